@@ -38,9 +38,12 @@ QThreadStorage<QSharedPointer<LumoObserverScheduler>> threadScheduler;
 
 const char updatedSignal[] = "2updated(QVariantList)";
 
+// Unique: when two threads make the two sides of a topic at the same time, both see the other
+// side once they hold the registry, and each would otherwise wire the pair, doubling delivery.
 void connectDispatchers(LumoObserverDispatcher *publisher, LumoObserverDispatcher *subscriber)
 {
-    QObject::connect(publisher, updatedSignal, subscriber, updatedSignal, Qt::AutoConnection);
+    QObject::connect(publisher, updatedSignal, subscriber, updatedSignal,
+                     Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
 }
 
 } // namespace

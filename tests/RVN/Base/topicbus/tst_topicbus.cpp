@@ -80,6 +80,7 @@ private slots:
     void crossThreadQueuedIntoReceiverThread();
     void crossThreadIntoWorkerEventLoop();
     void endedThreadStopsReceiving();
+    void concurrentWiringDeliversOnce();
     void publishTopicValueSendsOneValue();
     void topicConstants();
     void observerList();
@@ -213,6 +214,41 @@ void tst_TopicBus::endedThreadStopsReceiving()
     publishTopic("t/ended", {1});
     QCoreApplication::processEvents();
     QCOMPARE(r.received.size(), 0);
+}
+
+void tst_TopicBus::concurrentWiringDeliversOnce()
+{
+    // The publishing side of a topic made in one thread while the subscribing side is made in
+    // another: whichever wires second must not connect the pair a second time.
+    Worker publisherThread, subscriberThread;
+    Receiver r;
+    r.moveToThread(&subscriberThread.thread);
+    const int rounds = 300;
+    QSemaphore ready, go, done;
+    for (int i = 0; i < rounds; ++i) {
+        const QByteArray topic = "t/race/" + QByteArray::number(i);
+        auto inStep = [&](const std::function<void()> &f) {
+            return [&ready, &go, &done, f] {
+                ready.release();
+                go.acquire();
+                f();
+                done.release();
+            };
+        };
+        QMetaObject::invokeMethod(&publisherThread.context, inStep([topic] {
+            LumoObserverScheduler::currentScheduler()->publisher(topic, true);
+        }));
+        QMetaObject::invokeMethod(&subscriberThread.context, inStep([topic, &r] {
+            subscribeTopic(topic, &r, SLOT(onTopic(QVariantList)));
+        }));
+        ready.acquire(2);
+        go.release(2);
+        done.acquire(2);
+        publisherThread.run([topic] { publishTopic(topic, {}); });
+    }
+    subscriberThread.run([] {});
+    subscriberThread.stop();
+    QCOMPARE(r.received.size(), rounds);
 }
 
 void tst_TopicBus::publishTopicValueSendsOneValue()
