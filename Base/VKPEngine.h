@@ -7,7 +7,10 @@ class VKPEngine
 {
 public:
     VKPEngine() = default;
-    explicit VKPEngine(ComPtr<IVKPEngine> engine) : m_engine(std::move(engine)) {}
+    explicit VKPEngine(ComPtr<IVKPEngine> engine)
+        : m_engine(std::move(engine))
+    {
+    }
 
     // A new, empty model; the callers pass 0 and null.
     VKPModel createModel(int kind = 0, IUnknown *outer = nullptr) const;

@@ -10,8 +10,8 @@
 namespace {
 const char notExist[] = QT_TRANSLATE_NOOP("VKP", "Platform engine file %1 does not exist");
 const char notRegistered[] = QT_TRANSLATE_NOOP("VKP", "Platform engine file %1 is not registered");
-const char initFailed[] =
-    QT_TRANSLATE_NOOP("VKP", "Failed to initialize the platform engine file %1, error message: %2");
+const char initFailed[]
+    = QT_TRANSLATE_NOOP("VKP", "Failed to initialize the platform engine file %1, error message: %2");
 const char createFailed[] = QT_TRANSLATE_NOOP("VKP", "Failed to Create Engine object %1. Reason: %2");
 
 vkp::_VKPEngine *engineAt(const GStringObjectList &list, int index)
@@ -102,9 +102,8 @@ QString CVKPEngineUtils::getEngineFileName(const QString &fileName) const
 {
     QString path;
     if (fileName.isEmpty()) {
-        path = !m_cachedFileName.isEmpty()
-                   ? m_cachedFileName
-                   : exePath() + platform::libraryFileName(QStringLiteral("VKPEngine.dll"));
+        path = !m_cachedFileName.isEmpty() ? m_cachedFileName
+                                           : exePath() + platform::libraryFileName(QStringLiteral("VKPEngine.dll"));
     } else {
         path = expandFileName(platform::libraryFileName(fileName));
     }

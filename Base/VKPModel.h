@@ -7,7 +7,10 @@ class VKPModel
 {
 public:
     VKPModel() = default;
-    explicit VKPModel(ComPtr<IVKPModel> model) : m_model(std::move(model)) {}
+    explicit VKPModel(ComPtr<IVKPModel> model)
+        : m_model(std::move(model))
+    {
+    }
 
     // Replaces the content with the file's. A missing file is not an error (a first start has
     // none): its result code comes back and the model stays as it is. A damaged or truncated

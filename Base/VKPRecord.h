@@ -11,7 +11,10 @@ class VKPRecord
 {
 public:
     VKPRecord() = default;
-    explicit VKPRecord(ComPtr<IVKPRecord> record) : m_record(std::move(record)) {}
+    explicit VKPRecord(ComPtr<IVKPRecord> record)
+        : m_record(std::move(record))
+    {
+    }
 
     QString stringValue(const QString &field) const;
     void setStringValue(const QString &field, const QString &value);

@@ -7,7 +7,10 @@ class VKPTable
 {
 public:
     VKPTable() = default;
-    explicit VKPTable(ComPtr<IVKPTable> table) : m_table(std::move(table)) {}
+    explicit VKPTable(ComPtr<IVKPTable> table)
+        : m_table(std::move(table))
+    {
+    }
 
     int recordCount() const;
     // Throws RVNException for an index outside the table.

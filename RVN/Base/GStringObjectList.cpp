@@ -26,7 +26,11 @@ int GStringObjectListCompareEvent::compare(const QString &a, const QString &b)
 class GStringObjectList::UpdateGuard
 {
 public:
-    explicit UpdateGuard(GStringObjectList *list) : m_list(list) { m_list->beginUpdate(); }
+    explicit UpdateGuard(GStringObjectList *list)
+        : m_list(list)
+    {
+        m_list->beginUpdate();
+    }
     ~UpdateGuard() { m_list->endUpdate(); }
 
 private:
@@ -380,9 +384,7 @@ void GStringObjectList::saveToStream(QIODevice *device)
     device->write(stringToGbk(text()));
 }
 
-void GStringObjectList::changed()
-{
-}
+void GStringObjectList::changed() { }
 
 int GStringObjectList::insertItem(int index, GStringObjectItem *item)
 {
@@ -399,12 +401,10 @@ int GStringObjectList::insertItem(int index, GStringObjectItem *item)
 
 int GStringObjectList::insertObjectAt(int index, const QString &string, GStringObject object)
 {
-    return insertItem(index, new GStringObjectItem{string, object});
+    return insertItem(index, new GStringObjectItem {string, object});
 }
 
-void GStringObjectList::changing()
-{
-}
+void GStringObjectList::changing() { }
 
 void GStringObjectList::setSorted(bool sorted)
 {

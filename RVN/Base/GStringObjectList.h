@@ -136,7 +136,10 @@ private:
 class GStringObjectListCompareEvent : public CSortCompareEvent
 {
 public:
-    explicit GStringObjectListCompareEvent(const GStringObjectList *list) : m_list(list) {}
+    explicit GStringObjectListCompareEvent(const GStringObjectList *list)
+        : m_list(list)
+    {
+    }
     int compare(const QString &a, const QString &b) override;
 
 private:

@@ -14,5 +14,5 @@ void publishTopic(const QByteArray &topic, const QVariantList &values)
 
 void publishTopicValue(const QByteArray &topic, const QVariant &value)
 {
-    publishTopic(topic, QVariantList{value});
+    publishTopic(topic, QVariantList {value});
 }

@@ -20,7 +20,7 @@ struct SchedulerRegistry
 
 // Set once the registry is destroyed at exit: schedulers torn down after that (thread-local
 // storage of late threads) must not touch it.
-std::atomic<bool> registryGone{false};
+std::atomic<bool> registryGone {false};
 
 SchedulerRegistry::~SchedulerRegistry()
 {
@@ -43,7 +43,7 @@ const char updatedSignal[] = "2updated(QVariantList)";
 void connectDispatchers(LumoObserverDispatcher *publisher, LumoObserverDispatcher *subscriber)
 {
     QObject::connect(publisher, updatedSignal, subscriber, updatedSignal,
-                     Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
+        Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
 }
 
 } // namespace
@@ -130,8 +130,8 @@ LumoObserverDispatcher *LumoObserverScheduler::subscriber(const QByteArray &topi
 void LumoObserverScheduler::subscribe(const QByteArray &topic, QObject *receiver, const char *slot)
 {
     LumoObserverDispatcher *dispatcher = subscriber(topic, true);
-    QObject::connect(dispatcher, updatedSignal, receiver, slot,
-                     Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
+    QObject::connect(
+        dispatcher, updatedSignal, receiver, slot, Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
 }
 
 void LumoObserverScheduler::publish(const QByteArray &topic, const QVariantList &values)

@@ -20,7 +20,7 @@ int QObserver::detach(QObserver *observer)
 
 void QObserver::notifyAll(const QVariant &first, const QVariant &second, const QVariant &third)
 {
-    const QVariantList values{first, second, third};
+    const QVariantList values {first, second, third};
     // A copy, so that an observer may detach itself while being notified.
     const QList<QObserver *> listed = observers();
     for (QObserver *observer : listed)

@@ -23,14 +23,14 @@ public:
 };
 
 // Forwards update() to a member function of a T object.
-template<typename T>
-class QObServerT : public QObserver
+template<typename T> class QObServerT : public QObserver
 {
 public:
     using Handler = void (T::*)(const QVariantList &);
 
     QObServerT(T *object = nullptr, Handler handler = nullptr)
-        : m_object(object), m_handler(handler)
+        : m_object(object)
+        , m_handler(handler)
     {
     }
 

@@ -13,7 +13,9 @@ QString lockFilePath(const QString &key)
 } // namespace
 
 RVNUniqueAppInstance::RVNUniqueAppInstance(const QString &key)
-    : m_key(key), m_lock(lockFilePath(key)), m_segment(key)
+    : m_key(key)
+    , m_lock(lockFilePath(key))
+    , m_segment(key)
 {
     // A lock whose owner process is gone counts as free, whatever its age.
     m_lock.setStaleLockTime(0);

@@ -5,15 +5,25 @@
 
 #include <utility>
 
-template<typename T>
-class ComPtr
+template<typename T> class ComPtr
 {
 public:
     ComPtr() = default;
     // Adds a reference to `p`; use attach() for a pointer that already carries one.
-    explicit ComPtr(T *p) : m_p(p) { if (m_p) m_p->AddRef(); }
-    ComPtr(const ComPtr &other) : ComPtr(other.m_p) {}
-    ComPtr(ComPtr &&other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    explicit ComPtr(T *p)
+        : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
+    ComPtr(const ComPtr &other)
+        : ComPtr(other.m_p)
+    {
+    }
+    ComPtr(ComPtr &&other) noexcept
+        : m_p(std::exchange(other.m_p, nullptr))
+    {
+    }
     ComPtr &operator=(ComPtr other) noexcept
     {
         std::swap(m_p, other.m_p);

@@ -11,7 +11,10 @@ namespace {
 class ErrorObject final : public IErrorInfo
 {
 public:
-    explicit ErrorObject(BSTR description) : m_description(description) {}
+    explicit ErrorObject(BSTR description)
+        : m_description(description)
+    {
+    }
 
     HRESULT QueryInterface(REFIID riid, void **object) override
     {
@@ -44,7 +47,7 @@ public:
 private:
     ~ErrorObject() { SysFreeString(m_description); }
     BSTR m_description;
-    std::atomic<ULONG> m_refs{1};
+    std::atomic<ULONG> m_refs {1};
 };
 
 // Releases a pending error object when its thread ends.
@@ -104,7 +107,11 @@ void setErrorDescription(const OLECHAR *description)
 
 const char *resultCodeMessage(HRESULT code, char *buffer, unsigned size)
 {
-    struct Known { HRESULT code; const char *text; };
+    struct Known
+    {
+        HRESULT code;
+        const char *text;
+    };
     static const Known known[] = {
         {S_OK, "The operation completed successfully."},
         {E_NOTIMPL, "Not implemented"},

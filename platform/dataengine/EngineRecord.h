@@ -10,7 +10,10 @@ namespace dataengine {
 class EngineRecord final : public IVKPRecord
 {
 public:
-    explicit EngineRecord(RecordData data = RecordData()) : m_data(std::move(data)) {}
+    explicit EngineRecord(RecordData data = RecordData())
+        : m_data(std::move(data))
+    {
+    }
 
     HRESULT QueryInterface(REFIID riid, void **object) override;
     ULONG AddRef() override { return m_refs.add(); }

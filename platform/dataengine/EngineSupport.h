@@ -35,7 +35,7 @@ public:
     ULONG release() { return --m_refs; }
 
 private:
-    std::atomic<ULONG> m_refs{1};
+    std::atomic<ULONG> m_refs {1};
 };
 
 } // namespace dataengine

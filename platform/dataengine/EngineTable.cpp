@@ -3,7 +3,8 @@
 namespace dataengine {
 
 EngineTable::EngineTable(const TableData &data)
-    : m_database(data.database), m_name(data.name)
+    : m_database(data.database)
+    , m_name(data.name)
 {
     for (const RecordData &r : data.records) {
         auto record = ComPtr<EngineRecord>::attach(new EngineRecord(r));
@@ -67,8 +68,11 @@ HRESULT EngineTable::RecordAt(int index, IVKPRecord **record)
         return E_POINTER;
     *record = nullptr;
     if (index < 0 || index >= m_records.size()) {
-        return fail(E_INVALIDARG, QStringLiteral("Record index %1 is out of range (the table %2 holds %3 records).")
-                                      .arg(index).arg(m_name).arg(m_records.size()));
+        return fail(E_INVALIDARG,
+            QStringLiteral("Record index %1 is out of range (the table %2 holds %3 records).")
+                .arg(index)
+                .arg(m_name)
+                .arg(m_records.size()));
     }
     *record = m_records[index].get();
     (*record)->AddRef();

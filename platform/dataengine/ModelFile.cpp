@@ -37,7 +37,11 @@ quint32 crcOf(const char *data, qsizetype size)
 class Reader
 {
 public:
-    Reader(const char *data, qsizetype size) : m_p(data), m_end(data + size) {}
+    Reader(const char *data, qsizetype size)
+        : m_p(data)
+        , m_end(data + size)
+    {
+    }
 
     bool u8(quint8 &v)
     {
@@ -65,10 +69,7 @@ public:
         return true;
     }
     // A count can never exceed the bytes left, as every element takes at least one byte.
-    bool count(quint32 &n)
-    {
-        return u32(n) && quint64(n) <= quint64(m_end - m_p);
-    }
+    bool count(quint32 &n) { return u32(n) && quint64(n) <= quint64(m_end - m_p); }
     bool atEnd() const { return m_p == m_end; }
 
 private:
@@ -104,8 +105,7 @@ bool readRecord(Reader &r, RecordData &record)
                 return false;
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
         record.insert(name, value);
     }

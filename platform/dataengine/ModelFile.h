@@ -17,10 +17,7 @@ struct FieldValue
     QString text;
     qint32 number = 0; // the integer, or 0 / 1 for a boolean
 
-    bool operator==(const FieldValue &o) const
-    {
-        return type == o.type && text == o.text && number == o.number;
-    }
+    bool operator==(const FieldValue &o) const { return type == o.type && text == o.text && number == o.number; }
 };
 
 using RecordData = QMap<QString, FieldValue>;

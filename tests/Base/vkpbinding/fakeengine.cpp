@@ -6,7 +6,10 @@ class IVKPEngine;
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
 #if FAKE_MODE == 1 // no entry at all
-EXPORT int someOtherFunction() { return 1; }
+EXPORT int someOtherFunction()
+{
+    return 1;
+}
 #elif FAKE_MODE == 2 // the entry fails and says why
 EXPORT HRESULT _GetVKPEngine(IVKPEngine **engine)
 {

@@ -13,7 +13,12 @@ namespace {
 class EnvGuard
 {
 public:
-    explicit EnvGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {}
+    explicit EnvGuard(const char *name)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+    }
     ~EnvGuard()
     {
         if (m_had)
@@ -35,8 +40,7 @@ public:
     ~ProgramFolderGuard() { platform::setProgramFolderOverride(QString()); }
 };
 
-template<typename E, typename F>
-QString thrownMessage(F f, int *code = nullptr)
+template<typename E, typename F> QString thrownMessage(F f, int *code = nullptr)
 {
     try {
         f();
@@ -141,12 +145,19 @@ void tst_VKPEngine::brokenLibraries_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("messageStart");
     QTest::addColumn<bool>("vkpException");
-    QTest::newRow("not a library") << QString() << QStringLiteral("Failed to initialize the platform engine file %1, error message: ") << true;
-    QTest::newRow("no entry") << QStringLiteral(FAKE_NOENTRY_LIBRARY) << QStringLiteral("Failed to Create Engine object %1. Reason: ") << true;
-    QTest::newRow("entry fails with a reason") << QStringLiteral(FAKE_FAILS_LIBRARY) << QStringLiteral("engine refused to start") << false;
-    QTest::newRow("entry fails without a reason") << QStringLiteral(FAKE_FAILS_SILENT_LIBRARY)
-                                                  << QStringLiteral("Not enough memory resources are available to complete this operation.") << false;
-    QTest::newRow("entry gives no engine") << QStringLiteral(FAKE_NULL_LIBRARY) << QStringLiteral("Failed to Create Engine object %1. Reason: ") << true;
+    QTest::newRow("not a library") << QString()
+                                   << QStringLiteral(
+                                          "Failed to initialize the platform engine file %1, error message: ")
+                                   << true;
+    QTest::newRow("no entry") << QStringLiteral(FAKE_NOENTRY_LIBRARY)
+                              << QStringLiteral("Failed to Create Engine object %1. Reason: ") << true;
+    QTest::newRow("entry fails with a reason")
+        << QStringLiteral(FAKE_FAILS_LIBRARY) << QStringLiteral("engine refused to start") << false;
+    QTest::newRow("entry fails without a reason")
+        << QStringLiteral(FAKE_FAILS_SILENT_LIBRARY)
+        << QStringLiteral("Not enough memory resources are available to complete this operation.") << false;
+    QTest::newRow("entry gives no engine")
+        << QStringLiteral(FAKE_NULL_LIBRARY) << QStringLiteral("Failed to Create Engine object %1. Reason: ") << true;
 }
 
 void tst_VKPEngine::brokenLibraries()
@@ -173,7 +184,7 @@ void tst_VKPEngine::brokenLibraries()
     QVERIFY2(message.startsWith(start), qPrintable(message));
     // Nothing half-loaded is kept: unloading the path reports it as never registered.
     QCOMPARE(thrownMessage<VKPException>([&] { utils.unloadEngine(library); }),
-             QStringLiteral("Platform engine file %1 is not registered").arg(library));
+        QStringLiteral("Platform engine file %1 is not registered").arg(library));
 }
 
 void tst_VKPEngine::loadedOncePerPath()
@@ -196,7 +207,7 @@ void tst_VKPEngine::loadedOncePerPath()
     QCOMPARE(utils.engine(relative).get(), first.get());
 
     QCOMPARE(thrownMessage<VKPException>([&] { utils.unloadEngine(QStringLiteral("/never/loaded.so")); }),
-             QStringLiteral("Platform engine file /never/loaded.so is not registered"));
+        QStringLiteral("Platform engine file /never/loaded.so is not registered"));
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
 }
 
@@ -299,21 +310,21 @@ void tst_VKPEngine::recordErrors()
     VKPTable table = model.table(QStringLiteral("DB"), QStringLiteral("T"));
     int code = 0;
     QCOMPARE(thrownMessage<RVNException>([&] { table.record(0); }, &code),
-             QStringLiteral("Record index 0 is out of range (the table T holds 0 records)."));
+        QStringLiteral("Record index 0 is out of range (the table T holds 0 records)."));
     QCOMPARE(code, -1);
     VKPRecord r = table.newRecord();
     table.append(r);
     QCOMPARE(thrownMessage<RVNException>([&] { table.append(r); }),
-             QStringLiteral("The record already belongs to a table."));
+        QStringLiteral("The record already belongs to a table."));
     QCOMPARE(thrownMessage<RVNException>([&] { table.record(-1); }),
-             QStringLiteral("Record index -1 is out of range (the table T holds 1 records)."));
+        QStringLiteral("Record index -1 is out of range (the table T holds 1 records)."));
     QCOMPARE(table.recordCount(), 1);
 }
 
 void tst_VKPEngine::damagedFiles_data()
 {
-    QTest::addColumn<int>("truncateTo");  // -1: keep the length
-    QTest::addColumn<int>("flipAt");      // -1: no flip; negative below -1 counts from the end
+    QTest::addColumn<int>("truncateTo"); // -1: keep the length
+    QTest::addColumn<int>("flipAt"); // -1: no flip; negative below -1 counts from the end
     QTest::newRow("empty file") << 0 << -1;
     QTest::newRow("half the magic") << 4 << -1;
     QTest::newRow("header only") << 20 << -1;

@@ -15,8 +15,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (argc > 2 && qstrcmp(argv[2], "hold") == 0) {
         char buffer[64];
-        while (std::fgets(buffer, sizeof buffer, stdin)) {
-        }
+        while (std::fgets(buffer, sizeof buffer, stdin)) { }
     }
     return 0;
 }

@@ -11,7 +11,7 @@ class Instance
 public:
     Instance(const QString &key, bool hold)
     {
-        QStringList args{key};
+        QStringList args {key};
         if (hold)
             args << QStringLiteral("hold");
         process.start(QStringLiteral(INSTANCE_PROBE), args);

@@ -56,11 +56,11 @@ void tst_StringObjectList::unsortedKeepsOrderAndClampsInsert()
     QCOMPARE(list.add(QStringLiteral("a")), 1);
     list.insert(-5, QStringLiteral("first"));
     list.insert(99, QStringLiteral("last"));
-    QCOMPARE(strings(list), (QStringList{"first", "b", "a", "last"}));
+    QCOMPARE(strings(list), (QStringList {"first", "b", "a", "last"}));
     list.exchange(0, 3);
-    QCOMPARE(strings(list), (QStringList{"last", "b", "a", "first"}));
+    QCOMPARE(strings(list), (QStringList {"last", "b", "a", "first"}));
     list.removeAt(1);
-    QCOMPARE(strings(list), (QStringList{"last", "a", "first"}));
+    QCOMPARE(strings(list), (QStringList {"last", "a", "first"}));
     QCOMPARE(list.size(), 3);
 }
 
@@ -71,14 +71,16 @@ void tst_StringObjectList::sortedAdd_data()
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("error");
-    QTest::newRow("ignoring case") << QStringList{"B", "a", "D"} << 0 << false << QStringList{"a", "B", "D"} << QString();
-    QTest::newRow("duplicate refused") << QStringList{"a", "a"} << 2 << false << QStringList{"a"}
+    QTest::newRow("ignoring case") << QStringList {"B", "a", "D"} << 0 << false << QStringList {"a", "B", "D"}
+                                   << QString();
+    QTest::newRow("duplicate refused") << QStringList {"a", "a"} << 2 << false << QStringList {"a"}
                                        << QStringLiteral("String list does not allow duplicates");
-    QTest::newRow("duplicate by case refused") << QStringList{"Key", "KEY"} << 2 << false << QStringList{"Key"}
+    QTest::newRow("duplicate by case refused") << QStringList {"Key", "KEY"} << 2 << false << QStringList {"Key"}
                                                << QStringLiteral("String list does not allow duplicates");
-    QTest::newRow("case differs, case sensitive") << QStringList{"Key", "KEY"} << 2 << true
-                                                  << QStringList{"KEY", "Key"} << QString();
-    QTest::newRow("duplicate accepted") << QStringList{"b", "a", "b"} << 1 << false << QStringList{"a", "b", "b"} << QString();
+    QTest::newRow("case differs, case sensitive")
+        << QStringList {"Key", "KEY"} << 2 << true << QStringList {"KEY", "Key"} << QString();
+    QTest::newRow("duplicate accepted") << QStringList {"b", "a", "b"} << 1 << false << QStringList {"a", "b", "b"}
+                                        << QString();
 }
 
 void tst_StringObjectList::sortedAdd()
@@ -127,7 +129,7 @@ void tst_StringObjectList::sortedRefusesPositionChanges()
     list.add(QStringLiteral("b"));
     list.add(QStringLiteral("a"));
     list.setSorted(true);
-    GStringObjectItem item{QStringLiteral("z"), 0};
+    GStringObjectItem item {QStringLiteral("z"), 0};
     try {
         switch (operation) {
         case 0: list.insert(0, QStringLiteral("x")); break;
@@ -143,7 +145,7 @@ void tst_StringObjectList::sortedRefusesPositionChanges()
         QCOMPARE(e.message(), QStringLiteral("Operation not allowed on sorted list"));
         QCOMPARE(e.code(), 0);
     }
-    QCOMPARE(strings(list), (QStringList{"a", "b"}));
+    QCOMPARE(strings(list), (QStringList {"a", "b"}));
 }
 
 void tst_StringObjectList::findReportsFirstOrMet()
@@ -209,7 +211,7 @@ void tst_StringObjectList::sortBothDirections()
     GStringObjectList list;
     list.setText(QStringLiteral("c\na\nb"));
     list.setSorted(true);
-    QCOMPARE(strings(list), (QStringList{"a", "b", "c"}));
+    QCOMPARE(strings(list), (QStringList {"a", "b", "c"}));
 
     GStringObjectList big;
     QStringList expected;
@@ -230,14 +232,14 @@ void tst_StringObjectList::setText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("mixed line breaks") << QStringLiteral("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("final break") << QStringLiteral("a\r\n") << QStringList{"a"};
-    QTest::newRow("empty line") << QStringLiteral("a\n\nb") << QStringList{"a", "", "b"};
-    QTest::newRow("line feed then carriage return") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("empty text") << QString() << QStringList{};
-    QTest::newRow("NUL ends a line") << QString::fromUtf16(u"a\0b", 3) << QStringList{"a", "b"};
-    QTest::newRow("NUL at the end") << QString::fromUtf16(u"a\r\nb\0", 5) << QStringList{"a", "b"};
-    QTest::newRow("only NULs") << QString::fromUtf16(u"\0\0", 2) << QStringList{"", ""};
+    QTest::newRow("mixed line breaks") << QStringLiteral("a\r\nb\rc\nd") << QStringList {"a", "b", "c", "d"};
+    QTest::newRow("final break") << QStringLiteral("a\r\n") << QStringList {"a"};
+    QTest::newRow("empty line") << QStringLiteral("a\n\nb") << QStringList {"a", "", "b"};
+    QTest::newRow("line feed then carriage return") << QStringLiteral("a\n\rb") << QStringList {"a", "", "b"};
+    QTest::newRow("empty text") << QString() << QStringList {};
+    QTest::newRow("NUL ends a line") << QString::fromUtf16(u"a\0b", 3) << QStringList {"a", "b"};
+    QTest::newRow("NUL at the end") << QString::fromUtf16(u"a\r\nb\0", 5) << QStringList {"a", "b"};
+    QTest::newRow("only NULs") << QString::fromUtf16(u"\0\0", 2) << QStringList {"", ""};
 }
 
 void tst_StringObjectList::setText()
@@ -304,7 +306,7 @@ void tst_StringObjectList::gbkRoundTrip()
 
     GStringObjectList loaded;
     loaded.loadFromFile(path);
-    QCOMPARE(strings(loaded), (QStringList{"工程名称=东湖小区", "plain", "检验批"}));
+    QCOMPARE(strings(loaded), (QStringList {"工程名称=东湖小区", "plain", "检验批"}));
     QCOMPARE(loaded.indexOfName(QStringLiteral("工程名称")), 0);
 
     // A folder cannot be opened as a file: nothing happens.
@@ -322,7 +324,7 @@ void tst_StringObjectList::loadStreamFromPositionAndMissingFile()
     buffer.seek(5);
     GStringObjectList list;
     QCOMPARE(list.loadFromStream(&buffer), 3);
-    QCOMPARE(strings(list), (QStringList{"资料", "b", "c"}));
+    QCOMPARE(strings(list), (QStringList {"资料", "b", "c"}));
 
     list.loadFromFile(QStringLiteral("/nonexistent/none.txt"));
     QCOMPARE(list.count(), 3);
@@ -344,12 +346,12 @@ void tst_StringObjectList::bulkOperationsBalanceHooks()
     } catch (const RVNException &e) {
         QCOMPARE(e.message(), QStringLiteral("String list does not allow duplicates"));
     }
-    QCOMPARE(strings(list), (QStringList{"a", "b", "c"}));
+    QCOMPARE(strings(list), (QStringList {"a", "b", "c"}));
     QCOMPARE(list.changingCalls, list.changedCalls);
 
     list.setDuplicates(GStringObjectList::DupAccept);
     QCOMPARE(list.addStrings(list), 6);
-    QCOMPARE(strings(list), (QStringList{"a", "a", "b", "b", "c", "c"}));
+    QCOMPARE(strings(list), (QStringList {"a", "a", "b", "b", "c", "c"}));
 }
 
 QTEST_GUILESS_MAIN(tst_StringObjectList)

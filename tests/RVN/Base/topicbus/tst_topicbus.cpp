@@ -15,7 +15,8 @@ class Receiver : public QObject
     Q_OBJECT
 public:
     explicit Receiver(QString name = QString(), QStringList *log = nullptr)
-        : m_name(std::move(name)), m_log(log)
+        : m_name(std::move(name))
+        , m_log(log)
     {
     }
 
@@ -52,12 +53,13 @@ static void publishMarked(const QByteArray &topic, const QVariantList &values)
 class Worker
 {
 public:
-    Worker() { thread.start(); context.moveToThread(&thread); }
-    ~Worker() { stop(); }
-    void run(const std::function<void()> &f)
+    Worker()
     {
-        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+        thread.start();
+        context.moveToThread(&thread);
     }
+    ~Worker() { stop(); }
+    void run(const std::function<void()> &f) { QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection); }
     void stop()
     {
         thread.quit();
@@ -93,13 +95,13 @@ void tst_TopicBus::sameThreadIsSynchronousAndOrdered()
     subscribeTopic("t/ordered", &first, SLOT(onTopic(QVariantList)));
     subscribeTopic("t/ordered", &second, SLOT(onTopic(const QVariantList &)));
 
-    const QVariantList message{1, QStringLiteral("两"), true};
+    const QVariantList message {1, QStringLiteral("两"), true};
     publishMarked("t/ordered", message);
     // Both ran before publish returned, in subscription order, with the list unchanged.
-    QCOMPARE(log, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    QCOMPARE(first.received, QList<QVariantList>{message});
-    QCOMPARE(second.received, QList<QVariantList>{message});
-    QCOMPARE(first.duringPublish, QList<bool>{true});
+    QCOMPARE(log, (QStringList {QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(first.received, QList<QVariantList> {message});
+    QCOMPARE(second.received, QList<QVariantList> {message});
+    QCOMPARE(first.duringPublish, QList<bool> {true});
 }
 
 void tst_TopicBus::duplicateSubscriptionDeliversOnce()
@@ -119,7 +121,8 @@ void tst_TopicBus::topicNamesAreExact_data()
     QTest::newRow("same name") << QByteArray("ProjWorkEdit/newExcel") << QByteArray("ProjWorkEdit/newExcel") << true;
     QTest::newRow("first letter case") << QByteArray("projWorkEdit/updateConSite")
                                        << QByteArray("ProjWorkEdit/updateConSite") << false;
-    QTest::newRow("inner letter case") << QByteArray("ExcelWidget/AttEnable") << QByteArray("ExcelWidget/attEnable") << false;
+    QTest::newRow("inner letter case") << QByteArray("ExcelWidget/AttEnable") << QByteArray("ExcelWidget/attEnable")
+                                       << false;
     QTest::newRow("prefix") << QByteArray("ChangeWindowTitle") << QByteArray("ChangeWindow") << false;
     QTest::newRow("trailing space") << QByteArray("RefreshNickName") << QByteArray("RefreshNickName ") << false;
 }
@@ -154,7 +157,7 @@ void tst_TopicBus::publishBeforeSubscribeLosesEarlierMessage()
     subscribeTopic("t/late", &r, SLOT(onTopic(QVariantList)));
     worker.run([] { publishTopic("t/late", {QStringLiteral("next")}); });
     QTRY_COMPARE(r.received.size(), 1);
-    QCOMPARE(r.received.first(), QVariantList{QStringLiteral("next")});
+    QCOMPARE(r.received.first(), QVariantList {QStringLiteral("next")});
     // Nothing else arrives later.
     QCoreApplication::processEvents();
     QCOMPARE(r.received.size(), 1);
@@ -168,15 +171,15 @@ void tst_TopicBus::crossThreadQueuedIntoReceiverThread()
     subscribeTopic("t/cross", &second, SLOT(onTopic(QVariantList)));
 
     Worker worker;
-    QVariantList sent{7, QStringLiteral("工程")};
+    QVariantList sent {7, QStringLiteral("工程")};
     worker.run([sent] { publishMarked("t/cross", sent); });
     // The worker's publish has returned; the main thread has not run its event loop yet.
     QCOMPARE(first.received.size(), 0);
     QTRY_COMPARE(second.received.size(), 1);
-    QCOMPARE(first.received, QList<QVariantList>{sent});
-    QCOMPARE(first.threads, QList<QThread *>{QThread::currentThread()});
-    QCOMPARE(first.duringPublish, QList<bool>{false});
-    QCOMPARE(log, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(first.received, QList<QVariantList> {sent});
+    QCOMPARE(first.threads, QList<QThread *> {QThread::currentThread()});
+    QCOMPARE(first.duringPublish, QList<bool> {false});
+    QCOMPARE(log, (QStringList {QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void tst_TopicBus::crossThreadIntoWorkerEventLoop()
@@ -190,8 +193,8 @@ void tst_TopicBus::crossThreadIntoWorkerEventLoop()
     publishTopic("t/toWorker", {2});
     worker.run([] {}); // the queued calls were posted before this one
     worker.stop();
-    QCOMPARE(r.received, (QList<QVariantList>{{1}, {2}}));
-    QCOMPARE(r.threads, (QList<QThread *>{&worker.thread, &worker.thread}));
+    QCOMPARE(r.received, (QList<QVariantList> {{1}, {2}}));
+    QCOMPARE(r.threads, (QList<QThread *> {&worker.thread, &worker.thread}));
 }
 
 void tst_TopicBus::endedThreadStopsReceiving()
@@ -235,12 +238,10 @@ void tst_TopicBus::concurrentWiringDeliversOnce()
                 done.release();
             };
         };
-        QMetaObject::invokeMethod(&publisherThread.context, inStep([topic] {
-            LumoObserverScheduler::currentScheduler()->publisher(topic, true);
-        }));
-        QMetaObject::invokeMethod(&subscriberThread.context, inStep([topic, &r] {
-            subscribeTopic(topic, &r, SLOT(onTopic(QVariantList)));
-        }));
+        QMetaObject::invokeMethod(&publisherThread.context,
+            inStep([topic] { LumoObserverScheduler::currentScheduler()->publisher(topic, true); }));
+        QMetaObject::invokeMethod(
+            &subscriberThread.context, inStep([topic, &r] { subscribeTopic(topic, &r, SLOT(onTopic(QVariantList))); }));
         ready.acquire(2);
         go.release(2);
         done.acquire(2);
@@ -257,20 +258,17 @@ void tst_TopicBus::publishTopicValueSendsOneValue()
     subscribeTopic(LumoTopics::ChangeWindowTitle, &r, SLOT(onTopic(QVariantList)));
     publishTopicValue(LumoTopics::ChangeWindowTitle, QStringLiteral("新项目"));
     publishTopicValue(LumoTopics::ChangeWindowTitle, QVariant());
-    QCOMPARE(r.received, (QList<QVariantList>{{QStringLiteral("新项目")}, {QVariant()}}));
+    QCOMPARE(r.received, (QList<QVariantList> {{QStringLiteral("新项目")}, {QVariant()}}));
 }
 
 void tst_TopicBus::topicConstants()
 {
-    const QList<QByteArray> names{
-        LumoTopics::ExcelWidgetUpdateIntelligentize, LumoTopics::ExcelWidgetAttEnable,
-        LumoTopics::ExcelWidgetRecordEnable, LumoTopics::ProjWorkEditNewExcel,
-        LumoTopics::ProjWorkEditDelWork, LumoTopics::ProjWorkEditCloseBeforeTable,
-        LumoTopics::ProjWorkEditUpdateConSite, LumoTopics::CreateDisclosurTable,
-        LumoTopics::ProjExcelNewTableID, LumoTopics::ProjWidgetShowStandard,
-        LumoTopics::ChangeWindowTitle, LumoTopics::RefreshNickName,
-        LumoTopics::MainWidowUpdateHBOcx, LumoTopics::ProjWidgetLeftHide,
-        LumoTopics::AdjustRowHight, LumoTopics::TestAccountUpdateData};
+    const QList<QByteArray> names {LumoTopics::ExcelWidgetUpdateIntelligentize, LumoTopics::ExcelWidgetAttEnable,
+        LumoTopics::ExcelWidgetRecordEnable, LumoTopics::ProjWorkEditNewExcel, LumoTopics::ProjWorkEditDelWork,
+        LumoTopics::ProjWorkEditCloseBeforeTable, LumoTopics::ProjWorkEditUpdateConSite,
+        LumoTopics::CreateDisclosurTable, LumoTopics::ProjExcelNewTableID, LumoTopics::ProjWidgetShowStandard,
+        LumoTopics::ChangeWindowTitle, LumoTopics::RefreshNickName, LumoTopics::MainWidowUpdateHBOcx,
+        LumoTopics::ProjWidgetLeftHide, LumoTopics::AdjustRowHight, LumoTopics::TestAccountUpdateData};
     QCOMPARE(QSet<QByteArray>(names.begin(), names.end()).size(), 16);
     QCOMPARE(QByteArray(LumoTopics::ProjWorkEditUpdateConSite), QByteArray("projWorkEdit/updateConSite"));
     QCOMPARE(QByteArray(LumoTopics::MainWidowUpdateHBOcx), QByteArray("mainWidow/updateHBOcx"));
@@ -292,10 +290,10 @@ void tst_TopicBus::observerList()
     QObserver::attach(&ob);
     QObserver::attach(&none);
     QObserver::notifyAll(1, QStringLiteral("x"), true);
-    const QVariantList expected{1, QStringLiteral("x"), true};
-    QCOMPARE(a.got, QList<QVariantList>{expected});
-    QCOMPARE(b.got, QList<QVariantList>{expected});
-    QCOMPARE(QObserver::observers(), (QList<QObserver *>{&oa, &ob, &none}));
+    const QVariantList expected {1, QStringLiteral("x"), true};
+    QCOMPARE(a.got, QList<QVariantList> {expected});
+    QCOMPARE(b.got, QList<QVariantList> {expected});
+    QCOMPARE(QObserver::observers(), (QList<QObserver *> {&oa, &ob, &none}));
 
     QCOMPARE(QObserver::detach(&oa), 1);
     QCOMPARE(QObserver::detach(&unbound), 0);

@@ -21,7 +21,11 @@ bool placeConfig(const QString &root, const QString &relative)
 class CurrentFolder
 {
 public:
-    explicit CurrentFolder(const QString &folder) : m_old(QDir::currentPath()) { QDir::setCurrent(folder); }
+    explicit CurrentFolder(const QString &folder)
+        : m_old(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
     ~CurrentFolder() { QDir::setCurrent(m_old); }
 
 private:
@@ -58,22 +62,36 @@ void tst_Translations::cleanup()
 void tst_Translations::pathRules_data()
 {
     QTest::addColumn<QString>("configAt"); // below the scratch folder
-    QTest::addColumn<QString>("folder");   // "@" stands for the scratch folder
+    QTest::addColumn<QString>("folder"); // "@" stands for the scratch folder
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("firstFile");
-    QTest::newRow("folder and name") << "translations/TranslationsConfig.xml" << "translations"
-                                     << "TranslationsConfig.xml" << "translations/rvn_zh.qm";
-    QTest::newRow("trailing backslash") << "translations/TranslationsConfig.xml" << "translations\\"
-                                        << "TranslationsConfig.xml" << "translations/rvn_zh.qm";
-    QTest::newRow("backslash inside") << "lang/zh/TranslationsConfig.xml" << "lang\\zh"
-                                      << "TranslationsConfig.xml" << "lang/zh/rvn_zh.qm";
-    QTest::newRow("fixed name appended to another") << "lang/x.xmlTranslationsConfig.xml" << "lang/"
-                                                    << "x.xml" << "lang/rvn_zh.qm";
-    QTest::newRow("empty name") << "translations/TranslationsConfig.xml" << "translations/" << ""
+    QTest::newRow("folder and name") << "translations/TranslationsConfig.xml"
+                                     << "translations"
+                                     << "TranslationsConfig.xml"
+                                     << "translations/rvn_zh.qm";
+    QTest::newRow("trailing backslash") << "translations/TranslationsConfig.xml"
+                                        << "translations\\"
+                                        << "TranslationsConfig.xml"
+                                        << "translations/rvn_zh.qm";
+    QTest::newRow("backslash inside") << "lang/zh/TranslationsConfig.xml"
+                                      << "lang\\zh"
+                                      << "TranslationsConfig.xml"
+                                      << "lang/zh/rvn_zh.qm";
+    QTest::newRow("fixed name appended to another") << "lang/x.xmlTranslationsConfig.xml"
+                                                    << "lang/"
+                                                    << "x.xml"
+                                                    << "lang/rvn_zh.qm";
+    QTest::newRow("empty name") << "translations/TranslationsConfig.xml"
+                                << "translations/"
+                                << ""
                                 << "translations/rvn_zh.qm";
-    QTest::newRow("absolute folder") << "abs/TranslationsConfig.xml" << "@/abs" << "TranslationsConfig.xml"
+    QTest::newRow("absolute folder") << "abs/TranslationsConfig.xml"
+                                     << "@/abs"
+                                     << "TranslationsConfig.xml"
                                      << "@/abs/rvn_zh.qm";
-    QTest::newRow("folder is the file") << "set/TranslationsConfig.xml" << "@/set/TranslationsConfig.xml" << ""
+    QTest::newRow("folder is the file") << "set/TranslationsConfig.xml"
+                                        << "@/set/TranslationsConfig.xml"
+                                        << ""
                                         << "@/set/rvn_zh.qm";
 }
 
@@ -123,8 +141,8 @@ void tst_Translations::languageChoice_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("files");
     // The first matching entry wins, letter case ignored: "ZH_cn" before "zh_CN".
-    QTest::newRow("zh_CN") << "zh_CN" << QStringList{"rvn_zh.qm", "missing.qm", "vkp_zh.qm"};
-    QTest::newRow("en_US") << "en_US" << QStringList{"en.qm"};
+    QTest::newRow("zh_CN") << "zh_CN" << QStringList {"rvn_zh.qm", "missing.qm", "vkp_zh.qm"};
+    QTest::newRow("en_US") << "en_US" << QStringList {"en.qm"};
 }
 
 void tst_Translations::languageChoice()
