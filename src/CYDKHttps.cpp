@@ -129,7 +129,7 @@ QByteArray CYDKHttps::sendRequest(const QUrl &url, const QByteArray &body)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     // An HTTP error status still carries the service's answer; a time-out carries nothing.
-    const QByteArray out = reply->readAll();
+    const QByteArray out = reply->isOpen() ? reply->readAll() : QByteArray();
     m_reply = nullptr;
     delete reply;
     return out;
