@@ -52,10 +52,23 @@ void MemberServiceDouble::setReply(const QString &path, const QByteArray &json)
     setHandler(path, [json](const MemberCall &) { return json; });
 }
 
+void MemberServiceDouble::setSilent(const QString &path, bool silent)
+{
+    if (silent)
+        m_silentPaths.insert(path);
+    else
+        m_silentPaths.remove(path);
+}
+
 DoubleHttpResponse MemberServiceDouble::handle(const QString &path, const DoubleHttpRequest &request)
 {
     MemberCall call;
     call.request = request;
+    if (m_silentPaths.contains(path)) {
+        call.problem = QStringLiteral("held without an answer");
+        m_calls.append(call);
+        return DoubleHttpResponse::silent();
+    }
     call.enciphered = isEncipheredPath(path);
     call.authorized = request.header("Authorization") == DoubleCrypto::basicAuthorization();
 

@@ -8,6 +8,7 @@
 #include "DoubleHttpServer.h"
 
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,8 @@ public:
 
     void setHandler(const QString &path, Handler handler);
     void setReply(const QString &path, const QByteArray &json);
+    // Holds every request to the path without answering, until switched off.
+    void setSilent(const QString &path, bool silent);
 
     const QList<MemberCall> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
@@ -57,5 +60,6 @@ private:
     DoubleHttpServer m_http;
     DoubleCrypto::RsaKeyPair m_key;
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_silentPaths;
     QList<MemberCall> m_calls;
 };

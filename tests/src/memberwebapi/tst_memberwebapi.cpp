@@ -83,6 +83,7 @@ private slots:
     void missingKeyFile();
     void envelopeRules();
     void serviceNeverAnswers();
+    void callInsideAnotherCallsWait();
 
 private:
     QCA::Initializer m_init;
@@ -374,14 +375,32 @@ void tst_MemberWebApi::envelopeRules()
 
 void tst_MemberWebApi::serviceNeverAnswers()
 {
-    m_double.member().http().setHandler(QStringLiteral("/api/LoginStatus"), [](const DoubleHttpRequest &) {
-        return DoubleHttpResponse::silent();
-    });
+    m_double.member().setSilent(QStringLiteral("/api/LoginStatus"), true);
     networkTimeouts().jsonCallMs = 300;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 2);
+    const int status = YDKMemberWebApi::instance()->loginStatus();
+    m_double.member().setSilent(QStringLiteral("/api/LoginStatus"), false);
+    QCOMPARE(status, 2);
     QVERIFY(clock.elapsed() < 5000);
+}
+
+void tst_MemberWebApi::callInsideAnotherCallsWait()
+{
+    // A timer that fires while the login waits starts a second call on the same client; the
+    // login's transport must survive it and the login must still read its own reply.
+    m_double.member().setReply(QStringLiteral("/api/LoginAndDataInter"),
+                               R"({"statusCode":"200","result":true,"ticket":"OUTER"})");
+    m_double.member().setReply(QStringLiteral("/api/LoginStatus"),
+                               R"({"statusCode":"200","result":true})");
+    int innerStatus = -1;
+    QTimer::singleShot(0, this, [&] { innerStatus = YDKMemberWebApi::instance()->loginStatus(); });
+    const YDKLoginReply r = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"),
+                                                                            QStringLiteral("pw"));
+    QCOMPARE(innerStatus, 0);
+    QCOMPARE(r.statusCode, 200);
+    QCOMPARE(r.ticket, QStringLiteral("OUTER"));
+    QCOMPARE(m_double.member().calls().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_MemberWebApi)
