@@ -84,6 +84,7 @@ private slots:
     void envelopeRules();
     void serviceNeverAnswers();
     void callInsideAnotherCallsWait();
+    void loginOnItsOwnThread();
 
 private:
     QCA::Initializer m_init;
@@ -401,6 +402,28 @@ void tst_MemberWebApi::callInsideAnotherCallsWait()
     QCOMPARE(r.statusCode, 200);
     QCOMPARE(r.ticket, QStringLiteral("OUTER"));
     QCOMPARE(m_double.member().calls().size(), 2);
+}
+
+void tst_MemberWebApi::loginOnItsOwnThread()
+{
+    // The login runs on the login thread; the calls after it, on this one, replace and delete
+    // the login's transport after that thread has ended.
+    m_double.member().setReply(QStringLiteral("/api/LoginAndDataInter"),
+                               R"({"statusCode":"200","result":true,"ticket":"THREAD"})");
+    m_double.member().setReply(QStringLiteral("/api/LoginStatus"),
+                               R"({"statusCode":"200","result":true})");
+    YDKLoginReply reply;
+    QThread *loginThread = QThread::create([&reply] {
+        reply = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"),
+                                                               QStringLiteral("pw"));
+    });
+    loginThread->start();
+    // The double answers on this thread, so keep its events flowing while the login waits.
+    QTRY_VERIFY_WITH_TIMEOUT(loginThread->isFinished(), 10000);
+    delete loginThread;
+    QCOMPARE(reply.ticket, QStringLiteral("THREAD"));
+    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 0);
+    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MemberWebApi)
