@@ -14,10 +14,8 @@ public:
 
     // Returns the ciphertext, or empty bytes when the cipher is missing, the key does not fit
     // the mode or the cipher fails (each logged).
-    QByteArray doAESEncrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv,
-                            int mode);
+    QByteArray doAESEncrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int mode);
     // Returns the plain bytes, or empty bytes on a missing cipher, a wrong key length, a
     // ciphertext that is not whole blocks or a padding that does not check out.
-    QByteArray doAESDecrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv,
-                            int mode);
+    QByteArray doAESDecrypt(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int mode);
 };

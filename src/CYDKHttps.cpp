@@ -18,8 +18,7 @@ const QString kBasicPassword = QStringLiteral("7b1d94c28f06a35e9d4b72c01f8e6a3d"
 
 const QStringList &encryptedPaths()
 {
-    static const QStringList paths = {
-        QStringLiteral("/api/ChangePassword"), QStringLiteral("/api/MemberInformation"),
+    static const QStringList paths = {QStringLiteral("/api/ChangePassword"), QStringLiteral("/api/MemberInformation"),
         QStringLiteral("/api/LoginAndDataInter"), QStringLiteral("/api/GetMemberID")};
     return paths;
 }

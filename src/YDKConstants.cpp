@@ -31,79 +31,62 @@ const QString kDisciplineCivilDefence = QStringLiteral("人防工程");
 const QString kDisciplineEnergySaving = QStringLiteral("节能工程");
 
 const QString kPathGetProjList = QStringLiteral("/api/v2/interface/proj/getProjList");
-const QString kPathCreateProject = QStringLiteral(
-    "/api/v2/interface/proj/createProject?hy=%1&location=%2&name=%3&userid=%4&model_tree_ids=%5");
+const QString kPathCreateProject
+    = QStringLiteral("/api/v2/interface/proj/createProject?hy=%1&location=%2&name=%3&userid=%4&model_tree_ids=%5");
 const QString kPathDelProj = QStringLiteral("/api/v2/interface/proj/delProj");
 const QString kPathGetProjInfos = QStringLiteral("/api/v2/interface/proj/getProjInfos?projid=%1");
 const QString kPathUpdateProjInfos = QStringLiteral("/api/v2/interface/proj/updateProjInfos");
 const QString kPathGetProjectTree = QStringLiteral("/api/v2/interface/proj/getProjectTree");
 const QString kPathCheckProject = QStringLiteral("/api/v2/interface/proj/checkProject?projid=%1");
 const QString kPathUpdateProject = QStringLiteral("/api/v2/interface/proj/updateProject?projid=%1");
-const QString kPathGetTModelTree = QStringLiteral(
-    "/api/v2/interface/proj/getTModelTreeByHyAndLocation?hy=%1&location=%2");
-const QString kPathCheckName = QStringLiteral(
-    "/api/v2/interface/proj/checkName?projName=%1&userid=%2&random=123");
-const QString kPathCopyProject = QStringLiteral(
-    "/api/v2/interface/proj/copyProject?projName=%1&projid=%2&userid=%3");
-const QString kPathAddTreeNode = QStringLiteral(
-    "/api/v2/interface/DiyTree/addTreeNode?name=%1&pid=%2&pro_id=%3&type=%4");
-const QString kPathEditTreeNode = QStringLiteral(
-    "/api/v2/interface/DiyTree/editTreeNode?name=%1&nodeid=%2");
+const QString kPathGetTModelTree
+    = QStringLiteral("/api/v2/interface/proj/getTModelTreeByHyAndLocation?hy=%1&location=%2");
+const QString kPathCheckName = QStringLiteral("/api/v2/interface/proj/checkName?projName=%1&userid=%2&random=123");
+const QString kPathCopyProject = QStringLiteral("/api/v2/interface/proj/copyProject?projName=%1&projid=%2&userid=%3");
+const QString kPathAddTreeNode
+    = QStringLiteral("/api/v2/interface/DiyTree/addTreeNode?name=%1&pid=%2&pro_id=%3&type=%4");
+const QString kPathEditTreeNode = QStringLiteral("/api/v2/interface/DiyTree/editTreeNode?name=%1&nodeid=%2");
 const QString kPathDelTreeNode = QStringLiteral("/api/v2/interface/DiyTree/delTreeNode?nodeid=%1");
-const QString kPathGetDiyTree = QStringLiteral(
-    "/api/v2/interface/DiyTree/getTree?projid=%1&random=123");
-const QString kPathChangeTreeNodeParent = QStringLiteral(
-    "/api/v2/interface/DiyTree/changeParentNode?nodeid=%1&pid=%2&index=%3");
-const QString kPathGetProTable = QStringLiteral(
-    "/api/v2/interface/table/getProTable?projid=%1&random=%2");
-const QString kPathUploadTable = QStringLiteral(
-    "/api/v2/interface/table/uploadTable?table_id=%1&table_name=%2&pro_id=%3&model_id=%4"
-    "&pro_tree_id=%5&relation_tag=%6&relation_tag_usr=%7&table_counter=%8&model_id=%9");
-const QString kPathSaveTableRelationsUsr = QStringLiteral(
-    "/api/v2/interface/table/saveTableRelationsUsr?table_id=%1&relation_tag_usr=%2");
-const QString kPathGetTableRelationsUsr = QStringLiteral(
-    "/api/v2/interface/table/getTableRelationsUsr?table_id=%1");
-const QString kPathDownloadTable = QStringLiteral(
-    "/api/v2/interface/table/downloadTable?table_id=%1&version_info=%2");
-const QString kPathDownloadModelTable = QStringLiteral(
-    "/api/v2/interface/modeltable/downloadTable?table_id=%1");
+const QString kPathGetDiyTree = QStringLiteral("/api/v2/interface/DiyTree/getTree?projid=%1&random=123");
+const QString kPathChangeTreeNodeParent
+    = QStringLiteral("/api/v2/interface/DiyTree/changeParentNode?nodeid=%1&pid=%2&index=%3");
+const QString kPathGetProTable = QStringLiteral("/api/v2/interface/table/getProTable?projid=%1&random=%2");
+const QString kPathUploadTable
+    = QStringLiteral("/api/v2/interface/table/uploadTable?table_id=%1&table_name=%2&pro_id=%3&model_id=%4"
+                     "&pro_tree_id=%5&relation_tag=%6&relation_tag_usr=%7&table_counter=%8&model_id=%9");
+const QString kPathSaveTableRelationsUsr
+    = QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr?table_id=%1&relation_tag_usr=%2");
+const QString kPathGetTableRelationsUsr = QStringLiteral("/api/v2/interface/table/getTableRelationsUsr?table_id=%1");
+const QString kPathDownloadTable = QStringLiteral("/api/v2/interface/table/downloadTable?table_id=%1&version_info=%2");
+const QString kPathDownloadModelTable = QStringLiteral("/api/v2/interface/modeltable/downloadTable?table_id=%1");
 const QString kPathDelTable = QStringLiteral("/api/v2/interface/table/delTable?table_id=%1");
-const QString kPathEditTableName = QStringLiteral(
-    "/api/v2/interface/table/editTableName?table_id=%1&table_name=%2");
-const QString kPathChangeTableParent = QStringLiteral(
-    "/api/v2/interface/table/changeParentNode?tableid=%1&pid=%2");
-const QString kPathChangeCounter = QStringLiteral(
-    "/api/v2/interface/table/changeCounter?table_id=%1&counter=%2");
-const QString kPathGetModelRelationUsr = QStringLiteral(
-    "/api/v2/interface/modeltable/getTableRelations/getRelationUsr?table_id=%1");
-const QString kPathGetModelRelation = QStringLiteral(
-    "/api/v2/interface/modeltable/getTableRelations/getRelation?table_id=%1");
-const QString kPathUploadAttachment = QStringLiteral(
-    "/api/v2/interface/table/upload?tableid=%1&name=%2&projid=%3");
+const QString kPathEditTableName = QStringLiteral("/api/v2/interface/table/editTableName?table_id=%1&table_name=%2");
+const QString kPathChangeTableParent = QStringLiteral("/api/v2/interface/table/changeParentNode?tableid=%1&pid=%2");
+const QString kPathChangeCounter = QStringLiteral("/api/v2/interface/table/changeCounter?table_id=%1&counter=%2");
+const QString kPathGetModelRelationUsr
+    = QStringLiteral("/api/v2/interface/modeltable/getTableRelations/getRelationUsr?table_id=%1");
+const QString kPathGetModelRelation
+    = QStringLiteral("/api/v2/interface/modeltable/getTableRelations/getRelation?table_id=%1");
+const QString kPathUploadAttachment = QStringLiteral("/api/v2/interface/table/upload?tableid=%1&name=%2&projid=%3");
 const QString kPathDownloadAttachment = QStringLiteral("/api/v2/interface/table/download?attid=%1");
 const QString kPathDeleteAttachment = QStringLiteral("/api/v2/interface/table/delete?attid=%1");
-const QString kPathGetAttid = QStringLiteral(
-    "/api/v2/interface/table/getAttid?tableid=%1&random=%2");
-const QString kPathGetJyp = QStringLiteral(
-    "/api/v2/interface/jianyanpi/getJyp?jyp_type=%1&location=%2");
-const QString kPathFindCompanyIdByProId = QStringLiteral(
-    "/api/v4/qcompanyproject/findCompanyIdByProId?pro_id=%1");
-const QString kPathBindCompanyProject = QStringLiteral(
-    "/api/v4/qcompanyproject/createQcompanyprojectForBind?company_id=%1&pro_id=%2"
-    "&initiator_type=%3&tel_project=%4&name_project=%5");
-const QString kPathUnbindCompanyProject = QStringLiteral(
-    "/api/v4/qcompanyproject/deleteQcompanyprojectForUnBind?company_id=%1&pro_id=%2"
-    "&initiator_type=%3");
-const QString kPathDownloadTechnical = QStringLiteral(
-    "/api/v2/interface/downloadTechnical?txtPath=%1");
-const QString kPathPeriodWeatherAverage = QStringLiteral(
-    "/api/v1/interface/weather/getPeriodWeatherOfEverage");
+const QString kPathGetAttid = QStringLiteral("/api/v2/interface/table/getAttid?tableid=%1&random=%2");
+const QString kPathGetJyp = QStringLiteral("/api/v2/interface/jianyanpi/getJyp?jyp_type=%1&location=%2");
+const QString kPathFindCompanyIdByProId = QStringLiteral("/api/v4/qcompanyproject/findCompanyIdByProId?pro_id=%1");
+const QString kPathBindCompanyProject
+    = QStringLiteral("/api/v4/qcompanyproject/createQcompanyprojectForBind?company_id=%1&pro_id=%2"
+                     "&initiator_type=%3&tel_project=%4&name_project=%5");
+const QString kPathUnbindCompanyProject
+    = QStringLiteral("/api/v4/qcompanyproject/deleteQcompanyprojectForUnBind?company_id=%1&pro_id=%2"
+                     "&initiator_type=%3");
+const QString kPathDownloadTechnical = QStringLiteral("/api/v2/interface/downloadTechnical?txtPath=%1");
+const QString kPathPeriodWeatherAverage = QStringLiteral("/api/v1/interface/weather/getPeriodWeatherOfEverage");
 const QString kPathGetContactList = QStringLiteral("/api/v2/interface/contact/getContactList");
 const QString kPathAddContact = QStringLiteral("/api/v2/interface/contact/addContact");
 const QString kPathDelContact = QStringLiteral("/api/v2/interface/contact/delContact");
 const QString kPathEditContact = QStringLiteral("/api/v2/interface/contact/editContact");
-const QString kPathGetContactListAtPosition = QStringLiteral(
-    "/api/v2/interface/contact/getContactList/position?proid=%1&pos=%2");
+const QString kPathGetContactListAtPosition
+    = QStringLiteral("/api/v2/interface/contact/getContactList/position?proid=%1&pos=%2");
 const QString kPathCreatePosition = QStringLiteral("/api/v2/interface/createPosition");
 const QString kPathGetPosition = QStringLiteral("/api/v2/interface/getPosition?proid=%1&cj=%2");
 const QString kPathDelAllPositions = QStringLiteral("/api/v2/interface/delPosition/all?proid=%1");
@@ -113,8 +96,7 @@ const QString kPathDelLedgerEntry = QStringLiteral("/api/v2/interface/sytz/delIn
 const QString kPathGetLedgerEntries = QStringLiteral("/api/v2/interface/sytz/getInfo_all");
 const QString kPathSaveTable = QStringLiteral("/api/v2/interface/table/saveTable?table_id=%1");
 const QString kPathGetAllTemperatures = QStringLiteral("/api/v1/interface/temperature/getAllTem");
-const QString kPathObserveWeather = QStringLiteral(
-    "/api/v1/interface/weather/getObserveWeather");
+const QString kPathObserveWeather = QStringLiteral("/api/v1/interface/weather/getObserveWeather");
 
 const QString kLoginConnectFailed = QStringLiteral("连接服务器失败");
 const QString kLoginEmptyCredentials = QStringLiteral("用户名或者密码不能为空");
@@ -133,12 +115,9 @@ const QString kLoginFieldStandard = QStringLiteral("standard");
 QString serviceUrlVariable(YDKService service)
 {
     switch (service) {
-    case YDKService::Document:
-        return QStringLiteral("YDK_DOCUMENT_SERVICE_URL");
-    case YDKService::Weather:
-        return QStringLiteral("YDK_WEATHER_SERVICE_URL");
-    case YDKService::Member:
-        return QStringLiteral("YDK_MEMBER_SERVICE_URL");
+    case YDKService::Document: return QStringLiteral("YDK_DOCUMENT_SERVICE_URL");
+    case YDKService::Weather: return QStringLiteral("YDK_WEATHER_SERVICE_URL");
+    case YDKService::Member: return QStringLiteral("YDK_MEMBER_SERVICE_URL");
     }
     return {};
 }
@@ -147,12 +126,9 @@ QString defaultServiceBaseUrl(YDKService service)
 {
     // The ports the standalone service double listens on.
     switch (service) {
-    case YDKService::Document:
-        return QStringLiteral("http://127.0.0.1:18620");
-    case YDKService::Weather:
-        return QStringLiteral("http://127.0.0.1:18621");
-    case YDKService::Member:
-        return QStringLiteral("http://127.0.0.1:18622");
+    case YDKService::Document: return QStringLiteral("http://127.0.0.1:18620");
+    case YDKService::Weather: return QStringLiteral("http://127.0.0.1:18621");
+    case YDKService::Member: return QStringLiteral("http://127.0.0.1:18622");
     }
     return {};
 }

@@ -46,8 +46,7 @@ int integer(const QJsonObject &object, const char *key)
 }
 
 // The fields the login and the member-information replies share; the id key differs.
-void readMember(const QJsonObject &m, const char *idKey, bool withStationAndQuarters,
-                YDKMemberInfo *info)
+void readMember(const QJsonObject &m, const char *idKey, bool withStationAndQuarters, YDKMemberInfo *info)
 {
     info->nickName = text(m, "nickName");
     info->id = text(m, idKey);
@@ -102,8 +101,7 @@ QJsonObject YDKMemberWebApi::call(const QString &path, const QString &body)
 YDKLoginReply YDKMemberWebApi::loginAndDataInter(const QString &loginName, const QString &password)
 {
     const QJsonObject root = call(QStringLiteral("/api/LoginAndDataInter"),
-                                  object({pair("loginName", loginName), pair("password", password),
-                                          pair("pCode", kProductCode)}));
+        object({pair("loginName", loginName), pair("password", password), pair("pCode", kProductCode)}));
     YDKLoginReply reply;
     reply.message = text(root, "message");
     reply.statusCode = statusCode(root);
@@ -112,8 +110,7 @@ YDKLoginReply YDKMemberWebApi::loginAndDataInter(const QString &loginName, const
     reply.result = root.value(QLatin1String("result")).toBool();
     reply.ticket = text(root, "ticket");
     if (root.contains(QLatin1String("member"))) {
-        readMember(root.value(QLatin1String("member")).toObject(), "globalId", false,
-                   &reply.member);
+        readMember(root.value(QLatin1String("member")).toObject(), "globalId", false, &reply.member);
         reply.member.result = reply.result;
         reply.member.ticket = reply.ticket;
         reply.member.errorMessage.clear();
@@ -125,8 +122,7 @@ int YDKMemberWebApi::loginStatus()
 {
     YDKUserManager *users = YDKUserManager::instance();
     const QJsonObject root = call(QStringLiteral("/api/LoginStatus"),
-                                  object({pair("ticket", users->getTicket()),
-                                          pair("loginName", users->getUserName())}));
+        object({pair("ticket", users->getTicket()), pair("loginName", users->getUserName())}));
     if (statusCode(root) != 200)
         return 2;
     return root.value(QLatin1String("result")).toBool() ? 0 : 1;
@@ -134,8 +130,7 @@ int YDKMemberWebApi::loginStatus()
 
 YDKMemberInfo YDKMemberWebApi::memberInformation(const QString &ticket)
 {
-    const QJsonObject root = call(QStringLiteral("/api/MemberInformation"),
-                                  object({pair("ticket", ticket)}));
+    const QJsonObject root = call(QStringLiteral("/api/MemberInformation"), object({pair("ticket", ticket)}));
     YDKMemberInfo info;
     if (statusCode(root) != 200) {
         info.errorMessage = kMemberInfoFailed;
@@ -170,18 +165,15 @@ bool YDKMemberWebApi::editMember(const YDKMemberInfo &member, const QString &tic
     return statusCode(call(QStringLiteral("/api/EditMember"), body)) == 200;
 }
 
-bool YDKMemberWebApi::changePassword(const QString &loginName, const QString &oldPwd,
-                                     const QString &newPwd)
+bool YDKMemberWebApi::changePassword(const QString &loginName, const QString &oldPwd, const QString &newPwd)
 {
-    const QString body = object({pair("loginName", loginName), pair("oldPwd", oldPwd),
-                                 pair("newPwd", newPwd)});
+    const QString body = object({pair("loginName", loginName), pair("oldPwd", oldPwd), pair("newPwd", newPwd)});
     return statusCode(call(QStringLiteral("/api/ChangePassword"), body)) == 200;
 }
 
 QString YDKMemberWebApi::getMemberID(const QString &account)
 {
-    const QJsonObject root = call(QStringLiteral("/api/GetMemberID"),
-                                  object({pair("parameter", account)}));
+    const QJsonObject root = call(QStringLiteral("/api/GetMemberID"), object({pair("parameter", account)}));
     if (statusCode(root) != 200)
         return {};
     return text(root, "id");

@@ -8,8 +8,7 @@
 
 QByteArray serviceCheckRoleToken()
 {
-    return (kServerAesKey + QLatin1Char('_') + counterStamp() + QLatin1Char('_') + macAddress())
-        .toUtf8();
+    return (kServerAesKey + QLatin1Char('_') + counterStamp() + QLatin1Char('_') + macAddress()).toUtf8();
 }
 
 QString counterStamp()

@@ -43,20 +43,18 @@ YDKServerManager::~YDKServerManager() = default;
 QByteArray YDKServerManager::decryptResponse(const QByteArray &body)
 {
     const QByteArray bytes = QByteArray::fromBase64(body);
-    const QByteArray plain = m_aes.doAESDecrypt(bytes, kServerAesKey.toUtf8(), serverAesIv(),
-                                                kAes128Mode);
+    const QByteArray plain = m_aes.doAESDecrypt(bytes, kServerAesKey.toUtf8(), serverAesIv(), kAes128Mode);
     return QString::fromUtf8(plain).toUtf8();
 }
 
 QByteArray YDKServerManager::serviceCheckRoleHeader()
 {
-    const QByteArray cipher = m_aes.doAESEncrypt(serviceCheckRoleToken(), kServerAesKey.toUtf8(),
-                                                 serverAesIv(), kAes128Mode);
+    const QByteArray cipher
+        = m_aes.doAESEncrypt(serviceCheckRoleToken(), kServerAesKey.toUtf8(), serverAesIv(), kAes128Mode);
     return cipher.toBase64();
 }
 
-QString YDKServerManager::requestUrl(YDKService service, const QString &pathTemplate,
-                                     const QStringList &args)
+QString YDKServerManager::requestUrl(YDKService service, const QString &pathTemplate, const QStringList &args)
 {
     return serviceBaseUrl(service) + fillPathTemplate(pathTemplate, args);
 }
@@ -67,13 +65,11 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
     if (!request.contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     if (request.withToken) {
-        req.setRawHeader("servicecheckrole", request.tokenHeader.isEmpty()
-                                                 ? serviceCheckRoleHeader()
-                                                 : request.tokenHeader);
+        req.setRawHeader(
+            "servicecheckrole", request.tokenHeader.isEmpty() ? serviceCheckRoleHeader() : request.tokenHeader);
     }
 
-    QNetworkReply *reply = request.method == Method::Get ? m_manager->get(req)
-                                                         : m_manager->post(req, request.body);
+    QNetworkReply *reply = request.method == Method::Get ? m_manager->get(req) : m_manager->post(req, request.body);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit);
@@ -127,12 +123,10 @@ int YDKServerManager::replyState(const QJsonObject &root)
 int YDKServerManager::checkName(const QString &userId, const QString &projName)
 {
     // The service knows "#" in a project name as "0x0023".
-    auto escaped = [](QString text) {
-        return encodeQueryValue(text.replace(QLatin1Char('#'), QLatin1String("0x0023")));
-    };
+    auto escaped
+        = [](QString text) { return encodeQueryValue(text.replace(QLatin1Char('#'), QLatin1String("0x0023"))); };
     Request request;
-    request.url = requestUrl(YDKService::Document, kPathCheckName,
-                             {escaped(projName), escaped(userId)});
+    request.url = requestUrl(YDKService::Document, kPathCheckName, {escaped(projName), escaped(userId)});
     const Reply reply = send(request);
     if (networkFailed(reply, "checkName reply error::"))
         return 2;

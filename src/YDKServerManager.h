@@ -53,8 +53,7 @@ private:
     };
 
     // The URL text: the service's base URL and the filled path; args must be encoded already.
-    static QString requestUrl(YDKService service, const QString &pathTemplate,
-                              const QStringList &args);
+    static QString requestUrl(YDKService service, const QString &pathTemplate, const QStringList &args);
     // Sends, waits (user input held back) until the reply ends, fails, times out or a forced
     // logout quits a listening wait, and returns the error code and the body received.
     Reply send(const Request &request);

@@ -31,6 +31,6 @@ QString encodeQueryValue(const QString &value)
 QString jsonString(const QString &value)
 {
     // QJsonDocument does the escaping; strip the array brackets around the one string.
-    const QByteArray doc = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray doc = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(doc.mid(1, doc.size() - 2));
 }

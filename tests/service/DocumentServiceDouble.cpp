@@ -24,9 +24,8 @@ DocumentCall DocumentServiceDouble::decode(const DoubleHttpRequest &request) con
     const QByteArray header = request.header("servicecheckrole");
     if (!header.isEmpty()) {
         bool ok = false;
-        const QByteArray plain = DoubleCrypto::aesDecrypt(
-            QStringLiteral("aes128"), DoubleCrypto::documentKey(), DoubleCrypto::documentIv(),
-            QByteArray::fromBase64(header, QByteArray::AbortOnBase64DecodingErrors), &ok);
+        const QByteArray plain = DoubleCrypto::aesDecrypt(QStringLiteral("aes128"), DoubleCrypto::documentKey(),
+            DoubleCrypto::documentIv(), QByteArray::fromBase64(header, QByteArray::AbortOnBase64DecodingErrors), &ok);
         if (ok) {
             call.token = QString::fromUtf8(plain);
             call.tokenValid = isWellFormedToken(call.token);
@@ -37,8 +36,8 @@ DocumentCall DocumentServiceDouble::decode(const DoubleHttpRequest &request) con
 
 bool DocumentServiceDouble::isWellFormedToken(const QString &token)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "^mavrotinqesk8352_[0-9]+\\.[0-9]{6}_([0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5,})?$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^mavrotinqesk8352_[0-9]+\\.[0-9]{6}_([0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5,})?$"));
     return shape.match(token).hasMatch();
 }
 
@@ -59,8 +58,7 @@ void DocumentServiceDouble::setHandler(const QString &path, Handler handler)
     });
 }
 
-void DocumentServiceDouble::setReply(const QString &path, const QJsonObject &reply,
-                                     Encoding encoding)
+void DocumentServiceDouble::setReply(const QString &path, const QJsonObject &reply, Encoding encoding)
 {
     const QByteArray body = encode(reply, encoding);
     setHandler(path, [body](const DocumentCall &) { return DoubleHttpResponse::withBody(body); });

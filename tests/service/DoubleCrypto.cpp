@@ -25,16 +25,15 @@ QByteArray basicAuthorization()
     return "Basic " + QByteArrayLiteral("KVEP:7b1d94c28f06a35e9d4b72c01f8e6a3d").toBase64();
 }
 
-static QByteArray runAes(const QString &cipherName, QCA::Direction direction,
-                         const QByteArray &key, const QByteArray &iv, const QByteArray &data,
-                         bool *ok)
+static QByteArray runAes(const QString &cipherName, QCA::Direction direction, const QByteArray &key,
+    const QByteArray &iv, const QByteArray &data, bool *ok)
 {
     const int keyLength = cipherName == QLatin1String("aes256") ? 32 : 16;
     bool done = false;
     QByteArray out;
     if (key.size() == keyLength && iv.size() == 16) {
-        QCA::Cipher cipher(cipherName, QCA::Cipher::CBC, QCA::Cipher::PKCS7, direction,
-                           QCA::SymmetricKey(key), QCA::InitializationVector(iv));
+        QCA::Cipher cipher(cipherName, QCA::Cipher::CBC, QCA::Cipher::PKCS7, direction, QCA::SymmetricKey(key),
+            QCA::InitializationVector(iv));
         QCA::SecureArray result = cipher.process(QCA::MemoryRegion(data));
         done = cipher.ok();
         if (done)
@@ -45,14 +44,14 @@ static QByteArray runAes(const QString &cipherName, QCA::Direction direction,
     return out;
 }
 
-QByteArray aesEncrypt(const QString &cipher, const QByteArray &key, const QByteArray &iv,
-                      const QByteArray &data, bool *ok)
+QByteArray aesEncrypt(
+    const QString &cipher, const QByteArray &key, const QByteArray &iv, const QByteArray &data, bool *ok)
 {
     return runAes(cipher, QCA::Encode, key, iv, data, ok);
 }
 
-QByteArray aesDecrypt(const QString &cipher, const QByteArray &key, const QByteArray &iv,
-                      const QByteArray &data, bool *ok)
+QByteArray aesDecrypt(
+    const QString &cipher, const QByteArray &key, const QByteArray &iv, const QByteArray &data, bool *ok)
 {
     return runAes(cipher, QCA::Decode, key, iv, data, ok);
 }

@@ -10,15 +10,15 @@
 namespace DoubleCrypto {
 
 QByteArray documentKey(); // 16 bytes
-QByteArray documentIv();  // 16 bytes
-QByteArray envelopeIv();  // 16 bytes
+QByteArray documentIv(); // 16 bytes
+QByteArray envelopeIv(); // 16 bytes
 QByteArray basicAuthorization(); // the full "Basic ..." header value the service accepts
 
 // AES-CBC-PKCS7: cipher "aes128" or "aes256". Sets *ok; the output is empty when not ok.
-QByteArray aesEncrypt(const QString &cipher, const QByteArray &key, const QByteArray &iv,
-                      const QByteArray &data, bool *ok = nullptr);
-QByteArray aesDecrypt(const QString &cipher, const QByteArray &key, const QByteArray &iv,
-                      const QByteArray &data, bool *ok = nullptr);
+QByteArray aesEncrypt(
+    const QString &cipher, const QByteArray &key, const QByteArray &iv, const QByteArray &data, bool *ok = nullptr);
+QByteArray aesDecrypt(
+    const QString &cipher, const QByteArray &key, const QByteArray &iv, const QByteArray &data, bool *ok = nullptr);
 
 // Base64 of a body enciphered with AES-128 under the document service's key and vector.
 QByteArray documentReply(const QByteArray &json);

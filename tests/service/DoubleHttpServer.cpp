@@ -34,7 +34,7 @@ QList<QPair<QString, QString>> queryPairs(const QByteArray &query)
         const QByteArray key = eq < 0 ? part : part.left(eq);
         const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
         out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
-                    QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
     }
     return out;
 }
@@ -96,9 +96,7 @@ DoubleHttpServer::DoubleHttpServer(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
 {
-    m_fallback = [](const DoubleHttpRequest &) {
-        return DoubleHttpResponse::withBody(QByteArray(), 404);
-    };
+    m_fallback = [](const DoubleHttpRequest &) { return DoubleHttpResponse::withBody(QByteArray(), 404); };
     connect(m_server, &QTcpServer::newConnection, this, &DoubleHttpServer::onNewConnection);
 }
 
@@ -192,8 +190,7 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
         buffer.remove(0, total);
 
         const bool close = request.header("Connection").toLower() == "close"
-                           || (requestLine.at(2) == "HTTP/1.0"
-                               && request.header("Connection").toLower() != "keep-alive");
+            || (requestLine.at(2) == "HTTP/1.0" && request.header("Connection").toLower() != "keep-alive");
         m_requests.append(request);
         const QString decodedPath = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
         const auto handler = m_handlers.value(decodedPath, m_fallback);
@@ -211,8 +208,7 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
 
 void DoubleHttpServer::respond(QTcpSocket *socket, const DoubleHttpResponse &response, bool close)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                     + reasonPhrase(response.status) + "\r\n";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty())
         out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";

@@ -19,8 +19,8 @@ struct DoubleHttpRequest
 {
     QByteArray method;
     QByteArray target; // path and query exactly as sent
-    QByteArray path;   // before "?", still percent-encoded
-    QByteArray query;  // after "?", raw
+    QByteArray path; // before "?", still percent-encoded
+    QByteArray query; // after "?", raw
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 

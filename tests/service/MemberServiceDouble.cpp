@@ -6,28 +6,23 @@
 
 const QStringList &MemberServiceDouble::paths()
 {
-    static const QStringList all = {
-        QStringLiteral("/api/ChangePassword"), QStringLiteral("/api/MemberInformation"),
-        QStringLiteral("/api/LoginAndDataInter"), QStringLiteral("/api/GetMemberID"),
-        QStringLiteral("/api/EditMember"), QStringLiteral("/api/LoginStatus")};
+    static const QStringList all = {QStringLiteral("/api/ChangePassword"), QStringLiteral("/api/MemberInformation"),
+        QStringLiteral("/api/LoginAndDataInter"), QStringLiteral("/api/GetMemberID"), QStringLiteral("/api/EditMember"),
+        QStringLiteral("/api/LoginStatus")};
     return all;
 }
 
 bool MemberServiceDouble::isEncipheredPath(const QString &path)
 {
-    return path == QLatin1String("/api/ChangePassword")
-           || path == QLatin1String("/api/MemberInformation")
-           || path == QLatin1String("/api/LoginAndDataInter")
-           || path == QLatin1String("/api/GetMemberID");
+    return path == QLatin1String("/api/ChangePassword") || path == QLatin1String("/api/MemberInformation")
+        || path == QLatin1String("/api/LoginAndDataInter") || path == QLatin1String("/api/GetMemberID");
 }
 
 MemberServiceDouble::MemberServiceDouble(QObject *parent)
     : QObject(parent)
 {
     for (const QString &path : paths()) {
-        m_http.setHandler(path, [this, path](const DoubleHttpRequest &request) {
-            return handle(path, request);
-        });
+        m_http.setHandler(path, [this, path](const DoubleHttpRequest &request) { return handle(path, request); });
     }
 }
 
@@ -96,13 +91,12 @@ DoubleHttpResponse MemberServiceDouble::handle(const QString &path, const Double
 
     if (call.enciphered) {
         const auto keyBytes = QByteArray::fromBase64Encoding(wrappedKey, strict);
-        if (wrappedKey.isEmpty() || !keyBytes || !m_key.decrypt(*keyBytes, &call.aesKey)
-            || call.aesKey.size() != 32) {
+        if (wrappedKey.isEmpty() || !keyBytes || !m_key.decrypt(*keyBytes, &call.aesKey) || call.aesKey.size() != 32) {
             return reject(400, QStringLiteral("envelope key"));
         }
         bool ok = false;
-        call.json = DoubleCrypto::aesDecrypt(QStringLiteral("aes256"), call.aesKey,
-                                             DoubleCrypto::envelopeIv(), *paramBytes, &ok);
+        call.json = DoubleCrypto::aesDecrypt(
+            QStringLiteral("aes256"), call.aesKey, DoubleCrypto::envelopeIv(), *paramBytes, &ok);
         if (!ok)
             return reject(400, QStringLiteral("envelope body"));
     } else {
@@ -117,8 +111,7 @@ DoubleHttpResponse MemberServiceDouble::handle(const QString &path, const Double
     const QByteArray reply = handler ? handler(call) : QByteArray("{\"statusCode\":\"404\"}");
     if (call.enciphered) {
         return DoubleHttpResponse::withBody(
-            DoubleCrypto::aesEncrypt(QStringLiteral("aes256"), call.aesKey,
-                                     DoubleCrypto::envelopeIv(), reply)
+            DoubleCrypto::aesEncrypt(QStringLiteral("aes256"), call.aesKey, DoubleCrypto::envelopeIv(), reply)
                 .toBase64());
     }
     return DoubleHttpResponse::withBody(reply.toBase64());

@@ -8,8 +8,8 @@
 #include "DoubleHttpServer.h"
 
 #include <QList>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,11 +18,11 @@ struct MemberCall
 {
     DoubleHttpRequest request;
     bool authorized = false;
-    bool enciphered = false;  // the path is one of the enveloped ones
-    bool envelopeOk = false;  // the form and, where enciphered, the envelope opened
-    QString problem;          // why it was rejected
-    QByteArray aesKey;        // the unwrapped envelope key
-    QByteArray json;          // the request JSON as the client sent it
+    bool enciphered = false; // the path is one of the enveloped ones
+    bool envelopeOk = false; // the form and, where enciphered, the envelope opened
+    QString problem; // why it was rejected
+    QByteArray aesKey; // the unwrapped envelope key
+    QByteArray json; // the request JSON as the client sent it
 };
 
 class MemberServiceDouble : public QObject

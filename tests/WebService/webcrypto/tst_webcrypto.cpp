@@ -22,9 +22,18 @@ void enableDefaultDebug(QLoggingCategory *category)
         category->setEnabled(QtDebugMsg, true);
 }
 
-QByteArray key16() { return QByteArrayLiteral("0123456789abcdef"); }
-QByteArray key32() { return QByteArrayLiteral("0123456789abcdef0123456789ABCDEF"); }
-QByteArray iv16() { return QByteArrayLiteral("fedcba9876543210"); }
+QByteArray key16()
+{
+    return QByteArrayLiteral("0123456789abcdef");
+}
+QByteArray key32()
+{
+    return QByteArrayLiteral("0123456789abcdef0123456789ABCDEF");
+}
+QByteArray iv16()
+{
+    return QByteArrayLiteral("fedcba9876543210");
+}
 
 } // namespace
 
@@ -66,8 +75,7 @@ void tst_WebCrypto::aesRoundTrip_data()
     QTest::newRow("aes256 empty") << 0 << QByteArray() << 16;
     QTest::newRow("aes128 13 bytes") << 1 << QByteArray("thirteen byte") << 16;
     QTest::newRow("aes128 one whole block") << 1 << QByteArray(16, 'x') << 32;
-    QTest::newRow("aes256 Chinese text")
-        << 0 << QStringLiteral("资料程序已经运行").toUtf8() << 32;
+    QTest::newRow("aes256 Chinese text") << 0 << QStringLiteral("资料程序已经运行").toUtf8() << 32;
     QTest::newRow("aes256 1000 bytes") << 0 << QByteArray(1000, '\x7f') << 1008;
 }
 
@@ -105,8 +113,7 @@ void tst_WebCrypto::aesModeSelection()
     const QByteArray key = cipherName == QLatin1String("aes256") ? key32() : key16();
     const QByteArray plain("mode selection");
     QMyAes aes;
-    QCOMPARE(aes.doAESEncrypt(plain, key, iv16(), mode),
-             DoubleCrypto::aesEncrypt(cipherName, key, iv16(), plain));
+    QCOMPARE(aes.doAESEncrypt(plain, key, iv16(), mode), DoubleCrypto::aesEncrypt(cipherName, key, iv16(), plain));
 }
 
 void tst_WebCrypto::aesBadInput_data()
@@ -122,16 +129,13 @@ void tst_WebCrypto::aesBadInput_data()
     // the last plain byte into 0x11, which is no valid padding.
     QByteArray badIv = iv16();
     badIv[15] = char(badIv[15] ^ 0x01);
-    const QByteArray padOnly = DoubleCrypto::aesEncrypt(QStringLiteral("aes128"), key16(), iv16(),
-                                                        QByteArray());
-    QTest::newRow("bad padding") << false << padOnly << key16() << badIv << 1
-                                 << "Decryption failed !";
+    const QByteArray padOnly = DoubleCrypto::aesEncrypt(QStringLiteral("aes128"), key16(), iv16(), QByteArray());
+    QTest::newRow("bad padding") << false << padOnly << key16() << badIv << 1 << "Decryption failed !";
     QTest::newRow("not whole blocks") << false << QByteArray(15, 'a') << key16() << iv16() << 1
                                       << "Decryption failed !";
-    QTest::newRow("aes256 with a 16-byte key") << true << QByteArray("x") << key16() << iv16()
-                                               << 0 << "Encryption failed !";
-    QTest::newRow("aes128 with a 32-byte key") << false << padOnly << key32() << iv16() << 1
-                                               << "Decryption failed !";
+    QTest::newRow("aes256 with a 16-byte key")
+        << true << QByteArray("x") << key16() << iv16() << 0 << "Encryption failed !";
+    QTest::newRow("aes128 with a 32-byte key") << false << padOnly << key32() << iv16() << 1 << "Decryption failed !";
 }
 
 void tst_WebCrypto::aesBadInput()
@@ -144,8 +148,7 @@ void tst_WebCrypto::aesBadInput()
     QFETCH(QString, message);
     QMyAes aes;
     QTest::ignoreMessage(QtDebugMsg, message.toUtf8().constData());
-    const QByteArray out = encrypt ? aes.doAESEncrypt(data, key, iv, mode)
-                                   : aes.doAESDecrypt(data, key, iv, mode);
+    const QByteArray out = encrypt ? aes.doAESEncrypt(data, key, iv, mode) : aes.doAESDecrypt(data, key, iv, mode);
     QVERIFY(out.isEmpty());
 }
 
@@ -187,8 +190,7 @@ void tst_WebCrypto::rsaKeyFile()
         QVERIFY(pair.generate());
         QFile file(keyFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(layout == QLatin1String("good") ? pair.publicKeyPem()
-                                                   : QByteArray("-----BEGIN NOTHING-----\n"));
+        file.write(layout == QLatin1String("good") ? pair.publicKeyPem() : QByteArray("-----BEGIN NOTHING-----\n"));
     }
 
     QMyRSA rsa;
@@ -205,8 +207,7 @@ void tst_WebCrypto::rsaKeyFile()
     }
     // Reading the key never creates anything.
     QCOMPARE(QFileInfo::exists(keyFolder), layout != QLatin1String("none"));
-    QCOMPARE(QFileInfo::exists(keyFile),
-             layout == QLatin1String("garbage") || layout == QLatin1String("good"));
+    QCOMPARE(QFileInfo::exists(keyFile), layout == QLatin1String("garbage") || layout == QLatin1String("good"));
     platform::setProgramFolderOverride(QString());
 }
 

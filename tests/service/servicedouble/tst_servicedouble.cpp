@@ -21,7 +21,7 @@ struct RawReply
 RawReply post(const QString &url, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request {QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
@@ -37,8 +37,8 @@ RawReply post(const QString &url, const QByteArray &body, const QList<QPair<QByt
 
 QByteArray token(const QByteArray &plain)
 {
-    return DoubleCrypto::aesEncrypt(QStringLiteral("aes128"), DoubleCrypto::documentKey(),
-                                    DoubleCrypto::documentIv(), plain)
+    return DoubleCrypto::aesEncrypt(
+        QStringLiteral("aes128"), DoubleCrypto::documentKey(), DoubleCrypto::documentIv(), plain)
         .toBase64();
 }
 
@@ -69,25 +69,23 @@ void tst_ServiceDouble::initTestCase()
     QVERIFY(m_double.start());
     QVERIFY(m_double.document().baseUrl().startsWith(QLatin1String("http://127.0.0.1:")));
     QVERIFY(m_double.document().baseUrl() != m_double.member().baseUrl());
-    m_double.document().setReply(QStringLiteral("/api/ping"), QJsonObject{{"state", "200"}},
-                                 DocumentServiceDouble::Encoding::Plain);
+    m_double.document().setReply(
+        QStringLiteral("/api/ping"), QJsonObject {{"state", "200"}}, DocumentServiceDouble::Encoding::Plain);
 }
 
 void tst_ServiceDouble::documentToken_data()
 {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("with hardware address")
-        << token("mavrotinqesk8352_123456.789012_AA:BB:CC:DD:EE:0F") << true;
+    QTest::newRow("with hardware address") << token("mavrotinqesk8352_123456.789012_AA:BB:CC:DD:EE:0F") << true;
     QTest::newRow("without hardware address") << token("mavrotinqesk8352_5.000000_") << true;
     QTest::newRow("missing") << QByteArray() << false;
     QTest::newRow("wrong key text") << token("mavrotinqesk8353_5.000000_") << false;
     QTest::newRow("no decimals") << token("mavrotinqesk8352_5_") << false;
     QTest::newRow("not enciphered") << QByteArray("mavrotinqesk8352_5.000000_").toBase64() << false;
     QTest::newRow("not Base64") << QByteArray("#####") << false;
-    QByteArray otherKey = DoubleCrypto::aesEncrypt(QStringLiteral("aes128"), "0000000000000000",
-                                                   DoubleCrypto::documentIv(),
-                                                   "mavrotinqesk8352_5.000000_");
+    QByteArray otherKey = DoubleCrypto::aesEncrypt(
+        QStringLiteral("aes128"), "0000000000000000", DoubleCrypto::documentIv(), "mavrotinqesk8352_5.000000_");
     QTest::newRow("other key") << otherKey.toBase64() << false;
 }
 
@@ -99,8 +97,7 @@ void tst_ServiceDouble::documentToken()
     QList<QPair<QByteArray, QByteArray>> headers;
     if (!header.isEmpty())
         headers.append({"servicecheckrole", header});
-    const RawReply reply = post(m_double.document().baseUrl() + QLatin1String("/api/ping?a=1"),
-                                QByteArray(), headers);
+    const RawReply reply = post(m_double.document().baseUrl() + QLatin1String("/api/ping?a=1"), QByteArray(), headers);
     QCOMPARE(reply.status, accepted ? 200 : 403);
     QCOMPARE(m_double.document().calls().size(), 1);
     const DocumentCall &call = m_double.document().calls().first();
@@ -111,14 +108,13 @@ void tst_ServiceDouble::documentToken()
 
 void tst_ServiceDouble::documentReplyEncodings()
 {
-    const QJsonObject object{{"state", "200"}, {"data", QStringLiteral("工程")}};
+    const QJsonObject object {{"state", "200"}, {"data", QStringLiteral("工程")}};
     const QByteArray plain = DocumentServiceDouble::encode(object, DocumentServiceDouble::Encoding::Plain);
     QCOMPARE(QJsonDocument::fromJson(plain).object(), object);
     const QByteArray aes = DocumentServiceDouble::encode(object, DocumentServiceDouble::Encoding::Aes128);
     bool ok = false;
     const QByteArray opened = DoubleCrypto::aesDecrypt(QStringLiteral("aes128"), DoubleCrypto::documentKey(),
-                                                       DoubleCrypto::documentIv(),
-                                                       QByteArray::fromBase64(aes), &ok);
+        DoubleCrypto::documentIv(), QByteArray::fromBase64(aes), &ok);
     QVERIFY(ok);
     QCOMPARE(QJsonDocument::fromJson(opened).object(), object);
 }
@@ -129,10 +125,9 @@ void tst_ServiceDouble::memberAuthorization_data()
     QTest::addColumn<int>("status");
     QTest::newRow("right") << DoubleCrypto::basicAuthorization() << 200;
     QTest::newRow("missing") << QByteArray() << 401;
-    QTest::newRow("wrong password")
-        << "Basic " + QByteArray("KVEP:00000000000000000000000000000000").toBase64() << 401;
-    QTest::newRow("lower-case scheme")
-        << "basic " + QByteArray("KVEP:7b1d94c28f06a35e9d4b72c01f8e6a3d").toBase64() << 401;
+    QTest::newRow("wrong password") << "Basic " + QByteArray("KVEP:00000000000000000000000000000000").toBase64() << 401;
+    QTest::newRow("lower-case scheme") << "basic " + QByteArray("KVEP:7b1d94c28f06a35e9d4b72c01f8e6a3d").toBase64()
+                                       << 401;
 }
 
 void tst_ServiceDouble::memberAuthorization()
@@ -161,24 +156,19 @@ void tst_ServiceDouble::memberEnvelope_data()
     const QByteArray key(32, '\x05');
     const QByteArray json("{\"parameter\":\"a\"}");
     const QByteArray wrapped = m_double.member().key().encryptForTest(key).toBase64();
-    const QByteArray param = DoubleCrypto::aesEncrypt(QStringLiteral("aes256"), key,
-                                                      DoubleCrypto::envelopeIv(), json)
-                                 .toBase64();
+    const QByteArray param
+        = DoubleCrypto::aesEncrypt(QStringLiteral("aes256"), key, DoubleCrypto::envelopeIv(), json).toBase64();
     QTest::newRow("sound") << "aesKey=" + wrapped + "&param=" + param << true;
     QTest::newRow("empty key") << "aesKey=&param=" + param << false;
-    QTest::newRow("key wrapped for another") << "aesKey=" + QByteArray(128, 'A') + "&param=" + param
-                                             << false;
-    QTest::newRow("param under another key")
-        << "aesKey=" + wrapped + "&param="
-               + DoubleCrypto::aesEncrypt(QStringLiteral("aes256"), QByteArray(32, '\x06'),
-                                          DoubleCrypto::envelopeIv(), json)
-                     .toBase64()
-        << false;
+    QTest::newRow("key wrapped for another") << "aesKey=" + QByteArray(128, 'A') + "&param=" + param << false;
+    QTest::newRow("param under another key") << "aesKey=" + wrapped + "&param="
+            + DoubleCrypto::aesEncrypt(
+                QStringLiteral("aes256"), QByteArray(32, '\x06'), DoubleCrypto::envelopeIv(), json)
+                  .toBase64() << false;
     QTest::newRow("param not Base64") << "aesKey=" + wrapped + "&param=%%%" << false;
     QTest::newRow("fields swapped") << "param=" + param + "&aesKey=" + wrapped << false;
-    QTest::newRow("blank for plus")
-        << "aesKey=" + QByteArray(wrapped).replace('+', ' ').replace('/', ' ') + "&param=" + param
-        << false;
+    QTest::newRow("blank for plus") << "aesKey=" + QByteArray(wrapped).replace('+', ' ').replace('/', ' ')
+            + "&param=" + param << false;
 }
 
 void tst_ServiceDouble::memberEnvelope()
@@ -192,7 +182,7 @@ void tst_ServiceDouble::memberEnvelope()
                                                     : QByteArray("{}");
     });
     const RawReply reply = post(member.baseUrl() + QLatin1String("/api/GetMemberID"), body,
-                                {{"Authorization", DoubleCrypto::basicAuthorization()}});
+        {{"Authorization", DoubleCrypto::basicAuthorization()}});
     QCOMPARE(reply.status, accepted ? 200 : 400);
     QCOMPARE(member.calls().size(), 1);
     const MemberCall &call = member.calls().first();
@@ -200,9 +190,8 @@ void tst_ServiceDouble::memberEnvelope()
     QVERIFY(call.enciphered);
     if (accepted) {
         bool ok = false;
-        const QByteArray opened = DoubleCrypto::aesDecrypt(QStringLiteral("aes256"), call.aesKey,
-                                                           DoubleCrypto::envelopeIv(),
-                                                           QByteArray::fromBase64(reply.body), &ok);
+        const QByteArray opened = DoubleCrypto::aesDecrypt(
+            QStringLiteral("aes256"), call.aesKey, DoubleCrypto::envelopeIv(), QByteArray::fromBase64(reply.body), &ok);
         QVERIFY(ok);
         QCOMPARE(opened, QByteArray("{\"statusCode\":\"200\",\"id\":\"7\"}"));
     } else {
@@ -220,9 +209,8 @@ void tst_ServiceDouble::memberPlusStaysPlus()
     MemberServiceDouble &member = m_double.member();
     member.clearCalls();
     member.setReply(QStringLiteral("/api/EditMember"), "{\"statusCode\":\"200\"}");
-    const RawReply reply = post(member.baseUrl() + QLatin1String("/api/EditMember"),
-                                "aesKey=&param=" + param,
-                                {{"Authorization", DoubleCrypto::basicAuthorization()}});
+    const RawReply reply = post(member.baseUrl() + QLatin1String("/api/EditMember"), "aesKey=&param=" + param,
+        {{"Authorization", DoubleCrypto::basicAuthorization()}});
     QCOMPARE(reply.status, 200);
     QCOMPARE(member.calls().first().json, json);
     QVERIFY(!member.calls().first().enciphered);

@@ -39,14 +39,12 @@ void tst_Constants::sharedTexts_data()
     for (const auto &row : rows)
         QTest::newRow(row.first) << row.second.first << row.second.second;
 
-    const QStringList weekdays = {kWeekdaySunday, kWeekdayMonday, kWeekdayTuesday,
-                                  kWeekdayWednesday, kWeekdayThursday, kWeekdayFriday,
-                                  kWeekdaySaturday};
+    const QStringList weekdays = {kWeekdaySunday, kWeekdayMonday, kWeekdayTuesday, kWeekdayWednesday, kWeekdayThursday,
+        kWeekdayFriday, kWeekdaySaturday};
     QTest::newRow("weekdays") << weekdays.join(QLatin1Char(','))
                               << QStringLiteral("星期日,星期一,星期二,星期三,星期四,星期五,星期六");
-    const QStringList months = {kMonthJanuary, kMonthFebruary, kMonthMarch, kMonthApril,
-                                kMonthMay, kMonthJune, kMonthJuly, kMonthAugust,
-                                kMonthSeptember, kMonthOctober, kMonthNovember, kMonthDecember};
+    const QStringList months = {kMonthJanuary, kMonthFebruary, kMonthMarch, kMonthApril, kMonthMay, kMonthJune,
+        kMonthJuly, kMonthAugust, kMonthSeptember, kMonthOctober, kMonthNovember, kMonthDecember};
     QTest::newRow("months") << months.join(QLatin1Char(','))
                             << QStringLiteral("一月,二月,三月,四月,五月,六月,七月,八月,九月,十月,十一月,十二月");
 }
@@ -63,7 +61,7 @@ void tst_Constants::sharedEdgeCases()
     QCOMPARE(kServerAesKey.size(), 16);
     QCOMPARE(kServerAesKey.toUtf8().size(), 16);
     const QStringList margins = kSizeList150_200_150_100.split(QLatin1Char('_'));
-    QCOMPARE(margins, (QStringList{"150", "200", "150", "100"}));
+    QCOMPARE(margins, (QStringList {"150", "200", "150", "100"}));
 }
 
 void tst_Constants::styleSheetsBalanced_data()
@@ -125,14 +123,25 @@ void tst_Constants::serviceTexts_data()
         {"division tree", {kDivisionTreeFilePattern, "projectWorkDivision%1StandardTree"}},
         {"translations", {kTranslationsFolder, "translations/"}},
         {"check name path", {kPathCheckName, "/api/v2/interface/proj/checkName?projName=%1&userid=%2&random=123"}},
-        {"create project path", {kPathCreateProject, "/api/v2/interface/proj/createProject?hy=%1&location=%2&name=%3&userid=%4&model_tree_ids=%5"}},
-        {"upload table path", {kPathUploadTable, "/api/v2/interface/table/uploadTable?table_id=%1&table_name=%2&pro_id=%3&model_id=%4&pro_tree_id=%5&relation_tag=%6&relation_tag_usr=%7&table_counter=%8&model_id=%9"}},
-        {"bind company path", {kPathBindCompanyProject, "/api/v4/qcompanyproject/createQcompanyprojectForBind?company_id=%1&pro_id=%2&initiator_type=%3&tel_project=%4&name_project=%5"}},
+        {"create project path",
+            {kPathCreateProject,
+                "/api/v2/interface/proj/createProject?hy=%1&location=%2&name=%3&userid=%4&model_tree_ids=%5"}},
+        {"upload table path",
+            {kPathUploadTable,
+                "/api/v2/interface/table/"
+                "uploadTable?table_id=%1&table_name=%2&pro_id=%3&model_id=%4&pro_tree_id=%5&relation_tag=%6&relation_"
+                "tag_usr=%7&table_counter=%8&model_id=%9"}},
+        {"bind company path",
+            {kPathBindCompanyProject,
+                "/api/v4/qcompanyproject/"
+                "createQcompanyprojectForBind?company_id=%1&pro_id=%2&initiator_type=%3&tel_project=%4&name_project=%"
+                "5"}},
         {"weather average path", {kPathPeriodWeatherAverage, "/api/v1/interface/weather/getPeriodWeatherOfEverage"}},
         {"save table path", {kPathSaveTable, "/api/v2/interface/table/saveTable?table_id=%1"}},
         {"all temperatures path", {kPathGetAllTemperatures, "/api/v1/interface/temperature/getAllTem"}},
         {"observe weather path", {kPathObserveWeather, "/api/v1/interface/weather/getObserveWeather"}},
-        {"contacts at position", {kPathGetContactListAtPosition, "/api/v2/interface/contact/getContactList/position?proid=%1&pos=%2"}},
+        {"contacts at position",
+            {kPathGetContactListAtPosition, "/api/v2/interface/contact/getContactList/position?proid=%1&pos=%2"}},
         {"ledger entries", {kPathGetLedgerEntries, "/api/v2/interface/sytz/getInfo_all"}},
         {"connect failed", {kLoginConnectFailed, QStringLiteral("连接服务器失败")}},
         {"empty credentials", {kLoginEmptyCredentials, QStringLiteral("用户名或者密码不能为空")}},
@@ -140,17 +149,18 @@ void tst_Constants::serviceTexts_data()
         {"settings file", {kLoginSettingsFile, "UserInfo.VKP"}},
         {"settings model", {kLoginSettingsModel, "DB"}},
         {"settings table", {kLoginSettingsTable, "UserLoginSetting"}},
-        {"settings fields", {QStringList{kLoginFieldUserName, kLoginFieldPassword, kLoginFieldSavePassword, kLoginFieldAutoLogin, kLoginFieldUserId, kLoginFieldStandard}.join(QLatin1Char(',')),
-                             "UserName,PassWord,SavePassWord,AutoLogin,UserID,standard"}},
+        {"settings fields",
+            {QStringList {kLoginFieldUserName, kLoginFieldPassword, kLoginFieldSavePassword, kLoginFieldAutoLogin,
+                 kLoginFieldUserId, kLoginFieldStandard}
+                    .join(QLatin1Char(',')),
+                "UserName,PassWord,SavePassWord,AutoLogin,UserID,standard"}},
     };
     for (const auto &row : rows)
         QTest::newRow(row.first) << row.second.first << row.second.second;
-    const QStringList disciplines = {kDisciplineBuilding, kDisciplineInstallation,
-                                     kDisciplineMunicipal, kDisciplineLandscape, kDisciplineSafety,
-                                     kDisciplineCivilDefence, kDisciplineEnergySaving};
-    QTest::newRow("disciplines in order")
-        << disciplines.join(QLatin1Char(','))
-        << QStringLiteral("建筑工程,安装工程,市政工程,园林工程,安全工程,人防工程,节能工程");
+    const QStringList disciplines = {kDisciplineBuilding, kDisciplineInstallation, kDisciplineMunicipal,
+        kDisciplineLandscape, kDisciplineSafety, kDisciplineCivilDefence, kDisciplineEnergySaving};
+    QTest::newRow("disciplines in order") << disciplines.join(
+        QLatin1Char(',')) << QStringLiteral("建筑工程,安装工程,市政工程,园林工程,安全工程,人防工程,节能工程");
 }
 
 void tst_Constants::serviceTexts()
@@ -171,10 +181,9 @@ void tst_Constants::baseUrls_data()
     QTest::newRow("document default") << doc << QByteArray() << "http://127.0.0.1:18620";
     QTest::newRow("weather default") << weather << QByteArray() << "http://127.0.0.1:18621";
     QTest::newRow("member default") << member << QByteArray() << "http://127.0.0.1:18622";
-    QTest::newRow("document override") << doc << QByteArray("http://127.0.0.1:4000")
-                                        << "http://127.0.0.1:4000";
-    QTest::newRow("trailing slash dropped") << member << QByteArray("http://127.0.0.1:4001//")
-                                            << "http://127.0.0.1:4001";
+    QTest::newRow("document override") << doc << QByteArray("http://127.0.0.1:4000") << "http://127.0.0.1:4000";
+    QTest::newRow("trailing slash dropped")
+        << member << QByteArray("http://127.0.0.1:4001//") << "http://127.0.0.1:4001";
     QTest::newRow("blank override ignored") << weather << QByteArray("  ") << "http://127.0.0.1:18621";
 }
 

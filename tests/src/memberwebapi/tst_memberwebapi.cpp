@@ -43,19 +43,13 @@ QString run(Operation op)
         const YDKLoginReply r = api->loginAndDataInter(QStringLiteral("user"), QStringLiteral("pw"));
         return QString::number(r.statusCode);
     }
-    case LoginStatus:
-        return QString::number(api->loginStatus());
-    case MemberInformation:
-        return api->memberInformation(QStringLiteral("T2")).errorMessage;
-    case EditMember:
-        return api->editMember(sampleMember(), QStringLiteral("T3")) ? "true" : "false";
+    case LoginStatus: return QString::number(api->loginStatus());
+    case MemberInformation: return api->memberInformation(QStringLiteral("T2")).errorMessage;
+    case EditMember: return api->editMember(sampleMember(), QStringLiteral("T3")) ? "true" : "false";
     case ChangePassword:
-        return api->changePassword(QStringLiteral("user"), QStringLiteral("old"),
-                                   QStringLiteral("new"))
-                   ? "true"
-                   : "false";
-    case GetMemberID:
-        return api->getMemberID(QStringLiteral("acct"));
+        return api->changePassword(QStringLiteral("user"), QStringLiteral("old"), QStringLiteral("new")) ? "true"
+                                                                                                         : "false";
+    case GetMemberID: return api->getMemberID(QStringLiteral("acct"));
     }
     return {};
 }
@@ -98,8 +92,7 @@ void tst_MemberWebApi::initTestCase()
     QVERIFY(m_double.start());
     platform::setProgramFolderOverride(m_programDir.path());
     QVERIFY(m_double.writePublicKey(m_programDir.path()));
-    qputenv(serviceUrlVariable(YDKService::Member).toLatin1().constData(),
-            m_double.member().baseUrl().toLatin1());
+    qputenv(serviceUrlVariable(YDKService::Member).toLatin1().constData(), m_double.member().baseUrl().toLatin1());
     YDKUserManager::instance()->setTicket(QStringLiteral("T1"));
     YDKUserManager::instance()->setUserName(QStringLiteral("user"));
 }
@@ -131,8 +124,8 @@ void tst_MemberWebApi::requestBodies_data()
                            << R"({"loginName":"user","password":"pw","pCode":"KVEP"})";
     QTest::newRow("login status") << int(LoginStatus) << "/api/LoginStatus" << false
                                   << R"({"ticket":"T1","loginName":"user"})";
-    QTest::newRow("member information") << int(MemberInformation) << "/api/MemberInformation"
-                                        << true << R"({"ticket":"T2"})";
+    QTest::newRow("member information") << int(MemberInformation) << "/api/MemberInformation" << true
+                                        << R"({"ticket":"T2"})";
     QTest::newRow("edit member")
         << int(EditMember) << "/api/EditMember" << false
         << QStringLiteral(R"({"ticket":"T3","name":"张三","gender":"1","age":"30","phone":"13800000000",)"
@@ -140,8 +133,7 @@ void tst_MemberWebApi::requestBodies_data()
                           R"("nickName":"say \"hi\" >>>","detailAddress":"路 1 号","workingYears":0})");
     QTest::newRow("change password") << int(ChangePassword) << "/api/ChangePassword" << true
                                      << R"({"loginName":"user","oldPwd":"old","newPwd":"new"})";
-    QTest::newRow("member id") << int(GetMemberID) << "/api/GetMemberID" << true
-                               << R"({"parameter":"acct"})";
+    QTest::newRow("member id") << int(GetMemberID) << "/api/GetMemberID" << true << R"({"parameter":"acct"})";
 }
 
 void tst_MemberWebApi::requestBodies()
@@ -178,19 +170,27 @@ void tst_MemberWebApi::loginReplies_data()
     QTest::addColumn<QString>("ticket");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("memberId");
-    QTest::newRow("success with member")
-        << QByteArray(R"({"statusCode":"200","result":true,"ticket":"TK","message":"ok",)"
-                      R"("member":{"globalId":"g1","id":"i1","nickName":"nick","age":"30","gender":2,)"
-                      R"("station":5,"quarters":"q","phone":"1"}})")
-        << true << 200 << "TK" << "ok" << "g1";
+    QTest::newRow("success with member") << QByteArray(
+        R"({"statusCode":"200","result":true,"ticket":"TK","message":"ok",)"
+        R"("member":{"globalId":"g1","id":"i1","nickName":"nick","age":"30","gender":2,)"
+        R"("station":5,"quarters":"q","phone":"1"}})")
+                                         << true << 200 << "TK"
+                                         << "ok"
+                                         << "g1";
     QTest::newRow("success without result flag")
-        << QByteArray(R"({"statusCode":"200","ticket":"TK"})") << false << 200 << "TK" << "" << "";
+        << QByteArray(R"({"statusCode":"200","ticket":"TK"})") << false << 200 << "TK"
+        << ""
+        << "";
     QTest::newRow("status 500 with message")
-        << QByteArray(R"({"statusCode":"500","result":true,"ticket":"TK","message":"密码错误"})")
-        << false << 500 << "" << QStringLiteral("密码错误") << "";
-    QTest::newRow("status as number")
-        << QByteArray(R"({"statusCode":200,"result":true,"ticket":"TK"})") << false << 0 << "" << "" << "";
-    QTest::newRow("not JSON") << QByteArray("<html/>") << false << 0 << "" << "" << "";
+        << QByteArray(R"({"statusCode":"500","result":true,"ticket":"TK","message":"密码错误"})") << false << 500 << ""
+        << QStringLiteral("密码错误") << "";
+    QTest::newRow("status as number") << QByteArray(R"({"statusCode":200,"result":true,"ticket":"TK"})") << false << 0
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("not JSON") << QByteArray("<html/>") << false << 0 << ""
+                              << ""
+                              << "";
 }
 
 void tst_MemberWebApi::loginReplies()
@@ -202,8 +202,8 @@ void tst_MemberWebApi::loginReplies()
     QFETCH(QString, message);
     QFETCH(QString, memberId);
     m_double.member().setReply(QStringLiteral("/api/LoginAndDataInter"), reply);
-    const YDKLoginReply r = YDKMemberWebApi::instance()->loginAndDataInter(
-        QStringLiteral("user"), QStringLiteral("pw"));
+    const YDKLoginReply r
+        = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"), QStringLiteral("pw"));
     QCOMPARE(r.result, result);
     QCOMPARE(r.statusCode, statusCode);
     QCOMPARE(r.ticket, ticket);
@@ -255,13 +255,13 @@ void tst_MemberWebApi::memberInformationReplies()
     QVERIFY(info.id.isEmpty());
     QVERIFY(info.nickName.isEmpty());
 
-    m_double.member().setReply(
-        path, QStringLiteral(R"({"statusCode":"200","result":true,"ticket":"TK","member":{)"
-                             R"("id":"i9","globalId":"g9","nickName":"n","email":"e","areaName":"河北省-石家庄市",)"
-                             R"("detailAddress":"d","name":"nm","qq":"q","duties":"du","title":"ti",)"
-                             R"("identiyNo":"id","quarters":"qu","station":"st","age":41,"gender":"1",)"
-                             R"("workingYears":12,"phone":7}})")
-                  .toUtf8());
+    m_double.member().setReply(path,
+        QStringLiteral(R"({"statusCode":"200","result":true,"ticket":"TK","member":{)"
+                       R"("id":"i9","globalId":"g9","nickName":"n","email":"e","areaName":"河北省-石家庄市",)"
+                       R"("detailAddress":"d","name":"nm","qq":"q","duties":"du","title":"ti",)"
+                       R"("identiyNo":"id","quarters":"qu","station":"st","age":41,"gender":"1",)"
+                       R"("workingYears":12,"phone":7}})")
+            .toUtf8());
     info = api->memberInformation(QStringLiteral("T"));
     QCOMPARE(info.id, QStringLiteral("i9"));
     QCOMPARE(info.areaName, QStringLiteral("河北省-石家庄市"));
@@ -287,10 +287,10 @@ void tst_MemberWebApi::simpleReplies_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("result");
-    QTest::newRow("edit accepted") << int(EditMember) << "/api/EditMember"
-                                   << QByteArray(R"({"statusCode":"200"})") << "true";
-    QTest::newRow("edit refused") << int(EditMember) << "/api/EditMember"
-                                  << QByteArray(R"({"statusCode":"500"})") << "false";
+    QTest::newRow("edit accepted") << int(EditMember) << "/api/EditMember" << QByteArray(R"({"statusCode":"200"})")
+                                   << "true";
+    QTest::newRow("edit refused") << int(EditMember) << "/api/EditMember" << QByteArray(R"({"statusCode":"500"})")
+                                  << "false";
     QTest::newRow("password changed") << int(ChangePassword) << "/api/ChangePassword"
                                       << QByteArray(R"({"statusCode":"200","result":false})") << "true";
     QTest::newRow("password refused") << int(ChangePassword) << "/api/ChangePassword"
@@ -316,16 +316,14 @@ void tst_MemberWebApi::simpleReplies()
 void tst_MemberWebApi::passwordWithSpecialCharacters()
 {
     const QString password = QStringLiteral("a\"b&c+d=密码\\");
-    m_double.member().setHandler(QStringLiteral("/api/LoginAndDataInter"),
-                                 [password](const MemberCall &call) {
+    m_double.member().setHandler(QStringLiteral("/api/LoginAndDataInter"), [password](const MemberCall &call) {
         const QJsonObject body = QJsonDocument::fromJson(call.json).object();
         const bool match = body.value(QLatin1String("password")).toString() == password
-                           && body.value(QLatin1String("loginName")).toString() == QStringLiteral("用户+1");
+            && body.value(QLatin1String("loginName")).toString() == QStringLiteral("用户+1");
         return match ? QByteArray(R"({"statusCode":"200","result":true,"ticket":"TK"})")
                      : QByteArray(R"({"statusCode":"401","message":"bad"})");
     });
-    const YDKLoginReply r = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("用户+1"),
-                                                                            password);
+    const YDKLoginReply r = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("用户+1"), password);
     QCOMPARE(r.statusCode, 200);
     QVERIFY(r.result);
     QCOMPARE(r.ticket, QStringLiteral("TK"));
@@ -356,16 +354,19 @@ void tst_MemberWebApi::envelopeRules()
         QVERIFY(quint8(byte) < 64);
     QVERIFY(CYDKHttps::randomAesKey() != key);
     QCOMPARE(CYDKHttps::aesIv(), DoubleCrypto::envelopeIv());
-    QCOMPARE(CYDKHttps::basicAuthorization(QStringLiteral("KVEP"),
-                                           QStringLiteral("7b1d94c28f06a35e9d4b72c01f8e6a3d"))
+    QCOMPARE(CYDKHttps::basicAuthorization(QStringLiteral("KVEP"), QStringLiteral("7b1d94c28f06a35e9d4b72c01f8e6a3d"))
                  .toLatin1(),
-             DoubleCrypto::basicAuthorization());
+        DoubleCrypto::basicAuthorization());
 
     const QList<QPair<QString, bool>> paths = {
-        {"/api/GetMemberID", true},         {"/api/getmemberid", false},
-        {"/api/GetMemberID/", false},       {"/api/GetMemberID?x=1", false},
-        {"/api/LoginAndDataInter", true},   {"/api/MemberInformation", true},
-        {"/api/ChangePassword", true},      {"/api/EditMember", false},
+        {"/api/GetMemberID", true},
+        {"/api/getmemberid", false},
+        {"/api/GetMemberID/", false},
+        {"/api/GetMemberID?x=1", false},
+        {"/api/LoginAndDataInter", true},
+        {"/api/MemberInformation", true},
+        {"/api/ChangePassword", true},
+        {"/api/EditMember", false},
         {"/api/LoginStatus", false},
     };
     for (const auto &p : paths) {
@@ -390,14 +391,13 @@ void tst_MemberWebApi::callInsideAnotherCallsWait()
 {
     // A timer that fires while the login waits starts a second call on the same client; the
     // login's transport must survive it and the login must still read its own reply.
-    m_double.member().setReply(QStringLiteral("/api/LoginAndDataInter"),
-                               R"({"statusCode":"200","result":true,"ticket":"OUTER"})");
-    m_double.member().setReply(QStringLiteral("/api/LoginStatus"),
-                               R"({"statusCode":"200","result":true})");
+    m_double.member().setReply(
+        QStringLiteral("/api/LoginAndDataInter"), R"({"statusCode":"200","result":true,"ticket":"OUTER"})");
+    m_double.member().setReply(QStringLiteral("/api/LoginStatus"), R"({"statusCode":"200","result":true})");
     int innerStatus = -1;
     QTimer::singleShot(0, this, [&] { innerStatus = YDKMemberWebApi::instance()->loginStatus(); });
-    const YDKLoginReply r = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"),
-                                                                            QStringLiteral("pw"));
+    const YDKLoginReply r
+        = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"), QStringLiteral("pw"));
     QCOMPARE(innerStatus, 0);
     QCOMPARE(r.statusCode, 200);
     QCOMPARE(r.ticket, QStringLiteral("OUTER"));
@@ -408,14 +408,12 @@ void tst_MemberWebApi::loginOnItsOwnThread()
 {
     // The login runs on the login thread; the calls after it, on this one, replace and delete
     // the login's transport after that thread has ended.
-    m_double.member().setReply(QStringLiteral("/api/LoginAndDataInter"),
-                               R"({"statusCode":"200","result":true,"ticket":"THREAD"})");
-    m_double.member().setReply(QStringLiteral("/api/LoginStatus"),
-                               R"({"statusCode":"200","result":true})");
+    m_double.member().setReply(
+        QStringLiteral("/api/LoginAndDataInter"), R"({"statusCode":"200","result":true,"ticket":"THREAD"})");
+    m_double.member().setReply(QStringLiteral("/api/LoginStatus"), R"({"statusCode":"200","result":true})");
     YDKLoginReply reply;
     QThread *loginThread = QThread::create([&reply] {
-        reply = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"),
-                                                               QStringLiteral("pw"));
+        reply = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("user"), QStringLiteral("pw"));
     });
     loginThread->start();
     // The double answers on this thread, so keep its events flowing while the login waits.

@@ -22,7 +22,7 @@ void tst_RequestToken::tokenShape()
     const QStringList parts = token.mid(kServerAesKey.size() + 1).split(QLatin1Char('_'));
     QCOMPARE(parts.size(), 2); // exactly two "_" after the key text
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]{6}$")).match(parts.at(0)).hasMatch(),
-             qPrintable(parts.at(0)));
+        qPrintable(parts.at(0)));
     QCOMPARE(parts.at(1), macAddress());
 }
 

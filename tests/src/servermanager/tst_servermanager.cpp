@@ -65,8 +65,7 @@ private:
 void tst_ServerManager::initTestCase()
 {
     QVERIFY(m_double.start());
-    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(),
-            m_double.document().baseUrl().toLatin1());
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
     s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
     s_previousHandler = qInstallMessageHandler(captureMessage);
 }
@@ -99,7 +98,8 @@ void tst_ServerManager::checkNameResults_data()
     const QStringList none;
     QTest::newRow("free") << 200 << QByteArray(R"({"state":"200","data":"true"})") << false << 1 << none;
     QTest::newRow("taken") << 200 << QByteArray(R"({"state":"200","data":"false"})") << false << 0 << none;
-    QTest::newRow("data True in capitals") << 200 << QByteArray(R"({"state":"200","data":"True"})") << false << 0 << none;
+    QTest::newRow("data True in capitals")
+        << 200 << QByteArray(R"({"state":"200","data":"True"})") << false << 0 << none;
     QTest::newRow("data as JSON boolean") << 200 << QByteArray(R"({"state":"200","data":true})") << false << 0 << none;
     QTest::newRow("state 200 as number") << 200 << QByteArray(R"({"state":200,"data":"true"})") << false << 3 << none;
     QTest::newRow("state 500") << 200 << QByteArray(R"({"state":"500","data":"true"})") << false << 3 << none;
@@ -110,7 +110,7 @@ void tst_ServerManager::checkNameResults_data()
     QTest::newRow("enciphered reply to a plain operation")
         << 200 << QByteArray(R"({"state":"200","data":"true"})") << true << 0 << none;
     QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"state":"200","data":"true"})") << false << 2
-                              << QStringList{"checkName reply error:: 401"};
+                              << QStringList {"checkName reply error:: 401"};
 }
 
 void tst_ServerManager::checkNameResults()
@@ -120,10 +120,8 @@ void tst_ServerManager::checkNameResults()
     QFETCH(bool, encrypted);
     QFETCH(int, result);
     QFETCH(QStringList, log);
-    m_double.document().setRawReply(kCheckNamePath,
-                                    encrypted ? DoubleCrypto::documentReply(body) : body, status);
-    QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u1"), QStringLiteral("工程")),
-             result);
+    m_double.document().setRawReply(kCheckNamePath, encrypted ? DoubleCrypto::documentReply(body) : body, status);
+    QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u1"), QStringLiteral("工程")), result);
     QCOMPARE(s_messages, log);
     QCOMPARE(m_double.document().calls().size(), 1);
     const DoubleHttpRequest &request = m_double.document().calls().first().request;
@@ -133,8 +131,8 @@ void tst_ServerManager::checkNameResults()
 
 void tst_ServerManager::tokenOnEveryRequest()
 {
-    m_double.document().setReply(kCheckNamePath, QJsonObject{{"state", "200"}, {"data", "true"}},
-                                 DocumentServiceDouble::Encoding::Plain);
+    m_double.document().setReply(
+        kCheckNamePath, QJsonObject {{"state", "200"}, {"data", "true"}}, DocumentServiceDouble::Encoding::Plain);
     YDKServerManager *client = YDKServerManager::instance();
     QCOMPARE(client->checkName(QStringLiteral("u"), QStringLiteral("a")), 1);
     QCOMPARE(client->checkName(QStringLiteral("u"), QStringLiteral("b")), 1);
@@ -142,8 +140,7 @@ void tst_ServerManager::tokenOnEveryRequest()
     QCOMPARE(calls.size(), 2);
     for (const DocumentCall &call : calls)
         QVERIFY2(call.tokenValid, qPrintable(call.token));
-    QVERIFY(calls.at(0).request.header("servicecheckrole")
-            != calls.at(1).request.header("servicecheckrole"));
+    QVERIFY(calls.at(0).request.header("servicecheckrole") != calls.at(1).request.header("servicecheckrole"));
     QVERIFY(calls.at(0).token != calls.at(1).token);
 }
 
@@ -153,11 +150,26 @@ void tst_ServerManager::queryValuesEncoded_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("nameOnServer");
     QTest::addColumn<QString>("userOnServer");
-    QTest::newRow("plain") << "u1" << "project" << "project" << "u1";
-    QTest::newRow("hash becomes 0x0023") << "u#1" << "A#B#" << "A0x0023B0x0023" << "u0x00231";
-    QTest::newRow("ampersand and equals stay in the value") << "u" << "a&userid=x" << "a&userid=x" << "u";
-    QTest::newRow("plus and blank") << "u" << "a+b c" << "a+b c" << "u";
-    QTest::newRow("percent and placeholder text") << "u" << "%2 and %23" << "%2 and %23" << "u";
+    QTest::newRow("plain") << "u1"
+                           << "project"
+                           << "project"
+                           << "u1";
+    QTest::newRow("hash becomes 0x0023") << "u#1"
+                                         << "A#B#"
+                                         << "A0x0023B0x0023"
+                                         << "u0x00231";
+    QTest::newRow("ampersand and equals stay in the value") << "u"
+                                                            << "a&userid=x"
+                                                            << "a&userid=x"
+                                                            << "u";
+    QTest::newRow("plus and blank") << "u"
+                                    << "a+b c"
+                                    << "a+b c"
+                                    << "u";
+    QTest::newRow("percent and placeholder text") << "u"
+                                                  << "%2 and %23"
+                                                  << "%2 and %23"
+                                                  << "u";
     QTest::newRow("Chinese") << "u" << QStringLiteral("住宅楼一期") << QStringLiteral("住宅楼一期") << "u";
 }
 
@@ -167,8 +179,8 @@ void tst_ServerManager::queryValuesEncoded()
     QFETCH(QString, name);
     QFETCH(QString, nameOnServer);
     QFETCH(QString, userOnServer);
-    m_double.document().setReply(kCheckNamePath, QJsonObject{{"state", "200"}, {"data", "true"}},
-                                 DocumentServiceDouble::Encoding::Plain);
+    m_double.document().setReply(
+        kCheckNamePath, QJsonObject {{"state", "200"}, {"data", "true"}}, DocumentServiceDouble::Encoding::Plain);
     QCOMPARE(YDKServerManager::instance()->checkName(userId, name), 1);
     QCOMPARE(m_double.document().calls().size(), 1);
     const DoubleHttpRequest &request = m_double.document().calls().first().request;
@@ -187,7 +199,7 @@ void tst_ServerManager::serviceNeverAnswers()
     clock.start();
     QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u"), QStringLiteral("n")), 2);
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(s_messages, QStringList{"checkName reply error:: 5"});
+    QCOMPARE(s_messages, QStringList {"checkName reply error:: 5"});
 }
 
 void tst_ServerManager::serviceDown()
@@ -202,7 +214,7 @@ void tst_ServerManager::serviceDown()
     const int result = YDKServerManager::instance()->checkName(QStringLiteral("u"), QStringLiteral("n"));
     qputenv(variable.constData(), m_double.document().baseUrl().toLatin1());
     QCOMPARE(result, 2);
-    QCOMPARE(s_messages, QStringList{"checkName reply error:: 1"});
+    QCOMPARE(s_messages, QStringList {"checkName reply error:: 1"});
 }
 
 void tst_ServerManager::decryptResponse_data()
@@ -245,11 +257,10 @@ void tst_ServerManager::userManagerSession()
     QVERIFY_EXCEPTION_THROWN(users->getUserId(), YDKException);
 
     // The name check goes to the document service unchanged.
-    m_double.document().setReply(kCheckNamePath, QJsonObject{{"state", "200"}, {"data", "false"}},
-                                 DocumentServiceDouble::Encoding::Plain);
+    m_double.document().setReply(
+        kCheckNamePath, QJsonObject {{"state", "200"}, {"data", "false"}}, DocumentServiceDouble::Encoding::Plain);
     QCOMPARE(users->checkProjectName(QStringLiteral("42"), QStringLiteral("name")), 0);
-    QCOMPARE(m_double.document().calls().last().request.queryValue(QStringLiteral("userid")),
-             QStringLiteral("42"));
+    QCOMPARE(m_double.document().calls().last().request.queryValue(QStringLiteral("userid")), QStringLiteral("42"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerManager)
