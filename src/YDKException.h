@@ -1,4 +1,5 @@
-// The program's own exception: a message for the user, code always -1.
+// The program's exception: an RVNException with code -1, caught and shown by the application
+// object like the library's own.
 #pragma once
 
 #include "RVNException.h"

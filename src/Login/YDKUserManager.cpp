@@ -1,6 +1,7 @@
 #include "YDKUserManager.h"
 
 #include "YDKException.h"
+#include "YDKRegion.h"
 #include "YDKServerManager.h"
 
 namespace {
@@ -20,7 +21,10 @@ void YDKUserManager::releaseInstance()
     s_instance = nullptr;
 }
 
-YDKUserManager::YDKUserManager() = default;
+YDKUserManager::YDKUserManager()
+    : m_provinceCities(provinceCities())
+{
+}
 
 YDKUserManager::~YDKUserManager() = default;
 
@@ -84,4 +88,11 @@ void YDKUserManager::setMemberInfo(const YDKMemberInfo &member)
 int YDKUserManager::checkProjectName(const QString &userId, const QString &projectName)
 {
     return YDKServerManager::instance()->checkName(userId, projectName);
+}
+
+QStringList YDKUserManager::getCities(int province) const
+{
+    if (province < 0)
+        return QStringList{QString()};
+    return m_provinceCities->value(province);
 }

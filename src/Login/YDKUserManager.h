@@ -6,8 +6,12 @@
 
 #include "YDKMemberInfo.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class YDKUserManager : public QObject
 {
@@ -34,6 +38,8 @@ public:
     // Forwards to the document service's name check: 1 free, 0 taken, 2 unreachable,
     // 3 not valid.
     int checkProjectName(const QString &userId, const QString &projectName);
+    // The cities of a province code; one empty entry for a code below 0.
+    QStringList getCities(int province) const;
 
 signals:
     // The account was used elsewhere; listening service waits end on it.
@@ -49,5 +55,6 @@ private:
     QString m_ticket;
     QString m_userId;
     int m_loginState = NotLoggedIn;
+    std::unique_ptr<QMap<int, QStringList>> m_provinceCities;
     YDKMemberInfo m_member;
 };

@@ -256,6 +256,11 @@ void tst_ServerManager::userManagerSession()
     users->logout();
     QVERIFY_EXCEPTION_THROWN(users->getUserId(), YDKException);
 
+    QCOMPARE(users->getCities(-1), QStringList{QString()});
+    QCOMPARE(users->getCities(31), QStringList{QStringLiteral("北京市")});
+    QCOMPARE(users->getCities(0).first(), QStringLiteral("石家庄市"));
+    QVERIFY(users->getCities(34).isEmpty());
+
     // The name check goes to the document service unchanged.
     m_double.document().setReply(
         kCheckNamePath, QJsonObject {{"state", "200"}, {"data", "false"}}, DocumentServiceDouble::Encoding::Plain);
