@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 template<typename T> class GObjectList
@@ -23,6 +24,9 @@ public:
     T *at(int index) const { return m_items.at(std::size_t(index)); }
     T *operator[](int index) const { return at(index); }
     void append(T *item) { m_items.push_back(item); }
+    // Inserts before the item at the index (0..count()).
+    void insert(int index, T *item) { m_items.insert(m_items.begin() + index, item); }
+    void swap(int i, int j) { std::swap(m_items[std::size_t(i)], m_items[std::size_t(j)]); }
     // Removes the pointer at the index without deleting the record.
     void erase(int index) { m_items.erase(m_items.begin() + index); }
     void clear()

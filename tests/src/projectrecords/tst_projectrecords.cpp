@@ -1,4 +1,5 @@
 #include "GObjectList.h"
+#include "YDKDirectoryTreeNode.h"
 #include "YDKException.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
@@ -30,6 +31,7 @@ private slots:
     void objectListOwnership();
     void projectHoldsData();
     void exceptionCode();
+    void treeNodeChildren();
 };
 
 void tst_ProjectRecords::regionCodes_data()
@@ -167,6 +169,37 @@ void tst_ProjectRecords::exceptionCode()
         QCOMPARE(e.message(), QStringLiteral("下标错误"));
         QCOMPARE(e.code(), -1);
     }
+}
+
+void tst_ProjectRecords::treeNodeChildren()
+{
+    YDKDirectoryTreeNode root;
+    auto make = [](int order, const char *name) {
+        auto *node = new YDKDirectoryTreeNode;
+        YDKDirectoryTreeNodeInfo info;
+        info.orderIndex = order;
+        info.nodeName = QString::fromLatin1(name);
+        info.displayName = QStringLiteral("other");
+        node->setInfo(info);
+        return node;
+    };
+    QCOMPARE(root.appendChild(make(3, "c")), 0);
+    QCOMPARE(root.appendChild(make(1, "a")), 1);
+    QCOMPARE(root.insertChild(-1, make(2, "b")), 2);
+    QCOMPARE(root.insertChild(0, make(0, "first")), 0);
+    QCOMPARE(root.insertChild(4, make(5, "end")), 4); // index == count appends
+    QCOMPARE(root.child(5), static_cast<YDKDirectoryTreeNode *>(nullptr));
+    QCOMPARE(root.child(-1), static_cast<YDKDirectoryTreeNode *>(nullptr));
+    root.child(1)->appendChild(make(9, "z"));
+    root.child(1)->appendChild(make(8, "y"));
+    root.sortChildren();
+    QStringList order;
+    for (int i = 0; i < root.childCount(); ++i)
+        order << root.child(i)->info().nodeName;
+    QCOMPARE(order, QStringList({"first", "a", "b", "c", "end"}));
+    YDKDirectoryTreeNode *c = root.child(3);
+    QCOMPARE(c->info().displayName, QStringLiteral("c"));
+    QCOMPARE(c->child(0)->info().nodeName, QStringLiteral("y"));
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectRecords)
