@@ -4,10 +4,10 @@
 #include "CRVNXMLNodeAttribute.h"
 #include "CRVNXMLNodeList.h"
 #include "RVNException.h"
+#include "RVNStream.h"
 #include "RVNXMLReader.h"
 #include "RVNXMLWriter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -91,11 +91,11 @@ bool CRVNXMLDocument::formatted()
 
 QString CRVNXMLDocument::writeToText(bool storedText)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
+    GBlockMemoryStream stream(QIODevice::ReadWrite);
     // The text is handed back decoded, so it is written as UTF-8 whatever the encoding says.
-    RVNXMLWriter::writeDocument(this, &buffer, storedText, true);
-    return QString::fromUtf8(buffer.data());
+    RVNXMLWriter::writeDocument(this, &stream, storedText, true);
+    stream.seek(0);
+    return QString::fromUtf8(stream.readAll());
 }
 
 QString CRVNXMLDocument::xml()
@@ -256,11 +256,11 @@ void CRVNXMLDocument::saveToStreamEx(QIODevice *device, int)
 
 bool CRVNXMLDocument::loadFromBytes(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadWrite);
+    GBlockMemoryStream stream(QIODevice::ReadWrite);
+    stream.write(bytes);
+    stream.seek(0);
     try {
-        loadFromStream(&buffer);
+        loadFromStream(&stream);
     } catch (...) {
         return false;
     }
