@@ -312,8 +312,11 @@ void CRVNXMLNode::setRawText(const QString &text)
 
 void CRVNXMLNode::setTagXml(const QString &tag)
 {
-    int begin = 0;
-    int end = tag.size();
+    setTagXmlRange(tag, 0, tag.size());
+}
+
+void CRVNXMLNode::setTagXmlRange(const QString &tag, int begin, int end)
+{
     const QLatin1Char space(' ');
     while (begin < end && tag.at(begin) == space)
         ++begin;
@@ -331,10 +334,12 @@ void CRVNXMLNode::setTagXml(const QString &tag)
         --end;
 
     // Only U+0020 separates the name; the content has no space at either end here.
-    const int blank = tag.indexOf(space, begin);
-    if (blank >= 0 && blank < end) {
+    int blank = begin;
+    while (blank < end && tag.at(blank) != space)
+        ++blank;
+    if (blank < end) {
         m_name = tag.mid(begin, blank - begin);
-        m_attributes->setXml(tag.mid(blank + 1, end - blank - 1));
+        m_attributes->setXmlRange(tag, blank + 1, end);
     } else {
         m_name = tag.mid(begin, end - begin);
         m_attributes->clear();

@@ -98,6 +98,9 @@ public:
     QString toJson() override;
     void fromJson(const QString &json) override;
 
+    // setTagXml of tag[begin, end) without copying it out first.
+    void setTagXmlRange(const QString &tag, int begin, int end);
+
     // The library's own cheap access, without added references.
     const QString &nameRef() const { return m_name; }
     const QString &rawTextRef() const { return m_text; }

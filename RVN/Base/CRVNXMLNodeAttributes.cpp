@@ -93,8 +93,12 @@ IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::namedItem(const QString &name)
 
 void CRVNXMLNodeAttributes::setXml(const QString &text)
 {
-    int end = text.size();
-    while (end > 0) {
+    setXmlRange(text, 0, text.size());
+}
+
+void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
+{
+    while (end > begin) {
         const ushort c = text.at(end - 1).unicode();
         if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
             break;
@@ -102,10 +106,10 @@ void CRVNXMLNodeAttributes::setXml(const QString &text)
     }
     m_items.clear();
 
-    int pos = 0;
+    int pos = begin;
     for (;;) {
         const int eq = findEqualsOutsideQuotes(text, pos, end);
-        if (eq <= 0)
+        if (eq <= begin)
             break;
         int nameBegin = pos;
         int nameEnd = eq;
@@ -122,8 +126,10 @@ void CRVNXMLNodeAttributes::setXml(const QString &text)
         // A value ends at the quotation mark that opened it, so an apostrophe inside a
         // double-quoted value (or the reverse) stays part of it.
         const QChar quote = text.at(open);
-        const int close = text.indexOf(quote, open + 1);
-        if (close < 0 || close >= end)
+        int close = open + 1;
+        while (close < end && text.at(close) != quote)
+            ++close;
+        if (close >= end)
             break;
 
         const QString name = text.mid(nameBegin, nameEnd - nameBegin);

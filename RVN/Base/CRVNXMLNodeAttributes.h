@@ -34,6 +34,8 @@ public:
     // Without an added reference; index must be inside the collection.
     CRVNXMLNodeAttribute *rawAt(int index) const { return m_items.at(index); }
     int size() const { return m_items.count(); }
+    // setXml of text[begin, end) without copying it out first.
+    void setXmlRange(const QString &text, int begin, int end);
     // Appends a new attribute with a stored value, for copying between collections.
     void appendRaw(const QString &name, const QString &value);
 

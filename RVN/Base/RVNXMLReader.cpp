@@ -161,15 +161,15 @@ int RVNXMLReader::applyQuoteRule(int gt)
 
 void RVNXMLReader::readStartTag(int gt)
 {
-    const QString tag = m_text.mid(m_pos, gt - m_pos + 1);
+    const int tagEnd = gt + 1;
     if (!m_current && m_root) {
         // A second top-level element is read into the first one.
-        m_root->setTagXml(tag);
+        m_root->setTagXmlRange(m_text, m_pos, tagEnd);
         m_current = m_root;
     } else {
         auto *node = new CRVNXMLNode(m_current, m_options, RVNXML_ELEMENT, m_document);
         node->AddRef();
-        node->setTagXml(tag);
+        node->setTagXmlRange(m_text, m_pos, tagEnd);
         if (m_current)
             m_current->children()->appendNode(node);
         else
