@@ -20,8 +20,8 @@ const QString kVersion = QStringLiteral("1.0");
 QString sniffEncoding(const QByteArray &bytes)
 {
     int i = 0;
-    while (i < bytes.size() && (bytes.at(i) == '\n' || bytes.at(i) == '\t' || bytes.at(i) == '\r'
-                                || bytes.at(i) == ' '))
+    while (
+        i < bytes.size() && (bytes.at(i) == '\n' || bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == ' '))
         ++i;
     if (bytes.mid(i, 5) != "<?xml")
         return QString();
@@ -39,7 +39,9 @@ QString sniffEncoding(const QByteArray &bytes)
 } // namespace
 
 CRVNXMLDocument::CRVNXMLDocument()
-    : m_encoding(kUtf8), m_version(kVersion), m_link(std::make_shared<RVNXMLDocumentLink>())
+    : m_encoding(kUtf8)
+    , m_version(kVersion)
+    , m_link(std::make_shared<RVNXMLDocumentLink>())
 {
     m_link->document = this;
 }
@@ -304,7 +306,7 @@ IRVNXMLNodeList *CRVNXMLDocument::childNodes()
     return m_documentElement ? m_documentElement->childNodes() : nullptr;
 }
 
-void CRVNXMLDocument::reserved36() {}
+void CRVNXMLDocument::reserved36() { }
 
 IRVNXMLNode *CRVNXMLDocument::documentNode()
 {
@@ -358,8 +360,8 @@ QString CRVNXMLDocument::toJson()
     return QString();
 }
 
-void CRVNXMLDocument::fromJson(const QString &) {}
-void CRVNXMLDocument::reserved3(const QString &) {}
-void CRVNXMLDocument::reserved4(const QString &) {}
-void CRVNXMLDocument::reserved5(const QString &) {}
-void CRVNXMLDocument::reserved6(const QString &) {}
+void CRVNXMLDocument::fromJson(const QString &) { }
+void CRVNXMLDocument::reserved3(const QString &) { }
+void CRVNXMLDocument::reserved4(const QString &) { }
+void CRVNXMLDocument::reserved5(const QString &) { }
+void CRVNXMLDocument::reserved6(const QString &) { }

@@ -38,14 +38,13 @@ CRVNXMLNode::CRVNXMLNode(IRVNXMLNode *parent, quint8 options, int type, IRVNXMLD
 {
 }
 
-CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type,
-                         std::shared_ptr<RVNXMLDocumentLink> document)
-    : m_type(type),
-      m_options(options),
-      m_parent(parent),
-      m_attributes(new CRVNXMLNodeAttributes(options)),
-      m_children(new CRVNXMLNodeList(this)),
-      m_document(std::move(document))
+CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::shared_ptr<RVNXMLDocumentLink> document)
+    : m_type(type)
+    , m_options(options)
+    , m_parent(parent)
+    , m_attributes(new CRVNXMLNodeAttributes(options))
+    , m_children(new CRVNXMLNodeList(this))
+    , m_document(std::move(document))
 {
     m_attributes->AddRef();
     m_children->AddRef();
@@ -133,7 +132,7 @@ IRVNXMLNode *CRVNXMLNode::cloneNode(bool deep)
     CRVNXMLNode *copy = referenced(cloneShallow());
     if (deep) {
         // Iterative, so that depth costs no stack.
-        std::vector<std::pair<const CRVNXMLNode *, CRVNXMLNode *>> work{{this, copy}};
+        std::vector<std::pair<const CRVNXMLNode *, CRVNXMLNode *>> work {{this, copy}};
         while (!work.empty()) {
             const auto [source, target] = work.back();
             work.pop_back();
@@ -248,12 +247,9 @@ QString CRVNXMLNode::rawText()
 QString CRVNXMLNode::tagXml()
 {
     switch (m_type) {
-    case RVNXML_TEXT:
-        return m_text;
-    case RVNXML_CDATA:
-        return QLatin1String("<![CDATA[") + m_text + QLatin1String("]]>");
-    case RVNXML_COMMENT:
-        return QLatin1String("<!--") + m_text + QLatin1String("-->");
+    case RVNXML_TEXT: return m_text;
+    case RVNXML_CDATA: return QLatin1String("<![CDATA[") + m_text + QLatin1String("]]>");
+    case RVNXML_COMMENT: return QLatin1String("<!--") + m_text + QLatin1String("-->");
     default:
         if (m_attributes->size() == 0)
             return QLatin1Char('<') + m_name + QLatin1Char('>');
@@ -499,7 +495,7 @@ QString CRVNXMLNode::localName()
 void CRVNXMLNode::collectNamed(const QString &name, CRVNXMLNodeList *result) const
 {
     // Depth first in document order: a match, then the matches below it.
-    std::vector<std::pair<const CRVNXMLNode *, int>> stack{{this, 0}};
+    std::vector<std::pair<const CRVNXMLNode *, int>> stack {{this, 0}};
     while (!stack.empty()) {
         auto &[node, next] = stack.back();
         if (next >= node->m_children->size()) {
@@ -548,7 +544,7 @@ QString CRVNXMLNode::attribute(const QString &name, const QString &defaultValue)
     return index < 0 ? defaultValue : m_attributes->rawAt(index)->text();
 }
 
-void CRVNXMLNode::reserved53() {}
+void CRVNXMLNode::reserved53() { }
 
 QString CRVNXMLNode::nodeText()
 {
@@ -630,4 +626,4 @@ QString CRVNXMLNode::toJson()
     return QString();
 }
 
-void CRVNXMLNode::fromJson(const QString &) {}
+void CRVNXMLNode::fromJson(const QString &) { }

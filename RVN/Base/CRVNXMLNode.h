@@ -14,7 +14,8 @@ class CRVNXMLNodeList;
 
 // Shared between a document and the nodes created for it; the document clears it as it dies,
 // so a node that outlives its document answers a null owner instead of a dangling one.
-struct RVNXMLDocumentLink {
+struct RVNXMLDocumentLink
+{
     CRVNXMLDocument *document = nullptr;
 };
 
@@ -116,8 +117,7 @@ protected:
     IUnknown *primaryUnknown() override;
 
 private:
-    CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type,
-                std::shared_ptr<RVNXMLDocumentLink> document);
+    CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::shared_ptr<RVNXMLDocumentLink> document);
     // Takes the node out of wherever it hangs (this list or another parent's); the caller
     // holds a reference so it survives.
     void detach(CRVNXMLNode *node);

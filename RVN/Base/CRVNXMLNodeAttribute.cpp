@@ -6,7 +6,9 @@
 #include <QVariant>
 
 CRVNXMLNodeAttribute::CRVNXMLNodeAttribute(const QString &name, quint8 options)
-    : m_name(name), m_nameHash(computeNameHash(name)), m_options(options)
+    : m_name(name)
+    , m_nameHash(computeNameHash(name))
+    , m_options(options)
 {
 }
 

@@ -3,7 +3,10 @@
 #include "CRVNXMLNodeAttribute.h"
 #include "RVNXMLText.h"
 
-CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options) : m_options(options) {}
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
+    : m_options(options)
+{
+}
 
 CRVNXMLNodeAttributes::~CRVNXMLNodeAttributes() = default;
 

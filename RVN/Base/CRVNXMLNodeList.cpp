@@ -2,7 +2,10 @@
 
 #include "CRVNXMLNode.h"
 
-CRVNXMLNodeList::CRVNXMLNodeList(CRVNXMLNode *owner) : m_owner(owner) {}
+CRVNXMLNodeList::CRVNXMLNodeList(CRVNXMLNode *owner)
+    : m_owner(owner)
+{
+}
 
 CRVNXMLNodeList::~CRVNXMLNodeList()
 {

@@ -30,5 +30,5 @@ protected:
     virtual IUnknown *primaryUnknown() = 0;
 
 private:
-    std::atomic<int> m_refCount{0};
+    std::atomic<int> m_refCount {0};
 };

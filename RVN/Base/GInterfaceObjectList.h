@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
-template <class T>
-class GInterfaceObjectList
+template<class T> class GInterfaceObjectList
 {
 public:
-    explicit GInterfaceObjectList(bool ownsItems = true) : m_ownsItems(ownsItems) {}
+    explicit GInterfaceObjectList(bool ownsItems = true)
+        : m_ownsItems(ownsItems)
+    {
+    }
     virtual ~GInterfaceObjectList() { clear(); }
 
     GInterfaceObjectList(const GInterfaceObjectList &) = delete;

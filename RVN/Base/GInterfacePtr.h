@@ -6,18 +6,24 @@
 
 #include <utility>
 
-template <class T>
-class GInterfacePtr
+template<class T> class GInterfacePtr
 {
 public:
     GInterfacePtr() = default;
-    GInterfacePtr(T *p, bool addRef = true) : m_p(p)
+    GInterfacePtr(T *p, bool addRef = true)
+        : m_p(p)
     {
         if (m_p && addRef)
             m_p->AddRef();
     }
-    GInterfacePtr(const GInterfacePtr &other) : GInterfacePtr(other.m_p) {}
-    GInterfacePtr(GInterfacePtr &&other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    GInterfacePtr(const GInterfacePtr &other)
+        : GInterfacePtr(other.m_p)
+    {
+    }
+    GInterfacePtr(GInterfacePtr &&other) noexcept
+        : m_p(std::exchange(other.m_p, nullptr))
+    {
+    }
     ~GInterfacePtr()
     {
         if (m_p)

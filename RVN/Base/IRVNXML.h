@@ -26,17 +26,17 @@ enum RVNXMLNodeType : int {
 
 // Option bits, held by a document and copied into whatever is created for it.
 enum RVNXMLOption : quint8 {
-    RVNXML_READ_LINEBREAK_REFS = 1,  // text() also turns &#xA; / &#xD; back into line breaks
+    RVNXML_READ_LINEBREAK_REFS = 1, // text() also turns &#xA; / &#xD; back into line breaks
     RVNXML_WRITE_LINEBREAK_REFS = 2, // setText() also escapes line feed and carriage return
-    RVNXML_DROP_CDATA = 4,           // the reader skips CDATA sections
-    RVNXML_DROP_COMMENTS = 8,        // the reader skips comments
+    RVNXML_DROP_CDATA = 4, // the reader skips CDATA sections
+    RVNXML_DROP_COMMENTS = 8, // the reader skips comments
     RVNXML_DEFAULT_OPTIONS = 13,
 };
 
 class IRVNXMLJSONPersistent : public IUnknown
 {
 public:
-    virtual QString toJson() = 0;                   // always empty
+    virtual QString toJson() = 0; // always empty
     virtual void fromJson(const QString &json) = 0; // no effect
 
 protected:
@@ -58,15 +58,15 @@ protected:
 class IRVNXMLNodeAttribute : public IUnknown
 {
 public:
-    virtual bool boolValue() = 0;      // first character of the stored value is 't' or 'T'
-    virtual double floatValue() = 0;   // throws RVNException when the value is no number
-    virtual int intValue() = 0;        // throws RVNException when the value is no integer
+    virtual bool boolValue() = 0; // first character of the stored value is 't' or 'T'
+    virtual double floatValue() = 0; // throws RVNException when the value is no number
+    virtual int intValue() = 0; // throws RVNException when the value is no integer
     virtual QString text() = 0;
     virtual QVariant variantValue() = 0; // the Base64-decoded bytes of the stored value
     virtual int nameHash() = 0;
     virtual QString name() = 0;
     virtual QString rawValue() = 0;
-    virtual QString xml() = 0;           // name="stored value"
+    virtual QString xml() = 0; // name="stored value"
     virtual void setBoolValue(bool value) = 0; // "True" / "False"
     virtual void setFloatValue(double value) = 0;
     virtual void setIntValue(int value) = 0;
@@ -74,7 +74,7 @@ public:
     virtual void setVariantValue(const QVariant &value) = 0;
     virtual void setName(const QString &name) = 0; // trimmed
     virtual void setRawValue(const QString &value) = 0;
-    virtual void setXml(const QString &text) = 0;  // reads name = "value"
+    virtual void setXml(const QString &text) = 0; // reads name = "value"
     virtual qint64 int64Value() = 0;
     virtual void setInt64Value(qint64 value) = 0;
     virtual QString value() = 0;
@@ -225,9 +225,9 @@ public:
     virtual QString version() = 0;
     virtual QString rawXml() = 0; // written with stored texts
     virtual bool isEmpty() = 0;
-    virtual void loadFromFile(const QString &path) = 0;     // nothing when unreadable
-    virtual void loadFromStream(QIODevice *device) = 0;     // throws RVNException
-    virtual void saveToFile(const QString &path) = 0;       // nothing when unwritable
+    virtual void loadFromFile(const QString &path) = 0; // nothing when unreadable
+    virtual void loadFromStream(QIODevice *device) = 0; // throws RVNException
+    virtual void saveToFile(const QString &path) = 0; // nothing when unwritable
     virtual void saveToStream(QIODevice *device) = 0;
     virtual void setFormatted(bool formatted) = 0;
     virtual void setEncoding(const QString &encoding) = 0;
@@ -235,7 +235,7 @@ public:
     virtual void setWritesDeclaration(bool writes) = 0;
     virtual void setOptions(quint8 options) = 0;
     virtual void setVersion(const QString &version) = 0;
-    virtual void setXml(const QString &xml) = 0;            // throws RVNException
+    virtual void setXml(const QString &xml) = 0; // throws RVNException
     // Throws RVNException when the document already has an element.
     virtual IRVNXMLNode *setDocumentElement(IRVNXMLNode *node) = 0;
     virtual IRVNXMLNode *rootElement() = 0;
@@ -243,7 +243,7 @@ public:
     virtual bool loadFromBytes(const QByteArray &bytes) = 0; // false on any parse error
     virtual bool loadFromString(const QString &text) = 0;
     virtual bool loadFromText(const QString &text) = 0;
-    virtual bool loadFromDevice(QIODevice *device) = 0;      // exceptions pass
+    virtual bool loadFromDevice(QIODevice *device) = 0; // exceptions pass
     virtual IRVNXMLNodeAttribute *createAttribute(const QString &name) = 0;
     virtual IRVNXMLNode *createTextNode(const QString &text) = 0;
     virtual IRVNXMLNodeList *childNodes() = 0; // of the document element; null without one

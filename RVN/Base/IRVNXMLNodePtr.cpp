@@ -79,8 +79,7 @@ IRVNXMLNodePtr findChildNode(const IRVNXMLNodePtr &node, const QString &name)
 {
     if (node.isNull())
         return IRVNXMLNodePtr();
-    for (IRVNXMLNodePtr child = node.childNode(QString()); !child.isNull();
-         child = child.nextSiblingNamed(QString())) {
+    for (IRVNXMLNodePtr child = node.childNode(QString()); !child.isNull(); child = child.nextSiblingNamed(QString())) {
         if (child->isElement() && child.name().compare(name, Qt::CaseInsensitive) == 0)
             return child;
     }

@@ -15,13 +15,15 @@ const char kTagMismatch[] = "XML标识符不匹配";
 const char kIllegalContent[] = "节点内容非法";
 
 const int kMinCommentLength = 7; // "<!--" + "-->"
-const int kMinCDataLength = 12;  // "<![CDATA[" + "]]>"
+const int kMinCDataLength = 12; // "<![CDATA[" + "]]>"
 
 } // namespace
 
-RVNXMLReader::RVNXMLReader(const QString &text, CRVNXMLNode *root, quint8 options,
-                           CRVNXMLDocument *document)
-    : m_text(text), m_root(root), m_options(options), m_document(document)
+RVNXMLReader::RVNXMLReader(const QString &text, CRVNXMLNode *root, quint8 options, CRVNXMLDocument *document)
+    : m_text(text)
+    , m_root(root)
+    , m_options(options)
+    , m_document(document)
 {
     if (m_root)
         m_root->AddRef();
@@ -33,8 +35,7 @@ RVNXMLReader::~RVNXMLReader()
         m_root->Release();
 }
 
-CRVNXMLNode *RVNXMLReader::readDocument(const QString &text, int start, quint8 options,
-                                        CRVNXMLDocument *document)
+CRVNXMLNode *RVNXMLReader::readDocument(const QString &text, int start, quint8 options, CRVNXMLDocument *document)
 {
     RVNXMLReader reader(text, nullptr, options, document);
     reader.read(start);
@@ -51,9 +52,7 @@ void RVNXMLReader::readInto(const QString &text, CRVNXMLNode *node)
 
 void RVNXMLReader::fail(const char *message) const
 {
-    raiseRVNException(QString::fromUtf8(message) + QStringLiteral("，错误位置 ")
-                          + QString::number(m_pos),
-                      -1);
+    raiseRVNException(QString::fromUtf8(message) + QStringLiteral("，错误位置 ") + QString::number(m_pos), -1);
 }
 
 void RVNXMLReader::read(int start)
@@ -119,8 +118,7 @@ bool RVNXMLReader::readComment(int gt)
 
 bool RVNXMLReader::readCData(int gt)
 {
-    if (gt - m_pos + 1 < kMinCDataLength
-        || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
+    if (gt - m_pos + 1 < kMinCDataLength || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
         return false;
     const int begin = m_pos + 9;
     int end; // index of the closing "]]>"

@@ -14,8 +14,7 @@ class RVNXMLReader
 public:
     // Reads text from start into a new tree for the document. Returns the root with one
     // reference for the caller, or null when the text holds no node.
-    static CRVNXMLNode *readDocument(const QString &text, int start, quint8 options,
-                                     CRVNXMLDocument *document);
+    static CRVNXMLNode *readDocument(const QString &text, int start, quint8 options, CRVNXMLDocument *document);
     // Reads text into an existing node: its first start tag fills the node itself.
     static void readInto(const QString &text, CRVNXMLNode *node);
 
@@ -33,7 +32,7 @@ private:
     [[noreturn]] void fail(const char *message) const;
 
     QString m_text;
-    CRVNXMLNode *m_root;      // referenced by the reader while it reads
+    CRVNXMLNode *m_root; // referenced by the reader while it reads
     CRVNXMLNode *m_current = nullptr;
     int m_pos = 0;
     quint8 m_options;

@@ -13,7 +13,8 @@ QString xmlUnescape(const QString &text, bool lineBreaks)
     if (amp < 0)
         return text;
 
-    struct Reference {
+    struct Reference
+    {
         QLatin1String name;
         QChar replacement;
         bool lineBreak;

@@ -17,4 +17,7 @@ QString xmlUnescape(const QString &text, bool lineBreaks);
 int findEqualsOutsideQuotes(const QString &text, int from, int end);
 
 // True for the characters a name is trimmed of (everything at or below U+0020).
-inline bool isXmlBlank(QChar c) { return c.unicode() <= 0x20; }
+inline bool isXmlBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}

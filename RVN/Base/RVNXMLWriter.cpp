@@ -14,23 +14,24 @@ namespace {
 const int kFlushChars = 1 << 16;
 }
 
-RVNXMLWriter::RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator,
-                           bool storedText)
-    : m_device(device), m_indent(indent), m_utf8(utf8), m_separator(separator),
-      m_storedText(storedText)
+RVNXMLWriter::RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator, bool storedText)
+    : m_device(device)
+    , m_indent(indent)
+    , m_utf8(utf8)
+    , m_separator(separator)
+    , m_storedText(storedText)
 {
 }
 
 RVNXMLWriter::~RVNXMLWriter() = default;
 
-void RVNXMLWriter::writeDocument(CRVNXMLDocument *document, QIODevice *device, bool storedText,
-                                 bool utf8)
+void RVNXMLWriter::writeDocument(CRVNXMLDocument *document, QIODevice *device, bool storedText, bool utf8)
 {
     const bool formatted = document->formatted();
     const QString encoding = document->encoding();
     const bool useUtf8 = utf8 || encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
-    RVNXMLWriter writer(device, formatted, useUtf8,
-                        formatted ? QStringLiteral("\r\n") : QStringLiteral(" "), storedText);
+    RVNXMLWriter writer(
+        device, formatted, useUtf8, formatted ? QStringLiteral("\r\n") : QStringLiteral(" "), storedText);
     if (document->writesDeclaration()) {
         QString version = document->version();
         if (version.isEmpty())
@@ -79,9 +80,7 @@ bool RVNXMLWriter::enter(CRVNXMLNode *node, int level)
         return true;
     }
     switch (node->type()) {
-    case RVNXML_TEXT:
-        put(textOf(node));
-        return false;
+    case RVNXML_TEXT: put(textOf(node)); return false;
     case RVNXML_CDATA:
         putIndent(level);
         put(QLatin1String("<![CDATA[") + textOf(node) + QLatin1String("]]>"));
@@ -107,7 +106,8 @@ bool RVNXMLWriter::enter(CRVNXMLNode *node, int level)
 void RVNXMLWriter::writeTree(CRVNXMLNode *root, int baseLevel)
 {
     // An explicit stack: the depth of a tree read from foreign text costs no call stack.
-    struct Frame {
+    struct Frame
+    {
         CRVNXMLNode *node;
         int next;
         int level;

@@ -15,14 +15,12 @@ public:
     // storedText: each node's stored (escaped) text rather than its unescaped text().
     // utf8: UTF-8 whatever the document's encoding says; otherwise a document whose
     // encoding is not "utf-8" is written in the local 8-bit encoding.
-    static void writeDocument(CRVNXMLDocument *document, QIODevice *device, bool storedText,
-                              bool utf8);
+    static void writeDocument(CRVNXMLDocument *document, QIODevice *device, bool storedText, bool utf8);
     // The node and its subtree on one line, stored text, UTF-8.
     static void writeNode(CRVNXMLNode *node, QIODevice *device);
 
 private:
-    RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator,
-                 bool storedText);
+    RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator, bool storedText);
     ~RVNXMLWriter();
     void writeTree(CRVNXMLNode *root, int baseLevel);
     bool enter(CRVNXMLNode *node, int level);

@@ -34,7 +34,8 @@ QByteArray configurationDocument(int targetSize)
     return xml;
 }
 
-struct Figures {
+struct Figures
+{
     double best;
     double median;
 };

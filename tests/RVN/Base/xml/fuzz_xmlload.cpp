@@ -32,7 +32,7 @@ bool plainName(const QString &name)
 
 bool plainNames(const CRVNXMLNode *root)
 {
-    std::vector<const CRVNXMLNode *> work{root};
+    std::vector<const CRVNXMLNode *> work {root};
     while (!work.empty()) {
         const CRVNXMLNode *node = work.back();
         work.pop_back();
@@ -53,7 +53,7 @@ bool plainNames(const CRVNXMLNode *root)
 // after reloading is whatever run preceded its end tag.
 bool sameTree(const CRVNXMLNode *a, const CRVNXMLNode *b)
 {
-    std::vector<std::pair<const CRVNXMLNode *, const CRVNXMLNode *>> work{{a, b}};
+    std::vector<std::pair<const CRVNXMLNode *, const CRVNXMLNode *>> work {{a, b}};
     while (!work.empty()) {
         const auto [x, y] = work.back();
         work.pop_back();
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto *b = static_cast<CRVNXMLDocument *>(second.get())->documentElementRaw();
     if (bool(a) != bool(b) || (a && !sameTree(a, b))) {
         std::fprintf(stderr, "round trip changed the tree:\n%s\n---\n%s\n", text.toUtf8().constData(),
-                     second.xmlText().toUtf8().constData());
+            second.xmlText().toUtf8().constData());
         std::abort();
     }
     return 0;

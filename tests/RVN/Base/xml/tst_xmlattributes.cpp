@@ -56,22 +56,38 @@ void tst_XmlAttributes::attributeListText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("both quote kinds") << R"(a="1" b='2')" << "a=1;b=2";
-    QTest::newRow("first occurrence wins") << R"(a="1" b='2' a="3")" << "a=1;b=2";
-    QTest::newRow("equals inside value") << R"(a="x=y")" << "a=x=y";
-    QTest::newRow("name without value ends reading") << R"(a="1" b)" << "a=1";
-    QTest::newRow("blanks round the equals sign") << " a = \"1\"\t b=\"2\" \r\n" << "a=1;b=2";
-    QTest::newRow("line breaks between attributes") << "a=\"1\"\r\n    b=\"2\"" << "a=1;b=2";
-    QTest::newRow("no equals sign") << "abc" << "";
-    QTest::newRow("equals sign first") << R"(="1" a="2")" << "";
-    QTest::newRow("unclosed value keeps earlier ones") << R"(a="1" b="2)" << "a=1";
-    QTest::newRow("value taken from the next quotes") << "a=1 b=\"2\"" << "a=2";
-    QTest::newRow("stored form kept") << R"(a="x&amp;y&lt;")" << "a=x&amp;y&lt;";
-    QTest::newRow("empty value") << R"(a="")" << "a=";
-    QTest::newRow("apostrophe in double quotes") << R"(a="it's" b="2")" << "a=it's;b=2";
-    QTest::newRow("double quote in apostrophes") << R"(a='say "hi"')" << "a=say &quot;hi&quot;";
-    QTest::newRow("case matters") << R"(a="1" A="2")" << "a=1;A=2";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("both quote kinds") << R"(a="1" b='2')"
+                                      << "a=1;b=2";
+    QTest::newRow("first occurrence wins") << R"(a="1" b='2' a="3")"
+                                           << "a=1;b=2";
+    QTest::newRow("equals inside value") << R"(a="x=y")"
+                                         << "a=x=y";
+    QTest::newRow("name without value ends reading") << R"(a="1" b)"
+                                                     << "a=1";
+    QTest::newRow("blanks round the equals sign") << " a = \"1\"\t b=\"2\" \r\n"
+                                                  << "a=1;b=2";
+    QTest::newRow("line breaks between attributes") << "a=\"1\"\r\n    b=\"2\""
+                                                    << "a=1;b=2";
+    QTest::newRow("no equals sign") << "abc"
+                                    << "";
+    QTest::newRow("equals sign first") << R"(="1" a="2")"
+                                       << "";
+    QTest::newRow("unclosed value keeps earlier ones") << R"(a="1" b="2)"
+                                                       << "a=1";
+    QTest::newRow("value taken from the next quotes") << "a=1 b=\"2\""
+                                                      << "a=2";
+    QTest::newRow("stored form kept") << R"(a="x&amp;y&lt;")"
+                                      << "a=x&amp;y&lt;";
+    QTest::newRow("empty value") << R"(a="")"
+                                 << "a=";
+    QTest::newRow("apostrophe in double quotes") << R"(a="it's" b="2")"
+                                                 << "a=it's;b=2";
+    QTest::newRow("double quote in apostrophes") << R"(a='say "hi"')"
+                                                 << "a=say &quot;hi&quot;";
+    QTest::newRow("case matters") << R"(a="1" A="2")"
+                                  << "a=1;A=2";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_XmlAttributes::attributeListText()
@@ -90,11 +106,21 @@ void tst_XmlAttributes::nameAndValueText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("blanks round the equals sign") << R"(x = "5")" << "x" << "5";
-    QTest::newRow("no quotes") << "x=5" << "x" << "5";
-    QTest::newRow("blanks inside the quotes") << "  y  =  \" 7 \"  " << "y" << "7";
-    QTest::newRow("no equals sign: all name") << "x" << "x" << "";
-    QTest::newRow("equals inside quotes is not the separator") << R"(a"="b=c)" << "a\"=\"b" << "c";
+    QTest::newRow("blanks round the equals sign") << R"(x = "5")"
+                                                  << "x"
+                                                  << "5";
+    QTest::newRow("no quotes") << "x=5"
+                               << "x"
+                               << "5";
+    QTest::newRow("blanks inside the quotes") << "  y  =  \" 7 \"  "
+                                              << "y"
+                                              << "7";
+    QTest::newRow("no equals sign: all name") << "x"
+                                              << "x"
+                                              << "";
+    QTest::newRow("equals inside quotes is not the separator") << R"(a"="b=c)"
+                                                               << "a\"=\"b"
+                                                               << "c";
 }
 
 void tst_XmlAttributes::nameAndValueText()
@@ -169,13 +195,13 @@ void tst_XmlAttributes::typedValues()
     QCOMPARE(attribute->variantValue().toByteArray(), bytes);
 
     // Escaping follows the option bits: 2 writes line-break references, 1 reads them back.
-    const struct {
+    const struct
+    {
         quint8 options;
         const char *stored;
         const char *text;
-    } rows[] = {{13, "a&quot;\n&amp;", "a\"\n&"},
-                {2, "a&quot;&#xA;&amp;", "a\"&#xA;&"},
-                {3, "a&quot;&#xA;&amp;", "a\"\n&"}};
+    } rows[]
+        = {{13, "a&quot;\n&amp;", "a\"\n&"}, {2, "a&quot;&#xA;&amp;", "a\"&#xA;&"}, {3, "a&quot;&#xA;&amp;", "a\"\n&"}};
     for (const auto &row : rows) {
         AttributePtr a = newAttribute(QStringLiteral("t"), row.options);
         a->setText(QStringLiteral("a\"\n&"));

@@ -12,7 +12,10 @@ namespace {
 class Probe : public GInterfaceObject, public IUnknown
 {
 public:
-    explicit Probe(bool *destroyed) : m_destroyed(destroyed) {}
+    explicit Probe(bool *destroyed)
+        : m_destroyed(destroyed)
+    {
+    }
     ~Probe() override { *m_destroyed = true; }
     HRESULT QueryInterface(REFIID riid, void **object) override { return internalQueryInterface(riid, object); }
     ULONG AddRef() override { return internalAddRef(); }
@@ -224,25 +227,101 @@ void tst_XmlModel::structuralOperations_data()
     QTest::addColumn<QString>("expectedOther");
     QTest::addColumn<bool>("returnsNew");
 
-    QTest::newRow("append fresh") << "append" << "n" << "" << "1,2,3,n" << "9" << true;
-    QTest::newRow("append own child moves it last") << "append" << "1" << "" << "2,3,1" << "9" << true;
-    QTest::newRow("append from another parent detaches") << "append" << "9" << "" << "1,2,3,9" << "" << true;
-    QTest::newRow("replace by fresh") << "replace" << "n" << "2" << "1,n,3" << "9" << true;
-    QTest::newRow("replace by later sibling") << "replace" << "3" << "1" << "3,2" << "9" << true;
-    QTest::newRow("replace by earlier sibling") << "replace" << "1" << "3" << "2,1" << "9" << true;
-    QTest::newRow("replace by itself") << "replace" << "2" << "2" << "1,2,3" << "9" << true;
-    QTest::newRow("replace moves the very node, not a namesake") << "replace" << "x" << "2" << "1,x,3" << "9" << true;
-    QTest::newRow("replace with foreign child") << "replace" << "9" << "2" << "1,9,3" << "" << true;
-    QTest::newRow("replace non-child") << "replace" << "n" << "9" << "1,2,3" << "9" << false;
-    QTest::newRow("insertAfter") << "after" << "n" << "1" << "1,n,2,3" << "9" << true;
-    QTest::newRow("insertAfter moves own child") << "after" << "1" << "3" << "2,3,1" << "9" << true;
-    QTest::newRow("insertAfter last") << "after" << "3" << "3" << "1,2,3" << "9" << true;
-    QTest::newRow("insertAfter non-child goes first") << "after" << "n" << "9" << "n,1,2,3" << "9" << true;
-    QTest::newRow("insertBefore") << "before" << "n" << "3" << "1,2,n,3" << "9" << true;
-    QTest::newRow("insertBefore moves own child") << "before" << "3" << "1" << "3,1,2" << "9" << true;
-    QTest::newRow("insertBefore non-child goes first") << "before" << "9" << "n" << "9,1,2,3" << "" << true;
-    QTest::newRow("remove child") << "remove" << "2" << "" << "1,3" << "9" << true;
-    QTest::newRow("remove non-child") << "remove" << "9" << "" << "1,2,3" << "9" << true;
+    QTest::newRow("append fresh") << "append"
+                                  << "n"
+                                  << ""
+                                  << "1,2,3,n"
+                                  << "9" << true;
+    QTest::newRow("append own child moves it last") << "append"
+                                                    << "1"
+                                                    << ""
+                                                    << "2,3,1"
+                                                    << "9" << true;
+    QTest::newRow("append from another parent detaches") << "append"
+                                                         << "9"
+                                                         << ""
+                                                         << "1,2,3,9"
+                                                         << "" << true;
+    QTest::newRow("replace by fresh") << "replace"
+                                      << "n"
+                                      << "2"
+                                      << "1,n,3"
+                                      << "9" << true;
+    QTest::newRow("replace by later sibling") << "replace"
+                                              << "3"
+                                              << "1"
+                                              << "3,2"
+                                              << "9" << true;
+    QTest::newRow("replace by earlier sibling") << "replace"
+                                                << "1"
+                                                << "3"
+                                                << "2,1"
+                                                << "9" << true;
+    QTest::newRow("replace by itself") << "replace"
+                                       << "2"
+                                       << "2"
+                                       << "1,2,3"
+                                       << "9" << true;
+    QTest::newRow("replace moves the very node, not a namesake") << "replace"
+                                                                 << "x"
+                                                                 << "2"
+                                                                 << "1,x,3"
+                                                                 << "9" << true;
+    QTest::newRow("replace with foreign child") << "replace"
+                                                << "9"
+                                                << "2"
+                                                << "1,9,3"
+                                                << "" << true;
+    QTest::newRow("replace non-child") << "replace"
+                                       << "n"
+                                       << "9"
+                                       << "1,2,3"
+                                       << "9" << false;
+    QTest::newRow("insertAfter") << "after"
+                                 << "n"
+                                 << "1"
+                                 << "1,n,2,3"
+                                 << "9" << true;
+    QTest::newRow("insertAfter moves own child") << "after"
+                                                 << "1"
+                                                 << "3"
+                                                 << "2,3,1"
+                                                 << "9" << true;
+    QTest::newRow("insertAfter last") << "after"
+                                      << "3"
+                                      << "3"
+                                      << "1,2,3"
+                                      << "9" << true;
+    QTest::newRow("insertAfter non-child goes first") << "after"
+                                                      << "n"
+                                                      << "9"
+                                                      << "n,1,2,3"
+                                                      << "9" << true;
+    QTest::newRow("insertBefore") << "before"
+                                  << "n"
+                                  << "3"
+                                  << "1,2,n,3"
+                                  << "9" << true;
+    QTest::newRow("insertBefore moves own child") << "before"
+                                                  << "3"
+                                                  << "1"
+                                                  << "3,1,2"
+                                                  << "9" << true;
+    QTest::newRow("insertBefore non-child goes first") << "before"
+                                                       << "9"
+                                                       << "n"
+                                                       << "9,1,2,3"
+                                                       << "" << true;
+    QTest::newRow("remove child") << "remove"
+                                  << "2"
+                                  << ""
+                                  << "1,3"
+                                  << "9" << true;
+    QTest::newRow("remove non-child") << "remove"
+                                      << "9"
+                                      << ""
+                                      << "1,2,3"
+                                      << "9" << true;
 }
 
 void tst_XmlModel::structuralOperations()
@@ -296,9 +375,9 @@ void tst_XmlModel::structuralOperations()
     for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
         IRVNXMLNodePtr parent = it.value().parent();
         const QString owner = parent.isNull() ? QString() : parent.name();
-        const QString expectedOwner = expectedRoot.split(QLatin1Char(',')).contains(it.key())
-            ? QStringLiteral("r")
-            : expectedOther.split(QLatin1Char(',')).contains(it.key()) ? QStringLiteral("p") : QString();
+        const QString expectedOwner = expectedRoot.split(QLatin1Char(',')).contains(it.key()) ? QStringLiteral("r")
+            : expectedOther.split(QLatin1Char(',')).contains(it.key())                        ? QStringLiteral("p")
+                                                                                              : QString();
         QCOMPARE(owner, expectedOwner);
     }
     // The list's reference moved with the node; the caller got one more of its own.
@@ -446,7 +525,8 @@ void tst_XmlModel::typedNodeValues()
     document.createXMLDocument();
     IRVNXMLNodePtr node = element(document, QStringLiteral("n"));
 
-    const struct {
+    const struct
+    {
         const char *stored;
         bool boolean;
     } bools[] = {{"TRUE", true}, {"true", true}, {"T", false}, {"1", false}, {"", false}};

@@ -63,7 +63,8 @@ void tst_XmlReadWrite::loadErrors_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("closing tag after the root closed") << QByteArray("<a>x</a></a>") << 13 << "XML标识符不匹配，错误位置 8";
+    QTest::newRow("closing tag after the root closed")
+        << QByteArray("<a>x</a></a>") << 13 << "XML标识符不匹配，错误位置 8";
     QTest::newRow("closing tag first") << QByteArray("  </a>") << 13 << "XML标识符不匹配，错误位置 2";
     QTest::newRow("unclosed comment") << QByteArray("<a><!-- x </a>") << 13 << "XML标识符号不匹配，错误位置 3";
     QTest::newRow("unclosed cdata") << QByteArray("<a><![CDATA[ x </a>") << 13 << "XML 标识符号不匹配，错误位置 3";
@@ -71,9 +72,10 @@ void tst_XmlReadWrite::loadErrors_data()
     QTest::newRow("no closing bracket") << QByteArray("<a><b") << 13 << "XML标识符号不匹配，错误位置 3";
     QTest::newRow("odd quotes up to the end") << QByteArray("<a x=\"1>2/>") << 13 << "XML标识符号不匹配，错误位置 0";
     QTest::newRow("comment after the root closed") << QByteArray("<a/><!--c-->") << 0 << "节点内容非法，错误位置 4";
-    QTest::newRow("cdata after the root closed") << QByteArray("<a/>\r\n<![CDATA[x]]>") << 0 << "节点内容非法，错误位置 6";
-    QTest::newRow("position counts inserted characters") << QByteArray("<a x=\">\"/></b></c>") << 13
-                                                          << "XML标识符不匹配，错误位置 13";
+    QTest::newRow("cdata after the root closed")
+        << QByteArray("<a/>\r\n<![CDATA[x]]>") << 0 << "节点内容非法，错误位置 6";
+    QTest::newRow("position counts inserted characters")
+        << QByteArray("<a x=\">\"/></b></c>") << 13 << "XML标识符不匹配，错误位置 13";
 }
 
 void tst_XmlReadWrite::loadErrors()
@@ -113,15 +115,16 @@ void tst_XmlReadWrite::forgivingReading_data()
         << QByteArray("<a k=\"1\"><x/></a>\r\n<b j=\"2\"><y/></b>") << 13 << QByteArray("<b j=\"2\"> <x/> <y/> </b> ");
     QTest::newRow("greater-than inside double quotes")
         << QByteArray("<a x=\"1>2>3\" y=\"4\"/>") << 13 << QByteArray("<a x=\"1&gt;2&gt;3\" y=\"4\"/> ");
-    QTest::newRow("apostrophe-quoted value") << QByteArray("<a x='say \"hi\"'/>") << 13
-                                             << QByteArray("<a x=\"say &quot;hi&quot;\"/> ");
+    QTest::newRow("apostrophe-quoted value")
+        << QByteArray("<a x='say \"hi\"'/>") << 13 << QByteArray("<a x=\"say &quot;hi&quot;\"/> ");
     QTest::newRow("text outside the root dropped") << QByteArray("junk<a>t</a>tail") << 13 << QByteArray("<a>t</a> ");
     QTest::newRow("declaration and doctype skipped")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE a><a/>") << 13 << QByteArray("<a/> ");
     QTest::newRow("blanks round the tag") << QByteArray("<a   x=\"1\"   />") << 13 << QByteArray("<a x=\"1\"/> ");
-    QTest::newRow("comment dropped by default") << QByteArray("<a><!-- c --><b/></a>") << 13 << QByteArray("<a> <b/> </a> ");
-    QTest::newRow("comment kept with options 5") << QByteArray("<a><!-- c --><b/></a>") << 5
-                                                 << QByteArray("<a> <!-- c --> <b/> </a> ");
+    QTest::newRow("comment dropped by default")
+        << QByteArray("<a><!-- c --><b/></a>") << 13 << QByteArray("<a> <b/> </a> ");
+    QTest::newRow("comment kept with options 5")
+        << QByteArray("<a><!-- c --><b/></a>") << 5 << QByteArray("<a> <!-- c --> <b/> </a> ");
     QTest::newRow("comment content kept as written")
         << QByteArray("<a><!-- <b> \"x>y\" --></a>") << 0 << QByteArray("<a> <!-- <b> \"x>y\" --> </a> ");
     QTest::newRow("shortest comment") << QByteArray("<a><!----></a>") << 0 << QByteArray("<a> <!----> </a> ");
@@ -167,14 +170,18 @@ void tst_XmlReadWrite::encodingSniffing_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("mark then declaration")
-        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><root>x</root>") << "root" << "x";
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><root>x</root>") << "root"
+        << "x";
     QTest::newRow("mark without declaration keeps the root tag") << QByteArray("\xEF\xBB\xBF<root>x</root>") << "root"
                                                                  << "x";
     QTest::newRow("declared GBK is read as UTF-8")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><r>中文</r>") << "r" << "中文";
+        << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><r>中文</r>") << "r"
+        << "中文";
     QTest::newRow("blanks before a declared version")
-        << QByteArray("\r\n\t <?xml version=\"2.0\" encoding=\"x\"?><r/>") << "r" << "";
-    QTest::newRow("bytes after a NUL are ignored") << QByteArray("<a/>\0<b/>", 9) << "a" << "";
+        << QByteArray("\r\n\t <?xml version=\"2.0\" encoding=\"x\"?><r/>") << "r"
+        << "";
+    QTest::newRow("bytes after a NUL are ignored") << QByteArray("<a/>\0<b/>", 9) << "a"
+                                                   << "";
     QTest::newRow("invalid UTF-8 replaced") << QByteArray("<a>\xFF</a>") << "a" << QString(QChar(0xFFFD));
 }
 
@@ -205,24 +212,28 @@ void tst_XmlReadWrite::writerBytes_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray declaration("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n");
-    QTest::newRow("five lines") << "five lines" << 13 << true << "utf-8" << "1.0"
-                                << declaration + "<r>\r\n    <c k=\"v\"/>\r\n    <d>t</d>\r\n</r>\r\n";
-    QTest::newRow("empty document") << "" << 13 << true << "utf-8" << "1.0" << declaration;
-    QTest::newRow("no encoding") << "<a/>" << 13 << true << "" << "1.0"
-                                 << QByteArray("<?xml version=\"1.0\" ?>\r\n<a/>\r\n");
-    QTest::newRow("empty version") << "<a/>" << 13 << true << "utf-8" << ""
-                                   << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<a/>\r\n");
-    QTest::newRow("indent grows by four") << "<a><b><c x=\"1\">t</c></b></a>" << 13 << true << "utf-8" << "1.0"
-                                          << declaration + "<a>\r\n    <b>\r\n        <c x=\"1\">t</c>\r\n    </b>\r\n</a>\r\n";
-    QTest::newRow("unformatted") << "<a><b><c>t</c></b></a>" << 13 << false << "utf-8" << "1.0"
-                                 << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?> <a> <b> <c>t</c> </b> </a> ");
-    QTest::newRow("comment on its own line") << "<a><!--c--><b/></a>" << 5 << true << "utf-8" << "1.0"
-                                             << declaration + "<a>\r\n    <!--c-->\r\n    <b/>\r\n</a>\r\n";
-    QTest::newRow("stored text written as stored") << "<a>x &amp; &#xA; y</a>" << 13 << true << "utf-8" << "1.0"
-                                                   << declaration + "<a>x &amp; &#xA; y</a>\r\n";
+    QTest::newRow("five lines") << "five lines" << 13 << true << "utf-8"
+                                << "1.0" << declaration + "<r>\r\n    <c k=\"v\"/>\r\n    <d>t</d>\r\n</r>\r\n";
+    QTest::newRow("empty document") << "" << 13 << true << "utf-8"
+                                    << "1.0" << declaration;
+    QTest::newRow("no encoding") << "<a/>" << 13 << true << ""
+                                 << "1.0" << QByteArray("<?xml version=\"1.0\" ?>\r\n<a/>\r\n");
+    QTest::newRow("empty version") << "<a/>" << 13 << true << "utf-8"
+                                   << "" << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<a/>\r\n");
+    QTest::newRow("indent grows by four")
+        << "<a><b><c x=\"1\">t</c></b></a>" << 13 << true << "utf-8"
+        << "1.0" << declaration + "<a>\r\n    <b>\r\n        <c x=\"1\">t</c>\r\n    </b>\r\n</a>\r\n";
+    QTest::newRow("unformatted") << "<a><b><c>t</c></b></a>" << 13 << false << "utf-8"
+                                 << "1.0"
+                                 << QByteArray(
+                                        "<?xml version=\"1.0\" encoding=\"utf-8\" ?> <a> <b> <c>t</c> </b> </a> ");
+    QTest::newRow("comment on its own line") << "<a><!--c--><b/></a>" << 5 << true << "utf-8"
+                                             << "1.0" << declaration + "<a>\r\n    <!--c-->\r\n    <b/>\r\n</a>\r\n";
+    QTest::newRow("stored text written as stored") << "<a>x &amp; &#xA; y</a>" << 13 << true << "utf-8"
+                                                   << "1.0" << declaration + "<a>x &amp; &#xA; y</a>\r\n";
     QTest::newRow("other encoding written in the local code page")
-        << "<a>中</a>" << 13 << true << "GBK" << "1.0"
-        << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\" ?>\r\n<a>\xD6\xD0</a>\r\n");
+        << "<a>中</a>" << 13 << true << "GBK"
+        << "1.0" << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\" ?>\r\n<a>\xD6\xD0</a>\r\n");
 }
 
 void tst_XmlReadWrite::writerBytes()
@@ -237,7 +248,8 @@ void tst_XmlReadWrite::writerBytes()
     IRVNXMLDocumentPtr document = newDocument(quint8(options), formatted);
     if (source == QLatin1String("five lines")) {
         IRVNXMLNodePtr root(document->createElement(QStringLiteral("r")), false);
-        IRVNXMLNodePtr(root->addChild(QStringLiteral("c")), false).setAttribute(QStringLiteral("k"), QStringLiteral("v"));
+        IRVNXMLNodePtr(root->addChild(QStringLiteral("c")), false)
+            .setAttribute(QStringLiteral("k"), QStringLiteral("v"));
         IRVNXMLNodePtr(root->addChild(QStringLiteral("d")), false)->setText(QStringLiteral("t"));
         IRVNXMLNodePtr(document->setDocumentElement(root.get()), false);
     } else {
@@ -324,12 +336,18 @@ void tst_XmlReadWrite::findSubString_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("overlapping start") << "aab" << "aaab" << 0 << 1;
-    QTest::newRow("empty sub") << "" << "aaab" << 0 << -1;
-    QTest::newRow("from past the match") << "ab" << "abab" << 1 << 2;
-    QTest::newRow("exactly fitting at the end") << "b" << "aaab" << 3 << 3;
-    QTest::newRow("cannot fit") << "ab" << "aaab" << 4 << -1;
-    QTest::newRow("absent") << "x" << "aaab" << 0 << -1;
+    QTest::newRow("overlapping start") << "aab"
+                                       << "aaab" << 0 << 1;
+    QTest::newRow("empty sub") << ""
+                               << "aaab" << 0 << -1;
+    QTest::newRow("from past the match") << "ab"
+                                         << "abab" << 1 << 2;
+    QTest::newRow("exactly fitting at the end") << "b"
+                                                << "aaab" << 3 << 3;
+    QTest::newRow("cannot fit") << "ab"
+                                << "aaab" << 4 << -1;
+    QTest::newRow("absent") << "x"
+                            << "aaab" << 0 << -1;
 }
 
 void tst_XmlReadWrite::findSubString()
