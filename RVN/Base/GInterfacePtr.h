@@ -10,7 +10,7 @@ template<class T> class GInterfacePtr
 {
 public:
     GInterfacePtr() = default;
-    GInterfacePtr(T *p, bool addRef = true)
+    explicit GInterfacePtr(T *p, bool addRef = true)
         : m_p(p)
     {
         if (m_p && addRef)
