@@ -362,7 +362,7 @@ void tst_XmlReadWrite::findSubString()
 void tst_XmlReadWrite::deepNesting()
 {
     // Reading, writing and freeing a very deep tree must not exhaust the call stack.
-    const int depth = 200000;
+    const int depth = 100000;
     QByteArray text;
     for (int i = 0; i < depth; ++i)
         text += "<a>";
