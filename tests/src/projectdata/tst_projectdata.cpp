@@ -65,21 +65,18 @@ void tst_ProjectData::buildDirectoryTree_data()
     QTest::addColumn<QString>("tree");
     QTest::addColumn<QStringList>("leftOver");
     QTest::newRow("empty list") << NodeList() << QString() << QStringList();
-    QTest::newRow("top-level parent ids")
-        << NodeList {node("a", "0", 2), node("b", "", 1), node("c", "00", 3), node("d", "abc")} << "b,a,c"
-        << QStringList {"d"};
-    QTest::newRow("child listed before its parent") << NodeList {node("x", "a"), node("a", "0")} << "a(x)"
-                                                    << QStringList();
+    QTest::newRow("top-level parent ids") << NodeList {node("a", "0", 2), node("b", "", 1), node("c", "00", 3),
+        node("d", "abc")} << "b,a,c" << QStringList {"d"};
+    QTest::newRow("child listed before its parent")
+        << NodeList {node("x", "a"), node("a", "0")} << "a(x)" << QStringList();
     QTest::newRow("chain in reverse order")
         << NodeList {node("c", "b"), node("b", "a"), node("a", "0")} << "a(b(c))" << QStringList();
-    QTest::newRow("siblings sorted by orderIndex")
-        << NodeList {node("a", "0"), node("s3", "a", 3), node("s1", "a", 1), node("s2", "a", 2)} << "a(s1,s2,s3)"
-        << QStringList();
+    QTest::newRow("siblings sorted by orderIndex") << NodeList {node("a", "0"), node("s3", "a", 3), node("s1", "a", 1),
+        node("s2", "a", 2)} << "a(s1,s2,s3)" << QStringList();
     QTest::newRow("negative orderIndex first")
         << NodeList {node("a", "0", 5), node("b", "0", -1)} << "b,a" << QStringList();
-    QTest::newRow("orphan and its child left out")
-        << NodeList {node("o2", "o1"), node("a", "0"), node("o1", "gone"), node("k", "a")} << "a(k)"
-        << QStringList {"o2", "o1"};
+    QTest::newRow("orphan and its child left out") << NodeList {node("o2", "o1"), node("a", "0"), node("o1", "gone"),
+        node("k", "a")} << "a(k)" << QStringList {"o2", "o1"};
 }
 
 void tst_ProjectData::buildDirectoryTree()
@@ -158,8 +155,7 @@ void tst_ProjectData::attachUserNodes()
     QCOMPARE(data.attachUserNodes(nullptr), -1);
 
     // u2's parent comes later in the list: it is placed in a second pass.
-    NodeList user {node("u2", "u1", 0, 3), node("u1", "a", 5, 3), node("u3", "missing", 0, 3),
-        node("u0", "a", 0, 3)};
+    NodeList user {node("u2", "u1", 0, 3), node("u1", "a", 5, 3), node("u3", "missing", 0, 3), node("u0", "a", 0, 3)};
     QCOMPARE(data.attachUserNodes(&user), 1);
     QCOMPARE(render(data.rootNode()), QStringLiteral("a(u0,b,u1(u2))"));
     QCOMPARE(ids(user), QStringList {"u3"});
@@ -181,16 +177,22 @@ void tst_ProjectData::attachTables_data()
     QTest::addColumn<QString>("modelId");
     QTest::addColumn<int>("position"); // -1: not in the tree
     QTest::addColumn<bool>("notImported");
-    QTest::newRow("before the trailing user folders")
-        << QList<int> {1, 3, 3} << "f" << "m1" << 1 << true;
-    QTest::newRow("every child a user folder") << QList<int> {3, 3} << "f" << "m1" << 0 << true;
-    QTest::newRow("no children") << QList<int>() << "f" << "m1" << 0 << true;
-    QTest::newRow("user folder in the middle") << QList<int> {3, 1, 3} << "f" << "m1" << 2 << true;
-    QTest::newRow("after an earlier table") << QList<int> {1, 0, 3} << "f" << "m1" << 2 << true;
-    QTest::newRow("imported by the user")
-        << QList<int> {1} << "f" << "x_is_user_import_file" << 1 << false;
-    QTest::newRow("unknown folder") << QList<int> {1} << "nowhere" << "m1" << -1 << true;
-    QTest::newRow("the root is no folder") << QList<int> {1} << "0" << "m1" << -1 << true;
+    QTest::newRow("before the trailing user folders") << QList<int> {1, 3, 3} << "f"
+                                                      << "m1" << 1 << true;
+    QTest::newRow("every child a user folder") << QList<int> {3, 3} << "f"
+                                               << "m1" << 0 << true;
+    QTest::newRow("no children") << QList<int>() << "f"
+                                 << "m1" << 0 << true;
+    QTest::newRow("user folder in the middle") << QList<int> {3, 1, 3} << "f"
+                                               << "m1" << 2 << true;
+    QTest::newRow("after an earlier table") << QList<int> {1, 0, 3} << "f"
+                                            << "m1" << 2 << true;
+    QTest::newRow("imported by the user") << QList<int> {1} << "f"
+                                          << "x_is_user_import_file" << 1 << false;
+    QTest::newRow("unknown folder") << QList<int> {1} << "nowhere"
+                                    << "m1" << -1 << true;
+    QTest::newRow("the root is no folder") << QList<int> {1} << "0"
+                                           << "m1" << -1 << true;
 }
 
 void tst_ProjectData::attachTables()
