@@ -48,8 +48,8 @@ YDKFileReplacer::Result YDKFileReplacer::replace(const QString &path, const QByt
     temp.close();
     // QTemporaryFile creates its file readable by the owner only; a downloaded file gets the
     // permissions a newly created one would.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther);
+    temp.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     const RenameFunction &rename = renameFunction();
     const bool renamed = rename ? rename(temp.fileName(), path) : renameOver(temp.fileName(), path);

@@ -1,8 +1,8 @@
 #include "YDKServerManager.h"
 
 #include "Login/YDKUserManager.h"
-#include "YDKRequestToken.h"
 #include "YDKFileReplacer.h"
+#include "YDKRequestToken.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 #include "YDKWebEncoding.h"
@@ -758,7 +758,8 @@ QStringList YDKServerManager::getTableRelationsUsr(const QString &tableId)
     const Reply reply = send(request);
     if (networkFailed(reply, "getTableRelationsUsr reply error::"))
         return {};
-    return QString::fromUtf8(reply.body).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    // An empty body is one empty id, not a null one.
+    return QString(QLatin1String("") + QString::fromUtf8(reply.body)).split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
 int YDKServerManager::downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo)
@@ -926,7 +927,8 @@ QString YDKServerManager::uploadAcesoryFile(const QString &tableId, const QStrin
     QJsonObject root;
     if (!parseJson(reply.body, &root) || replyState(root) != 200)
         return QString();
-    return text(root, "id");
+    // Null means failure: an accepted upload without an id is an empty text.
+    return QString(QLatin1String("") + text(root, "id"));
 }
 
 int YDKServerManager::downloadAcsoryFile(const QString &attId, const QString &fileName, const QString &folder)
@@ -967,8 +969,7 @@ bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType
 {
     const QString location = jypType == 1 ? QStringLiteral("全国") : regionName(region);
     Request request;
-    request.url = requestUrl(
-        YDKService::Document, kPathGetJyp, {QString::number(jypType), encodeQueryValue(location)});
+    request.url = requestUrl(YDKService::Document, kPathGetJyp, {QString::number(jypType), encodeQueryValue(location)});
     const Reply reply = send(request);
     if (reply.networkError != QNetworkReply::NoError) {
         qDebug().noquote() << reply.errorText;

@@ -89,9 +89,8 @@ public:
     QList<YDKDirectoryTreeNodeInfo> *getProjTables(const QString &projid, const QString &random);
     // Registers a table and sends its file. 1 only when the service confirmed it with state
     // 200; -1 otherwise, also when the file cannot be read (nothing is sent then).
-    int uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId,
-        const QString &proId, int orderIndex, const QString &proTreeId, const int &tableCounter,
-        const QString &filePath);
+    int uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId, const QString &proId,
+        int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath);
     // 1 when the service answered "200", -1 otherwise (the four below).
     int saveTableRelationsUsr(const QString &tableId, const QStringList &relationTables);
     int deleteTable(const QString &tableId);

@@ -452,8 +452,8 @@ void DocumentStore::installAttachments(DocumentServiceDouble &service)
     });
     answerJson(service, table + "delete", Encoding::Plain, [this](R r) {
         const QString id = r.queryValue(QStringLiteral("attid"));
-        const auto it = std::find_if(
-            m_attachments.begin(), m_attachments.end(), [&](const Attachment &a) { return a.id == id; });
+        const auto it
+            = std::find_if(m_attachments.begin(), m_attachments.end(), [&](const Attachment &a) { return a.id == id; });
         if (it == m_attachments.end())
             return state("500");
         m_attachments.erase(it);
@@ -484,7 +484,8 @@ void DocumentStore::installOthers(DocumentServiceDouble &service)
     service.setHandler(kApi + "jianyanpi/getJyp", [this](const DocumentCall &call) {
         bool ok = false;
         const int type = call.request.queryValue(QStringLiteral("jyp_type")).toInt(&ok);
-        const auto tree = m_divisionTrees.constFind(divisionKey(type, call.request.queryValue(QStringLiteral("location"))));
+        const auto tree
+            = m_divisionTrees.constFind(divisionKey(type, call.request.queryValue(QStringLiteral("location"))));
         const QByteArray json = ok && tree != m_divisionTrees.cend() ? *tree : QByteArray(R"({"state":"500"})");
         return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(json));
     });

@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>

@@ -26,8 +26,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 } // namespace
 
 namespace QTest {
-template<>
-char *toString(const YDKFileReplacer::Result &result)
+template<> char *toString(const YDKFileReplacer::Result &result)
 {
     static const char *names[] = {"Replaced", "OldFileKept", "WriteFailed"};
     return qstrdup(names[result]);
@@ -67,20 +66,24 @@ void tst_FileReplacer::replace_data()
     QTest::addColumn<QByteArray>("after");
     const QByteArray fresh = "fresh bytes";
     const QByteArray old = "old bytes";
-    QTest::newRow("new file") << "" << "t.ydk" << int(YDKFileReplacer::Replaced) << fresh;
-    QTest::newRow("over a writable file") << "old" << "t.ydk" << int(YDKFileReplacer::Replaced) << fresh;
-    QTest::newRow("over a read-only file") << "old read-only" << "t.ydk" << int(YDKFileReplacer::OldFileKept) << old;
-    QTest::newRow("old file cannot be removed")
-        << "old refuse-rename" << "t.ydk" << int(YDKFileReplacer::OldFileKept) << old;
+    QTest::newRow("new file") << ""
+                              << "t.ydk" << int(YDKFileReplacer::Replaced) << fresh;
+    QTest::newRow("over a writable file") << "old"
+                                          << "t.ydk" << int(YDKFileReplacer::Replaced) << fresh;
+    QTest::newRow("over a read-only file") << "old read-only"
+                                           << "t.ydk" << int(YDKFileReplacer::OldFileKept) << old;
+    QTest::newRow("old file cannot be removed") << "old refuse-rename"
+                                                << "t.ydk" << int(YDKFileReplacer::OldFileKept) << old;
     QTest::newRow("rename refused, no old file")
-        << "refuse-rename" << "t.ydk" << int(YDKFileReplacer::WriteFailed) << QByteArray("<missing>");
-    QTest::newRow("missing folder") << "" << "nope/t.ydk" << int(YDKFileReplacer::WriteFailed)
-                                    << QByteArray("<missing>");
+        << "refuse-rename"
+        << "t.ydk" << int(YDKFileReplacer::WriteFailed) << QByteArray("<missing>");
+    QTest::newRow("missing folder") << ""
+                                    << "nope/t.ydk" << int(YDKFileReplacer::WriteFailed) << QByteArray("<missing>");
     // Even root cannot create a file below a regular file.
-    QTest::newRow("parent is a file") << "plain-file" << "plain/t.ydk" << int(YDKFileReplacer::WriteFailed)
-                                      << QByteArray("<missing>");
-    QTest::newRow("target is a folder") << "directory" << "t.ydk" << int(YDKFileReplacer::WriteFailed)
-                                        << QByteArray("<missing>");
+    QTest::newRow("parent is a file") << "plain-file"
+                                      << "plain/t.ydk" << int(YDKFileReplacer::WriteFailed) << QByteArray("<missing>");
+    QTest::newRow("target is a folder") << "directory"
+                                        << "t.ydk" << int(YDKFileReplacer::WriteFailed) << QByteArray("<missing>");
 }
 
 void tst_FileReplacer::replace()
