@@ -486,6 +486,17 @@ void tst_TableOperations::failureValues()
     script(op, reply, status);
     QCOMPARE(run(op), result);
     QCOMPARE(serviceOf(op).calls().size(), 1);
+    // An unreadable or refused reply is not logged, apart from the lines some operations
+    // write for every reply.
+    if (status == 200) {
+        const QStringList always {"download url : ", "responce size : ", "download responce : ", "download size : ",
+            "ChangeParentNode:: ", "get template url : ", "get template responce : ", "responce json error :"};
+        for (const QString &line : qAsConst(s_messages)) {
+            const bool expected
+                = std::any_of(always.begin(), always.end(), [&](const QString &p) { return line.startsWith(p); });
+            QVERIFY2(expected, qPrintable(line));
+        }
+    }
     // A failed download writes nothing.
     if (!targetOf(op).isEmpty())
         QVERIFY(!QFile::exists(targetOf(op)));
