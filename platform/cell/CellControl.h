@@ -1,0 +1,151 @@
+// The spreadsheet control: one workbook behind the call-by-signature interface of QAxWidget.
+// Register it once with registerControl(); QAxWidget::setControl(ClassId) then creates one per
+// host. Calls made through dynamicCall never raise events; user actions (and the simulators
+// below, which take the same path) do.
+#pragma once
+
+#include "AxControl.h"
+#include "CellWorkbook.h"
+
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QObject;
+class CellArgs;
+
+class CellControl : public AxControl
+{
+public:
+    static const char *const ClassId;
+    static void registerControl();
+
+    explicit CellControl(QAxWidget *host);
+    ~CellControl() override;
+
+    QVariant invoke(const char *signature, QVariantList &args) override;
+
+    // One entry of the operation table: folded name, argument count.
+    struct OperationKey
+    {
+        QByteArray name;
+        int count;
+    };
+    static QVector<OperationKey> operationKeys();
+
+    // --- Test and inspection hooks -------------------------------------------------------------
+    const CellWorkbook &workbook() const { return m_book; }
+    // Replaces the workbook as a successful load would (fixtures, the document builder).
+    void setWorkbook(const CellWorkbook &book);
+    int undoDepth() const { return m_undo.size(); }
+
+    struct CallRecord
+    {
+        QByteArray signature; // as passed
+        QByteArray key; // normalised signature
+        QVariantList args; // after the call (out-values filled in)
+        QVariant result;
+    };
+    void setCallLogEnabled(bool on) { m_logCalls = on; }
+    const QVector<CallRecord> &callLog() const { return m_callLog; }
+    // Signatures that reached no operation; logged whether or not the call log is on.
+    const QStringList &unknownSignatures() const { return m_unknown; }
+    void clearCallLog();
+
+    // Failure injection: the next n saves fail (-1 = every save); reads and picture loads refuse.
+    void setFailingSaves(int n) { m_failSaves = n; }
+    void setRejectReads(bool on) { m_rejectReads = on; }
+    void setRejectImages(bool on) { m_rejectImages = on; }
+
+    // The user types text into a cell of the current sheet and commits it (Enter): raises
+    // AllowInputFormula for "=…", EditFinish, then ChangeCell when the content changed.
+    void simulateEdit(int col, int row, const QString &text);
+
+private:
+    friend class CellArgs;
+    struct Operation;
+    struct SheetView
+    {
+        int col = 1, row = 1;
+        CellRange selection { 1, 1, 1, 1 };
+        int floatCursor = 0;
+    };
+    // The cell an in-progress EditFinish commit will store into; follows handler edits.
+    struct PendingCommit
+    {
+        int sheet = -1, col = 0, row = 0;
+        bool alive = false;
+    };
+
+    static const QVector<Operation> &operations();
+    static const Operation *lookup(const QByteArray &key);
+
+    CellSheet *sheetAt(int s);
+    const CellSheet *sheetAt(int s) const;
+    Cell *cellAt(int c, int r, int s);
+    const Cell *cellAt(int c, int r, int s) const;
+    CellSheet &current() { return m_book.sheets[m_cur]; }
+    bool userLocked(const Cell &cell) const { return (cell.format.input & 5) == 5; }
+
+    void beforeChange();
+    void resetViews();
+    void ensureFormulas();
+    void fire(const char *signature, QVariantList &args);
+    void commitEdit(int sheet, int col, int row, const QString &text);
+
+    // Row/column/sheet structure, keeping views and a pending commit in step.
+    void insertLines(int s, bool rows, int at, int count, bool copyFormat);
+    void deleteLines(int s, bool rows, int at, int count);
+    void insertSheets(int at, int count);
+    void deleteSheets(int at, int count);
+
+    void drawLines(const CellRange &range, int side, const CellBorder &border);
+    bool copyRange(const CellRange &range, bool cut);
+    void restore(const CellWorkbook &book);
+    int bestHeight(int row) const;
+    int bestWidth(int col) const;
+    int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;
+
+    QAxWidget *m_host;
+    std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
+    CellWorkbook m_book;
+    int m_cur = 0;
+    QVector<SheetView> m_views;
+    int m_bestSheet = 0;
+    int m_walkCol = 0, m_walkRow = 0;
+    bool m_formulasDirty = false;
+
+    // Instance state, never saved.
+    bool m_headingRow = true, m_headingCol = true;
+    bool m_showTabs = true, m_hScroll = true, m_vScroll = true, m_pageBreak = true;
+    double m_zoom = 1.0;
+    int m_border = 1;
+    int m_wndBkColor = 0xFFFFFF;
+    bool m_allowDragdrop = true;
+    int m_localeId = 0;
+    int m_copies = 1;
+    QString m_lastSaved;
+
+    bool m_editorOpen = false;
+    int m_editorSheet = 0, m_editorCol = 0, m_editorRow = 0;
+    QString m_editorText;
+    PendingCommit m_commit;
+    int m_eventDepth = 0;
+
+    bool m_undoOn = false;
+    bool m_batchOpen = false;
+    QVector<CellWorkbook> m_undo, m_redo;
+
+    struct Clipboard
+    {
+        int rows = 0, cols = 0;
+        QVector<Cell> cells;
+    } m_clipboard;
+
+    bool m_logCalls = false;
+    QVector<CallRecord> m_callLog;
+    QStringList m_unknown;
+    int m_failSaves = 0;
+    bool m_rejectReads = false;
+    bool m_rejectImages = false;
+};
