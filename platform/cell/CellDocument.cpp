@@ -222,8 +222,8 @@ void readCell(Reader &r, Cell &c)
 void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &pictureMap)
 {
     w.text(s.label);
-    w.i32(s.rows);
-    w.i32(s.cols);
+    w.varint(quint64(s.rows));
+    w.varint(quint64(s.cols));
     w.u8(s.showGrid);
     w.i32(s.selectMode);
     for (int r = 1; r <= s.rows; ++r) {

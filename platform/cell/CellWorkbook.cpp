@@ -58,6 +58,7 @@ void CellSheet::resize(int rowCount, int colCount)
     cols = colCount;
     rowHeights = QVector<int>(rows + 1, DefaultRowHeight);
     colWidths = QVector<int>(cols + 1, DefaultColWidth);
+    rowHeights[0] = colWidths[0] = 0; // headings have sizes of their own
     rowHidden = QVector<bool>(rows + 1, false);
     colHidden = QVector<bool>(cols + 1, false);
     cells = QVector<Cell>(rows * cols);
