@@ -193,6 +193,34 @@ void CellControl::simulateEdit(int col, int row, const QString &text)
     commitEdit(m_cur, col, row, text);
 }
 
+void CellControl::simulateSelect(int c1, int r1, int c2, int r2)
+{
+    CellSheet &s = current();
+    if (!s.isCell(c1, r1) || !s.isCell(c2, r2) || s.selectMode == 0)
+        return;
+    SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    v.col = c1;
+    v.row = r1;
+    v.selection = { std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2) };
+    // A selection takes in every merged block it touches.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const CellRange &m : qAsConst(s.merges)) {
+            if (m.intersects(v.selection)) {
+                const CellRange before = v.selection;
+                v.selection = { std::min(before.c1, m.c1), std::min(before.r1, m.r1), std::max(before.c2, m.c2),
+                                std::max(before.r2, m.r2) };
+                grown = grown || !(before == v.selection);
+            }
+        }
+    }
+    if (oldCol != c1 || oldRow != r1) {
+        QVariantList args { oldCol, oldRow, c1, r1 };
+        fire("SelChanged(int,int,int,int)", args);
+    }
+}
+
 void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
 {
     m_editorOpen = false;

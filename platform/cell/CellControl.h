@@ -60,6 +60,9 @@ public:
     // The user types text into a cell of the current sheet and commits it (Enter): raises
     // AllowInputFormula for "=…", EditFinish, then ChangeCell when the content changed.
     void simulateEdit(int col, int row, const QString &text);
+    // The user drags a selection on the current sheet from (c1, r1) to (c2, r2); raises SelChanged
+    // when the active cell moved.
+    void simulateSelect(int c1, int r1, int c2, int r2);
 
 private:
     friend class CellArgs;
