@@ -133,9 +133,9 @@ void CellControl::resetViews()
     m_bestSheet = m_cur;
 }
 
-void CellControl::setWorkbook(const CellWorkbook &book)
+void CellControl::setWorkbook(CellWorkbook book)
 {
-    m_book = book;
+    m_book = std::move(book);
     m_cur = 0;
     resetViews();
     m_undo.clear();

@@ -36,7 +36,7 @@ public:
     // --- Test and inspection hooks -------------------------------------------------------------
     const CellWorkbook &workbook() const { return m_book; }
     // Replaces the workbook as a successful load would (fixtures, the document builder).
-    void setWorkbook(const CellWorkbook &book);
+    void setWorkbook(CellWorkbook book);
     int undoDepth() const { return m_undo.size(); }
 
     struct CallRecord

@@ -2,6 +2,8 @@
 
 #include "CellWorkbook.h"
 
+#include <QHash>
+
 #include <QtEndian>
 #include <cstring>
 #include <zlib.h>
@@ -16,16 +18,16 @@ constexpr quint32 MaxBody = 256u * 1024 * 1024;
 class Writer
 {
 public:
-    QByteArray data;
+    std::string data;
 
-    void u8(quint8 v) { data.append(char(v)); }
+    void u8(quint8 v) { data.push_back(char(v)); }
     void varint(quint64 v)
     {
         while (v >= 0x80) {
-            data.append(char((v & 0x7f) | 0x80));
+            data.push_back(char((v & 0x7f) | 0x80));
             v >>= 7;
         }
-        data.append(char(v));
+        data.push_back(char(v));
     }
     void i32(int v) { varint((quint32(v) << 1) ^ quint32(v >> 31)); }
     void f64(double v)
@@ -37,9 +39,51 @@ public:
     void bytes(const QByteArray &b)
     {
         varint(quint64(b.size()));
-        data.append(b);
+        data.append(b.constData(), size_t(b.size()));
     }
-    void text(const QString &s) { bytes(s.toUtf8()); }
+    // UTF-8 straight into the buffer: texts are most of a document.
+    void text(const QString &s)
+    {
+        const QChar *u = s.constData();
+        const int n = s.size();
+        size_t length = 0;
+        for (int i = 0; i < n; ++i) {
+            const ushort c = u[i].unicode();
+            if (c < 0x80)
+                length += 1;
+            else if (c < 0x800)
+                length += 2;
+            else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+                length += 4;
+                ++i;
+            } else
+                length += 3;
+        }
+        varint(length);
+        const size_t at = data.size();
+        data.resize(at + length);
+        char *o = &data[at];
+        for (int i = 0; i < n; ++i) {
+            uint c = u[i].unicode();
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xc0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+                c = QChar::surrogateToUcs4(ushort(c), u[++i].unicode());
+                *o++ = char(0xf0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3f));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else {
+                // A lone surrogate is written as is, so the text reads back unchanged.
+                *o++ = char(0xe0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
+            }
+        }
+    }
 };
 
 class Reader
@@ -100,7 +144,17 @@ public:
         m_pos += qsizetype(n);
         return b;
     }
-    QString text() { return QString::fromUtf8(bytes()); }
+    QString text()
+    {
+        const quint64 n = varint();
+        if (!m_ok || n > quint64(m_size - m_pos)) {
+            fail();
+            return QString();
+        }
+        const QString s = QString::fromUtf8(m_data + m_pos, int(n));
+        m_pos += qsizetype(n);
+        return s;
+    }
     // A count of items each taking at least minBytes, checked against what is left.
     int count(int minBytes = 1)
     {
@@ -131,29 +185,64 @@ private:
 
 // Which optional fields a cell record carries.
 enum CellField : quint32 {
-    FText = 1 << 0, FFormula = 1 << 1, FNumber = 1 << 2, FType = 1 << 3, FInput = 1 << 4,
-    FNumType = 1 << 5, FTextStyle = 1 << 6, FFont = 1 << 7, FFontSize = 1 << 8, FFontStyle = 1 << 9,
-    FAlign = 1 << 10, FBack = 1 << 11, FDrop = 1 << 12, FPicture = 1 << 13, FHidden = 1 << 14,
-    FPrintHide = 1 << 15, FAll = (1 << 16) - 1,
+    FText = 1 << 0, FFormula = 1 << 1, FNumber = 1 << 2, FType = 1 << 3, FFormat = 1 << 4, FDrop = 1 << 5,
+    FPicture = 1 << 6, FHidden = 1 << 7, FPrintHide = 1 << 8, FAll = (1 << 9) - 1,
 };
 
-void writeCell(Writer &w, const Cell &c, const QVector<int> &pictureMap)
+// Cell formats are written once in a table (entry 0 = the default) and referenced by index.
+class FormatTable
 {
-    const CellFormat &f = c.format;
+public:
+    FormatTable() { index(CellFormat()); }
+    int index(const CellFormat &f)
+    {
+        const auto it = m_index.constFind(f);
+        if (it != m_index.constEnd())
+            return *it;
+        m_formats.append(f);
+        m_index.insert(f, m_formats.size() - 1);
+        return m_formats.size() - 1;
+    }
+    const QVector<CellFormat> &formats() const { return m_formats; }
+
+private:
+    QVector<CellFormat> m_formats;
+    QHash<CellFormat, int> m_index;
+};
+
+void writeFormat(Writer &w, const CellFormat &f)
+{
+    w.i32(f.font);
+    w.f64(f.fontSize);
+    w.i32(f.fontStyle);
+    w.i32(f.align);
+    w.i32(f.textStyle);
+    w.i32(f.numType);
+    w.i32(f.backColor);
+    w.i32(f.input);
+}
+
+void readFormat(Reader &r, CellFormat &f)
+{
+    f.font = r.i32();
+    f.fontSize = r.f64();
+    f.fontStyle = r.i32();
+    f.align = r.i32();
+    f.textStyle = r.i32();
+    f.numType = r.i32();
+    f.backColor = r.i32();
+    f.input = r.i32();
+}
+
+void writeCell(Writer &w, const Cell &c, int format, const QVector<int> &pictureMap)
+{
     const int picture = c.picture >= 0 && c.picture < pictureMap.size() ? pictureMap[c.picture] : -1;
     quint32 mask = 0;
     if (!c.text.isEmpty()) mask |= FText;
     if (!c.formula.isEmpty()) mask |= FFormula;
     if (c.hasNumber) mask |= FNumber;
     if (c.type) mask |= FType;
-    if (f.input) mask |= FInput;
-    if (f.numType) mask |= FNumType;
-    if (f.textStyle) mask |= FTextStyle;
-    if (f.font != -1) mask |= FFont;
-    if (f.fontSize > 0) mask |= FFontSize;
-    if (f.fontStyle) mask |= FFontStyle;
-    if (f.align) mask |= FAlign;
-    if (f.backColor != -1) mask |= FBack;
+    if (format != 0) mask |= FFormat;
     if (c.hasDropList) mask |= FDrop;
     if (picture >= 0) mask |= FPicture;
     if (c.contentHidden) mask |= FHidden;
@@ -163,14 +252,7 @@ void writeCell(Writer &w, const Cell &c, const QVector<int> &pictureMap)
     if (mask & FFormula) w.text(c.formula);
     if (mask & FNumber) w.f64(c.number);
     if (mask & FType) w.i32(c.type);
-    if (mask & FInput) w.i32(f.input);
-    if (mask & FNumType) w.i32(f.numType);
-    if (mask & FTextStyle) w.i32(f.textStyle);
-    if (mask & FFont) w.i32(f.font);
-    if (mask & FFontSize) w.f64(f.fontSize);
-    if (mask & FFontStyle) w.i32(f.fontStyle);
-    if (mask & FAlign) w.i32(f.align);
-    if (mask & FBack) w.i32(f.backColor);
+    if (mask & FFormat) w.varint(quint64(format));
     if (mask & FDrop) {
         w.text(c.dropList);
         w.i32(c.dropStyle);
@@ -183,12 +265,11 @@ void writeCell(Writer &w, const Cell &c, const QVector<int> &pictureMap)
     }
 }
 
-void readCell(Reader &r, Cell &c)
+void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
 {
     const quint64 mask = r.varint();
     if (!r.check(mask <= FAll))
         return;
-    CellFormat &f = c.format;
     if (mask & FText) c.text = r.text();
     if (mask & FFormula) c.formula = r.text();
     if (mask & FNumber) {
@@ -196,14 +277,12 @@ void readCell(Reader &r, Cell &c)
         c.hasNumber = true;
     }
     if (mask & FType) c.type = r.i32();
-    if (mask & FInput) f.input = r.i32();
-    if (mask & FNumType) f.numType = r.i32();
-    if (mask & FTextStyle) f.textStyle = r.i32();
-    if (mask & FFont) f.font = r.i32();
-    if (mask & FFontSize) f.fontSize = r.f64();
-    if (mask & FFontStyle) f.fontStyle = r.i32();
-    if (mask & FAlign) f.align = r.i32();
-    if (mask & FBack) f.backColor = r.i32();
+    if (mask & FFormat) {
+        const quint64 format = r.varint();
+        if (!r.check(format < quint64(formats.size())))
+            return;
+        c.format = formats[int(format)];
+    }
     if (mask & FDrop) {
         c.hasDropList = true;
         c.dropList = r.text();
@@ -219,7 +298,7 @@ void readCell(Reader &r, Cell &c)
     c.printHide = mask & FPrintHide;
 }
 
-void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &pictureMap)
+void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, const QVector<int> &pictureMap)
 {
     w.text(s.label);
     w.varint(quint64(s.rows));
@@ -234,11 +313,29 @@ void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &pictureMap)
         w.i32(s.colWidths[c]);
         w.u8(s.colHidden[c]);
     }
-    for (const Cell &c : s.cells)
-        writeCell(w, c, pictureMap);
-    w.varint(quint64(s.edges.size()));
-    for (const auto &e : s.edges) {
-        w.varint(e.first);
+    for (int i = 0; i < s.cells.size(); ++i)
+        writeCell(w, s.cells[i], cellFormats[i], pictureMap);
+    // Edge keys ascend: each is written as the step from the one before.
+    QVector<QPair<quint64, CellBorder>> lines;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols + 1; ++c) {
+            const CellBorder b = s.edge(CellSheet::Vertical, c, r);
+            if (b.style > 1)
+                lines.append({ CellSheet::edgeKey(CellSheet::Vertical, c, r), b });
+        }
+    }
+    for (int r = 1; r <= s.rows + 1; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const CellBorder b = s.edge(CellSheet::Horizontal, c, r);
+            if (b.style > 1)
+                lines.append({ CellSheet::edgeKey(CellSheet::Horizontal, c, r), b });
+        }
+    }
+    w.varint(quint64(lines.size()));
+    quint64 previous = 0;
+    for (const auto &e : qAsConst(lines)) {
+        w.varint(e.first - previous);
+        previous = e.first;
         w.i32(e.second.style);
         w.i32(e.second.color);
     }
@@ -267,7 +364,7 @@ void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &pictureMap)
     }
 }
 
-bool readSheet(Reader &r, CellSheet &s, int pictureCount)
+bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int pictureCount)
 {
     s.label = r.text();
     const int rows = r.count(2);
@@ -289,19 +386,25 @@ bool readSheet(Reader &r, CellSheet &s, int pictureCount)
         r.check(s.colWidths[i] >= 0);
     }
     for (Cell &c : s.cells) {
-        readCell(r, c);
+        readCell(r, c, formats);
         if (!r.check(c.picture >= -1 && c.picture < pictureCount))
             return false;
     }
     const int edgeCount = r.count(3);
+    quint64 key = 0;
     for (int i = 0; i < edgeCount && r.ok(); ++i) {
-        const quint64 key = r.varint();
+        const quint64 step = r.varint();
+        r.check(i == 0 || step > 0);
+        key += step;
         CellBorder b;
         b.style = r.i32();
         b.color = r.i32();
         const int c = CellSheet::edgeCol(key), row = CellSheet::edgeRow(key);
-        r.check(key >> 63 == 0 && c >= 1 && c <= cols + 1 && row >= 1 && row <= rows + 1 && b.style > 1);
-        s.edges[key] = b;
+        const auto kind = CellSheet::edgeKind(key);
+        const bool inside = kind == CellSheet::Vertical ? c >= 1 && c <= cols + 1 && row >= 1 && row <= rows
+                                                        : c >= 1 && c <= cols && row >= 1 && row <= rows + 1;
+        if (r.check(key >> 63 == 0 && inside && b.style > 1))
+            s.setEdge(kind, c, row, b);
     }
     const int mergeCount = r.count(4);
     for (int i = 0; i < mergeCount && r.ok(); ++i) {
@@ -412,8 +515,20 @@ QByteArray CellDocument::save(const CellWorkbook &book)
             pictureMap[i] = next++;
     }
 
+    FormatTable table;
+    QVector<QVector<int>> cellFormats;
+    for (const CellSheet &s : book.sheets) {
+        QVector<int> indices(s.cells.size());
+        for (int i = 0; i < s.cells.size(); ++i)
+            indices[i] = table.index(s.cells[i].format);
+        cellFormats.append(indices);
+    }
+
     Writer w;
-    w.data.reserve(1 << 16);
+    size_t estimate = 1 << 12;
+    for (const CellSheet &s : book.sheets)
+        estimate += size_t(s.cells.size()) * 40;
+    w.data.reserve(estimate);
     w.i32(book.defaultFontSize);
     w.i32(book.defaultFont);
     w.varint(quint64(book.fonts.size()));
@@ -432,15 +547,18 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     w.u8(book.readOnly);
     w.u8(book.protectFormula);
     writePrint(w, book.print);
+    w.varint(quint64(table.formats().size()));
+    for (const CellFormat &f : table.formats())
+        writeFormat(w, f);
     w.varint(quint64(book.sheets.size()));
-    for (const CellSheet &s : book.sheets)
-        writeSheet(w, s, pictureMap);
+    for (int i = 0; i < book.sheets.size(); ++i)
+        writeSheet(w, book.sheets[i], cellFormats[i], pictureMap);
 
     uLongf packedSize = compressBound(uLong(w.data.size()));
     QByteArray out(HeaderSize + int(packedSize), '\0');
     // Fast compression: saves run on every tab switch and the bytes stay deterministic.
     compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &packedSize,
-              reinterpret_cast<const Bytef *>(w.data.constData()), uLong(w.data.size()), 1);
+              reinterpret_cast<const Bytef *>(w.data.data()), uLong(w.data.size()), 1);
     std::memcpy(out.data(), Magic, 8);
     qToLittleEndian<quint16>(Version, out.data() + 8);
     qToLittleEndian<quint32>(quint32(w.data.size()), out.data() + 10);
@@ -492,16 +610,20 @@ bool CellDocument::load(const QByteArray &bytes, CellWorkbook *book)
     b.readOnly = r.u8();
     b.protectFormula = r.u8();
     readPrint(r, b.print);
+    const int formatCount = r.count(8);
+    QVector<CellFormat> formats(formatCount);
+    for (int i = 0; i < formatCount && r.ok(); ++i)
+        readFormat(r, formats[i]);
     const int sheetCount = r.count(5);
     r.check(sheetCount >= 1 && b.defaultFont >= 0 && b.defaultFont < b.fonts.size() && b.defaultFontSize > 0);
     b.sheets.clear();
     for (int i = 0; i < sheetCount && r.ok(); ++i) {
         CellSheet s;
-        readSheet(r, s, pictureCount);
-        b.sheets.append(s);
+        readSheet(r, s, formats, pictureCount);
+        b.sheets.append(std::move(s));
     }
     if (!r.ok() || !r.atEnd())
         return false;
-    *book = b;
+    *book = std::move(b);
     return true;
 }

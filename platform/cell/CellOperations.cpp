@@ -48,7 +48,7 @@ const QVector<CellControl::Operation> &CellControl::operations()
             CellWorkbook book;
             if (x.m_rejectReads || !CellDocument::load(a.bytes(0), &book))
                 return -1;
-            x.setWorkbook(book);
+            x.setWorkbook(std::move(book));
             return 1;) },
         { "SaveFile", 2, Reads, OP(
             if (x.m_failSaves != 0) {

@@ -2,13 +2,28 @@
 
 #include "CellFormula.h"
 
+#include <QHash>
 #include <QSet>
+#include <map>
 #include <algorithm>
 
 bool CellFormat::operator==(const CellFormat &o) const
 {
     return font == o.font && fontSize == o.fontSize && fontStyle == o.fontStyle && align == o.align
         && textStyle == o.textStyle && numType == o.numType && backColor == o.backColor && input == o.input;
+}
+
+uint qHash(const CellFormat &f, uint seed)
+{
+    QtPrivate::QHashCombine hash;
+    seed = hash(seed, f.font);
+    seed = hash(seed, f.fontSize);
+    seed = hash(seed, f.fontStyle);
+    seed = hash(seed, f.align);
+    seed = hash(seed, f.textStyle);
+    seed = hash(seed, f.numType);
+    seed = hash(seed, f.backColor);
+    return hash(seed, f.input);
 }
 
 bool Cell::operator==(const Cell &o) const
@@ -48,7 +63,7 @@ bool CellSheet::operator==(const CellSheet &o) const
 {
     return label == o.label && rows == o.rows && cols == o.cols && rowHeights == o.rowHeights
         && colWidths == o.colWidths && rowHidden == o.rowHidden && colHidden == o.colHidden && cells == o.cells
-        && edges == o.edges && merges == o.merges && floats == o.floats && showGrid == o.showGrid
+        && vEdges == o.vEdges && hEdges == o.hEdges && merges == o.merges && floats == o.floats && showGrid == o.showGrid
         && selectMode == o.selectMode;
 }
 
@@ -62,7 +77,8 @@ void CellSheet::resize(int rowCount, int colCount)
     rowHidden = QVector<bool>(rows + 1, false);
     colHidden = QVector<bool>(cols + 1, false);
     cells = QVector<Cell>(rows * cols);
-    edges.clear();
+    vEdges = QVector<CellBorder>(rows * (cols + 1));
+    hEdges = QVector<CellBorder>((rows + 1) * cols);
     merges.clear();
     floats.clear();
 }
@@ -85,16 +101,18 @@ void CellSheet::unmerge(const CellRange &range)
 
 CellBorder CellSheet::edge(EdgeKind kind, int c, int r) const
 {
-    const auto it = edges.find(edgeKey(kind, c, r));
-    return it == edges.end() ? CellBorder() : it->second;
+    if (kind == Vertical)
+        return r >= 1 && r <= rows && c >= 1 && c <= cols + 1 ? vEdges[(r - 1) * (cols + 1) + c - 1] : CellBorder();
+    return r >= 1 && r <= rows + 1 && c >= 1 && c <= cols ? hEdges[(r - 1) * cols + c - 1] : CellBorder();
 }
 
 void CellSheet::setEdge(EdgeKind kind, int c, int r, const CellBorder &b)
 {
-    if (b.style <= 1)
-        edges.erase(edgeKey(kind, c, r));
-    else
-        edges[edgeKey(kind, c, r)] = b;
+    const CellBorder value = b.style <= 1 ? CellBorder() : b;
+    if (kind == Vertical && r >= 1 && r <= rows && c >= 1 && c <= cols + 1)
+        vEdges[(r - 1) * (cols + 1) + c - 1] = value;
+    else if (kind == Horizontal && r >= 1 && r <= rows + 1 && c >= 1 && c <= cols)
+        hEdges[(r - 1) * cols + c - 1] = value;
 }
 
 namespace {
@@ -132,37 +150,20 @@ bool moveSpan(int *lo, int *hi, int at, int count)
     return true;
 }
 
-void moveEdges(std::map<quint64, CellBorder> &edges, bool rowsAxis, int at, int count)
+// Edge grids hold `width` entries per line.
+QVector<CellBorder> withColumns(const QVector<CellBorder> &grid, int width, int lines, int at0, int count)
 {
-    std::map<quint64, CellBorder> moved;
-    const int end = at - count;
-    for (const auto &e : edges) {
-        const auto kind = CellSheet::edgeKind(e.first);
-        int c = CellSheet::edgeCol(e.first);
-        int r = CellSheet::edgeRow(e.first);
-        int &i = rowsAxis ? r : c;
-        // The edge lying across the moving axis at index i is the line before cell i.
-        const bool across = rowsAxis ? kind == CellSheet::Horizontal : kind == CellSheet::Vertical;
-        if (count < 0 && across && i == at) {
-            // The line before the first deleted cell survives only where the line after the
-            // deleted block has none.
-            if (moved.count(CellSheet::edgeKey(kind, rowsAxis ? c : at, rowsAxis ? at : r)) == 0
-                && edges.count(CellSheet::edgeKey(kind, rowsAxis ? c : end, rowsAxis ? end : r)) == 0)
-                moved[e.first] = e.second;
-            continue;
+    const int newWidth = width + count;
+    QVector<CellBorder> out(lines * newWidth);
+    for (int l = 0; l < lines; ++l) {
+        for (int c = 0; c < newWidth; ++c) {
+            const int from = count >= 0 ? (c < at0 ? c : c >= at0 + count ? c - count : -1)
+                                        : (c < at0 ? c : c - count);
+            if (from >= 0)
+                out[l * newWidth + c] = grid[l * width + from];
         }
-        if (count < 0 && across && i == end) {
-            i = at;
-            moved[CellSheet::edgeKey(kind, c, r)] = e.second;
-            continue;
-        }
-        const int n = moveIndex(i, at, count);
-        if (n < 0)
-            continue;
-        i = n;
-        moved[CellSheet::edgeKey(kind, c, r)] = e.second;
     }
-    edges.swap(moved);
+    return out;
 }
 
 } // namespace
@@ -198,8 +199,9 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
     std::copy(fresh.cbegin(), fresh.cend(), cells.begin() + (at - 1) * cols);
     rowHeights.insert(at, count, height);
     rowHidden.insert(at, count, false);
+    vEdges.insert((at - 1) * (cols + 1), count * (cols + 1), CellBorder());
+    hEdges.insert((at - 1) * cols, count * cols, CellBorder());
     rows += count;
-    moveEdges(edges, true, at, count);
     for (const auto &e : sourceEdges) {
         for (int k = 0; k < count; ++k) {
             const int c = edgeCol(e.first);
@@ -228,8 +230,14 @@ void CellSheet::deleteRows(int at, int count)
     cells.remove((at - 1) * cols, count * cols);
     rowHeights.remove(at, count);
     rowHidden.remove(at, count);
+    // The line before the first deleted row survives where the line after the block has none.
+    for (int c = 1; c <= cols; ++c) {
+        if (edge(Horizontal, c, at + count).style <= 1)
+            setEdge(Horizontal, c, at + count, edge(Horizontal, c, at));
+    }
+    hEdges.remove((at - 1) * cols, count * cols);
+    vEdges.remove((at - 1) * (cols + 1), count * (cols + 1));
     rows -= count;
-    moveEdges(edges, true, at, -count);
     QVector<CellRange> kept;
     for (CellRange m : merges) {
         if (moveSpan(&m.r1, &m.r2, at, -count) && !(m.r1 == m.r2 && m.c1 == m.c2))
@@ -284,8 +292,9 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
     const int width = copyFormat && source > 0 ? colWidths[source] : DefaultColWidth;
     colWidths.insert(at, count, width);
     colHidden.insert(at, count, false);
+    vEdges = withColumns(vEdges, cols + 1, rows, at - 1, count);
+    hEdges = withColumns(hEdges, cols, rows + 1, at - 1, count);
     cols = newCols;
-    moveEdges(edges, false, at, count);
     for (const auto &e : sourceEdges) {
         for (int k = 0; k < count; ++k) {
             const int r = edgeRow(e.first);
@@ -319,8 +328,13 @@ void CellSheet::deleteCols(int at, int count)
     cells = shrunk;
     colWidths.remove(at, count);
     colHidden.remove(at, count);
+    for (int r = 1; r <= rows; ++r) {
+        if (edge(Vertical, at + count, r).style <= 1)
+            setEdge(Vertical, at + count, r, edge(Vertical, at, r));
+    }
+    vEdges = withColumns(vEdges, cols + 1, rows, at - 1, -count);
+    hEdges = withColumns(hEdges, cols, rows + 1, at - 1, -count);
     cols = newCols;
-    moveEdges(edges, false, at, -count);
     QVector<CellRange> kept;
     for (CellRange m : merges) {
         if (moveSpan(&m.c1, &m.c2, at, -count) && !(m.r1 == m.r2 && m.c1 == m.c2))

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <map>
 
 // A cell's format: what inserting a row or column copies from its neighbour.
 struct CellFormat
@@ -25,6 +24,8 @@ struct CellFormat
     bool operator==(const CellFormat &o) const;
     bool operator!=(const CellFormat &o) const { return !(*this == o); }
 };
+
+uint qHash(const CellFormat &f, uint seed = 0);
 
 struct Cell
 {
@@ -108,7 +109,8 @@ struct CellPrintSettings
 class CellSheet
 {
 public:
-    // Edge keys: a vertical edge (c, r) is the left edge of cell (c, r); a horizontal one its top.
+    // A vertical edge (c, r) is the left edge of cell (c, r), c = 1..cols + 1; a horizontal one
+    // its top, r = 1..rows + 1. Keys order them as the document stores them.
     enum EdgeKind { Vertical = 0, Horizontal = 1 };
     static quint64 edgeKey(EdgeKind kind, int c, int r)
     {
@@ -129,7 +131,8 @@ public:
     QVector<bool> rowHidden { false };
     QVector<bool> colHidden { false };
     QVector<Cell> cells; // row-major, (r - 1) * cols + (c - 1)
-    std::map<quint64, CellBorder> edges;
+    QVector<CellBorder> vEdges; // rows lines of cols + 1
+    QVector<CellBorder> hEdges; // rows + 1 lines of cols
     QVector<CellRange> merges;
     QVector<CellFloatImage> floats; // creation order
     bool showGrid = true;

@@ -77,6 +77,8 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void linesMoveEverything_data();
     void linesMoveEverything();
+    void bordersFollowTheirCells_data();
+    void bordersFollowTheirCells();
     void insertedLinesCopyFormats_data();
     void insertedLinesCopyFormats();
     void sheetsInsertDeleteCopy();
@@ -145,6 +147,54 @@ void tst_CellStructure::linesMoveEverything()
     // Whatever moved still saves and loads.
     QAxWidget again(QString::fromLatin1(CellControl::ClassId));
     QCOMPARE(again.dynamicCall("ReadFromBuffer(QVariant)", CellDocument::save(cellOf(w.get())->workbook())).toInt(), 1);
+}
+
+void tst_CellStructure::bordersFollowTheirCells_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");
+    const QString box = "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 H2,2 H3,2 H2,3 H3,3 H2,4 H3,4";
+    QTest::newRow("delete the row below keeps the bottom line") << QByteArray("DeleteRow(int, int, int)") << 4 << 0 << box;
+    QTest::newRow("delete the first row of the box")
+        << QByteArray("DeleteRow(int, int, int)") << 2 << 0 << "V2,2 V3,2 V4,2 H2,2 H3,2 H2,3 H3,3";
+    QTest::newRow("delete column 1")
+        << QByteArray("Deletecol(int, int, int)") << 1 << 0 << "V1,2 V2,2 V3,2 V1,3 V2,3 V3,3 H1,2 H2,2 H1,3 H2,3 H1,4 H2,4";
+    QTest::newRow("insert a formatted row under the box")
+        << QByteArray("InsertRow2(int, int, int, int)") << 4 << 2
+        << "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 V2,4 V3,4 V4,4 H2,2 H3,2 H2,3 H3,3 H2,5 H3,5";
+}
+
+void tst_CellStructure::bordersFollowTheirCells()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    CellWorkbook book;
+    book.sheets[0].resize(4, 4);
+    std::unique_ptr<QAxWidget> w(control(book));
+    w->dynamicCall("DrawGridLine(int, int, int, int, int, int, int)", 2, 2, 3, 3, 1, 2, -1);
+    if (signature.startsWith("Insert"))
+        w->dynamicCall(signature.constData(), at, 1, 0, mode);
+    else
+        w->dynamicCall(signature.constData(), at, 1, 0);
+    const CellSheet &s = cellOf(w.get())->workbook().sheets[0];
+    QStringList lines;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols + 1; ++c) {
+            if (s.edge(CellSheet::Vertical, c, r).style > 1)
+                lines << QStringLiteral("V%1,%2").arg(c).arg(r);
+        }
+    }
+    for (int r = 1; r <= s.rows + 1; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.edge(CellSheet::Horizontal, c, r).style > 1)
+                lines << QStringLiteral("H%1,%2").arg(c).arg(r);
+        }
+    }
+    QCOMPARE(lines.join(QLatin1Char(' ')), expected);
 }
 
 void tst_CellStructure::insertedLinesCopyFormats_data()
