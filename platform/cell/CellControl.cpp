@@ -181,6 +181,8 @@ const Cell *CellControl::cellAt(int c, int r, int s) const
 
 void CellControl::fire(const char *signature, QVariantList &args)
 {
+    if (!m_host)
+        return;
     ++m_eventDepth;
     m_host->fireEvent(QByteArray(signature), args);
     --m_eventDepth;

@@ -20,6 +20,7 @@ public:
     static const char *const ClassId;
     static void registerControl();
 
+    // A null host gives a control without events (documents built and checked off screen).
     explicit CellControl(QAxWidget *host);
     ~CellControl() override;
 

@@ -3,13 +3,36 @@
 // without touching the workbook already loaded.
 #include "CellControl.h"
 #include "CellDocument.h"
-#include "QAxWidget.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QtEndian>
+
+namespace {
+
+// The control without a host window: the document needs no widget, so this test runs without
+// a GUI application. Calls take the same path as QAxWidget::dynamicCall.
+class Control
+{
+public:
+    QVariant dynamicCall(const char *signature, const QVariant &a1 = QVariant(), const QVariant &a2 = QVariant(),
+                         const QVariant &a3 = QVariant(), const QVariant &a4 = QVariant(),
+                         const QVariant &a5 = QVariant(), const QVariant &a6 = QVariant(),
+                         const QVariant &a7 = QVariant())
+    {
+        QVariantList args { a1, a2, a3, a4, a5, a6, a7 };
+        while (!args.isEmpty() && !args.constLast().isValid())
+            args.removeLast();
+        return cell.invoke(signature, args);
+    }
+    QVariant dynamicCall(const char *signature, QVariantList &args) { return cell.invoke(signature, args); }
+
+    CellControl cell { nullptr };
+};
+
+} // namespace
 
 class tst_CellDocument : public QObject
 {
@@ -26,8 +49,8 @@ private slots:
 
 private:
     // A workbook with every saved property set away from its default.
-    void buildFull(QAxWidget &w);
-    QByteArray saveThrough(QAxWidget &w, const QString &name);
+    void buildFull(Control &w);
+    QByteArray saveThrough(Control &w, const QString &name);
 
     QTemporaryDir m_dir;
     QString m_png, m_gif;
@@ -35,7 +58,6 @@ private:
 
 void tst_CellDocument::initTestCase()
 {
-    CellControl::registerControl();
     QVERIFY(m_dir.isValid());
     m_png = m_dir.filePath(QStringLiteral("a.png"));
     m_gif = m_dir.filePath(QStringLiteral("b.bmp"));
@@ -47,7 +69,7 @@ void tst_CellDocument::initTestCase()
     QVERIFY(b.save(m_gif));
 }
 
-QByteArray tst_CellDocument::saveThrough(QAxWidget &w, const QString &name)
+QByteArray tst_CellDocument::saveThrough(Control &w, const QString &name)
 {
     const QString path = m_dir.filePath(name);
     if (w.dynamicCall("SaveFile(string, int)", path, 1).toInt() < 1)
@@ -58,7 +80,7 @@ QByteArray tst_CellDocument::saveThrough(QAxWidget &w, const QString &name)
     return f.readAll();
 }
 
-void tst_CellDocument::buildFull(QAxWidget &w)
+void tst_CellDocument::buildFull(Control &w)
 {
     w.dynamicCall("InsertSheet(int, int)", 1, 2);
     w.dynamicCall("InsertRow2(int, int, int, int)", 1, 6, 0, 0);
@@ -116,9 +138,9 @@ void tst_CellDocument::buildFull(QAxWidget &w)
 
 void tst_CellDocument::roundTripKeepsEverything()
 {
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    Control w;
     buildFull(w);
-    auto *cell = static_cast<CellControl *>(w.controlObject());
+    auto *cell = &w.cell;
     // What no API call creates: check cells and formulas come from fixtures.
     CellWorkbook book = cell->workbook();
     book.sheets[0].cell(5, 1).type = 4;
@@ -130,9 +152,9 @@ void tst_CellDocument::roundTripKeepsEverything()
     QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 6, 1, 0).toString(), QStringLiteral("1"));
     const CellWorkbook saved = cell->workbook();
 
-    QAxWidget again(QString::fromLatin1(CellControl::ClassId));
+    Control again;
     QCOMPARE(again.dynamicCall("ReadFromBuffer(QVariant)", first).toInt(), 1);
-    auto *reloaded = static_cast<CellControl *>(again.controlObject());
+    auto *reloaded = &again.cell;
     QVERIFY(reloaded->workbook() == saved);
     QCOMPARE(saveThrough(again, QStringLiteral("second.cll")), first);
     // Spot checks through the calls themselves.
@@ -141,7 +163,7 @@ void tst_CellDocument::roundTripKeepsEverything()
     QCOMPARE(again.dynamicCall("GetSheetLabel(int)", 1).toString(), QStringLiteral(" 填表说明 "));
     QCOMPARE(again.dynamicCall("PrintGetFooter()").toString(), QStringLiteral("|a\r\nb|&D"));
     QCOMPARE(again.dynamicCall("GetPrintLabel()").toInt(), 2);
-    QCOMPARE(again.property("WorkbookReadonly").toBool(), true);
+    QCOMPARE(again.dynamicCall("WorkbookReadonly").toBool(), true);
     QVariantList pos { 1, QStringLiteral("a"), 0, 0, 0, 0 };
     QCOMPARE(again.dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt(), 1);
     QCOMPARE(pos.mid(2), QVariantList({ 150, 41, 30, 5 }));
@@ -149,7 +171,7 @@ void tst_CellDocument::roundTripKeepsEverything()
 
 void tst_CellDocument::unusedPicturesAreLeftOut()
 {
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    Control w;
     w.dynamicCall("InsertRow2(int, int, int, int)", 1, 2, 0, 0);
     w.dynamicCall("InsertCol2(int, int, int, int)", 1, 2, 0, 0);
     w.dynamicCall("AddImage(string)", m_png); // never placed
@@ -159,7 +181,7 @@ void tst_CellDocument::unusedPicturesAreLeftOut()
     const QByteArray bytes = saveThrough(w, QStringLiteral("pictures.cll"));
     // The loaded model is left alone.
     QCOMPARE(w.dynamicCall("GetCellImageIndex(int, int, int)", 2, 2, 0).toInt(), 1);
-    QAxWidget again(QString::fromLatin1(CellControl::ClassId));
+    Control again;
     QCOMPARE(again.dynamicCall("ReadFromBuffer(QVariant)", bytes).toInt(), 1);
     QCOMPARE(again.dynamicCall("GetCellImageIndex(int, int, int)", 2, 2, 0).toInt(), 0);
     const QString copy = m_dir.filePath(QStringLiteral("copy.png"));
@@ -176,7 +198,7 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook_data()
     const QByteArray valid = CellDocument::save(book);
 
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("foreign") << QByteArray("PK\x03\x04 this is some zip file, not ours", 38);
+    QTest::newRow("foreign") << QByteArray("PK\x03\x04 this is some zip file, not ours");
     QTest::newRow("header only") << valid.left(14);
     QTest::newRow("truncated body") << valid.left(valid.size() - 3);
     QTest::newRow("one byte short of the header") << valid.left(13);
@@ -201,9 +223,9 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook_data()
 void tst_CellDocument::badBuffersKeepThePreviousWorkbook()
 {
     QFETCH(QByteArray, bytes);
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    Control w;
     buildFull(w);
-    auto *cell = static_cast<CellControl *>(w.controlObject());
+    auto *cell = &w.cell;
     const CellWorkbook before = cell->workbook();
     w.dynamicCall("SetCurSheet(int)", 2);
     const QVariant result = w.dynamicCall("ReadFromBuffer(QVariant)", bytes);
@@ -214,8 +236,8 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook()
 
 void tst_CellDocument::failedSaveAnswersZero()
 {
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    auto *cell = static_cast<CellControl *>(w.controlObject());
+    Control w;
+    auto *cell = &w.cell;
     QCOMPARE(w.dynamicCall("SaveFile(string, int)", m_dir.filePath(QStringLiteral("no/such/folder/x.cll")), 0).toInt(), 0);
     cell->setFailingSaves(1);
     QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("x.cll")), 1).toInt(), 0);
@@ -228,14 +250,14 @@ void tst_CellDocument::failedSaveAnswersZero()
 
 void tst_CellDocument::loadResetsInstanceState()
 {
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    Control w;
     buildFull(w);
     const QByteArray bytes = saveThrough(w, QStringLiteral("state.cll"));
     w.dynamicCall("EnableUndo(int)", 1);
     w.dynamicCall("SetCurSheet(int)", 2);
     w.dynamicCall("MoveToCell(int, int)", 3, 4);
     w.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 2, QStringLiteral("undoable"));
-    auto *cell = static_cast<CellControl *>(w.controlObject());
+    auto *cell = &w.cell;
     QCOMPARE(cell->undoDepth(), 1);
     QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", bytes).toInt(), 1);
     QCOMPARE(w.dynamicCall("GetCurSheet()").toInt(), 0);
@@ -247,5 +269,5 @@ void tst_CellDocument::loadResetsInstanceState()
     QCOMPARE(cell->undoDepth(), 0);
 }
 
-QTEST_MAIN(tst_CellDocument)
+QTEST_GUILESS_MAIN(tst_CellDocument)
 #include "tst_celldocument.moc"
