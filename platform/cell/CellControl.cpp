@@ -251,6 +251,7 @@ void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     if (!cell)
         return;
     const QString stored = finish.value(0).toString();
+    ensureFormulas(); // compare shown results, not a stale one
     const Cell before = *cell;
     cell->clearContent();
     if (formula && stored.startsWith(QLatin1Char('=')))

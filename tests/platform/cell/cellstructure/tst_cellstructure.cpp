@@ -4,6 +4,7 @@
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "CellFormula.h"
+#include "CellTextMeasurer.h"
 #include "QAxWidget.h"
 
 #include <QImage>
@@ -91,6 +92,9 @@ private slots:
     void editCommitFollowsTheCell_data();
     void editCommitFollowsTheCell();
     void undoStepsPerBatch();
+    void bestSizes_data();
+    void bestSizes();
+    void startAndSaveEdit();
 
 private:
     QAxWidget *control(const CellWorkbook &book)
@@ -471,6 +475,92 @@ void tst_CellStructure::undoStepsPerBatch()
     QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), QStringLiteral("b"));
     w->dynamicCall("DiscardUndo()");
     QCOMPARE(cellOf(w.get())->undoDepth(), 0);
+}
+
+namespace {
+
+// Ten pixels per character; a line is the point size + 2 pixels high.
+class FakeMeasurer : public CellTextMeasurer
+{
+public:
+    int advance(const QString &, double, bool, bool, const QString &text) override { return 10 * text.size(); }
+    int lineHeight(const QString &, double points, bool, bool) override { return int(points) + 2; }
+};
+
+} // namespace
+
+void tst_CellStructure::bestSizes_data()
+{
+    QTest::addColumn<QString>("call"); // "row n" or "col n"
+    QTest::addColumn<int>("expected");
+    QTest::newRow("three lines of 12 pt") << "row 1" << 3 * 14 + 4;
+    QTest::newRow("wrapped at the cell width in 20 pt") << "row 2" << 2 * 22 + 4;
+    QTest::newRow("empty row: one default line") << "row 3" << 14 + 4;
+    QTest::newRow("merged cells are ignored") << "row 4" << 14 + 4;
+    QTest::newRow("widest line of the column") << "col 1" << 50 + 4;
+    QTest::newRow("empty column") << "col 3" << 0;
+}
+
+void tst_CellStructure::bestSizes()
+{
+    QFETCH(QString, call);
+    QFETCH(int, expected);
+    FakeMeasurer fake;
+    CellTextMeasurer::setCurrent(&fake);
+    CellWorkbook book;
+    book.sheets[0].resize(2, 2); // sheet 0 is current but not measured
+    CellSheet s;
+    s.resize(4, 3);
+    s.cell(1, 1).text = QStringLiteral("abc");
+    s.cell(2, 1).text = QStringLiteral("x\r\ny\rz");
+    s.cell(1, 2).text = QStringLiteral("a\r\nabcde");
+    s.cell(2, 2).text = QStringLiteral("abcdefghijkl"); // 72 px wide: 6 characters a line
+    s.cell(2, 2).format.textStyle = 2;
+    s.cell(2, 2).format.fontSize = 20;
+    s.cell(1, 4).text = QStringLiteral("merged\r\n\r\n\r\ntext");
+    s.merges.append({ 1, 4, 2, 4 });
+    book.sheets.append(s);
+    std::unique_ptr<QAxWidget> w(control(book));
+    // The most recent call naming a sheet chooses the sheet measured.
+    w->dynamicCall("GetCellString(int, int, int)", 1, 1, 1);
+    const int index = call.section(QLatin1Char(' '), 1).toInt();
+    const int actual = call.startsWith(QLatin1String("row")) ? w->dynamicCall("GetRowBestHeight(int)", index).toInt()
+                                                            : w->dynamicCall("GetColBestWidth(int)", index).toInt();
+    // SetCurSheet resets the measured sheet to the current one.
+    w->dynamicCall("SetCurSheet(int)", 0);
+    const int onSheet0 = w->dynamicCall("GetColBestWidth(int)", 1).toInt();
+    CellTextMeasurer::setCurrent(nullptr);
+    QCOMPARE(actual, expected);
+    QCOMPARE(onSheet0, 0);
+}
+
+void tst_CellStructure::startAndSaveEdit()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    book.sheets[0].cell(2, 2).formula = QStringLiteral("=1+1");
+    std::unique_ptr<QAxWidget> w(control(book));
+    QStringList events;
+    connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *) { events << name; });
+    int allow = -1;
+    connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [&](int, int, int &a) { allow = a; });
+    QCOMPARE(w->dynamicCall("SaveEdit()").toInt(), 0); // no editor: nothing happens
+    QVERIFY(events.isEmpty());
+    w->dynamicCall("StartEdit(int, int)", 2, 2);
+    QVERIFY(events.isEmpty());
+    QCOMPARE(w->dynamicCall("GetCurrentCol()").toInt(), 2);
+    // The editor opened on the formula text; committing it unchanged asks whether formulas are
+    // allowed, raises EditFinish and, with nothing changed, no ChangeCell.
+    w->dynamicCall("SaveEdit()");
+    QCOMPARE(allow, 1);
+    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)", "EditFinish(QString&,int&)" }));
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("2"));
+    // A refused formula leaves the cell and raises no EditFinish.
+    events.clear();
+    connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [](int, int, int &a) { a = 0; });
+    cellOf(w.get())->simulateEdit(1, 1, QStringLiteral("=5*5"));
+    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
+    QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
 }
 
 QTEST_MAIN(tst_CellStructure)
