@@ -95,6 +95,8 @@ private slots:
     void bestSizes_data();
     void bestSizes();
     void startAndSaveEdit();
+    void clipboardAndClearSkipLockedCells();
+    void paletteAndFonts();
 
 private:
     QAxWidget *control(const CellWorkbook &book)
@@ -561,6 +563,55 @@ void tst_CellStructure::startAndSaveEdit()
     cellOf(w.get())->simulateEdit(1, 1, QStringLiteral("=5*5"));
     QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
+}
+
+void tst_CellStructure::clipboardAndClearSkipLockedCells()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    std::unique_ptr<QAxWidget> w(control(book));
+    QAxWidget &x = *w;
+    auto text = [&x](int c, int r) { return x.dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(); };
+    x.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("a"));
+    x.dynamicCall("SetCellString(int, int, int, QString)", 2, 1, 0, QStringLiteral("locked"));
+    x.dynamicCall("SetCellInput(int, int, int, int)", 2, 1, 0, 5);
+    x.dynamicCall("SetCellAlign(int, int, int, int)", 1, 1, 0, 4);
+    x.dynamicCall("SetCellInput(int, int, int, int)", 3, 3, 0, 7); // 7 AND 5 == 5: locked too
+    x.dynamicCall("CutRange(int, int, int, int)", 1, 1, 2, 1);
+    QCOMPARE(text(1, 1), QString());
+    QCOMPARE(text(2, 1), QStringLiteral("locked")); // the API wrote it; cutting is editing
+    x.dynamicCall("Paste(int, int, int, int, int)", 2, 3, 2, 1, 1);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    QCOMPARE(x.dynamicCall("GetCellAlign(int, int, int)", 2, 3, 0).toInt(), 4);
+    QCOMPARE(text(3, 3), QString()); // locked target skipped
+    // Read-only: the editing commands do nothing, plain API writes still work.
+    x.setProperty("WorkbookReadonly", true);
+    x.dynamicCall("MoveToCell(int, int)", 2, 3);
+    x.dynamicCall("Clear(int)", 1 | 8);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    x.dynamicCall("Paste(int, int, int, int, int)", 1, 2, 2, 1, 1);
+    QCOMPARE(text(1, 2), QString());
+    x.setProperty("WorkbookReadonly", false);
+    x.dynamicCall("Clear(int)", 8);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    QCOMPARE(x.dynamicCall("GetCellAlign(int, int, int)", 2, 3, 0).toInt(), 0);
+    x.dynamicCall("Clear(int)", 1);
+    QCOMPARE(text(2, 3), QString());
+}
+
+void tst_CellStructure::paletteAndFonts()
+{
+    std::unique_ptr<QAxWidget> w(control(CellWorkbook()));
+    QAxWidget &x = *w;
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 0).toInt(), -1);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 1).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 0xFFFFFF, 1).toInt(), 1);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 0).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("ARIAL"), 0).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("Noto Serif"), 0).toInt(), -1);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("Noto Serif"), 1).toInt(), 17);
+    QCOMPARE(x.dynamicCall("GetFontName(int)", 17).toString(), QStringLiteral("Noto Serif"));
+    QCOMPARE(x.dynamicCall("GetFontName(int)", 18).toString(), QString());
 }
 
 QTEST_MAIN(tst_CellStructure)
