@@ -15,13 +15,18 @@ struct Value
     QString error; // non-empty: an error text such as "#NAME?"
 };
 
+// Nesting of parentheses, signs and references to other formulas; deeper formulas (only damaged
+// or hostile documents have them) give "#VALUE!" instead of exhausting the stack.
+constexpr int MaxDepth = 1000;
+
 class Evaluator
 {
 public:
-    Evaluator(const CellSheet &sheet, QHash<int, Value> &memo, QHash<int, bool> &busy)
+    Evaluator(const CellSheet &sheet, QHash<quint64, Value> &memo, QHash<quint64, bool> &busy, int &depth)
         : m_sheet(sheet)
         , m_memo(memo)
         , m_busy(busy)
+        , m_depth(depth)
     {
     }
 
@@ -40,7 +45,7 @@ public:
     {
         if (!m_sheet.isCell(c, r))
             return { 0, QStringLiteral("#REF!") };
-        const int key = (r << 16) ^ c;
+        const quint64 key = (quint64(quint32(r)) << 32) | quint32(c);
         const auto it = m_memo.constFind(key);
         if (it != m_memo.constEnd())
             return *it;
@@ -49,9 +54,13 @@ public:
         if (!cell.formula.isEmpty()) {
             if (m_busy.value(key))
                 return { 0, QStringLiteral("#VALUE!") };
+            if (m_depth > MaxDepth)
+                return { 0, QStringLiteral("#VALUE!") };
             m_busy.insert(key, true);
-            Evaluator inner(m_sheet, m_memo, m_busy);
+            ++m_depth;
+            Evaluator inner(m_sheet, m_memo, m_busy, m_depth);
             v = inner.run(cell.formula);
+            --m_depth;
             m_busy.remove(key);
         } else if (cell.hasNumber) {
             v.number = cell.number;
@@ -140,6 +149,16 @@ private:
 
     Value factor()
     {
+        if (m_depth > MaxDepth)
+            return { 0, QStringLiteral("#VALUE!") };
+        ++m_depth;
+        const Value v = primary();
+        --m_depth;
+        return v;
+    }
+
+    Value primary()
+    {
         skipBlanks();
         if (take(QLatin1Char('-'))) {
             Value v = factor();
@@ -150,6 +169,8 @@ private:
             return factor();
         if (take(QLatin1Char('('))) {
             const Value v = expression();
+            if (!v.error.isEmpty())
+                return v;
             if (!take(QLatin1Char(')')))
                 return { 0, QStringLiteral("#NAME?") };
             return v;
@@ -187,8 +208,11 @@ private:
                 const int save = m_pos;
                 int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
                 if (reference(&c1, &r1) && take(QLatin1Char(':')) && (skipBlanks(), reference(&c2, &r2))) {
-                    for (int rr = std::min(r1, r2); rr <= std::max(r1, r2); ++rr) {
-                        for (int cc = std::min(c1, c2); cc <= std::max(c1, c2); ++cc) {
+                    // Ranges reaching past the sheet take the cells it has.
+                    const int rowEnd = std::min(std::max(r1, r2), m_sheet.rows);
+                    const int colEnd = std::min(std::max(c1, c2), m_sheet.cols);
+                    for (int rr = std::max(1, std::min(r1, r2)); rr <= rowEnd; ++rr) {
+                        for (int cc = std::max(1, std::min(c1, c2)); cc <= colEnd; ++cc) {
                             const Value v = cellValue(cc, rr);
                             if (!v.error.isEmpty() && error.isEmpty())
                                 error = v.error;
@@ -250,8 +274,9 @@ private:
     }
 
     const CellSheet &m_sheet;
-    QHash<int, Value> &m_memo;
-    QHash<int, bool> &m_busy;
+    QHash<quint64, Value> &m_memo;
+    QHash<quint64, bool> &m_busy;
+    int &m_depth;
     QString m_text;
     int m_pos = 0;
 };
@@ -265,17 +290,19 @@ QString resultText(const Value &v)
 
 QString CellFormula::evaluate(const QString &formula, const CellSheet &sheet)
 {
-    QHash<int, Value> memo;
-    QHash<int, bool> busy;
-    Evaluator e(sheet, memo, busy);
+    QHash<quint64, Value> memo;
+    QHash<quint64, bool> busy;
+    int depth = 0;
+    Evaluator e(sheet, memo, busy, depth);
     return resultText(e.run(formula));
 }
 
 void CellFormula::recompute(CellSheet &sheet)
 {
-    QHash<int, Value> memo;
-    QHash<int, bool> busy;
-    Evaluator e(sheet, memo, busy);
+    QHash<quint64, Value> memo;
+    QHash<quint64, bool> busy;
+    int depth = 0;
+    Evaluator e(sheet, memo, busy, depth);
     for (int r = 1; r <= sheet.rows; ++r) {
         for (int c = 1; c <= sheet.cols; ++c) {
             if (!sheet.cell(c, r).formula.isEmpty())

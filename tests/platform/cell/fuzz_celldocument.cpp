@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the document reader: it must refuse or load, never crash or hang,
-// and whatever it loads must save again. Odd first bytes wrap the input as a well-formed
+// and whatever it loads must compute its formulas and save again. Odd first bytes wrap the input as a well-formed
 // compressed body so the body reader itself gets exercised.
 #include "CellDocument.h"
+#include "CellFormula.h"
 #include "CellWorkbook.h"
 
 #include <QByteArray>
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bytes = doc;
     }
     CellWorkbook book;
-    if (CellDocument::load(bytes, &book))
+    if (CellDocument::load(bytes, &book)) {
+        for (CellSheet &sheet : book.sheets)
+            CellFormula::recompute(sheet);
         CellDocument::save(book);
+    }
     return 0;
 }

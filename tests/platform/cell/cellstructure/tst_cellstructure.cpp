@@ -370,6 +370,8 @@ void tst_CellStructure::formulas_data()
     QTest::newRow("reference to a formula cell") << "=C1+1" << "7";
     QTest::newRow("cycle") << "=D1" << "#VALUE!";
     QTest::newRow("deleted reference") << "=#REF!+1" << "#REF!";
+    QTest::newRow("range past the sheet takes what is there") << "=SUM(A1:B9999999)" << "8.5";
+    QTest::newRow("absurd nesting stops") << QString(QStringLiteral("=") + QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'))) << "#VALUE!";
 }
 
 void tst_CellStructure::formulas()
