@@ -95,7 +95,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
             m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant() });
         return QVariant();
     }
-    if (op->flags & Operation::Changes) {
+    if (op->flags & Changes) {
         beforeChange();
         m_formulasDirty = true;
     }

@@ -66,7 +66,6 @@ public:
     void simulateSelect(int c1, int r1, int c2, int r2);
 
 private:
-    friend class CellArgs;
     struct Operation;
     struct SheetView
     {

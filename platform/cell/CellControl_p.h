@@ -5,9 +5,12 @@
 
 class CellArgs;
 
+// Operation flags.
+constexpr int Reads = 0;
+constexpr int Changes = 1; // the call may change the document: undo step, formulas recomputed
+
 struct CellControl::Operation
 {
-    enum Flag { Reads = 0, Changes = 1 };
     const char *name; // as callers spell it, before folding
     int count;
     int flags;

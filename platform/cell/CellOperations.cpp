@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int Reads = 0;
-constexpr int Changes = 1;
 constexpr int HeadingColPx = 40;
 constexpr int HeadingRowPx = 20;
 
@@ -40,7 +38,6 @@ bool inside(const CellSheet &s, const CellRange &r) { return s.isCell(r.c1, r.r1
 
 const QVector<CellControl::Operation> &CellControl::operations()
 {
-    // A cell setter: applies f to the addressed cell.
     static const QVector<Operation> table {
         // --- Documents ---------------------------------------------------------------------------
         { "CloseFile", 0, Reads, OP(x.m_lastSaved.clear(); return 1;) },
