@@ -3,6 +3,7 @@
 // without touching the workbook already loaded.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellDocumentBuilder.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,6 +42,7 @@ class tst_CellDocument : public QObject
 private slots:
     void initTestCase();
     void roundTripKeepsEverything();
+    void builtDocumentsRead();
     void unusedPicturesAreLeftOut();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
@@ -155,6 +157,7 @@ void tst_CellDocument::roundTripKeepsEverything()
     Control again;
     QCOMPARE(again.dynamicCall("ReadFromBuffer(QVariant)", first).toInt(), 1);
     auto *reloaded = &again.cell;
+    QCOMPARE(CellDocumentBuilder::firstDifference(reloaded->workbook(), saved), QString());
     QVERIFY(reloaded->workbook() == saved);
     QCOMPARE(saveThrough(again, QStringLiteral("second.cll")), first);
     // Spot checks through the calls themselves.
@@ -167,6 +170,33 @@ void tst_CellDocument::roundTripKeepsEverything()
     QVariantList pos { 1, QStringLiteral("a"), 0, 0, 0, 0 };
     QCOMPARE(again.dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt(), 1);
     QCOMPARE(pos.mid(2), QVariantList({ 150, 41, 30, 5 }));
+}
+
+void tst_CellDocument::builtDocumentsRead()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 4, 3, QStringLiteral("记录")).sheet(1, 2, 2);
+    b.text(1, 1, 0, QStringLiteral("项目")).number(2, 1, 0, 3).formula(3, 1, 0, QStringLiteral("=B1*2"));
+    b.checkCell(1, 2, 0, 1).input(2, 2, 0, 5).dropList(3, 2, 0, QStringLiteral("合格\n不合格\n"));
+    b.merge(0, 1, 3, 3, 4);
+    QFile png(m_png);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    const int p = b.picture(png.readAll(), "png");
+    b.cellPicture(2, 2, 1, p, 3, 2, 2).floatImage(1, QStringLiteral("stamp"), p, 1, 1, 7, 5, 3, 4);
+    b.workbook().print.orient = 1;
+    QVERIFY_EXCEPTION_THROWN(b.text(4, 1, 0, QStringLiteral("outside")), std::out_of_range);
+
+    Control w;
+    QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes()).toInt(), 1);
+    QCOMPARE(CellDocumentBuilder::firstDifference(w.cell.workbook(), b.workbook()), QString());
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 3, 1, 0).toString(), QStringLiteral("6"));
+    QCOMPARE(w.dynamicCall("GetCellType(int, int, int)", 1, 2, 0).toInt(), 4);
+    QCOMPARE(w.dynamicCall("GetCellDouble(int, int, int)", 1, 2, 0).toInt(), 1);
+    QCOMPARE(w.dynamicCall("GetDroplistCellItemString(int, int, int)", 3, 2, 0).toString(), QStringLiteral("合格\n不合格\n"));
+    QCOMPARE(w.dynamicCall("PrintGetOrient()").toInt(), 1);
+    QVariantList pos { 1, QStringLiteral("stamp"), 0, 0, 0, 0 };
+    QCOMPARE(w.dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt(), 1);
+    QCOMPARE(pos.mid(2), QVariantList({ 3, 4, 7, 5 }));
 }
 
 void tst_CellDocument::unusedPicturesAreLeftOut()
