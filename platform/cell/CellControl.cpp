@@ -188,42 +188,7 @@ void CellControl::fire(const char *signature, QVariantList &args)
     --m_eventDepth;
 }
 
-void CellControl::simulateEdit(int col, int row, const QString &text)
-{
-    if (!current().isCell(col, row) || m_book.readOnly || userLocked(current().cell(col, row)))
-        return;
-    commitEdit(m_cur, col, row, text);
-}
-
-void CellControl::simulateSelect(int c1, int r1, int c2, int r2)
-{
-    CellSheet &s = current();
-    if (!s.isCell(c1, r1) || !s.isCell(c2, r2) || s.selectMode == 0)
-        return;
-    SheetView &v = m_views[m_cur];
-    const int oldCol = v.col, oldRow = v.row;
-    v.col = c1;
-    v.row = r1;
-    v.selection = { std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2) };
-    // A selection takes in every merged block it touches.
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const CellRange &m : qAsConst(s.merges)) {
-            if (m.intersects(v.selection)) {
-                const CellRange before = v.selection;
-                v.selection = { std::min(before.c1, m.c1), std::min(before.r1, m.r1), std::max(before.c2, m.c2),
-                                std::max(before.r2, m.r2) };
-                grown = grown || !(before == v.selection);
-            }
-        }
-    }
-    if (oldCol != c1 || oldRow != r1) {
-        QVariantList args { oldCol, oldRow, c1, r1 };
-        fire("SelChanged(int,int,int,int)", args);
-    }
-}
-
-void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
+bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
 {
     m_editorOpen = false;
     // The handlers see the edited cell as current.
@@ -236,7 +201,7 @@ void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
         QVariantList allow { col, row, 1 };
         fire("AllowInputFormula(int,int,int&)", allow);
         if (allow.value(2).toInt() == 0)
-            return;
+            return false;
     }
     beforeChange();
     const PendingCommit outer = m_commit;
@@ -246,10 +211,10 @@ void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     const PendingCommit target = m_commit;
     m_commit = outer;
     if (finish.value(1).toInt() == 0 || !target.alive)
-        return;
+        return true;
     Cell *cell = cellAt(target.col, target.row, target.sheet);
     if (!cell)
-        return;
+        return true;
     const QString stored = finish.value(0).toString();
     ensureFormulas(); // compare shown results, not a stale one
     const Cell before = *cell;
@@ -264,6 +229,7 @@ void CellControl::commitEdit(int sheet, int col, int row, const QString &text)
         QVariantList changed { target.col, target.row, target.sheet };
         fire("ChangeCell(int,int,int)", changed);
     }
+    return true;
 }
 
 void CellControl::insertLines(int s, bool rows, int at, int count, bool copyFormat)

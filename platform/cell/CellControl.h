@@ -58,12 +58,31 @@ public:
     void setRejectReads(bool on) { m_rejectReads = on; }
     void setRejectImages(bool on) { m_rejectImages = on; }
 
-    // The user types text into a cell of the current sheet and commits it (Enter): raises
-    // AllowInputFormula for "=…", EditFinish, then ChangeCell when the content changed.
-    void simulateEdit(int col, int row, const QString &text);
-    // The user drags a selection on the current sheet from (c1, r1) to (c2, r2); raises SelChanged
-    // when the active cell moved.
-    void simulateSelect(int c1, int r1, int c2, int r2);
+    // --- User input --------------------------------------------------------------------------
+    // What the view does for the user's mouse and keys, and what tests call in its place: each
+    // raises the events of the real action. Read-only and locked cells stop the editing ones.
+    //
+    // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
+    // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
+    void userEdit(int col, int row, const QString &text);
+    // Drags a selection from (c1, r1) to (c2, r2); it grows to whole merged blocks.
+    void userSelect(int c1, int r1, int c2, int r2);
+    // Left click; kind 1 cell, 2 row heading, 3 column heading, 4 corner, 5 sheet-tab bar.
+    void userClick(int col, int row, int kind);
+    void userDoubleClick(int col, int row);
+    // Right click; for kind 5 the items MenuStart handlers add with AddPopMenu go to the menu runner.
+    void userRightClick(int col, int row, int kind);
+    void userToggleCheck(int col, int row);
+    void userPickDropItem(int col, int row, int item);
+    // The Delete key on the active cell: an edit to "".
+    void userDelete();
+    // A click on another sheet's tab.
+    void userSwitchSheet(int sheet);
+
+    // Shows the sheet-tab menu and answers the chosen id or -1. Process-wide: the view installs a
+    // real menu, tests a script. Without one nothing is chosen.
+    using MenuRunner = std::function<int(const QVector<QPair<int, QString>> &items)>;
+    static void setMenuRunner(const MenuRunner &runner);
 
 private:
     struct Operation;
@@ -94,7 +113,13 @@ private:
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
-    void commitEdit(int sheet, int col, int row, const QString &text);
+    // False when a typed formula was refused (the editor just closes).
+    bool commitEdit(int sheet, int col, int row, const QString &text);
+    void commitOpenEditor();
+    bool userMayEdit(int col, int row) const;
+    // Moves the active cell (to a block's top-left) and the selection; answers whether either changed.
+    bool moveActive(int col, int row, const CellRange &selection);
+    void raiseSelChanged(int oldCol, int oldRow);
 
     // Row/column/sheet structure, keeping views and a pending commit in step.
     void insertLines(int s, bool rows, int at, int count, bool copyFormat);
@@ -133,6 +158,8 @@ private:
     int m_editorSheet = 0, m_editorCol = 0, m_editorRow = 0;
     QString m_editorText;
     PendingCommit m_commit;
+    bool m_collectingMenu = false;
+    QVector<QPair<int, QString>> m_menuItems;
     int m_eventDepth = 0;
 
     bool m_undoOn = false;

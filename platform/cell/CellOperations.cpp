@@ -650,6 +650,12 @@ const QVector<CellControl::Operation> &CellControl::operations()
                 }
             }
             return 1;) },
+        { "AddPopMenu", 3, Reads, OP(
+            // Only while a sheet-tab MenuStart is being handled: items for the menu shown after it.
+            if (!x.m_collectingMenu)
+                return 0;
+            x.m_menuItems.append({ a.i(0), a.s(1) });
+            return 1;) },
         { "EnableUndo", 1, Reads, OP(x.m_undoOn = a.i(0) != 0; return 1;) },
         { "DiscardUndo", 0, Reads, OP(x.m_undo.clear(); x.m_redo.clear(); return 1;) },
         { "Undo", 0, Reads, OP(

@@ -293,7 +293,7 @@ void tst_CellStructure::selectionWalk()
 {
     std::unique_ptr<QAxWidget> w(control(movingBook()));
     // The selection B3:C4 touches block B2:C3 and grows to take all of it.
-    cellOf(w.get())->simulateSelect(2, 3, 3, 4);
+    cellOf(w.get())->userSelect(2, 3, 3, 4);
     QVariantList range { 0, 0, 0, 0 };
     w->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range, QVariantList({ 2, 2, 3, 4 }));
@@ -444,7 +444,7 @@ void tst_CellStructure::editCommitFollowsTheCell()
     connect(x, &QAxWidget::signal, x, [&](const QString &name, int, void *) { generic << name; });
     x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("old"));
     QVERIFY(generic.isEmpty()); // API calls raise nothing
-    cellOf(x)->simulateEdit(2, 3, QStringLiteral("typed"));
+    cellOf(x)->userEdit(2, 3, QStringLiteral("typed"));
     QCOMPARE(seenOld, QStringLiteral("old"));
     QCOMPARE(seenCol, 2);
     QCOMPARE(generic.count(QStringLiteral("ChangeCell(int,int,int)")), changeEvents);
@@ -562,7 +562,7 @@ void tst_CellStructure::startAndSaveEdit()
     // A refused formula leaves the cell and raises no EditFinish.
     events.clear();
     connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [](int, int, int &a) { a = 0; });
-    cellOf(w.get())->simulateEdit(1, 1, QStringLiteral("=5*5"));
+    cellOf(w.get())->userEdit(1, 1, QStringLiteral("=5*5"));
     QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
 }
