@@ -443,6 +443,7 @@ void tst_CellStructure::editCommitFollowsTheCell()
     QStringList generic;
     connect(x, &QAxWidget::signal, x, [&](const QString &name, int, void *) { generic << name; });
     x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("old"));
+    x->dynamicCall("MoveToCell(int, int)", 2, 3);
     QVERIFY(generic.isEmpty()); // API calls raise nothing
     cellOf(x)->userEdit(2, 3, QStringLiteral("typed"));
     QCOMPARE(seenOld, QStringLiteral("old"));
@@ -562,6 +563,7 @@ void tst_CellStructure::startAndSaveEdit()
     // A refused formula leaves the cell and raises no EditFinish.
     events.clear();
     connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [](int, int, int &a) { a = 0; });
+    w->dynamicCall("MoveToCell(int, int)", 1, 1);
     cellOf(w.get())->userEdit(1, 1, QStringLiteral("=5*5"));
     QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
