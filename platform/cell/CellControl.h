@@ -84,6 +84,18 @@ public:
     using MenuRunner = std::function<int(const QVector<QPair<int, QString>> &items)>;
     static void setMenuRunner(const MenuRunner &runner);
 
+    // The three built-in dialogs, process-wide like the menu runner. Each edits its value in
+    // place and answers true for OK. Without a runner a dialog is cancelled.
+    // Cell format of the selection: starts as the active cell's format; fields changed are applied.
+    using FormatDialogRunner = std::function<bool(CellFormat &format)>;
+    // Formula of one cell: starts as its formula ("" for none).
+    using FormulaDialogRunner = std::function<bool(QString &formula)>;
+    // Sheet order: starts as 0..n-1 beside the labels; answers the old indices in their new order.
+    using SortDialogRunner = std::function<bool(const QStringList &labels, QVector<int> &order)>;
+    static void setFormatDialogRunner(const FormatDialogRunner &runner);
+    static void setFormulaDialogRunner(const FormulaDialogRunner &runner);
+    static void setSortDialogRunner(const SortDialogRunner &runner);
+
 private:
     struct Operation;
     struct SheetView
@@ -120,6 +132,9 @@ private:
     // Moves the active cell (to a block's top-left) and the selection; answers whether either changed.
     bool moveActive(int col, int row, const CellRange &selection);
     void raiseSelChanged(int oldCol, int oldRow);
+    void runFormatDialog();
+    void runFormulaDialog(int col, int row);
+    void runSortDialog();
 
     // Row/column/sheet structure, keeping views and a pending commit in step.
     void insertLines(int s, bool rows, int at, int count, bool copyFormat);

@@ -656,6 +656,9 @@ const QVector<CellControl::Operation> &CellControl::operations()
                 return 0;
             x.m_menuItems.append({ a.i(0), a.s(1) });
             return 1;) },
+        { "CellPropertyDlg", 0, Reads, OP(x.runFormatDialog(); return 1;) },
+        { "FormulaWizard", 2, Reads, OP(x.runFormulaDialog(a.i(0), a.i(1)); return 1;) },
+        { "SortStyleSheetDlg", 0, Reads, OP(x.runSortDialog(); return 1;) },
         { "EnableUndo", 1, Reads, OP(x.m_undoOn = a.i(0) != 0; return 1;) },
         { "DiscardUndo", 0, Reads, OP(x.m_undo.clear(); x.m_redo.clear(); return 1;) },
         { "Undo", 0, Reads, OP(

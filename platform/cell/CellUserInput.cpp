@@ -3,6 +3,8 @@
 #include "CellControl.h"
 #include "QAxWidget.h"
 
+#include <algorithm>
+
 namespace {
 
 CellControl::MenuRunner &menuRunner()
@@ -11,7 +13,40 @@ CellControl::MenuRunner &menuRunner()
     return runner;
 }
 
+CellControl::FormatDialogRunner &formatRunner()
+{
+    static CellControl::FormatDialogRunner runner;
+    return runner;
+}
+
+CellControl::FormulaDialogRunner &formulaRunner()
+{
+    static CellControl::FormulaDialogRunner runner;
+    return runner;
+}
+
+CellControl::SortDialogRunner &sortRunner()
+{
+    static CellControl::SortDialogRunner runner;
+    return runner;
+}
+
 } // namespace
+
+void CellControl::setFormatDialogRunner(const FormatDialogRunner &runner)
+{
+    formatRunner() = runner;
+}
+
+void CellControl::setFormulaDialogRunner(const FormulaDialogRunner &runner)
+{
+    formulaRunner() = runner;
+}
+
+void CellControl::setSortDialogRunner(const SortDialogRunner &runner)
+{
+    sortRunner() = runner;
+}
 
 void CellControl::setMenuRunner(const MenuRunner &runner)
 {
@@ -231,4 +266,104 @@ void CellControl::userSwitchSheet(int sheet)
     raiseSelChanged(oldCol, oldRow);
     QVariantList args { m_views[m_cur].col, m_views[m_cur].row, 5 };
     fire("MouseLClick(int,int,int)", args);
+}
+
+void CellControl::runFormatDialog()
+{
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    if (m_book.readOnly || !formatRunner() || !current().isCell(v.col, v.row))
+        return;
+    const CellFormat initial = current().cell(v.col, v.row).format;
+    CellFormat chosen = initial;
+    if (!formatRunner()(chosen))
+        return;
+    beforeChange();
+    // Only what the user changed reaches the cells: a selection of mixed formats keeps the rest.
+    const int sheet = m_cur;
+    const CellRange r = m_views[m_cur].selection;
+    QVector<QPair<int, int>> changed;
+    for (int row = r.r1; row <= r.r2; ++row) {
+        for (int col = r.c1; col <= r.c2; ++col) {
+            if (!current().isCell(col, row))
+                continue;
+            Cell &cell = current().cell(col, row);
+            // The lock is part of the dialog, so a locked cell can be unlocked here.
+            if (userLocked(cell) && chosen.input == initial.input)
+                continue;
+            const CellFormat before = cell.format;
+            CellFormat &f = cell.format;
+            if (chosen.font != initial.font) f.font = chosen.font;
+            if (chosen.fontSize != initial.fontSize) f.fontSize = chosen.fontSize;
+            if (chosen.fontStyle != initial.fontStyle) f.fontStyle = chosen.fontStyle;
+            if (chosen.align != initial.align) f.align = chosen.align;
+            if (chosen.textStyle != initial.textStyle) f.textStyle = chosen.textStyle;
+            if (chosen.numType != initial.numType) f.numType = chosen.numType;
+            if (chosen.backColor != initial.backColor) f.backColor = chosen.backColor;
+            if (chosen.input != initial.input) f.input = chosen.input;
+            if (f != before)
+                changed.append({ col, row });
+        }
+    }
+    for (const auto &cell : qAsConst(changed)) {
+        QVariantList args { cell.first, cell.second, sheet };
+        fire("ChangeCell(int,int,int)", args);
+    }
+}
+
+void CellControl::runFormulaDialog(int col, int row)
+{
+    commitOpenEditor();
+    if (m_book.readOnly || !formulaRunner() || !current().isCell(col, row))
+        return;
+    QString formula = current().cell(col, row).formula;
+    if (!formulaRunner()(formula))
+        return;
+    if (!formula.startsWith(QLatin1Char('=')))
+        formula.prepend(QLatin1Char('='));
+    beforeChange();
+    // Stored without asking AllowInputFormula: the ribbon's formula command works while typed
+    // formulas are refused.
+    Cell &cell = current().cell(col, row);
+    cell.clearContent();
+    cell.formula = formula;
+    m_formulasDirty = true;
+    ensureFormulas();
+    QVariantList args { col, row, m_cur };
+    fire("ChangeCell(int,int,int)", args);
+}
+
+void CellControl::runSortDialog()
+{
+    commitOpenEditor();
+    if (m_book.readOnly || !sortRunner())
+        return;
+    QStringList labels;
+    QVector<int> order;
+    for (int i = 0; i < m_book.sheets.size(); ++i) {
+        labels << m_book.sheets[i].label;
+        order << i;
+    }
+    if (!sortRunner()(labels, order))
+        return;
+    // Anything but a permutation of the sheets is ignored.
+    QVector<int> check = order;
+    std::sort(check.begin(), check.end());
+    for (int i = 0; i < check.size(); ++i) {
+        if (check[i] != i)
+            return;
+    }
+    if (check.size() != m_book.sheets.size())
+        return;
+    beforeChange();
+    QVector<CellSheet> sheets;
+    QVector<SheetView> views;
+    for (int i : qAsConst(order)) {
+        sheets.append(m_book.sheets[i]);
+        views.append(m_views[i]);
+    }
+    m_book.sheets = sheets;
+    m_views = views;
+    m_cur = order.indexOf(m_cur); // the current sheet follows its sheet
+    m_bestSheet = m_cur;
 }

@@ -228,6 +228,11 @@ void tst_CellCalls::everySignatureReachesItsOperation_data()
         { "SetProtectFormula(bool)", { false }, false, 1 },
         { "SetWorkbookReadonly(bool)", { true }, false, 1 },
         { "StartEdit(int, int)", { 1, 1 }, false, 1 },
+        // dialogs and menus (no runner installed: cancelled)
+        { "AddPopMenu(int, string, int)", { 1050, QStringLiteral("前插表页"), 0 }, false, 0 },
+        { "CellPropertyDlg()", {}, false, 1 },
+        { "FormulaWizard(int, int)", { 1, 1 }, false, 1 },
+        { "SortStyleSheetDlg()", {}, false, 1 },
         // view and properties
         { "AllowDragdrop", { false }, false, 1 },
         { "Border", { 0 }, false, 1 },

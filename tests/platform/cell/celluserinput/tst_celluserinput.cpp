@@ -14,6 +14,10 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void actionsRaiseTheirEvents_data();
     void actionsRaiseTheirEvents();
+    void formatDialogChangesOnlyWhatTheUserChanged();
+    void formulaWizardBypassesTheFormulaCheck();
+    void sortDialogReordersSheets_data();
+    void sortDialogReordersSheets();
 };
 
 void tst_CellUserInput::actionsRaiseTheirEvents_data()
@@ -121,6 +125,99 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
         const QStringList c = check.split(QLatin1Char(' '));
         QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", c[0].toInt(), c[1].toInt(), 0).toString(), c.value(2));
     }
+}
+
+void tst_CellUserInput::formatDialogChangesOnlyWhatTheUserChanged()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 2, 4);
+    b.workbook().sheets[0].cell(1, 1).format.align = 4;
+    b.workbook().sheets[0].cell(2, 1).format.align = 1;
+    b.input(3, 1, 0, 5);
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    cell->userSelect(1, 1, 3, 1);
+    QStringList changed;
+    connect(&w, &QAxWidget::ChangeCell, &w, [&](int c, int r, int s) { changed << QStringLiteral("%1,%2,%3").arg(c).arg(r).arg(s); });
+
+    CellControl::setFormatDialogRunner([](CellFormat &) { return false; });
+    w.dynamicCall("CellPropertyDlg()");
+    QVERIFY(changed.isEmpty());
+
+    CellControl::setFormatDialogRunner([](CellFormat &f) {
+        f.fontStyle = 2;
+        return true;
+    });
+    w.setProperty("WorkbookReadonly", true);
+    w.dynamicCall("CellPropertyDlg()");
+    QVERIFY(changed.isEmpty());
+    w.setProperty("WorkbookReadonly", false);
+    w.dynamicCall("CellPropertyDlg()");
+    CellControl::setFormatDialogRunner(nullptr);
+    QCOMPARE(changed, QStringList({ "1,1,0", "2,1,0" })); // the locked cell is skipped
+    QCOMPARE(w.dynamicCall("GetCellFontStyle(int, int, int)", 2, 1, 0).toInt(), 2);
+    QCOMPARE(w.dynamicCall("GetCellAlign(int, int, int)", 2, 1, 0).toInt(), 1);
+    QCOMPARE(w.dynamicCall("GetCellFontStyle(int, int, int)", 3, 1, 0).toInt(), 0);
+}
+
+void tst_CellUserInput::formulaWizardBypassesTheFormulaCheck()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 2, 2).number(1, 1, 0, 4);
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    int asked = 0, changes = 0;
+    connect(&w, &QAxWidget::AllowInputFormula, &w, [&](int, int, int &allow) {
+        ++asked;
+        allow = 0;
+    });
+    connect(&w, &QAxWidget::ChangeCell, &w, [&](int, int, int) { ++changes; });
+    CellControl::setFormulaDialogRunner([](QString &formula) {
+        formula = QStringLiteral("A1*2");
+        return true;
+    });
+    w.dynamicCall("FormulaWizard(int, int)", 2, 1);
+    CellControl::setFormulaDialogRunner(nullptr);
+    QCOMPARE(asked, 0);
+    QCOMPARE(changes, 1);
+    QCOMPARE(w.dynamicCall("IsFormulaCell(int, int, int)", 2, 1, 0).toInt(), 1);
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), QStringLiteral("8"));
+}
+
+void tst_CellUserInput::sortDialogReordersSheets_data()
+{
+    QTest::addColumn<QVector<int>>("order");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("current");
+    QTest::newRow("reversed") << QVector<int> { 2, 1, 0 } << QStringList { "c", "b", "a" } << 2;
+    QTest::newRow("not a permutation is ignored") << QVector<int> { 0, 0, 1 } << QStringList { "a", "b", "c" } << 0;
+    QTest::newRow("too short is ignored") << QVector<int> { 1, 0 } << QStringList { "a", "b", "c" } << 0;
+}
+
+void tst_CellUserInput::sortDialogReordersSheets()
+{
+    QFETCH(QVector<int>, order);
+    QFETCH(QStringList, labels);
+    QFETCH(int, current);
+    CellDocumentBuilder b;
+    b.sheet(0, 1, 1, QStringLiteral("a")).sheet(1, 1, 1, QStringLiteral("b")).sheet(2, 1, 1, QStringLiteral("c"));
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    QStringList offered;
+    CellControl::setSortDialogRunner([&](const QStringList &l, QVector<int> &o) {
+        offered = l;
+        o = order;
+        return true;
+    });
+    w.dynamicCall("SortStyleSheetDlg()");
+    CellControl::setSortDialogRunner(nullptr);
+    QCOMPARE(offered, QStringList({ "a", "b", "c" }));
+    QStringList now;
+    for (int s = 0; s < 3; ++s)
+        now << w.dynamicCall("GetSheetLabel(int)", s).toString();
+    QCOMPARE(now, labels);
+    QCOMPARE(w.dynamicCall("GetCurSheet()").toInt(), current); // sheet "a" stays current
 }
 
 QTEST_MAIN(tst_CellUserInput)
