@@ -578,12 +578,12 @@ const QVector<CellControl::Operation> &CellControl::operations()
                 block = s.merges[m];
             const int ox = x.m_headingCol ? HeadingColPx : 0, oy = x.m_headingRow ? HeadingRowPx : 0;
             auto zoom = [&x](int px) { return int(px * x.m_zoom + 0.5); };
+            const int right = s.colLeftPx(block.c2) + (s.colHidden[block.c2] ? 0 : tenthsToPx(s.colWidths[block.c2]));
+            const int bottom = s.rowTopPx(block.r2) + (s.rowHidden[block.r2] ? 0 : tenthsToPx(s.rowHeights[block.r2]));
             a.out(2, ox + zoom(s.colLeftPx(block.c1)));
             a.out(3, oy + zoom(s.rowTopPx(block.r1)));
-            a.out(4, ox + zoom(s.colLeftPx(block.c2 + 1 > s.cols ? s.cols : block.c2 + 1)
-                              + (block.c2 + 1 > s.cols ? (s.colHidden[s.cols] ? 0 : tenthsToPx(s.colWidths[s.cols])) : 0)));
-            a.out(5, oy + zoom(s.rowTopPx(block.r2 + 1 > s.rows ? s.rows : block.r2 + 1)
-                              + (block.r2 + 1 > s.rows ? (s.rowHidden[s.rows] ? 0 : tenthsToPx(s.rowHeights[s.rows])) : 0)));
+            a.out(4, ox + zoom(right));
+            a.out(5, oy + zoom(bottom));
             return 0;) },
         { "StartEdit", 2, Reads, OP(
             const int c = a.i(0), r = a.i(1);

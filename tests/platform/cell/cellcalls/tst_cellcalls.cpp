@@ -53,6 +53,7 @@ private slots:
     void doublesRoundForIntegers();
     void listFormWritesOutputs();
     void deletingHostDestroysWorkbook();
+    void eventsConnectBySignatureText();
 
 private:
     QTemporaryDir m_dir;
@@ -455,6 +456,34 @@ void tst_CellCalls::deletingHostDestroysWorkbook()
     QSignalSpy spy(w.data(), &QObject::destroyed);
     delete w;
     QCOMPARE(spy.count(), 1);
+}
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public slots:
+    void editFinish(QString &, int &) { }
+    void allowInputFormula(int, int, int &) { }
+    void twoInts(int, int) { }
+    void threeInts(int, int, int) { }
+    void fourInts(int, int, int, int) { }
+    void generic(const QString &, int, void *) { }
+};
+
+// Callers connect with SIGNAL() strings spelled as in their code.
+void tst_CellCalls::eventsConnectBySignatureText()
+{
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    Receiver r;
+    QVERIFY(connect(&w, SIGNAL(EditFinish(QString &, int &)), &r, SLOT(editFinish(QString &, int &))));
+    QVERIFY(connect(&w, SIGNAL(AllowInputFormula(int, int, int &)), &r, SLOT(allowInputFormula(int, int, int &))));
+    QVERIFY(connect(&w, SIGNAL(CheckCellChanged(int, int)), &r, SLOT(twoInts(int, int))));
+    QVERIFY(connect(&w, SIGNAL(MouseDClick(int, int)), &r, SLOT(twoInts(int, int))));
+    QVERIFY(connect(&w, SIGNAL(MouseLClick(int, int, int)), &r, SLOT(threeInts(int, int, int))));
+    QVERIFY(connect(&w, SIGNAL(SelChanged(int, int, int, int)), &r, SLOT(fourInts(int, int, int, int))));
+    QVERIFY(connect(&w, SIGNAL(MenuStart(int, int, int)), &r, SLOT(threeInts(int, int, int))));
+    QVERIFY(connect(&w, SIGNAL(MenuCommand(int, int, int)), &r, SLOT(threeInts(int, int, int))));
+    QVERIFY(connect(&w, SIGNAL(signal(const QString &, int, void *)), &r, SLOT(generic(const QString &, int, void *))));
 }
 
 QTEST_MAIN(tst_CellCalls)
