@@ -23,8 +23,11 @@ function(ydk_add_test name)
   set(target tst_${name})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
-  target_compile_definitions(${target} PRIVATE
-    YDK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Fixtures live in data/ beside the test's first source.
+  list(GET T_SOURCES 0 first)
+  get_filename_component(source_dir ${first} DIRECTORY)
+  get_filename_component(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/${source_dir}/data" ABSOLUTE)
+  target_compile_definitions(${target} PRIVATE YDK_TEST_DATA="${data_dir}")
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
@@ -37,7 +40,7 @@ function(ydk_add_test name)
   endif()
 endfunction()
 
-# ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir])
+# ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir-of-seeds, relative])
 # A libFuzzer target fuzz_<name>; only built in a YDK_FUZZ (clang) build, where CTest runs it
 # for a bounded number of iterations under the sanitizers.
 function(ydk_add_fuzzer name)
@@ -54,8 +57,12 @@ function(ydk_add_fuzzer name)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${F_LIBS})
   set(args -runs=${F_RUNS} -max_len=65536 -timeout=10 -rss_limit_mb=2048 -seed=1)
+  # New inputs go to a scratch folder in the build tree; the checked-in seeds are only read.
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_corpus)
+  file(MAKE_DIRECTORY ${scratch})
+  list(APPEND args ${scratch})
   if(F_CORPUS)
-    list(APPEND args ${F_CORPUS})
+    list(APPEND args ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
   endif()
   add_test(NAME fuzz_${name} COMMAND ${target} ${args})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 600)

@@ -8,7 +8,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<PromptMessageHandler> promptHandler{nullptr};
+std::atomic<PromptMessageHandler> promptHandler {nullptr};
 }
 
 RVNApplication::RVNApplication(int &argc, char **argv)

@@ -130,8 +130,7 @@ QString expandFileName(const QString &path)
     return absolute;
 }
 
-void listDirEntries(const QString &folder, const QStringList &patterns, QStringList &result,
-                    bool includeFolders)
+void listDirEntries(const QString &folder, const QStringList &patterns, QStringList &result, bool includeFolders)
 {
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     if (includeFolders)
@@ -144,7 +143,7 @@ void listDirEntries(const QString &folder, const QStringList &patterns, QStringL
 
 void listFiles(const QString &folder, QStringList &result, const QString &pattern)
 {
-    listDirEntries(folder, QStringList{pattern.isEmpty() ? QStringLiteral("*.*") : pattern}, result, false);
+    listDirEntries(folder, QStringList {pattern.isEmpty() ? QStringLiteral("*.*") : pattern}, result, false);
 }
 
 QString envValue(const QString &name)
@@ -383,12 +382,8 @@ QString xmlEscape(const QString &text, bool escapeLineBreaks)
         case '\'': result += QLatin1String("&apos;"); break;
         case '<': result += QLatin1String("&lt;"); break;
         case '>': result += QLatin1String("&gt;"); break;
-        case '\n':
-            result += escapeLineBreaks ? QLatin1String("&#xA;") : QLatin1String("\n");
-            break;
-        case '\r':
-            result += escapeLineBreaks ? QLatin1String("&#xD;") : QLatin1String("\r");
-            break;
+        case '\n': result += escapeLineBreaks ? QLatin1String("&#xA;") : QLatin1String("\n"); break;
+        case '\r': result += escapeLineBreaks ? QLatin1String("&#xD;") : QLatin1String("\r"); break;
         default: result += ch; break;
         }
     }

@@ -13,8 +13,8 @@ using GString = QString;
 
 // Program folder and module.
 QString moduleFileName();
-QString exeDir();   // without a trailing delimiter
-QString exePath();  // with a trailing delimiter
+QString exeDir(); // without a trailing delimiter
+QString exePath(); // with a trailing delimiter
 bool isLibraryModule();
 QChar pathDelimiter();
 QChar altPathDelimiter();
@@ -29,8 +29,7 @@ bool directoryExists(const QString &path);
 QString expandFileName(const QString &path);
 // Appends entry names (not paths), sorted ignoring case; the patterns apply unless the list
 // is exactly one empty text.
-void listDirEntries(const QString &folder, const QStringList &patterns, QStringList &result,
-                    bool includeFolders);
+void listDirEntries(const QString &folder, const QStringList &patterns, QStringList &result, bool includeFolders);
 void listFiles(const QString &folder, QStringList &result, const QString &pattern = QString());
 QString envValue(const QString &name); // the name itself when unset or empty
 
@@ -63,10 +62,10 @@ QString boolToText(bool value);
 bool strToBool(const QString &text);
 QString intToStr(int value);
 QString int64ToStr(qint64 value);
-int strToInt(const QString &text);       // throws RVNException on failure
-qint64 strToInt64(const QString &text);  // throws RVNException on failure
+int strToInt(const QString &text); // throws RVNException on failure
+qint64 strToInt64(const QString &text); // throws RVNException on failure
 QString floatToStr(double value);
-double strToFloat(const QString &text);  // throws RVNException on failure
+double strToFloat(const QString &text); // throws RVNException on failure
 QString createGuidString();
 QString xmlEscape(const QString &text, bool escapeLineBreaks);
 QString trRVN(const char *sourceText);

@@ -40,9 +40,8 @@ bool guidFromString(const char *text, GUID *out)
     if (braced)
         ++p;
     std::uint64_t a, b, c, d, e;
-    if (!readHex(p, 8, &a) || *p++ != '-' || !readHex(p, 4, &b) || *p++ != '-'
-        || !readHex(p, 4, &c) || *p++ != '-' || !readHex(p, 4, &d) || *p++ != '-'
-        || !readHex(p, 12, &e))
+    if (!readHex(p, 8, &a) || *p++ != '-' || !readHex(p, 4, &b) || *p++ != '-' || !readHex(p, 4, &c) || *p++ != '-'
+        || !readHex(p, 4, &d) || *p++ != '-' || !readHex(p, 12, &e))
         return false;
     if (braced && *p++ != '}')
         return false;

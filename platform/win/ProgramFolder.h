@@ -8,9 +8,15 @@
 namespace platform {
 
 // The separator every path this system builds uses.
-constexpr QChar pathDelimiter() { return QLatin1Char('/'); }
+constexpr QChar pathDelimiter()
+{
+    return QLatin1Char('/');
+}
 // The other separator that path parsing also accepts (paths of the Windows design).
-constexpr QChar altPathDelimiter() { return QLatin1Char('\\'); }
+constexpr QChar altPathDelimiter()
+{
+    return QLatin1Char('\\');
+}
 
 // Full path of the running program file, inside the (possibly overridden) program folder.
 QString programFilePath();

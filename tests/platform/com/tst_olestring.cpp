@@ -60,7 +60,7 @@ void tst_OleString::guidParsing()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, ok);
-    GUID g{};
+    GUID g {};
     QCOMPARE(guidFromString(text.constData(), &g), ok);
     if (ok) {
         QCOMPARE(g.Data1, 0x01E85C96u);

@@ -37,11 +37,31 @@ void tst_BaseUtils::pathParts_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("noExt");
     QTest::addColumn<QString>("ext");
-    QTest::newRow("mixed delimiters") << "D:\\a/b.txt" << "D:\\a/" << "b.txt" << "b" << ".txt";
-    QTest::newRow("dot in folder") << "D:\\dir.old\\file" << "D:\\dir.old\\" << "file" << "file" << ".old\\file";
-    QTest::newRow("trailing delimiter") << "D:\\dir\\" << "D:\\dir\\" << "" << "" << "";
-    QTest::newRow("bare name") << "name" << "" << "name" << "name" << "";
-    QTest::newRow("unix path") << "/tmp/x/a.b.ydk" << "/tmp/x/" << "a.b.ydk" << "a.b" << ".ydk";
+    QTest::newRow("mixed delimiters") << "D:\\a/b.txt"
+                                      << "D:\\a/"
+                                      << "b.txt"
+                                      << "b"
+                                      << ".txt";
+    QTest::newRow("dot in folder") << "D:\\dir.old\\file"
+                                   << "D:\\dir.old\\"
+                                   << "file"
+                                   << "file"
+                                   << ".old\\file";
+    QTest::newRow("trailing delimiter") << "D:\\dir\\"
+                                        << "D:\\dir\\"
+                                        << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("bare name") << "name"
+                               << ""
+                               << "name"
+                               << "name"
+                               << "";
+    QTest::newRow("unix path") << "/tmp/x/a.b.ydk"
+                               << "/tmp/x/"
+                               << "a.b.ydk"
+                               << "a.b"
+                               << ".ydk";
 }
 
 void tst_BaseUtils::pathParts()
@@ -61,11 +81,16 @@ void tst_BaseUtils::excludeTrailing_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lone backslash") << "\\" << "\\";
-    QTest::newRow("a backslash") << "a\\" << "a";
-    QTest::newRow("a slash") << "a/" << "a";
-    QTest::newRow("only one dropped") << "a//" << "a/";
-    QTest::newRow("no delimiter") << "abc" << "abc";
+    QTest::newRow("lone backslash") << "\\"
+                                    << "\\";
+    QTest::newRow("a backslash") << "a\\"
+                                 << "a";
+    QTest::newRow("a slash") << "a/"
+                             << "a";
+    QTest::newRow("only one dropped") << "a//"
+                                      << "a/";
+    QTest::newRow("no delimiter") << "abc"
+                                  << "abc";
 }
 
 void tst_BaseUtils::excludeTrailing()
@@ -139,8 +164,8 @@ void tst_BaseUtils::listFilesPatterns()
     listFiles(dir.path(), all);
     QCOMPARE(all, QStringList({"A.txt", "b.ydk", "c.YDK"})); // "*.*" needs a dot
 
-    QStringList withFolders{QStringLiteral("kept")};
-    listDirEntries(dir.path(), QStringList{QString()}, withFolders, true);
+    QStringList withFolders {QStringLiteral("kept")};
+    listDirEntries(dir.path(), QStringList {QString()}, withFolders, true);
     QCOMPARE(withFolders, QStringList({"kept", "A.txt", "b.ydk", "c.YDK", "noext", "sub.d"}));
 }
 
@@ -213,9 +238,18 @@ void tst_BaseUtils::formatText_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("placeholder first only") << "a %s b %s" << "X" << "%s" << "a X b %s";
-    QTest::newRow("arg marker") << "a %2 %1 %1" << "X" << "%s" << "a %2 X X";
-    QTest::newRow("nothing to fill") << "plain" << "X" << "%s" << "plain%1";
+    QTest::newRow("placeholder first only") << "a %s b %s"
+                                            << "X"
+                                            << "%s"
+                                            << "a X b %s";
+    QTest::newRow("arg marker") << "a %2 %1 %1"
+                                << "X"
+                                << "%s"
+                                << "a %2 X X";
+    QTest::newRow("nothing to fill") << "plain"
+                                     << "X"
+                                     << "%s"
+                                     << "plain%1";
 }
 
 void tst_BaseUtils::formatText()
@@ -292,7 +326,8 @@ void tst_BaseUtils::envAndGuid()
     QCOMPARE(envValue(QStringLiteral("YDK_TEST_VALUE")), QStringLiteral("值"));
     const QString guid = createGuidString();
     QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"))
-                .match(guid).hasMatch());
+                .match(guid)
+                .hasMatch());
     QVERIFY(guid != createGuidString());
 }
 

@@ -1,0 +1,60 @@
+// The process-wide user session: who is logged in (login name, ticket, user id, member record)
+// and the login state. The service clients read the identity from it and the project
+// operations listen to its forced logout. The saved login settings, the login thread and the
+// periodic status check join it with the login window.
+#pragma once
+
+#include "YDKMemberInfo.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class YDKUserManager : public QObject
+{
+    Q_OBJECT
+public:
+    static YDKUserManager *instance();
+    static void releaseInstance();
+
+    QString getUserName() const;
+    void setUserName(const QString &userName);
+    QString getTicket() const;
+    void setTicket(const QString &ticket);
+    // The user id while logged in; throws YDKException("用户未登录") otherwise.
+    QString getUserId() const;
+    void setUserId(const QString &userId);
+
+    bool isLogin() const;
+    void markLoggedIn();
+    void logout();
+
+    YDKMemberInfo *memberInfo();
+    void setMemberInfo(const YDKMemberInfo &member);
+
+    // Forwards to the document service's name check: 1 free, 0 taken, 2 unreachable,
+    // 3 not valid.
+    int checkProjectName(const QString &userId, const QString &projectName);
+    // The cities of a province code; one empty entry for a code below 0.
+    QStringList getCities(int province) const;
+
+signals:
+    // The account was used elsewhere; listening service waits end on it.
+    void forceLogout();
+
+private:
+    YDKUserManager();
+    ~YDKUserManager() override;
+
+    enum LoginState { NotLoggedIn = 0, LoggingIn = 1, LoggedIn = 2 };
+
+    QString m_userName;
+    QString m_ticket;
+    QString m_userId;
+    int m_loginState = NotLoggedIn;
+    std::unique_ptr<QMap<int, QStringList>> m_provinceCities;
+    YDKMemberInfo m_member;
+};

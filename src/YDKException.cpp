@@ -1,0 +1,6 @@
+#include "YDKException.h"
+
+YDKException::YDKException(const QString &message)
+    : RVNException(message, -1)
+{
+}

@@ -1,0 +1,150 @@
+// The plain records the document service's replies turn into: projects, template roots,
+// overview details, directory nodes, works, positions, contacts and bindings. Value types;
+// only the directory node info copies with a rule of its own (see below).
+#pragma once
+
+#include "YDKRegion.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+using GString = QString;
+
+struct YDKProjectRoot
+{
+    QString model_tree_id;
+    QString node_name;
+    QDate root_id_time;
+};
+
+struct YDKProjectInfo
+{
+    YDKRegion location = -1;
+    int hy = -1;
+    QString city;
+    QString userId;
+    QString proId;
+    QString proName;
+    QDateTime createDateStr;
+    QDateTime update_date;
+    QList<YDKProjectRoot> roots;
+    int infoState = 1;
+    int infoType = 0;
+    int infoFlag = 0;
+};
+
+struct YDKProjectDetails
+{
+    QString proId;
+    QString projectName = QStringLiteral("");
+    QString projectAddress;
+    QString projectCity;
+    QString constructionArea = QStringLiteral("");
+    QString structureType = QStringLiteral("框架结构");
+    QString baseType = QStringLiteral("满堂（筏板）基础");
+    QString constructionPermit = QStringLiteral("");
+    int detailsState = 1;
+    // Eight participating units, three parallel lists each: names, tags, changed flags.
+    QStringList constructionCompany;
+    QStringList constructionCompanyTag;
+    QList<bool> constructionCompanyChanged;
+    QStringList subContractorCompany;
+    QStringList subContractorCompanyTag;
+    QList<bool> subContractorCompanyChanged;
+    QStringList buildingCompany;
+    QStringList buildingCompanyTag;
+    QList<bool> buildingCompanyChanged;
+    QStringList designCompany;
+    QStringList designCompanyTag;
+    QList<bool> designCompanyChanged;
+    QStringList supervisorCompany;
+    QStringList supervisorCompanyTag;
+    QList<bool> supervisorCompanyChanged;
+    QStringList surveyCompany;
+    QStringList surveyCompanyTag;
+    QList<bool> surveyCompanyChanged;
+    QStringList experimentCompany;
+    QStringList experimentCompanyTag;
+    QList<bool> experimentCompanyChanged;
+    QStringList qualitySupervisionCompany;
+    QStringList qualitySupervisionCompanyTag;
+    QList<bool> qualitySupervisionCompanyChanged;
+    bool isEmpty = true;
+};
+
+// One folder or table of a project's directory tree. Copying sets displayName to the source's
+// nodeName: a copy is always shown under the node's own name.
+struct YDKDirectoryTreeNodeInfo
+{
+    YDKDirectoryTreeNodeInfo() = default;
+    YDKDirectoryTreeNodeInfo(const YDKDirectoryTreeNodeInfo &other);
+    YDKDirectoryTreeNodeInfo &operator=(const YDKDirectoryTreeNodeInfo &other);
+
+    QString treeId;
+    QString nodeName;
+    QString parentId;
+    QString iconPath;
+    QString modelId;
+    QString tableId;
+    QString tableName;
+    QString searchTag;
+    QString displayName;
+    int orderIndex = 0;
+    int treeType = 0;
+    int tableCounter = 0;
+    bool visible = false;
+    bool marked = false;
+    bool notImported = false;
+};
+
+struct YDKProjWorkInfo
+{
+    QString id;
+    QString Division;
+    QString SubDivision;
+    QString BreakDown;
+    QString WorkPosition;
+    QDateTime create_date;
+    QDateTime end_date;
+    QStringList RelationTables;
+    QString pro_id;
+    QString table_id;
+    bool visible = false;
+};
+
+struct YDKPosition
+{
+    int posType = 0;
+    bool posState = true;
+    QString pro_id = QStringLiteral("");
+    QString id = QStringLiteral("");
+    QString WorkPosition = QStringLiteral("");
+};
+
+struct YDKContactInfo
+{
+    QString cantactId;
+    QString proId;
+    QString comType = QStringLiteral("");
+    QString company = QStringLiteral("");
+    QString contactName = QStringLiteral("");
+    QString position = QStringLiteral("");
+    QString phone = QStringLiteral("");
+    QString QQ = QStringLiteral("");
+    QString Mail = QStringLiteral("");
+    QString memo = QStringLiteral("");
+    int order_index = 0;
+    bool isDefault = false;
+    QString tagName = QStringLiteral("");
+    bool isChanged = false;
+};
+
+struct ProjBindInfo
+{
+    int operate_type = 0;
+    QString bind_text;
+    QString company_id;
+};

@@ -1,0 +1,222 @@
+#include "DoubleHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    default: return "Status";
+    }
+}
+
+// Query pairs split raw at "&" and the first "="; only percent escapes are decoded.
+QList<QPair<QString, QString>> queryPairs(const QByteArray &query)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QByteArray &part : query.split('&')) {
+        if (part.isEmpty())
+            continue;
+        const int eq = part.indexOf('=');
+        const QByteArray key = eq < 0 ? part : part.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray DoubleHttpRequest::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+bool DoubleHttpRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString DoubleHttpRequest::queryValue(const QString &key) const
+{
+    for (const auto &p : queryPairs(query)) {
+        if (p.first == key)
+            return p.second;
+    }
+    return {};
+}
+
+bool DoubleHttpRequest::hasQueryKey(const QString &key) const
+{
+    for (const auto &p : queryPairs(query)) {
+        if (p.first == key)
+            return true;
+    }
+    return false;
+}
+
+DoubleHttpResponse DoubleHttpResponse::withBody(const QByteArray &body, int status)
+{
+    DoubleHttpResponse r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+DoubleHttpResponse DoubleHttpResponse::silent()
+{
+    DoubleHttpResponse r;
+    r.noAnswer = true;
+    return r;
+}
+
+DoubleHttpServer::DoubleHttpServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    m_fallback = [](const DoubleHttpRequest &) { return DoubleHttpResponse::withBody(QByteArray(), 404); };
+    connect(m_server, &QTcpServer::newConnection, this, &DoubleHttpServer::onNewConnection);
+}
+
+DoubleHttpServer::~DoubleHttpServer() = default;
+
+bool DoubleHttpServer::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 DoubleHttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString DoubleHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+void DoubleHttpServer::setHandler(const QString &path, DoubleHttpHandler handler)
+{
+    m_handlers.insert(path, std::move(handler));
+}
+
+void DoubleHttpServer::setFallback(DoubleHttpHandler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+void DoubleHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_buffers.insert(socket, QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
+{
+    if (!m_buffers.contains(socket))
+        return; // held without an answer, or closing
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+
+    for (;;) {
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0) {
+            if (buffer.size() > kMaxHeaderBytes)
+                respond(socket, DoubleHttpResponse::withBody(QByteArray(), 431), true);
+            return;
+        }
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        if (requestLine.size() != 3 || !requestLine.at(2).startsWith("HTTP/1.")) {
+            respond(socket, DoubleHttpResponse::withBody(QByteArray(), 400), true);
+            return;
+        }
+        DoubleHttpRequest request;
+        request.method = requestLine.at(0);
+        request.target = requestLine.at(1);
+        const int q = request.target.indexOf('?');
+        request.path = q < 0 ? request.target : request.target.left(q);
+        request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        if (!request.header("Transfer-Encoding").isEmpty()) {
+            respond(socket, DoubleHttpResponse::withBody(QByteArray(), 501), true);
+            return;
+        }
+        bool ok = true;
+        const QByteArray lengthText = request.header("Content-Length");
+        const qint64 length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&ok);
+        if (!ok || length < 0 || length > kMaxBodyBytes) {
+            respond(socket, DoubleHttpResponse::withBody(QByteArray(), ok ? 413 : 400), true);
+            return;
+        }
+        const int total = headerEnd + 4 + int(length);
+        if (buffer.size() < total)
+            return;
+        request.body = buffer.mid(headerEnd + 4, int(length));
+        buffer.remove(0, total);
+
+        const bool close = request.header("Connection").toLower() == "close"
+            || (requestLine.at(2) == "HTTP/1.0" && request.header("Connection").toLower() != "keep-alive");
+        m_requests.append(request);
+        const QString decodedPath = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+        const auto handler = m_handlers.value(decodedPath, m_fallback);
+        const DoubleHttpResponse response = handler(request);
+        emit requestHandled(request);
+        if (response.noAnswer) {
+            m_buffers.remove(socket); // the client waits for good; its time-out must end it
+            return;
+        }
+        respond(socket, response, close);
+        if (close)
+            return;
+    }
+}
+
+void DoubleHttpServer::respond(QTcpSocket *socket, const DoubleHttpResponse &response, bool close)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    if (!response.contentType.isEmpty())
+        out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    out += "\r\n" + response.body;
+    socket->write(out);
+    if (close) {
+        m_buffers.remove(socket);
+        socket->disconnectFromHost();
+    }
+}

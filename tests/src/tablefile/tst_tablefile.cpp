@@ -1,0 +1,229 @@
+#include "RVNException.h"
+#include "YDKTableFile.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <zlib.h>
+
+namespace {
+QByteArray randomBytes(QRandomGenerator &rng, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(rng.bounded(256));
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QByteArray bytes;
+    readFileBytes(path, bytes);
+    return bytes;
+}
+
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray imageWithHeader(quint32 off1, quint32 len1, quint32 off2, quint32 len2, int bodySize)
+{
+    QByteArray image(20 + bodySize, 'b');
+    const quint32 words[5] = {1, off1, len1, off2, len2};
+    for (int i = 0; i < 5; ++i)
+        qToLittleEndian(words[i], image.data() + 4 * i);
+    return image;
+}
+} // namespace
+
+class tst_TableFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyParts();
+    void imageSizes_data();
+    void imageSizes();
+    void roundTripRandomParts();
+    void formatWordIgnored();
+    void damagedFilesLeaveOutputs_data();
+    void damagedFilesLeaveOutputs();
+    void failedWriteKeepsOldFile();
+    void tempSavePath();
+    void decipherOfShortDataThrows();
+};
+
+void tst_TableFile::emptyParts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ydk"));
+    QVERIFY(writeTableFile(QByteArray(), QByteArray(), path));
+    const QByteArray bytes = fileBytes(path);
+    QCOMPARE(quint8(bytes.at(0)), quint8(0x78));
+    QCOMPARE(quint8(bytes.at(1)), quint8(0x9C));
+
+    const QByteArray image = decompressAndDecipher(bytes.constData(), bytes.size());
+    QCOMPARE(image, imageWithHeader(20, 0, 20, 0, 0));
+    QCOMPARE(encipherAndCompress(image.constData(), image.size()), bytes);
+
+    QByteArray p1("old1"), p2("old2");
+    QVERIFY(readTableFile(path, p1, p2));
+    QVERIFY(p1.isEmpty());
+    QVERIFY(p2.isEmpty());
+}
+
+void tst_TableFile::imageSizes_data()
+{
+    QTest::addColumn<int>("len1");
+    QTest::addColumn<int>("len2");
+    QTest::addColumn<int>("cipherSize");
+    QTest::newRow("empty image: 20 -> 24") << 0 << 0 << 24;
+    QTest::newRow("multiple of 8 gains a block") << 1 << 3 << 32;
+    QTest::newRow("13 bytes of parts") << 10 << 3 << 40;
+}
+
+void tst_TableFile::imageSizes()
+{
+    QFETCH(int, len1);
+    QFETCH(int, len2);
+    QFETCH(int, cipherSize);
+    const QByteArray image = imageWithHeader(20, quint32(len1), quint32(20 + len1), quint32(len2), len1 + len2);
+    const QByteArray file = encipherAndCompress(image.constData(), image.size());
+    QByteArray cipher(cipherSize + 64, Qt::Uninitialized);
+    uLongf outLen = uLongf(cipher.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(cipher.data()), &outLen,
+                 reinterpret_cast<const Bytef *>(file.constData()), uLong(file.size())),
+        Z_OK);
+    QCOMPARE(int(outLen), cipherSize);
+    QCOMPARE(decompressAndDecipher(file.constData(), file.size()), image);
+}
+
+void tst_TableFile::roundTripRandomParts()
+{
+    QTemporaryDir dir;
+    QRandomGenerator rng(20261212);
+    for (int round = 0; round < 30; ++round) {
+        const QByteArray part1 = randomBytes(rng, int(rng.bounded(round < 25 ? 4096 : 300000)));
+        const QByteArray part2 = QStringLiteral("<?xml version=\"1.0\"?><cll 序号=\"%1\"/>").arg(round).toUtf8();
+        const QString path = dir.filePath(QStringLiteral("%1.ydk").arg(round));
+        QVERIFY(writeTableFile(part1, part2, path));
+        QByteArray r1, r2;
+        QVERIFY(readTableFile(path, r1, r2));
+        QCOMPARE(r1, part1);
+        QCOMPARE(r2, part2);
+    }
+}
+
+void tst_TableFile::formatWordIgnored()
+{
+    QTemporaryDir dir;
+    QByteArray image = imageWithHeader(20, 2, 22, 3, 5);
+    image[0] = 7;
+    image.replace(20, 5, "abXYZ");
+    const QString path = dir.filePath(QStringLiteral("v7.ydk"));
+    writeRaw(path, encipherAndCompress(image.constData(), image.size()));
+    QByteArray p1, p2;
+    QVERIFY(readTableFile(path, p1, p2));
+    QCOMPARE(p1, QByteArray("ab"));
+    QCOMPARE(p2, QByteArray("XYZ"));
+}
+
+void tst_TableFile::damagedFilesLeaveOutputs_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("createFile");
+
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.ydk"));
+    writeTableFile(QByteArray(5000, 'd'), QByteArray("<cll/>"), good);
+    const QByteArray valid = fileBytes(good);
+    auto sealed = [](const QByteArray &image) { return encipherAndCompress(image.constData(), image.size()); };
+    QByteArray flipped = valid;
+    flipped[valid.size() / 2] = char(flipped[valid.size() / 2] ^ 0x10);
+
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("truncated") << valid.left(valid.size() / 2) << true;
+    QTest::newRow("trailer cut") << valid.left(valid.size() - 1) << true;
+    QTest::newRow("bit flipped") << flipped << true;
+    QTest::newRow("not zlib") << QByteArray("PK\x03\x04 something else entirely") << true;
+    QTest::newRow("zlib of non-cipher") << qCompress(QByteArray(64, 'z')).mid(4) << true;
+    QTest::newRow("image shorter than header") << sealed(QByteArray(12, '\1')) << true;
+    QTest::newRow("part 1 past the end") << sealed(imageWithHeader(20, 1000, 20, 0, 10)) << true;
+    QTest::newRow("part 2 offset huge") << sealed(imageWithHeader(20, 0, 0xFFFFFFF0u, 0x20, 10)) << true;
+    QTest::newRow("lengths overflow 32 bits") << sealed(imageWithHeader(0xFFFFFFFFu, 2, 20, 0, 10)) << true;
+}
+
+void tst_TableFile::damagedFilesLeaveOutputs()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, createFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.ydk"));
+    if (createFile)
+        writeRaw(path, contents);
+    QByteArray p1("keep1"), p2("keep2");
+    QVERIFY(!readTableFile(path, p1, p2));
+    QCOMPARE(p1, QByteArray("keep1"));
+    QCOMPARE(p2, QByteArray("keep2"));
+}
+
+void tst_TableFile::failedWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(!writeTableFile("a", "b", dir.filePath(QStringLiteral("no/such/folder/t.ydk"))));
+
+    // A directory in the target's place cannot be replaced by the rename.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.ydk"));
+    QVERIFY(QDir().mkdir(blocked));
+    QVERIFY(!writeTableFile("a", "b", blocked));
+    QVERIFY(QFileInfo(blocked).isDir());
+
+    // An existing table stays intact when the new contents cannot be written: a file-size
+    // limit makes the write fail midway, which binds root as well.
+    const QString path = dir.filePath(QStringLiteral("keep.ydk"));
+    QVERIFY(writeTableFile("old part", "old config", path));
+    const QByteArray before = fileBytes(path);
+    QRandomGenerator rng(7);
+    const QByteArray incompressible = randomBytes(rng, 256 * 1024);
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeTableFile(incompressible, "new config", path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!written);
+    QCOMPARE(fileBytes(path), before);
+    QByteArray p1, p2;
+    QVERIFY(readTableFile(path, p1, p2));
+    QCOMPARE(p2, QByteArray("old config"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("keep.ydk")});
+}
+
+void tst_TableFile::tempSavePath()
+{
+    const QString first = tempSaveFilePath(0);
+    QCOMPARE(first, QDir::tempPath() + QStringLiteral("/YDK/ydksave.ydk"));
+    QVERIFY(QFileInfo(QDir::tempPath() + QStringLiteral("/YDK")).isDir());
+    const QString third = tempSaveFilePath(2);
+    QCOMPARE(third, QDir::tempPath() + QStringLiteral("/YDK2/ydksave.ydk"));
+    QVERIFY(QFileInfo(QDir::tempPath() + QStringLiteral("/YDK2")).isDir());
+}
+
+void tst_TableFile::decipherOfShortDataThrows()
+{
+    const QByteArray tiny = qCompress(QByteArray(5, 'x')).mid(4);
+    QVERIFY_EXCEPTION_THROWN(decompressAndDecipher(tiny.constData(), tiny.size()), RVNException);
+}
+
+QTEST_GUILESS_MAIN(tst_TableFile)
+#include "tst_tablefile.moc"
