@@ -92,7 +92,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
             m_unknown.append(text);
         qWarning() << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
         if (m_logCalls)
-            m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant() });
+            m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant(), false, {} });
         return QVariant();
     }
     if (op->flags & Changes) {
@@ -102,7 +102,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
     CellArgs a(args, count);
     const QVariant result = op->run(*this, a);
     if (m_logCalls)
-        m_callLog.append({ QByteArray(signature), res.normalized, args, result });
+        m_callLog.append({ QByteArray(signature), res.normalized, args, result, false, {} });
     return result;
 }
 
@@ -181,11 +181,14 @@ const Cell *CellControl::cellAt(int c, int r, int s) const
 
 void CellControl::fire(const char *signature, QVariantList &args)
 {
-    if (!m_host)
-        return;
-    ++m_eventDepth;
-    m_host->fireEvent(QByteArray(signature), args);
-    --m_eventDepth;
+    const QVariantList before = args;
+    if (m_host) {
+        ++m_eventDepth;
+        m_host->fireEvent(QByteArray(signature), args);
+        --m_eventDepth;
+    }
+    if (m_logCalls)
+        m_callLog.append({ QByteArray(signature), QByteArray(signature), args, QVariant(), true, before });
 }
 
 bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)

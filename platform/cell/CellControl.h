@@ -40,12 +40,15 @@ public:
     void setWorkbook(CellWorkbook book);
     int undoDepth() const { return m_undo.size(); }
 
+    // One dynamicCall, or one event raised (event = true: args before and after the handlers).
     struct CallRecord
     {
-        QByteArray signature; // as passed
+        QByteArray signature; // as passed, or the event's signature
         QByteArray key; // normalised signature
-        QVariantList args; // after the call (out-values filled in)
+        QVariantList args; // after the call or the handlers (out-values filled in)
         QVariant result;
+        bool event = false;
+        QVariantList before; // events: the arguments as raised
     };
     void setCallLogEnabled(bool on) { m_logCalls = on; }
     const QVector<CallRecord> &callLog() const { return m_callLog; }

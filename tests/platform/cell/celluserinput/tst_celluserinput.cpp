@@ -14,6 +14,7 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void actionsRaiseTheirEvents_data();
     void actionsRaiseTheirEvents();
+    void callLogRecordsEventsBeforeAndAfter();
     void formatDialogChangesOnlyWhatTheUserChanged();
     void formulaWizardBypassesTheFormulaCheck();
     void sortDialogReordersSheets_data();
@@ -125,6 +126,32 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
         const QStringList c = check.split(QLatin1Char(' '));
         QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", c[0].toInt(), c[1].toInt(), 0).toString(), c.value(2));
     }
+}
+
+void tst_CellUserInput::callLogRecordsEventsBeforeAndAfter()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 2, 2);
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    cell->setCallLogEnabled(true);
+    connect(&w, &QAxWidget::EditFinish, &w, [&w](QString &text, int &) {
+        w.dynamicCall("GetCurrentRow()");
+        text = text.trimmed();
+    });
+    cell->userEdit(1, 1, QStringLiteral(" padded "));
+    QStringList order;
+    for (const CellControl::CallRecord &r : cell->callLog())
+        order << QString::fromLatin1(r.signature);
+    // The handler's own call is logged inside the event, before the event's record closes.
+    QCOMPARE(order, QStringList({ "GetCurrentRow()", "EditFinish(QString&,int&)", "ChangeCell(int,int,int)",
+                                  "SelChanged(int,int,int,int)" }));
+    const CellControl::CallRecord &finish = cell->callLog().at(1);
+    QVERIFY(finish.event);
+    QCOMPARE(finish.before.value(0).toString(), QStringLiteral(" padded "));
+    QCOMPARE(finish.args.value(0).toString(), QStringLiteral("padded"));
+    QVERIFY(cell->unknownSignatures().isEmpty());
 }
 
 void tst_CellUserInput::formatDialogChangesOnlyWhatTheUserChanged()
