@@ -849,7 +849,7 @@ YDKCllConfig::MeasuredInfo &YDKCllConfig::measuredAt(int index) { return itemAt(
 int YDKCllConfig::samplingRecordCount()
 {
     if (!m_samplingRecords.isEmpty()) {
-        std::sort(m_samplingRecords.begin(), m_samplingRecords.end(),
+        std::stable_sort(m_samplingRecords.begin(), m_samplingRecords.end(),
                   [](const SamplingRecordInfo &a, const SamplingRecordInfo &b) { return a.recordRow < b.recordRow; });
     }
     return m_samplingRecords.size();
