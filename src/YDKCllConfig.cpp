@@ -122,6 +122,16 @@ bool keyIs(const QString &key, const char *name)
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// Whether a text can stand as an element name in the saved document. The document model takes
+// any name, but the file must read back, so a rename to anything else is refused.
+bool isElementName(const QString &name)
+{
+    if (name.isEmpty() || name.at(0).isDigit() || name.at(0) == QLatin1Char('-') || name.at(0) == QLatin1Char('.'))
+        return false;
+    static const QString forbidden = QStringLiteral("<>&\"'/=?!");
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control || forbidden.contains(c); });
+}
+
 // Number of decimals of one end of an evaluated range.
 int decimalCount(const QString &end)
 {
@@ -757,7 +767,7 @@ int YDKCllConfig::setElementValue(const QString &key, const QString &value, bool
 int YDKCllConfig::renameElement(const QString &oldKey, const QString &newKey, const QString &value, bool userChanged)
 {
     const IRVNXMLNodePtr element = keyElement(oldKey);
-    if (element.isNull())
+    if (element.isNull() || !isElementName(newKey))
         return -1;
     m_keyIndex.insert(newKey, element);
     element.setNodeName(newKey);

@@ -293,7 +293,8 @@ public:
     // configuration does not know and 1 otherwise. "userChanged" is only updated where present.
     int setElementValue(const QString &key, const QString &value, bool userChanged);
     // Renames the element to newKey and re-keys it; the old key is dropped unless the two differ
-    // only in letter case.
+    // only in letter case. -1 also when newKey is no element name (empty, spaces, markup), which
+    // would make the saved configuration unreadable.
     int renameElement(const QString &oldKey, const QString &newKey, const QString &value, bool userChanged);
     int setDigits(const QString &key, int digits);
     int setPassRate(const QString &key, int rate);

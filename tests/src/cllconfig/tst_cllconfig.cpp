@@ -1,5 +1,7 @@
 #include "GObjectList.h"
 #include "IRVNXMLDocumentPtr.h"
+#include "LumoObserver.h"
+#include "LumoTopics.h"
 #include "YDKCllConfig.h"
 #include "YDKException.h"
 #include "YDKProject.h"
@@ -123,6 +125,8 @@ private slots:
     void writeBack();
     void renameElement_data();
     void renameElement();
+    void renameRefusesBadNames_data();
+    void renameRefusesBadNames();
     void writeXmlExactBytes();
     void getDecimalNumber_data();
     void getDecimalNumber();
@@ -135,6 +139,7 @@ private slots:
     void setContentEndRow();
     void measuredFormulaKeysAreUnambiguous();
     void tableFileRoundTrip();
+    void shiftMessagesAfterDestruction();
 };
 
 void tst_CllConfig::allSections()
@@ -636,6 +641,31 @@ void tst_CllConfig::renameElement()
     QCOMPARE(config.fillingRuleAt(0).name, QStringLiteral("a1"));
 }
 
+void tst_CllConfig::renameRefusesBadNames_data()
+{
+    QTest::addColumn<QString>("newKey");
+    QTest::newRow("empty") << "";
+    QTest::newRow("space") << "a b";
+    QTest::newRow("markup") << "a<b";
+    QTest::newRow("leading digit") << "1a";
+    QTest::newRow("quote") << "a\"b";
+}
+
+void tst_CllConfig::renameRefusesBadNames()
+{
+    QFETCH(QString, newKey);
+    YDKCllConfig config(nullptr, wrap(QStringLiteral("<fillingRule><a1 y='1' x='1'/></fillingRule>")), QString());
+    QByteArray before;
+    config.writeXml(before);
+    QCOMPARE(config.renameElement(QStringLiteral("a1"), newKey, QStringLiteral("v"), false), -1);
+    QByteArray after;
+    config.writeXml(after);
+    QCOMPARE(after, before);
+    QCOMPARE(config.setDigits(QStringLiteral("a1"), 1), 1);
+    // A Chinese name is a name.
+    QCOMPARE(config.renameElement(QStringLiteral("a1"), QStringLiteral("监理-2"), QString(), false), 1);
+}
+
 void tst_CllConfig::writeXmlExactBytes()
 {
     // A document in the writer's own layout comes back byte for byte, edits included.
@@ -804,6 +834,16 @@ void tst_CllConfig::tableFileRoundTrip()
     QByteArray savedAgain;
     second.writeXml(savedAgain);
     QCOMPARE(savedAgain, saved);
+}
+
+void tst_CllConfig::shiftMessagesAfterDestruction()
+{
+    // Short-lived configurations come and go while row edits are published.
+    auto *config = new YDKCllConfig(nullptr, QByteArray("not xml"), QString());
+    publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {0, 1, 5, QString()});
+    delete config;
+    publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {0, 1, 5, QString()});
+    QCoreApplication::processEvents();
 }
 
 QTEST_GUILESS_MAIN(tst_CllConfig)
