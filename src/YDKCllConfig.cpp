@@ -216,38 +216,39 @@ void YDKCllConfig::parseConstructLog()
 
 QString YDKCllConfig::dropListForKey(const QString &key)
 {
+    // Trailing digits let one table hold several cells for one value under distinct keys.
     static const QRegularExpression trailingDigits(QStringLiteral("\\d*$"));
     QString base = key;
     base.remove(trailingDigits);
 
+    const bool projectKey = keyIs(base, "project-name") || keyIs(base, "project-location")
+        || keyIs(base, "project-addressn") || keyIs(base, "construction-area") || keyIs(base, "structure-type")
+        || keyIs(base, "base-type") || keyIs(base, "construction-permit");
+    if (projectKey) {
+        // A configuration built without a project offers nothing.
+        if (!m_project || !m_project->projectData())
+            return QString();
+        const YDKProjectData *data = m_project->projectData();
+        if (keyIs(base, "project-location"))
+            return regionName(data->projectInfo().location);
+        const YDKProjectDetails details = data->projectDetails();
+        if (keyIs(base, "project-name"))
+            return details.projectName + QLatin1Char('\n');
+        if (keyIs(base, "project-addressn"))
+            return details.projectAddress;
+        if (keyIs(base, "construction-area"))
+            return details.constructionArea;
+        if (keyIs(base, "structure-type"))
+            return details.structureType;
+        if (keyIs(base, "base-type"))
+            return details.baseType;
+        return details.constructionPermit;
+    }
     if (std::optional<QString> text = companyNamesForKey(base))
         return *text;
     if (std::optional<QString> text = signerNamesForKey(base))
         return *text;
-    if (std::optional<QString> text = otherSignerNamesForKey(base))
-        return *text;
-
-    // Project overview values. A configuration built without a project offers nothing.
-    const bool projectKey = keyIs(base, "project-name") || keyIs(base, "project-location")
-        || keyIs(base, "project-addressn") || keyIs(base, "construction-area") || keyIs(base, "structure-type")
-        || keyIs(base, "base-type") || keyIs(base, "construction-permit");
-    if (!projectKey || !m_project || !m_project->projectData())
-        return QString();
-    const YDKProjectData *data = m_project->projectData();
-    if (keyIs(base, "project-location"))
-        return regionName(data->projectInfo().location);
-    const YDKProjectDetails details = data->projectDetails();
-    if (keyIs(base, "project-name"))
-        return details.projectName + QLatin1Char('\n');
-    if (keyIs(base, "project-addressn"))
-        return details.projectAddress;
-    if (keyIs(base, "construction-area"))
-        return details.constructionArea;
-    if (keyIs(base, "structure-type"))
-        return details.structureType;
-    if (keyIs(base, "base-type"))
-        return details.baseType;
-    return details.constructionPermit;
+    return otherSignerNamesForKey(base).value_or(QString());
 }
 
 std::optional<QString> YDKCllConfig::companyNamesForKey(const QString &key) const
