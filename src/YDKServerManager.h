@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QMultiMap>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 
 #include "QMyAes.h"
@@ -29,6 +31,10 @@ public:
     // 1 the name may be used, 0 it exists (or the reply is unreadable), 2 the service could not
     // be reached, 3 the name is not valid.
     int checkName(const QString &userId, const QString &projName);
+
+    // The project's common positions of one kind ("floor", "pipeline", "element") as kind ->
+    // name, several names per kind; never null, empty on any failure.
+    QSharedPointer<QMultiMap<QString, QString>> getPosition(const QString &projectId, const QString &kind);
 
 private:
     explicit YDKServerManager(QObject *parent = nullptr);
