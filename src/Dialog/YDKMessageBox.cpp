@@ -21,6 +21,10 @@ YDKMessageBox::YDKMessageBox(QWidget *)
 
     auto *content = new QWidget(this);
     m_textLabel->setWordWrap(true);
+    // A wrapped label asks for a narrow width; give it the row so that a long text takes two
+    // full lines inside the fixed frame instead of three cut ones.
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setMinimumWidth(300);
     auto *okButton = new QPushButton(this);
     okButton->setFixedSize(72, 28);
     okButton->setText(QStringLiteral("确定"));
