@@ -23,7 +23,8 @@ void tst_FontSubstitutions::windowsFamiliesMapped()
     QFETCH(QString, family);
     platform::registerFontSubstitutions();
     platform::registerFontSubstitutions(); // once only
-    QCOMPARE(QFont::substitutes(family), QStringList({"WenQuanYi Zen Hei"}));
+    // The font database keeps family names in lower case.
+    QCOMPARE(QFont::substitutes(family), QStringList({"wenquanyi zen hei"}));
 }
 
 QTEST_GUILESS_MAIN(tst_FontSubstitutions)
