@@ -3,6 +3,7 @@
 #include "YDKPositionManager.h"
 #include "YDKProjectRecords.h"
 #include "YDKUtils.h"
+#include "YDKResources.h"
 #include "YDKWeatherIcons.h"
 
 #include <QtTest>
@@ -432,6 +433,11 @@ void tst_Utils::weatherIcons()
     QFETCH(QString, name);
     QFETCH(QString, path);
     QCOMPARE(weatherIconPath(name), path);
+    if (path.isEmpty())
+        return;
+    ensureYDKResources();
+    for (const char *variant : {".png", "_mid.png", "_big.png", "_ash.png"})
+        QVERIFY2(QFile::exists(path + QLatin1String(variant)), qPrintable(path + QLatin1String(variant)));
 }
 
 QTEST_GUILESS_MAIN(tst_Utils)
