@@ -68,6 +68,15 @@ QString DoubleHttpRequest::queryValue(const QString &key) const
     return {};
 }
 
+QString DoubleHttpRequest::formValue(const QString &key) const
+{
+    for (const auto &p : queryPairs(body)) {
+        if (p.first == key)
+            return p.second;
+    }
+    return {};
+}
+
 bool DoubleHttpRequest::hasQueryKey(const QString &key) const
 {
     for (const auto &p : queryPairs(query)) {

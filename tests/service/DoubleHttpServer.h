@@ -30,6 +30,8 @@ struct DoubleHttpRequest
     // A query value percent-decoded as UTF-8; "+" stays "+".
     QString queryValue(const QString &key) const;
     bool hasQueryKey(const QString &key) const;
+    // A value of a form-encoded body, read like a query value.
+    QString formValue(const QString &key) const;
 };
 
 struct DoubleHttpResponse
