@@ -101,9 +101,9 @@ QString cityEntry(const QString &city, const QString &key)
     }
 }
 
-const QString kDigits[] = {QString(), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-    QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
-    QStringLiteral("九")};
+const QString kDigits[]
+    = {QString(), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九")};
 const QString kZero = QStringLiteral("零");
 
 } // namespace

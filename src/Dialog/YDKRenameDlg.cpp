@@ -10,8 +10,8 @@
 #include "YDKSpecialCharDlg.h"
 #include "YDKUtils.h"
 
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +38,8 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     prompt->setStyleSheet(QStringLiteral("color: #6E7170; background: transparent;"));
     promptRow->addWidget(prompt);
 
-    m_nameEdit->setStyleSheet(m_nameEdit->styleSheet() + QStringLiteral("QLineEdit {color: #717171; padding-left: 4px;}"));
+    m_nameEdit->setStyleSheet(
+        m_nameEdit->styleSheet() + QStringLiteral("QLineEdit {color: #717171; padding-left: 4px;}"));
     m_nameEdit->setFixedSize(216, 30);
     m_nameEdit->setText(name);
     m_nameEdit->selectAll();
@@ -91,12 +92,12 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     // The toolkit reports editingFinished on leaving only after an edit; leaving counts anyway.
     m_nameEdit->installEventFilter(this);
 
-    m_okButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
-        "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}"));
-    m_cancelButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
-        "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}"));
+    m_okButton->setStyleSheet(
+        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
+                       "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}"));
+    m_cancelButton->setStyleSheet(
+        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
+                       "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(6);
     buttonRow->addStretch();

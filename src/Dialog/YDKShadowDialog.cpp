@@ -121,24 +121,15 @@ namespace {
 Qt::Edges edgesOf(YDKShadowDialog::HitTest hit)
 {
     switch (hit) {
-    case YDKShadowDialog::HitLeft:
-        return Qt::LeftEdge;
-    case YDKShadowDialog::HitRight:
-        return Qt::RightEdge;
-    case YDKShadowDialog::HitTop:
-        return Qt::TopEdge;
-    case YDKShadowDialog::HitBottom:
-        return Qt::BottomEdge;
-    case YDKShadowDialog::HitTopLeft:
-        return Qt::TopEdge | Qt::LeftEdge;
-    case YDKShadowDialog::HitTopRight:
-        return Qt::TopEdge | Qt::RightEdge;
-    case YDKShadowDialog::HitBottomLeft:
-        return Qt::BottomEdge | Qt::LeftEdge;
-    case YDKShadowDialog::HitBottomRight:
-        return Qt::BottomEdge | Qt::RightEdge;
-    default:
-        return {};
+    case YDKShadowDialog::HitLeft: return Qt::LeftEdge;
+    case YDKShadowDialog::HitRight: return Qt::RightEdge;
+    case YDKShadowDialog::HitTop: return Qt::TopEdge;
+    case YDKShadowDialog::HitBottom: return Qt::BottomEdge;
+    case YDKShadowDialog::HitTopLeft: return Qt::TopEdge | Qt::LeftEdge;
+    case YDKShadowDialog::HitTopRight: return Qt::TopEdge | Qt::RightEdge;
+    case YDKShadowDialog::HitBottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
+    case YDKShadowDialog::HitBottomRight: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
     }
 }
 
@@ -146,19 +137,14 @@ Qt::CursorShape cursorOf(YDKShadowDialog::HitTest hit)
 {
     switch (hit) {
     case YDKShadowDialog::HitLeft:
-    case YDKShadowDialog::HitRight:
-        return Qt::SizeHorCursor;
+    case YDKShadowDialog::HitRight: return Qt::SizeHorCursor;
     case YDKShadowDialog::HitTop:
-    case YDKShadowDialog::HitBottom:
-        return Qt::SizeVerCursor;
+    case YDKShadowDialog::HitBottom: return Qt::SizeVerCursor;
     case YDKShadowDialog::HitTopLeft:
-    case YDKShadowDialog::HitBottomRight:
-        return Qt::SizeFDiagCursor;
+    case YDKShadowDialog::HitBottomRight: return Qt::SizeFDiagCursor;
     case YDKShadowDialog::HitTopRight:
-    case YDKShadowDialog::HitBottomLeft:
-        return Qt::SizeBDiagCursor;
-    default:
-        return Qt::ArrowCursor;
+    case YDKShadowDialog::HitBottomLeft: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
     }
 }
 

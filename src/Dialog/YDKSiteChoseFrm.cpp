@@ -45,14 +45,10 @@ YDKSiteChoseFrm::~YDKSiteChoseFrm() = default;
 YDKCustomComboBox *YDKSiteChoseFrm::chooser(int kind) const
 {
     switch (kind) {
-    case 0:
-        return m_floorChooser;
-    case 1:
-        return m_pipelineChooser;
-    case 2:
-        return m_elementChooser;
-    default:
-        return nullptr;
+    case 0: return m_floorChooser;
+    case 1: return m_pipelineChooser;
+    case 2: return m_elementChooser;
+    default: return nullptr;
     }
 }
 

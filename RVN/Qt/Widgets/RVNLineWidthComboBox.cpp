@@ -9,8 +9,8 @@ RVNLineWidthComboBox::RVNLineWidthComboBox(int firstWidth, int lastWidth, QWidge
     for (int width = firstWidth; width <= lastWidth; ++width)
         addItem(QString::number(width));
     m_updating = false;
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &RVNLineWidthComboBox::onCurrentIndexChanged);
+    connect(
+        this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RVNLineWidthComboBox::onCurrentIndexChanged);
 }
 
 void RVNLineWidthComboBox::onCurrentIndexChanged(int index)

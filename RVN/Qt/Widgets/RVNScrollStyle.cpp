@@ -106,7 +106,8 @@ void RVNScrollStyle::drawComplexControl(
         if (!horizontal && (!hovered || hoverArrows)) {
             subArrow.translate(m_arrowX, 0);
             addArrow.translate(m_arrowX, m_arrowY);
-            subImage = hovered ? QStringLiteral(":/icons/scrolluparrow_hover.png") : QStringLiteral(":/icons/scrolluparrow.png");
+            subImage = hovered ? QStringLiteral(":/icons/scrolluparrow_hover.png")
+                               : QStringLiteral(":/icons/scrolluparrow.png");
             addImage = hovered ? QStringLiteral(":/icons/scrolldownarrow_hover.png")
                                : QStringLiteral(":/icons/scrolldownarrow.png");
         } else if (horizontal && hovered && hoverArrows) {

@@ -1,7 +1,7 @@
 #include "RVNShadow.h"
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
@@ -15,10 +15,8 @@ bool s_systemShadowPending = true;
 QColor lineColour(int i)
 {
     switch (i) {
-    case 0:
-        return QColor(0xc0, 0xcc, 0xe5, 255);
-    case 1:
-        return QColor(0xe1, 0xe5, 0xed, 255);
+    case 0: return QColor(0xc0, 0xcc, 0xe5, 255);
+    case 1: return QColor(0xe1, 0xe5, 0xed, 255);
     default: {
         static const int alphas[] = {0, 0, 90, 60, 30, 30, 15, 15};
         const int grey = 240 + 2 * i;
@@ -68,17 +66,10 @@ bool RVNShadow::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *w = static_cast<QWidget *>(watched);
     switch (event->type()) {
-    case QEvent::Paint:
-        paintShadow(w);
-        break;
-    case QEvent::Show:
-        showOrHide(w, true);
-        break;
-    case QEvent::Hide:
-        showOrHide(w, false);
-        break;
-    default:
-        break;
+    case QEvent::Paint: paintShadow(w); break;
+    case QEvent::Show: showOrHide(w, true); break;
+    case QEvent::Hide: showOrHide(w, false); break;
+    default: break;
     }
     return false;
 }

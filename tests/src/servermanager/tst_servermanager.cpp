@@ -284,13 +284,13 @@ void tst_ServerManager::positionsOfKind_data()
     QTest::newRow("empty data") << 200 << QByteArray(R"({"state":"200","data":[]})") << true << QStringList();
     QTest::newRow("state 500") << 200 << QByteArray(R"({"state":"500","data":[{"floor":"floor","name":"1层"}]})")
                                << true << QStringList();
-    QTest::newRow("state as number")
-        << 200 << QByteArray(R"({"state":200,"data":[{"floor":"floor","name":"1层"}]})") << true << QStringList();
+    QTest::newRow("state as number") << 200 << QByteArray(R"({"state":200,"data":[{"floor":"floor","name":"1层"}]})")
+                                     << true << QStringList();
     QTest::newRow("plain reply") << 200 << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"}]})")
                                  << false << QStringList();
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << true << QStringList();
-    QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"}]})")
-                              << true << QStringList();
+    QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"}]})") << true
+                              << QStringList();
 }
 
 void tst_ServerManager::positionsOfKind()

@@ -2,8 +2,8 @@
 #include "YDKConclusionOptions.h"
 #include "YDKPositionManager.h"
 #include "YDKProjectRecords.h"
-#include "YDKUtils.h"
 #include "YDKResources.h"
+#include "YDKUtils.h"
 #include "YDKWeatherIcons.h"
 
 #include <QtTest>
@@ -169,13 +169,20 @@ void tst_Utils::chineseDates_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("date");
-    QTest::newRow("date and time") << "2024-03-05 10:00:00" << "2024年03月05日";
-    QTest::newRow("date only") << "2024-3-5" << "2024年3月5日";
-    QTest::newRow("leading blank") << " 2024-03-05" << "";
-    QTest::newRow("two pieces") << "2024-03" << "";
-    QTest::newRow("four pieces") << "2024-03-05-01" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("slashes") << "2024/03/05" << "";
+    QTest::newRow("date and time") << "2024-03-05 10:00:00"
+                                   << "2024年03月05日";
+    QTest::newRow("date only") << "2024-3-5"
+                               << "2024年3月5日";
+    QTest::newRow("leading blank") << " 2024-03-05"
+                                   << "";
+    QTest::newRow("two pieces") << "2024-03"
+                                << "";
+    QTest::newRow("four pieces") << "2024-03-05-01"
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("slashes") << "2024/03/05"
+                             << "";
 }
 
 void tst_Utils::chineseDates()
@@ -206,7 +213,8 @@ void tst_Utils::workRelations_data()
     const QStringList none;
     QTest::newRow("both empty, same position") << none << "1层" << none << "1层" << 0;
     QTest::newRow("both empty, other position") << none << "1层" << none << "2层" << 1;
-    QTest::newRow("same tables, same position") << QStringList {"t1", "t2"} << "A" << QStringList {"t2", "t1"} << "A" << 0;
+    QTest::newRow("same tables, same position")
+        << QStringList {"t1", "t2"} << "A" << QStringList {"t2", "t1"} << "A" << 0;
     QTest::newRow("same tables, position case differs") << QStringList {"t1"} << "a" << QStringList {"t1"} << "A" << 1;
     QTest::newRow("nothing in common") << QStringList {"t1"} << "A" << QStringList {"t2"} << "A" << 2;
     QTest::newRow("table case differs") << QStringList {"t1"} << "A" << QStringList {"T1"} << "A" << 2;
@@ -232,11 +240,21 @@ void tst_Utils::cityFiles_data()
     QTest::addColumn<QString>("city");
     QTest::addColumn<QString>("logFile");
     QTest::addColumn<QString>("tcFile");
-    QTest::newRow("first group") << "北京" << "北京施工日志.ydk" << "北京测温.ydk";
-    QTest::newRow("second group") << "上海" << "上海施工日志.ydk" << "上海测温.ydk";
-    QTest::newRow("after a gap in the numbering") << "广州" << "" << "";
-    QTest::newRow("unknown city") << "深圳" << "" << "";
-    QTest::newRow("empty city matches the first empty group") << "" << "" << "";
+    QTest::newRow("first group") << "北京"
+                                 << "北京施工日志.ydk"
+                                 << "北京测温.ydk";
+    QTest::newRow("second group") << "上海"
+                                  << "上海施工日志.ydk"
+                                  << "上海测温.ydk";
+    QTest::newRow("after a gap in the numbering") << "广州"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("unknown city") << "深圳"
+                                  << ""
+                                  << "";
+    QTest::newRow("empty city matches the first empty group") << ""
+                                                              << ""
+                                                              << "";
 }
 
 void tst_Utils::cityFiles()
@@ -263,9 +281,7 @@ void tst_Utils::lookupValues()
     distinctLookupValues(QStringLiteral("p1"), out);
     QCOMPARE(out, QStringList({"B", ""}));
 
-    YDKPositionManager::instance()->setService({[](const QString &) {
-        return positions({"A", "B", "A", "C"});
-    }, {}});
+    YDKPositionManager::instance()->setService({[](const QString &) { return positions({"A", "B", "A", "C"}); }, {}});
     out = QStringList {"B"};
     distinctLookupValues(QStringLiteral("p2"), out);
     QCOMPARE(out, QStringList({"B", "A", "C"}));
@@ -314,22 +330,34 @@ void tst_Utils::conclusionOptionTexts_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("options");
-    QTest::newRow("type 1") << 1 << QStringLiteral("抽查 处，合格 处\n共 处，全部检查，合格 处\n  处明显不合格，均已整改并复查合格；抽查 处，合格 处\n  处明显不合格，均已整改并复查合格；共 处，全部检查，合格 处\n/\n");
-    QTest::newRow("type 2") << 2 << QStringLiteral("抽查 处，合格 处\n共 处，全部检查，合格 处\n  处明显不合格，均已整改并复查合格；抽查 处，合格 处\n  处明显不合格，均已整改并复查合格；共 处，全部检查，合格 处\n/\n");
+    QTest::newRow("type 1")
+        << 1
+        << QStringLiteral("抽查 处，合格 处\n共 处，全部检查，合格 处\n  处明显不合格，均已整改并复查合格；抽查 "
+                          "处，合格 处\n  处明显不合格，均已整改并复查合格；共 处，全部检查，合格 处\n/\n");
+    QTest::newRow("type 2")
+        << 2
+        << QStringLiteral("抽查 处，合格 处\n共 处，全部检查，合格 处\n  处明显不合格，均已整改并复查合格；抽查 "
+                          "处，合格 处\n  处明显不合格，均已整改并复查合格；共 处，全部检查，合格 处\n/\n");
     QTest::newRow("type 3") << 3 << QStringLiteral("检验合格，报告编号  \n检验不合格，报告编号\n/\n");
     QTest::newRow("type 4") << 4 << QStringLiteral("检验合格，记录编号  \n检验不合格，记录编号\n/\n");
     QTest::newRow("type 5") << 5 << QStringLiteral("检验合格，资料齐全\n检验不合格，资料不全\n/\n");
     QTest::newRow("type 6") << 6 << QStringLiteral("试验合格，报告编号\n试验不合格，报告编号\n/\n");
     QTest::newRow("type 7") << 7 << QStringLiteral("见证试验合格，报告编号    \n未见证，试验不合格，报告编号\n");
-    QTest::newRow("type 8") << 8 << QStringLiteral("质量证明文件齐全，试验合格，报告编号\n质量证明文件不全，试验不合格，报告编号\n/\n");
+    QTest::newRow("type 8") << 8
+                            << QStringLiteral(
+                                   "质量证明文件齐全，试验合格，报告编号\n质量证明文件不全，试验不合格，报告编号\n/\n");
     QTest::newRow("type 9") << 9 << QStringLiteral("达到设计强度的   %，符合规定\n达到设计强度的   %，不符合规定\n/\n");
     QTest::newRow("type 10") << 10 << QStringLiteral("文件符合规定，资料齐全  \n文件不符合规定，资料不全\n/\n");
     QTest::newRow("type 11") << 11 << QStringLiteral("按方案施工，位置符合规定 \n未按方案留置后浇带和浇筑混凝土\n/\n");
-    QTest::newRow("type 12") << 12 << QStringLiteral("质量证明文件齐全，通过进场验收\n质量证明文件不全，未通过进场验收\n/\n");
+    QTest::newRow("type 12") << 12
+                             << QStringLiteral("质量证明文件齐全，通过进场验收\n质量证明文件不全，未通过进场验收\n/\n");
     QTest::newRow("type 13") << 13 << QStringLiteral("齐全\n与清单不符\n/\n");
-    QTest::newRow("type 14") << 14 << QStringLiteral("质量证明文件齐全，检验合格，报告编号\n质量证明文件不全，检验不合格，报告编号\n/\n");
+    QTest::newRow("type 14")
+        << 14 << QStringLiteral("质量证明文件齐全，检验合格，报告编号\n质量证明文件不全，检验不合格，报告编号\n/\n");
     QTest::newRow("type 15") << 15 << QStringLiteral("质量证明文件齐全，记录齐全\n质量证明文件不全，记录不全\n/\n");
-    QTest::newRow("type 16") << 16 << QStringLiteral("种类、规格与设计相符，质量证明文件齐全\n种类、规格与设计不符，文件不全\n/\n");
+    QTest::newRow("type 16") << 16
+                             << QStringLiteral(
+                                    "种类、规格与设计相符，质量证明文件齐全\n种类、规格与设计不符，文件不全\n/\n");
     QTest::newRow("type 17") << 17 << QStringLiteral("复试合格，通过进场检验\n复试不合格，未通过进场检验\n/\n");
     QTest::newRow("type 18") << 18 << QStringLiteral("齐全有效\n不齐全\n/\n");
     QTest::newRow("type 19") << 19 << QStringLiteral("符合图纸要求\n不符合要求\n/\n");
@@ -339,11 +367,16 @@ void tst_Utils::conclusionOptionTexts_data()
     QTest::newRow("type 23") << 23 << QStringLiteral("内容相符\n不相符\n/\n");
     QTest::newRow("type 24") << 24 << QStringLiteral("分开设置，接地电阻      ，测量记录编号   \n未分开设置\n/\n");
     QTest::newRow("type 25") << 25 << QStringLiteral("试验合格，质量证明文件齐全\n试验不合格，质量证明文件不全\n/\n");
-    QTest::newRow("type 26") << 26 << QStringLiteral("功能符合设计要求，试运行记录编号  \n功能不符合设计要求，试运行记录编号\n/\n");
-    QTest::newRow("type 27") << 27 << QStringLiteral("具备安全专用产品销售许可证，编号为  \n无安全专用产品销售许可证\n/\n");
+    QTest::newRow("type 26") << 26
+                             << QStringLiteral(
+                                    "功能符合设计要求，试运行记录编号  \n功能不符合设计要求，试运行记录编号\n/\n");
+    QTest::newRow("type 27") << 27
+                             << QStringLiteral("具备安全专用产品销售许可证，编号为  \n无安全专用产品销售许可证\n/\n");
     QTest::newRow("type 28") << 28 << QStringLiteral("连续运行满120h，符合规定\n未连续运行120h，不符合规定\n/\n");
     QTest::newRow("type 29") << 29 << QStringLiteral("重新开始计时，连续运行满120h\n未连续运行120h，不符合规定\n/\n");
-    QTest::newRow("type 30") << 30 << QStringLiteral("电阻值      MΩ，试验合格，报告编号 \n电阻值      MΩ，试验不合格，报告编号\n/\n");
+    QTest::newRow("type 30") << 30
+                             << QStringLiteral(
+                                    "电阻值      MΩ，试验合格，报告编号 \n电阻值      MΩ，试验不合格，报告编号\n/\n");
     QTest::newRow("type 31") << 31 << QStringLiteral("√\n×\n/\n");
     QTest::newRow("type 32") << 32 << QStringLiteral("%\n/\n");
     QTest::newRow("type 33") << 33 << QStringLiteral("所查项目全部合格\n    个项目不合格\n");
@@ -415,7 +448,8 @@ void tst_Utils::weatherIcons_data()
     QTest::newRow("22") << QStringLiteral("中到大雨") << QStringLiteral(":/res/Icons/weather/22中到大雨");
     QTest::newRow("23") << QStringLiteral("大到暴雨") << QStringLiteral(":/res/Icons/weather/23大到暴雨");
     QTest::newRow("24") << QStringLiteral("暴雨到大暴雨") << QStringLiteral(":/res/Icons/weather/24暴雨到大暴雨");
-    QTest::newRow("25") << QStringLiteral("大暴雨到特大暴雨") << QStringLiteral(":/res/Icons/weather/25大暴雨到特大暴雨");
+    QTest::newRow("25") << QStringLiteral("大暴雨到特大暴雨")
+                        << QStringLiteral(":/res/Icons/weather/25大暴雨到特大暴雨");
     QTest::newRow("26") << QStringLiteral("小到中雪") << QStringLiteral(":/res/Icons/weather/26小到中雪");
     QTest::newRow("27") << QStringLiteral("中到大雪") << QStringLiteral(":/res/Icons/weather/27中到大雪");
     QTest::newRow("28") << QStringLiteral("大到暴雪") << QStringLiteral(":/res/Icons/weather/28大到暴雪");

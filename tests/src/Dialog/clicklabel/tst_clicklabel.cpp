@@ -39,8 +39,8 @@ void tst_ClickLabel::clicksAndHover()
     QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
 
     // A wheel turn counts as leaving although the mouse stays over the label.
-    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
+    QWheelEvent wheel(
+        QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&label, &wheel);
     QCOMPARE(left.count(), 1);
 

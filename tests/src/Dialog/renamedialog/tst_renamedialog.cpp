@@ -72,13 +72,27 @@ void tst_RenameDialog::positionAtTheEnd_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("result");
-    QTest::newRow("ending position replaced") << QStringList {"P1", "P2"} << "BP1" << "P2" << "BP2";
-    QTest::newRow("no position ends the name") << QStringList {"P1", "P2"} << "B" << "P2" << "BP2";
-    QTest::newRow("later position in the list decides") << QStringList {"XY", "Y"} << "BXY" << "Z" << "BXZ";
-    QTest::newRow("earlier list position would replace more") << QStringList {"Y", "XY"} << "BXY" << "Z" << "BZ";
-    QTest::newRow("position inside the name is kept") << QStringList {"P1", "P2"} << "P1B" << "P2" << "P1BP2";
-    QTest::newRow("last occurrence must end the name") << QStringList {"1层"} << "1层表1层" << "2层" << "1层表2层";
-    QTest::newRow("empty registered name never matches") << QStringList {"", "P1"} << "B" << "P1" << "BP1";
+    QTest::newRow("ending position replaced") << QStringList {"P1", "P2"} << "BP1"
+                                              << "P2"
+                                              << "BP2";
+    QTest::newRow("no position ends the name") << QStringList {"P1", "P2"} << "B"
+                                               << "P2"
+                                               << "BP2";
+    QTest::newRow("later position in the list decides") << QStringList {"XY", "Y"} << "BXY"
+                                                        << "Z"
+                                                        << "BXZ";
+    QTest::newRow("earlier list position would replace more") << QStringList {"Y", "XY"} << "BXY"
+                                                              << "Z"
+                                                              << "BZ";
+    QTest::newRow("position inside the name is kept") << QStringList {"P1", "P2"} << "P1B"
+                                                      << "P2"
+                                                      << "P1BP2";
+    QTest::newRow("last occurrence must end the name") << QStringList {"1层"} << "1层表1层"
+                                                       << "2层"
+                                                       << "1层表2层";
+    QTest::newRow("empty registered name never matches") << QStringList {"", "P1"} << "B"
+                                                         << "P1"
+                                                         << "BP1";
 }
 
 void tst_RenameDialog::positionAtTheEnd()

@@ -94,9 +94,18 @@ void tst_SiteChose::joinsTheThreeTexts_data()
     QTest::addColumn<QString>("pipeline");
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("joined");
-    QTest::newRow("all three") << "3层" << "A段" << "梁" << "3层A段梁";
-    QTest::newRow("pipeline empty") << "3层" << "" << "梁" << "3层梁";
-    QTest::newRow("all empty") << "" << "" << "" << "";
+    QTest::newRow("all three") << "3层"
+                               << "A段"
+                               << "梁"
+                               << "3层A段梁";
+    QTest::newRow("pipeline empty") << "3层"
+                                    << ""
+                                    << "梁"
+                                    << "3层梁";
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << "";
 }
 
 void tst_SiteChose::joinsTheThreeTexts()

@@ -53,8 +53,7 @@ void tst_SpecialChar::categoriesAndGrid_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("21 characters in three runs")
-        << 0 << QStringList {"", "①②③④⑤⑥⑦⑧⑨⑩", "ⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩ", "℃"};
+    QTest::newRow("21 characters in three runs") << 0 << QStringList {"", "①②③④⑤⑥⑦⑧⑨⑩", "ⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩ", "℃"};
     QTest::newRow("runs of 5 and 7") << 1 << QStringList {"", "αβγδε→←↑↓■", "□▲"};
     QTest::newRow("outside the list empties the grid") << 2 << QStringList();
 }

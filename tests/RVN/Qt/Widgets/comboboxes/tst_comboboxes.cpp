@@ -28,9 +28,12 @@ void tst_ComboBoxes::readOnlyClearsOnDelete_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("afterTyping");
     QTest::addColumn<QString>("afterKey");
-    QTest::newRow("read-only, Backspace") << true << int(Qt::Key_Backspace) << "一层" << "";
-    QTest::newRow("read-only, Delete") << true << int(Qt::Key_Delete) << "一层" << "";
-    QTest::newRow("editable, Backspace") << false << int(Qt::Key_Backspace) << "一层x" << "一层";
+    QTest::newRow("read-only, Backspace") << true << int(Qt::Key_Backspace) << "一层"
+                                          << "";
+    QTest::newRow("read-only, Delete") << true << int(Qt::Key_Delete) << "一层"
+                                       << "";
+    QTest::newRow("editable, Backspace") << false << int(Qt::Key_Backspace) << "一层x"
+                                         << "一层";
 }
 
 void tst_ComboBoxes::readOnlyClearsOnDelete()
@@ -78,7 +81,8 @@ void tst_ComboBoxes::popupWidensForTree()
     combo->setGeometry(10, 10, 120, 25);
     auto *model = new QStandardItemModel(combo);
     auto *top = new QStandardItem(QStringLiteral("地基与基础"));
-    top->appendRow(new QStandardItem(QStringLiteral("一个相当长的检验批名称用来撑开下拉列表的宽度，一个相当长的检验批名称")));
+    top->appendRow(
+        new QStandardItem(QStringLiteral("一个相当长的检验批名称用来撑开下拉列表的宽度，一个相当长的检验批名称")));
     model->appendRow(top);
     auto *tree = new QTreeView;
     tree->setHeaderHidden(true);

@@ -77,8 +77,8 @@ void tst_ScrollStyle::grooveAndSliderExtended()
     RVNScrollStyle style(nullptr, false);
     QCommonStyle plain;
     for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
-        QStyleOptionSlider option = barOption(orientation, 0, 100,
-            orientation == Qt::Vertical ? QSize(20, 200) : QSize(200, 20));
+        QStyleOptionSlider option
+            = barOption(orientation, 0, 100, orientation == Qt::Vertical ? QSize(20, 200) : QSize(200, 20));
         for (QStyle::SubControl part : {QStyle::SC_ScrollBarGroove, QStyle::SC_ScrollBarSlider}) {
             const QRect base = style.baseStyle()->subControlRect(QStyle::CC_ScrollBar, &option, part, nullptr);
             const QRect grown = style.subControlRect(QStyle::CC_ScrollBar, &option, part, nullptr);
@@ -87,8 +87,7 @@ void tst_ScrollStyle::grooveAndSliderExtended()
             else
                 QCOMPARE(grown, base.adjusted(-8, 0, 4, 0));
         }
-        const QRect addLine
-            = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, nullptr);
+        const QRect addLine = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, nullptr);
         QCOMPARE(addLine,
             style.baseStyle()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, nullptr));
     }
@@ -130,9 +129,8 @@ void tst_ScrollStyle::sliderBand()
     const QPoint mid = slider.center();
     // Vertical: 15 pixels wide from 4 pixels in; horizontal: 15 high from 3 pixels down.
     const int first = vertical ? 4 : 3;
-    auto at = [&](int across) {
-        return vertical ? image.pixelColor(across, mid.y()) : image.pixelColor(mid.x(), across);
-    };
+    auto at
+        = [&](int across) { return vertical ? image.pixelColor(across, mid.y()) : image.pixelColor(mid.x(), across); };
     QCOMPARE(at(first + 1).name(), colour);
     QCOMPARE(at(first + 13).name(), colour);
     QCOMPARE(at(first - 2).name(), QStringLiteral("#ffffff")); // the white track
