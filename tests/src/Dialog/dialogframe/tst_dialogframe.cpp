@@ -27,6 +27,7 @@ private slots:
     void maximiseAndRestore();
     void fullSizePaintsWithoutShadow();
     void contentStyleSheet();
+    void dragStopsAboveScreenBottom();
 };
 
 void tst_DialogFrame::hitTestBands_data()
@@ -186,6 +187,40 @@ void tst_DialogFrame::contentStyleSheet()
     YDKWidget widget;
     QVERIFY(widget.styleSheet().contains(QLatin1String("QPushButton#pushButton")));
     QVERIFY(widget.styleSheet().contains(QLatin1String("QTableView#speTable")));
+}
+
+void tst_DialogFrame::dragStopsAboveScreenBottom()
+{
+    const int available = QGuiApplication::primaryScreen()->availableGeometry().height();
+    YDKDialog dialog(true);
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    YDKTitleWidget *title = dialog.titleWidget();
+    const QPoint press(40, 10);
+    QMouseEvent down(
+        QEvent::MouseButtonPress, press, title->mapToGlobal(press), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(title, &down);
+
+    auto moveTo = [&](const QPoint &global) {
+        QCursor::setPos(global);
+        QMouseEvent move(
+            QEvent::MouseMove, title->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(title, &move);
+    };
+    moveTo(QPoint(300, 250));
+    QCOMPARE(dialog.pos(), QPoint(300 - 40, 250 - 10));
+
+    moveTo(QPoint(300, available + 40));
+    QCOMPARE(dialog.pos(), QPoint(300 - 40, available - 10));
+    QCOMPARE(QCursor::pos().y(), available - 1);
+
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, press, title->mapToGlobal(press), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(title, &up);
+    const QPoint before = dialog.pos();
+    moveTo(QPoint(500, 300));
+    QCOMPARE(dialog.pos(), before); // released: no more dragging
 }
 
 QTEST_MAIN(tst_DialogFrame)
