@@ -4,8 +4,10 @@
 #include "RVNLineWidthComboBox.h"
 #include "RVNScrollStyle.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QtTest>
 
@@ -20,6 +22,7 @@ private slots:
     void libraryLook();
     void borderOffStaysOff();
     void lineWidths();
+    void lineEditCoversFrame();
 };
 
 void tst_ComboBoxes::readOnlyClearsOnDelete_data()
@@ -140,6 +143,24 @@ void tst_ComboBoxes::lineWidths()
     QCOMPARE(combo.currentWidth(), 5);
     combo.setCurrentIndex(-1);
     QCOMPARE(combo.currentWidth(), 5);
+}
+
+void tst_ComboBoxes::lineEditCoversFrame()
+{
+    RVNCustomComboBox plain;
+    RVNCustomComboBoxEx styled;
+    for (RVNCustomComboBox *combo : {&plain, static_cast<RVNCustomComboBox *>(&styled)}) {
+        combo->resize(180, 30);
+        combo->show();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxEditField | QStyle::SC_ComboBoxArrow;
+        const QRect field
+            = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int grow = combo == &plain ? 2 : 0;
+        QCOMPARE(combo->lineEdit()->geometry(), field.adjusted(-grow, -grow, grow, grow));
+    }
 }
 
 QTEST_MAIN(tst_ComboBoxes)

@@ -52,6 +52,8 @@ private slots:
     void sliderBand_data();
     void sliderBand();
     void otherMetricsPassThrough();
+    void arrows_data();
+    void arrows();
 };
 
 void tst_ScrollStyle::minimumSliderLength_data()
@@ -141,6 +143,48 @@ void tst_ScrollStyle::otherMetricsPassThrough()
 {
     RVNScrollStyle style;
     QCOMPARE(style.pixelMetric(QStyle::PM_ScrollBarExtent), style.baseStyle()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+void tst_ScrollStyle::arrows_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("hoverArrows");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("vertical, mouse away") << Qt::Vertical << false << false << true;
+    QTest::newRow("vertical, mouse over") << Qt::Vertical << true << false << false;
+    QTest::newRow("vertical, mouse over, hover arrows") << Qt::Vertical << true << true << true;
+    QTest::newRow("horizontal, mouse away") << Qt::Horizontal << false << true << false;
+    QTest::newRow("horizontal, mouse over") << Qt::Horizontal << true << false << false;
+    QTest::newRow("horizontal, mouse over, hover arrows") << Qt::Horizontal << true << true << true;
+}
+
+void tst_ScrollStyle::arrows()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, hovered);
+    QFETCH(bool, hoverArrows);
+    QFETCH(bool, drawn);
+    RVNScrollStyle style;
+    style.hoverArrows = hoverArrows;
+    const bool vertical = orientation == Qt::Vertical;
+    QStyleOptionSlider option = barOption(orientation, 0, 100, vertical ? QSize(24, 300) : QSize(300, 24));
+    if (hovered)
+        option.state |= QStyle::State_MouseOver;
+    const QImage image = paint(style, option);
+    const QRect subLine = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, nullptr);
+    // Anything other than the white track and the slider (whose extension reaches into the
+    // button) is the arrow image.
+    bool arrowPixels = false;
+    for (int y = subLine.top(); y <= subLine.bottom(); ++y) {
+        for (int x = subLine.left(); x <= subLine.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const QString name = c.name();
+            arrowPixels = arrowPixels
+                || (c.alpha() > 0 && name != QLatin1String("#ffffff") && name != QLatin1String("#e8e8e8"));
+        }
+    }
+    QCOMPARE(arrowPixels, drawn);
 }
 
 QTEST_MAIN(tst_ScrollStyle)
