@@ -345,6 +345,27 @@ int YDKServerManager::checkName(const QString &userId, const QString &projName)
     return root.value(QLatin1String("data")).toString() == QLatin1String("true") ? 1 : 0;
 }
 
+QSharedPointer<QMultiMap<QString, QString>> YDKServerManager::getPosition(const QString &projectId, const QString &kind)
+{
+    auto positions = QSharedPointer<QMultiMap<QString, QString>>::create();
+    Request request;
+    request.url
+        = requestUrl(YDKService::Document, kPathGetPosition, {encodeQueryValue(projectId), encodeQueryValue(kind)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "getPosition reply error::"))
+        return positions;
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return positions;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    for (const QJsonValue &element : data) {
+        const QJsonObject entry = element.toObject();
+        positions->insert(
+            entry.value(QLatin1String("floor")).toString(), entry.value(QLatin1String("name")).toString());
+    }
+    return positions;
+}
+
 QString YDKServerManager::createProject(
     const YDKProjectInfo &info, QList<YDKDirectoryTreeNodeInfo> &nodes, const QString &modelTreeIds)
 {

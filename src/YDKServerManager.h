@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,6 +36,10 @@ public:
     // 1 the name may be used, 0 it exists (or the reply is unreadable), 2 the service could not
     // be reached, 3 the name is not valid.
     int checkName(const QString &userId, const QString &projName);
+
+    // The project's common positions of one kind ("floor", "pipeline", "element") as kind ->
+    // name, several names per kind; never null, empty on any failure.
+    QSharedPointer<QMultiMap<QString, QString>> getPosition(const QString &projectId, const QString &kind);
 
     // Projects. Province and discipline travel as names; the name of a new project travels
     // with "#" as "0x0023".
