@@ -10,9 +10,6 @@
 
 class YDKDirectoryTreeNode;
 
-using YDKContactList = GObjectList<YDKContactInfo>;
-using YDKContactListPtr = QSharedPointer<YDKContactList>;
-
 class YDKProjectData
 {
 public:

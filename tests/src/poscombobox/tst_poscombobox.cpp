@@ -50,7 +50,7 @@ void tst_PosComboBox::reports()
     auto *other = new QPushButton(&window);
     other->move(0, 50);
     box->setPositionList({"1层"});
-    box->setActivateFlags(flags);
+    box->setTriggerFlags(flags);
     QSignalSpy activated(box, &QComboBox::textActivated);
     QSignalSpy focusIn(box, &YDKPosComboBox::sigFocusIn);
     window.show();

@@ -1,9 +1,11 @@
 // Shows one of the common dialogs as a user sees it, for screenshots under a real X server:
 // dialoggallery messagebox|frame|picker|rename
+#include "DocumentStore.h"
 #include "FontSubstitutions.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
-#include "YDKPositionManager.h"
 #include "YDKProjectRecords.h"
 #include "YDKRenameDlg.h"
 #include "YDKSpecialCharDlg.h"
@@ -43,16 +45,23 @@ int main(int argc, char **argv)
         frame.setTitle(QStringLiteral("特殊字符"));
         QObject::connect(picker, &YDKSpecialCharDlg::closeWidget, &frame, &QWidget::close);
     } else {
-        YDKPositionManager::instance()->setService({[](const QString &) {
-                                                        auto *list = new QList<YDKPosition *>;
-                                                        for (const char *name : {"1层", "2层", "屋面"}) {
-                                                            auto *position = new YDKPosition;
-                                                            position->WorkPosition = QString::fromUtf8(name);
-                                                            list->append(position);
-                                                        }
-                                                        return list;
-                                                    },
-            {}});
+        // The positions come from a service double on 127.0.0.1, as in the tests.
+        static ServiceDouble service;
+        static DocumentStore store;
+        service.start();
+        qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
+        store.install(service.document());
+        DocumentStore::Project project;
+        project.id = QStringLiteral("demo");
+        store.addProject(project);
+        for (const char *name : {"1层", "2层", "屋面"}) {
+            DocumentStore::Work position;
+            position.id = QString::fromUtf8(name);
+            position.projectId = project.id;
+            position.workPosition = QString::fromUtf8(name);
+            position.division = position.subDivision = position.breakDown = QStringLiteral("null");
+            store.addWork(position);
+        }
         auto *dialog = new YDKRenameDlg(QStringLiteral("钢筋隐蔽工程验收记录1层"), QStringLiteral("demo"), true);
         frame.setContentWidget(dialog);
         frame.setTitle(QStringLiteral("重命名"));
