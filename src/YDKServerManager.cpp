@@ -1418,10 +1418,18 @@ QList<Record *> *YDKServerManager::workCollection(
     request.url = requestUrl(YDKService::Document, kPathGetProWorkList, {}) + encodeQueryValue(proId);
     request.contentType.clear();
     const Reply reply = send(request);
-    if (networkFailed(reply, errorLog))
+    if (reply.networkError != QNetworkReply::NoError) {
+        if (errorLog)
+            qDebug().noquote() << errorLog << reply.networkError;
+        else
+            qDebug() << reply.networkError;
         return nullptr;
+    }
     const QByteArray plain = decryptResponse(reply.body);
-    qDebug() << plain;
+    if (errorLog)
+        qDebug().noquote() << plain;
+    else
+        qDebug() << plain; // quoted
     QJsonObject root;
     if (!parseJson(plain, &root) || replyState(root) != 200)
         return nullptr;
@@ -1443,7 +1451,7 @@ QList<Record *> *YDKServerManager::workCollection(
 
 QList<YDKProjWorkInfo *> *YDKServerManager::getProWorkList(const QString &proId)
 {
-    return workCollection<YDKProjWorkInfo>(proId, "getProWorkList reply error::", fillWork);
+    return workCollection<YDKProjWorkInfo>(proId, nullptr, fillWork);
 }
 
 QList<YDKPosition *> *YDKServerManager::getPositionList(const QString &proId)
