@@ -1,9 +1,9 @@
 #include "YDKPosComboBox.h"
 
+#include "RVNWidgetStyle.h"
 #include "YDKMessageBox.h"
 #include "YDKPosItem.h"
 #include "YDKPositionManager.h"
-#include "RVNWidgetStyle.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,14 +11,14 @@
 
 namespace {
 
-const QString kBoxStyle = QStringLiteral(
-    "QComboBox { font-family: \"EUDC\"; font-size: 14px; color: #717171; border: 1px solid #dcdcdc; "
-    "background: white; padding-left: 4px; }"
-    "QComboBox:hover, QComboBox:on { border: 1px solid #3d8ae5; }"
-    "QComboBox[borderStyle=\"noBorder\"] { border: none; }"
-    "QComboBox::drop-down { width: 24px; border: none; }"
-    "QComboBox::down-arrow { image: url(:/icons/RVNCustomComboBoxEx-downarrow.png); }"
-    "QComboBox QAbstractItemView::item { height: 25px; }");
+const QString kBoxStyle
+    = QStringLiteral("QComboBox { font-family: \"EUDC\"; font-size: 14px; color: #717171; border: 1px solid #dcdcdc; "
+                     "background: white; padding-left: 4px; }"
+                     "QComboBox:hover, QComboBox:on { border: 1px solid #3d8ae5; }"
+                     "QComboBox[borderStyle=\"noBorder\"] { border: none; }"
+                     "QComboBox::drop-down { width: 24px; border: none; }"
+                     "QComboBox::down-arrow { image: url(:/icons/RVNCustomComboBoxEx-downarrow.png); }"
+                     "QComboBox QAbstractItemView::item { height: 25px; }");
 const QString kListStyle = QStringLiteral(
     "QListWidget::item:hover { background: #daf4fc; } QListWidget::item:selected { background: #c3dcf5; }");
 

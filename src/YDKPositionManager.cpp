@@ -93,8 +93,8 @@ YDKPosition *YDKPositionManager::findById(const QString &id) const
 {
     if (!m_positions)
         return nullptr;
-    const auto it = std::find_if(
-        m_positions->cbegin(), m_positions->cend(), [&id](const YDKPosition *p) { return p->id == id; });
+    const auto it
+        = std::find_if(m_positions->cbegin(), m_positions->cend(), [&id](const YDKPosition *p) { return p->id == id; });
     return it == m_positions->cend() ? nullptr : *it;
 }
 

@@ -3,10 +3,10 @@
 #include "Login/YDKUserManager.h"
 #include "YDKFileReplacer.h"
 #include "YDKPositionManager.h"
-#include "YDKTestAccountModel.h"
 #include "YDKRequestToken.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
+#include "YDKTestAccountModel.h"
 #include "YDKUtils.h"
 #include "YDKWebEncoding.h"
 
@@ -1282,8 +1282,7 @@ QString hashAsPercent(QString value)
 // The three division keys all the text "null": a standalone position, not a work.
 bool isStandalonePosition(const QJsonObject &entry)
 {
-    return text(entry, "BreakDown") == kNull && text(entry, "Division") == kNull
-        && text(entry, "SubDivision") == kNull;
+    return text(entry, "BreakDown") == kNull && text(entry, "Division") == kNull && text(entry, "SubDivision") == kNull;
 }
 
 bool fillWork(const QJsonObject &entry, YDKProjWorkInfo *work)
@@ -1329,10 +1328,10 @@ QString YDKServerManager::workQuery(const QString &first, YDKProjWorkInfo &work)
         relations = kNull;
     // An unset date goes empty; a set one in the service's form.
     auto date = [](const QDateTime &time) { return time.isValid() ? time.toString(kWireDateTime) : QString(); };
-    const QPair<const char *, QString> pairs[] = {{"&division=", work.Division},
-        {"&sub_division=", work.SubDivision}, {"&break_down=", work.BreakDown},
-        {"&work_position=", work.WorkPosition}, {"&create_date=", date(work.create_date)},
-        {"&end_date=", date(work.end_date)}, {"&table_id=", work.table_id}, {"&relation_tables=", relations}};
+    const QPair<const char *, QString> pairs[]
+        = {{"&division=", work.Division}, {"&sub_division=", work.SubDivision}, {"&break_down=", work.BreakDown},
+            {"&work_position=", work.WorkPosition}, {"&create_date=", date(work.create_date)},
+            {"&end_date=", date(work.end_date)}, {"&table_id=", work.table_id}, {"&relation_tables=", relations}};
     QString query = first;
     for (const auto &pair : pairs)
         query += QLatin1String(pair.first) + encodeQueryValue(pair.second);
@@ -1645,14 +1644,15 @@ bool YDKServerManager::updateTestAccount(const QString &unused, int row, YDKTest
     Request request;
     request.method = Method::Post;
     request.url = requestUrl(YDKService::Document, kPathEditLedgerEntry, {});
-    request.body = formBody({{"sytzid", value(Check, RecordId).toString()}, {"bw", shown(Part)},
-        {"num", shown(Quantity)}, {"lb", shown(Category)}, {"yh", shown(Curing)}, {"no", shown(SpecimenNo)},
-        {"size", shown(Size)}, {"strength", shown(DesignStrength)}, {"group", shown(Groups)},
-        {"make_date", date(MakeDate)}, {"lq", shown(Age)}, {"temperature", value(AccTemperature, TemperatureList).toString()},
-        {"check_date", date(CheckDate)}, {"is_check", flagText(value(CheckStatus, Qt::EditRole).toBool())},
-        {"report_date", date(ReportDate)}, {"strength_code", shown(StrengthValue)},
-        {"is_qualified", flagText(value(Conclusion, Qt::EditRole).toBool())}, {"report_no", shown(ReportNo)},
-        {"actStreng", shown(ActualStrength)}, {"is_add", flagText(value(AddToSummary, Selected).toInt() > 0)}});
+    request.body
+        = formBody({{"sytzid", value(Check, RecordId).toString()}, {"bw", shown(Part)}, {"num", shown(Quantity)},
+            {"lb", shown(Category)}, {"yh", shown(Curing)}, {"no", shown(SpecimenNo)}, {"size", shown(Size)},
+            {"strength", shown(DesignStrength)}, {"group", shown(Groups)}, {"make_date", date(MakeDate)},
+            {"lq", shown(Age)}, {"temperature", value(AccTemperature, TemperatureList).toString()},
+            {"check_date", date(CheckDate)}, {"is_check", flagText(value(CheckStatus, Qt::EditRole).toBool())},
+            {"report_date", date(ReportDate)}, {"strength_code", shown(StrengthValue)},
+            {"is_qualified", flagText(value(Conclusion, Qt::EditRole).toBool())}, {"report_no", shown(ReportNo)},
+            {"actStreng", shown(ActualStrength)}, {"is_add", flagText(value(AddToSummary, Selected).toInt() > 0)}});
     qDebug().noquote() << "updata sytz request url : " + request.url;
     qDebug().noquote() << "updata sytz request param : " + QString::fromUtf8(request.body);
     const Reply reply = send(request);
@@ -1672,8 +1672,7 @@ bool YDKServerManager::delTestAccount(const QString &sytzid)
     request.body = formBody({{"sytzid", sytzid}});
     const Reply reply = send(request);
     if (reply.networkError != QNetworkReply::NoError) {
-        qDebug().noquote() << "del responce error :" << reply.networkError
-                           << reply.errorText + QLatin1String("\r\n");
+        qDebug().noquote() << "del responce error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
         return false;
     }
     return confirmed(reply);

@@ -241,8 +241,9 @@ private:
     // A reply that confirms with state 200 as JSON, or a bare "200".
     static bool confirmed(const Reply &reply);
     QString workQuery(const QString &first, YDKProjWorkInfo &work);
-    template<typename Record> QList<Record *> *workCollection(const QString &proId, const char *errorLog,
-        bool (*fill)(const QJsonObject &entry, Record *record));
+    template<typename Record>
+    QList<Record *> *workCollection(
+        const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record));
     // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
     // and stays, -1 not written.
     static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);

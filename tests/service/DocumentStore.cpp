@@ -961,13 +961,12 @@ struct LedgerKey
     bool flag;
 };
 
-const LedgerKey kLedgerKeys[] = {{"bw", "bw", false}, {"num", "num", false}, {"lb", "lb", false},
-    {"yh", "yh", false}, {"no", "no", false}, {"size", "size", false}, {"strength", "strength", false},
-    {"group", "group", false}, {"make_date", "makeDate", false}, {"lq", "lq", false},
-    {"temperature", "temperature", false}, {"check_date", "checkDate", false}, {"is_check", "isCheck", true},
-    {"report_date", "reportDate", false}, {"strength_code", "strengthCode", false},
-    {"is_qualified", "isQualified", true}, {"report_no", "reportNo", false}, {"actStreng", "actStreng", false},
-    {"is_add", "isAdd", true}};
+const LedgerKey kLedgerKeys[] = {{"bw", "bw", false}, {"num", "num", false}, {"lb", "lb", false}, {"yh", "yh", false},
+    {"no", "no", false}, {"size", "size", false}, {"strength", "strength", false}, {"group", "group", false},
+    {"make_date", "makeDate", false}, {"lq", "lq", false}, {"temperature", "temperature", false},
+    {"check_date", "checkDate", false}, {"is_check", "isCheck", true}, {"report_date", "reportDate", false},
+    {"strength_code", "strengthCode", false}, {"is_qualified", "isQualified", true}, {"report_no", "reportNo", false},
+    {"actStreng", "actStreng", false}, {"is_add", "isAdd", true}};
 
 } // namespace
 
@@ -1026,7 +1025,8 @@ void DocumentStore::installLedger(DocumentServiceDouble &service)
             for (const LedgerKey &key : kLedgerKeys) {
                 const QString value = entry.fields.value(QLatin1String(key.request));
                 if (key.flag)
-                    object.insert(QLatin1String(key.reply), value == QLatin1String("true") || value == QLatin1String("1"));
+                    object.insert(
+                        QLatin1String(key.reply), value == QLatin1String("true") || value == QLatin1String("1"));
                 else
                     object.insert(QLatin1String(key.reply), value);
             }

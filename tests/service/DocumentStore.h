@@ -2,9 +2,9 @@
 // list entry, overview items, directory tree and the user's own folders; tables with their
 // files and relations, template files and relations, attachments, division trees per type and
 // province, enterprise bindings, disclosure texts, contacts, project works and positions,
-// common positions, test-ledger entries and the weather service's daily temperatures. install() answers the service calls from it, so a test or the local run works
-// against a service that remembers. A test scripts a failure by replacing one path's handler
-// afterwards.
+// common positions, test-ledger entries and the weather service's daily temperatures. install() answers the service
+// calls from it, so a test or the local run works against a service that remembers. A test scripts a failure by
+// replacing one path's handler afterwards.
 #pragma once
 
 #include <QDate>
@@ -143,7 +143,10 @@ public:
     void addWork(const Work &work) { m_works.append(work); }
     const QList<Work> &works() const { return m_works; }
     // The common positions of a project: objects with "floor", "isParent" and "name".
-    const QList<QJsonObject> commonPositions(const QString &projectId) const { return m_commonPositions.value(projectId); }
+    const QList<QJsonObject> commonPositions(const QString &projectId) const
+    {
+        return m_commonPositions.value(projectId);
+    }
     const QList<LedgerEntry> &ledger() const { return m_ledger; }
 
     // Answers the document service's paths from this store.

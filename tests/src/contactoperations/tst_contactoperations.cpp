@@ -199,16 +199,16 @@ void tst_ContactOperations::requestFrames_data()
         << api + "getContactList/position?proid=p1&pos=" + percent(QStringLiteral("施工员")) << QByteArray() << false;
     QTest::newRow("addContact") << "addContact" << QByteArray("POST") << api + "addContact"
                                 << "proid=p1&json=" + percent(QString::fromUtf8(json)) << true;
-    const QList<QPair<QByteArray, QString>> edit = {{"id", "c1"}, {"name", "张三"}, {"phone", "138"},
-        {"pos", "施工员"}, {"isdefault", "true"}, {"company", "甲公司"}, {"comType", "construction"}, {"memo", "备注"},
-        {"order", "3"}, {"isChanged", "false"}, {"tagName", "施工员1"}, {"mail", "a@b.c"}, {"qq", "10001"}};
+    const QList<QPair<QByteArray, QString>> edit = {{"id", "c1"}, {"name", "张三"}, {"phone", "138"}, {"pos", "施工员"},
+        {"isdefault", "true"}, {"company", "甲公司"}, {"comType", "construction"}, {"memo", "备注"}, {"order", "3"},
+        {"isChanged", "false"}, {"tagName", "施工员1"}, {"mail", "a@b.c"}, {"qq", "10001"}};
     QByteArrayList pairs;
     for (const auto &pair : edit)
         pairs << pair.first + '=' + percent(pair.second);
     QTest::newRow("editContact") << "editContact" << QByteArray("POST") << api + "editContact" << pairs.join('&')
                                  << true;
-    QTest::newRow("deleteContact") << "deleteContact" << QByteArray("POST") << api + "delContact"
-                                   << QByteArray("id=c1") << true;
+    QTest::newRow("deleteContact") << "deleteContact" << QByteArray("POST") << api + "delContact" << QByteArray("id=c1")
+                                   << true;
 }
 
 void tst_ContactOperations::requestFrames()
@@ -300,8 +300,8 @@ void tst_ContactOperations::resultMapping_data()
     QTest::newRow("count without data") << "getContactListByPosition" << QByteArray(R"({"state":"200"})") << "0";
     QTest::newRow("count, data not a list")
         << "getContactListByPosition" << QByteArray(R"({"state":"200","data":"3"})") << "0";
-    QTest::newRow("count, state 300") << "getContactListByPosition"
-                                      << QByteArray(R"({"state":"300","data":[{}]})") << "-1";
+    QTest::newRow("count, state 300") << "getContactListByPosition" << QByteArray(R"({"state":"300","data":[{}]})")
+                                      << "-1";
 
     QTest::newRow("added") << "addContact" << QByteArray(R"({"state":"200","contactid":"c9"})") << "\"c9\"";
     QTest::newRow("added, id as number") << "addContact" << QByteArray(R"({"state":"200","contactid":9})") << "\"\"";

@@ -159,7 +159,8 @@ void tst_LedgerOperations::loadRequest()
     QCOMPARE(request.target, "/api/v2/interface/sytz/getInfo_all?projid=p1&lb=" + percent(kConcrete));
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(m_double.document().calls().first().tokenValid);
-    QCOMPARE(s_messages.first(), "get sytz request All url : " + m_double.document().baseUrl() + QString::fromLatin1(request.target) + "\r\n");
+    QCOMPARE(s_messages.first(),
+        "get sytz request All url : " + m_double.document().baseUrl() + QString::fromLatin1(request.target) + "\r\n");
     QCOMPARE(s_messages.last(), QStringLiteral("valueData type :  4"));
 }
 
@@ -174,7 +175,8 @@ void tst_LedgerOperations::load_data()
             "yh":"标养","no":"1","size":"150","strength":"C30"},
             {"tzId":"e2","lb":"混凝土","num":12},{"tzId":"e3","lb":"混凝土","num":"x"}])")
         << QStringList {"e3|1||0|混凝土|||||0||0|||false|||false|||-", "e2|2||12|混凝土|||||0||0|||false|||false|||-",
-               "e1|3|一层柱|12|混凝土|标养|1|150|C30|3|2024-03-01 00:00:00|28|10,12|2024-03-29|true||35|true|R1|36|add"};
+               "e1|3|一层柱|12|混凝土|标养|1|150|C30|3|2024-03-01 "
+               "00:00:00|28|10,12|2024-03-29|true||35|true|R1|36|add"};
     QTest::newRow("blank entries use up their serial")
         << QByteArray(R"([{"tzId":"e1","lb":"砂浆"},{"tzId":"","lb":"砂浆"},{"tzId":"e3"},{"tzId":"e4","lb":"砂浆"}])")
         << QStringList {"e4|1||0|砂浆|||||0||0|||false|||false|||-", "e1|4||0|砂浆|||||0||0|||false|||false|||-"};
@@ -199,7 +201,8 @@ void tst_LedgerOperations::loadRefused_data()
     QTest::addColumn<QString>("log");
     QTest::newRow("no entries") << 200 << DoubleCrypto::documentReply(R"({"state":"200","data":[]})")
                                 << "valueData type :  4";
-    QTest::newRow("other state") << 200 << DoubleCrypto::documentReply(R"({"state":"300","data":[{"tzId":"e","lb":"l"}]})")
+    QTest::newRow("other state") << 200
+                                 << DoubleCrypto::documentReply(R"({"state":"300","data":[{"tzId":"e","lb":"l"}]})")
                                  << "valueData type :  4";
     QTest::newRow("unreadable") << 200 << QByteArray("<html>") << "responce json error :illegal value";
     QTest::newRow("network") << 500 << QByteArray("{}") << "responce error :  401 ";
@@ -271,8 +274,8 @@ void tst_LedgerOperations::updateForm_data()
     QTest::addColumn<QByteArray>("reportSent");
     QTest::addColumn<QByteArray>("addSent");
     QTest::newRow("empty report date, added") << "" << true << QByteArray("") << QByteArray("true");
-    QTest::newRow("report date, not added") << "2024-04-01" << false << QByteArray("2024-04-01%2000%3A00%3A00")
-                                            << QByteArray("false");
+    QTest::newRow("report date, not added")
+        << "2024-04-01" << false << QByteArray("2024-04-01%2000%3A00%3A00") << QByteArray("false");
 }
 
 void tst_LedgerOperations::updateForm()
@@ -310,8 +313,8 @@ void tst_LedgerOperations::confirmation_data()
     QTest::addColumn<bool>("done");
     QTest::newRow("state 200") << 200 << QByteArray(R"({"state":"200"})") << true;
     QTest::newRow("bare 200") << 200 << QByteArray("200") << true;
-    QTest::newRow("200 inside another value") << 200 << QByteArray(R"({"state":"300","msg":"id 200 missing"})")
-                                              << false;
+    QTest::newRow("200 inside another value")
+        << 200 << QByteArray(R"({"state":"300","msg":"id 200 missing"})") << false;
     QTest::newRow("state as number") << 200 << QByteArray(R"({"state":200})") << false;
     QTest::newRow("refused") << 200 << QByteArray(R"({"state":"500"})") << false;
     QTest::newRow("HTML") << 200 << QByteArray("<html>2000</html>") << false;
@@ -333,8 +336,9 @@ void tst_LedgerOperations::confirmation()
     QCOMPARE(m_double.document().calls().last().request.body, QByteArray("sytzid=s%261"));
     if (status == 500) {
         QVERIFY(s_messages.contains(QStringLiteral("del responce error : 401 ") + QStringLiteral("Error transferring ")
-                    + m_double.document().baseUrl() + QStringLiteral("/api/v2/interface/sytz/delInfo - server replied: "
-                                                                     "Internal Server Error\r\n")));
+            + m_double.document().baseUrl()
+            + QStringLiteral("/api/v2/interface/sytz/delInfo - server replied: "
+                             "Internal Server Error\r\n")));
     }
 }
 

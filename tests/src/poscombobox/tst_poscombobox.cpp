@@ -149,7 +149,8 @@ void tst_PosComboBox::removal_data()
     QTest::newRow("service refuses") << "1层" << true << QStringList {"2层", "1层 (x)", "A#楼 (x)", "共用 (x)"}
                                      << QStringList() << "1层" << 5;
     QTest::newRow("a second standalone record keeps the button")
-        << "共用2" << false << QStringList {"2层", "1层 (x)", "A#楼 (x)", "共用 (x)"} << QStringList {used} << "1层" << 5;
+        << "共用2" << false << QStringList {"2层", "1层 (x)", "A#楼 (x)", "共用 (x)"} << QStringList {used} << "1层"
+        << 5;
 }
 
 void tst_PosComboBox::removal()

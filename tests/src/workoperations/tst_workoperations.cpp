@@ -106,8 +106,8 @@ template<typename Record> QString listText(QList<Record *> *list, QString (*desc
 
 QString positionText(const YDKPosition *p)
 {
-    return QStringList {p->id, p->pro_id, p->WorkPosition, p->posState ? "work" : "position",
-        QString::number(p->posType)}
+    return QStringList {
+        p->id, p->pro_id, p->WorkPosition, p->posState ? "work" : "position", QString::number(p->posType)}
         .join('|');
 }
 
@@ -139,7 +139,8 @@ QString run(const QString &name)
     if (name == "getPositionList")
         return listText<YDKPosition>(client->getPositionList(proj), positionText);
     if (name == "createPositions")
-        return quoted(client->createPositions(proj, QStringLiteral(R"({"floor":"floor","isParent":"false","name":"1层"})")));
+        return quoted(
+            client->createPositions(proj, QStringLiteral(R"({"floor":"floor","isParent":"false","name":"1层"})")));
     if (name == "deleteAllPositions")
         return QString::number(client->deleteAllPositions(proj));
     return QStringLiteral("?");
@@ -263,14 +264,15 @@ void tst_WorkOperations::requestFrames_data()
                                     << QByteArray() << false;
     QTest::newRow("delProWork") << "delProWork" << QByteArray("GET") << api + "proj/delProWork?id=w1" << QByteArray()
                                 << true;
-    QTest::newRow("updateProWork") << "updateProWork" << QByteArray("GET")
-                                   << api + "proj/updateProWork?id=w1" + work << QByteArray() << true;
+    QTest::newRow("updateProWork") << "updateProWork" << QByteArray("GET") << api + "proj/updateProWork?id=w1" + work
+                                   << QByteArray() << true;
     QTest::newRow("createPosition") << "createPosition" << QByteArray("GET")
-                                    << api + "proj/createProWork?pro_id=p1&division=null&sub_division=null"
-            "&break_down=null&work_position=B%2523&create_date=null&end_date=null&table_id=null&relation_tables=null"
+                                    << api
+            + "proj/createProWork?pro_id=p1&division=null&sub_division=null"
+              "&break_down=null&work_position=B%2523&create_date=null&end_date=null&table_id=null&relation_tables=null"
                                     << QByteArray() << true;
-    QTest::newRow("getPositionList") << "getPositionList" << QByteArray("GET")
-                                     << api + "proj/getProWorkList?pro_id=p1" << QByteArray() << false;
+    QTest::newRow("getPositionList") << "getPositionList" << QByteArray("GET") << api + "proj/getProWorkList?pro_id=p1"
+                                     << QByteArray() << false;
     QTest::newRow("createPositions") << "createPositions" << QByteArray("POST") << api + "createPosition"
                                      << "id=p1&json="
             + percent(QStringLiteral(R"({"floor":"floor","isParent":"false","name":"1层"})"))
@@ -396,16 +398,16 @@ void tst_WorkOperations::resultMapping_data()
                                   "w4|||work|0]";
     QTest::newRow("empty collection") << "getProWorkList" << QByteArray(R"({"state":"200","sum":"0","data":[]})")
                                       << "[]";
-    QTest::newRow("no positions") << "getPositionList" << QByteArray(R"({"state":"200","sum":"0","data":[]})")
-                                  << "[]";
+    QTest::newRow("no positions") << "getPositionList" << QByteArray(R"({"state":"200","sum":"0","data":[]})") << "[]";
     QTest::newRow("sum as number, empty data")
         << "getProWorkList" << QByteArray(R"({"state":"200","sum":0,"data":[]})") << "[]";
-    QTest::newRow("sum as number") << "getPositionList"
-                                   << QByteArray(R"({"state":"200","sum":1,"data":[{"id":"s1"}]})") << "null";
+    QTest::newRow("sum as number") << "getPositionList" << QByteArray(R"({"state":"200","sum":1,"data":[{"id":"s1"}]})")
+                                   << "null";
     QTest::newRow("sum short of the list")
         << "getProWorkList" << QByteArray(R"({"state":"200","sum":"1","data":[{"id":"w1"},{"id":"w2"}]})") << "null";
     QTest::newRow("only positions") << "getProWorkList" << QByteArray(R"({"state":"200","sum":"1","data":[
-        {"id":"s1","Division":"null","SubDivision":"null","BreakDown":"null"}]})") << "[]";
+        {"id":"s1","Division":"null","SubDivision":"null","BreakDown":"null"}]})")
+                                    << "[]";
 
     QTest::newRow("created") << "createProjWork" << QByteArray(R"({"state":"200","id":"w9"})") << "\"w9\"";
     QTest::newRow("created, id as number") << "createProjWork" << QByteArray(R"({"state":"200","id":9})") << "\"\"";
@@ -534,8 +536,8 @@ void tst_WorkOperations::registryDeletesStandalonePositions()
     // The service refuses: the record stays.
     addProject({"9层"}, {});
     registry->positionList(QStringLiteral("p1"), true);
-    m_double.document().setReply(pathOf("delProWork"), QJsonObject {{"state", "500"}},
-        DocumentServiceDouble::Encoding::Aes128);
+    m_double.document().setReply(
+        pathOf("delProWork"), QJsonObject {{"state", "500"}}, DocumentServiceDouble::Encoding::Aes128);
     QVERIFY(!registry->deletePosition(QStringLiteral("9层")));
     QVERIFY(registry->isRemovable(QStringLiteral("9层")));
 }

@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         static ServiceDouble service;
         static DocumentStore store;
         service.start();
-        qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
+        qputenv(
+            serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
         store.install(service.document());
         DocumentStore::Project project;
         project.id = QStringLiteral("demo");

@@ -83,7 +83,8 @@ void tst_RenameDialog::initTestCase()
 {
     s_service = new ServiceDouble;
     QVERIFY(s_service->start());
-    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), s_service->document().baseUrl().toLatin1());
+    qputenv(
+        serviceUrlVariable(YDKService::Document).toLatin1().constData(), s_service->document().baseUrl().toLatin1());
 }
 
 void tst_RenameDialog::cleanupTestCase()

@@ -86,8 +86,8 @@ void tst_TestAccountModel::editConversions_data()
     QTest::newRow("date and time kept") << int(CheckDate) << QVariant("2024-03-05 10:00:00") << edit
                                         << QVariant("2024-03-05 10:00:00") << "2024-03-05";
     QTest::newRow("empty date kept") << int(ReportDate) << QVariant("") << edit << QVariant("") << "";
-    QTest::newRow("status word, not sent") << int(CheckStatus) << QVariant("未送检") << edit << QVariant(false)
-                                           << "未送检";
+    QTest::newRow("status word, not sent")
+        << int(CheckStatus) << QVariant("未送检") << edit << QVariant(false) << "未送检";
     QTest::newRow("status word, sent") << int(CheckStatus) << QVariant("已送检") << edit << QVariant(true) << "已送检";
     QTest::newRow("status, other text") << int(CheckStatus) << QVariant("是") << edit << QVariant(false) << "未送检";
     QTest::newRow("status flag kept") << int(CheckStatus) << QVariant(true) << edit << QVariant(true) << "已送检";
@@ -95,10 +95,10 @@ void tst_TestAccountModel::editConversions_data()
     QTest::newRow("two quotes are empty") << int(ReportNo) << QVariant("\"\"") << edit << QVariant("") << "";
     QTest::newRow("two quotes by display role kept")
         << int(ReportNo) << QVariant("\"\"") << int(Qt::DisplayRole) << QVariant("\"\"") << "\"\"";
-    QTest::newRow("temperature list also shown") << int(AccTemperature) << QVariant("1,2") << int(TemperatureList)
-                                                 << QVariant("1,2") << "3";
-    QTest::newRow("raw edit unconverted") << int(CheckDate) << QVariant("2024-03-05") << int(RawEdit)
-                                          << QVariant("2024-03-05") << "2024-03-05";
+    QTest::newRow("temperature list also shown")
+        << int(AccTemperature) << QVariant("1,2") << int(TemperatureList) << QVariant("1,2") << "3";
+    QTest::newRow("raw edit unconverted")
+        << int(CheckDate) << QVariant("2024-03-05") << int(RawEdit) << QVariant("2024-03-05") << "2024-03-05";
 }
 
 void tst_TestAccountModel::editConversions()
