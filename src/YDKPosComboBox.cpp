@@ -52,8 +52,10 @@ void YDKPosComboBox::appendEntry(const QString &text, bool removable)
     connect(row, &YDKPosItem::sigRemovePos, this, &YDKPosComboBox::onRemovePos);
     auto *item = new QListWidgetItem;
     item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
-    // The item's text keeps the box's edit text and completion in step with the row.
+    // The item's text keeps the box's edit text and completion in step with the row; the row
+    // widget draws it, so the list paints it in no colour.
     item->setText(text);
+    item->setForeground(Qt::transparent);
     m_list->addItem(item);
     m_list->setItemWidget(item, row);
     m_knownNames->insert(text);
