@@ -129,7 +129,7 @@ bool YDKTestAccountModel::setData(const QModelIndex &index, const QVariant &valu
             const int selected = QStandardItemModel::data(check, Selected).toInt() < 1 ? 1 : 0;
             return QStandardItemModel::setData(check, selected, Selected);
         }
-        return result;
+        break;
     case TemperatureList:
         if (column == AccTemperature) {
             qDebug().noquote() << "set temp data : " + value.toString();
