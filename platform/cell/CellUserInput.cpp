@@ -256,11 +256,14 @@ void CellControl::userMoveFloatImage(const QString &name, int left, int top, int
 {
     if (!userMayMoveFloatImage(name))
         return;
-    CellSheet &s = current();
-    for (CellFloatImage &f : s.floats) {
-        if (f.name != name)
+    const QVector<CellFloatImage> &floats = m_book.sheets[m_cur].floats;
+    for (int k = 0; k < floats.size(); ++k) {
+        if (floats[k].name != name)
             continue;
+        // The snapshot first: references taken before it would write into the undo step.
         beforeChange();
+        CellSheet &s = current();
+        CellFloatImage &f = s.floats[k];
         s.cellAtPx(std::max(0, left), std::max(0, top), &f.anchorCol, &f.anchorRow, &f.dx, &f.dy);
         f.width = std::max(1, width);
         f.height = std::max(1, height);

@@ -132,8 +132,10 @@ void CellView::ensureChildren()
     m_editor->installEventFilter(this);
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 2px solid #217346; background: white; }"));
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_syncing)
-            m_control->userSetEditorText(fromDisplay(m_editor->toPlainText()));
+        if (m_syncing)
+            return;
+        m_control->userSetEditorText(fromDisplay(m_editor->toPlainText()));
+        syncEditor();
     });
     connect(m_vBar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing)
@@ -314,6 +316,15 @@ void CellView::syncEditor()
         m_editor->moveCursor(QTextCursor::End);
         m_syncing = false;
     }
+    // The editor grows to show every line and the longest one, within the sheet area.
+    const QFontMetrics fm(m_editor->font());
+    const QStringList lines = forDisplay(c.m_editorText).split(QLatin1Char('\n'));
+    int longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, fm.horizontalAdvance(line));
+    const QRect area = sheetArea();
+    r.setWidth(std::max(r.width(), std::min(longest + 16, area.right() - r.left())));
+    r.setHeight(std::max(r.height(), std::min(int(lines.size()) * fm.lineSpacing() + 8, area.bottom() - r.top())));
     m_editor->setGeometry(r);
     if (!m_editor->isVisible()) {
         m_editor->show();
