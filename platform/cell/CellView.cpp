@@ -310,7 +310,7 @@ void CellView::syncEditor()
         m_syncing = true;
         const Cell &cell = s.cell(c.m_editorCol, c.m_editorRow);
         const QPainter probe; // no device: sized for this widget's DPI
-        m_editor->setFont(cellFont(cell, probe));
+        m_editor->setFont(cellFont(cell, probe).font);
         if (fromDisplay(m_editor->toPlainText()) != c.m_editorText)
             m_editor->setPlainText(forDisplay(c.m_editorText));
         m_editor->moveCursor(QTextCursor::End);
@@ -324,7 +324,7 @@ void CellView::syncEditor()
         longest = std::max(longest, fm.horizontalAdvance(line));
     const QRect area = sheetArea();
     r.setWidth(std::max(r.width(), std::min(longest + 16, area.right() - r.left())));
-    r.setHeight(std::max(r.height(), std::min(int(lines.size()) * fm.lineSpacing() + 8, area.bottom() - r.top())));
+    r.setHeight(std::max(r.height(), std::min(int(lines.size()) * fm.lineSpacing() + 14, area.bottom() - r.top())));
     m_editor->setGeometry(r);
     if (!m_editor->isVisible()) {
         m_editor->show();
@@ -579,27 +579,33 @@ void CellView::paintEvent(QPaintEvent *)
     paintView(p);
 }
 
-QFont CellView::cellFont(const Cell &cell, const QPainter &p)
+const CellView::CachedFont &CellView::cellFont(const Cell &cell, const QPainter &p, quint64 *keyOut)
 {
     const CellWorkbook &book = m_control->m_book;
     const CellFormat &f = cell.format;
     const int index = f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font;
     const double points = (f.fontSize > 0 ? f.fontSize : book.defaultFontSize) * m_control->m_zoom;
-    const quint64 key = (quint64(index) << 48) | (quint64(f.fontStyle & 14) << 40) | quint64(points * 1000 + 0.5);
+    const int dpi = p.device() ? p.device()->logicalDpiY() : logicalDpiY();
+    const quint64 key = (quint64(index) << 48) | (quint64(f.fontStyle & 14) << 40) | (quint64(dpi & 0x3ff) << 30)
+        | quint64(points * 1000 + 0.5);
+    if (keyOut)
+        *keyOut = key;
     auto it = m_fonts.constFind(key);
     if (it != m_fonts.constEnd())
         return *it;
-    QFont font(book.fonts.value(index));
+    CachedFont entry;
+    entry.font = QFont(book.fonts.value(index));
     // Sizes are points at a fixed 96 DPI, whatever the device says.
-    const int dpi = p.device() ? p.device()->logicalDpiY() : logicalDpiY();
-    font.setPointSizeF(points * 96.0 / (dpi > 0 ? dpi : 96));
-    font.setBold(f.fontStyle & 2);
-    font.setItalic(f.fontStyle & 4);
-    font.setUnderline(f.fontStyle & 8);
-    if (m_fonts.size() > 256)
+    entry.font.setPointSizeF(points * 96.0 / (dpi > 0 ? dpi : 96));
+    entry.font.setBold(f.fontStyle & 2);
+    entry.font.setItalic(f.fontStyle & 4);
+    entry.font.setUnderline(f.fontStyle & 8);
+    entry.height = QFontMetrics(entry.font, p.device()).height();
+    if (m_fonts.size() > 256) {
         m_fonts.clear();
-    m_fonts.insert(key, font);
-    return font;
+        m_texts.clear();
+    }
+    return *m_fonts.insert(key, entry);
 }
 
 const QPixmap &CellView::picture(int index)
@@ -761,8 +767,9 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
     }
     if (cell.contentHidden || cell.text.isEmpty())
         return;
-    const QFont font = cellFont(cell, p);
-    p.setFont(font);
+    quint64 fontKey = 0;
+    const CachedFont &font = cellFont(cell, p, &fontKey);
+    p.setFont(font.font);
     p.setPen(Qt::black);
     const QString text = forDisplay(cell.text);
     int h = f.align & 7;
@@ -772,19 +779,26 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
     const QRect box = rect.adjusted(2, 1, -2, 0);
     const bool wrap = f.textStyle == 2;
     if (!wrap && !text.contains(QLatin1Char('\n'))) {
-        // One line: place it by its metrics, clip only when it does not fit.
-        const QFontMetrics fm(font, p.device());
-        const int width = fm.horizontalAdvance(text);
+        // One line: laid out once, placed by its size, clipped only when it does not fit.
+        auto it = m_texts.find(qMakePair(fontKey, text));
+        if (it == m_texts.end()) {
+            if (m_texts.size() > 20000)
+                m_texts.clear();
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.setPerformanceHint(QStaticText::AggressiveCaching);
+            laid.prepare(QTransform(), font.font);
+            it = m_texts.insert(qMakePair(fontKey, text), laid);
+        }
+        const int width = int(it->size().width() + 0.5);
         const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
-        const int y = vert == 8 ? box.top() + fm.ascent()
-                                : vert == 16 ? box.bottom() + 1 - fm.descent()
-                                             : box.top() + (box.height() - fm.height()) / 2 + fm.ascent();
-        const bool fits = width <= box.width() && fm.height() <= rect.height();
+        const int y = vert == 8 ? box.top() : vert == 16 ? box.bottom() + 1 - font.height : box.top() + (box.height() - font.height) / 2;
+        const bool fits = width <= box.width() && font.height <= rect.height();
         if (!fits) {
             p.save();
             p.setClipRect(rect, Qt::IntersectClip);
         }
-        p.drawText(x, y, text);
+        p.drawStaticText(x, y, *it);
         if (!fits)
             p.restore();
         return;
@@ -809,10 +823,10 @@ void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
             return blocks[rs * nc + cs];
         return s.isCell(c, r) ? s.mergeAt(c, r) : -1;
     };
+    // Lines are collected per style and colour and drawn in one go each.
+    QHash<quint64, QVector<QLine>> batches;
     auto draw = [&](const CellBorder &b, const QLine &line) {
-        const QColor color = b.color >= 0 && b.color < palette.size() ? fromBgr(palette[b.color]) : QColor(Qt::black);
-        p.setPen(borderPen(b.style, color));
-        p.drawLine(line);
+        batches[(quint64(quint32(b.style)) << 32) | quint32(b.color)].append(line);
     };
     // The edge between two cells is drawn on the last pixel of the first, where the grid is.
     for (int rs = 0; rs < nr; ++rs) {
@@ -842,6 +856,11 @@ void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
                 continue;
             draw(b, QLine(c.pos - 1, y, c.pos + c.size - 1, y));
         }
+    }
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+        const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
+        p.setPen(borderPen(style, color >= 0 && color < palette.size() ? fromBgr(palette[color]) : QColor(Qt::black)));
+        p.drawLines(it.value());
     }
 }
 

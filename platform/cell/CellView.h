@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QVector>
 #include <QWidget>
 
@@ -97,7 +98,12 @@ private:
     void paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row);
     void paintBorders(QPainter &p, const QVector<int> &blocks) const;
     void paintSelection(QPainter &p) const;
-    QFont cellFont(const Cell &cell, const QPainter &p);
+    struct CachedFont
+    {
+        QFont font;
+        int height = 0;
+    };
+    const CachedFont &cellFont(const Cell &cell, const QPainter &p, quint64 *key = nullptr);
     const QPixmap &picture(int index);
 
     void commitFromEditor(int dc, int dr);
@@ -132,5 +138,7 @@ private:
         QPixmap pixmap;
     };
     QHash<int, CachedPicture> m_pictures;
-    QHash<quint64, QFont> m_fonts;
+    QHash<quint64, CachedFont> m_fonts;
+    // Single-line texts laid out once: repainting and scrolling reuse them.
+    QHash<QPair<quint64, QString>, QStaticText> m_texts;
 };
