@@ -231,6 +231,8 @@ void CellControl::userPaste()
 void CellControl::userUndo()
 {
     commitOpenEditor();
+    if (m_book.readOnly)
+        return; // the user may not change a read-only workbook, not even back
     QVariantList none;
     invoke("Undo()", none);
 }
@@ -238,6 +240,8 @@ void CellControl::userUndo()
 void CellControl::userRedo()
 {
     commitOpenEditor();
+    if (m_book.readOnly)
+        return;
     QVariantList none;
     invoke("Redo()", none);
 }

@@ -97,6 +97,7 @@ CellView::CellView(CellControl *control)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled); // Chinese input starts an edit like typing
     setMouseTracking(false);
     setMinimumSize(1, 1);
 }
@@ -1136,6 +1137,26 @@ void CellView::keyPressEvent(QKeyEvent *event)
         }
     }
     event->accept();
+}
+
+void CellView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed input opens the editor on the active cell, which then takes the composition.
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    if (event->commitString().isEmpty() && event->preeditString().isEmpty())
+        return;
+    if (!m_control->userStartEdit(v.col, v.row, QString(), true) || !m_editor || !m_editor->isVisible())
+        return;
+    QApplication::sendEvent(m_editor, event);
+}
+
+QVariant CellView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+        return cellRect(v.col, v.row);
+    }
+    return QWidget::inputMethodQuery(query);
 }
 
 void CellView::commitFromEditor(int dc, int dr)

@@ -1,5 +1,6 @@
 // Shows the view fixture in a window, for screenshots: --drop opens the drop list, --edit opens
-// the in-cell editor, --zoom F zooms.
+// the in-cell editor, --zoom F zooms, --page shows it as a print page view does (no headings,
+// scroll bars, tabs, frame or selection).
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
@@ -21,6 +22,17 @@ int main(int argc, char **argv)
     const int zoom = args.indexOf(QStringLiteral("--zoom"));
     if (zoom > 0)
         w.dynamicCall("SetScreenScale(int,double)", 0, args.value(zoom + 1).toDouble());
+    if (args.contains(QStringLiteral("--page"))) {
+        w.dynamicCall("SetRowHidden(int, int)", 0, 0);
+        w.dynamicCall("SetColHidden(int, int)", 0, 0);
+        w.dynamicCall("ShowSheetLabel(int, int)", 0, 0);
+        w.dynamicCall("ShowHScroll(int, int)", 0, 0);
+        w.dynamicCall("ShowVScroll(int, int)", 0, 0);
+        w.dynamicCall("SetSelectMode(int,int)", 0, 0);
+        w.dynamicCall("ShowGridLine(int, int)", 0, 0);
+        w.setProperty("Border", 0);
+        w.setProperty("WndBkColor", 0xFFFFFF);
+    }
     w.resize(1000, 640);
     w.show();
     cell->userSelect(4, 4, 6, 8);

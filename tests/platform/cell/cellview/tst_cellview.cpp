@@ -81,6 +81,11 @@ struct Shown
             else if (k == QLatin1String("CtrlX")) QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
             else if (k == QLatin1String("CtrlV")) QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
             else if (k == QLatin1String("Blur")) other->setFocus(Qt::MouseFocusReason);
+            else if (k.startsWith(QLatin1String("ime:"))) {
+                QInputMethodEvent composed;
+                composed.setCommitString(k.mid(4));
+                QApplication::sendEvent(focus(), &composed);
+            }
             else
                 for (const QChar ch : k)
                     QTest::keyClick(focus(), ch.toLatin1() ? ch.toLatin1() : 'x');
@@ -151,6 +156,8 @@ void tst_CellView::typingAndTheEditor_data()
         << "new Blur" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0" } << "new";
     QTest::newRow("the same text is no change")
         << "F2 Enter" << QStringList { "EditFinish old,1", "SelChanged 1,1,1,2" } << "old";
+    QTest::newRow("composed Chinese input starts an edit")
+        << "ime:检验 ime:批 Enter" << QStringList { "EditFinish 检验批,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "检验批";
     QTest::newRow("a typed formula asks first")
         << "=2*3 Enter" << QStringList { "AllowInputFormula 1,1,1", "EditFinish =2*3,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" }
         << "6";
