@@ -977,7 +977,10 @@ void CellView::mousePressEvent(QMouseEvent *event)
         update();
     }
     if (hit.kind == 1 && dropButtonRect().contains(event->pos())) {
-        openDropList();
+        // Still a click on the cell; the list opens unless a handler moved elsewhere.
+        m_control->userClick(hit.col, hit.row, 1);
+        if (dropButtonRect().contains(event->pos()))
+            openDropList();
         return;
     }
     if (hit.kind == 0)
@@ -1013,6 +1016,11 @@ void CellView::mouseMoveEvent(QMouseEvent *event)
         return;
     const QRect area = sheetArea();
     QPoint pos = event->pos();
+    // Dragging past an edge scrolls that way.
+    const int down = pos.y() > area.bottom() ? 1 : pos.y() < m_control->viewTop() ? -1 : 0;
+    const int right = pos.x() > area.right() ? 1 : pos.x() < m_control->viewLeft() ? -1 : 0;
+    if (down != 0 || right != 0)
+        scrollBy(down, right);
     pos.setX(std::max(m_control->viewLeft(), std::min(area.right(), pos.x())));
     pos.setY(std::max(m_control->viewTop(), std::min(area.bottom(), pos.y())));
     const Hit hit = hitTest(pos);

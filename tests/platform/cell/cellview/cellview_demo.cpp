@@ -1,6 +1,6 @@
 // Shows the view fixture in a window, for screenshots: --drop opens the drop list, --edit opens
 // the in-cell editor, --zoom F zooms, --page shows it as a print page view does (no headings,
-// scroll bars, tabs, frame or selection).
+// scroll bars, tabs, frame or selection), --dialog format|formula|sort opens a built-in dialog.
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
@@ -41,5 +41,16 @@ int main(int argc, char **argv)
         QTimer::singleShot(300, view, [view] { view->openDropList(); });
     if (args.contains(QStringLiteral("--edit")))
         QTimer::singleShot(300, view, [cell] { cell->userStartEdit(2, 8, QStringLiteral("第一行\r\n第二行"), true); });
+    const QString dialog = args.value(args.indexOf(QStringLiteral("--dialog")) + 1);
+    if (args.contains(QStringLiteral("--dialog"))) {
+        QTimer::singleShot(300, &w, [&w, dialog] {
+            if (dialog == QLatin1String("format"))
+                w.dynamicCall("CellPropertyDlg()");
+            else if (dialog == QLatin1String("formula"))
+                w.dynamicCall("FormulaWizard(int, int)", 3, 9);
+            else
+                w.dynamicCall("SortStyleSheetDlg()");
+        });
+    }
     return app.exec();
 }

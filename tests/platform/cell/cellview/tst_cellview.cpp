@@ -380,7 +380,7 @@ void tst_CellView::dropListPicking()
     QCOMPARE(list->count(), 2); // the trailing empty item is dropped
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QVERIFY(!list->isVisible());
-    QCOMPARE(s.seen, QStringList({ "EditFinish 乙,1", "ChangeCell 5,6,0" }));
+    QCOMPARE(s.seen, QStringList({ "MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0" }));
     QCOMPARE(s.text(5, 6), QStringLiteral("乙"));
 }
 
@@ -642,6 +642,18 @@ void tst_CellView::cellRectFollowsScrollAndZoom()
         return QRect(QPoint(v[2].toInt(), v[3].toInt()), QPoint(v[4].toInt() - 1, v[5].toInt() - 1));
     };
     QCOMPARE(rect(1, 1), QRect(40, 20, 72, 20));
+    // Dragging a selection below the view scrolls one row per move.
+    QTest::mousePress(s.view, Qt::LeftButton, {}, s.at(1, 1));
+    for (int k = 0; k < 5; ++k) {
+        QMouseEvent below(QEvent::MouseMove, QPoint(60, s.view->height() + 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.view, &below);
+    }
+    QTest::mouseRelease(s.view, Qt::LeftButton, {}, QPoint(60, s.view->height() + 30));
+    QCOMPARE(s.view->verticalBar()->value(), 6);
+    QVariantList range { 0, 0, 0, 0 };
+    s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range.value(0).toInt(), 1);
+    QVERIFY(range.value(3).toInt() > 6 && s.view->cellRect(1, range.value(3).toInt()).isValid());
     s.view->verticalBar()->setValue(4000);
     QCOMPARE(rect(2, 4001), QRect(40 + 72, 40, 72, 20));
     QCOMPARE(rect(2, 4001), s.view->cellRect(2, 4001));
