@@ -204,7 +204,10 @@ void CellView::modelChanged()
         return; // showEvent catches up; hidden controls stay cheap
     syncEditor();
     ensureActiveVisible();
-    update();
+    if (!m_updatePending) {
+        m_updatePending = true;
+        update();
+    }
     if (!m_syncPending) {
         m_syncPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -576,6 +579,7 @@ CellView::Hit CellView::hitTest(const QPoint &pos) const
 
 void CellView::paintEvent(QPaintEvent *)
 {
+    m_updatePending = false;
     QPainter p(this);
     paintView(p);
 }

@@ -122,6 +122,7 @@ private:
     mutable QVector<Line> m_cols, m_rows;
     mutable bool m_linesValid = false;
     bool m_syncPending = false;
+    bool m_updatePending = false; // one repaint request per paint, however many calls come in
     bool m_syncing = false;
     int m_lastSheet = -1, m_lastCol = 0, m_lastRow = 0;
     QStringList m_tabLabels;

@@ -109,5 +109,21 @@ int main(int argc, char **argv)
         std::printf("5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms\n", size.width(),
                     size.height(), ms[ms.size() / 2], ms.last());
     }
+    // Calls on a shown control: the view must not slow callers' per-cell loops down.
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    static_cast<CellControl *>(w.controlObject())->setWorkbook(formattedBook(200, 30));
+    w.resize(1280, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 100000; ++i)
+        w.dynamicCall("GetCellString(int, int, int)", 1 + i % 30, 1 + i % 200, 0);
+    const double reads = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (int i = 0; i < 6000; ++i)
+        w.dynamicCall("SetCellFontSize(int, int, int, double)", 1 + i % 30, 1 + i % 200, 0, 10.5);
+    const double writes = t.nsecsElapsed() / 1e6;
+    std::printf("shown control: 100000 GetCellString %.2f ms, 6000 SetCellFontSize %.2f ms\n", reads, writes);
     return 0;
 }
