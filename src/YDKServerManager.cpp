@@ -1,12 +1,15 @@
 #include "YDKServerManager.h"
 
 #include "Login/YDKUserManager.h"
+#include "YDKFileReplacer.h"
 #include "YDKRequestToken.h"
 #include "YDKSharedConstants.h"
+#include "YDKTableFile.h"
 #include "YDKWebEncoding.h"
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -15,11 +18,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 YDKServerManager *s_instance = nullptr;
 constexpr int kAes128Mode = 1;
 
 const QString kHashInName = QStringLiteral("0x0023");
+const QByteArray kOctetStream = "application/octet-stream";
+// Replies shorter than this are the service's error messages, not template files.
+constexpr int kMinTemplateBytes = 80;
 
 QString text(const QJsonObject &object, const char *key)
 {
@@ -165,6 +173,39 @@ void storeDetail(YDKProjectDetails *details, const QString &name, const QString 
     }
 }
 
+// The whole file, or false when it cannot be read.
+bool readUploadFile(const QString &filePath, QByteArray *bytes)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+// The attachment list sends names with "#", "&" and "%" escaped; "%25" comes back last so
+// that an escaped "%" never forms a new escape.
+QString attachmentName(QString name)
+{
+    name.replace(QLatin1String("%23"), QLatin1String("#"));
+    name.replace(QLatin1String("%26"), QLatin1String("&"));
+    name.replace(QLatin1String("%25"), QLatin1String("%"));
+    return name;
+}
+
+// The file-name part of a name the service gave; empty when nothing safe is left, so that no
+// name can reach outside the folder it is written to.
+QString safeFileName(const QString &name)
+{
+    const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString last = name.mid(cut + 1);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") || last.contains(QChar(0)))
+        return QString();
+    return last;
+}
+
 } // namespace
 
 YDKServerManager *YDKServerManager::instance()
@@ -234,6 +275,7 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
 
     Reply out;
     out.networkError = reply->error();
+    out.errorText = reply->errorString();
     if (out.networkError == QNetworkReply::NoError)
         out.body = reply->readAll();
     // A forced logout leaves the reply running; it must not outlive the operation. A reply
@@ -269,6 +311,22 @@ int YDKServerManager::replyState(const QJsonObject &root)
     return root.value(QLatin1String("state")).toString().toInt();
 }
 
+bool YDKServerManager::repliedOk(const Reply &reply)
+{
+    bool ok = false;
+    return QString::fromUtf8(reply.body).toInt(&ok) == 200 && ok;
+}
+
+int YDKServerManager::replaceDownloadedFile(const QString &path, const QByteArray &bytes)
+{
+    switch (YDKFileReplacer::replace(path, bytes)) {
+    case YDKFileReplacer::Replaced: return 1;
+    case YDKFileReplacer::OldFileKept: return -2;
+    case YDKFileReplacer::WriteFailed: break;
+    }
+    return -1;
+}
+
 int YDKServerManager::checkName(const QString &userId, const QString &projName)
 {
     // The service knows "#" in a project name as "0x0023".
@@ -285,6 +343,27 @@ int YDKServerManager::checkName(const QString &userId, const QString &projName)
     if (replyState(root) != 200)
         return 3;
     return root.value(QLatin1String("data")).toString() == QLatin1String("true") ? 1 : 0;
+}
+
+QSharedPointer<QMultiMap<QString, QString>> YDKServerManager::getPosition(const QString &projectId, const QString &kind)
+{
+    auto positions = QSharedPointer<QMultiMap<QString, QString>>::create();
+    Request request;
+    request.url
+        = requestUrl(YDKService::Document, kPathGetPosition, {encodeQueryValue(projectId), encodeQueryValue(kind)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "getPosition reply error::"))
+        return positions;
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return positions;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    for (const QJsonValue &element : data) {
+        const QJsonObject entry = element.toObject();
+        positions->insert(
+            entry.value(QLatin1String("floor")).toString(), entry.value(QLatin1String("name")).toString());
+    }
+    return positions;
 }
 
 QString YDKServerManager::createProject(
@@ -615,4 +694,414 @@ QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getDiyTree(const QString &pro
         nodes->append(info);
     }
     return nodes;
+}
+
+QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getProjTables(const QString &projid, const QString &random)
+{
+    Request request;
+    request.url
+        = requestUrl(YDKService::Document, kPathGetProTable, {encodeQueryValue(projid), encodeQueryValue(random)});
+    request.contentType.clear();
+    const Reply reply = send(request);
+    if (networkFailed(reply, "getProjTables reply error::"))
+        return nullptr;
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root))
+        return nullptr;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    if (replyState(root) != 200 || data.isEmpty())
+        return nullptr;
+    auto *tables = new QList<YDKDirectoryTreeNodeInfo>;
+    for (const QJsonValue &item : data) {
+        const QJsonObject object = item.toObject();
+        YDKDirectoryTreeNodeInfo info;
+        info.treeId = text(object, "tableId");
+        info.tableId = info.treeId;
+        info.nodeName = text(object, "tableName");
+        // "<order>,<template id>": the second part is the template.
+        const QStringList model = text(object, "modelId").split(QLatin1Char(','), Qt::KeepEmptyParts);
+        if (model.size() >= 2)
+            info.modelId = model.at(1);
+        info.tableName = info.nodeName;
+        info.searchTag = text(object, "searchTag");
+        info.parentId = text(object, "proTreeId");
+        info.visible = !object.value(QLatin1String("isDel")).toBool();
+        info.tableCounter = textToInt(object, "tableCounter");
+        info.displayName = info.nodeName;
+        tables->append(info);
+    }
+    return tables;
+}
+
+int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId,
+    const QString &proId, int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath)
+{
+    Request request;
+    if (!readUploadFile(filePath, &request.body))
+        return -1;
+    request.method = Method::Post;
+    // "model_id" goes twice: the order index first, the template id second. The table id
+    // also fills "relation_tag_usr".
+    request.url = requestUrl(YDKService::Document, kPathUploadTable,
+        {encodeQueryValue(tableId), encodeQueryValue(tableName), encodeQueryValue(proId), QString::number(orderIndex),
+            encodeQueryValue(proTreeId), QString(), encodeQueryValue(tableId), QString::number(tableCounter),
+            encodeQueryValue(modelId)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << "uploadNewExcel reply error::" << reply.networkError << reply.errorText;
+        return -1;
+    }
+    // A refusal is not an upload: only a confirmed state counts.
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return -1;
+    return 1;
+}
+
+int YDKServerManager::saveTableRelationsUsr(const QString &tableId, const QStringList &relationTables)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathSaveTableRelationsUsr,
+        {encodeQueryValue(tableId), encodeQueryValue(relationTables.join(QLatin1Char(',')))});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "saveTableRelationsUsr reply error::"))
+        return -1;
+    return repliedOk(reply) ? 1 : -1;
+}
+
+QStringList YDKServerManager::getTableRelationsUsr(const QString &tableId)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathGetTableRelationsUsr, {encodeQueryValue(tableId)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "getTableRelationsUsr reply error::"))
+        return {};
+    // An empty body is one empty id, not a null one.
+    return QString(QLatin1String("") + QString::fromUtf8(reply.body)).split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+int YDKServerManager::downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo)
+{
+    Request request;
+    request.url = requestUrl(
+        YDKService::Document, kPathDownloadTable, {encodeQueryValue(tableId), encodeQueryValue(versionInfo)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = send(request);
+    if (networkFailed(reply, "downloadTable reply error::"))
+        return -1;
+    // An error text in place of the file must never become the table.
+    QByteArray part1, part2;
+    if (!decodeTableFileBytes(reply.body, part1, part2)) {
+        qWarning("The table %s the service sent is not a table file", qUtf8Printable(tableId));
+        return -1;
+    }
+    return replaceDownloadedFile(folder + tableId + kTableFileExtension, reply.body);
+}
+
+int YDKServerManager::downloadTemplate(const QString &templateId, const QString &filePath)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathDownloadModelTable, {encodeQueryValue(templateId)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    qDebug().noquote() << "download url : " + request.url;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << reply.errorText;
+        return 0;
+    }
+    qDebug().noquote() << "responce size : " + QString::number(reply.body.size());
+    if (reply.body.size() < kMinTemplateBytes) {
+        qDebug().noquote() << "download responce : " + QString::fromUtf8(reply.body);
+        qDebug().noquote() << "download size : " + QString::number(reply.body.size());
+        return 0;
+    }
+    if (replaceDownloadedFile(filePath, reply.body) != 1)
+        return 0;
+    qDebug().noquote() << "download file success!";
+    return 1;
+}
+
+int YDKServerManager::deleteTable(const QString &tableId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathDelTable, {encodeQueryValue(tableId)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "deleteTable reply error::"))
+        return -1;
+    return repliedOk(reply) ? 1 : -1;
+}
+
+int YDKServerManager::editTableName(const QString &tableId, const QString &tableName)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(
+        YDKService::Document, kPathEditTableName, {encodeQueryValue(tableId), encodeQueryValue(tableName)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "editTableName reply error::"))
+        return -1;
+    return repliedOk(reply) ? 1 : -1;
+}
+
+int YDKServerManager::changeTableParent(const QString &tableId, const QString &parentId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(
+        YDKService::Document, kPathChangeTableParent, {encodeQueryValue(tableId), encodeQueryValue(parentId)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "ChangeParentNode::"))
+        return -1;
+    qDebug().noquote() << "ChangeParentNode::" << QString::fromUtf8(reply.body);
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return -1;
+    return 1;
+}
+
+int YDKServerManager::changeCounter(const QString &tableId, const int &counter)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url
+        = requestUrl(YDKService::Document, kPathChangeCounter, {encodeQueryValue(tableId), QString::number(counter)});
+    const Reply reply = send(request);
+    QJsonObject root;
+    if (networkFailed(reply, nullptr) || !parseJson(reply.body, &root) || replyState(root) != 200)
+        return -1;
+    return 1;
+}
+
+QMultiMap<QString, QString> YDKServerManager::templateRelations(const QString &pathTemplate, const QString &templateId)
+{
+    QMultiMap<QString, QString> relations;
+    Request request;
+    request.url = requestUrl(YDKService::Document, pathTemplate, {encodeQueryValue(templateId)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "getTableRelations reply error::"))
+        return relations;
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return relations;
+    for (const QJsonValue &item : root.value(QLatin1String("data")).toArray()) {
+        const QJsonObject object = item.toObject();
+        relations.insert(text(object, "modelTableId"), text(object, "tableName"));
+    }
+    return relations;
+}
+
+QMultiMap<QString, QString> YDKServerManager::getTemplateRelations(const QString &templateId)
+{
+    return templateRelations(kPathGetModelRelationUsr, templateId);
+}
+
+QMultiMap<QString, QString> YDKServerManager::getTemplateCloseRelations(const QString &templateId)
+{
+    return templateRelations(kPathGetModelRelation, templateId);
+}
+
+int YDKServerManager::downloadAcsoryIDs(
+    const QString &tableId, const QString &random, QMultiMap<QString, QString> &attachments)
+{
+    Request request;
+    request.url
+        = requestUrl(YDKService::Document, kPathGetAttid, {encodeQueryValue(tableId), encodeQueryValue(random)});
+    request.contentType = kOctetStream;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug() << reply.networkError;
+        return -1;
+    }
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root))
+        return -1;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    if (replyState(root) != 200 || data.isEmpty())
+        return -1;
+    for (const QJsonValue &item : data) {
+        const QJsonObject object = item.toObject();
+        attachments.insert(text(object, "recordId"), attachmentName(text(object, "name")));
+    }
+    return 1;
+}
+
+QString YDKServerManager::uploadAcesoryFile(const QString &tableId, const QString &filePath, const QString &projId)
+{
+    Request request;
+    if (!readUploadFile(filePath, &request.body))
+        return QString();
+    request.method = Method::Post;
+    const QString name = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
+    request.url = requestUrl(YDKService::Document, kPathUploadAttachment,
+        {encodeQueryValue(tableId), encodeQueryValue(name), encodeQueryValue(projId)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = send(request);
+    if (networkFailed(reply, "att file reply error::"))
+        return QString();
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return QString();
+    // Null means failure: an accepted upload without an id is an empty text.
+    return QString(QLatin1String("") + text(root, "id"));
+}
+
+int YDKServerManager::downloadAcsoryFile(const QString &attId, const QString &fileName, const QString &folder)
+{
+    const QString name = safeFileName(fileName);
+    if (name.isEmpty()) {
+        qWarning("Refusing to write the attachment %s under the name \"%s\"", qUtf8Printable(attId),
+            qUtf8Printable(fileName));
+        return -1;
+    }
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathDownloadAttachment, {encodeQueryValue(attId)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = send(request);
+    if (networkFailed(reply, "downloadAttid reply error::"))
+        return -1;
+    if (reply.body.isEmpty())
+        return -1;
+    return replaceDownloadedFile(folder + name, reply.body);
+}
+
+int YDKServerManager::deleteAcsoryFile(const QString &attId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathDeleteAttachment, {encodeQueryValue(attId)});
+    const Reply reply = send(request);
+    if (networkFailed(reply, "att file reply error::"))
+        return 0;
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return -1;
+    return 1;
+}
+
+bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region)
+{
+    const QString location = jypType == 1 ? QStringLiteral("全国") : regionName(region);
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathGetJyp, {QString::number(jypType), encodeQueryValue(location)});
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << reply.errorText;
+        return false;
+    }
+    // Readers take the file for a valid tree: only a confirmed one may replace it.
+    const QByteArray plain = decryptResponse(reply.body);
+    QJsonObject root;
+    if (!parseJson(plain, &root) || replyState(root) != 200)
+        return false;
+    if (replaceDownloadedFile(filePath, plain) != 1)
+        return false;
+    qDebug().noquote() << "download file success!";
+    return true;
+}
+
+ProjBindInfo YDKServerManager::checkProjBinded(const QString &proId)
+{
+    ProjBindInfo info;
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathFindCompanyIdByProId, {encodeQueryValue(proId)});
+    request.withToken = false;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug() << reply.networkError;
+        return info;
+    }
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root))
+        return info;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    if (replyState(root) != 200 || data.size() != textToInt(root, "sum"))
+        return info;
+    if (data.isEmpty())
+        return info;
+    const QJsonObject first = data.at(0).toObject();
+    info.operate_type = textToInt(first, "operate_type");
+    info.company_id = text(first, "company_id");
+    return info;
+}
+
+bool YDKServerManager::bindCompanyProject(
+    const QString &proId, const QString &projectName, const QString &telephone, const QString &companyId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathBindCompanyProject,
+        {encodeQueryValue(companyId), encodeQueryValue(proId), QStringLiteral("1"), encodeQueryValue(telephone),
+            encodeQueryValue(projectName)});
+    request.withToken = false;
+    const Reply reply = send(request);
+    QJsonObject root;
+    return !networkFailed(reply, nullptr) && parseJson(reply.body, &root) && replyState(root) == 200;
+}
+
+bool YDKServerManager::unbindCompanyProject(const QString &proId, const QString &companyId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathUnbindCompanyProject,
+        {encodeQueryValue(companyId), encodeQueryValue(proId), QStringLiteral("4")});
+    request.withToken = false;
+    const Reply reply = send(request);
+    QJsonObject root;
+    return !networkFailed(reply, nullptr) && parseJson(reply.body, &root) && replyState(root) == 200;
+}
+
+int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &folder)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathDownloadTechnical, {encodeQueryValue(txtPath)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug() << reply.networkError;
+        return -1;
+    }
+    if (reply.body.isEmpty())
+        return -1;
+    return replaceDownloadedFile(folder + txtPath, reply.body);
+}
+
+QVector<double> YDKServerManager::getAvgTemplate(
+    const QString &location, const QString &startDate, const QString &endDate)
+{
+    QVector<double> temperatures;
+    Request request;
+    request.url = requestUrl(YDKService::Weather, kPathPeriodWeatherAverage, {}) + QLatin1String("?location=")
+        + encodeQueryValue(location) + QLatin1String("&startDate=") + encodeQueryValue(startDate)
+        + QLatin1String("&endDate=") + encodeQueryValue(endDate);
+    request.withToken = false;
+    qDebug().noquote() << "get template url : " + request.url;
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << "get template error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
+        return temperatures;
+    }
+    qDebug().noquote() << "get template responce : " + QString::fromUtf8(reply.body);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "responce json error :" + error.errorString();
+        return temperatures;
+    }
+    // The state is not checked: temperatures count whenever "data" holds them.
+    const QJsonObject data = doc.object().value(QLatin1String("data")).toObject();
+    // Keys in text order: "yyyy-MM-dd" dates come in calendar order.
+    QStringList days = data.keys();
+    std::sort(days.begin(), days.end());
+    for (const QString &day : qAsConst(days))
+        temperatures.append(data.value(day).toObject().value(QLatin1String("temperature")).toDouble());
+    return temperatures;
 }

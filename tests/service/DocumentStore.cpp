@@ -1,6 +1,7 @@
 #include "DocumentStore.h"
 
 #include "DocumentServiceDouble.h"
+#include "DoubleCrypto.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +71,83 @@ QList<DocumentStore::Node> renumbered(const QList<DocumentStore::Node> &nodes, c
     return out;
 }
 
+using JsonHandler = std::function<QJsonObject(const DoubleHttpRequest &)>;
+using RawHandler = std::function<DoubleHttpResponse(const DoubleHttpRequest &)>;
+
+void answerJson(DocumentServiceDouble &service, const QString &path, Encoding encoding, JsonHandler handler)
+{
+    service.setHandler(path, [encoding, handler](const DocumentCall &call) {
+        return DoubleHttpResponse::withBody(DocumentServiceDouble::encode(handler(call.request), encoding));
+    });
+}
+
+void answerRaw(DocumentServiceDouble &service, const QString &path, RawHandler handler)
+{
+    service.setHandler(path, [handler](const DocumentCall &call) { return handler(call.request); });
+}
+
+// The reply of the calls that answer with a bare number.
+DoubleHttpResponse textReply(bool done)
+{
+    DoubleHttpResponse r = DoubleHttpResponse::withBody(done ? "200" : "500");
+    r.contentType = "text/plain; charset=utf-8";
+    return r;
+}
+
+DoubleHttpResponse fileReply(const QByteArray &bytes)
+{
+    DoubleHttpResponse r = DoubleHttpResponse::withBody(bytes);
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
+// Tables and templates that are missing come back as a short error text, as the service
+// sends it; the client must not take it for a file.
+DoubleHttpResponse missingTableFile()
+{
+    return DoubleHttpResponse::withBody(R"({"state":"500","msg":"no such table"})");
+}
+
+// The attachment list escapes "%" first, then "#" and "&", so the client's reverse order
+// restores every name.
+QString escapedAttachmentName(QString name)
+{
+    name.replace(QLatin1Char('%'), QLatin1String("%25"));
+    name.replace(QLatin1Char('#'), QLatin1String("%23"));
+    name.replace(QLatin1Char('&'), QLatin1String("%26"));
+    return name;
+}
+
+QString divisionKey(int type, const QString &location)
+{
+    return QString::number(type) + QLatin1Char('|') + location;
+}
+
 } // namespace
+
+DocumentStore::Table *DocumentStore::table(const QString &id)
+{
+    for (Table &t : m_tables) {
+        if (t.id == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+void DocumentStore::setTemplateRelations(const QString &templateId, const Relations &relations, bool close)
+{
+    (close ? m_closeRelations : m_userRelations)[templateId] = relations;
+}
+
+void DocumentStore::setDivisionTree(int type, const QString &location, const QByteArray &json)
+{
+    m_divisionTrees[divisionKey(type, location)] = json;
+}
+
+void DocumentStore::setTemperature(const QString &location, const QDate &day, double temperature)
+{
+    m_temperatures[location][day] = temperature;
+}
 
 DocumentStore::Project *DocumentStore::project(const QString &id)
 {
@@ -220,6 +297,274 @@ void DocumentStore::install(DocumentServiceDouble &service)
         reply.insert(QStringLiteral("data"), data);
         return reply;
     });
+
+    installTables(service);
+    installAttachments(service);
+    installOthers(service);
+}
+
+void DocumentStore::installTables(DocumentServiceDouble &service)
+{
+    using R = const DoubleHttpRequest &;
+    const QString table = kApi + QLatin1String("table/");
+    answerJson(service, table + "getProTable", Encoding::Aes128, [this](R r) { return projectTables(r); });
+    answerJson(service, table + "uploadTable", Encoding::Aes128, [this](R r) { return uploadTable(r); });
+    answerRaw(service, table + "saveTableRelationsUsr", [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        if (!t || t->deleted || !r.hasQueryKey(QStringLiteral("relation_tag_usr")))
+            return textReply(false);
+        t->userRelations = r.queryValue(QStringLiteral("relation_tag_usr"));
+        return textReply(true);
+    });
+    answerRaw(service, table + "getTableRelationsUsr", [this](R r) {
+        const Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        DoubleHttpResponse reply = DoubleHttpResponse::withBody(t ? t->userRelations.toUtf8() : QByteArray());
+        reply.contentType = "text/plain; charset=utf-8";
+        return reply;
+    });
+    answerRaw(service, table + "downloadTable", [this](R r) {
+        const Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        if (!t || t->deleted || t->file.isEmpty())
+            return missingTableFile();
+        return fileReply(t->file);
+    });
+    answerRaw(service, kApi + "modeltable/downloadTable", [this](R r) {
+        const auto file = m_templateFiles.constFind(r.queryValue(QStringLiteral("table_id")));
+        return file == m_templateFiles.cend() ? missingTableFile() : fileReply(*file);
+    });
+    answerRaw(service, table + "delTable", [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        if (!t || t->deleted)
+            return textReply(false);
+        t->deleted = true;
+        return textReply(true);
+    });
+    answerRaw(service, table + "editTableName", [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        const QString name = r.queryValue(QStringLiteral("table_name"));
+        if (!t || t->deleted || name.trimmed().isEmpty())
+            return textReply(false);
+        t->name = name;
+        return textReply(true);
+    });
+    answerJson(service, table + "changeParentNode", Encoding::Plain, [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("tableid")));
+        const QString parentId = r.queryValue(QStringLiteral("pid"));
+        if (!t || t->deleted || parentId.isEmpty())
+            return state("500");
+        t->parentId = parentId;
+        return state("200");
+    });
+    answerJson(service, table + "changeCounter", Encoding::Plain, [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        bool ok = false;
+        const int counter = r.queryValue(QStringLiteral("counter")).toInt(&ok);
+        if (!t || t->deleted || !ok)
+            return state("500");
+        t->counter = counter;
+        return state("200");
+    });
+    auto relations = [](const QHash<QString, Relations> &all, R r) {
+        QJsonArray data;
+        for (const auto &relation : all.value(r.queryValue(QStringLiteral("table_id"))))
+            data.append(QJsonObject {{"modelTableId", relation.first}, {"tableName", relation.second}});
+        QJsonObject reply = state("200");
+        reply.insert(QStringLiteral("data"), data);
+        return reply;
+    };
+    answerJson(service, kApi + "modeltable/getTableRelations/getRelationUsr", Encoding::Aes128,
+        [this, relations](R r) { return relations(m_userRelations, r); });
+    answerJson(service, kApi + "modeltable/getTableRelations/getRelation", Encoding::Aes128,
+        [this, relations](R r) { return relations(m_closeRelations, r); });
+}
+
+QJsonObject DocumentStore::projectTables(const DoubleHttpRequest &r)
+{
+    const Project *p = project(r.queryValue(QStringLiteral("projid")));
+    if (!p || p->deleted)
+        return state("500");
+    QJsonArray data;
+    for (const Table &t : qAsConst(m_tables)) {
+        if (t.projectId != p->id)
+            continue;
+        data.append(QJsonObject {{"tableId", t.id}, {"tableName", t.name},
+            {"modelId", QString(t.orderIndex + QLatin1Char(',') + t.templateId)}, {"searchTag", t.searchTag},
+            {"proTreeId", t.parentId}, {"isDel", t.deleted}, {"tableCounter", QString::number(t.counter)}});
+    }
+    QJsonObject reply = state("200");
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+QJsonObject DocumentStore::uploadTable(const DoubleHttpRequest &r)
+{
+    Table t;
+    t.id = r.queryValue(QStringLiteral("table_id"));
+    t.projectId = r.queryValue(QStringLiteral("pro_id"));
+    t.name = r.queryValue(QStringLiteral("table_name"));
+    const QStringList models = r.queryValues(QStringLiteral("model_id"));
+    t.parentId = r.queryValue(QStringLiteral("pro_tree_id"));
+    bool counterOk = false;
+    t.counter = r.queryValue(QStringLiteral("table_counter")).toInt(&counterOk);
+    const Project *p = project(t.projectId);
+    if (!p || p->deleted || t.id.isEmpty() || t.name.trimmed().isEmpty() || models.size() != 2 || !counterOk
+        || r.body.isEmpty()) {
+        return state("500");
+    }
+    t.orderIndex = models.at(0);
+    t.templateId = models.at(1);
+    t.file = r.body;
+    if (Table *old = table(t.id)) {
+        if (old->projectId != t.projectId)
+            return state("500");
+        t.userRelations = old->userRelations;
+        t.searchTag = old->searchTag;
+        *old = t;
+    } else {
+        m_tables.append(t);
+    }
+    return state("200");
+}
+
+void DocumentStore::installAttachments(DocumentServiceDouble &service)
+{
+    using R = const DoubleHttpRequest &;
+    const QString table = kApi + QLatin1String("table/");
+    answerJson(service, table + "getAttid", Encoding::Aes128, [this](R r) {
+        const QString tableId = r.queryValue(QStringLiteral("tableid"));
+        QJsonArray data;
+        for (const Attachment &a : qAsConst(m_attachments)) {
+            if (a.tableId == tableId)
+                data.append(QJsonObject {{"recordId", a.id}, {"name", escapedAttachmentName(a.name)}});
+        }
+        QJsonObject reply = state("200");
+        reply.insert(QStringLiteral("data"), data);
+        return reply;
+    });
+    answerJson(service, table + "upload", Encoding::Plain, [this](R r) { return uploadAttachment(r); });
+    answerRaw(service, table + "download", [this](R r) {
+        const QString id = r.queryValue(QStringLiteral("attid"));
+        for (const Attachment &a : qAsConst(m_attachments)) {
+            if (a.id == id)
+                return fileReply(a.bytes);
+        }
+        return DoubleHttpResponse::withBody(R"({"state":"404"})", 404);
+    });
+    answerJson(service, table + "delete", Encoding::Plain, [this](R r) {
+        const QString id = r.queryValue(QStringLiteral("attid"));
+        const auto it
+            = std::find_if(m_attachments.begin(), m_attachments.end(), [&](const Attachment &a) { return a.id == id; });
+        if (it == m_attachments.end())
+            return state("500");
+        m_attachments.erase(it);
+        return state("200");
+    });
+}
+
+QJsonObject DocumentStore::uploadAttachment(const DoubleHttpRequest &r)
+{
+    const Table *t = table(r.queryValue(QStringLiteral("tableid")));
+    Attachment a;
+    a.name = r.queryValue(QStringLiteral("name"));
+    if (!t || t->deleted || t->projectId != r.queryValue(QStringLiteral("projid")) || a.name.isEmpty())
+        return state("500");
+    a.id = newId("att-");
+    a.tableId = t->id;
+    a.bytes = r.body;
+    m_attachments.append(a);
+    QJsonObject reply = state("200");
+    reply.insert(QStringLiteral("id"), a.id);
+    return reply;
+}
+
+void DocumentStore::installOthers(DocumentServiceDouble &service)
+{
+    using R = const DoubleHttpRequest &;
+    // The stored text goes out as it is, encrypted.
+    service.setHandler(kApi + "jianyanpi/getJyp", [this](const DocumentCall &call) {
+        bool ok = false;
+        const int type = call.request.queryValue(QStringLiteral("jyp_type")).toInt(&ok);
+        const auto tree
+            = m_divisionTrees.constFind(divisionKey(type, call.request.queryValue(QStringLiteral("location"))));
+        const QByteArray json = ok && tree != m_divisionTrees.cend() ? *tree : QByteArray(R"({"state":"500"})");
+        return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(json));
+    });
+
+    const QString company = QStringLiteral("/api/v4/qcompanyproject/");
+    answerJson(service, company + "findCompanyIdByProId", Encoding::Aes128, [this](R r) {
+        QJsonArray data;
+        const auto binding = m_bindings.constFind(r.queryValue(QStringLiteral("pro_id")));
+        if (binding != m_bindings.cend()) {
+            data.append(QJsonObject {
+                {"operate_type", QString::number(binding->operateType)}, {"company_id", binding->companyId}});
+        }
+        QJsonObject reply = state("200");
+        reply.insert(QStringLiteral("sum"), QString::number(data.size()));
+        reply.insert(QStringLiteral("data"), data);
+        return reply;
+    });
+    answerJson(service, company + "createQcompanyprojectForBind", Encoding::Plain, [this](R r) { return bind(r); });
+    answerJson(service, company + "deleteQcompanyprojectForUnBind", Encoding::Plain, [this](R r) {
+        const QString projectId = r.queryValue(QStringLiteral("pro_id"));
+        const auto binding = m_bindings.constFind(projectId);
+        if (r.queryValue(QStringLiteral("initiator_type")) != QLatin1String("4") || binding == m_bindings.cend()
+            || binding->companyId != r.queryValue(QStringLiteral("company_id"))) {
+            return state("500");
+        }
+        m_bindings.remove(projectId);
+        return state("200");
+    });
+    // The enterprise calls come without the token.
+    for (const char *path : {"findCompanyIdByProId", "createQcompanyprojectForBind", "deleteQcompanyprojectForUnBind"})
+        service.setTokenFree(company + QLatin1String(path));
+
+    answerRaw(service, kApi + "downloadTechnical", [this](R r) {
+        const auto text = m_disclosureTexts.constFind(r.queryValue(QStringLiteral("txtPath")));
+        if (text == m_disclosureTexts.cend())
+            return DoubleHttpResponse::withBody(R"({"state":"404"})", 404);
+        return fileReply(*text);
+    });
+}
+
+QJsonObject DocumentStore::bind(const DoubleHttpRequest &r)
+{
+    const QString projectId = r.queryValue(QStringLiteral("pro_id"));
+    Binding binding;
+    binding.companyId = r.queryValue(QStringLiteral("company_id"));
+    binding.telephone = r.queryValue(QStringLiteral("tel_project"));
+    binding.projectName = r.queryValue(QStringLiteral("name_project"));
+    const Project *p = project(projectId);
+    if (!p || p->deleted || binding.companyId.isEmpty()
+        || r.queryValue(QStringLiteral("initiator_type")) != QLatin1String("1"))
+        return state("500");
+    // One enterprise per project.
+    if (m_bindings.contains(projectId))
+        return state("300");
+    m_bindings.insert(projectId, binding);
+    return state("200");
+}
+
+void DocumentStore::installWeather(DocumentServiceDouble &weather)
+{
+    const QString path = QStringLiteral("/api/v1/interface/weather/getPeriodWeatherOfEverage");
+    answerJson(weather, path, Encoding::Plain, [this](const DoubleHttpRequest &r) { return periodTemperatures(r); });
+    weather.setTokenFree(path);
+}
+
+QJsonObject DocumentStore::periodTemperatures(const DoubleHttpRequest &r)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate start = QDate::fromString(r.queryValue(QStringLiteral("startDate")), format);
+    const QDate end = QDate::fromString(r.queryValue(QStringLiteral("endDate")), format);
+    const auto days = m_temperatures.constFind(r.queryValue(QStringLiteral("location")));
+    if (!start.isValid() || !end.isValid() || end < start || days == m_temperatures.cend())
+        return state("500");
+    QJsonObject data;
+    for (auto it = days->lowerBound(start); it != days->cend() && it.key() <= end; ++it)
+        data.insert(it.key().toString(format), QJsonObject {{"temperature", it.value()}});
+    QJsonObject reply = state("200");
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
 }
 
 QJsonObject DocumentStore::createProject(const DoubleHttpRequest &r)
