@@ -3,6 +3,7 @@
 // scroll bars, tabs, frame or selection), --dialog format|formula|sort opens a built-in dialog.
 #include "CellControl.h"
 #include "CellView.h"
+#include "FontSubstitutions.h"
 #include "QAxWidget.h"
 #include "cellviewfixture.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::registerFontSubstitutions();
     CellControl::registerControl();
     CellView::installBuiltInRunners();
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
