@@ -407,7 +407,8 @@ void CellView::computeLines() const
     auto build = [zoom](QVector<Line> &out, int first, int count, int origin, int end, auto sizeOf) {
         out.clear();
         int unzoomed = 0;
-        for (int i = std::max(1, first); i <= count; ++i) {
+        // A scroll position left beyond the end by deletions or undo shows the last line.
+        for (int i = std::max(1, std::min(first, count)); i <= count; ++i) {
             const int size = sizeOf(i);
             if (size <= 0)
                 continue;

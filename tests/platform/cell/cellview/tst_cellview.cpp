@@ -81,6 +81,7 @@ struct Shown
             else if (k == QLatin1String("CtrlX")) QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
             else if (k == QLatin1String("CtrlV")) QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
             else if (k == QLatin1String("Blur")) other->setFocus(Qt::MouseFocusReason);
+            else if (k == QLatin1String("Click22")) QTest::mouseClick(view, Qt::LeftButton, {}, at(2, 2));
             else if (k.startsWith(QLatin1String("ime:"))) {
                 QInputMethodEvent composed;
                 composed.setCommitString(k.mid(4));
@@ -154,6 +155,8 @@ void tst_CellView::typingAndTheEditor_data()
         << "F2 End Right x Enter" << QStringList { "EditFinish oldx,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "oldx";
     QTest::newRow("focus loss commits where it is")
         << "new Blur" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0" } << "new";
+    QTest::newRow("a click elsewhere commits first")
+        << "new Click22" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,2", "MouseLClick 2,2,1" } << "new";
     QTest::newRow("the same text is no change")
         << "F2 Enter" << QStringList { "EditFinish old,1", "SelChanged 1,1,1,2" } << "old";
     QTest::newRow("composed Chinese input starts an edit")
