@@ -401,14 +401,16 @@ void CellView::computeLines() const
         return;
     m_linesValid = true;
     const CellSheet &s = sheet();
-    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    // A scroll position left beyond the end by deletions or undo comes back to the last line.
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    v.topRow = std::max(1, std::min(v.topRow, s.rows));
+    v.leftCol = std::max(1, std::min(v.leftCol, s.cols));
     const QRect area = sheetArea();
     const double zoom = m_control->m_zoom;
     auto build = [zoom](QVector<Line> &out, int first, int count, int origin, int end, auto sizeOf) {
         out.clear();
         int unzoomed = 0;
-        // A scroll position left beyond the end by deletions or undo shows the last line.
-        for (int i = std::max(1, std::min(first, count)); i <= count; ++i) {
+        for (int i = first; i <= count; ++i) {
             const int size = sizeOf(i);
             if (size <= 0)
                 continue;
