@@ -65,6 +65,8 @@ private slots:
     void failuresKeepCache();
     void onlyTableFilesGoUp();
     void rewrittenDuringUpload();
+    void leftInFlight_data();
+    void leftInFlight();
     void shutdownIsBounded();
     void reliabilityUnderFailures();
 
@@ -276,6 +278,30 @@ void tst_ExcelThread::rewrittenDuringUpload()
     QCOMPARE(entries(m_project->cachePath()), QStringList());
     QCOMPARE(contents(readCopy("t1")), QByteArray("t1 v3"));
     QCOMPARE(contents(edited("t1")), QByteArray("t1 v3"));
+}
+
+// A pass that never finished (the program ended during an upload) left a file in flight.
+void tst_ExcelThread::leftInFlight_data()
+{
+    QTest::addColumn<bool>("newerQueued");
+    QTest::addColumn<QByteArray>("uploaded");
+    QTest::newRow("alone: it goes up") << false << QByteArray("t1 v2");
+    QTest::newRow("a newer save queued: that one goes up") << true << QByteArray("t1 v3");
+}
+
+void tst_ExcelThread::leftInFlight()
+{
+    QFETCH(bool, newerQueued);
+    QFETCH(QByteArray, uploaded);
+    save(m_project->cachePath() + YDKSynchronousExcelThread::inFlightName("t1.ydk"), "t1 v2");
+    if (newerQueued)
+        save(cached("t1"), "t1 v3");
+    YDKSynchronousExcelThread thread(m_project.get());
+    runPass(thread);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+    QCOMPARE(m_double.document().calls().size(), 1);
+    QCOMPARE(stored("t1"), uploaded);
+    QCOMPARE(contents(edited("t1")), uploaded);
 }
 
 void tst_ExcelThread::shutdownIsBounded()

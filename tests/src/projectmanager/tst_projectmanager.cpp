@@ -482,5 +482,5 @@ void tst_ProjectManager::walkers()
     QCOMPARE(nameOf(nextSiblingOrUpItem(item)), afterSubtree);
 }
 
-QTEST_MAIN(tst_ProjectManager)
+QTEST_GUILESS_MAIN(tst_ProjectManager)
 #include "tst_projectmanager.moc"
