@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -146,6 +147,7 @@ YDKCllConfig::YDKCllConfig(YDKProject *project, const QByteArray &xml, const QSt
     , m_project(project)
     , m_xmlBytes(xml)
     , m_constructionSite(constructionSite)
+    , m_tableName(constructionSite)
 {
     parseAll(xml);
     subscribeTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, this, SLOT(updateConfInfo(const QVariantList &)));
@@ -565,6 +567,7 @@ void YDKCllConfig::parseMeasured()
         if (!isNamed(section, QStringLiteral("measured")) || !section.hasChildNodes())
             return;
         MeasuredInfo group;
+        m_measuredValueElements.append(QList<IRVNXMLNodePtr>());
         forEachChild(section, [&](const IRVNXMLNodePtr &child) { parseMeasuredChild(child, group); });
         m_measuredGroups.append(group);
     });
@@ -598,6 +601,7 @@ void YDKCllConfig::parseMeasuredChild(const IRVNXMLNodePtr &child, MeasuredInfo 
         value.name = child.attribute(QStringLiteral("name"));
         value.data = child.attribute(QStringLiteral("data")).toFloat();
         group.values.append(value);
+        m_measuredValueElements.last().append(child);
         m_keyIndex.insert(value.name, child);
     }
 }
@@ -825,10 +829,6 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     return qMin(count, 3);
 }
 
-void YDKCllConfig::updateConfInfo(const QVariantList &values)
-{
-    Q_UNUSED(values)
-}
 
 // ---- counts and items
 
@@ -892,3 +892,432 @@ int YDKCllConfig::serialNumberCount() const { return m_serialNumbers.size(); }
 YDKCllConfig::CellInfo &YDKCllConfig::serialNumberAt(int index) { return itemAt(m_serialNumbers, index); }
 int YDKCllConfig::constructLogCount() const { return m_constructLogFields.size(); }
 YDKCllConfig::FillingRuleInfo &YDKCllConfig::constructLogAt(int index) { return itemAt(m_constructLogFields, index); }
+
+// ---- measured values
+
+int YDKCllConfig::setMeasuredValue(const QString &name, float value)
+{
+    // Only measured values are candidates: the shared key index may map the name to an element
+    // of another section (a construction-log field, say), which must not receive "data".
+    const bool known = std::any_of(m_measuredGroups.cbegin(), m_measuredGroups.cend(), [&](const MeasuredInfo &group) {
+        return std::any_of(group.values.cbegin(), group.values.cend(),
+                           [&](const MeasuredValueInfo &v) { return v.name == name; });
+    });
+    if (!known)
+        return -1;
+    updateMeasuredValue(name, value);
+    return 1;
+}
+
+void YDKCllConfig::updateMeasuredValue(const QString &name, float value)
+{
+    // Every matching record is rebuilt from its own element, each written, so what the groups
+    // hold is what the saved configuration reads back.
+    for (int g = 0; g < m_measuredGroups.size(); ++g) {
+        QList<MeasuredValueInfo> &values = m_measuredGroups[g].values;
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const IRVNXMLNodePtr element = m_measuredValueElements.at(g).at(i);
+            element.setAttribute(QStringLiteral("data"), numberText15(value));
+            MeasuredValueInfo info;
+            info.tag = element.name();
+            info.name = element.attribute(QStringLiteral("name"));
+            info.data = element.attribute(QStringLiteral("data")).toFloat();
+            values[i] = info;
+        }
+    }
+}
+
+// ---- row and column edits
+
+namespace {
+
+enum YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
+
+void moveAt(int &coordinate, int index, int delta)
+{
+    if (coordinate >= index)
+        coordinate += delta;
+}
+
+template<typename T, typename P> void dropWhere(QList<T> &list, P predicate)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), predicate), list.end());
+}
+
+// The sheet an element's cell lies on in the document walks: its own "sheet", else the sheet
+// of the sampling item it belongs to (the lists place all of an item's cells on its result
+// cell's sheet), else 0.
+int walkSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
+{
+    if (inheritedSheet >= 0)
+        return inheritedSheet;
+    return sheetOf(node);
+}
+
+int childSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
+{
+    if (inheritedSheet < 0 && isNamed(node, QStringLiteral("sampling")) && isNamed(node.parent(), QStringLiteral("inspectionlot")))
+        return sheetOf(findChildNode(node, QStringLiteral("result")));
+    return inheritedSheet;
+}
+
+// A childless element's attribute as the walks compare it; empty texts take no part.
+std::optional<int> walkValue(const IRVNXMLNodePtr &node, const QString &attribute)
+{
+    if (node.hasChildNodes() || !node->isElement() || !node.hasAttribute(attribute))
+        return std::nullopt;
+    const QString text = node.attribute(attribute);
+    if (text.isEmpty())
+        return std::nullopt;
+    return toInt(text);
+}
+
+} // namespace
+
+void YDKCllConfig::updateConfInfo(const QVariantList &values)
+{
+    if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
+        return;
+    const int sheet = values.at(0).toInt();
+    const int index = values.at(2).toInt();
+    switch (values.at(1).toInt()) {
+    case RowDeleted:
+        onRowDeleted(sheet, index);
+        break;
+    case ColumnDeleted:
+        onColumnDeleted(sheet, index);
+        break;
+    case RowInserted:
+        onRowInserted(sheet, index);
+        break;
+    case ColumnInserted:
+        onColumnInserted(sheet, index);
+        break;
+    default:
+        break;
+    }
+}
+
+void YDKCllConfig::onRowInserted(int sheet, int row)
+{
+    shiftRows(sheet, row, 1);
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    shiftAttribute(root, sheet, row, QStringLiteral("x"), 1);
+    syncSerialNumberElements(root, sheet);
+    syncSerialNumSections(root, sheet);
+    syncContentEndElements(root, sheet);
+}
+
+void YDKCllConfig::onColumnInserted(int sheet, int column)
+{
+    shiftColumns(sheet, column, 1);
+    shiftAttribute(m_document.documentElement(), sheet, column, QStringLiteral("y"), 1);
+}
+
+void YDKCllConfig::onRowDeleted(int sheet, int row)
+{
+    dropRecordsAt(sheet, row, true);
+    shiftRows(sheet, row, -1);
+    removeAndShiftAttribute(sheet, row, QStringLiteral("x"));
+}
+
+void YDKCllConfig::onColumnDeleted(int sheet, int column)
+{
+    dropRecordsAt(sheet, column, false);
+    shiftColumns(sheet, column, -1);
+    removeAndShiftAttribute(sheet, column, QStringLiteral("y"));
+}
+
+void YDKCllConfig::dropRecordsAt(int sheet, int index, bool row)
+{
+    const auto at = [&](const auto &r) { return r.sheet == sheet && (row ? r.row : r.column) == index; };
+    dropWhere(m_fillingRules, at);
+    dropWhere(m_inspectionUnits, at);
+    dropWhere(m_jypSummaryCells, at);
+    dropWhere(m_fxSummaryCells, at);
+    dropWhere(m_inspectionResults, at);
+    dropWhere(m_numberCells, at);
+    dropWhere(m_dateCells, at);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        dropWhere(group.selections, at);
+        dropWhere(group.formulas, at);
+        dropWhere(group.randoms, at);
+    }
+    if (row) {
+        dropWhere(m_samplingItems, [&](const SamplingInfo &r) { return r.sheet == sheet && r.actualRow == index; });
+        // A sampling record keeps no column of its record cell, so a column deletion keeps it.
+        dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) { return r.sheet == sheet && r.recordRow == index; });
+        dropWhere(m_serialNumbers, at);
+    }
+}
+
+void YDKCllConfig::shiftRows(int sheet, int row, int delta)
+{
+    const auto move = [&](auto &list) {
+        for (auto &r : list) {
+            if (r.sheet == sheet)
+                moveAt(r.row, row, delta);
+        }
+    };
+    move(m_fillingRules);
+    move(m_inspectionUnits);
+    for (SamplingInfo &r : m_samplingItems) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumRow, &r.actualRow, &r.recordRow, &r.resultRow})
+            moveAt(*field, row, delta);
+    }
+    move(m_jypSummaryCells);
+    move(m_fxSummaryCells);
+    move(m_inspectionResults);
+    move(m_numberCells);
+    move(m_dateCells);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        move(group.selections);
+        move(group.formulas);
+        move(group.randoms);
+    }
+    for (SamplingRecordInfo &r : m_samplingRecords) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.recordRow, &r.minimumRow, &r.actualRow})
+            moveAt(*field, row, delta);
+    }
+    shiftSerialNumbers(sheet, row, delta);
+
+    // The content grows and shrinks with every row edit of its sheet.
+    const auto end = std::find_if(m_tcContentEndRows.begin(), m_tcContentEndRows.end(),
+                                  [&](const ContentEndRow &e) { return e.sheet == sheet; });
+    if (end != m_tcContentEndRows.end())
+        end->row += delta;
+    else
+        m_tcContentEndRows.append({sheet, row});
+}
+
+void YDKCllConfig::shiftSerialNumbers(int sheet, int row, int delta)
+{
+    if (delta < 0) {
+        for (CellInfo &r : m_serialNumbers) {
+            if (r.sheet == sheet)
+                moveAt(r.row, row, delta);
+        }
+        return;
+    }
+    // A series grows at its end when a row goes in from its first row to just below its last,
+    // and moves down as a whole when the row goes in above it.
+    QMap<int, int> standing; // row -> position of the last entry on it
+    for (int i = 0; i < m_serialNumbers.size(); ++i) {
+        if (m_serialNumbers.at(i).sheet == sheet)
+            standing.insert(m_serialNumbers.at(i).row, i);
+    }
+    if (standing.isEmpty())
+        return;
+    const int lowest = standing.firstKey();
+    const int highest = standing.lastKey();
+    if (row > highest + 1)
+        return;
+    CellInfo added = m_serialNumbers.at(standing.last());
+    added.row = highest + 1;
+    if (row < lowest)
+        m_serialNumbers.removeAt(standing.first());
+    m_serialNumbers.append(added);
+}
+
+void YDKCllConfig::shiftColumns(int sheet, int column, int delta)
+{
+    const auto move = [&](auto &list) {
+        for (auto &r : list) {
+            if (r.sheet == sheet)
+                moveAt(r.column, column, delta);
+        }
+    };
+    move(m_fillingRules);
+    move(m_inspectionUnits);
+    for (SamplingInfo &r : m_samplingItems) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumColumn, &r.actualColumn, &r.recordColumn, &r.resultColumn})
+            moveAt(*field, column, delta);
+    }
+    move(m_jypSummaryCells);
+    move(m_fxSummaryCells);
+    move(m_inspectionResults);
+    move(m_numberCells);
+    move(m_dateCells);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        move(group.selections);
+        move(group.formulas);
+        move(group.randoms);
+    }
+    for (SamplingRecordInfo &r : m_samplingRecords) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumColumn, &r.actualColumn})
+            moveAt(*field, column, delta);
+    }
+}
+
+// The document walks look at childless elements only (a section keeps its own "x" and "y"),
+// and only at those on the edited sheet, so an edit of one sheet never moves the cells of
+// another. A text that is no integer counts as 0; an empty text is never touched.
+void YDKCllConfig::shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute,
+                                  int delta, int inheritedSheet)
+{
+    if (node.isNull())
+        return;
+    if (node.hasChildNodes()) {
+        const int inner = childSheet(node, inheritedSheet);
+        forEachChild(node, [&](const IRVNXMLNodePtr &child) {
+            shiftAttribute(child, sheet, threshold, attribute, delta, inner);
+        });
+        return;
+    }
+    const std::optional<int> value = walkValue(node, attribute);
+    if (value && *value >= threshold && walkSheet(node, inheritedSheet) == sheet)
+        node.setAttributeInt(attribute, *value + delta);
+}
+
+void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
+                                    int inheritedSheet)
+{
+    if (node.isNull() || !node.hasChildNodes())
+        return;
+    const int inner = childSheet(node, inheritedSheet);
+    IRVNXMLNodePtr child = node.childNode(QString());
+    while (!child.isNull()) {
+        // Step on before the child may leave the document.
+        const IRVNXMLNodePtr next = child.nextSiblingNamed(QString());
+        if (child.hasChildNodes()) {
+            removeElementsAt(child, sheet, index, attribute, inner);
+        } else {
+            const std::optional<int> value = walkValue(child, attribute);
+            if (value && *value == index && walkSheet(child, inner) == sheet)
+                node.removeChild(child);
+        }
+        child = next;
+    }
+}
+
+void YDKCllConfig::removeAndShiftAttribute(int sheet, int index, const QString &attribute)
+{
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    removeElementsAt(root, sheet, index, attribute);
+    shiftAttribute(root, sheet, index, attribute, -1);
+}
+
+namespace {
+
+// Appends (or, with inOrder, places by row among the sheet's children) a deep copy of the
+// last child on the sheet for every serial row of the sheet that no child holds yet.
+void addMissingRows(const IRVNXMLNodePtr &section, const QList<IRVNXMLNodePtr> &children, int sheet,
+                    const QList<int> &rows, bool inOrder)
+{
+    IRVNXMLNodePtr templ;
+    QSet<int> present;
+    for (const IRVNXMLNodePtr &child : children) {
+        if (sheetOf(child) != sheet)
+            continue;
+        templ = child;
+        present.insert(intAttribute(child, QStringLiteral("x")));
+    }
+    if (templ.isNull())
+        return;
+    QList<int> missing;
+    for (int row : rows) {
+        if (!present.contains(row) && !missing.contains(row))
+            missing.append(row);
+    }
+    std::sort(missing.begin(), missing.end());
+    for (int row : qAsConst(missing)) {
+        const IRVNXMLNodePtr clone = templ.cloneNode(true);
+        clone.setAttributeInt(QStringLiteral("x"), row);
+        IRVNXMLNodePtr before;
+        if (inOrder) {
+            for (const IRVNXMLNodePtr &child : children) {
+                if (sheetOf(child) == sheet && intAttribute(child, QStringLiteral("x")) > row) {
+                    before = child;
+                    break;
+                }
+            }
+        }
+        if (before.isNull())
+            section.appendChild(clone);
+        else
+            IRVNXMLNodePtr(section->insertBefore(clone.get(), before.get()), false);
+    }
+}
+
+} // namespace
+
+void YDKCllConfig::syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet)
+{
+    const IRVNXMLNodePtr xuhao = findChildNode(root, QStringLiteral("Xuhao"));
+    if (xuhao.isNull() || childCount(xuhao) >= m_serialNumbers.size())
+        return;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(xuhao, [&](const IRVNXMLNodePtr &child) { children.append(child); });
+    QList<int> rows;
+    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    addMissingRows(xuhao, children, sheet, rows, false);
+}
+
+// The serial cells are read from "SerialNum" / "SerialNumAct": a row added to a series goes
+// there too, next to its neighbours, so the series survives saving and reopening.
+void YDKCllConfig::syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet)
+{
+    QList<int> rows;
+    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    if (rows.isEmpty())
+        return;
+    IRVNXMLNodePtr section;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(root, [&](const IRVNXMLNodePtr &s) {
+        if (!isNamed(s, QStringLiteral("SerialNum")))
+            return;
+        forEachChild(s, [&](const IRVNXMLNodePtr &child) {
+            if (!isNamed(child, QStringLiteral("SerialNumAct")) || sheetOf(child) != sheet)
+                return;
+            if (section.isNull() || section.get() != s.get()) {
+                section = s; // the last section holding the sheet's series receives the rows
+                children.clear();
+            }
+            children.append(child);
+        });
+    });
+    if (section.isNull())
+        return;
+    // Rows other sections already hold count as present.
+    QList<int> missing = rows;
+    forEachChild(root, [&](const IRVNXMLNodePtr &s) {
+        if (!isNamed(s, QStringLiteral("SerialNum")) || s.get() == section.get())
+            return;
+        forEachChild(s, [&](const IRVNXMLNodePtr &child) {
+            if (isNamed(child, QStringLiteral("SerialNumAct")) && sheetOf(child) == sheet)
+                missing.removeAll(intAttribute(child, QStringLiteral("x")));
+        });
+    });
+    addMissingRows(section, children, sheet, missing, true);
+}
+
+void YDKCllConfig::syncContentEndElements(const IRVNXMLNodePtr &root, int sheet)
+{
+    const IRVNXMLNodePtr end = findChildNode(findChildNode(root, QStringLiteral("tcContent")), QStringLiteral("tcContentEndPos"));
+    if (end.isNull() || childCount(end) >= m_tcContentEndRows.size())
+        return;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(end, [&](const IRVNXMLNodePtr &child) { children.append(child); });
+    QList<int> rows;
+    for (const ContentEndRow &r : qAsConst(m_tcContentEndRows)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    addMissingRows(end, children, sheet, rows, false);
+}
