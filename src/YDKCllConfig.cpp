@@ -933,8 +933,6 @@ void YDKCllConfig::updateMeasuredValue(const QString &name, float value)
 
 namespace {
 
-enum YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
-
 void moveAt(int &coordinate, int index, int delta)
 {
     if (coordinate >= index)
@@ -982,20 +980,20 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
         return;
     const int sheet = values.at(0).toInt();
     const int index = values.at(2).toInt();
-    switch (values.at(1).toInt()) {
-    case RowDeleted:
+    switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
+    case YDKTableShiftKind::RowDeleted:
         onRowDeleted(sheet, index);
         break;
-    case ColumnDeleted:
+    case YDKTableShiftKind::ColumnDeleted:
         onColumnDeleted(sheet, index);
         break;
-    case RowInserted:
+    case YDKTableShiftKind::RowInserted:
         onRowInserted(sheet, index);
         break;
-    case ColumnInserted:
+    case YDKTableShiftKind::ColumnInserted:
         onColumnInserted(sheet, index);
         break;
-    default:
+    default: // other kinds are not edits of ours
         break;
     }
 }

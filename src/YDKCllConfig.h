@@ -19,6 +19,9 @@
 
 class YDKProject;
 
+// The second value of a row or column edit message.
+enum class YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
+
 class YDKCllConfig : public QObject
 {
     Q_OBJECT

@@ -871,6 +871,10 @@ void tst_CllConfig::shiftMessagesAfterDestruction()
 namespace {
 
 const QByteArray EditTopic = LumoTopics::ExcelWidgetUpdateIntelligentize;
+constexpr int RowDeleted = int(YDKTableShiftKind::RowDeleted);
+constexpr int ColumnDeleted = int(YDKTableShiftKind::ColumnDeleted);
+constexpr int RowInserted = int(YDKTableShiftKind::RowInserted);
+constexpr int ColumnInserted = int(YDKTableShiftKind::ColumnInserted);
 
 QByteArray sectionsOrFixture(const QString &source)
 {
@@ -1168,7 +1172,6 @@ void tst_CllConfig::shiftLists_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("expected");
-    enum { RowDeleted = 1, ColumnDeleted, RowInserted, ColumnInserted };
     const QString one = QStringLiteral("shift-one-sheet.xml");
     const QString two = QStringLiteral("shift-two-sheets.xml");
 
@@ -1259,7 +1262,6 @@ void tst_CllConfig::shiftDocument_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected");
-    enum { RowDeleted = 1, ColumnDeleted, RowInserted, ColumnInserted };
 
     QTest::newRow("section keeps its own cell") << "<number y='5' x='3' type='2'><a y='1' x='4'/></number>" << 0
                                                 << int(RowInserted) << 0 << "<number y='5' x='3' type='2'><a y='1' x='5'/></number>";
@@ -1327,7 +1329,6 @@ void tst_CllConfig::shiftKeepsDocumentAndListsAgreeing_data()
     QTest::addColumn<int>("sheet");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("index");
-    enum { RowDeleted = 1, ColumnDeleted, RowInserted, ColumnInserted };
     const QString one = QStringLiteral("shift-one-sheet.xml");
     const QString two = QStringLiteral("shift-two-sheets.xml");
     QTest::newRow("row deleted") << one << 0 << int(RowDeleted) << 5;
