@@ -11,7 +11,6 @@
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -589,7 +588,9 @@ void YDKCllConfig::parseMeasuredChild(const IRVNXMLNodePtr &child, MeasuredInfo 
                 formula.sheet = cell.sheet;
                 formula.data = part.attribute(QStringLiteral("data"));
                 group.formulas.append(formula);
-                m_keyIndex.insert(measuredFormulaKey(formula.row, formula.column, formula.sheet), part);
+                const QString key = measuredFormulaKey(formula.row, formula.column, formula.sheet);
+                m_keyIndex.insert(key, part);
+                m_formulaKeys.insert(key);
             } else if (isNamed(part, QStringLiteral("random"))) {
                 group.randoms.append(cellInfo(part));
                 m_keyIndex.insert(part.name(), part);
@@ -994,8 +995,34 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
         onColumnInserted(sheet, index);
         break;
     default: // other kinds are not edits of ours
-        break;
+        return;
     }
+    rekeyMeasuredFormulas();
+}
+
+// A formula's key is its cell. After an edit every key must name the formula now on that cell,
+// or settings written for a moved formula would land on the one that moved onto its old cell.
+void YDKCllConfig::rekeyMeasuredFormulas()
+{
+    for (const QString &key : qAsConst(m_formulaKeys))
+        m_keyIndex.remove(key);
+    m_formulaKeys.clear();
+    forEachChild(m_document.documentElement(), [&](const IRVNXMLNodePtr &section) {
+        if (!isNamed(section, QStringLiteral("measured")))
+            return;
+        forEachChild(section, [&](const IRVNXMLNodePtr &item) {
+            if (!isNamed(item, QStringLiteral("item")))
+                return;
+            forEachChild(item, [&](const IRVNXMLNodePtr &part) {
+                if (!isNamed(part, QStringLiteral("formula")))
+                    return;
+                const CellInfo cell = cellInfo(part);
+                const QString key = measuredFormulaKey(cell.row, cell.column, cell.sheet);
+                m_keyIndex.insert(key, part);
+                m_formulaKeys.insert(key);
+            });
+        });
+    });
 }
 
 void YDKCllConfig::onRowInserted(int sheet, int row)

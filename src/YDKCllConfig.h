@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -372,6 +373,7 @@ private:
     void syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet);
     void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
     void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);
+    void rekeyMeasuredFormulas();
 
     std::optional<QString> companyNamesForKey(const QString &key) const;
     std::optional<QString> signerNamesForKey(const QString &key) const;
@@ -383,6 +385,7 @@ private:
     IRVNXMLDocumentPtr m_document;
     bool m_loaded = false;
     QHash<QString, IRVNXMLNodePtr> m_keyIndex;
+    QSet<QString> m_formulaKeys; // the position keys of measured formulas in m_keyIndex
     QList<FillingRuleInfo> m_fillingRules;
     QList<CellValueInfo> m_inspectionUnits;
     QList<SamplingInfo> m_samplingItems;

@@ -161,6 +161,9 @@ private slots:
     void shiftKeepsDocumentAndListsAgreeing();
     void editLeavesOtherTablesAlone();
     void editFromWorkerThread();
+    void formulaKeysFollowEdits_data();
+    void formulaKeysFollowEdits();
+    void notXmlStillFollowsEdits();
 };
 
 void tst_CllConfig::allSections()
@@ -1406,6 +1409,53 @@ void tst_CllConfig::editFromWorkerThread()
     QTRY_COMPARE(config.fillingRuleAt(0).row, 6);
     QCOMPARE(savedElement(config, {QStringLiteral("fillingRule"), QStringLiteral("project-name")}).attribute(QStringLiteral("x")),
              QStringLiteral("6"));
+}
+
+void tst_CllConfig::formulaKeysFollowEdits_data()
+{
+    QTest::addColumn<QVariantList>("message");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("written"); // "x" of the formula that took the digits; empty for -1
+
+    QTest::newRow("moved formula at its new row") << QVariantList{0, RowInserted, 26, "表1"} << 27 << 3 << "27";
+    QTest::newRow("old row is no key") << QVariantList{0, RowInserted, 26, "表1"} << 26 << 3 << "";
+    QTest::newRow("the other formula at its new row") << QVariantList{0, RowInserted, 26, "表1"} << 28 << 3 << "28";
+    QTest::newRow("row deleted: the next one takes the row") << QVariantList{0, RowDeleted, 26, "表1"} << 26 << 3 << "26";
+    QTest::newRow("column inserted") << QVariantList{0, ColumnInserted, 3, "表1"} << 26 << 4 << "26";
+    QTest::newRow("edit of another table") << QVariantList{0, RowInserted, 26, "表2"} << 26 << 3 << "26";
+}
+
+void tst_CllConfig::formulaKeysFollowEdits()
+{
+    QFETCH(QVariantList, message);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, written);
+    YDKCllConfig config(nullptr, wrap(QStringLiteral("<measured><item><formula y='3' x='26' data='[1,2]'/>"
+                                                     "<formula y='3' x='27' data='[1,2]'/></item></measured>")),
+                        QStringLiteral("表1"));
+    publishTopic(EditTopic, message);
+    QCOMPARE(config.setDigits(YDKCllConfig::measuredFormulaKey(row, column, 0), 7), written.isEmpty() ? -1 : 1);
+    QString got;
+    for (int i = 0; i < 2; ++i) {
+        const IRVNXMLNodePtr formula = savedElement(config, {QStringLiteral("measured"), QStringLiteral("item"), QStringLiteral("formula")}, i);
+        if (!formula.isNull() && formula.hasAttribute(QStringLiteral("digits")))
+            got = formula.attribute(QStringLiteral("x"));
+    }
+    QCOMPARE(got, written);
+}
+
+void tst_CllConfig::notXmlStillFollowsEdits()
+{
+    // The slot is subscribed whatever the bytes: the one list an edit can grow from nothing
+    // shows it, while the bytes saved stay the ones read.
+    YDKCllConfig config(nullptr, QByteArray("not xml"), QStringLiteral("表1"));
+    QVERIFY(config.tcContentEndRows().isEmpty());
+    publishTopic(EditTopic, {0, RowInserted, 5, QStringLiteral("表1")});
+    QCOMPARE(config.tcContentEndRows().size(), 1);
+    QCOMPARE(config.tcContentEndRows().at(0).row, 5);
+    QCOMPARE(saved(config), QByteArray("not xml"));
 }
 
 QTEST_GUILESS_MAIN(tst_CllConfig)
