@@ -830,7 +830,6 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     return qMin(count, 3);
 }
 
-
 // ---- counts and items
 
 int YDKCllConfig::fillingRuleCount() const { return m_fillingRules.size(); }
@@ -900,9 +899,10 @@ int YDKCllConfig::setMeasuredValue(const QString &name, float value)
 {
     // Only measured values are candidates: the shared key index may map the name to an element
     // of another section (a construction-log field, say), which must not receive "data".
-    const bool known = std::any_of(m_measuredGroups.cbegin(), m_measuredGroups.cend(), [&](const MeasuredInfo &group) {
-        return std::any_of(group.values.cbegin(), group.values.cend(),
-                           [&](const MeasuredValueInfo &v) { return v.name == name; });
+    const bool known = std::any_of(m_measuredValueElements.cbegin(), m_measuredValueElements.cend(), [&](const auto &group) {
+        return std::any_of(group.cbegin(), group.cend(), [&](const IRVNXMLNodePtr &element) {
+            return element.attribute(QStringLiteral("name")) == name;
+        });
     });
     if (!known)
         return -1;
@@ -912,20 +912,23 @@ int YDKCllConfig::setMeasuredValue(const QString &name, float value)
 
 void YDKCllConfig::updateMeasuredValue(const QString &name, float value)
 {
-    // Every matching record is rebuilt from its own element, each written, so what the groups
-    // hold is what the saved configuration reads back.
-    for (int g = 0; g < m_measuredGroups.size(); ++g) {
+    // Every matching element is written and its record rebuilt from it, so what the groups hold
+    // is what the saved configuration reads back. The elements decide, not the records, which
+    // callers may have changed through measuredAt.
+    for (int g = 0; g < m_measuredValueElements.size() && g < m_measuredGroups.size(); ++g) {
+        const QList<IRVNXMLNodePtr> &elements = m_measuredValueElements.at(g);
         QList<MeasuredValueInfo> &values = m_measuredGroups[g].values;
-        for (int i = 0; i < values.size(); ++i) {
-            if (values.at(i).name.compare(name, Qt::CaseInsensitive) != 0)
+        for (int i = 0; i < elements.size(); ++i) {
+            const IRVNXMLNodePtr &element = elements.at(i);
+            if (element.attribute(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            const IRVNXMLNodePtr element = m_measuredValueElements.at(g).at(i);
             element.setAttribute(QStringLiteral("data"), numberText15(value));
             MeasuredValueInfo info;
             info.tag = element.name();
             info.name = element.attribute(QStringLiteral("name"));
             info.data = element.attribute(QStringLiteral("data")).toFloat();
-            values[i] = info;
+            if (i < values.size())
+                values[i] = info;
         }
     }
 }
