@@ -1,8 +1,9 @@
 // A table's filling configuration: the XML document stored as the table file's second part,
 // parsed once at construction into typed record lists that the table controller, the editing
 // ribbon, the workspace and the test ledger query. Write-back operations change the document
-// only; writeXml gives the bytes to save. Every live object follows the row and column edits
-// published on "ExcelWidget/updateIntelligentize".
+// only; writeXml gives the bytes to save. A configuration built with a table name follows the
+// row and column edits of that table published on "ExcelWidget/updateIntelligentize", in its
+// lists and its document alike.
 #pragma once
 
 #include "IRVNXMLDocumentPtr.h"
@@ -12,8 +13,8 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -329,8 +330,7 @@ public:
     void parseTableContent(const IRVNXMLDocumentPtr &document);
 
 public slots:
-    // A row or column edit: [sheet, kind, index, table name], kind 1 row deleted, 2 column
-    // deleted, 3 row inserted, 4 column inserted. Applied only when the table name equals, exactly,
+    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name equals, exactly,
     // the non-empty name this configuration was built with (as passed in, before "construction-site"
     // trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
