@@ -1356,7 +1356,10 @@ void tst_CllConfig::shiftKeepsDocumentAndListsAgreeing()
     // layout, the construction-log fields, the two tc cells and the measured values (all
     // outside shiftedLists). The content end rows differ after an edit of a sheet that has none
     // (memory adds one for it, the document has no cell to copy), so they are compared on
-    // sheet 0 only.
+    // sheet 0 only. The edits avoid the cells where the two stores part by design: a deleted
+    // row or column through a sampling item's cells (the document drops that one child, the
+    // lists keep or drop the whole item), a section that carries its own cell and children
+    // ("number"), and the content end row itself.
     QFETCH(QString, source);
     QFETCH(int, sheet);
     QFETCH(int, kind);
