@@ -958,9 +958,14 @@ int walkSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
     return sheetOf(node);
 }
 
+bool isSamplingItem(const IRVNXMLNodePtr &node)
+{
+    return isNamed(node, QStringLiteral("sampling")) && isNamed(node.parent(), QStringLiteral("inspectionlot"));
+}
+
 int childSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
 {
-    if (inheritedSheet < 0 && isNamed(node, QStringLiteral("sampling")) && isNamed(node.parent(), QStringLiteral("inspectionlot")))
+    if (inheritedSheet < 0 && isSamplingItem(node))
         return sheetOf(findChildNode(node, QStringLiteral("result")));
     return inheritedSheet;
 }
@@ -1075,8 +1080,11 @@ void YDKCllConfig::dropRecordsAt(int sheet, int index, bool row)
     }
     if (row) {
         dropWhere(m_samplingItems, [&](const SamplingInfo &r) { return r.sheet == sheet && r.actualRow == index; });
-        // A sampling record keeps no column of its record cell, so a column deletion keeps it.
-        dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) { return r.sheet == sheet && r.recordRow == index; });
+        // A record comes from its item's element, which leaves the document with the item. A
+        // record keeps no column of its record cell, so a column deletion keeps it.
+        dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) {
+            return r.sheet == sheet && (r.recordRow == index || r.actualRow == index);
+        });
         dropWhere(m_serialNumbers, at);
     }
 }
@@ -1217,7 +1225,18 @@ void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int i
     while (!child.isNull()) {
         // Step on before the child may leave the document.
         const IRVNXMLNodePtr next = child.nextSiblingNamed(QString());
-        if (child.hasChildNodes()) {
+        if (isSamplingItem(child)) {
+            // A sampling item is one unit: it leaves with its actual cell's row, as it leaves
+            // the list; otherwise its cells only move. Dropping a single cell would bring the
+            // item back at cell (0, 0) when the table is opened again.
+            const int itemSheet = sheetOf(findChildNode(child, QStringLiteral("result")));
+            if (attribute == QLatin1String("x") && itemSheet == sheet
+                && intAttribute(findChildNode(child, QStringLiteral("actual")), QStringLiteral("x")) == index)
+                node.removeChild(child);
+        } else if (isNamed(child, QStringLiteral("tcContentEndPos")) && isNamed(node, QStringLiteral("tcContent"))) {
+            // The content end row outlives every deletion in the list; the document keeps it too,
+            // or the table would reopen with its content ending at row 0.
+        } else if (child.hasChildNodes()) {
             removeElementsAt(child, sheet, index, attribute, inner);
         } else {
             const std::optional<int> value = walkValue(child, attribute);

@@ -1193,7 +1193,7 @@ void tst_CllConfig::shiftLists_data()
     QTest::newRow("sampling: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "sampling" << "";
     QTest::newRow("sampling: record row deleted") << one << 0 << int(RowDeleted) << 12 << "sampling" << "4/7,6/2,8/11,10/12@0";
     QTest::newRow("sampling: actual column deleted") << one << 0 << int(ColumnDeleted) << 6 << "sampling" << "4/7,5/2,7/12,9/13@0";
-    QTest::newRow("records: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "records" << "11:4/6,6/1@0";
+    QTest::newRow("records: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "records" << "";
     QTest::newRow("records: record row deleted") << one << 0 << int(RowDeleted) << 12 << "records" << "";
     QTest::newRow("records: column deleted") << one << 0 << int(ColumnDeleted) << 4 << "records" << "12:3/7,5/2@0";
     QTest::newRow("measured: row of two cells deleted") << one << 0 << int(RowDeleted) << 26 << "measured" << "[sel:|f:|r:5/26/0]";
@@ -1279,11 +1279,24 @@ void tst_CllConfig::shiftDocument_data()
     QTest::newRow("other sheet untouched") << "<date><d x='5' sheet='1'/><e x='5'/></date>" << 0 << int(RowInserted) << 5
                                            << "<date><d x='5' sheet='1'/><e x='6'/></date>";
     QTest::newRow("deletion at any depth, edited sheet only")
-        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='2' x='6'/><result y='1' x='9' sheet='1'/></sampling>"
-           "</inspectionlot><date><d x='5'/><e x='5' sheet='1'/></date>"
+        << "<measured><item><random y='1' x='5' sheet='1'/><random y='1' x='6' sheet='1'/></item></measured>"
+           "<date><d x='5'/><e x='5' sheet='1'/></date>"
         << 1 << int(RowDeleted) << 5
-        << "<inspectionlot><sampling><actual y='2' x='5'/><result y='1' x='8' sheet='1'/></sampling></inspectionlot>"
-           "<date><d x='5'/></date>";
+        << "<measured><item><random y='1' x='5' sheet='1'/></item></measured><date><d x='5'/></date>";
+    QTest::newRow("sampling item leaves with its actual row")
+        << "<inspectionlot><unit x='1'/><sampling><minimum y='1' x='3'/><actual y='2' x='5'/><result y='1' x='9' sheet='1'/>"
+           "</sampling></inspectionlot>"
+        << 1 << int(RowDeleted) << 5 << "<inspectionlot><unit x='1'/></inspectionlot>";
+    QTest::newRow("sampling cells move on a row deletion")
+        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='2' x='6'/><result y='1' x='9' sheet='1'/></sampling>"
+           "</inspectionlot>"
+        << 1 << int(RowDeleted) << 5
+        << "<inspectionlot><sampling><minimum y='1' x='4'/><actual y='2' x='5'/><result y='1' x='8' sheet='1'/></sampling>"
+           "</inspectionlot>";
+    QTest::newRow("sampling cells move on a column deletion")
+        << "<inspectionlot><sampling><minimum y='2' x='5'/><actual y='2' x='6'/><record y='3' x='7'/></sampling></inspectionlot>"
+        << 0 << int(ColumnDeleted) << 2
+        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='1' x='6'/><record y='2' x='7'/></sampling></inspectionlot>";
     QTest::newRow("sampling cells on their result sheet")
         << "<inspectionlot><sampling><minimum y='1' x='5'/><result y='1' x='9' sheet='1'/></sampling></inspectionlot>" << 0
         << int(RowInserted) << 0
@@ -1292,6 +1305,10 @@ void tst_CllConfig::shiftDocument_data()
                                     << "<date><e y='2'/></date>";
     QTest::newRow("content end on sheet 0") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
                                             << int(RowInserted) << 10 << "<tcContent><tcContentEndPos y='6' x='41'/></tcContent>";
+    QTest::newRow("content end kept on its column's deletion") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
+                                                   << int(ColumnDeleted) << 6 << "<tcContent><tcContentEndPos y='5' x='40'/></tcContent>";
+    QTest::newRow("content end kept on its row's deletion") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
+                                                << int(RowDeleted) << 40 << "<tcContent><tcContentEndPos y='6' x='39'/></tcContent>";
     QTest::newRow("series grows in its section")
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/></SerialNum>" << 0 << int(RowInserted) << 6
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/><SerialNumAct y='1' x='7'/></SerialNum>";
@@ -1341,6 +1358,11 @@ void tst_CllConfig::shiftKeepsDocumentAndListsAgreeing_data()
     QTest::newRow("row inserted inside the series") << one << 0 << int(RowInserted) << 31;
     QTest::newRow("row deleted inside the series") << one << 0 << int(RowDeleted) << 31;
     QTest::newRow("row of measured cells deleted") << one << 0 << int(RowDeleted) << 26;
+    QTest::newRow("actual row of a sampling item deleted") << one << 0 << int(RowDeleted) << 2;
+    QTest::newRow("row of the content end deleted") << one << 0 << int(RowDeleted) << 40;
+    QTest::newRow("minimum row of a sampling item deleted") << one << 0 << int(RowDeleted) << 7;
+    QTest::newRow("actual column of a sampling item deleted") << one << 0 << int(ColumnDeleted) << 6;
+    QTest::newRow("record column of a sampling item deleted") << one << 0 << int(ColumnDeleted) << 8;
     QTest::newRow("two sheets: row deleted") << two << 1 << int(RowDeleted) << 5;
     QTest::newRow("two sheets: column deleted") << two << 1 << int(ColumnDeleted) << 2;
     QTest::newRow("two sheets: row inserted") << two << 1 << int(RowInserted) << 5;
@@ -1356,10 +1378,10 @@ void tst_CllConfig::shiftKeepsDocumentAndListsAgreeing()
     // layout, the construction-log fields, the two tc cells and the measured values (all
     // outside shiftedLists). The content end rows differ after an edit of a sheet that has none
     // (memory adds one for it, the document has no cell to copy), so they are compared on
-    // sheet 0 only. The edits avoid the cells where the two stores part by design: a deleted
-    // row or column through a sampling item's cells (the document drops that one child, the
-    // lists keep or drop the whole item), a section that carries its own cell and children
-    // ("number"), and the content end row itself.
+    // sheet 0 only. The edits avoid the cells where the two stores part by design: the record
+    // row of a sampling item (the record leaves the list, the item and its element stay), a
+    // section that carries its own cell and children ("number"), and rows below the content
+    // end (its list entry moves with every row edit of the sheet, its element only from above).
     QFETCH(QString, source);
     QFETCH(int, sheet);
     QFETCH(int, kind);
