@@ -628,11 +628,12 @@ void RVNSplitter::childEvent(QChildEvent *c)
             qWarning("Adding a QLayout to a RVNSplitter is not supported.");
         return;
     }
-    QWidget *w = static_cast<QWidget *>(c->child());
     if (c->added()) {
+        auto *w = static_cast<QWidget *>(c->child());
         if (!d->blockChildAdd && !w->isWindow() && !d->findWidget(w))
             d->insertWidgetHelper(d->list.count(), w, false);
     } else if (c->polished()) {
+        auto *w = static_cast<QWidget *>(c->child());
         if (!d->blockChildAdd && !w->isWindow() && d->shouldShowWidget(w))
             w->show();
     } else if (c->type() == QEvent::ChildRemoved) {
