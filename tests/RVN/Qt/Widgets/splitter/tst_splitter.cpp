@@ -3,6 +3,7 @@
 #include "RVNSplitterHandle.h"
 
 #include <QHBoxLayout>
+#include <QRubberBand>
 #include <QtTest>
 
 namespace {
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void zeroWidthHandleCanBeGrabbed();
     void tightSplitterKeepsWidgetsInside();
     void indexOfHandle();
+    void rubberBandWithoutOpaqueResize();
+    void orientationTransposesPolicy();
     void layoutIsNotAccepted();
 };
 
@@ -253,6 +256,52 @@ void tst_RVNSplitter::layoutIsNotAccepted()
     QTest::ignoreMessage(QtWarningMsg, "Adding a QLayout to a RVNSplitter is not supported.");
     splitter.setLayout(new QHBoxLayout);
     QCOMPARE(splitter.count(), 0);
+}
+
+void tst_RVNSplitter::rubberBandWithoutOpaqueResize()
+{
+    RVNSplitter splitter;
+    splitter.setOpaqueResize(false);
+    splitter.setHandleWidth(6);
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.resize(406, 200);
+    splitter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    splitter.setSizes({200, 200});
+
+    RVNSplitterHandle *handle = splitter.handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 100));
+    QTest::mouseMove(&splitter, QPoint(152, 100));
+    // The panes wait; a line shows where the handle will go.
+    QCOMPARE(splitter.sizes(), (QList<int> {200, 200}));
+    auto *band = splitter.findChild<QRubberBand *>(QStringLiteral("qt_rubberband"));
+    QVERIFY(band);
+    QVERIFY(band->isVisible());
+    QCOMPARE(band->geometry(), QRect(150 + 3 - 3, 0, 6, 200));
+    QTest::mouseRelease(&splitter, Qt::LeftButton, {}, QPoint(152, 100));
+    QCOMPARE(splitter.sizes(), (QList<int> {150, 250}));
+    QTRY_VERIFY(!splitter.findChild<QRubberBand *>());
+}
+
+void tst_RVNSplitter::orientationTransposesPolicy()
+{
+    RVNSplitter splitter;
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    QCOMPARE(splitter.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(splitter.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+    splitter.setOrientation(Qt::Vertical);
+    QCOMPARE(splitter.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(splitter.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(splitter.handle(1)->orientation(), Qt::Vertical);
+    QCOMPARE(splitter.handle(1)->cursor().shape(), Qt::SplitVCursor);
+
+    // A policy the caller set is the caller's: it is not transposed.
+    splitter.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    splitter.setOrientation(Qt::Horizontal);
+    QCOMPARE(splitter.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(splitter.handle(1)->cursor().shape(), Qt::SplitHCursor);
 }
 
 QTEST_MAIN(tst_RVNSplitter)
