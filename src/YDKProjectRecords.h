@@ -3,11 +3,13 @@
 // only the directory node info copies with a rule of its own (see below).
 #pragma once
 
+#include "GObjectList.h"
 #include "YDKRegion.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,12 @@ struct YDKProjectInfo
     int infoType = 0;
     int infoFlag = 0;
 };
+
+// The user's project list: owns its records.
+using YDKProjectInfoList = GObjectList<YDKProjectInfo>;
+using YDKProjectInfoListPtr = QSharedPointer<YDKProjectInfoList>;
+// Template roots as the service lists them: owns its records.
+using YDKProjectRootList = GObjectList<YDKProjectRoot>;
 
 struct YDKProjectDetails
 {

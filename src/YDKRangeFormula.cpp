@@ -123,9 +123,12 @@ QString evaluateRangeFormula(QString text)
     const std::optional<QString> second = compute(secondEnd);
     if (!first || !second)
         return QString();
-    text.replace(firstEnd, *first);
-    text.replace(secondEnd, *second);
-    return text;
+    // Put the values in place of the ends themselves: replacing the end texts wherever they
+    // occur would also hit the other end ("[1+1,1+1+1]" must not become "[2,2+1]").
+    QStringList result = pieces;
+    result[0] = pieces.at(0).left(1) + *first;
+    result[1] = *second + pieces.at(1).mid(secondEnd.size());
+    return result.join(QLatin1Char(','));
 }
 
 QString infixToPostfix(QString text)

@@ -3,11 +3,18 @@
 #pragma once
 
 #include "YDKConstants.h"
+#include "YDKProjectRecords.h"
+#include "YDKRegion.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
+#include <QMultiMap>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include "QMyAes.h"
 
@@ -30,6 +37,116 @@ public:
     // be reached, 3 the name is not valid.
     int checkName(const QString &userId, const QString &projName);
 
+    // The project's common positions of one kind ("floor", "pipeline", "element") as kind ->
+    // name, several names per kind; never null, empty on any failure.
+    QSharedPointer<QMultiMap<QString, QString>> getPosition(const QString &projectId, const QString &kind);
+
+    // Projects. Province and discipline travel as names; the name of a new project travels
+    // with "#" as "0x0023".
+
+    // Creates the project from the template roots (their ids joined by "_") and appends the
+    // new directory tree to nodes. Only a reply with state 200 yields the new id, and only
+    // then are the first details (name, province, city) stored; empty otherwise. Ends at a
+    // forced logout.
+    QString createProject(
+        const YDKProjectInfo &info, QList<YDKDirectoryTreeNodeInfo> &nodes, const QString &modelTreeIds);
+    // 1 deleted, 0 state 300 or the service could not be reached, -1 any other reply.
+    int deleteProject(const QString &projId);
+    // The overview; a default record (isEmpty true) on any failure.
+    YDKProjectDetails getProjDetails(const QString &projId);
+    // Stores the whole overview. 1 when the service confirmed it with state 200, -1 otherwise.
+    int updateProjInfos(const QString &projId, const YDKProjectDetails &details);
+    // The project's directory tree, owned by the caller: empty for a state other than 200,
+    // null when the service could not be reached or the reply is unreadable.
+    QList<YDKDirectoryTreeNodeInfo> *getProjectTree(const QString &projId);
+    // "1#<new id>" copied; "2" the source is still being created; "3" the name exists; "0" or
+    // "-1" any other outcome; a null text when the service could not be reached. Ends at a
+    // forced logout.
+    QString copyProject(const QString &userId, const QString &projId, const QString &newName);
+    // The template roots of a province and discipline (names), owned by the caller with their
+    // records; null on any failure and when there are none.
+    YDKProjectRootList *getProjRoot(QString province, QString discipline);
+    // true when the project's templates changed on the service.
+    bool checkProject(const QString &projId);
+    // Ids of the project's changed template tables, each once; empty on any failure.
+    QStringList updateProject(const QString &projId);
+    // The user's projects without the deleted ones; always a list, empty on any failure.
+    YDKProjectInfoListPtr getProjList(const QString &userId);
+
+    // The user's own folders. Names travel as they are, percent-encoded.
+
+    // The new folder's id; empty when the service refused, null when it could not be reached.
+    QString addTreeNode(const QString &name, const QString &parentId, const QString &projId, int type);
+    // 1 done, -1 otherwise (the three below).
+    int editTreeNode(const QString &nodeId, QString name);
+    int delTreeNode(const QString &nodeId);
+    int changeDiyParent(const QString &nodeId, const QString &parentId, int index);
+    // The project's own folders, owned by the caller; null on any failure and when there are
+    // none. The integer is not sent.
+    QList<YDKDirectoryTreeNodeInfo> *getDiyTree(const QString &projId, int random = 123);
+
+    // Tables and templates. Table names travel percent-encoded ("#" as "%23", "&" as "%26").
+    // The downloads below replace their target in one step and only with a body of the kind
+    // they expect: on any failure an earlier file stays as it was.
+
+    // The project's tables as node records, owned by the caller; deleted ones come back
+    // hidden. Null when there are none and on any failure.
+    QList<YDKDirectoryTreeNodeInfo> *getProjTables(const QString &projid, const QString &random);
+    // Registers a table and sends its file. 1 only when the service confirmed it with state
+    // 200; -1 otherwise, also when the file cannot be read (nothing is sent then).
+    int uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId, const QString &proId,
+        int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath);
+    // 1 when the service answered "200", -1 otherwise (the four below).
+    int saveTableRelationsUsr(const QString &tableId, const QStringList &relationTables);
+    int deleteTable(const QString &tableId);
+    int editTableName(const QString &tableId, const QString &tableName);
+    // The reply split at ",", empty parts kept; empty when the service could not be reached.
+    QStringList getTableRelationsUsr(const QString &tableId);
+    // Writes folder + tableId + ".ydk" (folder ends with "/"). 1 written; -2 an old file is in
+    // the way and cannot be removed; -1 any other failure, including a body that is not a
+    // readable table file.
+    int downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo);
+    // 1 written; 0 on any failure, a body under 80 bytes (an error message) included.
+    int downloadTemplate(const QString &templateId, const QString &filePath);
+    // 1 done; -1 otherwise.
+    int changeTableParent(const QString &tableId, const QString &parentId);
+    int changeCounter(const QString &tableId, const int &counter);
+    // Related template id -> template name; a key may carry several names. Empty on any failure.
+    QMultiMap<QString, QString> getTemplateRelations(const QString &templateId);
+    QMultiMap<QString, QString> getTemplateCloseRelations(const QString &templateId);
+
+    // Attachments of a table.
+
+    // Adds every listed attachment (id -> name) to attachments, which is not cleared first.
+    // 1 when there was at least one; -1 otherwise, attachments untouched.
+    int downloadAcsoryIDs(const QString &tableId, const QString &random, QMultiMap<QString, QString> &attachments);
+    // The new attachment's id; a null text on any failure, also when the file cannot be read.
+    QString uploadAcesoryFile(const QString &tableId, const QString &filePath, const QString &projId);
+    // Writes the attachment into folder under the file-name part of fileName. 1 written; -2 an
+    // old file is in the way and cannot be removed; -1 any other failure, including a name
+    // with no safe file-name part ("", ".", "..") and an empty body.
+    int downloadAcsoryFile(const QString &attId, const QString &fileName, const QString &folder);
+    // 1 deleted; 0 the service could not be reached; -1 any other reply.
+    int deleteAcsoryFile(const QString &attId);
+
+    // Division trees, enterprise bindings, disclosure texts and period temperatures.
+
+    // Stores the division tree of a region (jypType 1: the national one) at filePath, only
+    // when the reply decodes to JSON with state 200. true when written.
+    bool downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region);
+    // The project's binding; operate_type 0 and empty texts for none and on any failure.
+    ProjBindInfo checkProjBinded(const QString &proId);
+    // true when the service confirmed with state 200 (both).
+    bool bindCompanyProject(
+        const QString &proId, const QString &projectName, const QString &telephone, const QString &companyId);
+    bool unbindCompanyProject(const QString &proId, const QString &companyId);
+    // Writes folder + txtPath. 1 written; -2 an old file is in the way and cannot be removed;
+    // -1 any other failure, including an empty body and a missing sub-folder.
+    int downloadTCFile(const QString &txtPath, const QString &folder);
+    // Daily average temperatures of the period from the weather service, in date order;
+    // empty when it could not be reached or the reply is unreadable.
+    QVector<double> getAvgTemplate(const QString &location, const QString &startDate, const QString &endDate);
+
 private:
     explicit YDKServerManager(QObject *parent = nullptr);
     ~YDKServerManager() override;
@@ -49,6 +166,7 @@ private:
     struct Reply
     {
         int networkError = 0;
+        QString errorText;
         QByteArray body;
     };
 
@@ -63,6 +181,12 @@ private:
     static bool parseJson(const QByteArray &body, QJsonObject *root);
     // "state" as text converted to an integer: a JSON number or a missing key reads as 0.
     static int replyState(const QJsonObject &root);
+    // A reply read as a bare decimal number is 200.
+    static bool repliedOk(const Reply &reply);
+    // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
+    // and stays, -1 not written.
+    static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
+    QMultiMap<QString, QString> templateRelations(const QString &pathTemplate, const QString &templateId);
 
     QNetworkAccessManager *m_manager;
     QMyAes m_aes;

@@ -49,10 +49,10 @@ QByteArray DocumentServiceDouble::encode(const QJsonObject &reply, Encoding enco
 
 void DocumentServiceDouble::setHandler(const QString &path, Handler handler)
 {
-    m_http.setHandler(path, [this, handler](const DoubleHttpRequest &request) {
+    m_http.setHandler(path, [this, path, handler](const DoubleHttpRequest &request) {
         const DocumentCall call = decode(request);
         m_calls.append(call);
-        if (m_tokenRequired && !call.tokenValid)
+        if (m_tokenRequired && !call.tokenValid && !m_tokenFreePaths.contains(path))
             return DoubleHttpResponse::withBody("{\"state\":\"403\"}", 403);
         return handler(call);
     });

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
 
     // Requests without a valid token get 403 unless this is switched off.
     void setTokenRequired(bool required) { m_tokenRequired = required; }
+    // Calls the service answers without a token (their clients send none).
+    void setTokenFree(const QString &path) { m_tokenFreePaths.insert(path); }
 
     void setHandler(const QString &path, Handler handler);
     // Answers every request to the path with this object in the given encoding.
@@ -55,5 +58,6 @@ private:
 
     DoubleHttpServer m_http;
     bool m_tokenRequired = true;
+    QSet<QString> m_tokenFreePaths;
     QList<DocumentCall> m_calls;
 };

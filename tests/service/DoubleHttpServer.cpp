@@ -68,6 +68,25 @@ QString DoubleHttpRequest::queryValue(const QString &key) const
     return {};
 }
 
+QStringList DoubleHttpRequest::queryValues(const QString &key) const
+{
+    QStringList out;
+    for (const auto &p : queryPairs(query)) {
+        if (p.first == key)
+            out.append(p.second);
+    }
+    return out;
+}
+
+QString DoubleHttpRequest::formValue(const QString &key) const
+{
+    for (const auto &p : queryPairs(body)) {
+        if (p.first == key)
+            return p.second;
+    }
+    return {};
+}
+
 bool DoubleHttpRequest::hasQueryKey(const QString &key) const
 {
     for (const auto &p : queryPairs(query)) {
@@ -201,7 +220,7 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
             return;
         }
         respond(socket, response, close);
-        if (close)
+        if (close || response.dropAfter >= 0)
             return;
     }
 }
@@ -213,6 +232,15 @@ void DoubleHttpServer::respond(QTcpSocket *socket, const DoubleHttpResponse &res
         out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    if (response.dropAfter >= 0) {
+        // A connection lost in the middle of the body.
+        out += "\r\n" + response.body.left(response.dropAfter);
+        socket->write(out);
+        socket->flush();
+        m_buffers.remove(socket);
+        socket->disconnectFromHost();
+        return;
+    }
     out += "\r\n" + response.body;
     socket->write(out);
     if (close) {

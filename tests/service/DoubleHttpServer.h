@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,7 +30,11 @@ struct DoubleHttpRequest
     bool hasHeader(const QByteArray &name) const;
     // A query value percent-decoded as UTF-8; "+" stays "+".
     QString queryValue(const QString &key) const;
+    // Every value of a key that occurs more than once, in query order.
+    QStringList queryValues(const QString &key) const;
     bool hasQueryKey(const QString &key) const;
+    // A value of a form-encoded body, read like a query value.
+    QString formValue(const QString &key) const;
 };
 
 struct DoubleHttpResponse
@@ -38,6 +43,7 @@ struct DoubleHttpResponse
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     bool noAnswer = false; // keep the connection open and never answer
+    int dropAfter = -1; // >= 0: announce the whole body, send this many bytes, then close
 
     static DoubleHttpResponse withBody(const QByteArray &body, int status = 200);
     static DoubleHttpResponse silent();

@@ -59,6 +59,8 @@ void tst_RangeFormula::ranges_data()
                                           << "[1,2],3";
     QTest::newRow("nested min") << "[min(min(1,2),3),4]"
                                 << "[1,4]";
+    QTest::newRow("first end inside second") << "[1+1,1+1+1]"
+                                             << "[2,3]";
 }
 
 void tst_RangeFormula::ranges()

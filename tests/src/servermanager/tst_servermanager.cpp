@@ -56,6 +56,8 @@ private slots:
     void decryptResponse_data();
     void decryptResponse();
     void userManagerSession();
+    void positionsOfKind_data();
+    void positionsOfKind();
 
 private:
     QCA::Initializer m_init;
@@ -266,6 +268,53 @@ void tst_ServerManager::userManagerSession()
         kCheckNamePath, QJsonObject {{"state", "200"}, {"data", "false"}}, DocumentServiceDouble::Encoding::Plain);
     QCOMPARE(users->checkProjectName(QStringLiteral("42"), QStringLiteral("name")), 0);
     QCOMPARE(m_double.document().calls().last().request.queryValue(QStringLiteral("userid")), QStringLiteral("42"));
+}
+
+void tst_ServerManager::positionsOfKind_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QStringList>("pairs"); // "kind=name" in the map's order
+    QTest::newRow("two kinds, several names")
+        << 200
+        << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"},{"floor":"floor","name":"2层"},)"
+                      R"({"floor":"element","name":"柱"}]})")
+        << true << QStringList {"element=柱", "floor=2层", "floor=1层"};
+    QTest::newRow("empty data") << 200 << QByteArray(R"({"state":"200","data":[]})") << true << QStringList();
+    QTest::newRow("state 500") << 200 << QByteArray(R"({"state":"500","data":[{"floor":"floor","name":"1层"}]})")
+                               << true << QStringList();
+    QTest::newRow("state as number") << 200 << QByteArray(R"({"state":200,"data":[{"floor":"floor","name":"1层"}]})")
+                                     << true << QStringList();
+    QTest::newRow("plain reply") << 200 << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"}]})")
+                                 << false << QStringList();
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << true << QStringList();
+    QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"state":"200","data":[{"floor":"floor","name":"1层"}]})") << true
+                              << QStringList();
+}
+
+void tst_ServerManager::positionsOfKind()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, json);
+    QFETCH(bool, encrypted);
+    QFETCH(QStringList, pairs);
+    const QString path = QStringLiteral("/api/v2/interface/getPosition");
+    m_double.document().setRawReply(path, encrypted ? DoubleCrypto::documentReply(json) : json, status);
+    const auto positions = YDKServerManager::instance()->getPosition(QStringLiteral("p#1 &x"), QStringLiteral("floor"));
+    QVERIFY(positions);
+    QStringList got;
+    for (auto it = positions->cbegin(); it != positions->cend(); ++it)
+        got << it.key() + QLatin1Char('=') + it.value();
+    QCOMPARE(got, pairs);
+    QCOMPARE(m_double.document().calls().size(), 1);
+    const DocumentCall &call = m_double.document().calls().first();
+    QVERIFY(call.tokenValid);
+    QCOMPARE(call.request.method, QByteArray("GET"));
+    QCOMPARE(call.request.queryValue(QStringLiteral("proid")), QStringLiteral("p#1 &x"));
+    QCOMPARE(call.request.queryValue(QStringLiteral("cj")), QStringLiteral("floor"));
+    const QStringList errors = s_messages.filter(QStringLiteral("getPosition reply error::"));
+    QCOMPARE(errors.size(), status == 200 ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerManager)

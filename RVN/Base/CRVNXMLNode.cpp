@@ -1,0 +1,629 @@
+#include "CRVNXMLNode.h"
+
+#include "CRVNXMLDocument.h"
+#include "CRVNXMLNodeAttribute.h"
+#include "CRVNXMLNodeAttributes.h"
+#include "CRVNXMLNodeList.h"
+#include "RVNBaseUtils.h"
+#include "RVNXMLReader.h"
+#include "RVNXMLText.h"
+#include "RVNXMLWriter.h"
+
+#include <QIODevice>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+std::shared_ptr<RVNXMLDocumentLink> linkOf(IRVNXMLDocument *document)
+{
+    return document ? static_cast<CRVNXMLDocument *>(document)->link() : nullptr;
+}
+
+CRVNXMLNode *referenced(CRVNXMLNode *node)
+{
+    if (node)
+        node->AddRef();
+    return node;
+}
+
+// Nodes whose last reference went while a subtree was being destroyed; see ~CRVNXMLNode.
+thread_local std::vector<CRVNXMLNode *> *t_dyingNodes = nullptr;
+
+} // namespace
+
+CRVNXMLNode::CRVNXMLNode(IRVNXMLNode *parent, quint8 options, int type, IRVNXMLDocument *document)
+    : CRVNXMLNode(static_cast<CRVNXMLNode *>(parent), options, type, linkOf(document))
+{
+}
+
+CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::shared_ptr<RVNXMLDocumentLink> document)
+    : m_type(type)
+    , m_options(options)
+    , m_parent(parent)
+    , m_attributes(new CRVNXMLNodeAttributes(options))
+    , m_children(new CRVNXMLNodeList(this))
+    , m_document(std::move(document))
+{
+    m_attributes->AddRef();
+    m_children->AddRef();
+}
+
+CRVNXMLNode::~CRVNXMLNode()
+{
+    // Releasing children from inside this destructor would recurse once per level, and a
+    // deeply nested input would overflow the stack. The outermost dying node collects the
+    // orphans and releases them one by one; nested destructors only hand theirs over.
+    std::vector<CRVNXMLNode *> dying;
+    const bool outermost = t_dyingNodes == nullptr;
+    if (outermost)
+        t_dyingNodes = &dying;
+    if (m_children->refCount() == 1)
+        m_children->takeAllInto(*t_dyingNodes);
+    m_children->detachFromOwner();
+    m_children->Release();
+    m_attributes->Release();
+    if (outermost) {
+        while (!dying.empty()) {
+            CRVNXMLNode *node = dying.back();
+            dying.pop_back();
+            node->Release();
+        }
+        t_dyingNodes = nullptr;
+    }
+}
+
+const char *CRVNXMLNode::typeName(int type)
+{
+    static const char *const names[] = {"#element", "#text", "#cdata-section", "#comment"};
+    return type >= 0 && type <= 3 ? names[type] : nullptr;
+}
+
+HRESULT CRVNXMLNode::QueryInterface(REFIID riid, void **object)
+{
+    return internalQueryInterface(riid, object);
+}
+
+ULONG CRVNXMLNode::AddRef()
+{
+    return internalAddRef();
+}
+
+ULONG CRVNXMLNode::Release()
+{
+    return internalRelease();
+}
+
+IUnknown *CRVNXMLNode::primaryUnknown()
+{
+    return static_cast<IRVNXMLNode *>(this);
+}
+
+CRVNXMLDocument *CRVNXMLNode::ownerDocumentRaw() const
+{
+    return m_document ? m_document->document : nullptr;
+}
+
+IRVNXMLNode *CRVNXMLNode::addChild(const QString &name)
+{
+    auto *child = new CRVNXMLNode(this, m_options, RVNXML_ELEMENT, m_document);
+    child->m_name = name;
+    m_children->appendNode(child);
+    return referenced(child);
+}
+
+CRVNXMLNode *CRVNXMLNode::cloneShallow() const
+{
+    auto *copy = new CRVNXMLNode(nullptr, m_options, m_type, m_document);
+    copy->m_name = m_name;
+    copy->m_text = m_text;
+    // Copied as they are rather than re-read from their text, so that names and values the
+    // attribute-list syntax cannot carry survive the copy.
+    for (int i = 0; i < m_attributes->size(); ++i) {
+        const CRVNXMLNodeAttribute *attribute = m_attributes->rawAt(i);
+        copy->m_attributes->appendRaw(attribute->storedName(), attribute->storedValue());
+    }
+    return copy;
+}
+
+IRVNXMLNode *CRVNXMLNode::cloneNode(bool deep)
+{
+    CRVNXMLNode *copy = referenced(cloneShallow());
+    if (deep) {
+        // Iterative, so that depth costs no stack.
+        std::vector<std::pair<const CRVNXMLNode *, CRVNXMLNode *>> work {{this, copy}};
+        while (!work.empty()) {
+            const auto [source, target] = work.back();
+            work.pop_back();
+            for (int i = 0; i < source->m_children->size(); ++i) {
+                const CRVNXMLNode *child = source->m_children->rawAt(i);
+                CRVNXMLNode *childCopy = child->cloneShallow();
+                target->m_children->appendNode(childCopy);
+                work.emplace_back(child, childCopy);
+            }
+        }
+    }
+    return copy;
+}
+
+bool CRVNXMLNode::hasAttribute(const QString &name)
+{
+    return m_attributes->indexOf(name) != -1;
+}
+
+IRVNXMLNode *CRVNXMLNode::nextSibling()
+{
+    if (!m_parent)
+        return nullptr;
+    const CRVNXMLNodeList *siblings = m_parent->m_children;
+    const int index = siblings->rawIndexOf(this);
+    if (index < 0 || index + 1 >= siblings->size())
+        return nullptr;
+    return referenced(siblings->rawAt(index + 1));
+}
+
+IRVNXMLNode *CRVNXMLNode::previousSibling()
+{
+    if (!m_parent)
+        return nullptr;
+    const CRVNXMLNodeList *siblings = m_parent->m_children;
+    const int index = siblings->rawIndexOf(this);
+    if (index <= 0)
+        return nullptr;
+    return referenced(siblings->rawAt(index - 1));
+}
+
+bool CRVNXMLNode::boolValue()
+{
+    return m_text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+double CRVNXMLNode::floatValue()
+{
+    return strToFloat(m_text);
+}
+
+int CRVNXMLNode::intValue()
+{
+    return strToInt(m_text);
+}
+
+QString CRVNXMLNode::text()
+{
+    return xmlUnescape(m_text, m_options & RVNXML_READ_LINEBREAK_REFS);
+}
+
+QVariant CRVNXMLNode::variantValue()
+{
+    return QVariant();
+}
+
+IRVNXMLNodeAttributes *CRVNXMLNode::attributes()
+{
+    m_attributes->AddRef();
+    return m_attributes;
+}
+
+IRVNXMLNodeList *CRVNXMLNode::childNodes()
+{
+    m_children->AddRef();
+    return m_children;
+}
+
+bool CRVNXMLNode::hasChildNodes()
+{
+    return m_children->size() > 0;
+}
+
+int CRVNXMLNode::level()
+{
+    int level = 0;
+    for (const CRVNXMLNode *p = m_parent; p; p = p->m_parent)
+        ++level;
+    return level;
+}
+
+QString CRVNXMLNode::nodeName()
+{
+    return m_name;
+}
+
+int CRVNXMLNode::nodeType()
+{
+    return m_type;
+}
+
+IRVNXMLNode *CRVNXMLNode::parentNode()
+{
+    return referenced(m_parent);
+}
+
+QString CRVNXMLNode::rawText()
+{
+    return m_text;
+}
+
+QString CRVNXMLNode::tagXml()
+{
+    switch (m_type) {
+    case RVNXML_TEXT: return m_text;
+    case RVNXML_CDATA: return QLatin1String("<![CDATA[") + m_text + QLatin1String("]]>");
+    case RVNXML_COMMENT: return QLatin1String("<!--") + m_text + QLatin1String("-->");
+    default:
+        if (m_attributes->size() == 0)
+            return QLatin1Char('<') + m_name + QLatin1Char('>');
+        return QLatin1Char('<') + m_name + QLatin1Char(' ') + m_attributes->xml() + QLatin1Char('>');
+    }
+}
+
+void CRVNXMLNode::setBoolValue(bool value)
+{
+    m_text = value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void CRVNXMLNode::setFloatValue(double value)
+{
+    m_text = floatToStr(value);
+}
+
+void CRVNXMLNode::setIntValue(int value)
+{
+    m_text = QString::number(value);
+}
+
+void CRVNXMLNode::setText(const QString &text)
+{
+    m_text = xmlEscape(text, m_options & RVNXML_WRITE_LINEBREAK_REFS);
+}
+
+void CRVNXMLNode::setVariantValue(const QVariant &value)
+{
+    m_text = value.toString();
+}
+
+void CRVNXMLNode::setNodeName(const QString &name)
+{
+    m_name = name;
+}
+
+void CRVNXMLNode::setNodeType(int type)
+{
+    if (type == m_type)
+        return;
+    m_type = type;
+    if (type >= RVNXML_TEXT && type <= RVNXML_COMMENT)
+        m_name = QLatin1String(typeName(type));
+}
+
+void CRVNXMLNode::setParentNode(IRVNXMLNode *parent)
+{
+    m_parent = static_cast<CRVNXMLNode *>(parent);
+}
+
+void CRVNXMLNode::setRawText(const QString &text)
+{
+    m_text = text;
+}
+
+void CRVNXMLNode::setTagXml(const QString &tag)
+{
+    setTagXmlRange(tag, 0, tag.size());
+}
+
+void CRVNXMLNode::setTagXmlRange(const QString &tag, int begin, int end)
+{
+    const QLatin1Char space(' ');
+    while (begin < end && tag.at(begin) == space)
+        ++begin;
+    if (begin < end && tag.at(begin) == QLatin1Char('<'))
+        ++begin;
+    while (end > begin && tag.at(end - 1) == space)
+        --end;
+    if (end > begin && tag.at(end - 1) == QLatin1Char('>'))
+        --end;
+    if (end > begin && tag.at(end - 1) == QLatin1Char('/'))
+        --end;
+    while (begin < end && tag.at(begin) == space)
+        ++begin;
+    while (end > begin && tag.at(end - 1) == space)
+        --end;
+
+    // Only U+0020 separates the name; the content has no space at either end here.
+    int blank = begin;
+    while (blank < end && tag.at(blank) != space)
+        ++blank;
+    if (blank < end) {
+        m_name = tag.mid(begin, blank - begin);
+        m_attributes->setXmlRange(tag, blank + 1, end);
+    } else {
+        m_name = tag.mid(begin, end - begin);
+        m_attributes->clear();
+    }
+}
+
+void CRVNXMLNode::loadFromStream(QIODevice *device)
+{
+    m_children->clear();
+    m_attributes->clear();
+    const QString text = QString::fromUtf8(device->readAll());
+    RVNXMLReader::readInto(text, this);
+}
+
+void CRVNXMLNode::saveToStream(QIODevice *device)
+{
+    RVNXMLWriter::writeNode(this, device);
+}
+
+qint64 CRVNXMLNode::int64Value()
+{
+    return strToInt64(m_text);
+}
+
+void CRVNXMLNode::setInt64Value(qint64 value)
+{
+    m_text = QString::number(value);
+}
+
+static bool isSelfOrAncestor(const CRVNXMLNode *candidate, const CRVNXMLNode *node)
+{
+    for (const CRVNXMLNode *p = node; p; p = p->parentRaw()) {
+        if (p == candidate)
+            return true;
+    }
+    return false;
+}
+
+void CRVNXMLNode::detach(CRVNXMLNode *node)
+{
+    if (CRVNXMLNode *oldParent = node->m_parent; oldParent && oldParent != this)
+        oldParent->m_children->remove(node);
+    m_children->remove(node);
+}
+
+IRVNXMLNode *CRVNXMLNode::replaceChild(IRVNXMLNode *newChild, IRVNXMLNode *oldChild)
+{
+    auto *node = static_cast<CRVNXMLNode *>(newChild);
+    auto *old = static_cast<CRVNXMLNode *>(oldChild);
+    if (!node || !old || m_children->rawIndexOf(old) < 0)
+        return nullptr;
+    if (node == old)
+        return referenced(node);
+    if (isSelfOrAncestor(node, this))
+        return nullptr;
+    referenced(node); // kept across the removals, then handed to the caller
+    detach(node);
+    // The index is taken after the new child left the list, so the old child is still there.
+    m_children->insert(m_children->rawIndexOf(old), node);
+    m_children->remove(old);
+    return node;
+}
+
+IRVNXMLNode *CRVNXMLNode::insertAfter(IRVNXMLNode *newChild, IRVNXMLNode *refChild)
+{
+    auto *node = static_cast<CRVNXMLNode *>(newChild);
+    auto *ref = static_cast<CRVNXMLNode *>(refChild);
+    if (!node || isSelfOrAncestor(node, this))
+        return nullptr;
+    referenced(node);
+    if (node == ref && m_children->rawIndexOf(node) >= 0)
+        return node;
+    detach(node);
+    const int index = m_children->rawIndexOf(ref);
+    m_children->insert(index >= 0 ? index + 1 : 0, node);
+    return node;
+}
+
+IRVNXMLNode *CRVNXMLNode::childNode(const QString &name)
+{
+    const int index = m_children->indexOfName(name);
+    return index < 0 ? nullptr : referenced(m_children->rawAt(index));
+}
+
+IRVNXMLNode *CRVNXMLNode::insertBefore(IRVNXMLNode *newChild, IRVNXMLNode *refChild)
+{
+    auto *node = static_cast<CRVNXMLNode *>(newChild);
+    auto *ref = static_cast<CRVNXMLNode *>(refChild);
+    if (!node || isSelfOrAncestor(node, this))
+        return nullptr;
+    referenced(node);
+    if (node == ref && m_children->rawIndexOf(node) >= 0)
+        return node;
+    detach(node);
+    const int index = m_children->rawIndexOf(ref);
+    m_children->insert(index >= 0 ? index : 0, node);
+    return node;
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNode::attributeNode(const QString &name)
+{
+    const int index = m_attributes->indexOf(name);
+    return index < 0 ? nullptr : m_attributes->item(index);
+}
+
+QString CRVNXMLNode::tagName()
+{
+    return m_name;
+}
+
+IRVNXMLNode *CRVNXMLNode::nextSiblingNamed(const QString &name)
+{
+    if (!m_parent)
+        return nullptr;
+    const CRVNXMLNodeList *siblings = m_parent->m_children;
+    const int index = siblings->rawIndexOf(this);
+    if (index < 0)
+        return nullptr;
+    for (int i = index + 1; i < siblings->size(); ++i) {
+        CRVNXMLNode *sibling = siblings->rawAt(i);
+        if (sibling->m_type == RVNXML_ELEMENT && (name.isEmpty() || sibling->m_name == name))
+            return referenced(sibling);
+    }
+    return nullptr;
+}
+
+IRVNXMLNode *CRVNXMLNode::appendChild(IRVNXMLNode *node)
+{
+    auto *child = static_cast<CRVNXMLNode *>(node);
+    if (!child || isSelfOrAncestor(child, this))
+        return nullptr;
+    referenced(child);
+    detach(child);
+    m_children->appendNode(child);
+    return child;
+}
+
+IRVNXMLNode *CRVNXMLNode::removeChild(IRVNXMLNode *node)
+{
+    // The reference is added first: the list may hold the last one.
+    CRVNXMLNode *child = referenced(static_cast<CRVNXMLNode *>(node));
+    if (child)
+        m_children->remove(child);
+    return child;
+}
+
+void CRVNXMLNode::setTagName(const QString &name)
+{
+    m_name = name;
+}
+
+QString CRVNXMLNode::localName()
+{
+    return m_name;
+}
+
+void CRVNXMLNode::collectNamed(const QString &name, CRVNXMLNodeList *result) const
+{
+    // Depth first in document order: a match, then the matches below it.
+    std::vector<std::pair<const CRVNXMLNode *, int>> stack {{this, 0}};
+    while (!stack.empty()) {
+        auto &[node, next] = stack.back();
+        if (next >= node->m_children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        CRVNXMLNode *child = node->m_children->rawAt(next++);
+        if (child->m_name == name) {
+            result->appendNode(child);
+            stack.emplace_back(child, 0);
+        }
+    }
+}
+
+IRVNXMLNodeList *CRVNXMLNode::elementsByName(const QString &name)
+{
+    auto *result = new CRVNXMLNodeList(nullptr);
+    result->AddRef();
+    collectNamed(name, result);
+    return result;
+}
+
+IRVNXMLNode *CRVNXMLNode::self()
+{
+    return referenced(this);
+}
+
+QString CRVNXMLNode::textContent()
+{
+    return text();
+}
+
+void CRVNXMLNode::setAttributeInt(const QString &name, int value)
+{
+    m_attributes->findOrAdd(name)->setIntValue(value);
+}
+
+void CRVNXMLNode::setAttribute(const QString &name, const QString &value)
+{
+    m_attributes->findOrAdd(name)->setText(value);
+}
+
+QString CRVNXMLNode::attribute(const QString &name, const QString &defaultValue)
+{
+    const int index = m_attributes->indexOf(name);
+    return index < 0 ? defaultValue : m_attributes->rawAt(index)->text();
+}
+
+void CRVNXMLNode::reserved53() { }
+
+QString CRVNXMLNode::nodeText()
+{
+    return text();
+}
+
+IRVNXMLDocument *CRVNXMLNode::ownerDocument()
+{
+    CRVNXMLDocument *document = ownerDocumentRaw();
+    if (!document)
+        return nullptr;
+    document->AddRef();
+    return document;
+}
+
+IRVNXMLNode *CRVNXMLNode::asElement()
+{
+    return m_type == RVNXML_ELEMENT ? referenced(this) : nullptr;
+}
+
+bool CRVNXMLNode::isElement()
+{
+    return m_type == RVNXML_ELEMENT;
+}
+
+bool CRVNXMLNode::reserved58()
+{
+    return false;
+}
+
+IRVNXMLNode *CRVNXMLNode::parent()
+{
+    return parentNode();
+}
+
+void CRVNXMLNode::setNodeText(const QString &text)
+{
+    setText(text);
+}
+
+IRVNXMLNode *CRVNXMLNode::firstChild()
+{
+    return m_children->size() ? referenced(m_children->rawAt(0)) : nullptr;
+}
+
+IRVNXMLNode *CRVNXMLNode::lastChild()
+{
+    const int n = m_children->size();
+    return n ? referenced(m_children->rawAt(n - 1)) : nullptr;
+}
+
+void CRVNXMLNode::removeAttribute(const QString &name)
+{
+    m_attributes->removeAt(m_attributes->indexOf(name));
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNode::setAttributeNode(IRVNXMLNodeAttribute *attribute)
+{
+    if (!attribute)
+        return nullptr;
+    CRVNXMLNodeAttribute *own = m_attributes->findOrAdd(attribute->name());
+    own->setText(attribute->text());
+    own->AddRef();
+    return own;
+}
+
+IRVNXMLNode *CRVNXMLNode::childNamed(const QString &name)
+{
+    for (int i = 0; i < m_children->size(); ++i) {
+        CRVNXMLNode *child = m_children->rawAt(i);
+        if (child->m_name == name)
+            return referenced(child);
+    }
+    return nullptr;
+}
+
+QString CRVNXMLNode::toJson()
+{
+    return QString();
+}
+
+void CRVNXMLNode::fromJson(const QString &) { }

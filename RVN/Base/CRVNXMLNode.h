@@ -1,0 +1,135 @@
+// One node of the library's XML model: an element, a text, a CDATA section or a comment.
+// The node owns its attribute collection and child list; parent and owner document are
+// back pointers that are cleared when what they point at goes away.
+#pragma once
+
+#include "GInterfaceObject.h"
+#include "IRVNXML.h"
+
+#include <memory>
+
+class CRVNXMLDocument;
+class CRVNXMLNodeAttributes;
+class CRVNXMLNodeList;
+
+// Shared between a document and the nodes created for it; the document clears it as it dies,
+// so a node that outlives its document answers a null owner instead of a dangling one.
+struct RVNXMLDocumentLink
+{
+    CRVNXMLDocument *document = nullptr;
+};
+
+class CRVNXMLNode : public GInterfaceObject, public IRVNXMLNode, public IRVNXMLJSONPersistent
+{
+public:
+    CRVNXMLNode(IRVNXMLNode *parent, quint8 options, int type, IRVNXMLDocument *document);
+    ~CRVNXMLNode() override;
+
+    // The node-kind names used as names of the non-element kinds; null outside 0..3.
+    static const char *typeName(int type);
+
+    HRESULT QueryInterface(REFIID riid, void **object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    IRVNXMLNode *addChild(const QString &name) override;
+    IRVNXMLNode *cloneNode(bool deep) override;
+    bool hasAttribute(const QString &name) override;
+    IRVNXMLNode *nextSibling() override;
+    IRVNXMLNode *previousSibling() override;
+    bool boolValue() override;
+    double floatValue() override;
+    int intValue() override;
+    QString text() override;
+    QVariant variantValue() override;
+    IRVNXMLNodeAttributes *attributes() override;
+    IRVNXMLNodeList *childNodes() override;
+    bool hasChildNodes() override;
+    int level() override;
+    QString nodeName() override;
+    int nodeType() override;
+    IRVNXMLNode *parentNode() override;
+    QString rawText() override;
+    QString tagXml() override;
+    void setBoolValue(bool value) override;
+    void setFloatValue(double value) override;
+    void setIntValue(int value) override;
+    void setText(const QString &text) override;
+    void setVariantValue(const QVariant &value) override;
+    void setNodeName(const QString &name) override;
+    void setNodeType(int type) override;
+    void setParentNode(IRVNXMLNode *parent) override;
+    void setRawText(const QString &text) override;
+    void setTagXml(const QString &tag) override;
+    void loadFromStream(QIODevice *device) override;
+    void saveToStream(QIODevice *device) override;
+    qint64 int64Value() override;
+    void setInt64Value(qint64 value) override;
+    IRVNXMLNode *replaceChild(IRVNXMLNode *newChild, IRVNXMLNode *oldChild) override;
+    IRVNXMLNode *insertAfter(IRVNXMLNode *newChild, IRVNXMLNode *refChild) override;
+    IRVNXMLNode *childNode(const QString &name) override;
+    IRVNXMLNode *insertBefore(IRVNXMLNode *newChild, IRVNXMLNode *refChild) override;
+    IRVNXMLNodeAttribute *attributeNode(const QString &name) override;
+    QString tagName() override;
+    IRVNXMLNode *nextSiblingNamed(const QString &name) override;
+    IRVNXMLNode *appendChild(IRVNXMLNode *node) override;
+    IRVNXMLNode *removeChild(IRVNXMLNode *node) override;
+    void setTagName(const QString &name) override;
+    QString localName() override;
+    IRVNXMLNodeList *elementsByName(const QString &name) override;
+    IRVNXMLNode *self() override;
+    QString textContent() override;
+    void setAttributeInt(const QString &name, int value) override;
+    void setAttribute(const QString &name, const QString &value) override;
+    QString attribute(const QString &name, const QString &defaultValue) override;
+    void reserved53() override;
+    QString nodeText() override;
+    IRVNXMLDocument *ownerDocument() override;
+    IRVNXMLNode *asElement() override;
+    bool isElement() override;
+    bool reserved58() override;
+    IRVNXMLNode *parent() override;
+    void setNodeText(const QString &text) override;
+    IRVNXMLNode *firstChild() override;
+    IRVNXMLNode *lastChild() override;
+    void removeAttribute(const QString &name) override;
+    IRVNXMLNodeAttribute *setAttributeNode(IRVNXMLNodeAttribute *attribute) override;
+    IRVNXMLNode *childNamed(const QString &name) override;
+
+    QString toJson() override;
+    void fromJson(const QString &json) override;
+
+    // setTagXml of tag[begin, end) without copying it out first.
+    void setTagXmlRange(const QString &tag, int begin, int end);
+
+    // The library's own cheap access, without added references.
+    const QString &nameRef() const { return m_name; }
+    const QString &rawTextRef() const { return m_text; }
+    int type() const { return m_type; }
+    quint8 nodeOptions() const { return m_options; }
+    CRVNXMLNode *parentRaw() const { return m_parent; }
+    void setParentRaw(CRVNXMLNode *parent) { m_parent = parent; }
+    CRVNXMLNodeList *children() const { return m_children; }
+    CRVNXMLNodeAttributes *attributeList() const { return m_attributes; }
+    CRVNXMLDocument *ownerDocumentRaw() const;
+
+protected:
+    IUnknown *primaryUnknown() override;
+
+private:
+    CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::shared_ptr<RVNXMLDocumentLink> document);
+    // Takes the node out of wherever it hangs (this list or another parent's); the caller
+    // holds a reference so it survives.
+    void detach(CRVNXMLNode *node);
+    CRVNXMLNode *cloneShallow() const;
+    void collectNamed(const QString &name, CRVNXMLNodeList *result) const;
+
+    int m_type;
+    QString m_name;
+    QString m_text;
+    quint8 m_options;
+    CRVNXMLNode *m_parent;
+    CRVNXMLNodeAttributes *m_attributes;
+    CRVNXMLNodeList *m_children;
+    std::shared_ptr<RVNXMLDocumentLink> m_document;
+};

@@ -1,0 +1,37 @@
+// Counted pointer to an XML node, with the shortcuts the configuration code uses. The
+// members marked "null-safe" answer an empty result for a null pointer; the others need a
+// node.
+#pragma once
+
+#include "GInterfacePtr.h"
+#include "IRVNXML.h"
+#include "IRVNXMLNodeListPtr.h"
+
+class IRVNXMLNodePtr : public GInterfacePtr<IRVNXMLNode>
+{
+public:
+    using GInterfacePtr::GInterfacePtr;
+
+    // Null-safe.
+    QString name() const;
+    QString attribute(const QString &name, const QString &defaultValue = QString()) const;
+    IRVNXMLNodeListPtr childNodes() const;
+    IRVNXMLNodePtr childNode(const QString &name) const;
+    IRVNXMLNodePtr nextSiblingNamed(const QString &name) const;
+    IRVNXMLNodePtr appendChild(const IRVNXMLNodePtr &node) const;
+    IRVNXMLNodePtr removeChild(const IRVNXMLNodePtr &node) const;
+    IRVNXMLNodePtr parent() const;
+    bool hasChildNodes() const;
+
+    // Need a node.
+    bool hasAttribute(const QString &name) const;
+    QString nodeName() const;
+    void setNodeName(const QString &name) const;
+    void setAttribute(const QString &name, const QString &value) const;
+    void setAttributeInt(const QString &name, int value) const;
+    IRVNXMLNodePtr cloneNode(bool deep) const;
+};
+
+// The first child element of node whose name equals name ignoring case; null when node is
+// null or nothing matches.
+IRVNXMLNodePtr findChildNode(const IRVNXMLNodePtr &node, const QString &name);

@@ -1,0 +1,210 @@
+#include "RVNXMLReader.h"
+
+#include "CRVNXMLDocument.h"
+#include "CRVNXMLNode.h"
+#include "CRVNXMLNodeList.h"
+#include "RVNException.h"
+#include "RVNXMLText.h"
+
+namespace {
+
+const char kSymbolMismatch[] = "XML标识符号不匹配";
+const char kCDataMismatch[] = "XML 标识符号不匹配";
+const char kEmptyConstruct[] = "XML节点内容不能为空";
+const char kTagMismatch[] = "XML标识符不匹配";
+const char kIllegalContent[] = "节点内容非法";
+
+const int kMinCommentLength = 7; // "<!--" + "-->"
+const int kMinCDataLength = 12; // "<![CDATA[" + "]]>"
+
+} // namespace
+
+RVNXMLReader::RVNXMLReader(const QString &text, CRVNXMLNode *root, quint8 options, CRVNXMLDocument *document)
+    : m_text(text)
+    , m_root(root)
+    , m_options(options)
+    , m_document(document)
+{
+    if (m_root)
+        m_root->AddRef();
+}
+
+RVNXMLReader::~RVNXMLReader()
+{
+    if (m_root)
+        m_root->Release();
+}
+
+CRVNXMLNode *RVNXMLReader::readDocument(const QString &text, int start, quint8 options, CRVNXMLDocument *document)
+{
+    RVNXMLReader reader(text, nullptr, options, document);
+    reader.read(start);
+    CRVNXMLNode *root = reader.m_root;
+    reader.m_root = nullptr;
+    return root;
+}
+
+void RVNXMLReader::readInto(const QString &text, CRVNXMLNode *node)
+{
+    RVNXMLReader reader(text, node, node->nodeOptions(), node->ownerDocumentRaw());
+    reader.read(0);
+}
+
+void RVNXMLReader::fail(const char *message) const
+{
+    raiseRVNException(QString::fromUtf8(message) + QStringLiteral("，错误位置 ") + QString::number(m_pos), -1);
+}
+
+void RVNXMLReader::read(int start)
+{
+    m_pos = start;
+    while (m_pos < m_text.size()) {
+        if (m_text.at(m_pos) != QLatin1Char('<')) {
+            int next = m_text.indexOf(QLatin1Char('<'), m_pos);
+            if (next < 0)
+                next = m_text.size();
+            // Only the last text run inside an element stays its text; runs outside the
+            // root (white space between top-level constructs) are dropped.
+            if (m_current)
+                m_current->setRawText(m_text.mid(m_pos, next - m_pos));
+            m_pos = next;
+            continue;
+        }
+
+        int gt = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
+        if (gt < 0)
+            fail(kSymbolMismatch);
+        if (gt - m_pos + 1 <= 2)
+            fail(kEmptyConstruct);
+        // Comments and CDATA sections are recognised before the quote rule, so their
+        // content is kept as written.
+        if (readComment(gt) || readCData(gt))
+            continue;
+        gt = applyQuoteRule(gt);
+
+        const QChar second = m_text.at(m_pos + 1);
+        if (second == QLatin1Char('/')) {
+            if (!m_current)
+                fail(kTagMismatch);
+            closeCurrent();
+        } else if (second == QLatin1Char('?') || second == QLatin1Char('!')) {
+            // A declaration can only confirm version "1.0" and UTF-8, which the reader
+            // assumes anyway; other "<!" constructs are skipped.
+        } else {
+            readStartTag(gt);
+        }
+        m_pos = gt + 1;
+    }
+}
+
+bool RVNXMLReader::readComment(int gt)
+{
+    if (gt - m_pos + 1 < kMinCommentLength || m_text.midRef(m_pos + 1, 3) != QLatin1String("!--"))
+        return false;
+    const int begin = m_pos + 4;
+    int end; // index of the closing "-->"
+    if (m_text.at(gt - 1) == QLatin1Char('-') && m_text.at(gt - 2) == QLatin1Char('-')) {
+        end = gt - 2;
+    } else {
+        end = findSubString(QStringLiteral("-->"), m_text, begin);
+        if (end < 0)
+            fail(kSymbolMismatch);
+    }
+    if (!(m_options & RVNXML_DROP_COMMENTS))
+        addSpecialNode(RVNXML_COMMENT, begin, end);
+    m_pos = end + 3;
+    return true;
+}
+
+bool RVNXMLReader::readCData(int gt)
+{
+    if (gt - m_pos + 1 < kMinCDataLength || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
+        return false;
+    const int begin = m_pos + 9;
+    int end; // index of the closing "]]>"
+    if (m_text.at(gt - 1) == QLatin1Char(']') && m_text.at(gt - 2) == QLatin1Char(']')) {
+        end = gt - 2;
+    } else {
+        end = findSubString(QStringLiteral("]]>"), m_text, begin);
+        if (end < 0)
+            fail(kCDataMismatch);
+    }
+    if (!(m_options & RVNXML_DROP_CDATA))
+        addSpecialNode(RVNXML_CDATA, begin, end);
+    m_pos = end + 3;
+    return true;
+}
+
+// While the construct holds an odd number of double quotation marks its ">" lies inside an
+// attribute value: it becomes "&gt;" and the construct runs on to the next ">".
+int RVNXMLReader::applyQuoteRule(int gt)
+{
+    int quotes = 0;
+    int scanned = m_pos;
+    for (;;) {
+        for (; scanned <= gt; ++scanned) {
+            if (m_text.at(scanned) == QLatin1Char('"'))
+                ++quotes;
+        }
+        if (quotes % 2 == 0)
+            return gt;
+        m_text[gt] = QLatin1Char('&');
+        m_text.insert(gt + 1, QLatin1String("gt;"));
+        scanned = gt + 4;
+        gt = m_text.indexOf(QLatin1Char('>'), scanned);
+        if (gt < 0)
+            fail(kSymbolMismatch);
+    }
+}
+
+void RVNXMLReader::readStartTag(int gt)
+{
+    const int tagEnd = gt + 1;
+    if (!m_current && m_root) {
+        // A second top-level element is read into the first one.
+        m_root->setTagXmlRange(m_text, m_pos, tagEnd);
+        m_current = m_root;
+    } else {
+        auto *node = new CRVNXMLNode(m_current, m_options, RVNXML_ELEMENT, m_document);
+        node->AddRef();
+        node->setTagXmlRange(m_text, m_pos, tagEnd);
+        if (m_current)
+            m_current->children()->appendNode(node);
+        else
+            adoptRoot(node);
+        node->Release();
+        m_current = node;
+    }
+    if (m_text.at(gt - 1) == QLatin1Char('/')) {
+        if (!m_current)
+            fail(kTagMismatch);
+        closeCurrent();
+    }
+}
+
+void RVNXMLReader::addSpecialNode(int type, int begin, int end)
+{
+    if (!m_current && m_root)
+        fail(kIllegalContent);
+    auto *node = new CRVNXMLNode(m_current, m_options, type, m_document);
+    node->AddRef();
+    node->setNodeName(QLatin1String(CRVNXMLNode::typeName(type)));
+    node->setRawText(m_text.mid(begin, end - begin));
+    if (m_current)
+        m_current->children()->appendNode(node);
+    else
+        adoptRoot(node);
+    node->Release();
+}
+
+void RVNXMLReader::adoptRoot(CRVNXMLNode *node)
+{
+    node->AddRef();
+    m_root = node;
+}
+
+// The reader never climbs above the root: a node reading itself keeps its own parent.
+void RVNXMLReader::closeCurrent()
+{
+    m_current = m_current == m_root ? nullptr : m_current->parentRaw();
+}

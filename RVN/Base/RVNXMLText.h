@@ -1,0 +1,23 @@
+// Text helpers shared by the XML reader, nodes and attributes.
+#pragma once
+
+#include <QString>
+
+// Index of the first occurrence of sub in text at or after from; -1 when sub is empty,
+// when it cannot fit after from, or when it does not occur.
+int findSubString(const QString &sub, const QString &text, int from);
+
+// Replaces &lt; &gt; &amp; &apos; &quot; (and with lineBreaks also &#xA; &#xa; &#xD; &#xd;)
+// in one left-to-right pass: a replaced character is never examined again, other references
+// stay as they are.
+QString xmlUnescape(const QString &text, bool lineBreaks);
+
+// The "=" that separates a name from its value: the first one at or after from (and before
+// end) met after an even number of double and of single quotation marks; -1 when none.
+int findEqualsOutsideQuotes(const QString &text, int from, int end);
+
+// True for the characters a name is trimmed of (everything at or below U+0020).
+inline bool isXmlBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}

@@ -1,0 +1,39 @@
+// Writes CRVNXMLNode trees as text: a document with its declaration, four spaces of
+// indentation per level and "\r\n" line ends when formatted (else one space between
+// pieces), or a single node as one line. No byte-order mark is written.
+#pragma once
+
+#include <QString>
+
+class CRVNXMLDocument;
+class CRVNXMLNode;
+class QIODevice;
+
+class RVNXMLWriter
+{
+public:
+    // storedText: each node's stored (escaped) text rather than its unescaped text().
+    // utf8: UTF-8 whatever the document's encoding says; otherwise a document whose
+    // encoding is not "utf-8" is written in the local 8-bit encoding.
+    static void writeDocument(CRVNXMLDocument *document, QIODevice *device, bool storedText, bool utf8);
+    // The node and its subtree on one line, stored text, UTF-8.
+    static void writeNode(CRVNXMLNode *node, QIODevice *device);
+
+private:
+    RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator, bool storedText);
+    ~RVNXMLWriter();
+    void writeTree(CRVNXMLNode *root, int baseLevel);
+    bool enter(CRVNXMLNode *node, int level);
+    void put(const QString &piece);
+    void putIndent(int level);
+    void flush();
+    QString textOf(CRVNXMLNode *node) const;
+    static QString startTag(CRVNXMLNode *node, bool empty);
+
+    QIODevice *m_device;
+    bool m_indent;
+    bool m_utf8;
+    QString m_separator;
+    bool m_storedText;
+    QString m_pending;
+};

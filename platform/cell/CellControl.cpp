@@ -1,0 +1,431 @@
+#include "CellControl.h"
+
+#include "CellArgs.h"
+#include "CellControl_p.h"
+#include "CellDocument.h"
+#include "CellFormula.h"
+#include "CellSignature.h"
+#include "CellTextMeasurer.h"
+#include "QAxWidget.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QBuffer>
+#include <QTimer>
+
+const char *const CellControl::ClassId = "01E85C96-0576-423C-AA35-4DE078412088";
+
+namespace {
+
+constexpr int UndoDepth = 50;
+
+struct Resolved
+{
+    const void *op; // null: no operation of that name and count
+    int count; // -1: the signature names no parameters; the values decide
+    QByteArray name;
+    QByteArray normalized;
+};
+
+} // namespace
+
+void CellControl::registerControl()
+{
+    QAxWidget::registerControl(QLatin1String(ClassId), [](QAxWidget *host) { return new CellControl(host); });
+}
+
+CellControl::CellControl(QAxWidget *host)
+    : m_host(host)
+    , m_context(new QObject)
+{
+    resetViews();
+}
+
+CellControl::~CellControl() = default;
+
+const CellControl::Operation *CellControl::lookup(const QByteArray &key)
+{
+    static const QHash<QByteArray, const Operation *> index = [] {
+        QHash<QByteArray, const Operation *> h;
+        for (const Operation &op : operations())
+            h.insert(CellSignature::key(QByteArray(op.name).toLower(), op.count), &op);
+        return h;
+    }();
+    return index.value(key);
+}
+
+QVector<CellControl::OperationKey> CellControl::operationKeys()
+{
+    QVector<OperationKey> keys;
+    for (const Operation &op : operations())
+        keys.append({ QByteArray(op.name), op.count });
+    return keys;
+}
+
+QVariant CellControl::invoke(const char *signature, QVariantList &args)
+{
+    // Signatures are string literals at the call sites: resolve each spelling once.
+    static QHash<QByteArray, Resolved> cache;
+    auto it = cache.constFind(QByteArray::fromRawData(signature, int(qstrlen(signature))));
+    if (it == cache.constEnd()) {
+        const CellSignature parsed = CellSignature::parse(signature);
+        Resolved r { nullptr, parsed.paramCount, parsed.name, parsed.normalized };
+        if (parsed.paramCount >= 0)
+            r.op = lookup(CellSignature::key(parsed.name, parsed.paramCount));
+        it = cache.insert(QByteArray(signature), r);
+    }
+    const Resolved &res = *it;
+    int count = res.count;
+    const Operation *op = static_cast<const Operation *>(res.op);
+    if (count < 0) {
+        // No parameter list: a property read/write or a method given only values.
+        count = 0;
+        while (count < args.size() && args.at(count).isValid())
+            ++count;
+        op = lookup(CellSignature::key(res.name, count));
+    }
+    if (!op) {
+        const QString text = QString::fromLatin1(signature);
+        if (!m_unknown.contains(text))
+            m_unknown.append(text);
+        qWarning() << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
+        if (m_logCalls)
+            m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant(), false, {} });
+        return QVariant();
+    }
+    if (op->flags & Changes) {
+        beforeChange();
+        m_formulasDirty = true;
+    }
+    CellArgs a(args, count);
+    const QVariant result = op->run(*this, a);
+    if (m_logCalls)
+        m_callLog.append({ QByteArray(signature), res.normalized, args, result, false, {} });
+    return result;
+}
+
+void CellControl::clearCallLog()
+{
+    m_callLog.clear();
+    m_unknown.clear();
+}
+
+void CellControl::beforeChange()
+{
+    if (!m_undoOn || m_batchOpen)
+        return;
+    // One step per batch of API changes within one event-loop turn, or per user edit.
+    m_undo.append(m_book);
+    if (m_undo.size() > UndoDepth)
+        m_undo.removeFirst();
+    m_redo.clear();
+    m_batchOpen = true;
+    QTimer::singleShot(0, m_context.get(), [this] { m_batchOpen = m_eventDepth > 0; });
+}
+
+void CellControl::resetViews()
+{
+    m_views = QVector<SheetView>(m_book.sheets.size());
+    if (m_cur >= m_book.sheets.size())
+        m_cur = 0;
+    m_bestSheet = m_cur;
+}
+
+void CellControl::setWorkbook(CellWorkbook book)
+{
+    m_book = std::move(book);
+    m_cur = 0;
+    resetViews();
+    m_undo.clear();
+    m_redo.clear();
+    m_editorOpen = false;
+    m_walkCol = m_walkRow = 0;
+    m_formulasDirty = true;
+}
+
+void CellControl::ensureFormulas()
+{
+    if (!m_formulasDirty)
+        return;
+    m_formulasDirty = false;
+    for (CellSheet &s : m_book.sheets)
+        CellFormula::recompute(s);
+}
+
+CellSheet *CellControl::sheetAt(int s)
+{
+    if (s < 0 || s >= m_book.sheets.size())
+        return nullptr;
+    m_bestSheet = s;
+    return &m_book.sheets[s];
+}
+
+const CellSheet *CellControl::sheetAt(int s) const
+{
+    return s >= 0 && s < m_book.sheets.size() ? &m_book.sheets[s] : nullptr;
+}
+
+Cell *CellControl::cellAt(int c, int r, int s)
+{
+    CellSheet *sheet = sheetAt(s);
+    return sheet && sheet->isCell(c, r) ? &sheet->cell(c, r) : nullptr;
+}
+
+const Cell *CellControl::cellAt(int c, int r, int s) const
+{
+    const CellSheet *sheet = sheetAt(s);
+    return sheet && sheet->isCell(c, r) ? &sheet->cell(c, r) : nullptr;
+}
+
+void CellControl::fire(const char *signature, QVariantList &args)
+{
+    const QVariantList before = args;
+    if (m_host) {
+        ++m_eventDepth;
+        m_host->fireEvent(QByteArray(signature), args);
+        --m_eventDepth;
+    }
+    if (m_logCalls)
+        m_callLog.append({ QByteArray(signature), QByteArray(signature), args, QVariant(), true, before });
+}
+
+bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
+{
+    m_editorOpen = false;
+    // The handlers see the edited cell as current.
+    m_cur = sheet;
+    m_views[sheet].col = col;
+    m_views[sheet].row = row;
+    m_views[sheet].selection = { col, row, col, row };
+    const bool formula = text.startsWith(QLatin1Char('='));
+    if (formula) {
+        QVariantList allow { col, row, 1 };
+        fire("AllowInputFormula(int,int,int&)", allow);
+        if (allow.value(2).toInt() == 0)
+            return false;
+    }
+    beforeChange();
+    const PendingCommit outer = m_commit;
+    m_commit = { sheet, col, row, true };
+    QVariantList finish { text, 1 };
+    fire("EditFinish(QString&,int&)", finish);
+    const PendingCommit target = m_commit;
+    m_commit = outer;
+    if (finish.value(1).toInt() == 0 || !target.alive)
+        return true;
+    Cell *cell = cellAt(target.col, target.row, target.sheet);
+    if (!cell)
+        return true;
+    const QString stored = finish.value(0).toString();
+    ensureFormulas(); // compare shown results, not a stale one
+    const Cell before = *cell;
+    cell->clearContent();
+    if (formula && stored.startsWith(QLatin1Char('=')))
+        cell->formula = stored;
+    else
+        cell->text = stored;
+    m_formulasDirty = true;
+    ensureFormulas();
+    if (*cell != before) {
+        QVariantList changed { target.col, target.row, target.sheet };
+        fire("ChangeCell(int,int,int)", changed);
+    }
+    return true;
+}
+
+void CellControl::insertLines(int s, bool rows, int at, int count, bool copyFormat)
+{
+    CellSheet &sheet = m_book.sheets[s];
+    const int size = rows ? sheet.rows : sheet.cols;
+    // Sheets stay within what a view and a document can carry.
+    constexpr int MaxRows = 1 << 20, MaxCols = 1 << 14;
+    if (at < 1 || at > size + 1 || count <= 0 || size + count > (rows ? MaxRows : MaxCols)
+        || qint64(rows ? sheet.rows + count : sheet.rows) * (rows ? sheet.cols : sheet.cols + count) > (1 << 24))
+        return;
+    if (rows)
+        sheet.insertRows(at, count, copyFormat);
+    else
+        sheet.insertCols(at, count, copyFormat);
+    auto shift = [&](int &i) {
+        if (i >= at)
+            i += count;
+    };
+    SheetView &v = m_views[s];
+    shift(rows ? v.row : v.col);
+    shift(rows ? v.selection.r1 : v.selection.c1);
+    shift(rows ? v.selection.r2 : v.selection.c2);
+    if (m_commit.alive && m_commit.sheet == s)
+        shift(rows ? m_commit.row : m_commit.col);
+}
+
+void CellControl::deleteLines(int s, bool rows, int at, int count)
+{
+    CellSheet &sheet = m_book.sheets[s];
+    const int size = rows ? sheet.rows : sheet.cols;
+    if (at < 1 || at > size || count <= 0)
+        return;
+    count = std::min(count, size - at + 1);
+    if (rows)
+        sheet.deleteRows(at, count);
+    else
+        sheet.deleteCols(at, count);
+    const int left = rows ? sheet.rows : sheet.cols;
+    auto move = [&](int &i) {
+        if (i >= at + count)
+            i -= count;
+        else if (i >= at)
+            i = std::max(1, std::min(at, left));
+    };
+    SheetView &v = m_views[s];
+    move(rows ? v.row : v.col);
+    move(rows ? v.selection.r1 : v.selection.c1);
+    move(rows ? v.selection.r2 : v.selection.c2);
+    if (m_commit.alive && m_commit.sheet == s) {
+        int &i = rows ? m_commit.row : m_commit.col;
+        if (i >= at && i < at + count)
+            m_commit.alive = false;
+        else if (i >= at + count)
+            i -= count;
+    }
+}
+
+void CellControl::insertSheets(int at, int count)
+{
+    constexpr int MaxSheets = 1024;
+    if (at < 0 || at > m_book.sheets.size() || count <= 0 || m_book.sheets.size() + count > MaxSheets)
+        return;
+    for (int k = 0; k < count; ++k) {
+        CellSheet sheet;
+        sheet.resize(30, 10);
+        sheet.label = m_book.uniqueSheetLabel();
+        m_book.sheets.insert(at + k, sheet);
+        m_views.insert(at + k, SheetView());
+    }
+    if (m_cur >= at)
+        m_cur += count;
+    if (m_commit.alive && m_commit.sheet >= at)
+        m_commit.sheet += count;
+}
+
+void CellControl::deleteSheets(int at, int count)
+{
+    const int total = m_book.sheets.size();
+    if (at < 0 || at >= total || count <= 0)
+        return;
+    count = std::min(count, total - at);
+    if (count >= total)
+        count = total - 1; // the last remaining sheet stays
+    if (count <= 0)
+        return;
+    m_book.sheets.remove(at, count);
+    m_views.remove(at, count);
+    if (m_cur >= at + count)
+        m_cur -= count;
+    else if (m_cur >= at)
+        m_cur = std::min(at, m_book.sheets.size() - 1);
+    m_bestSheet = m_cur;
+    if (m_commit.alive) {
+        if (m_commit.sheet >= at + count)
+            m_commit.sheet -= count;
+        else if (m_commit.sheet >= at)
+            m_commit.alive = false;
+    }
+}
+
+namespace {
+
+QStringList linesOf(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+int CellControl::bestHeight(int row) const
+{
+    const CellSheet *sheet = sheetAt(m_bestSheet);
+    CellTextMeasurer &m = CellTextMeasurer::current();
+    const QString defaultFamily = m_book.fonts.value(m_book.defaultFont);
+    const int oneLine = m.lineHeight(defaultFamily, m_book.defaultFontSize, false, false) + 4;
+    if (!sheet || row < 1 || row > sheet->rows)
+        return oneLine;
+    int best = 0;
+    for (int c = 1; c <= sheet->cols; ++c) {
+        if (sheet->mergeAt(c, row) >= 0)
+            continue;
+        const Cell &cell = sheet->cell(c, row);
+        const CellFormat &f = cell.format;
+        const QString family = m_book.fonts.value(f.font < 0 ? m_book.defaultFont : f.font);
+        const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
+        const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
+        int lines = 0;
+        const int width = tenthsToPx(sheet->colWidths[c]) - 4;
+        for (const QString &line : linesOf(cell.text)) {
+            if (f.textStyle != 2 || line.isEmpty() || width <= 0) {
+                ++lines;
+                continue;
+            }
+            // Greedy wrap at the cell width, by words where possible, else by characters.
+            QString rest = line;
+            while (!rest.isEmpty()) {
+                int take = rest.size();
+                while (take > 1 && m.advance(family, points, bold, italic, rest.left(take)) > width)
+                    --take;
+                if (take < rest.size()) {
+                    const int space = rest.lastIndexOf(QLatin1Char(' '), take - 1);
+                    if (space > 0)
+                        take = space + 1;
+                }
+                rest = rest.mid(take);
+                ++lines;
+            }
+        }
+        best = std::max(best, lines * m.lineHeight(family, points, bold, italic) + 4);
+    }
+    return best > 0 ? best : oneLine;
+}
+
+int CellControl::bestWidth(int col) const
+{
+    const CellSheet *sheet = sheetAt(m_bestSheet);
+    if (!sheet || col < 1 || col > sheet->cols)
+        return 0;
+    CellTextMeasurer &m = CellTextMeasurer::current();
+    int best = 0;
+    for (int r = 1; r <= sheet->rows; ++r) {
+        if (sheet->mergeAt(col, r) >= 0)
+            continue;
+        const Cell &cell = sheet->cell(col, r);
+        if (cell.text.isEmpty())
+            continue;
+        const CellFormat &f = cell.format;
+        const QString family = m_book.fonts.value(f.font < 0 ? m_book.defaultFont : f.font);
+        const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
+        for (const QString &line : linesOf(cell.text))
+            best = std::max(best, m.advance(family, points, f.fontStyle & 2, f.fontStyle & 4, line) + 4);
+    }
+    return best;
+}
+
+int CellControl::pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const
+{
+    if (m_rejectImages || path.isEmpty())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    *bytes = file.readAll();
+    if (bytes->isEmpty())
+        return -1;
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    *format = QImageReader::imageFormat(&buffer);
+    if (format->isEmpty())
+        *format = path.section(QLatin1Char('.'), -1).toLower().toLatin1();
+    return 0;
+}

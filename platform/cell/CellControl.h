@@ -1,0 +1,199 @@
+// The spreadsheet control: one workbook behind the call-by-signature interface of QAxWidget.
+// Register it once with registerControl(); QAxWidget::setControl(ClassId) then creates one per
+// host. Calls made through dynamicCall never raise events; user actions (and the simulators
+// below, which take the same path) do.
+#pragma once
+
+#include "AxControl.h"
+#include "CellWorkbook.h"
+
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QObject;
+class CellArgs;
+
+class CellControl : public AxControl
+{
+public:
+    static const char *const ClassId;
+    static void registerControl();
+
+    // A null host gives a control without events (documents built and checked off screen).
+    explicit CellControl(QAxWidget *host);
+    ~CellControl() override;
+
+    QVariant invoke(const char *signature, QVariantList &args) override;
+
+    // One entry of the operation table: folded name, argument count.
+    struct OperationKey
+    {
+        QByteArray name;
+        int count;
+    };
+    static QVector<OperationKey> operationKeys();
+
+    // --- Test and inspection hooks -------------------------------------------------------------
+    const CellWorkbook &workbook() const { return m_book; }
+    // Replaces the workbook as a successful load would (fixtures, the document builder).
+    void setWorkbook(CellWorkbook book);
+    int undoDepth() const { return m_undo.size(); }
+
+    // One dynamicCall, or one event raised (event = true: args before and after the handlers).
+    struct CallRecord
+    {
+        QByteArray signature; // as passed, or the event's signature
+        QByteArray key; // normalised signature
+        QVariantList args; // after the call or the handlers (out-values filled in)
+        QVariant result;
+        bool event = false;
+        QVariantList before; // events: the arguments as raised
+    };
+    void setCallLogEnabled(bool on) { m_logCalls = on; }
+    const QVector<CallRecord> &callLog() const { return m_callLog; }
+    // Signatures that reached no operation; logged whether or not the call log is on.
+    const QStringList &unknownSignatures() const { return m_unknown; }
+    void clearCallLog();
+
+    // Failure injection: the next n saves fail (-1 = every save); reads and picture loads refuse.
+    void setFailingSaves(int n) { m_failSaves = n; }
+    void setRejectReads(bool on) { m_rejectReads = on; }
+    void setRejectImages(bool on) { m_rejectImages = on; }
+
+    // --- User input --------------------------------------------------------------------------
+    // What the view does for the user's mouse and keys, and what tests call in its place: each
+    // raises the events of the real action. Read-only and locked cells stop the editing ones.
+    //
+    // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
+    // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
+    void userEdit(int col, int row, const QString &text);
+    // Drags a selection from (c1, r1) to (c2, r2); it grows to whole merged blocks.
+    void userSelect(int c1, int r1, int c2, int r2);
+    // Left click; kind 1 cell, 2 row heading, 3 column heading, 4 corner, 5 sheet-tab bar.
+    void userClick(int col, int row, int kind);
+    void userDoubleClick(int col, int row);
+    // Right click; for kind 5 the items MenuStart handlers add with AddPopMenu go to the menu runner.
+    void userRightClick(int col, int row, int kind);
+    void userToggleCheck(int col, int row);
+    void userPickDropItem(int col, int row, int item);
+    // The Delete key on the active cell: an edit to "".
+    void userDelete();
+    // A click on another sheet's tab.
+    void userSwitchSheet(int sheet);
+
+    // Shows the sheet-tab menu and answers the chosen id or -1. Process-wide: the view installs a
+    // real menu, tests a script. Without one nothing is chosen.
+    using MenuRunner = std::function<int(const QVector<QPair<int, QString>> &items)>;
+    static void setMenuRunner(const MenuRunner &runner);
+
+    // The three built-in dialogs, process-wide like the menu runner. Each edits its value in
+    // place and answers true for OK. Without a runner a dialog is cancelled.
+    // Cell format of the selection: starts as the active cell's format; fields changed are applied.
+    using FormatDialogRunner = std::function<bool(CellFormat &format)>;
+    // Formula of one cell: starts as its formula ("" for none).
+    using FormulaDialogRunner = std::function<bool(QString &formula)>;
+    // Sheet order: starts as 0..n-1 beside the labels; answers the old indices in their new order.
+    using SortDialogRunner = std::function<bool(const QStringList &labels, QVector<int> &order)>;
+    static void setFormatDialogRunner(const FormatDialogRunner &runner);
+    static void setFormulaDialogRunner(const FormulaDialogRunner &runner);
+    static void setSortDialogRunner(const SortDialogRunner &runner);
+
+private:
+    struct Operation;
+    struct SheetView
+    {
+        int col = 1, row = 1;
+        CellRange selection { 1, 1, 1, 1 };
+        int floatCursor = 0;
+    };
+    // The cell an in-progress EditFinish commit will store into; follows handler edits.
+    struct PendingCommit
+    {
+        int sheet = -1, col = 0, row = 0;
+        bool alive = false;
+    };
+
+    static const QVector<Operation> &operations();
+    static const Operation *lookup(const QByteArray &key);
+
+    CellSheet *sheetAt(int s);
+    const CellSheet *sheetAt(int s) const;
+    Cell *cellAt(int c, int r, int s);
+    const Cell *cellAt(int c, int r, int s) const;
+    CellSheet &current() { return m_book.sheets[m_cur]; }
+    bool userLocked(const Cell &cell) const { return (cell.format.input & 5) == 5; }
+
+    void beforeChange();
+    void resetViews();
+    void ensureFormulas();
+    void fire(const char *signature, QVariantList &args);
+    // False when a typed formula was refused (the editor just closes).
+    bool commitEdit(int sheet, int col, int row, const QString &text);
+    void commitOpenEditor();
+    bool userMayEdit(int col, int row) const;
+    // Moves the active cell (to a block's top-left) and the selection; answers whether either changed.
+    bool moveActive(int col, int row, const CellRange &selection);
+    void raiseSelChanged(int oldCol, int oldRow);
+    void runFormatDialog();
+    void runFormulaDialog(int col, int row);
+    void runSortDialog();
+
+    // Row/column/sheet structure, keeping views and a pending commit in step.
+    void insertLines(int s, bool rows, int at, int count, bool copyFormat);
+    void deleteLines(int s, bool rows, int at, int count);
+    void insertSheets(int at, int count);
+    void deleteSheets(int at, int count);
+
+    void drawLines(const CellRange &range, int side, const CellBorder &border);
+    bool copyRange(const CellRange &range, bool cut);
+    void restore(const CellWorkbook &book);
+    int bestHeight(int row) const;
+    int bestWidth(int col) const;
+    int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;
+
+    QAxWidget *m_host;
+    std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
+    CellWorkbook m_book;
+    int m_cur = 0;
+    QVector<SheetView> m_views;
+    int m_bestSheet = 0;
+    int m_walkCol = 0, m_walkRow = 0;
+    bool m_formulasDirty = false;
+
+    // Instance state, never saved.
+    bool m_headingRow = true, m_headingCol = true;
+    bool m_showTabs = true, m_hScroll = true, m_vScroll = true, m_pageBreak = true;
+    double m_zoom = 1.0;
+    int m_border = 1;
+    int m_wndBkColor = 0xFFFFFF;
+    bool m_allowDragdrop = true;
+    int m_localeId = 0;
+    int m_copies = 1;
+    QString m_lastSaved;
+
+    bool m_editorOpen = false;
+    int m_editorSheet = 0, m_editorCol = 0, m_editorRow = 0;
+    QString m_editorText;
+    PendingCommit m_commit;
+    bool m_collectingMenu = false;
+    QVector<QPair<int, QString>> m_menuItems;
+    int m_eventDepth = 0;
+
+    bool m_undoOn = false;
+    bool m_batchOpen = false;
+    QVector<CellWorkbook> m_undo, m_redo;
+
+    struct Clipboard
+    {
+        int rows = 0, cols = 0;
+        QVector<Cell> cells;
+    } m_clipboard;
+
+    bool m_logCalls = false;
+    QVector<CallRecord> m_callLog;
+    QStringList m_unknown;
+    int m_failSaves = 0;
+    bool m_rejectReads = false;
+    bool m_rejectImages = false;
+};

@@ -1,0 +1,629 @@
+#include "CellDocument.h"
+
+#include "CellWorkbook.h"
+
+#include <QHash>
+
+#include <QtEndian>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+const char Magic[8] = { 'Y', 'D', 'K', 'C', 'E', 'L', 'L', '\x1a' };
+constexpr int HeaderSize = 8 + 2 + 4;
+// Decompressed bodies above this are refused before any allocation.
+constexpr quint32 MaxBody = 256u * 1024 * 1024;
+
+class Writer
+{
+public:
+    std::string data;
+
+    void u8(quint8 v) { data.push_back(char(v)); }
+    void varint(quint64 v)
+    {
+        while (v >= 0x80) {
+            data.push_back(char((v & 0x7f) | 0x80));
+            v >>= 7;
+        }
+        data.push_back(char(v));
+    }
+    void i32(int v) { varint((quint32(v) << 1) ^ quint32(v >> 31)); }
+    void f64(double v)
+    {
+        char b[8];
+        qToLittleEndian(v, b);
+        data.append(b, 8);
+    }
+    void bytes(const QByteArray &b)
+    {
+        varint(quint64(b.size()));
+        data.append(b.constData(), size_t(b.size()));
+    }
+    // UTF-8 straight into the buffer: texts are most of a document.
+    void text(const QString &s)
+    {
+        const QChar *u = s.constData();
+        const int n = s.size();
+        size_t length = 0;
+        for (int i = 0; i < n; ++i) {
+            const ushort c = u[i].unicode();
+            if (c < 0x80)
+                length += 1;
+            else if (c < 0x800)
+                length += 2;
+            else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+                length += 4;
+                ++i;
+            } else
+                length += 3;
+        }
+        varint(length);
+        const size_t at = data.size();
+        data.resize(at + length);
+        char *o = &data[at];
+        for (int i = 0; i < n; ++i) {
+            uint c = u[i].unicode();
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xc0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1].unicode())) {
+                c = QChar::surrogateToUcs4(ushort(c), u[++i].unicode());
+                *o++ = char(0xf0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3f));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else {
+                // A lone surrogate is written as is, so the text reads back unchanged.
+                *o++ = char(0xe0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
+            }
+        }
+    }
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &d)
+        : m_data(d.constData())
+        , m_size(d.size())
+    {
+    }
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_size; }
+    qsizetype remaining() const { return m_size - m_pos; }
+
+    quint64 varint()
+    {
+        quint64 v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_pos >= m_size)
+                return fail();
+            const quint8 b = quint8(m_data[m_pos++]);
+            v |= quint64(b & 0x7f) << shift;
+            if (!(b & 0x80))
+                return v;
+        }
+        return fail();
+    }
+    int i32()
+    {
+        const quint64 z = varint();
+        if (z > 0xffffffffu)
+            return int(fail());
+        const quint32 u = quint32(z);
+        return int((u >> 1) ^ (0u - (u & 1)));
+    }
+    quint8 u8()
+    {
+        if (m_pos >= m_size)
+            return quint8(fail());
+        return quint8(m_data[m_pos++]);
+    }
+    double f64()
+    {
+        if (m_size - m_pos < 8)
+            return double(fail());
+        const double v = qFromLittleEndian<double>(m_data + m_pos);
+        m_pos += 8;
+        return v;
+    }
+    QByteArray bytes()
+    {
+        const quint64 n = varint();
+        if (!m_ok || n > quint64(m_size - m_pos)) {
+            fail();
+            return QByteArray();
+        }
+        QByteArray b(m_data + m_pos, int(n));
+        m_pos += qsizetype(n);
+        return b;
+    }
+    QString text()
+    {
+        const quint64 n = varint();
+        if (!m_ok || n > quint64(m_size - m_pos)) {
+            fail();
+            return QString();
+        }
+        const QString s = QString::fromUtf8(m_data + m_pos, int(n));
+        m_pos += qsizetype(n);
+        return s;
+    }
+    // A count of items each taking at least minBytes, checked against what is left.
+    int count(int minBytes = 1)
+    {
+        const quint64 n = varint();
+        if (!m_ok || n > quint64(remaining() / std::max(1, minBytes)) || n > 0x7fffffff)
+            return int(fail());
+        return int(n);
+    }
+    bool check(bool condition)
+    {
+        if (!condition)
+            m_ok = false;
+        return m_ok;
+    }
+    quint64 fail()
+    {
+        m_ok = false;
+        m_pos = m_size;
+        return 0;
+    }
+
+private:
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+// Which optional fields a cell record carries.
+enum CellField : quint32 {
+    FText = 1 << 0, FFormula = 1 << 1, FNumber = 1 << 2, FType = 1 << 3, FFormat = 1 << 4, FDrop = 1 << 5,
+    FPicture = 1 << 6, FHidden = 1 << 7, FPrintHide = 1 << 8, FAll = (1 << 9) - 1,
+};
+
+// Cell formats are written once in a table (entry 0 = the default) and referenced by index.
+class FormatTable
+{
+public:
+    FormatTable() { index(CellFormat()); }
+    int index(const CellFormat &f)
+    {
+        const auto it = m_index.constFind(f);
+        if (it != m_index.constEnd())
+            return *it;
+        m_formats.append(f);
+        m_index.insert(f, m_formats.size() - 1);
+        return m_formats.size() - 1;
+    }
+    const QVector<CellFormat> &formats() const { return m_formats; }
+
+private:
+    QVector<CellFormat> m_formats;
+    QHash<CellFormat, int> m_index;
+};
+
+void writeFormat(Writer &w, const CellFormat &f)
+{
+    w.i32(f.font);
+    w.f64(f.fontSize);
+    w.i32(f.fontStyle);
+    w.i32(f.align);
+    w.i32(f.textStyle);
+    w.i32(f.numType);
+    w.i32(f.backColor);
+    w.i32(f.input);
+}
+
+void readFormat(Reader &r, CellFormat &f)
+{
+    f.font = r.i32();
+    f.fontSize = r.f64();
+    f.fontStyle = r.i32();
+    f.align = r.i32();
+    f.textStyle = r.i32();
+    f.numType = r.i32();
+    f.backColor = r.i32();
+    f.input = r.i32();
+}
+
+void writeCell(Writer &w, const Cell &c, int format, const QVector<int> &pictureMap)
+{
+    const int picture = c.picture >= 0 && c.picture < pictureMap.size() ? pictureMap[c.picture] : -1;
+    quint32 mask = 0;
+    if (!c.text.isEmpty()) mask |= FText;
+    if (!c.formula.isEmpty()) mask |= FFormula;
+    if (c.hasNumber) mask |= FNumber;
+    if (c.type) mask |= FType;
+    if (format != 0) mask |= FFormat;
+    if (c.hasDropList) mask |= FDrop;
+    if (picture >= 0) mask |= FPicture;
+    if (c.contentHidden) mask |= FHidden;
+    if (c.printHide) mask |= FPrintHide;
+    w.varint(mask);
+    if (mask & FText) w.text(c.text);
+    if (mask & FFormula) w.text(c.formula);
+    if (mask & FNumber) w.f64(c.number);
+    if (mask & FType) w.i32(c.type);
+    if (mask & FFormat) w.varint(quint64(format));
+    if (mask & FDrop) {
+        w.text(c.dropList);
+        w.i32(c.dropStyle);
+    }
+    if (mask & FPicture) {
+        w.i32(picture);
+        w.i32(c.pictureFit);
+        w.i32(c.pictureHAlign);
+        w.i32(c.pictureVAlign);
+    }
+}
+
+void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
+{
+    const quint64 mask = r.varint();
+    if (!r.check(mask <= FAll))
+        return;
+    if (mask & FText) c.text = r.text();
+    if (mask & FFormula) c.formula = r.text();
+    if (mask & FNumber) {
+        c.number = r.f64();
+        c.hasNumber = true;
+    }
+    if (mask & FType) c.type = r.i32();
+    if (mask & FFormat) {
+        const quint64 format = r.varint();
+        if (!r.check(format < quint64(formats.size())))
+            return;
+        c.format = formats[int(format)];
+    }
+    if (mask & FDrop) {
+        c.hasDropList = true;
+        c.dropList = r.text();
+        c.dropStyle = r.i32();
+    }
+    if (mask & FPicture) {
+        c.picture = r.i32();
+        c.pictureFit = r.i32();
+        c.pictureHAlign = r.i32();
+        c.pictureVAlign = r.i32();
+    }
+    c.contentHidden = mask & FHidden;
+    c.printHide = mask & FPrintHide;
+}
+
+void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, const QVector<int> &pictureMap)
+{
+    w.text(s.label);
+    w.varint(quint64(s.rows));
+    w.varint(quint64(s.cols));
+    w.u8(s.showGrid);
+    w.i32(s.selectMode);
+    for (int r = 1; r <= s.rows; ++r) {
+        w.i32(s.rowHeights[r]);
+        w.u8(s.rowHidden[r]);
+    }
+    for (int c = 1; c <= s.cols; ++c) {
+        w.i32(s.colWidths[c]);
+        w.u8(s.colHidden[c]);
+    }
+    for (int i = 0; i < s.cells.size(); ++i)
+        writeCell(w, s.cells[i], cellFormats[i], pictureMap);
+    // Edge keys ascend: each is written as the step from the one before.
+    QVector<QPair<quint64, CellBorder>> lines;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols + 1; ++c) {
+            const CellBorder b = s.edge(CellSheet::Vertical, c, r);
+            if (b.style > 1)
+                lines.append({ CellSheet::edgeKey(CellSheet::Vertical, c, r), b });
+        }
+    }
+    for (int r = 1; r <= s.rows + 1; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const CellBorder b = s.edge(CellSheet::Horizontal, c, r);
+            if (b.style > 1)
+                lines.append({ CellSheet::edgeKey(CellSheet::Horizontal, c, r), b });
+        }
+    }
+    w.varint(quint64(lines.size()));
+    quint64 previous = 0;
+    for (const auto &e : qAsConst(lines)) {
+        w.varint(e.first - previous);
+        previous = e.first;
+        w.i32(e.second.style);
+        w.i32(e.second.color);
+    }
+    w.varint(quint64(s.merges.size()));
+    for (const CellRange &m : s.merges) {
+        w.i32(m.c1);
+        w.i32(m.r1);
+        w.i32(m.c2);
+        w.i32(m.r2);
+    }
+    w.varint(quint64(s.floats.size()));
+    for (const CellFloatImage &f : s.floats) {
+        w.text(f.name);
+        w.i32(f.picture >= 0 && f.picture < pictureMap.size() ? pictureMap[f.picture] : -1);
+        w.i32(f.anchorCol);
+        w.i32(f.anchorRow);
+        w.i32(f.dx);
+        w.i32(f.dy);
+        w.i32(f.width);
+        w.i32(f.height);
+        w.varint(quint64(f.attributes.size()));
+        for (auto it = f.attributes.cbegin(); it != f.attributes.cend(); ++it) {
+            w.i32(it.key());
+            w.u8(it.value());
+        }
+    }
+}
+
+bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int pictureCount)
+{
+    s.label = r.text();
+    const int rows = r.count(2);
+    const int cols = r.count(2);
+    // Every cell record takes at least one byte.
+    if (!r.check(qint64(rows) * cols <= r.remaining()))
+        return false;
+    s.resize(rows, cols);
+    s.showGrid = r.u8();
+    s.selectMode = r.i32();
+    for (int i = 1; i <= rows; ++i) {
+        s.rowHeights[i] = r.i32();
+        s.rowHidden[i] = r.u8();
+        r.check(s.rowHeights[i] >= 0);
+    }
+    for (int i = 1; i <= cols; ++i) {
+        s.colWidths[i] = r.i32();
+        s.colHidden[i] = r.u8();
+        r.check(s.colWidths[i] >= 0);
+    }
+    for (Cell &c : s.cells) {
+        readCell(r, c, formats);
+        if (!r.check(c.picture >= -1 && c.picture < pictureCount))
+            return false;
+    }
+    const int edgeCount = r.count(3);
+    quint64 key = 0;
+    for (int i = 0; i < edgeCount && r.ok(); ++i) {
+        const quint64 step = r.varint();
+        r.check(i == 0 || step > 0);
+        key += step;
+        CellBorder b;
+        b.style = r.i32();
+        b.color = r.i32();
+        const int c = CellSheet::edgeCol(key), row = CellSheet::edgeRow(key);
+        const auto kind = CellSheet::edgeKind(key);
+        const bool inside = kind == CellSheet::Vertical ? c >= 1 && c <= cols + 1 && row >= 1 && row <= rows
+                                                        : c >= 1 && c <= cols && row >= 1 && row <= rows + 1;
+        if (r.check(key >> 63 == 0 && inside && b.style > 1))
+            s.setEdge(kind, c, row, b);
+    }
+    const int mergeCount = r.count(4);
+    for (int i = 0; i < mergeCount && r.ok(); ++i) {
+        CellRange m;
+        m.c1 = r.i32();
+        m.r1 = r.i32();
+        m.c2 = r.i32();
+        m.r2 = r.i32();
+        r.check(s.isCell(m.c1, m.r1) && s.isCell(m.c2, m.r2) && m.c1 <= m.c2 && m.r1 <= m.r2);
+        for (const CellRange &o : qAsConst(s.merges))
+            r.check(!o.intersects(m));
+        s.merges.append(m);
+    }
+    const int floatCount = r.count(9);
+    for (int i = 0; i < floatCount && r.ok(); ++i) {
+        CellFloatImage f;
+        f.name = r.text();
+        f.picture = r.i32();
+        f.anchorCol = r.i32();
+        f.anchorRow = r.i32();
+        f.dx = r.i32();
+        f.dy = r.i32();
+        f.width = r.i32();
+        f.height = r.i32();
+        const int attributeCount = r.count(2);
+        for (int k = 0; k < attributeCount && r.ok(); ++k) {
+            const int key = r.i32();
+            f.attributes.insert(key, r.u8());
+        }
+        r.check(f.picture >= 0 && f.picture < pictureCount && s.isCell(f.anchorCol, f.anchorRow));
+        s.floats.append(f);
+    }
+    return r.ok();
+}
+
+void writePrint(Writer &w, const CellPrintSettings &p)
+{
+    for (int m : p.margins)
+        w.i32(m);
+    w.i32(p.orient);
+    w.f64(p.scale);
+    for (int a : p.area)
+        w.i32(a);
+    w.i32(p.labelCols);
+    w.i32(p.labelRows);
+    for (const QString &t : p.header)
+        w.text(t);
+    for (const QString &t : p.footer)
+        w.text(t);
+    w.i32(p.hCenter);
+    w.i32(p.vCenter);
+    w.i32(p.pageBreak);
+    w.i32(p.adjustPageLen);
+    w.i32(p.mergeAttr);
+    for (int v : p.para)
+        w.i32(v);
+    for (int v : p.para1)
+        w.i32(v);
+    w.text(p.printer);
+}
+
+void readPrint(Reader &r, CellPrintSettings &p)
+{
+    for (int &m : p.margins)
+        m = r.i32();
+    p.orient = r.i32();
+    p.scale = r.f64();
+    for (int &a : p.area)
+        a = r.i32();
+    p.labelCols = r.i32();
+    p.labelRows = r.i32();
+    for (QString &t : p.header)
+        t = r.text();
+    for (QString &t : p.footer)
+        t = r.text();
+    p.hCenter = r.i32();
+    p.vCenter = r.i32();
+    p.pageBreak = r.i32();
+    p.adjustPageLen = r.i32();
+    p.mergeAttr = r.i32();
+    for (int &v : p.para)
+        v = r.i32();
+    for (int &v : p.para1)
+        v = r.i32();
+    p.printer = r.text();
+}
+
+} // namespace
+
+QByteArray CellDocument::save(const CellWorkbook &book)
+{
+    // Only pictures in use are written, numbered in their order in the workbook.
+    QVector<bool> used(book.pictures.size(), false);
+    for (const CellSheet &s : book.sheets) {
+        for (const Cell &c : s.cells) {
+            if (c.picture >= 0 && c.picture < used.size())
+                used[c.picture] = true;
+        }
+        for (const CellFloatImage &f : s.floats) {
+            if (f.picture >= 0 && f.picture < used.size())
+                used[f.picture] = true;
+        }
+    }
+    QVector<int> pictureMap(book.pictures.size(), -1);
+    int next = 0;
+    for (int i = 0; i < used.size(); ++i) {
+        if (used[i])
+            pictureMap[i] = next++;
+    }
+
+    FormatTable table;
+    QVector<QVector<int>> cellFormats;
+    for (const CellSheet &s : book.sheets) {
+        QVector<int> indices(s.cells.size());
+        for (int i = 0; i < s.cells.size(); ++i)
+            indices[i] = table.index(s.cells[i].format);
+        cellFormats.append(indices);
+    }
+
+    Writer w;
+    size_t estimate = 1 << 12;
+    for (const CellSheet &s : book.sheets)
+        estimate += size_t(s.cells.size()) * 40;
+    w.data.reserve(estimate);
+    w.i32(book.defaultFontSize);
+    w.i32(book.defaultFont);
+    w.varint(quint64(book.fonts.size()));
+    for (const QString &f : book.fonts)
+        w.text(f);
+    w.varint(quint64(book.palette.size()));
+    for (quint32 v : book.palette)
+        w.varint(v);
+    w.varint(quint64(next));
+    for (int i = 0; i < book.pictures.size(); ++i) {
+        if (!used[i])
+            continue;
+        w.bytes(book.pictures[i].format);
+        w.bytes(book.pictures[i].bytes);
+    }
+    w.u8(book.readOnly);
+    w.u8(book.protectFormula);
+    writePrint(w, book.print);
+    w.varint(quint64(table.formats().size()));
+    for (const CellFormat &f : table.formats())
+        writeFormat(w, f);
+    w.varint(quint64(book.sheets.size()));
+    for (int i = 0; i < book.sheets.size(); ++i)
+        writeSheet(w, book.sheets[i], cellFormats[i], pictureMap);
+
+    uLongf packedSize = compressBound(uLong(w.data.size()));
+    QByteArray out(HeaderSize + int(packedSize), '\0');
+    // Fast compression: saves run on every tab switch and the bytes stay deterministic.
+    compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &packedSize,
+              reinterpret_cast<const Bytef *>(w.data.data()), uLong(w.data.size()), 1);
+    std::memcpy(out.data(), Magic, 8);
+    qToLittleEndian<quint16>(Version, out.data() + 8);
+    qToLittleEndian<quint32>(quint32(w.data.size()), out.data() + 10);
+    out.resize(HeaderSize + int(packedSize));
+    return out;
+}
+
+bool CellDocument::load(const QByteArray &bytes, CellWorkbook *book)
+{
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.constData(), Magic, 8) != 0)
+        return false;
+    if (qFromLittleEndian<quint16>(bytes.constData() + 8) != Version)
+        return false;
+    const quint32 bodySize = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    const qint64 packed = bytes.size() - HeaderSize;
+    // zlib cannot expand more than about 1032:1; larger claims are damage, not documents.
+    if (bodySize > MaxBody || bodySize > quint64(packed) * 1040 + 64)
+        return false;
+    QByteArray body(int(bodySize), '\0');
+    uLongf bodyLength = bodySize;
+    uLong sourceLength = uLong(packed);
+    if (uncompress2(reinterpret_cast<Bytef *>(body.data()), &bodyLength,
+                    reinterpret_cast<const Bytef *>(bytes.constData() + HeaderSize), &sourceLength)
+            != Z_OK
+        || bodyLength != bodySize || sourceLength != uLong(packed))
+        return false;
+
+    Reader r(body);
+    CellWorkbook b;
+    b.defaultFontSize = r.i32();
+    b.defaultFont = r.i32();
+    const int fontCount = r.count();
+    b.fonts.clear();
+    for (int i = 0; i < fontCount && r.ok(); ++i)
+        b.fonts.append(r.text());
+    const int paletteCount = r.count();
+    for (int i = 0; i < paletteCount && r.ok(); ++i) {
+        const quint64 v = r.varint();
+        r.check(v <= 0xffffffffu);
+        b.palette.append(quint32(v));
+    }
+    const int pictureCount = r.count(2);
+    for (int i = 0; i < pictureCount && r.ok(); ++i) {
+        CellPicture p;
+        p.format = r.bytes();
+        p.bytes = r.bytes();
+        b.pictures.append(p);
+    }
+    b.readOnly = r.u8();
+    b.protectFormula = r.u8();
+    readPrint(r, b.print);
+    const int formatCount = r.count(8);
+    QVector<CellFormat> formats(formatCount);
+    for (int i = 0; i < formatCount && r.ok(); ++i)
+        readFormat(r, formats[i]);
+    const int sheetCount = r.count(5);
+    r.check(sheetCount >= 1 && b.defaultFont >= 0 && b.defaultFont < b.fonts.size() && b.defaultFontSize > 0);
+    b.sheets.clear();
+    for (int i = 0; i < sheetCount && r.ok(); ++i) {
+        CellSheet s;
+        readSheet(r, s, formats, pictureCount);
+        b.sheets.append(std::move(s));
+    }
+    if (!r.ok() || !r.atEnd())
+        return false;
+    *book = std::move(b);
+    return true;
+}

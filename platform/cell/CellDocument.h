@@ -1,0 +1,20 @@
+// The spreadsheet's own document bytes: a magic tag, a format version and a zlib-compressed
+// body with every workbook value and the pictures it uses. The same workbook always gives the
+// same bytes; anything that is not a complete document of a known version is refused whole.
+#pragma once
+
+#include <QByteArray>
+
+class CellWorkbook;
+
+class CellDocument
+{
+public:
+    static constexpr quint16 Version = 1;
+
+    // Pictures no cell or floating image uses are left out and the rest renumbered in the
+    // bytes only; the workbook itself is not changed.
+    static QByteArray save(const CellWorkbook &book);
+    // False for empty, foreign, damaged, truncated or newer bytes; *book is then untouched.
+    static bool load(const QByteArray &bytes, CellWorkbook *book);
+};

@@ -1,0 +1,369 @@
+// The user's side of the control: clicks, typing, check toggles, drop-list picks, the Delete key
+// and sheet tabs, each raising the events callers connect to. The view calls these for real input.
+#include "CellControl.h"
+#include "QAxWidget.h"
+
+#include <algorithm>
+
+namespace {
+
+CellControl::MenuRunner &menuRunner()
+{
+    static CellControl::MenuRunner runner;
+    return runner;
+}
+
+CellControl::FormatDialogRunner &formatRunner()
+{
+    static CellControl::FormatDialogRunner runner;
+    return runner;
+}
+
+CellControl::FormulaDialogRunner &formulaRunner()
+{
+    static CellControl::FormulaDialogRunner runner;
+    return runner;
+}
+
+CellControl::SortDialogRunner &sortRunner()
+{
+    static CellControl::SortDialogRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void CellControl::setFormatDialogRunner(const FormatDialogRunner &runner)
+{
+    formatRunner() = runner;
+}
+
+void CellControl::setFormulaDialogRunner(const FormulaDialogRunner &runner)
+{
+    formulaRunner() = runner;
+}
+
+void CellControl::setSortDialogRunner(const SortDialogRunner &runner)
+{
+    sortRunner() = runner;
+}
+
+void CellControl::setMenuRunner(const MenuRunner &runner)
+{
+    menuRunner() = runner;
+}
+
+bool CellControl::userMayEdit(int col, int row) const
+{
+    const CellSheet &s = m_book.sheets[m_cur];
+    if (m_book.readOnly || !s.isCell(col, row) || userLocked(s.cell(col, row)))
+        return false;
+    return !(m_book.protectFormula && !s.cell(col, row).formula.isEmpty());
+}
+
+void CellControl::commitOpenEditor()
+{
+    if (!m_editorOpen)
+        return;
+    m_editorOpen = false;
+    commitEdit(m_editorSheet, m_editorCol, m_editorRow, m_editorText);
+}
+
+bool CellControl::moveActive(int col, int row, const CellRange &selection)
+{
+    const CellSheet &s = current();
+    SheetView &v = m_views[m_cur];
+    const int m = s.mergeAt(col, row);
+    if (m >= 0) {
+        col = s.merges[m].c1;
+        row = s.merges[m].r1;
+    }
+    const bool changed = v.col != col || v.row != row || !(v.selection == selection);
+    v.col = col;
+    v.row = row;
+    v.selection = selection;
+    return changed;
+}
+
+void CellControl::raiseSelChanged(int oldCol, int oldRow)
+{
+    const SheetView &v = m_views[m_cur];
+    QVariantList args { oldCol, oldRow, v.col, v.row };
+    fire("SelChanged(int,int,int,int)", args);
+}
+
+void CellControl::userEdit(int col, int row, const QString &text)
+{
+    if (!userMayEdit(col, row))
+        return;
+    commitOpenEditor();
+    // The user went to the cell before typing.
+    const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
+    if (moveActive(col, row, { col, row, col, row }))
+        raiseSelChanged(fromCol, fromRow);
+    const int sheet = m_cur;
+    // Enter moves the cursor one row down, unless a typed formula was refused.
+    if (!commitEdit(sheet, col, row, text) || m_cur != sheet)
+        return;
+    const SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    if (oldRow < current().rows && current().selectMode != 0
+        && moveActive(oldCol, oldRow + 1, { oldCol, oldRow + 1, oldCol, oldRow + 1 }))
+        raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userSelect(int c1, int r1, int c2, int r2)
+{
+    CellSheet &s = current();
+    if (!s.isCell(c1, r1) || !s.isCell(c2, r2) || s.selectMode == 0)
+        return;
+    commitOpenEditor();
+    CellRange range { std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2) };
+    // A selection takes in every merged block it touches.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const CellRange &m : qAsConst(s.merges)) {
+            if (m.intersects(range)) {
+                const CellRange before = range;
+                range = { std::min(before.c1, m.c1), std::min(before.r1, m.r1), std::max(before.c2, m.c2),
+                          std::max(before.r2, m.r2) };
+                grown = grown || !(before == range);
+            }
+        }
+    }
+    const SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    if (moveActive(c1, r1, range))
+        raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userClick(int col, int row, int kind)
+{
+    CellSheet &s = current();
+    if (kind == 1 && !s.isCell(col, row))
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    bool moved = false;
+    if (s.selectMode != 0) {
+        if (kind == 1) {
+            const int m = s.mergeAt(col, row);
+            moved = moveActive(col, row, m >= 0 ? s.merges[m] : CellRange { col, row, col, row });
+        } else if (kind == 2 && row >= 1 && row <= s.rows && s.cols > 0) {
+            moved = moveActive(1, row, { 1, row, s.cols, row });
+        } else if (kind == 3 && col >= 1 && col <= s.cols && s.rows > 0) {
+            moved = moveActive(col, 1, { col, 1, col, s.rows });
+        } else if (kind == 4 && s.rows > 0 && s.cols > 0) {
+            moved = moveActive(1, 1, { 1, 1, s.cols, s.rows });
+        }
+    }
+    if (moved)
+        raiseSelChanged(oldCol, oldRow);
+    QVariantList args { kind == 1 ? col : m_views[m_cur].col, kind == 1 ? row : m_views[m_cur].row, kind };
+    fire("MouseLClick(int,int,int)", args);
+}
+
+void CellControl::userDoubleClick(int col, int row)
+{
+    if (!current().isCell(col, row))
+        return;
+    userClick(col, row, 1);
+    // A double click opens no editor: handlers decide (StartEdit for formula cells).
+    QVariantList args { col, row };
+    fire("MouseDClick(int,int)", args);
+}
+
+void CellControl::userRightClick(int col, int row, int kind)
+{
+    CellSheet &s = current();
+    if (kind == 1 && !s.isCell(col, row))
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    if (kind == 1 && s.selectMode != 0 && !v.selection.contains(col, row)) {
+        const int oldCol = v.col, oldRow = v.row;
+        const int m = s.mergeAt(col, row);
+        if (moveActive(col, row, m >= 0 ? s.merges[m] : CellRange { col, row, col, row }))
+            raiseSelChanged(oldCol, oldRow);
+    }
+    const int c = kind == 1 ? col : m_views[m_cur].col, r = kind == 1 ? row : m_views[m_cur].row;
+    m_menuItems.clear();
+    m_collectingMenu = kind == 5;
+    QVariantList args { c, r, kind };
+    fire("MenuStart(int,int,int)", args);
+    m_collectingMenu = false;
+    const QVector<QPair<int, QString>> items = m_menuItems;
+    m_menuItems.clear();
+    if (items.isEmpty() || !menuRunner())
+        return;
+    const int id = menuRunner()(items);
+    if (id < 0)
+        return;
+    QVariantList command { c, r, id };
+    fire("MenuCommand(int,int,int)", command);
+}
+
+void CellControl::userToggleCheck(int col, int row)
+{
+    if (!userMayEdit(col, row) || current().cell(col, row).type != 4)
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    if (moveActive(col, row, { col, row, col, row }))
+        raiseSelChanged(oldCol, oldRow);
+    beforeChange();
+    Cell &cell = current().cell(col, row);
+    const double now = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
+    cell.clearContent();
+    cell.number = now != 0 ? 0 : 1;
+    cell.hasNumber = true;
+    cell.text = QString::number(int(cell.number));
+    m_formulasDirty = true;
+    const int sheet = m_cur;
+    QVariantList args { col, row };
+    fire("CheckCellChanged(int,int)", args);
+    QVariantList changed { col, row, sheet };
+    fire("ChangeCell(int,int,int)", changed);
+}
+
+void CellControl::userPickDropItem(int col, int row, int item)
+{
+    if (!userMayEdit(col, row) || !current().cell(col, row).hasDropList)
+        return;
+    QString list = current().cell(col, row).dropList;
+    list.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList items = list.split(QLatin1Char('\n'));
+    if (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
+    if (item < 0 || item >= items.size())
+        return;
+    commitOpenEditor();
+    const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
+    if (moveActive(col, row, { col, row, col, row }))
+        raiseSelChanged(fromCol, fromRow);
+    commitEdit(m_cur, col, row, items[item]);
+}
+
+void CellControl::userDelete()
+{
+    const SheetView &v = m_views[m_cur];
+    if (!userMayEdit(v.col, v.row))
+        return;
+    commitOpenEditor();
+    commitEdit(m_cur, v.col, v.row, QString());
+}
+
+void CellControl::userSwitchSheet(int sheet)
+{
+    if (sheet < 0 || sheet >= m_book.sheets.size() || sheet == m_cur)
+        return;
+    commitOpenEditor();
+    const int oldCol = m_views[m_cur].col, oldRow = m_views[m_cur].row;
+    m_cur = sheet;
+    m_bestSheet = sheet;
+    raiseSelChanged(oldCol, oldRow);
+    QVariantList args { m_views[m_cur].col, m_views[m_cur].row, 5 };
+    fire("MouseLClick(int,int,int)", args);
+}
+
+void CellControl::runFormatDialog()
+{
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    if (m_book.readOnly || !formatRunner() || !current().isCell(v.col, v.row))
+        return;
+    const CellFormat initial = current().cell(v.col, v.row).format;
+    CellFormat chosen = initial;
+    if (!formatRunner()(chosen))
+        return;
+    beforeChange();
+    // Only what the user changed reaches the cells: a selection of mixed formats keeps the rest.
+    const int sheet = m_cur;
+    const CellRange r = m_views[m_cur].selection;
+    QVector<QPair<int, int>> changed;
+    for (int row = r.r1; row <= r.r2; ++row) {
+        for (int col = r.c1; col <= r.c2; ++col) {
+            if (!current().isCell(col, row))
+                continue;
+            Cell &cell = current().cell(col, row);
+            // The lock is part of the dialog, so a locked cell can be unlocked here.
+            if (userLocked(cell) && chosen.input == initial.input)
+                continue;
+            const CellFormat before = cell.format;
+            CellFormat &f = cell.format;
+            if (chosen.font != initial.font) f.font = chosen.font;
+            if (chosen.fontSize != initial.fontSize) f.fontSize = chosen.fontSize;
+            if (chosen.fontStyle != initial.fontStyle) f.fontStyle = chosen.fontStyle;
+            if (chosen.align != initial.align) f.align = chosen.align;
+            if (chosen.textStyle != initial.textStyle) f.textStyle = chosen.textStyle;
+            if (chosen.numType != initial.numType) f.numType = chosen.numType;
+            if (chosen.backColor != initial.backColor) f.backColor = chosen.backColor;
+            if (chosen.input != initial.input) f.input = chosen.input;
+            if (f != before)
+                changed.append({ col, row });
+        }
+    }
+    for (const auto &cell : qAsConst(changed)) {
+        QVariantList args { cell.first, cell.second, sheet };
+        fire("ChangeCell(int,int,int)", args);
+    }
+}
+
+void CellControl::runFormulaDialog(int col, int row)
+{
+    commitOpenEditor();
+    if (m_book.readOnly || !formulaRunner() || !current().isCell(col, row))
+        return;
+    QString formula = current().cell(col, row).formula;
+    if (!formulaRunner()(formula))
+        return;
+    if (!formula.startsWith(QLatin1Char('=')))
+        formula.prepend(QLatin1Char('='));
+    beforeChange();
+    // Stored without asking AllowInputFormula: the ribbon's formula command works while typed
+    // formulas are refused.
+    Cell &cell = current().cell(col, row);
+    cell.clearContent();
+    cell.formula = formula;
+    m_formulasDirty = true;
+    ensureFormulas();
+    QVariantList args { col, row, m_cur };
+    fire("ChangeCell(int,int,int)", args);
+}
+
+void CellControl::runSortDialog()
+{
+    commitOpenEditor();
+    if (m_book.readOnly || !sortRunner())
+        return;
+    QStringList labels;
+    QVector<int> order;
+    for (int i = 0; i < m_book.sheets.size(); ++i) {
+        labels << m_book.sheets[i].label;
+        order << i;
+    }
+    if (!sortRunner()(labels, order))
+        return;
+    // Anything but a permutation of the sheets is ignored.
+    QVector<int> check = order;
+    std::sort(check.begin(), check.end());
+    for (int i = 0; i < check.size(); ++i) {
+        if (check[i] != i)
+            return;
+    }
+    if (check.size() != m_book.sheets.size())
+        return;
+    beforeChange();
+    QVector<CellSheet> sheets;
+    QVector<SheetView> views;
+    for (int i : qAsConst(order)) {
+        sheets.append(m_book.sheets[i]);
+        views.append(m_views[i]);
+    }
+    m_book.sheets = sheets;
+    m_views = views;
+    m_cur = order.indexOf(m_cur); // the current sheet follows its sheet
+    m_bestSheet = m_cur;
+}

@@ -1,0 +1,174 @@
+#include "YDKShadowDialog.h"
+
+#include "YDKResources.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+YDKShadowDialog::YDKShadowDialog(bool translucent, QWidget *parent)
+    : QDialog(parent)
+{
+    ensureYDKResources();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
+    m_availableRect = QGuiApplication::primaryScreen()->availableGeometry();
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(5, 3, 5, 5);
+    // Edge cursors need moves without a pressed button.
+    setMouseTracking(true);
+}
+
+YDKShadowDialog::~YDKShadowDialog() = default;
+
+bool YDKShadowDialog::paintsMaximised() const
+{
+    return width() >= m_availableRect.width() && height() >= m_availableRect.height();
+}
+
+void YDKShadowDialog::paintEvent(QPaintEvent *)
+{
+    const int w = width();
+    const int h = height();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRect title(QPoint(0, 0), QPoint(w - 1, m_titleHeight - 1));
+
+    if (!paintsMaximised()) {
+        if (layout())
+            layout()->setContentsMargins(5, 3, 5, 5);
+        title = QRect(5, 3, w - 10, m_titleHeight);
+        static const struct
+        {
+            QRect source;
+            int x, y, wOffset, hOffset; // target: negative offsets count from the far edge
+        } pieces[] = {
+            {{5, 136, 200, 7}, 5, -7, -10, 7},
+            {{5, 0, 200, 3}, 5, 0, -10, 3},
+            {{0, 3, 5, 133}, 0, 3, 5, -10},
+            {{205, 3, 5, 133}, -5, 3, 5, -10},
+            {{205, 0, 5, 3}, -5, 0, 5, 3},
+            {{0, 0, 5, 3}, 0, 0, 5, 3},
+            {{0, 136, 5, 7}, 0, -7, 5, 7},
+            {{205, 136, 5, 7}, -5, -7, 5, 7},
+        };
+        const QPixmap shadow(QStringLiteral("://res/Images/windowShadow.png"));
+        if (!shadow.isNull()) {
+            for (const auto &piece : pieces) {
+                const QRect target(piece.x < 0 ? w + piece.x : piece.x, piece.y < 0 ? h + piece.y : piece.y,
+                    piece.wOffset < 0 ? w + piece.wOffset : piece.wOffset,
+                    piece.hOffset < 0 ? h + piece.hOffset : piece.hOffset);
+                painter.drawPixmap(target, shadow, piece.source);
+            }
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xf1, 0xf5, 0xf8));
+        painter.drawRect(5, 3, w - 10, h - 10);
+    } else {
+        if (layout())
+            layout()->setContentsMargins(0, 0, 0, 0);
+        painter.setPen(QPen(Qt::gray, 1));
+    }
+    painter.setBrush(QColor(0x4c, 0x74, 0xa2));
+    painter.drawRect(title);
+}
+
+YDKShadowDialog::HitTest YDKShadowDialog::hitTest(
+    const QPoint &pos, const QSize &size, int border, bool overChild, bool maximised)
+{
+    if (overChild)
+        return HitNone;
+    if (maximised)
+        return HitCaption;
+    const int x = pos.x();
+    const int y = pos.y();
+    const bool left = 0 < x && x < border;
+    const bool right = size.width() - border < x && x < size.width();
+    const bool top = 0 < y && y < border;
+    const bool bottom = size.height() - border < y && y < size.height();
+    HitTest result = HitCaption;
+    if (left)
+        result = HitLeft;
+    if (right)
+        result = HitRight;
+    if (top)
+        result = HitTop;
+    if (bottom)
+        result = HitBottom;
+    if (left && top)
+        result = HitTopLeft;
+    if (right && top)
+        result = HitTopRight;
+    if (left && bottom)
+        result = HitBottomLeft;
+    if (right && bottom)
+        result = HitBottomRight;
+    return result;
+}
+
+YDKShadowDialog::HitTest YDKShadowDialog::hitTest(const QPoint &pos) const
+{
+    return hitTest(pos, size(), m_borderWidth, childAt(pos) != nullptr, isMaximized());
+}
+
+namespace {
+
+Qt::Edges edgesOf(YDKShadowDialog::HitTest hit)
+{
+    switch (hit) {
+    case YDKShadowDialog::HitLeft: return Qt::LeftEdge;
+    case YDKShadowDialog::HitRight: return Qt::RightEdge;
+    case YDKShadowDialog::HitTop: return Qt::TopEdge;
+    case YDKShadowDialog::HitBottom: return Qt::BottomEdge;
+    case YDKShadowDialog::HitTopLeft: return Qt::TopEdge | Qt::LeftEdge;
+    case YDKShadowDialog::HitTopRight: return Qt::TopEdge | Qt::RightEdge;
+    case YDKShadowDialog::HitBottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
+    case YDKShadowDialog::HitBottomRight: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+    }
+}
+
+Qt::CursorShape cursorOf(YDKShadowDialog::HitTest hit)
+{
+    switch (hit) {
+    case YDKShadowDialog::HitLeft:
+    case YDKShadowDialog::HitRight: return Qt::SizeHorCursor;
+    case YDKShadowDialog::HitTop:
+    case YDKShadowDialog::HitBottom: return Qt::SizeVerCursor;
+    case YDKShadowDialog::HitTopLeft:
+    case YDKShadowDialog::HitBottomRight: return Qt::SizeFDiagCursor;
+    case YDKShadowDialog::HitTopRight:
+    case YDKShadowDialog::HitBottomLeft: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+void YDKShadowDialog::mousePressEvent(QMouseEvent *event)
+{
+    const HitTest hit = event->button() == Qt::LeftButton ? hitTest(event->pos()) : HitNone;
+    QWindow *window = windowHandle();
+    if (hit == HitNone || !window) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    // The window system moves and resizes the frame, as it would a framed window.
+    if (hit == HitCaption)
+        window->startSystemMove();
+    else
+        window->startSystemResize(edgesOf(hit));
+    event->accept();
+}
+
+void YDKShadowDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        setCursor(cursorOf(hitTest(event->pos())));
+    QDialog::mouseMoveEvent(event);
+}

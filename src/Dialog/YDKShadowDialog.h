@@ -1,0 +1,46 @@
+// The frameless window of the program's dialogs: paints its own shadow, body and blue title
+// band, and lets the window system move it from any point that is not over a child and resize
+// it from its 5-pixel edges.
+#pragma once
+
+#include <QDialog>
+
+class YDKShadowDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // Window-manager answers of a hit test, with the values the window system gives them.
+    enum HitTest {
+        HitNone = 0,
+        HitCaption = 2,
+        HitLeft = 10,
+        HitRight = 11,
+        HitTop = 12,
+        HitTopLeft = 13,
+        HitTopRight = 14,
+        HitBottom = 15,
+        HitBottomLeft = 16,
+        HitBottomRight = 17,
+    };
+
+    explicit YDKShadowDialog(bool translucent, QWidget *parent = nullptr);
+    ~YDKShadowDialog() override;
+
+    // What a point (relative to the window) means: HitNone over a child, caption elsewhere, and
+    // the resize edges within border pixels of the sides (strict bounds: column 0 and row 0 are
+    // caption) unless the window is maximised.
+    static HitTest hitTest(const QPoint &pos, const QSize &size, int border, bool overChild, bool maximised);
+    HitTest hitTest(const QPoint &pos) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    bool paintsMaximised() const;
+
+    QRect m_availableRect;
+    int m_titleHeight = 30;
+    int m_borderWidth = 5;
+};

@@ -1,0 +1,17 @@
+// The base of the program's dialog contents: a plain widget styled by the program's main style
+// sheet. A content ends its dialog by emitting its own closeWidget().
+#pragma once
+
+#include <QWidget>
+
+class YDKWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit YDKWidget(QWidget *parent = nullptr);
+};
+
+// Moves w to the middle of the whole virtual desktop.
+void centerOnDesktop(QWidget *w);
+// Adds w to host's layout.
+void addToLayout(QWidget *host, QWidget *w);

@@ -1,0 +1,30 @@
+// Builders of the workspace's item trees: directory items from a project's directory tree,
+// lookups in the node map (node id -> item), and the division tree of a project work from the
+// document service's JSON.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class QStandardItemModel;
+class QTreeWidgetItem;
+class YDKDirectoryTreeNode;
+
+using YDKTreeItemMap = QHash<QString, QTreeWidgetItem *>;
+
+// Adds an item per shown child of node under parent, recursively. Folders are always shown;
+// tables of tree type 3 or 4, not-imported tables and imported files are not. With applyHidden,
+// items of nodes that are not visible are hidden in their tree.
+void directoryTreeToItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *node, bool applyHidden);
+
+// The lookups compare texts ignoring case and return the first match in the map's order.
+QTreeWidgetItem *findTemplateItem(const YDKTreeItemMap &items, const QString &templateId);
+QTreeWidgetItem *findTableItem(const YDKTreeItemMap &items, const QString &tableId);
+bool hasItemNamed(const YDKTreeItemMap &items, const QString &name);
+QTreeWidgetItem *findItemBySearchTag(const YDKTreeItemMap &items, const QString &searchTag);
+
+// Fills model with the divisions of the JSON reply (parents before children), collects the
+// names attached to a parent (flood type 2) as "A-B", and hands the order of the divisions to
+// the division-order registry. A parse error or a state other than "200" changes nothing.
+void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &attachedNames, const QByteArray &json);

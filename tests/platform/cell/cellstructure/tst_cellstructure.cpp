@@ -1,0 +1,622 @@
+// How the spreadsheet's structure moves: row/column/sheet insertion and deletion carry texts,
+// merges, pictures, floating images, drop lists and formula references with their cells; merges,
+// selection walk, Find, formulas and the edit commit that follows the cell while handlers edit.
+#include "CellControl.h"
+#include "CellDocument.h"
+#include "CellFormula.h"
+#include "CellTextMeasurer.h"
+#include "QAxWidget.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// 6 x 6 cells reading "c,r"; block B2:C3; picture and floating image at D4; drop list at E5;
+// a formula at F6.
+CellWorkbook movingBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(6, 6);
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 6; ++c)
+            s.cell(c, r).text = QStringLiteral("%1,%2").arg(c).arg(r);
+    }
+    s.merges.append({ 2, 2, 3, 3 });
+    CellPicture p;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QBuffer buffer(&p.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    p.format = "png";
+    book.pictures.append(p);
+    s.cell(4, 4).picture = 0;
+    CellFloatImage f;
+    f.name = QStringLiteral("f");
+    f.picture = 0;
+    f.anchorCol = 4;
+    f.anchorRow = 4;
+    f.width = f.height = 4;
+    s.floats.append(f);
+    s.cell(5, 5).hasDropList = true;
+    s.cell(5, 5).dropList = QStringLiteral("a\nb\n");
+    s.cell(6, 6).formula = QStringLiteral("=A1+D4+SUM(B2:C3)");
+    return book;
+}
+
+QString describe(const CellSheet &s)
+{
+    QStringList parts;
+    for (const CellRange &m : s.merges)
+        parts << QStringLiteral("merge=%1,%2-%3,%4").arg(m.c1).arg(m.r1).arg(m.c2).arg(m.r2);
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const Cell &cell = s.cell(c, r);
+            if (cell.picture >= 0)
+                parts << QStringLiteral("pic=%1,%2").arg(c).arg(r);
+            if (cell.hasDropList)
+                parts << QStringLiteral("drop=%1,%2").arg(c).arg(r);
+            if (!cell.formula.isEmpty())
+                parts << QStringLiteral("formula@%1,%2%3").arg(c).arg(r).arg(cell.formula);
+        }
+    }
+    for (const CellFloatImage &f : s.floats)
+        parts << QStringLiteral("float=%1,%2").arg(f.anchorCol).arg(f.anchorRow);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class tst_CellStructure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CellControl::registerControl(); }
+    void linesMoveEverything_data();
+    void linesMoveEverything();
+    void bordersFollowTheirCells_data();
+    void bordersFollowTheirCells();
+    void insertedLinesCopyFormats_data();
+    void insertedLinesCopyFormats();
+    void sheetsInsertDeleteCopy();
+    void merges();
+    void selectionWalk();
+    void find_data();
+    void find();
+    void formulas_data();
+    void formulas();
+    void editCommitFollowsTheCell_data();
+    void editCommitFollowsTheCell();
+    void undoStepsPerBatch();
+    void bestSizes_data();
+    void bestSizes();
+    void startAndSaveEdit();
+    void clipboardAndClearSkipLockedCells();
+    void paletteAndFonts();
+
+private:
+    QAxWidget *control(const CellWorkbook &book)
+    {
+        auto *w = new QAxWidget(QString::fromLatin1(CellControl::ClassId));
+        static_cast<CellControl *>(w->controlObject())->setWorkbook(book);
+        return w;
+    }
+    static CellControl *cellOf(QAxWidget *w) { return static_cast<CellControl *>(w->controlObject()); }
+};
+
+void tst_CellStructure::linesMoveEverything_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("textAtD4");
+
+    QTest::newRow("insert a row inside the block") << QByteArray("InsertRow2(int, int, int, int)") << 3 << 1
+        << "merge=2,2-3,4 pic=4,5 drop=5,6 formula@6,7=A1+D5+SUM(B2:C4) float=4,5" << "4,3";
+    QTest::newRow("insert two rows at the top") << QByteArray("InsertRow2(int, int, int, int)") << 1 << 2
+        << "merge=2,4-3,5 pic=4,6 drop=5,7 formula@6,8=A3+D6+SUM(B4:C5) float=4,6" << "4,2";
+    QTest::newRow("append a row after the last") << QByteArray("InsertRow2(int, int, int, int)") << 7 << 1
+        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4" << "4,4";
+    QTest::newRow("delete the picture row") << QByteArray("DeleteRow(int, int, int)") << 4 << 1
+        << "merge=2,2-3,3 drop=5,4 formula@6,5=A1+#REF!+SUM(B2:C3)" << "4,5";
+    QTest::newRow("delete a row of the block") << QByteArray("DeleteRow(int, int, int)") << 3 << 1
+        << "merge=2,2-3,2 pic=4,3 drop=5,4 formula@6,5=A1+D3+SUM(B2:C2) float=4,3" << "4,5";
+    QTest::newRow("delete the whole block") << QByteArray("DeleteRow(int, int, int)") << 2 << 2
+        << "pic=4,2 drop=5,3 formula@6,4=A1+D2+SUM(#REF!) float=4,2" << "4,6";
+    QTest::newRow("insert a column at the left") << QByteArray("InsertCol2(int, int, int, int)") << 1 << 1
+        << "merge=3,2-4,3 pic=5,4 drop=6,5 formula@7,6=B1+E4+SUM(C2:D3) float=5,4" << "3,4";
+    QTest::newRow("delete the picture column") << QByteArray("Deletecol(int, int, int)") << 4 << 1
+        << "merge=2,2-3,3 drop=4,5 formula@5,6=A1+#REF!+SUM(B2:C3)" << "5,4";
+    QTest::newRow("delete beyond the last row") << QByteArray("DeleteRow(int, int, int)") << 7 << 1
+        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4" << "4,4";
+}
+
+void tst_CellStructure::linesMoveEverything()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(int, at);
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+    QFETCH(QString, textAtD4);
+    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    if (signature.startsWith("Insert"))
+        w->dynamicCall(signature.constData(), at, count, 0, 0);
+    else
+        w->dynamicCall(signature.constData(), at, count, 0);
+    QCOMPARE(describe(cellOf(w.get())->workbook().sheets[0]), expected);
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 4, 4, 0).toString(), textAtD4);
+    // Whatever moved still saves and loads.
+    QAxWidget again(QString::fromLatin1(CellControl::ClassId));
+    QCOMPARE(again.dynamicCall("ReadFromBuffer(QVariant)", CellDocument::save(cellOf(w.get())->workbook())).toInt(), 1);
+}
+
+void tst_CellStructure::bordersFollowTheirCells_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");
+    const QString box = "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 H2,2 H3,2 H2,3 H3,3 H2,4 H3,4";
+    QTest::newRow("delete the row below keeps the bottom line") << QByteArray("DeleteRow(int, int, int)") << 4 << 0 << box;
+    QTest::newRow("delete the first row of the box")
+        << QByteArray("DeleteRow(int, int, int)") << 2 << 0 << "V2,2 V3,2 V4,2 H2,2 H3,2 H2,3 H3,3";
+    QTest::newRow("delete column 1")
+        << QByteArray("Deletecol(int, int, int)") << 1 << 0 << "V1,2 V2,2 V3,2 V1,3 V2,3 V3,3 H1,2 H2,2 H1,3 H2,3 H1,4 H2,4";
+    QTest::newRow("insert a formatted row under the box")
+        << QByteArray("InsertRow2(int, int, int, int)") << 4 << 2
+        << "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 V2,4 V3,4 V4,4 H2,2 H3,2 H2,3 H3,3 H2,5 H3,5";
+}
+
+void tst_CellStructure::bordersFollowTheirCells()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    CellWorkbook book;
+    book.sheets[0].resize(4, 4);
+    std::unique_ptr<QAxWidget> w(control(book));
+    w->dynamicCall("DrawGridLine(int, int, int, int, int, int, int)", 2, 2, 3, 3, 1, 2, -1);
+    if (signature.startsWith("Insert"))
+        w->dynamicCall(signature.constData(), at, 1, 0, mode);
+    else
+        w->dynamicCall(signature.constData(), at, 1, 0);
+    const CellSheet &s = cellOf(w.get())->workbook().sheets[0];
+    QStringList lines;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols + 1; ++c) {
+            if (s.edge(CellSheet::Vertical, c, r).style > 1)
+                lines << QStringLiteral("V%1,%2").arg(c).arg(r);
+        }
+    }
+    for (int r = 1; r <= s.rows + 1; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.edge(CellSheet::Horizontal, c, r).style > 1)
+                lines << QStringLiteral("H%1,%2").arg(c).arg(r);
+        }
+    }
+    QCOMPARE(lines.join(QLatin1Char(' ')), expected);
+}
+
+void tst_CellStructure::insertedLinesCopyFormats_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("expectedAlign");
+    QTest::addColumn<int>("expectedHeight");
+    QTest::newRow("copy from the row above") << 3 << 2 << 4 << 30;
+    QTest::newRow("at row 1 copy from the row below") << 1 << 2 << 8 << 40;
+    QTest::newRow("without copying") << 3 << 0 << 0 << 20;
+}
+
+void tst_CellStructure::insertedLinesCopyFormats()
+{
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    QFETCH(int, expectedAlign);
+    QFETCH(int, expectedHeight);
+    CellWorkbook book;
+    book.sheets[0].resize(4, 3);
+    std::unique_ptr<QAxWidget> w(control(book));
+    w->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("not copied"));
+    w->dynamicCall("SetCellAlign(int, int, int, int)", 2, 2, 0, 4);
+    w->dynamicCall("SetCellInput(int, int, int, int)", 2, 2, 0, 5);
+    w->dynamicCall("SetRowHeight(int, int, int, int)", 1, 30, 2, 0);
+    w->dynamicCall("SetCellAlign(int, int, int, int)", 2, 1, 0, 8);
+    w->dynamicCall("SetRowHeight(int, int, int, int)", 1, 40, 1, 0);
+    w->dynamicCall("InsertRow2(int, int, int, int)", at, 1, 0, mode);
+    QCOMPARE(w->dynamicCall("GetCellAlign(int, int, int)", 2, at, 0).toInt(), expectedAlign);
+    QCOMPARE(w->dynamicCall("GetRowHeight(int, int, int)", 1, at, 0).toInt(), expectedHeight);
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, at, 0).toString(), QString());
+    QCOMPARE(w->dynamicCall("GetCellInput(int, int, int)", 2, at, 0).toInt(), mode == 2 && at == 3 ? 5 : 0);
+}
+
+void tst_CellStructure::sheetsInsertDeleteCopy()
+{
+    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    QAxWidget &x = *w;
+    x.dynamicCall("SetCurSheet(int)", 0);
+    x.dynamicCall("InsertSheet(int, int)", 0, 2);
+    // The current sheet follows its sheet; new sheets are 30 x 10 with unique labels.
+    QCOMPARE(x.dynamicCall("GetTotalSheets()").toInt(), 3);
+    QCOMPARE(x.dynamicCall("GetCurSheet()").toInt(), 2);
+    QCOMPARE(x.dynamicCall("GetRows(int)", 0).toInt(), 31);
+    QCOMPARE(x.dynamicCall("GetCols(int)", 1).toInt(), 11);
+    QStringList labels;
+    for (int s = 0; s < 3; ++s)
+        labels << x.dynamicCall("GetSheetLabel(int)", s).toString();
+    QCOMPARE(labels.removeDuplicates(), 0);
+    // The copy takes everything but the label.
+    x.dynamicCall("SetSheetLabel(int, string)", 0, QStringLiteral("copy"));
+    x.dynamicCall("CopySheet(int, int)", 0, 2);
+    QCOMPARE(describe(cellOf(w.get())->workbook().sheets[0]), describe(cellOf(w.get())->workbook().sheets[2]));
+    QCOMPARE(x.dynamicCall("GetSheetLabel(int)", 0).toString(), QStringLiteral("copy"));
+    // Deleting the current sheet makes the sheet now at its index current; the last one stays.
+    x.dynamicCall("DeleteSheet(int, int)", 2, 1);
+    QCOMPARE(x.dynamicCall("GetCurSheet()").toInt(), 1);
+    x.dynamicCall("DeleteSheet(int, int)", 0, 5);
+    QCOMPARE(x.dynamicCall("GetTotalSheets()").toInt(), 1);
+    x.dynamicCall("DeleteSheet(int, int)", 0, 1);
+    QCOMPARE(x.dynamicCall("GetTotalSheets()").toInt(), 1);
+    QCOMPARE(x.dynamicCall("GetCurSheet()").toInt(), 0);
+}
+
+void tst_CellStructure::merges()
+{
+    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    QAxWidget &x = *w;
+    auto range = [&x](int c, int r) {
+        QVariantList v { c, r, 0, 0, 0, 0 };
+        const int inside = x.dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", v).toInt();
+        return QVariantList { inside } + v.mid(2);
+    };
+    QCOMPARE(range(3, 3), QVariantList({ 1, 2, 2, 3, 3 }));
+    QCOMPARE(range(1, 1), QVariantList({ 0, 1, 1, 1, 1 }));
+    x.dynamicCall("MergeCells(int, int, int, int)", 4, 4, 4, 4); // one cell: no block
+    QCOMPARE(range(4, 4), QVariantList({ 0, 4, 4, 4, 4 }));
+    // An overlapping merge dissolves the old block first; given corners in any order.
+    x.dynamicCall("MergeCells(int, int, int, int)", 4, 4, 3, 3);
+    QCOMPARE(range(2, 2), QVariantList({ 0, 2, 2, 2, 2 }));
+    QCOMPARE(range(4, 3), QVariantList({ 1, 3, 3, 4, 4 }));
+    // Hidden contents are kept and reappear.
+    QCOMPARE(x.dynamicCall("GetCellString(int, int, int)", 4, 4, 0).toString(), QStringLiteral("4,4"));
+    x.dynamicCall("UnMergeCells(int, int, int, int)", 3, 3, 4, 4);
+    QCOMPARE(range(4, 4).first().toInt(), 0);
+}
+
+void tst_CellStructure::selectionWalk()
+{
+    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    // The selection B3:C4 touches block B2:C3 and grows to take all of it.
+    cellOf(w.get())->userSelect(2, 3, 3, 4);
+    QVariantList range { 0, 0, 0, 0 };
+    w->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range, QVariantList({ 2, 2, 3, 4 }));
+    QVariantList cell { 0, 0 };
+    w->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
+    QStringList visited { QStringLiteral("%1,%2").arg(cell[0].toInt()).arg(cell[1].toInt()) };
+    while (w->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0)
+        visited << QStringLiteral("%1,%2").arg(cell[0].toInt()).arg(cell[1].toInt());
+    QCOMPARE(visited, QStringList({ "2,2", "3,2", "2,3", "3,3", "2,4", "3,4" }));
+    // Exhausted leaves the list as it was and keeps answering 1.
+    QCOMPARE(cell, QVariantList({ 3, 4 }));
+    QCOMPARE(w->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt(), 1);
+}
+
+void tst_CellStructure::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("hits"); // successive answers: "c,r" or "-1"
+
+    QTest::newRow("down visits every hit and wraps") << "x" << 1 << "1,1" << QStringList { "3,2", "2,5", "3,2" };
+    QTest::newRow("up goes backwards") << "x" << 0 << "3,2" << QStringList { "2,5", "3,2" };
+    QTest::newRow("the cursor cell is found last") << "only" << 1 << "4,4" << QStringList { "4,4", "4,4" };
+    QTest::newRow("case matters") << "X" << 1 << "1,1" << QStringList { "-1" };
+    QTest::newRow("hits on other sheets are not found") << "elsewhere" << 1 << "1,1" << QStringList { "-1" };
+}
+
+void tst_CellStructure::find()
+{
+    QFETCH(QString, text);
+    QFETCH(int, direction);
+    QFETCH(QString, from);
+    QFETCH(QStringList, hits);
+    CellWorkbook book;
+    book.sheets[0].resize(5, 4);
+    book.sheets[0].cell(3, 2).text = QStringLiteral("box");
+    book.sheets[0].cell(2, 5).text = QStringLiteral("x");
+    book.sheets[0].cell(4, 4).text = QStringLiteral("the only one");
+    CellSheet other;
+    other.resize(2, 2);
+    other.cell(1, 1).text = QStringLiteral("elsewhere");
+    book.sheets.append(other);
+    std::unique_ptr<QAxWidget> w(control(book));
+    w->dynamicCall("MoveToCell(int, int)", from.section(QLatin1Char(','), 0, 0).toInt(),
+                   from.section(QLatin1Char(','), 1, 1).toInt());
+    for (const QString &hit : hits) {
+        const int answer = w->dynamicCall("Find(QString, int, int, int, int)", text, direction, 0, 0, 0).toInt();
+        const QString at = QStringLiteral("%1,%2").arg(w->dynamicCall("GetCurrentCol()").toInt())
+                               .arg(w->dynamicCall("GetCurrentRow()").toInt());
+        if (hit == QLatin1String("-1")) {
+            QCOMPARE(answer, -1);
+            QCOMPARE(at, from);
+        } else {
+            QCOMPARE(answer, 1);
+            QCOMPARE(at, hit);
+        }
+    }
+}
+
+void tst_CellStructure::formulas_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("arithmetic and precedence") << "=1+2*3-(4-6)/4" << "7.5";
+    QTest::newRow("references") << "=A1*B1" << "6";
+    QTest::newRow("text numbers count") << "=A2+1" << "3.5";
+    QTest::newRow("sum of a range") << "=SUM(A1:B2)" << "8.5";
+    QTest::newRow("average min max count") << "=AVERAGE(A1:B1)+MIN(A1:B2)-MAX(A1,B1)+COUNT(A1:C2)" << "5.5";
+    QTest::newRow("round") << "=ROUND(2/3, 2)" << "0.67";
+    QTest::newRow("unknown function") << "=VLOOKUP(1)" << "#NAME?";
+    QTest::newRow("syntax error") << "=1+" << "#NAME?";
+    QTest::newRow("division by zero") << "=1/(A1-2)" << "#DIV/0!";
+    QTest::newRow("reference to a formula cell") << "=C1+1" << "7";
+    QTest::newRow("cycle") << "=D1" << "#VALUE!";
+    QTest::newRow("deleted reference") << "=#REF!+1" << "#REF!";
+    QTest::newRow("range past the sheet takes what is there") << "=SUM(A1:B9999999)" << "8.5";
+    QTest::newRow("absurd nesting stops") << QString(QStringLiteral("=") + QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'))) << "#VALUE!";
+}
+
+void tst_CellStructure::formulas()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, result);
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(3, 5);
+    s.cell(1, 1).number = 2;
+    s.cell(1, 1).hasNumber = true;
+    s.cell(1, 1).text = QStringLiteral("2");
+    s.cell(2, 1).text = QStringLiteral("3");
+    s.cell(1, 2).text = QStringLiteral(" 2.5 ");
+    s.cell(2, 2).text = QStringLiteral("1");
+    s.cell(3, 2).text = QStringLiteral("words");
+    s.cell(3, 1).formula = QStringLiteral("=A1*B1");
+    s.cell(4, 1).formula = formula;
+    s.cell(5, 3).formula = QStringLiteral("=D1");
+    if (formula == QLatin1String("=D1"))
+        s.cell(4, 1).formula = QStringLiteral("=E3");
+    std::unique_ptr<QAxWidget> w(control(book));
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 4, 1, 0).toString(), result);
+    QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 4, 1, 0).toInt(), 1);
+    // Changes recompute; SetCellString never makes a formula.
+    w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("=5"));
+    QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 3, 1, 0).toString(), QStringLiteral("0"));
+}
+
+void tst_CellStructure::editCommitFollowsTheCell_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("expectedAt"); // "c,r=text" where the commit landed, or "-"
+    QTest::addColumn<int>("changeEvents");
+    QTest::newRow("plain commit") << "none" << "2,3=typed" << 1;
+    QTest::newRow("handler rewrites the text") << "rewrite" << "2,3=rewritten" << 1;
+    QTest::newRow("handler refuses") << "refuse" << "-" << 0;
+    QTest::newRow("handler inserts a row above") << "insert above" << "2,4=typed" << 1;
+    QTest::newRow("handler deletes the edited row") << "delete row" << "-" << 0;
+    QTest::newRow("handler writes the cell; the commit wins") << "write cell" << "2,3=typed" << 1;
+}
+
+void tst_CellStructure::editCommitFollowsTheCell()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, expectedAt);
+    QFETCH(int, changeEvents);
+    CellWorkbook book;
+    book.sheets[0].resize(5, 3);
+    std::unique_ptr<QAxWidget> w(control(book));
+    QAxWidget *x = w.get();
+    QString seenOld;
+    int seenCol = 0;
+    connect(x, &QAxWidget::EditFinish, x, [&](QString &text, int &accept) {
+        seenOld = x->dynamicCall("GetCellString(int, int, int)", 2, 3, 0).toString();
+        seenCol = x->dynamicCall("GetCurrentCol()").toInt();
+        if (handler == QLatin1String("rewrite"))
+            text = QStringLiteral("rewritten");
+        else if (handler == QLatin1String("refuse"))
+            accept = 0;
+        else if (handler == QLatin1String("insert above"))
+            x->dynamicCall("InsertRow2(int, int, int, int)", 1, 1, 0, 2);
+        else if (handler == QLatin1String("delete row"))
+            x->dynamicCall("DeleteRow(int, int, int)", 3, 1, 0);
+        else if (handler == QLatin1String("write cell"))
+            x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("handler"));
+    });
+    QStringList generic;
+    connect(x, &QAxWidget::signal, x, [&](const QString &name, int, void *) { generic << name; });
+    x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("old"));
+    x->dynamicCall("MoveToCell(int, int)", 2, 3);
+    QVERIFY(generic.isEmpty()); // API calls raise nothing
+    cellOf(x)->userEdit(2, 3, QStringLiteral("typed"));
+    QCOMPARE(seenOld, QStringLiteral("old"));
+    QCOMPARE(seenCol, 2);
+    QCOMPARE(generic.count(QStringLiteral("ChangeCell(int,int,int)")), changeEvents);
+    QCOMPARE(generic.first(), QStringLiteral("EditFinish(QString&,int&)"));
+    if (expectedAt == QLatin1String("-"))
+        return;
+    const int c = expectedAt.section(QLatin1Char(','), 0, 0).toInt();
+    const int r = expectedAt.section(QLatin1Char(','), 1).section(QLatin1Char('='), 0, 0).toInt();
+    QCOMPARE(x->dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(), expectedAt.section(QLatin1Char('='), 1));
+}
+
+void tst_CellStructure::undoStepsPerBatch()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    std::unique_ptr<QAxWidget> w(control(book));
+    w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("before undo is on"));
+    QCOMPARE(cellOf(w.get())->undoDepth(), 0);
+    w->dynamicCall("EnableUndo(int)", 1);
+    // One event-loop turn of calls is one step.
+    w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("a"));
+    w->dynamicCall("SetCellString(int, int, int, QString)", 2, 1, 0, QStringLiteral("b"));
+    QCOMPARE(cellOf(w.get())->undoDepth(), 1);
+    QCoreApplication::processEvents();
+    w->dynamicCall("SetCellString(int, int, int, QString)", 3, 1, 0, QStringLiteral("c"));
+    QCOMPARE(cellOf(w.get())->undoDepth(), 2);
+    w->dynamicCall("Undo()");
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 3, 1, 0).toString(), QString());
+    w->dynamicCall("Undo()");
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 1, 1, 0).toString(), QStringLiteral("before undo is on"));
+    w->dynamicCall("Redo()");
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), QStringLiteral("b"));
+    w->dynamicCall("DiscardUndo()");
+    QCOMPARE(cellOf(w.get())->undoDepth(), 0);
+}
+
+namespace {
+
+// Ten pixels per character; a line is the point size + 2 pixels high.
+class FakeMeasurer : public CellTextMeasurer
+{
+public:
+    int advance(const QString &, double, bool, bool, const QString &text) override { return 10 * text.size(); }
+    int lineHeight(const QString &, double points, bool, bool) override { return int(points) + 2; }
+};
+
+} // namespace
+
+void tst_CellStructure::bestSizes_data()
+{
+    QTest::addColumn<QString>("call"); // "row n" or "col n"
+    QTest::addColumn<int>("expected");
+    QTest::newRow("three lines of 12 pt") << "row 1" << 3 * 14 + 4;
+    QTest::newRow("wrapped at the cell width in 20 pt") << "row 2" << 2 * 22 + 4;
+    QTest::newRow("empty row: one default line") << "row 3" << 14 + 4;
+    QTest::newRow("merged cells are ignored") << "row 4" << 14 + 4;
+    QTest::newRow("widest line of the column") << "col 1" << 50 + 4;
+    QTest::newRow("empty column") << "col 3" << 0;
+}
+
+void tst_CellStructure::bestSizes()
+{
+    QFETCH(QString, call);
+    QFETCH(int, expected);
+    FakeMeasurer fake;
+    CellTextMeasurer::setCurrent(&fake);
+    CellWorkbook book;
+    book.sheets[0].resize(2, 2); // sheet 0 is current but not measured
+    CellSheet s;
+    s.resize(4, 3);
+    s.cell(1, 1).text = QStringLiteral("abc");
+    s.cell(2, 1).text = QStringLiteral("x\r\ny\rz");
+    s.cell(1, 2).text = QStringLiteral("a\r\nabcde");
+    s.cell(2, 2).text = QStringLiteral("abcdefghijkl"); // 72 px wide: 6 characters a line
+    s.cell(2, 2).format.textStyle = 2;
+    s.cell(2, 2).format.fontSize = 20;
+    s.cell(1, 4).text = QStringLiteral("merged\r\n\r\n\r\ntext");
+    s.merges.append({ 1, 4, 2, 4 });
+    book.sheets.append(s);
+    std::unique_ptr<QAxWidget> w(control(book));
+    // The most recent call naming a sheet chooses the sheet measured.
+    w->dynamicCall("GetCellString(int, int, int)", 1, 1, 1);
+    const int index = call.section(QLatin1Char(' '), 1).toInt();
+    const int actual = call.startsWith(QLatin1String("row")) ? w->dynamicCall("GetRowBestHeight(int)", index).toInt()
+                                                            : w->dynamicCall("GetColBestWidth(int)", index).toInt();
+    // SetCurSheet resets the measured sheet to the current one.
+    w->dynamicCall("SetCurSheet(int)", 0);
+    const int onSheet0 = w->dynamicCall("GetColBestWidth(int)", 1).toInt();
+    CellTextMeasurer::setCurrent(nullptr);
+    QCOMPARE(actual, expected);
+    QCOMPARE(onSheet0, 0);
+}
+
+void tst_CellStructure::startAndSaveEdit()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    book.sheets[0].cell(2, 2).formula = QStringLiteral("=1+1");
+    std::unique_ptr<QAxWidget> w(control(book));
+    QStringList events;
+    connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *) { events << name; });
+    int allow = -1;
+    connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [&](int, int, int &a) { allow = a; });
+    QCOMPARE(w->dynamicCall("SaveEdit()").toInt(), 0); // no editor: nothing happens
+    QVERIFY(events.isEmpty());
+    w->dynamicCall("StartEdit(int, int)", 2, 2);
+    QVERIFY(events.isEmpty());
+    QCOMPARE(w->dynamicCall("GetCurrentCol()").toInt(), 2);
+    // The editor opened on the formula text; committing it unchanged asks whether formulas are
+    // allowed, raises EditFinish and, with nothing changed, no ChangeCell.
+    w->dynamicCall("SaveEdit()");
+    QCOMPARE(allow, 1);
+    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)", "EditFinish(QString&,int&)" }));
+    QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("2"));
+    // A refused formula leaves the cell and raises no EditFinish.
+    events.clear();
+    connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [](int, int, int &a) { a = 0; });
+    w->dynamicCall("MoveToCell(int, int)", 1, 1);
+    cellOf(w.get())->userEdit(1, 1, QStringLiteral("=5*5"));
+    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
+    QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
+}
+
+void tst_CellStructure::clipboardAndClearSkipLockedCells()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    std::unique_ptr<QAxWidget> w(control(book));
+    QAxWidget &x = *w;
+    auto text = [&x](int c, int r) { return x.dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(); };
+    x.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("a"));
+    x.dynamicCall("SetCellString(int, int, int, QString)", 2, 1, 0, QStringLiteral("locked"));
+    x.dynamicCall("SetCellInput(int, int, int, int)", 2, 1, 0, 5);
+    x.dynamicCall("SetCellAlign(int, int, int, int)", 1, 1, 0, 4);
+    x.dynamicCall("SetCellInput(int, int, int, int)", 3, 3, 0, 7); // 7 AND 5 == 5: locked too
+    x.dynamicCall("CutRange(int, int, int, int)", 1, 1, 2, 1);
+    QCOMPARE(text(1, 1), QString());
+    QCOMPARE(text(2, 1), QStringLiteral("locked")); // the API wrote it; cutting is editing
+    x.dynamicCall("Paste(int, int, int, int, int)", 2, 3, 2, 1, 1);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    QCOMPARE(x.dynamicCall("GetCellAlign(int, int, int)", 2, 3, 0).toInt(), 4);
+    QCOMPARE(text(3, 3), QString()); // locked target skipped
+    // Read-only: the editing commands do nothing, plain API writes still work.
+    x.setProperty("WorkbookReadonly", true);
+    x.dynamicCall("MoveToCell(int, int)", 2, 3);
+    x.dynamicCall("Clear(int)", 1 | 8);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    x.dynamicCall("Paste(int, int, int, int, int)", 1, 2, 2, 1, 1);
+    QCOMPARE(text(1, 2), QString());
+    x.setProperty("WorkbookReadonly", false);
+    x.dynamicCall("Clear(int)", 8);
+    QCOMPARE(text(2, 3), QStringLiteral("a"));
+    QCOMPARE(x.dynamicCall("GetCellAlign(int, int, int)", 2, 3, 0).toInt(), 0);
+    x.dynamicCall("Clear(int)", 1);
+    QCOMPARE(text(2, 3), QString());
+}
+
+void tst_CellStructure::paletteAndFonts()
+{
+    std::unique_ptr<QAxWidget> w(control(CellWorkbook()));
+    QAxWidget &x = *w;
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 0).toInt(), -1);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 1).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 0xFFFFFF, 1).toInt(), 1);
+    QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 0).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("ARIAL"), 0).toInt(), 0);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("Noto Serif"), 0).toInt(), -1);
+    QCOMPARE(x.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("Noto Serif"), 1).toInt(), 17);
+    QCOMPARE(x.dynamicCall("GetFontName(int)", 17).toString(), QStringLiteral("Noto Serif"));
+    QCOMPARE(x.dynamicCall("GetFontName(int)", 18).toString(), QString());
+}
+
+QTEST_MAIN(tst_CellStructure)
+#include "tst_cellstructure.moc"

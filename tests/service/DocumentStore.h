@@ -1,0 +1,152 @@
+// The document service double's data: template roots with their trees, and per project its
+// list entry, overview items, directory tree and the user's own folders; tables with their
+// files and relations, template files and relations, attachments, division trees per type and
+// province, enterprise bindings, disclosure texts and the weather service's daily
+// temperatures. install() answers the service calls from it, so a test or the local run works
+// against a service that remembers. A test scripts a failure by replacing one path's handler
+// afterwards.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class DocumentServiceDouble;
+class QJsonObject;
+struct DoubleHttpRequest;
+
+class DocumentStore
+{
+public:
+    struct Node
+    {
+        QString treeId;
+        QString nodeName;
+        QString parentId = QStringLiteral("0");
+        QString searchTag;
+        QString modelId; // sent as "tabeleId" when nodeType is 1
+        int orderIndex = 0;
+        int treeType = 1;
+        int nodeType = 0;
+        bool hide = false;
+    };
+    struct TemplateRoot
+    {
+        QString id;
+        QString name;
+        QString discipline; // names, as the client sends them
+        QString province;
+        QDate date;
+        QList<Node> nodes; // the top-level node's parentId is "0"
+    };
+    struct Project
+    {
+        QString id;
+        QString userId;
+        QString name; // with "#" as the user typed it
+        QString discipline;
+        QString province;
+        QDateTime created;
+        QDateTime updated; // invalid: the list sends no "update_date"
+        bool deleted = false;
+        bool creating = false;
+        QList<QPair<QString, QString>> infos; // overview items in the order stored
+        QList<Node> tree;
+        QList<Node> userNodes;
+        QStringList changedTemplates;
+    };
+
+    struct Table
+    {
+        QString id;
+        QString projectId;
+        QString name; // as the user typed it
+        QString orderIndex; // the first "model_id" of the upload
+        QString templateId; // the second one
+        QString parentId;
+        QString searchTag;
+        int counter = 0;
+        bool deleted = false;
+        QString userRelations; // "relation_tag_usr": ids joined by ","
+        QByteArray file;
+    };
+    struct Attachment
+    {
+        QString id;
+        QString tableId;
+        QString name;
+        QByteArray bytes;
+    };
+    struct Binding
+    {
+        QString companyId;
+        QString projectName;
+        QString telephone;
+        int operateType = 1;
+    };
+    using Relations = QList<QPair<QString, QString>>; // template id, template name
+
+    void addTemplateRoot(const TemplateRoot &root) { m_templates.append(root); }
+    void addTable(const Table &table) { m_tables.append(table); }
+    Table *table(const QString &id);
+    const QList<Table> &tables() const { return m_tables; }
+    void setTemplateFile(const QString &templateId, const QByteArray &bytes) { m_templateFiles[templateId] = bytes; }
+    // The related templates of one template: the user-chosen ones, or the close ones.
+    void setTemplateRelations(const QString &templateId, const Relations &relations, bool close);
+    void addAttachment(const Attachment &attachment) { m_attachments.append(attachment); }
+    const QList<Attachment> &attachments() const { return m_attachments; }
+    // The division tree of a type (1 national) and province name, as the JSON text the
+    // service sends decrypted.
+    void setDivisionTree(int type, const QString &location, const QByteArray &json);
+    const QHash<QString, Binding> &bindings() const { return m_bindings; } // by project id
+    void setDisclosureText(const QString &txtPath, const QByteArray &bytes) { m_disclosureTexts[txtPath] = bytes; }
+    void setTemperature(const QString &location, const QDate &day, double temperature);
+    // Adds a project as it stands (for lists with deleted entries or one still being created).
+    void addProject(const Project &project) { m_projects.append(project); }
+    Project *project(const QString &id);
+    const QList<Project> &projects() const { return m_projects; }
+
+    // Answers the document service's paths from this store.
+    void install(DocumentServiceDouble &service);
+    // Answers the weather service's period averages from this store.
+    void installWeather(DocumentServiceDouble &weather);
+
+private:
+    QString newId(const char *prefix);
+    Node *userNode(const QString &nodeId, Project **owner);
+    Project *projectNamed(const QString &userId, const QString &name);
+
+    QJsonObject createProject(const DoubleHttpRequest &request);
+    QJsonObject updateProjInfos(const DoubleHttpRequest &request);
+    QJsonObject copyProject(const DoubleHttpRequest &request);
+    QJsonObject projectList(const DoubleHttpRequest &request);
+    QJsonObject addTreeNode(const DoubleHttpRequest &request);
+    QJsonObject deleteTreeNode(const DoubleHttpRequest &request);
+    QJsonObject changeParentNode(const DoubleHttpRequest &request);
+    void installTables(DocumentServiceDouble &service);
+    void installAttachments(DocumentServiceDouble &service);
+    void installOthers(DocumentServiceDouble &service);
+    QJsonObject uploadTable(const DoubleHttpRequest &request);
+    QJsonObject projectTables(const DoubleHttpRequest &request);
+    QJsonObject uploadAttachment(const DoubleHttpRequest &request);
+    QJsonObject bind(const DoubleHttpRequest &request);
+    QJsonObject periodTemperatures(const DoubleHttpRequest &request);
+
+    QList<TemplateRoot> m_templates;
+    QList<Project> m_projects;
+    QList<Table> m_tables;
+    QHash<QString, QByteArray> m_templateFiles;
+    QHash<QString, Relations> m_userRelations;
+    QHash<QString, Relations> m_closeRelations;
+    QList<Attachment> m_attachments;
+    QHash<QString, QByteArray> m_divisionTrees; // "<type>|<location>"
+    QHash<QString, Binding> m_bindings;
+    QHash<QString, QByteArray> m_disclosureTexts;
+    QHash<QString, QMap<QDate, double>> m_temperatures; // by location
+    int m_lastId = 0;
+};

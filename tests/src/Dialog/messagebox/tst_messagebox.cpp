@@ -1,0 +1,150 @@
+#include "YDKMessageBox.h"
+#include "YDKTitleWidget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+using StaticFunction = int (*)(const QString &, QWidget *);
+
+YDKMessageBox *activeBox()
+{
+    return qobject_cast<YDKMessageBox *>(QApplication::activeModalWidget());
+}
+
+QPushButton *buttonNamed(YDKMessageBox *box, const QString &text)
+{
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StaticFunction)
+
+class tst_MessageBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resultCodes_data();
+    void resultCodes();
+    void staticFunctions_data();
+    void staticFunctions();
+    void directBox();
+    void scriptRecordsAndAnswers();
+};
+
+void tst_MessageBox::resultCodes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("result");
+    QTest::newRow("确定") << "ok" << 1024;
+    QTest::newRow("取消") << "cancel" << 4194304;
+    QTest::newRow("close button") << "close" << 0;
+    QTest::newRow("Escape") << "escape" << 0;
+}
+
+void tst_MessageBox::resultCodes()
+{
+    QFETCH(QString, action);
+    QFETCH(int, result);
+    QWidget parent;
+    parent.show();
+    QPointer<YDKMessageBox> seen;
+    QTimer::singleShot(50, [&] {
+        YDKMessageBox *box = activeBox();
+        QVERIFY(box);
+        seen = box;
+        QCOMPARE(box->size(), QSize(350, 190));
+        QCOMPARE(box->parentWidget(), &parent);
+        QVERIFY(box->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(box->titleWidget()->titleLabel()->text(), QStringLiteral("  提示"));
+        if (action == QLatin1String("ok"))
+            buttonNamed(box, QStringLiteral("确定"))->click();
+        else if (action == QLatin1String("cancel"))
+            buttonNamed(box, QStringLiteral("取消"))->click();
+        else if (action == QLatin1String("close"))
+            box->titleWidget()->button(2)->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("确定删除吗？"), &parent), result);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(seen.isNull()); // the box deletes itself after its run
+}
+
+void tst_MessageBox::staticFunctions_data()
+{
+    QTest::addColumn<StaticFunction>("function");
+    QTest::addColumn<bool>("cancelVisible");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("showInfo") << StaticFunction(&YDKMessageBox::showInfo) << false << 20;
+    QTest::newRow("showTip") << StaticFunction(&YDKMessageBox::showTip) << false << 20;
+    QTest::newRow("showSmallInfo") << StaticFunction(&YDKMessageBox::showSmallInfo) << false << 16;
+    QTest::newRow("showQuestion") << StaticFunction(&YDKMessageBox::showQuestion) << true << 20;
+}
+
+void tst_MessageBox::staticFunctions()
+{
+    QFETCH(StaticFunction, function);
+    QFETCH(bool, cancelVisible);
+    QFETCH(int, pixelSize);
+    QWidget parent;
+    YDKMessageBoxScript script({1024});
+    QCOMPARE(function(QStringLiteral("文件打开失败"), &parent), 1024);
+    QCOMPARE(script.shown().size(), 1);
+    const YDKMessageBoxScript::Shown &shown = script.shown().first();
+    QCOMPARE(shown.text, QStringLiteral("文件打开失败"));
+    QCOMPARE(shown.cancelVisible, cancelVisible);
+    QCOMPARE(shown.pixelSize, pixelSize);
+    QCOMPARE(shown.parent, &parent);
+}
+
+void tst_MessageBox::directBox()
+{
+    auto *box = new YDKMessageBox(nullptr);
+    box->setText(QStringLiteral("很长的提示文字会在固定大小的框内换行显示，而不会把框撑大或者被截断。"));
+    QVERIFY(box->isCancelVisible());
+    box->setButtonMode(6);
+    QVERIFY(box->isCancelVisible());
+    box->setButtonMode(2);
+    QVERIFY(!box->isCancelVisible());
+    box->setButtonMode(6);
+    QVERIFY(!box->isCancelVisible());
+    box->setButtonMode(1);
+    QVERIFY(box->isCancelVisible());
+    QLabel *label = nullptr;
+    for (QLabel *candidate : box->findChildren<QLabel *>()) {
+        if (candidate->text() == box->text())
+            label = candidate;
+    }
+    QVERIFY(label && label->wordWrap());
+    QVERIFY(label->heightForWidth(300) > QFontMetrics(label->font()).height()); // wraps
+    QCOMPARE(label->font().family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color: #707070;"));
+    QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+
+    YDKMessageBoxScript script({4194304});
+    QPointer<YDKMessageBox> guard(box);
+    QCOMPARE(box->exec(), 4194304);
+    QVERIFY(guard.isNull());
+}
+
+void tst_MessageBox::scriptRecordsAndAnswers()
+{
+    YDKMessageBoxScript script({4194304, 1024});
+    QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("一"), nullptr), 4194304);
+    QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("二"), nullptr), 1024);
+    QCOMPARE(YDKMessageBox::showInfo(QStringLiteral("三"), nullptr), 0); // answers used up
+    QCOMPARE(script.texts(), QStringList({"一", "二", "三"}));
+    QCOMPARE(script.shown().at(2).parent, nullptr);
+}
+
+QTEST_MAIN(tst_MessageBox)
+#include "tst_messagebox.moc"

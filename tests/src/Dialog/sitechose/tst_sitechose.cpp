@@ -1,0 +1,135 @@
+#include "DoubleCrypto.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
+#include "YDKCustomComboBox.h"
+#include "YDKServerManager.h"
+#include "YDKSiteChoseFrm.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString kPositionPath = QStringLiteral("/api/v2/interface/getPosition");
+
+QStringList items(const YDKCustomComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class tst_SiteChose : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void listsFilledPerKind();
+    void joinsTheThreeTexts_data();
+    void joinsTheThreeTexts();
+
+private:
+    ServiceDouble m_double;
+};
+
+void tst_SiteChose::initTestCase()
+{
+    QVERIFY(m_double.start());
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+}
+
+void tst_SiteChose::cleanupTestCase()
+{
+    YDKServerManager::releaseInstance();
+}
+
+void tst_SiteChose::listsFilledPerKind()
+{
+    // The service answers each kind; a pipeline request fails. Entries of another kind in a
+    // reply are not listed.
+    m_double.document().setHandler(kPositionPath, [](const DocumentCall &call) {
+        const QString kind = call.request.queryValue(QStringLiteral("cj"));
+        if (kind == QLatin1String("pipeline"))
+            return DoubleHttpResponse::withBody("busy", 500);
+        QJsonArray data;
+        if (kind == QLatin1String("floor")) {
+            data.append(QJsonObject {{"floor", "floor"}, {"name", "1层"}});
+            data.append(QJsonObject {{"floor", "element"}, {"name", "不属于楼层"}});
+        } else {
+            data.append(QJsonObject {{"floor", "element"}, {"name", "柱"}});
+        }
+        const QJsonObject reply {{"state", "200"}, {"data", data}};
+        return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(QJsonDocument(reply).toJson()));
+    });
+    m_double.document().clearCalls();
+    YDKSiteChoseFrm chooser(QStringLiteral("proj-1"));
+    QCOMPARE(chooser.size(), QSize(600, 200));
+    QVERIFY(m_double.document().calls().isEmpty()); // nothing before initCombBoxByProjID
+    chooser.chooser(1)->addItem(QStringLiteral("旧的"));
+    chooser.initCombBoxByProjID();
+
+    QCOMPARE(items(chooser.chooser(0)), QStringList({"1层"}));
+    QCOMPARE(items(chooser.chooser(1)), QStringList());
+    QCOMPARE(items(chooser.chooser(2)), QStringList({"柱"}));
+    const auto &calls = m_double.document().calls();
+    QCOMPARE(calls.size(), 3);
+    QStringList kinds;
+    for (const DocumentCall &call : calls) {
+        QCOMPARE(call.request.queryValue(QStringLiteral("proid")), QStringLiteral("proj-1"));
+        kinds << call.request.queryValue(QStringLiteral("cj"));
+    }
+    QCOMPARE(kinds, QStringList({"floor", "pipeline", "element"}));
+}
+
+void tst_SiteChose::joinsTheThreeTexts_data()
+{
+    QTest::addColumn<QString>("floor");
+    QTest::addColumn<QString>("pipeline");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("all three") << "3层"
+                               << "A段"
+                               << "梁"
+                               << "3层A段梁";
+    QTest::newRow("pipeline empty") << "3层"
+                                    << ""
+                                    << "梁"
+                                    << "3层梁";
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << "";
+}
+
+void tst_SiteChose::joinsTheThreeTexts()
+{
+    QFETCH(QString, floor);
+    QFETCH(QString, pipeline);
+    QFETCH(QString, element);
+    QFETCH(QString, joined);
+    YDKSiteChoseFrm chooser(QStringLiteral("proj-1"));
+    const QString texts[] = {floor, pipeline, element};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!texts[kind].isEmpty())
+            chooser.chooser(kind)->addItem(texts[kind]);
+    }
+    chooser.show();
+    QSignalSpy composed(&chooser, &YDKSiteChoseFrm::combinateText);
+    QSignalSpy closed(&chooser, &YDKSiteChoseFrm::closeWidget);
+    chooser.generateButton()->click();
+    QCOMPARE(composed.count(), 1);
+    QCOMPARE(composed.first().at(0).toString(), joined);
+    QCOMPARE(chooser.composedText(), joined);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!chooser.isVisible());
+}
+
+QTEST_MAIN(tst_SiteChose)
+#include "tst_sitechose.moc"

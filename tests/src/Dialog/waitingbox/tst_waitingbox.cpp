@@ -1,0 +1,86 @@
+#include "YDKCustomWaitingBox.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class tst_WaitingBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void coversParentOnResize();
+    void blocksClicksToSiblings();
+    void framesTurn();
+    void signalsShowAndHide();
+};
+
+void tst_WaitingBox::coversParentOnResize()
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    auto *box = new YDKCustomWaitingBox(&parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QVERIFY(!box->isVisible());
+
+    box->show();
+    QCOMPARE(box->geometry(), QRect(0, 0, 400, 300));
+    parent.resize(640, 480);
+    QCOMPARE(box->geometry(), QRect(0, 0, 640, 480));
+    QCOMPARE(parent.size(), QSize(640, 480)); // the parent handles its own resize too
+
+    box->hide();
+    parent.resize(500, 200);
+    QCOMPARE(box->size(), QSize(640, 480)); // no longer following while hidden
+    box->show();
+    QCOMPARE(box->geometry(), QRect(0, 0, 500, 200));
+}
+
+void tst_WaitingBox::blocksClicksToSiblings()
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto *button = new QPushButton(QStringLiteral("保存"), &parent);
+    button->setGeometry(100, 80, 100, 30);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    auto *box = new YDKCustomWaitingBox(&parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    box->show();
+    QCOMPARE(parent.childAt(150, 95), box);
+    box->hide();
+    QCOMPARE(parent.childAt(150, 95), button);
+}
+
+void tst_WaitingBox::framesTurn()
+{
+    QWidget parent;
+    parent.resize(100, 100);
+    auto *box = new YDKCustomWaitingBox(&parent);
+    parent.show();
+    box->show();
+    QCOMPARE(box->frame(), 0);
+    QList<int> seen;
+    for (int i = 0; i < 13; ++i) {
+        const int before = box->frame();
+        QTRY_VERIFY_WITH_TIMEOUT(box->frame() != before, 2000);
+        seen << box->frame();
+    }
+    // Frames shown run 1 … 11 and wrap to 1; frame 0 shows only before the first tick.
+    QCOMPARE(seen.mid(0, 12), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}));
+}
+
+void tst_WaitingBox::signalsShowAndHide()
+{
+    QWidget parent;
+    parent.resize(100, 100);
+    auto *box = new YDKCustomWaitingBox(&parent);
+    parent.show();
+    emit box->start();
+    QVERIFY(box->isVisible());
+    emit box->end();
+    QVERIFY(!box->isVisible());
+}
+
+QTEST_MAIN(tst_WaitingBox)
+#include "tst_waitingbox.moc"
