@@ -310,6 +310,8 @@ RVNCalendarWidget::RVNCalendarWidget(const QDateTime &dateTime, QWidget *parent)
     layout->addWidget(frame);
 
     d->navigator = new RVNCalendarTextNavigator(this);
+    // Typing starts from the calendar's date, not from today's.
+    d->navigator->setDate(d->model->date());
     setDateEditEnabled(true);
 
     setSelectedDate(dateTime.date());

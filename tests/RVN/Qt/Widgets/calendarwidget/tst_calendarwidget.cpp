@@ -74,6 +74,9 @@ private Q_SLOTS:
     void clickSelectsAndReports();
     void closeButtonHidesPopup();
     void followsDateField();
+    void yearEditingEndsOnEscape();
+    void typedDateSelects();
+    void noSelectionIgnoresInput();
 };
 
 void tst_RVNCalendarWidget::weekdayHeadFollowsLocale_data()
@@ -286,6 +289,52 @@ void tst_RVNCalendarWidget::followsDateField()
     QCOMPARE(c.widget.yearShown(), 2025);
     QCOMPARE(c.widget.monthShown(), 7);
     QCOMPARE(c.monthCombo->currentIndex(), 6);
+}
+
+void tst_RVNCalendarWidget::yearEditingEndsOnEscape()
+{
+    Calendar c(QDate(2023, 3, 31));
+    QVERIFY(c.show());
+    QTest::mouseClick(c.yearButton, Qt::LeftButton);
+    QTest::keyClicks(c.yearEdit, QStringLiteral("2030"));
+    QTest::keyClick(&c.widget, Qt::Key_Escape);
+    QVERIFY(!c.yearEdit->isVisible());
+    QCOMPARE(c.widget.yearShown(), 2023);
+    QCOMPARE(c.yearEdit->value(), 2023);
+}
+
+void tst_RVNCalendarWidget::typedDateSelects()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // short format yyyy/M/d
+    Calendar c(QDate(2024, 3, 16));
+    QVERIFY(c.show());
+    QSignalSpy activated(&c.widget, &RVNCalendarWidget::activated);
+    QTest::keyClicks(c.view, QStringLiteral("2021"));
+    QTest::keyClick(c.view, Qt::Key_Return);
+    QCOMPARE(c.widget.selectedDate(), QDate(2021, 3, 16));
+    QCOMPARE(c.widget.yearShown(), 2021);
+    QCOMPARE(activated.count(), 1);
+}
+
+void tst_RVNCalendarWidget::noSelectionIgnoresInput()
+{
+    Calendar c(QDate(2024, 3, 16));
+    c.widget.setSelectionMode(RVNCalendarWidget::NoSelection);
+    QVERIFY(c.show());
+    QSignalSpy passed(&c.widget, &RVNCalendarWidget::passDateToEdit);
+    QTest::keyClick(c.view, Qt::Key_Right);
+    QTest::keyClicks(c.view, QStringLiteral("2021"));
+    QCOMPARE(passed.count(), 0);
+    QCOMPARE(c.widget.selectedDate(), QDate(2024, 3, 16));
+    // No typed-entry frame: the only label is "年".
+    QCOMPARE(c.widget.findChildren<QLabel *>().size(), 1);
+
+    // The wheel still turns the page.
+    const QPoint pos = c.view->viewport()->rect().center();
+    QWheelEvent wheel(pos, c.view->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c.view->viewport(), &wheel);
+    QCOMPARE(c.widget.monthShown(), 4);
 }
 
 QTEST_MAIN(tst_RVNCalendarWidget)
