@@ -6,6 +6,7 @@
 #include "CellFormula.h"
 #include "CellSignature.h"
 #include "CellTextMeasurer.h"
+#include "CellView.h"
 #include "QAxWidget.h"
 
 #include <QDebug>
@@ -43,7 +44,33 @@ CellControl::CellControl(QAxWidget *host)
     resetViews();
 }
 
-CellControl::~CellControl() = default;
+CellControl::~CellControl()
+{
+    delete m_view.data();
+}
+
+QWidget *CellControl::view()
+{
+    // Only hosted controls have a view; it builds its scroll bars, tabs and editor when first shown.
+    if (!m_view && m_host)
+        m_view = new CellView(this);
+    return m_view.data();
+}
+
+void CellControl::notifyView()
+{
+    if (m_view)
+        m_view->modelChanged();
+}
+
+void CellControl::raiseChanged(const QVector<QPoint> &cells)
+{
+    const int sheet = m_cur;
+    for (const QPoint &p : cells) {
+        QVariantList args { p.x(), p.y(), sheet };
+        fire("ChangeCell(int,int,int)", args);
+    }
+}
 
 const CellControl::Operation *CellControl::lookup(const QByteArray &key)
 {
@@ -101,6 +128,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
     }
     CellArgs a(args, count);
     const QVariant result = op->run(*this, a);
+    notifyView();
     if (m_logCalls)
         m_callLog.append({ QByteArray(signature), res.normalized, args, result, false, {} });
     return result;
@@ -187,13 +215,16 @@ void CellControl::fire(const char *signature, QVariantList &args)
         m_host->fireEvent(QByteArray(signature), args);
         --m_eventDepth;
     }
+    notifyView();
     if (m_logCalls)
         m_callLog.append({ QByteArray(signature), QByteArray(signature), args, QVariant(), true, before });
 }
 
 bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
 {
+    // The editor is gone before any handler runs, so a focus change cannot commit twice.
     m_editorOpen = false;
+    notifyView();
     // The handlers see the edited cell as current.
     m_cur = sheet;
     m_views[sheet].col = col;

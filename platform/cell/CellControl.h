@@ -7,12 +7,15 @@
 #include "AxControl.h"
 #include "CellWorkbook.h"
 
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <memory>
 
 class QObject;
 class CellArgs;
+class CellView;
 
 class CellControl : public AxControl
 {
@@ -25,6 +28,11 @@ public:
     ~CellControl() override;
 
     QVariant invoke(const char *signature, QVariantList &args) override;
+    QWidget *view() override;
+
+    // Heading sizes in pixels; headings do not zoom.
+    static constexpr int HeadingColPx = 40;
+    static constexpr int HeadingRowPx = 20;
 
     // One entry of the operation table: folded name, argument count.
     struct OperationKey
@@ -82,6 +90,32 @@ public:
     // A click on another sheet's tab.
     void userSwitchSheet(int sheet);
 
+    // The in-cell editor. Typing a character or F2 opens it on the active cell (replace = start
+    // from the typed text instead of the content); answers false where the user may not edit.
+    bool userStartEdit(int col, int row, const QString &text, bool replace);
+    // The editor's text as the user left it; line breaks are "\r\n".
+    void userSetEditorText(const QString &text);
+    // Enter, Tab, an arrow or focus loss: commits, then moves the cursor by (dc, dr).
+    void userCommitEditor(int dc, int dr);
+    // Esc: closes the editor without a commit or an event.
+    void userCancelEditor();
+    bool editorOpen() const { return m_editorOpen; }
+    QString editorText() const { return m_editorText; }
+    // Arrow keys, Tab, Page keys: moves the active cell by (dc, dr), stepping over merged blocks;
+    // extend = Shift held, the selection grows from the active cell instead.
+    void userMove(int dc, int dr, bool extend);
+    // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y.
+    void userCopy();
+    void userCut();
+    void userPaste();
+    void userUndo();
+    void userRedo();
+    // A floating image dragged or resized to (left, top, width, height) pixels from the top-left
+    // of cell (1, 1), or deleted with the Delete key. Only images the user may move.
+    bool userMayMoveFloatImage(const QString &name) const;
+    void userMoveFloatImage(const QString &name, int left, int top, int width, int height);
+    void userDeleteFloatImage(const QString &name);
+
     // Shows the sheet-tab menu and answers the chosen id or -1. Process-wide: the view installs a
     // real menu, tests a script. Without one nothing is chosen.
     using MenuRunner = std::function<int(const QVector<QPair<int, QString>> &items)>;
@@ -90,7 +124,16 @@ public:
     // The three built-in dialogs, process-wide like the menu runner. Each edits its value in
     // place and answers true for OK. Without a runner a dialog is cancelled.
     // Cell format of the selection: starts as the active cell's format; fields changed are applied.
-    using FormatDialogRunner = std::function<bool(CellFormat &format)>;
+    struct FormatDialog
+    {
+        CellFormat format;
+        int border = 0; // style for every edge of the selection's cells: 0 unchanged, 1 none, 2-12
+        QStringList fonts; // the document's font table and palette, to choose from
+        QVector<quint32> palette;
+        int defaultFont = CellWorkbook::DefaultFont; // what a cell without its own font shows
+        int defaultFontSize = 12;
+    };
+    using FormatDialogRunner = std::function<bool(FormatDialog &dialog)>;
     // Formula of one cell: starts as its formula ("" for none).
     using FormulaDialogRunner = std::function<bool(QString &formula)>;
     // Sheet order: starts as 0..n-1 beside the labels; answers the old indices in their new order.
@@ -99,13 +142,20 @@ public:
     static void setFormulaDialogRunner(const FormulaDialogRunner &runner);
     static void setSortDialogRunner(const SortDialogRunner &runner);
 
+    // The cells' origin in the widget: after the headings. The frame ("Border") is drawn over
+    // the outermost pixels, so it moves nothing.
+    int viewLeft() const { return m_headingCol ? HeadingColPx : 0; }
+    int viewTop() const { return m_headingRow ? HeadingRowPx : 0; }
+
 private:
+    friend class CellView;
     struct Operation;
     struct SheetView
     {
         int col = 1, row = 1;
         CellRange selection { 1, 1, 1, 1 };
         int floatCursor = 0;
+        int leftCol = 1, topRow = 1; // first cells shown: the scroll position
     };
     // The cell an in-progress EditFinish commit will store into; follows handler edits.
     struct PendingCommit
@@ -146,13 +196,19 @@ private:
     void deleteSheets(int at, int count);
 
     void drawLines(const CellRange &range, int side, const CellBorder &border);
-    bool copyRange(const CellRange &range, bool cut);
+    bool copyRange(const CellRange &range, bool cut, QVector<QPoint> *changed = nullptr);
+    bool pasteAt(int c0, int r0, QVector<QPoint> *changed);
+    bool clearSelection(int bits, QVector<QPoint> *changed);
+    void raiseChanged(const QVector<QPoint> &cells);
+    // The view shows what changed at its next paint.
+    void notifyView();
     void restore(const CellWorkbook &book);
     int bestHeight(int row) const;
     int bestWidth(int col) const;
     int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;
 
     QAxWidget *m_host;
+    QPointer<CellView> m_view;
     std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
     CellWorkbook m_book;
     int m_cur = 0;
@@ -175,6 +231,7 @@ private:
     bool m_editorOpen = false;
     int m_editorSheet = 0, m_editorCol = 0, m_editorRow = 0;
     QString m_editorText;
+    bool m_editorTyped = false; // opened by typing: arrows commit
     PendingCommit m_commit;
     bool m_collectingMenu = false;
     QVector<QPair<int, QString>> m_menuItems;

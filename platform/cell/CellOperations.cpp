@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int HeadingColPx = 40;
-constexpr int HeadingRowPx = 20;
+constexpr int HeadingColPx = CellControl::HeadingColPx;
+constexpr int HeadingRowPx = CellControl::HeadingRowPx;
 
 QVariant done(bool applied) { return applied ? 1 : 0; }
 
@@ -576,14 +576,16 @@ const QVector<CellControl::Operation> &CellControl::operations()
             const int m = s.mergeAt(c, r);
             if (m >= 0 && s.merges[m].c1 == c && s.merges[m].r1 == r)
                 block = s.merges[m];
-            const int ox = x.m_headingCol ? HeadingColPx : 0, oy = x.m_headingRow ? HeadingRowPx : 0;
-            auto zoom = [&x](int px) { return int(px * x.m_zoom + 0.5); };
+            // As shown: frame, headings, zoom and the scroll position.
+            const CellControl::SheetView &v = x.m_views[x.m_cur];
+            auto zoom = [&x](int px) { return int(px * x.m_zoom + (px >= 0 ? 0.5 : -0.5)); };
+            const int originX = s.colLeftPx(v.leftCol), originY = s.rowTopPx(v.topRow);
             const int right = s.colLeftPx(block.c2) + (s.colHidden[block.c2] ? 0 : tenthsToPx(s.colWidths[block.c2]));
             const int bottom = s.rowTopPx(block.r2) + (s.rowHidden[block.r2] ? 0 : tenthsToPx(s.rowHeights[block.r2]));
-            a.out(2, ox + zoom(s.colLeftPx(block.c1)));
-            a.out(3, oy + zoom(s.rowTopPx(block.r1)));
-            a.out(4, ox + zoom(right));
-            a.out(5, oy + zoom(bottom));
+            a.out(2, x.viewLeft() + zoom(s.colLeftPx(block.c1) - originX));
+            a.out(3, x.viewTop() + zoom(s.rowTopPx(block.r1) - originY));
+            a.out(4, x.viewLeft() + zoom(right - originX));
+            a.out(5, x.viewTop() + zoom(bottom - originY));
             return 0;) },
         { "StartEdit", 2, Reads, OP(
             const int c = a.i(0), r = a.i(1);
@@ -599,57 +601,20 @@ const QVector<CellControl::Operation> &CellControl::operations()
             x.m_editorCol = c;
             x.m_editorRow = r;
             x.m_editorText = cell.formula.isEmpty() ? cell.text : cell.formula;
+            x.m_editorTyped = false;
             return 1;) },
         { "SaveEdit", 0, Reads, OP(
             if (!x.m_editorOpen)
                 return 0;
             x.commitEdit(x.m_editorSheet, x.m_editorCol, x.m_editorRow, x.m_editorText);
             return 1;) },
-        { "Clear", 1, Changes, OP(
-            if (x.m_book.readOnly)
-                return 0;
-            const int bits = a.i(0);
-            CellSheet &s = x.current();
-            const CellRange r = x.m_views[x.m_cur].selection;
-            for (int row = r.r1; row <= r.r2; ++row) {
-                for (int col = r.c1; col <= r.c2; ++col) {
-                    if (!s.isCell(col, row) || x.userLocked(s.cell(col, row)))
-                        continue;
-                    Cell &cell = s.cell(col, row);
-                    if (bits & 1)
-                        cell.clearContent();
-                    if (bits & 8) {
-                        const int input = cell.format.input;
-                        cell.format = CellFormat();
-                        cell.format.input = input;
-                        s.setEdge(CellSheet::Vertical, col, row, CellBorder());
-                        s.setEdge(CellSheet::Vertical, col + 1, row, CellBorder());
-                        s.setEdge(CellSheet::Horizontal, col, row, CellBorder());
-                        s.setEdge(CellSheet::Horizontal, col, row + 1, CellBorder());
-                    }
-                }
-            }
-            return 1;) },
+        { "Clear", 1, Changes, OP(return done(x.clearSelection(a.i(0), nullptr));) },
         { "CopyRange", 4, Reads, OP(return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), false));) },
         { "CutRange", 4, Changes, OP(
             if (x.m_book.readOnly)
                 return 0;
             return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), true));) },
-        { "Paste", 5, Changes, OP(
-            if (x.m_book.readOnly || x.m_clipboard.cells.isEmpty())
-                return 0;
-            CellSheet &s = x.current();
-            const int c0 = a.i(0), r0 = a.i(1);
-            if (!s.isCell(c0, r0))
-                return 0;
-            for (int r = 0; r < x.m_clipboard.rows; ++r) {
-                for (int c = 0; c < x.m_clipboard.cols; ++c) {
-                    if (!s.isCell(c0 + c, r0 + r) || x.userLocked(s.cell(c0 + c, r0 + r)))
-                        continue;
-                    s.cell(c0 + c, r0 + r) = x.m_clipboard.cells[r * x.m_clipboard.cols + c];
-                }
-            }
-            return 1;) },
+        { "Paste", 5, Changes, OP(return done(x.pasteAt(a.i(0), a.i(1), nullptr));) },
         { "AddPopMenu", 3, Reads, OP(
             // Only while a sheet-tab MenuStart is being handled: items for the menu shown after it.
             if (!x.m_collectingMenu)
@@ -816,7 +781,7 @@ void CellControl::drawLines(const CellRange &r, int side, const CellBorder &b)
     }
 }
 
-bool CellControl::copyRange(const CellRange &range, bool cut)
+bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *changed)
 {
     CellSheet &s = current();
     if (!inside(s, range))
@@ -836,9 +801,65 @@ bool CellControl::copyRange(const CellRange &range, bool cut)
     if (cut) {
         for (int r = range.r1; r <= range.r2; ++r) {
             for (int c = range.c1; c <= range.c2; ++c) {
-                if (!userLocked(s.cell(c, r)))
-                    s.cell(c, r).clearContent();
+                Cell &cell = s.cell(c, r);
+                if (userLocked(cell))
+                    continue;
+                const Cell before = cell;
+                cell.clearContent();
+                if (changed && cell != before)
+                    changed->append(QPoint(c, r));
             }
+        }
+    }
+    return true;
+}
+
+bool CellControl::pasteAt(int c0, int r0, QVector<QPoint> *changed)
+{
+    if (m_book.readOnly || m_clipboard.cells.isEmpty())
+        return false;
+    CellSheet &s = current();
+    if (!s.isCell(c0, r0))
+        return false;
+    for (int r = 0; r < m_clipboard.rows; ++r) {
+        for (int c = 0; c < m_clipboard.cols; ++c) {
+            if (!s.isCell(c0 + c, r0 + r) || userLocked(s.cell(c0 + c, r0 + r)))
+                continue;
+            Cell &cell = s.cell(c0 + c, r0 + r);
+            const Cell &from = m_clipboard.cells[r * m_clipboard.cols + c];
+            if (changed && cell != from)
+                changed->append(QPoint(c0 + c, r0 + r));
+            cell = from;
+        }
+    }
+    return true;
+}
+
+bool CellControl::clearSelection(int bits, QVector<QPoint> *changed)
+{
+    if (m_book.readOnly)
+        return false;
+    CellSheet &s = current();
+    const CellRange r = m_views[m_cur].selection;
+    for (int row = r.r1; row <= r.r2; ++row) {
+        for (int col = r.c1; col <= r.c2; ++col) {
+            if (!s.isCell(col, row) || userLocked(s.cell(col, row)))
+                continue;
+            Cell &cell = s.cell(col, row);
+            const Cell before = cell;
+            if (bits & 1)
+                cell.clearContent();
+            if (bits & 8) {
+                const int input = cell.format.input;
+                cell.format = CellFormat();
+                cell.format.input = input;
+                s.setEdge(CellSheet::Vertical, col, row, CellBorder());
+                s.setEdge(CellSheet::Vertical, col + 1, row, CellBorder());
+                s.setEdge(CellSheet::Horizontal, col, row, CellBorder());
+                s.setEdge(CellSheet::Horizontal, col, row + 1, CellBorder());
+            }
+            if (changed && cell != before)
+                changed->append(QPoint(col, row));
         }
     }
     return true;

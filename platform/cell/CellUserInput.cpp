@@ -94,22 +94,204 @@ void CellControl::raiseSelChanged(int oldCol, int oldRow)
 
 void CellControl::userEdit(int col, int row, const QString &text)
 {
-    if (!userMayEdit(col, row))
+    if (!userStartEdit(col, row, text, true))
         return;
+    userCommitEditor(0, 1);
+}
+
+bool CellControl::userStartEdit(int col, int row, const QString &text, bool replace)
+{
+    if (!userMayEdit(col, row))
+        return false;
     commitOpenEditor();
     // The user went to the cell before typing.
     const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
     if (moveActive(col, row, { col, row, col, row }))
         raiseSelChanged(fromCol, fromRow);
-    const int sheet = m_cur;
-    // Enter moves the cursor one row down, unless a typed formula was refused.
-    if (!commitEdit(sheet, col, row, text) || m_cur != sheet)
+    // A handler may have moved on or locked the cell meanwhile.
+    const SheetView &v = m_views[m_cur];
+    if (!userMayEdit(v.col, v.row))
+        return false;
+    const Cell &cell = current().cell(v.col, v.row);
+    m_editorOpen = true;
+    m_editorSheet = m_cur;
+    m_editorCol = v.col;
+    m_editorRow = v.row;
+    m_editorText = replace ? text : (cell.formula.isEmpty() ? cell.text : cell.formula);
+    m_editorTyped = replace;
+    notifyView();
+    return true;
+}
+
+void CellControl::userSetEditorText(const QString &text)
+{
+    if (m_editorOpen)
+        m_editorText = text;
+}
+
+void CellControl::userCommitEditor(int dc, int dr)
+{
+    if (!m_editorOpen)
         return;
+    const int sheet = m_editorSheet;
+    // The cursor moves on after the commit, unless a typed formula was refused.
+    if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText) || m_cur != sheet)
+        return;
+    if (dc != 0 || dr != 0)
+        userMove(dc, dr, false);
+}
+
+void CellControl::userCancelEditor()
+{
+    if (!m_editorOpen)
+        return;
+    m_editorOpen = false;
+    notifyView();
+}
+
+void CellControl::userMove(int dc, int dr, bool extend)
+{
+    CellSheet &s = current();
+    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0)
+        return;
+    commitOpenEditor();
     const SheetView &v = m_views[m_cur];
     const int oldCol = v.col, oldRow = v.row;
-    if (oldRow < current().rows && current().selectMode != 0
-        && moveActive(oldCol, oldRow + 1, { oldCol, oldRow + 1, oldCol, oldRow + 1 }))
+    if (extend) {
+        // The far corner of the selection moves; the active cell stays.
+        const CellRange &sel = v.selection;
+        int farCol = sel.c1 == v.col ? sel.c2 : sel.c1;
+        int farRow = sel.r1 == v.row ? sel.r2 : sel.r1;
+        farCol = std::max(1, std::min(s.cols, farCol + dc));
+        farRow = std::max(1, std::min(s.rows, farRow + dr));
+        userSelect(v.col, v.row, farCol, farRow);
+        return;
+    }
+    // Steps leave a merged block from its edge and skip hidden rows and columns.
+    int col = v.col, row = v.row;
+    const int m = s.mergeAt(col, row);
+    if (m >= 0) {
+        if (dc > 0) col = s.merges[m].c2;
+        if (dr > 0) row = s.merges[m].r2;
+    }
+    auto step = [](int at, int by, int last, const QVector<bool> &hidden) {
+        const int dir = by > 0 ? 1 : -1;
+        int moved = at;
+        for (int k = 0, n = std::abs(by); k < n; ++k) {
+            int next = moved + dir;
+            while (next >= 1 && next <= last && hidden[next])
+                next += dir;
+            if (next < 1 || next > last)
+                break;
+            moved = next;
+        }
+        return moved;
+    };
+    if (dc != 0)
+        col = step(col, dc, s.cols, s.colHidden);
+    if (dr != 0)
+        row = step(row, dr, s.rows, s.rowHidden);
+    const int block = s.mergeAt(col, row);
+    const CellRange target = block >= 0 ? s.merges[block] : CellRange { col, row, col, row };
+    if (moveActive(col, row, target))
         raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userCopy()
+{
+    commitOpenEditor();
+    copyRange(m_views[m_cur].selection, false);
+}
+
+void CellControl::userCut()
+{
+    commitOpenEditor();
+    if (m_book.readOnly)
+        return;
+    beforeChange();
+    QVector<QPoint> changed;
+    copyRange(m_views[m_cur].selection, true, &changed);
+    m_formulasDirty = true;
+    raiseChanged(changed);
+}
+
+void CellControl::userPaste()
+{
+    commitOpenEditor();
+    if (m_book.readOnly || m_clipboard.cells.isEmpty())
+        return;
+    beforeChange();
+    QVector<QPoint> changed;
+    const SheetView &v = m_views[m_cur];
+    pasteAt(v.col, v.row, &changed);
+    m_formulasDirty = true;
+    raiseChanged(changed);
+}
+
+void CellControl::userUndo()
+{
+    commitOpenEditor();
+    if (m_book.readOnly)
+        return; // the user may not change a read-only workbook, not even back
+    QVariantList none;
+    invoke("Undo()", none);
+}
+
+void CellControl::userRedo()
+{
+    commitOpenEditor();
+    if (m_book.readOnly)
+        return;
+    QVariantList none;
+    invoke("Redo()", none);
+}
+
+bool CellControl::userMayMoveFloatImage(const QString &name) const
+{
+    // Movable also in a read-only workbook unless the image was locked.
+    for (const CellFloatImage &f : m_book.sheets[m_cur].floats) {
+        if (f.name == name)
+            return f.attributes.value(4, true);
+    }
+    return false;
+}
+
+void CellControl::userMoveFloatImage(const QString &name, int left, int top, int width, int height)
+{
+    if (!userMayMoveFloatImage(name))
+        return;
+    const QVector<CellFloatImage> &floats = m_book.sheets[m_cur].floats;
+    for (int k = 0; k < floats.size(); ++k) {
+        if (floats[k].name != name)
+            continue;
+        // The snapshot first: references taken before it would write into the undo step.
+        beforeChange();
+        CellSheet &s = current();
+        CellFloatImage &f = s.floats[k];
+        s.cellAtPx(std::max(0, left), std::max(0, top), &f.anchorCol, &f.anchorRow, &f.dx, &f.dy);
+        f.width = std::max(1, width);
+        f.height = std::max(1, height);
+        notifyView();
+        return;
+    }
+}
+
+void CellControl::userDeleteFloatImage(const QString &name)
+{
+    if (!userMayMoveFloatImage(name))
+        return;
+    CellSheet &s = current();
+    for (int k = 0; k < s.floats.size(); ++k) {
+        if (s.floats[k].name != name)
+            continue;
+        beforeChange();
+        s.floats.remove(k);
+        SheetView &v = m_views[m_cur];
+        if (v.floatCursor > k)
+            --v.floatCursor;
+        notifyView();
+        return;
+    }
 }
 
 void CellControl::userSelect(int c1, int r1, int c2, int r2)
@@ -275,9 +457,11 @@ void CellControl::runFormatDialog()
     if (m_book.readOnly || !formatRunner() || !current().isCell(v.col, v.row))
         return;
     const CellFormat initial = current().cell(v.col, v.row).format;
-    CellFormat chosen = initial;
-    if (!formatRunner()(chosen))
+    FormatDialog dialog { initial, 0, m_book.fonts, m_book.palette, m_book.defaultFont, m_book.defaultFontSize };
+    if (!formatRunner()(dialog))
         return;
+    const CellFormat chosen = dialog.format;
+    const int border = dialog.border;
     beforeChange();
     // Only what the user changed reaches the cells: a selection of mixed formats keeps the rest.
     const int sheet = m_cur;
@@ -301,7 +485,20 @@ void CellControl::runFormatDialog()
             if (chosen.numType != initial.numType) f.numType = chosen.numType;
             if (chosen.backColor != initial.backColor) f.backColor = chosen.backColor;
             if (chosen.input != initial.input) f.input = chosen.input;
-            if (f != before)
+            bool edges = false;
+            if (border > 0) {
+                // Every edge of the cell, as the all-borders choice of DrawGridLine.
+                const CellBorder line = border >= 2 && border <= 12 ? CellBorder { border, -1 } : CellBorder();
+                CellSheet &s = current();
+                const CellBorder old[4] = { s.edge(CellSheet::Vertical, col, row), s.edge(CellSheet::Vertical, col + 1, row),
+                                            s.edge(CellSheet::Horizontal, col, row), s.edge(CellSheet::Horizontal, col, row + 1) };
+                s.setEdge(CellSheet::Vertical, col, row, line);
+                s.setEdge(CellSheet::Vertical, col + 1, row, line);
+                s.setEdge(CellSheet::Horizontal, col, row, line);
+                s.setEdge(CellSheet::Horizontal, col, row + 1, line);
+                edges = !(old[0] == line && old[1] == line && old[2] == line && old[3] == line);
+            }
+            if (f != before || edges)
                 changed.append({ col, row });
         }
     }

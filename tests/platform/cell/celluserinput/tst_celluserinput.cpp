@@ -168,12 +168,12 @@ void tst_CellUserInput::formatDialogChangesOnlyWhatTheUserChanged()
     QStringList changed;
     connect(&w, &QAxWidget::ChangeCell, &w, [&](int c, int r, int s) { changed << QStringLiteral("%1,%2,%3").arg(c).arg(r).arg(s); });
 
-    CellControl::setFormatDialogRunner([](CellFormat &) { return false; });
+    CellControl::setFormatDialogRunner([](CellControl::FormatDialog &) { return false; });
     w.dynamicCall("CellPropertyDlg()");
     QVERIFY(changed.isEmpty());
 
-    CellControl::setFormatDialogRunner([](CellFormat &f) {
-        f.fontStyle = 2;
+    CellControl::setFormatDialogRunner([](CellControl::FormatDialog &d) {
+        d.format.fontStyle = 2;
         return true;
     });
     w.setProperty("WorkbookReadonly", true);

@@ -1,0 +1,1278 @@
+#include "CellView.h"
+
+#include "CellControl.h"
+#include "CellPropertyDlg.h"
+#include "FormulaWizard.h"
+#include "SortStyleSheetDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int DropButtonPx = 16;
+constexpr int CheckBoxPx = 13;
+constexpr int HandlePx = 7;
+
+QColor fromBgr(quint32 v)
+{
+    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+}
+
+QString columnName(int c)
+{
+    QString name;
+    for (; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar('A' + (c - 1) % 26));
+    return name;
+}
+
+// Line breaks as the user typed them ("\r\n") versus as text widgets hold them ("\n").
+QString forDisplay(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QString fromDisplay(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+// Border styles 2-12: width and dash pattern in pixels.
+QPen borderPen(int style, const QColor &color)
+{
+    QPen pen(color);
+    pen.setCapStyle(Qt::FlatCap);
+    int width = 1;
+    QVector<qreal> dashes;
+    switch (style) {
+    case 3: width = 2; break;
+    case 4: width = 3; break;
+    case 5: dashes = { 5, 1 }; break;
+    case 6: dashes = { 2, 1 }; break;
+    case 7: dashes = { 10, 2, 4, 2 }; break;
+    case 8: dashes = { 10, 2, 4, 2, 4, 2 }; break;
+    case 9: width = 2; dashes = { 10, 2 }; break;
+    case 10: dashes = { 1, 1 }; break;
+    case 11: width = 2; dashes = { 10, 2, 4, 2 }; break;
+    case 12: width = 2; dashes = { 10, 2, 4, 2, 4, 2 }; break;
+    default: break;
+    }
+    pen.setWidth(width);
+    if (!dashes.isEmpty()) {
+        for (qreal &d : dashes)
+            d /= width; // patterns count in pen widths
+        pen.setDashPattern(dashes);
+    }
+    return pen;
+}
+
+QRect alignedIn(const QRect &box, const QSize &size, int hAlign, int vAlign)
+{
+    const int x = hAlign == 2 ? box.left() + (box.width() - size.width()) / 2
+                              : hAlign == 3 ? box.right() + 1 - size.width() : box.left();
+    const int y = vAlign == 2 ? box.top() + (box.height() - size.height()) / 2
+                              : vAlign == 3 ? box.bottom() + 1 - size.height() : box.top();
+    return QRect(QPoint(x, y), size);
+}
+
+} // namespace
+
+CellView::CellView(CellControl *control)
+    : m_control(control)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled); // Chinese input starts an edit like typing
+    setMouseTracking(false);
+    setMinimumSize(1, 1);
+}
+
+CellView::~CellView() = default;
+
+const CellSheet &CellView::sheet() const
+{
+    return m_control->m_book.sheets[m_control->m_cur];
+}
+
+void CellView::ensureChildren()
+{
+    if (m_vBar)
+        return;
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_tabs = new QTabBar(this);
+    m_editor = new QPlainTextEdit(this);
+    for (QWidget *w : { static_cast<QWidget *>(m_vBar), static_cast<QWidget *>(m_hBar), static_cast<QWidget *>(m_tabs) })
+        w->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->installEventFilter(this);
+    m_editor->hide();
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->setTabChangesFocus(false);
+    m_editor->document()->setDocumentMargin(1);
+    m_editor->installEventFilter(this);
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 2px solid #217346; background: white; }"));
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_syncing)
+            return;
+        m_control->userSetEditorText(fromDisplay(m_editor->toPlainText()));
+        syncEditor();
+    });
+    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_syncing)
+            return;
+        m_control->m_views[m_control->m_cur].topRow = v;
+        m_linesValid = false;
+        syncEditor();
+        update();
+    });
+    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_syncing)
+            return;
+        m_control->m_views[m_control->m_cur].leftCol = v;
+        m_linesValid = false;
+        syncEditor();
+        update();
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_syncing || index < 0)
+            return;
+        m_selectedFloat.clear();
+        m_control->userSwitchSheet(index);
+        syncWidgets();
+    });
+}
+
+void CellView::installBuiltInRunners()
+{
+    CellControl::setMenuRunner([](const QVector<QPair<int, QString>> &items) {
+        QMenu menu(QApplication::activeWindow());
+        for (const auto &item : items)
+            menu.addAction(item.second)->setData(item.first);
+        QAction *chosen = menu.exec(QCursor::pos());
+        return chosen ? chosen->data().toInt() : -1;
+    });
+    CellControl::setFormatDialogRunner([](CellControl::FormatDialog &dialog) {
+        CellPropertyDlg dlg(dialog, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        dialog = dlg.result();
+        return true;
+    });
+    CellControl::setFormulaDialogRunner([](QString &formula) {
+        FormulaWizard dlg(formula, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        formula = dlg.formula();
+        return true;
+    });
+    CellControl::setSortDialogRunner([](const QStringList &labels, QVector<int> &order) {
+        SortStyleSheetDlg dlg(labels, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        order = dlg.order();
+        return true;
+    });
+}
+
+// --- Synchronisation with the model ----------------------------------------------------------------
+
+void CellView::modelChanged()
+{
+    m_linesValid = false;
+    if (!isVisible())
+        return; // showEvent catches up; hidden controls stay cheap
+    syncEditor();
+    ensureActiveVisible();
+    if (!m_updatePending) {
+        m_updatePending = true;
+        update();
+    }
+    if (!m_syncPending) {
+        m_syncPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_syncPending = false;
+            syncWidgets();
+        });
+    }
+}
+
+void CellView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ensureChildren();
+    m_linesValid = false;
+    syncWidgets();
+}
+
+void CellView::syncWidgets()
+{
+    ensureChildren();
+    m_syncing = true;
+    const CellWorkbook &book = m_control->m_book;
+    QStringList labels;
+    for (const CellSheet &s : book.sheets)
+        labels << s.label;
+    if (labels != m_tabLabels) {
+        while (m_tabs->count() > 0)
+            m_tabs->removeTab(m_tabs->count() - 1);
+        for (const QString &l : labels)
+            m_tabs->addTab(l);
+        m_tabLabels = labels;
+    }
+    if (m_tabs->currentIndex() != m_control->m_cur)
+        m_tabs->setCurrentIndex(m_control->m_cur);
+    m_syncing = false;
+    layoutChildren();
+    syncEditor();
+    ensureActiveVisible();
+    update();
+}
+
+void CellView::layoutChildren()
+{
+    if (!m_vBar)
+        return;
+    m_syncing = true;
+    const QRect inner = rect();
+    const bool tabs = m_control->m_showTabs, hScroll = m_control->m_hScroll, vScroll = m_control->m_vScroll;
+    const int barW = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int bottomH = tabs ? std::max(barW, m_tabs->sizeHint().height()) : (hScroll ? barW : 0);
+    const int right = inner.right() + 1 - (vScroll ? barW : 0);
+    m_vBar->setVisible(vScroll);
+    m_vBar->setGeometry(right, inner.top(), barW, inner.height() - bottomH);
+    const int tabsW = tabs ? (hScroll ? std::min(m_tabs->sizeHint().width(), inner.width() / 2) : inner.width()) : 0;
+    m_tabs->setVisible(tabs);
+    m_tabs->setGeometry(inner.left(), inner.bottom() + 1 - bottomH, tabsW, bottomH);
+    m_hBar->setVisible(hScroll);
+    m_hBar->setGeometry(inner.left() + tabsW, inner.bottom() + 1 - bottomH, inner.width() - tabsW - (vScroll ? barW : 0),
+                        bottomH);
+    const CellSheet &s = sheet();
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    computeLines();
+    m_vBar->setRange(1, std::max(1, s.rows));
+    m_vBar->setPageStep(std::max(1, m_rows.size() - 1));
+    m_vBar->setValue(v.topRow);
+    m_hBar->setRange(1, std::max(1, s.cols));
+    m_hBar->setPageStep(std::max(1, m_cols.size() - 1));
+    m_hBar->setValue(v.leftCol);
+    m_syncing = false;
+}
+
+void CellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_linesValid = false;
+    if (m_vBar)
+        layoutChildren();
+    syncEditor();
+}
+
+void CellView::syncEditor()
+{
+    if (!m_editor)
+        return;
+    const CellControl &c = *m_control;
+    const bool show = c.m_editorOpen && c.m_editorSheet == c.m_cur;
+    if (!show) {
+        if (m_editor->isVisible()) {
+            if (m_editor->hasFocus())
+                setFocus(Qt::OtherFocusReason);
+            m_editor->hide();
+        }
+        return;
+    }
+    const CellSheet &s = sheet();
+    if (!s.isCell(c.m_editorCol, c.m_editorRow))
+        return;
+    const int m = s.mergeAt(c.m_editorCol, c.m_editorRow);
+    QRect r = blockRect(m >= 0 ? s.merges[m] : CellRange { c.m_editorCol, c.m_editorRow, c.m_editorCol, c.m_editorRow });
+    r = r.adjusted(-2, -2, 1, 1);
+    r.setWidth(std::max(r.width(), 80));
+    r.setHeight(std::max(r.height(), 24));
+    if (fromDisplay(m_editor->toPlainText()) != c.m_editorText || !m_editor->isVisible()) {
+        m_syncing = true;
+        const Cell &cell = s.cell(c.m_editorCol, c.m_editorRow);
+        const QPainter probe; // no device: sized for this widget's DPI
+        m_editor->setFont(cellFont(cell, probe).font);
+        if (fromDisplay(m_editor->toPlainText()) != c.m_editorText)
+            m_editor->setPlainText(forDisplay(c.m_editorText));
+        m_editor->moveCursor(QTextCursor::End);
+        m_syncing = false;
+    }
+    // The editor grows to show every line and the longest one, within the sheet area.
+    const QFontMetrics fm(m_editor->font());
+    const QStringList lines = forDisplay(c.m_editorText).split(QLatin1Char('\n'));
+    int longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, fm.horizontalAdvance(line));
+    const QRect area = sheetArea();
+    r.setWidth(std::max(r.width(), std::min(longest + 16, area.right() - r.left())));
+    r.setHeight(std::max(r.height(), std::min(int(lines.size()) * fm.lineSpacing() + 14, area.bottom() - r.top())));
+    m_editor->setGeometry(r);
+    if (!m_editor->isVisible()) {
+        m_editor->show();
+        m_editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CellView::ensureActiveVisible()
+{
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    if (m_lastSheet == m_control->m_cur && m_lastCol == v.col && m_lastRow == v.row)
+        return;
+    m_lastSheet = m_control->m_cur;
+    m_lastCol = v.col;
+    m_lastRow = v.row;
+    const CellSheet &s = sheet();
+    if (!s.isCell(v.col, v.row) || !isVisible())
+        return;
+    const QRect area = sheetArea();
+    const double zoom = m_control->m_zoom;
+    auto fit = [zoom](int &first, int target, int available, auto sizeOf) {
+        if (target < first) {
+            first = target;
+            return;
+        }
+        // Scroll down only as far as needed to show the whole target line.
+        int used = 0;
+        for (int i = target; i >= first; --i) {
+            used += int(sizeOf(i) * zoom + 0.5);
+            if (used > available) {
+                first = std::min(target, i + 1);
+                return;
+            }
+        }
+    };
+    const int oldTop = v.topRow, oldLeft = v.leftCol;
+    fit(v.topRow, v.row, area.bottom() + 1 - m_control->viewTop(),
+        [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
+    fit(v.leftCol, v.col, area.right() + 1 - m_control->viewLeft(),
+        [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
+    if (oldTop != v.topRow || oldLeft != v.leftCol) {
+        m_linesValid = false;
+        if (m_vBar) {
+            m_syncing = true;
+            m_vBar->setValue(v.topRow);
+            m_hBar->setValue(v.leftCol);
+            m_syncing = false;
+        }
+    }
+}
+
+// --- Geometry ----------------------------------------------------------------------------------------
+
+QRect CellView::sheetArea() const
+{
+    QRect r = rect();
+    if (m_vBar) {
+        if (m_vBar->isVisibleTo(this))
+            r.setRight(m_vBar->x() - 1);
+        if (m_tabs->isVisibleTo(this) || m_hBar->isVisibleTo(this))
+            r.setBottom(std::min(m_tabs->isVisibleTo(this) ? m_tabs->y() : r.bottom() + 1,
+                                 m_hBar->isVisibleTo(this) ? m_hBar->y() : r.bottom() + 1) - 1);
+    }
+    return r;
+}
+
+void CellView::computeLines() const
+{
+    if (m_linesValid)
+        return;
+    m_linesValid = true;
+    const CellSheet &s = sheet();
+    // A scroll position left beyond the end by deletions or undo comes back to the last line.
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    v.topRow = std::max(1, std::min(v.topRow, s.rows));
+    v.leftCol = std::max(1, std::min(v.leftCol, s.cols));
+    const QRect area = sheetArea();
+    const double zoom = m_control->m_zoom;
+    auto build = [zoom](QVector<Line> &out, int first, int count, int origin, int end, auto sizeOf) {
+        out.clear();
+        int unzoomed = 0;
+        for (int i = first; i <= count; ++i) {
+            const int size = sizeOf(i);
+            if (size <= 0)
+                continue;
+            const int pos = origin + int(unzoomed * zoom + 0.5);
+            if (pos > end)
+                break;
+            unzoomed += size;
+            out.append({ i, pos, origin + int(unzoomed * zoom + 0.5) - pos });
+        }
+    };
+    build(m_cols, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
+          [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
+    build(m_rows, v.topRow, s.rows, m_control->viewTop(), area.bottom(),
+          [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
+}
+
+int CellView::scrolledPx(bool rows) const
+{
+    const CellSheet &s = sheet();
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    return rows ? s.rowTopPx(v.topRow) : s.colLeftPx(v.leftCol);
+}
+
+// Left edge of a column in widget pixels; columns far right of the view are placed just beyond it.
+int CellView::colX(int col) const
+{
+    computeLines();
+    if (!m_cols.isEmpty() && col >= m_cols.first().index) {
+        for (const Line &l : m_cols) {
+            if (l.index >= col)
+                return l.pos;
+        }
+        return m_cols.last().pos + m_cols.last().size + (col > m_cols.last().index + 1 ? 10000 : 0);
+    }
+    const CellSheet &s = sheet();
+    const int first = m_control->m_views[m_control->m_cur].leftCol;
+    int unzoomed = 0;
+    for (int c = std::max(col, 1); c < first && c <= s.cols; ++c)
+        unzoomed += s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]);
+    return m_control->viewLeft() - int(unzoomed * m_control->m_zoom + 0.5);
+}
+
+int CellView::rowY(int row) const
+{
+    computeLines();
+    if (!m_rows.isEmpty() && row >= m_rows.first().index) {
+        for (const Line &l : m_rows) {
+            if (l.index >= row)
+                return l.pos;
+        }
+        return m_rows.last().pos + m_rows.last().size + (row > m_rows.last().index + 1 ? 10000 : 0);
+    }
+    const CellSheet &s = sheet();
+    const int first = m_control->m_views[m_control->m_cur].topRow;
+    int unzoomed = 0;
+    for (int r = std::max(row, 1); r < first && r <= s.rows; ++r)
+        unzoomed += s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]);
+    return m_control->viewTop() - int(unzoomed * m_control->m_zoom + 0.5);
+}
+
+QRect CellView::blockRect(const CellRange &b) const
+{
+    return QRect(QPoint(colX(b.c1), rowY(b.r1)), QPoint(colX(b.c2 + 1) - 1, rowY(b.r2 + 1) - 1));
+}
+
+QRect CellView::cellRect(int col, int row) const
+{
+    const CellSheet &s = sheet();
+    if (!s.isCell(col, row))
+        return QRect();
+    const int m = s.mergeAt(col, row);
+    const QRect r = blockRect(m >= 0 && s.merges[m].c1 == col && s.merges[m].r1 == row ? s.merges[m]
+                                                                                       : CellRange { col, row, col, row });
+    return r.intersected(sheetArea());
+}
+
+QRect CellView::floatRect(int index) const
+{
+    const CellSheet &s = sheet();
+    const CellFloatImage &f = s.floats[index];
+    QRect unzoomed(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
+    if ((m_draggingFloat || m_resizingFloat) && f.name == m_selectedFloat)
+        unzoomed = m_dragNow;
+    const double zoom = m_control->m_zoom;
+    const int ox = m_control->viewLeft() - int(scrolledPx(false) * zoom + 0.5);
+    const int oy = m_control->viewTop() - int(scrolledPx(true) * zoom + 0.5);
+    return QRect(ox + int(unzoomed.x() * zoom + 0.5), oy + int(unzoomed.y() * zoom + 0.5),
+                 std::max(1, int(unzoomed.width() * zoom + 0.5)), std::max(1, int(unzoomed.height() * zoom + 0.5)));
+}
+
+QRect CellView::floatImageRect(const QString &name) const
+{
+    const CellSheet &s = sheet();
+    for (int k = 0; k < s.floats.size(); ++k) {
+        if (s.floats[k].name == name)
+            return floatRect(k);
+    }
+    return QRect();
+}
+
+QRect CellView::dropButtonRect() const
+{
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    const CellSheet &s = sheet();
+    if (!s.isCell(v.col, v.row) || !s.cell(v.col, v.row).hasDropList || s.selectMode == 0)
+        return QRect();
+    const QRect cell = cellRect(v.col, v.row);
+    if (cell.isEmpty())
+        return QRect();
+    const int h = std::min(cell.height(), 20);
+    return QRect(cell.right() + 1 - DropButtonPx, cell.bottom() + 1 - h, DropButtonPx, h);
+}
+
+QRect CellView::checkBoxRect(int col, int row) const
+{
+    const CellSheet &s = sheet();
+    if (!s.isCell(col, row) || s.cell(col, row).type != 4)
+        return QRect();
+    const int m = s.mergeAt(col, row);
+    const QRect cell = blockRect(m >= 0 ? s.merges[m] : CellRange { col, row, col, row });
+    return QRect(cell.center().x() - CheckBoxPx / 2, cell.center().y() - CheckBoxPx / 2, CheckBoxPx, CheckBoxPx);
+}
+
+CellView::Hit CellView::hitTest(const QPoint &pos) const
+{
+    Hit hit;
+    const QRect area = sheetArea();
+    if (!area.contains(pos))
+        return hit;
+    const CellSheet &s = sheet();
+    // Floating images the user may move lie on top; locked ones let clicks through.
+    for (int k = s.floats.size() - 1; k >= 0; --k) {
+        if (!s.floats[k].attributes.value(4, true))
+            continue;
+        const QRect r = floatRect(k);
+        if (r.contains(pos)) {
+            hit.floatName = s.floats[k].name;
+            hit.floatHandle = s.floats[k].name == m_selectedFloat
+                && QRect(r.bottomRight() - QPoint(HandlePx, HandlePx), QSize(HandlePx + 1, HandlePx + 1)).contains(pos);
+            return hit;
+        }
+    }
+    computeLines();
+    const int left = m_control->viewLeft(), top = m_control->viewTop();
+    auto find = [](const QVector<Line> &lines, int at) {
+        for (const Line &l : lines) {
+            if (at >= l.pos && at < l.pos + l.size)
+                return l.index;
+        }
+        return 0;
+    };
+    const int col = pos.x() >= left ? find(m_cols, pos.x()) : 0;
+    const int row = pos.y() >= top ? find(m_rows, pos.y()) : 0;
+    if (pos.x() < left && pos.y() < top) {
+        hit.kind = 4;
+    } else if (pos.y() < top) {
+        hit.kind = col > 0 ? 3 : 0;
+    } else if (pos.x() < left) {
+        hit.kind = row > 0 ? 2 : 0;
+    } else {
+        hit.kind = col > 0 && row > 0 ? 1 : 0;
+    }
+    hit.col = col;
+    hit.row = row;
+    return hit;
+}
+
+// --- Painting ----------------------------------------------------------------------------------------
+
+void CellView::paintEvent(QPaintEvent *)
+{
+    m_updatePending = false;
+    QPainter p(this);
+    paintView(p);
+}
+
+const CellView::CachedFont &CellView::cellFont(const Cell &cell, const QPainter &p, quint64 *keyOut)
+{
+    const CellWorkbook &book = m_control->m_book;
+    const CellFormat &f = cell.format;
+    const int index = f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font;
+    const double points = (f.fontSize > 0 ? f.fontSize : book.defaultFontSize) * m_control->m_zoom;
+    const int dpi = p.device() ? p.device()->logicalDpiY() : logicalDpiY();
+    const quint64 key = (quint64(index) << 48) | (quint64(f.fontStyle & 14) << 40) | (quint64(dpi & 0x3ff) << 30)
+        | quint64(points * 1000 + 0.5);
+    if (keyOut)
+        *keyOut = key;
+    auto it = m_fonts.constFind(key);
+    if (it != m_fonts.constEnd())
+        return *it;
+    CachedFont entry;
+    entry.font = QFont(book.fonts.value(index));
+    // Sizes are points at a fixed 96 DPI, whatever the device says.
+    entry.font.setPointSizeF(points * 96.0 / (dpi > 0 ? dpi : 96));
+    entry.font.setBold(f.fontStyle & 2);
+    entry.font.setItalic(f.fontStyle & 4);
+    entry.font.setUnderline(f.fontStyle & 8);
+    entry.height = QFontMetrics(entry.font, p.device()).height();
+    if (m_fonts.size() > 256) {
+        m_fonts.clear();
+        m_texts.clear();
+    }
+    return *m_fonts.insert(key, entry);
+}
+
+const QPixmap &CellView::picture(int index)
+{
+    static const QPixmap none;
+    const QVector<CellPicture> &pictures = m_control->m_book.pictures;
+    if (index < 0 || index >= pictures.size())
+        return none;
+    CachedPicture &c = m_pictures[index];
+    const QByteArray &bytes = pictures[index].bytes;
+    // Snapshots share their bytes, so an unchanged picture keeps its data pointer.
+    if (c.bytes.constData() != bytes.constData() || c.bytes.size() != bytes.size()) {
+        c.bytes = bytes;
+        c.pixmap = QPixmap();
+        c.pixmap.loadFromData(bytes);
+    }
+    return c.pixmap;
+}
+
+void CellView::paintView(QPainter &p)
+{
+    m_control->ensureFormulas();
+    const CellSheet &s = sheet();
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    const QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
+    p.fillRect(whole, fromBgr(quint32(m_control->m_wndBkColor)));
+    computeLines();
+    const QRect area = sheetArea();
+    p.save();
+    p.setClipRect(area);
+    const int left = m_control->viewLeft(), top = m_control->viewTop();
+    if (!m_cols.isEmpty() && !m_rows.isEmpty()) {
+        const int right = m_cols.last().pos + m_cols.last().size, bottom = m_rows.last().pos + m_rows.last().size;
+        p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::white);
+        // The light view grid: one line per row and column, merged blocks paint over it.
+        if (s.showGrid) {
+            QVector<QLine> lines;
+            lines.reserve(m_cols.size() + m_rows.size());
+            for (const Line &c : qAsConst(m_cols))
+                lines.append(QLine(c.pos + c.size - 1, top, c.pos + c.size - 1, bottom - 1));
+            for (const Line &r : qAsConst(m_rows))
+                lines.append(QLine(left, r.pos + r.size - 1, right - 1, r.pos + r.size - 1));
+            p.setPen(QColor(0xd4, 0xd4, 0xd4));
+            p.drawLines(lines);
+        }
+        // Which visible cells belong to a merged block.
+        const int firstCol = m_cols.first().index, lastCol = m_cols.last().index;
+        const int firstRow = m_rows.first().index, lastRow = m_rows.last().index;
+        const CellRange shown { firstCol, firstRow, lastCol, lastRow };
+        QVector<int> blocks(m_cols.size() * m_rows.size(), -1);
+        QVector<int> colSlot(lastCol - firstCol + 1, -1), rowSlot(lastRow - firstRow + 1, -1);
+        for (int k = 0; k < m_cols.size(); ++k)
+            colSlot[m_cols[k].index - firstCol] = k;
+        for (int k = 0; k < m_rows.size(); ++k)
+            rowSlot[m_rows[k].index - firstRow] = k;
+        for (int m = 0; m < s.merges.size(); ++m) {
+            const CellRange &b = s.merges[m];
+            if (!b.intersects(shown))
+                continue;
+            for (int r = std::max(b.r1, firstRow); r <= std::min(b.r2, lastRow); ++r) {
+                for (int c = std::max(b.c1, firstCol); c <= std::min(b.c2, lastCol); ++c) {
+                    const int cs = colSlot[c - firstCol], rs = rowSlot[r - firstRow];
+                    if (cs >= 0 && rs >= 0)
+                        blocks[rs * m_cols.size() + cs] = m;
+                }
+            }
+        }
+        for (int rs = 0; rs < m_rows.size(); ++rs) {
+            const Line &r = m_rows[rs];
+            for (int cs = 0; cs < m_cols.size(); ++cs) {
+                if (blocks[rs * m_cols.size() + cs] >= 0)
+                    continue;
+                const Line &c = m_cols[cs];
+                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index);
+            }
+        }
+        for (int m = 0; m < s.merges.size(); ++m) {
+            const CellRange &b = s.merges[m];
+            if (!b.intersects(shown))
+                continue;
+            QRect rect = blockRect(b);
+            rect.adjust(0, 0, -1, -1);
+            p.fillRect(rect, Qt::white); // no grid inside a block
+            paintCell(p, rect, s.cell(b.c1, b.r1), b.c1, b.r1);
+        }
+        paintBorders(p, blocks);
+    }
+    // Floating images on top of the cells.
+    for (int k = 0; k < s.floats.size(); ++k) {
+        const QRect r = floatRect(k);
+        if (!r.intersects(area))
+            continue;
+        const QPixmap &pix = picture(s.floats[k].picture);
+        if (!pix.isNull())
+            p.drawPixmap(r, pix);
+        if (s.floats[k].name == m_selectedFloat) {
+            p.setPen(QPen(QColor(0x21, 0x73, 0x46), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.fillRect(QRect(r.bottomRight() - QPoint(HandlePx - 1, HandlePx - 1), QSize(HandlePx, HandlePx)),
+                       QColor(0x21, 0x73, 0x46));
+        }
+    }
+    if (s.selectMode != 0)
+        paintSelection(p);
+    paintHeadings(p);
+    p.restore();
+    if (m_control->m_border) {
+        p.setPen(QColor(0x9a, 0x9a, 0x9a));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(whole.adjusted(0, 0, -1, -1));
+    }
+    Q_UNUSED(v)
+}
+
+void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row)
+{
+    const CellWorkbook &book = m_control->m_book;
+    const CellFormat &f = cell.format;
+    // Order: fill, picture, text; borders come after all cells.
+    if (f.backColor >= 0 && f.backColor < book.palette.size())
+        p.fillRect(rect.adjusted(0, 0, 1, 1), fromBgr(book.palette[f.backColor]));
+    if (cell.picture >= 0) {
+        const QPixmap &pix = picture(cell.picture);
+        if (!pix.isNull()) {
+            const QRect box = rect.adjusted(1, 1, 0, 0);
+            const double zoom = m_control->m_zoom;
+            const QSize natural(std::max(1, int(pix.width() * zoom + 0.5)), std::max(1, int(pix.height() * zoom + 0.5)));
+            QRect target;
+            switch (cell.pictureFit) {
+            case 1: target = box; break;
+            case 3: target = alignedIn(box, natural.scaled(box.size(), Qt::KeepAspectRatio), cell.pictureHAlign, cell.pictureVAlign); break;
+            case 4: target = alignedIn(box, natural, cell.pictureHAlign, cell.pictureVAlign); break;
+            default: {
+                const bool larger = natural.width() > box.width() || natural.height() > box.height();
+                target = alignedIn(box, larger ? natural.scaled(box.size(), Qt::KeepAspectRatio) : natural, cell.pictureHAlign,
+                                   cell.pictureVAlign);
+            }
+            }
+            p.save();
+            p.setClipRect(box, Qt::IntersectClip);
+            p.drawPixmap(target, pix);
+            p.restore();
+        }
+    }
+    if (cell.type == 4) {
+        // A check cell shows its 0/1 value as a box.
+        const QRect box = checkBoxRect(col, row);
+        const double value = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.setBrush(Qt::white);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (value != 0) {
+            p.setPen(QPen(Qt::black, 2));
+            p.drawPolyline(QPolygon({ QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
+                                      QPoint(box.left() + 10, box.top() + 3) }));
+        }
+        return;
+    }
+    if (cell.contentHidden || cell.text.isEmpty())
+        return;
+    quint64 fontKey = 0;
+    const CachedFont &font = cellFont(cell, p, &fontKey);
+    p.setFont(font.font);
+    p.setPen(Qt::black);
+    const QString text = forDisplay(cell.text);
+    int h = f.align & 7;
+    if (h == 0)
+        h = cell.hasNumber || !cell.formula.isEmpty() ? 2 : 1; // general: numbers right, text left
+    const int vert = f.align & 56;
+    const QRect box = rect.adjusted(2, 1, -2, 0);
+    const bool wrap = f.textStyle == 2;
+    if (!wrap && !text.contains(QLatin1Char('\n'))) {
+        // One line: laid out once, placed by its size, clipped only when it does not fit.
+        auto it = m_texts.find(qMakePair(fontKey, text));
+        if (it == m_texts.end()) {
+            if (m_texts.size() > 20000)
+                m_texts.clear();
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.setPerformanceHint(QStaticText::AggressiveCaching);
+            laid.prepare(QTransform(), font.font);
+            it = m_texts.insert(qMakePair(fontKey, text), laid);
+        }
+        const int width = int(it->size().width() + 0.5);
+        const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
+        const int y = vert == 8 ? box.top() : vert == 16 ? box.bottom() + 1 - font.height : box.top() + (box.height() - font.height) / 2;
+        const bool fits = width <= box.width() && font.height <= rect.height();
+        if (!fits) {
+            p.save();
+            p.setClipRect(rect, Qt::IntersectClip);
+        }
+        p.drawStaticText(x, y, *it);
+        if (!fits)
+            p.restore();
+        return;
+    }
+    int flags = (h == 2 ? Qt::AlignRight : h == 4 ? Qt::AlignHCenter : Qt::AlignLeft)
+        | (vert == 8 ? Qt::AlignTop : vert == 16 ? Qt::AlignBottom : Qt::AlignVCenter);
+    if (wrap)
+        flags |= Qt::TextWrapAnywhere;
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.drawText(box, flags | (wrap ? Qt::TextWordWrap : 0), text);
+    p.restore();
+}
+
+void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
+{
+    const CellSheet &s = sheet();
+    const QVector<quint32> &palette = m_control->m_book.palette;
+    const int nc = m_cols.size(), nr = m_rows.size();
+    auto blockAt = [&](int cs, int rs, int c, int r) {
+        if (cs >= 0 && cs < nc && rs >= 0 && rs < nr)
+            return blocks[rs * nc + cs];
+        return s.isCell(c, r) ? s.mergeAt(c, r) : -1;
+    };
+    // Lines are collected per style and colour and drawn in one go each.
+    QHash<quint64, QVector<QLine>> batches;
+    auto draw = [&](const CellBorder &b, const QLine &line) {
+        batches[(quint64(quint32(b.style)) << 32) | quint32(b.color)].append(line);
+    };
+    // The edge between two cells is drawn on the last pixel of the first, where the grid is.
+    for (int rs = 0; rs < nr; ++rs) {
+        const Line &r = m_rows[rs];
+        for (int cs = 0; cs <= nc; ++cs) {
+            const int c = cs < nc ? m_cols[cs].index : m_cols[nc - 1].index + 1;
+            const CellBorder b = s.edge(CellSheet::Vertical, c, r.index);
+            if (b.style < 2)
+                continue;
+            const int inside = blockAt(cs, rs, c, r.index);
+            if (inside >= 0 && inside == blockAt(cs - 1, rs, c - 1, r.index))
+                continue;
+            const int x = (cs < nc ? m_cols[cs].pos : m_cols[nc - 1].pos + m_cols[nc - 1].size) - 1;
+            draw(b, QLine(x, r.pos - 1, x, r.pos + r.size - 1));
+        }
+    }
+    for (int rs = 0; rs <= nr; ++rs) {
+        const int r = rs < nr ? m_rows[rs].index : m_rows[nr - 1].index + 1;
+        const int y = (rs < nr ? m_rows[rs].pos : m_rows[nr - 1].pos + m_rows[nr - 1].size) - 1;
+        for (int cs = 0; cs < nc; ++cs) {
+            const Line &c = m_cols[cs];
+            const CellBorder b = s.edge(CellSheet::Horizontal, c.index, r);
+            if (b.style < 2)
+                continue;
+            const int inside = blockAt(cs, rs, c.index, r);
+            if (inside >= 0 && inside == blockAt(cs, rs - 1, c.index, r - 1))
+                continue;
+            draw(b, QLine(c.pos - 1, y, c.pos + c.size - 1, y));
+        }
+    }
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+        const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
+        p.setPen(borderPen(style, color >= 0 && color < palette.size() ? fromBgr(palette[color]) : QColor(Qt::black)));
+        p.drawLines(it.value());
+    }
+}
+
+void CellView::paintSelection(QPainter &p) const
+{
+    const CellSheet &s = sheet();
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    if (!s.isCell(v.col, v.row))
+        return;
+    const QRect area = sheetArea().adjusted(-4, -4, 4, 4);
+    const QRect sel = blockRect(v.selection).intersected(area.adjusted(-8, -8, 8, 8));
+    const int m = s.mergeAt(v.col, v.row);
+    const QRect active = blockRect(m >= 0 ? s.merges[m] : CellRange { v.col, v.row, v.col, v.row });
+    // The selection is tinted except for the active cell, and framed as a whole.
+    const QRegion tint = QRegion(sel).subtracted(QRegion(active));
+    for (const QRect &r : tint)
+        p.fillRect(r, QColor(0x21, 0x73, 0x46, 40));
+    p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sel.adjusted(0, 0, -1, -1));
+    // The drop-list button of the active cell.
+    const QRect button = dropButtonRect();
+    if (!button.isEmpty()) {
+        p.fillRect(button, QColor(0xf0, 0xf0, 0xf0));
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawRect(button.adjusted(0, 0, -1, -1));
+        const QPoint c = button.center();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygon({ QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2), QPoint(c.x(), c.y() + 2) }));
+    }
+}
+
+void CellView::paintHeadings(QPainter &p) const
+{
+    const bool rowHeading = m_control->m_headingRow, colHeading = m_control->m_headingCol;
+    if (!rowHeading && !colHeading)
+        return;
+    const CellSheet &s = sheet();
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    const QRect area = sheetArea();
+    const int left = m_control->viewLeft(), top = m_control->viewTop();
+    const QColor face(0xf0, 0xf0, 0xf0), marked(0xd2, 0xd2, 0xd2), line(0xc0, 0xc0, 0xc0);
+    QFont small = font();
+    small.setPixelSize(12);
+    p.setFont(small);
+    const bool showSel = s.selectMode != 0;
+    if (rowHeading) {
+        // The heading row holds the column letters.
+        p.fillRect(QRect(area.left(), area.top(), area.width(), top - area.top()), face);
+        for (const Line &c : qAsConst(m_cols)) {
+            const QRect r(c.pos, area.top(), c.size, top - area.top());
+            if (showSel && c.index >= v.selection.c1 && c.index <= v.selection.c2)
+                p.fillRect(r, marked);
+            p.setPen(line);
+            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter, columnName(c.index));
+        }
+        p.setPen(line);
+        p.drawLine(area.left(), top - 1, area.right(), top - 1);
+    }
+    if (colHeading) {
+        p.fillRect(QRect(area.left(), top, left - area.left(), area.bottom() + 1 - top), face);
+        for (const Line &r : qAsConst(m_rows)) {
+            const QRect rr(area.left(), r.pos, left - area.left(), r.size);
+            if (showSel && r.index >= v.selection.r1 && r.index <= v.selection.r2)
+                p.fillRect(rr, marked);
+            p.setPen(line);
+            p.drawLine(rr.left(), rr.bottom(), rr.right(), rr.bottom());
+            p.setPen(Qt::black);
+            p.drawText(rr, Qt::AlignCenter, QString::number(r.index));
+        }
+        p.setPen(line);
+        p.drawLine(left - 1, top, left - 1, area.bottom());
+    }
+    if (rowHeading && colHeading)
+        p.fillRect(QRect(area.left(), area.top(), left - area.left() - 1, top - area.top() - 1), face);
+}
+
+// --- Input -------------------------------------------------------------------------------------------
+
+void CellView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const Hit hit = hitTest(event->pos());
+    if (event->button() == Qt::RightButton) {
+        if (hit.kind > 0)
+            m_control->userRightClick(hit.col, hit.row, hit.kind);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!hit.floatName.isEmpty()) {
+        // Images take no events: select, then drag or resize by the corner handle.
+        m_control->commitOpenEditor();
+        const bool handle = hit.floatHandle;
+        m_selectedFloat = hit.floatName;
+        const CellSheet &s = sheet();
+        for (const CellFloatImage &f : s.floats) {
+            if (f.name == m_selectedFloat)
+                m_dragOriginal = QRect(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
+        }
+        m_dragNow = m_dragOriginal;
+        m_dragStart = event->pos();
+        m_resizingFloat = handle;
+        m_draggingFloat = !handle;
+        update();
+        return;
+    }
+    if (!m_selectedFloat.isEmpty()) {
+        m_selectedFloat.clear();
+        update();
+    }
+    if (hit.kind == 1 && dropButtonRect().contains(event->pos())) {
+        // Still a click on the cell; the list opens unless a handler moved elsewhere.
+        m_control->userClick(hit.col, hit.row, 1);
+        if (dropButtonRect().contains(event->pos()))
+            openDropList();
+        return;
+    }
+    if (hit.kind == 0)
+        return;
+    m_control->userClick(hit.col, hit.row, hit.kind);
+    if (hit.kind == 1) {
+        if (checkBoxRect(hit.col, hit.row).contains(event->pos()))
+            m_control->userToggleCheck(hit.col, hit.row);
+        m_selecting = sheet().selectMode != 0;
+        m_anchorCol = hit.col;
+        m_anchorRow = hit.row;
+    }
+}
+
+void CellView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_draggingFloat || m_resizingFloat) {
+        const double zoom = m_control->m_zoom;
+        const QPoint d = (event->pos() - m_dragStart) / zoom;
+        m_dragNow = m_dragOriginal;
+        if (m_draggingFloat)
+            m_dragNow.translate(d);
+        else
+            m_dragNow.setSize(QSize(std::max(4, m_dragOriginal.width() + d.x()), std::max(4, m_dragOriginal.height() + d.y())));
+        if (m_dragNow.left() < 0)
+            m_dragNow.moveLeft(0);
+        if (m_dragNow.top() < 0)
+            m_dragNow.moveTop(0);
+        update();
+        return;
+    }
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QRect area = sheetArea();
+    QPoint pos = event->pos();
+    // Dragging past an edge scrolls that way.
+    const int down = pos.y() > area.bottom() ? 1 : pos.y() < m_control->viewTop() ? -1 : 0;
+    const int right = pos.x() > area.right() ? 1 : pos.x() < m_control->viewLeft() ? -1 : 0;
+    if (down != 0 || right != 0)
+        scrollBy(down, right);
+    pos.setX(std::max(m_control->viewLeft(), std::min(area.right(), pos.x())));
+    pos.setY(std::max(m_control->viewTop(), std::min(area.bottom(), pos.y())));
+    const Hit hit = hitTest(pos);
+    if (hit.kind == 1)
+        m_control->userSelect(m_anchorCol, m_anchorRow, hit.col, hit.row);
+}
+
+void CellView::mouseReleaseEvent(QMouseEvent *)
+{
+    m_selecting = false;
+    if (m_draggingFloat || m_resizingFloat) {
+        const QRect r = m_dragNow;
+        m_draggingFloat = m_resizingFloat = false;
+        if (r != m_dragOriginal)
+            m_control->userMoveFloatImage(m_selectedFloat, r.x(), r.y(), r.width(), r.height());
+        update();
+    }
+}
+
+void CellView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const Hit hit = hitTest(event->pos());
+    if (event->button() != Qt::LeftButton || !hit.floatName.isEmpty())
+        return;
+    if (hit.kind == 1 && !dropButtonRect().contains(event->pos()) && !checkBoxRect(hit.col, hit.row).contains(event->pos()))
+        m_control->userDoubleClick(hit.col, hit.row);
+    else
+        mousePressEvent(event);
+}
+
+void CellView::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y() / 40; // three rows per notch
+    if (event->modifiers() & Qt::ShiftModifier)
+        scrollBy(0, -steps / 3);
+    else
+        scrollBy(-steps, 0);
+}
+
+void CellView::scrollBy(int rows, int cols)
+{
+    const CellSheet &s = sheet();
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    v.topRow = std::max(1, std::min(std::max(1, s.rows), v.topRow + rows));
+    v.leftCol = std::max(1, std::min(std::max(1, s.cols), v.leftCol + cols));
+    m_linesValid = false;
+    if (m_vBar) {
+        m_syncing = true;
+        m_vBar->setValue(v.topRow);
+        m_hBar->setValue(v.leftCol);
+        m_syncing = false;
+    }
+    syncEditor();
+    update();
+}
+
+bool CellView::focusNextPrevChild(bool)
+{
+    return false; // Tab moves the cursor, not the focus
+}
+
+void CellView::keyPressEvent(QKeyEvent *event)
+{
+    CellControl &c = *m_control;
+    const CellControl::SheetView &v = c.m_views[c.m_cur];
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    computeLines();
+    const int page = std::max(1, m_rows.size() - 1);
+    if (event->matches(QKeySequence::Copy)) {
+        c.userCopy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        c.userCut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        c.userPaste();
+    } else if (event->matches(QKeySequence::Undo)) {
+        c.userUndo();
+    } else if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)) {
+        c.userRedo();
+    } else {
+        switch (event->key()) {
+        case Qt::Key_Left: c.userMove(-1, 0, shift); break;
+        case Qt::Key_Right: c.userMove(1, 0, shift); break;
+        case Qt::Key_Up: c.userMove(0, -1, shift); break;
+        case Qt::Key_Down:
+            if (event->modifiers() & Qt::AltModifier)
+                openDropList();
+            else
+                c.userMove(0, 1, shift);
+            break;
+        case Qt::Key_Tab: c.userMove(1, 0, false); break;
+        case Qt::Key_Backtab: c.userMove(-1, 0, false); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: c.userMove(0, shift ? -1 : 1, false); break;
+        case Qt::Key_PageDown: c.userMove(0, page, shift); break;
+        case Qt::Key_PageUp: c.userMove(0, -page, shift); break;
+        case Qt::Key_Home: c.userMove(1 - v.col, ctrl ? 1 - v.row : 0, shift); break;
+        case Qt::Key_F2: c.userStartEdit(v.col, v.row, QString(), false); break;
+        case Qt::Key_Delete:
+            if (!m_selectedFloat.isEmpty()) {
+                c.userDeleteFloatImage(m_selectedFloat);
+                m_selectedFloat.clear();
+            } else {
+                c.userDelete();
+            }
+            break;
+        case Qt::Key_Space:
+            if (!ctrl && sheet().isCell(v.col, v.row) && sheet().cell(v.col, v.row).type == 4) {
+                c.userToggleCheck(v.col, v.row);
+                break;
+            }
+            Q_FALLTHROUGH();
+        default: {
+            const QString text = event->text();
+            if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+                c.userStartEdit(v.col, v.row, text, true);
+            } else {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+        }
+        }
+    }
+    event->accept();
+}
+
+void CellView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed input opens the editor on the active cell, which then takes the composition.
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    if (event->commitString().isEmpty() && event->preeditString().isEmpty())
+        return;
+    if (!m_control->userStartEdit(v.col, v.row, QString(), true) || !m_editor || !m_editor->isVisible())
+        return;
+    QApplication::sendEvent(m_editor, event);
+}
+
+QVariant CellView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+        return cellRect(v.col, v.row);
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
+void CellView::commitFromEditor(int dc, int dr)
+{
+    m_control->userCommitEditor(dc, dr);
+    syncEditor();
+}
+
+bool CellView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool typed = m_control->m_editorTyped;
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (key->modifiers() & Qt::AltModifier) {
+                    m_editor->insertPlainText(QStringLiteral("\n")); // stored as "\r\n"
+                    return true;
+                }
+                commitFromEditor(0, key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+                return true;
+            case Qt::Key_Tab: commitFromEditor(1, 0); return true;
+            case Qt::Key_Backtab: commitFromEditor(-1, 0); return true;
+            case Qt::Key_Escape:
+                m_control->userCancelEditor();
+                syncEditor();
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                // Opened by typing: the arrows leave the cell; opened by F2 they move in the text.
+                if (!typed)
+                    return false;
+                commitFromEditor(key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0,
+                                 key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0);
+                return true;
+            default: return false;
+            }
+        }
+        if (event->type() == QEvent::FocusOut && !m_syncing) {
+            auto *focus = static_cast<QFocusEvent *>(event);
+            if (focus->reason() != Qt::PopupFocusReason && m_control->m_editorOpen)
+                commitFromEditor(0, 0);
+        }
+        return false;
+    }
+    if (watched == m_tabs && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const int index = m_tabs->tabAt(mouse->pos());
+            if (index >= 0 && index != m_control->m_cur) {
+                m_control->userSwitchSheet(index);
+                syncWidgets();
+            }
+            m_control->userRightClick(0, 0, 5);
+            syncWidgets();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CellView::openDropList()
+{
+    CellControl &c = *m_control;
+    const CellControl::SheetView &v = c.m_views[c.m_cur];
+    const CellSheet &s = sheet();
+    if (!s.isCell(v.col, v.row) || !s.cell(v.col, v.row).hasDropList || !c.userMayEdit(v.col, v.row))
+        return;
+    c.commitOpenEditor();
+    QString list = s.cell(v.col, v.row).dropList;
+    list.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList items = list.split(QLatin1Char('\n'));
+    if (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();
+    if (!m_dropList) {
+        m_dropList = new QListWidget(this);
+        m_dropList->setWindowFlags(Qt::Popup);
+        m_dropList->setFocusPolicy(Qt::StrongFocus);
+        auto pick = [this](QListWidgetItem *item) {
+            const int index = m_dropList->row(item);
+            m_dropList->hide();
+            if (index >= 0)
+                m_control->userPickDropItem(m_dropCol, m_dropRow, index);
+        };
+        connect(m_dropList, &QListWidget::itemClicked, this, pick);
+        connect(m_dropList, &QListWidget::itemActivated, this, pick);
+    }
+    m_dropCol = v.col;
+    m_dropRow = v.row;
+    m_dropList->clear();
+    m_dropList->addItems(items);
+    const QRect cell = cellRect(v.col, v.row);
+    const int rowH = m_dropList->sizeHintForRow(0) > 0 ? m_dropList->sizeHintForRow(0) : 18;
+    const int height = std::min(10, std::max(1, items.size())) * rowH + 4;
+    m_dropList->setGeometry(QRect(mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max(cell.width(), 100), height)));
+    const QString now = s.cell(v.col, v.row).text;
+    m_dropList->setCurrentRow(std::max(0, items.indexOf(now)));
+    m_dropList->show();
+    m_dropList->setFocus(Qt::PopupFocusReason);
+}

@@ -1,0 +1,147 @@
+// The spreadsheet control's on-screen part: draws the current sheet (headings, grid, fills,
+// pictures, text, borders, floating images, selection) and turns the user's mouse and keys into
+// the control's user actions, which raise the events. Only the visible cells are painted, so the
+// cost does not grow with the sheet.
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
+#include <QVector>
+#include <QWidget>
+
+class CellControl;
+class Cell;
+class CellSheet;
+class QListWidget;
+class QPainter;
+class QPlainTextEdit;
+class QScrollBar;
+class QTabBar;
+struct CellRange;
+
+class CellView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CellView(CellControl *control);
+    ~CellView() override;
+
+    // The model changed: close or open the editor at once, repaint and resync the rest later.
+    void modelChanged();
+
+    // Real menus and dialogs for the control's process-wide runners (program start; tests keep
+    // their scripted runners).
+    static void installBuiltInRunners();
+
+    // --- Test hooks ------------------------------------------------------------------------------
+    // Where a cell is drawn (its merged block for a top-left cell); empty when not shown.
+    QRect cellRect(int col, int row) const;
+    // The drop-list button of the active cell and the box of a check cell.
+    QRect dropButtonRect() const;
+    QRect checkBoxRect(int col, int row) const;
+    QRect floatImageRect(const QString &name) const;
+    QString selectedFloatImage() const { return m_selectedFloat; }
+    QTabBar *tabBar() const { return m_tabs; }
+    QPlainTextEdit *editor() const { return m_editor; }
+    QListWidget *dropList() const { return m_dropList; }
+    QScrollBar *verticalBar() const { return m_vBar; }
+    // Opens the drop list of the active cell as its button does.
+    void openDropList();
+    // Paints what paintEvent shows into any device (benchmark, pixel checks).
+    void paintView(QPainter &p);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One visible row or column: its index, start and size in widget pixels.
+    struct Line
+    {
+        int index, pos, size;
+    };
+    struct Hit
+    {
+        int kind = 0; // 0 nothing, 1 cell, 2 row heading, 3 column heading, 4 corner
+        int col = 0, row = 0;
+        QString floatName;
+        bool floatHandle = false;
+    };
+
+    const CellSheet &sheet() const;
+    void ensureChildren();
+    void layoutChildren();
+    void syncWidgets();
+    void syncEditor();
+    void ensureActiveVisible();
+    QRect sheetArea() const;
+    void computeLines() const;
+    int colX(int col) const;
+    int rowY(int row) const;
+    QRect blockRect(const CellRange &block) const;
+    QRect floatRect(int index) const;
+    Hit hitTest(const QPoint &pos) const;
+    int scrolledPx(bool rows) const;
+
+    void paintHeadings(QPainter &p) const;
+    void paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row);
+    void paintBorders(QPainter &p, const QVector<int> &blocks) const;
+    void paintSelection(QPainter &p) const;
+    struct CachedFont
+    {
+        QFont font;
+        int height = 0;
+    };
+    const CachedFont &cellFont(const Cell &cell, const QPainter &p, quint64 *key = nullptr);
+    const QPixmap &picture(int index);
+
+    void commitFromEditor(int dc, int dr);
+    void scrollBy(int rows, int cols);
+
+    CellControl *m_control;
+    QScrollBar *m_vBar = nullptr;
+    QScrollBar *m_hBar = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QPlainTextEdit *m_editor = nullptr;
+    QListWidget *m_dropList = nullptr;
+    int m_dropCol = 0, m_dropRow = 0;
+
+    mutable QVector<Line> m_cols, m_rows;
+    mutable bool m_linesValid = false;
+    bool m_syncPending = false;
+    bool m_updatePending = false; // one repaint request per paint, however many calls come in
+    bool m_syncing = false;
+    int m_lastSheet = -1, m_lastCol = 0, m_lastRow = 0;
+    QStringList m_tabLabels;
+
+    // Dragging: a selection from an anchor cell, or a floating image.
+    bool m_selecting = false;
+    int m_anchorCol = 0, m_anchorRow = 0;
+    QString m_selectedFloat;
+    bool m_draggingFloat = false, m_resizingFloat = false;
+    QPoint m_dragStart;
+    QRect m_dragOriginal, m_dragNow; // unzoomed pixels from the top-left of cell (1, 1)
+
+    struct CachedPicture
+    {
+        QByteArray bytes;
+        QPixmap pixmap;
+    };
+    QHash<int, CachedPicture> m_pictures;
+    QHash<quint64, CachedFont> m_fonts;
+    // Single-line texts laid out once: repainting and scrolling reuse them.
+    QHash<QPair<quint64, QString>, QStaticText> m_texts;
+};

@@ -1,0 +1,724 @@
+// The control as the user meets it: real key presses and mouse clicks on the shown view raise
+// the events with their arguments, the in-cell editor commits and cancels as it should, API
+// calls stay silent, read-only and locks bind the user only, undo restores the model exactly,
+// and the picture matches the model.
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
+#include "CellPropertyDlg.h"
+#include "CellView.h"
+#include "FormulaWizard.h"
+#include "QAxWidget.h"
+#include "SortStyleSheetDlg.h"
+#include "cellviewfixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A shown, focused control on a small fixture, with every event recorded by its generic name.
+struct Shown
+{
+    QWidget window;
+    QAxWidget *ax;
+    QLineEdit *other;
+    CellControl *cell;
+    CellView *view;
+    QStringList seen;
+
+    explicit Shown(const CellWorkbook &book)
+    {
+        ax = new QAxWidget(QString::fromLatin1(CellControl::ClassId), &window);
+        other = new QLineEdit(&window);
+        auto *box = new QVBoxLayout(&window);
+        box->addWidget(ax);
+        box->addWidget(other);
+        cell = static_cast<CellControl *>(ax->controlObject());
+        cell->setWorkbook(book);
+        view = static_cast<CellView *>(cell->view());
+        window.resize(800, 500);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        QObject::connect(ax, &QAxWidget::signal, ax, [this](const QString &name, int, void *argv) {
+            QStringList values;
+            for (const QVariant &v : *static_cast<QVariantList *>(argv))
+                values << v.toString();
+            seen << name.section(QLatin1Char('('), 0, 0) + QLatin1Char(' ') + values.join(QLatin1Char(','));
+        });
+    }
+
+    QString text(int c, int r, int s = 0) { return ax->dynamicCall("GetCellString(int, int, int)", c, r, s).toString(); }
+    QPoint at(int c, int r) { return view->cellRect(c, r).center(); }
+    QWidget *focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : view; }
+    // Keys as the user types them, each to whatever has the focus then.
+    void keys(const QString &script)
+    {
+        for (const QString &k : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (k == QLatin1String("Enter")) QTest::keyClick(focus(), Qt::Key_Return);
+            else if (k == QLatin1String("AltEnter")) QTest::keyClick(focus(), Qt::Key_Return, Qt::AltModifier);
+            else if (k == QLatin1String("Tab")) QTest::keyClick(focus(), Qt::Key_Tab);
+            else if (k == QLatin1String("Esc")) QTest::keyClick(focus(), Qt::Key_Escape);
+            else if (k == QLatin1String("F2")) QTest::keyClick(focus(), Qt::Key_F2);
+            else if (k == QLatin1String("End")) QTest::keyClick(focus(), Qt::Key_End);
+            else if (k == QLatin1String("Right")) QTest::keyClick(focus(), Qt::Key_Right);
+            else if (k == QLatin1String("Down")) QTest::keyClick(focus(), Qt::Key_Down);
+            else if (k == QLatin1String("ShiftRight")) QTest::keyClick(focus(), Qt::Key_Right, Qt::ShiftModifier);
+            else if (k == QLatin1String("ShiftDown")) QTest::keyClick(focus(), Qt::Key_Down, Qt::ShiftModifier);
+            else if (k == QLatin1String("Delete")) QTest::keyClick(focus(), Qt::Key_Delete);
+            else if (k == QLatin1String("Space")) QTest::keyClick(focus(), Qt::Key_Space);
+            else if (k == QLatin1String("CtrlC")) QTest::keyClick(focus(), Qt::Key_C, Qt::ControlModifier);
+            else if (k == QLatin1String("CtrlX")) QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
+            else if (k == QLatin1String("CtrlV")) QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+            else if (k == QLatin1String("Blur")) other->setFocus(Qt::MouseFocusReason);
+            else if (k == QLatin1String("Click22")) QTest::mouseClick(view, Qt::LeftButton, {}, at(2, 2));
+            else if (k.startsWith(QLatin1String("ime:"))) {
+                QInputMethodEvent composed;
+                composed.setCommitString(k.mid(4));
+                QApplication::sendEvent(focus(), &composed);
+            }
+            else
+                for (const QChar ch : k)
+                    QTest::keyClick(focus(), ch.toLatin1() ? ch.toLatin1() : 'x');
+        }
+    }
+};
+
+CellWorkbook smallBook()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 6, 5, QStringLiteral("一")).sheet(1, 3, 3, QStringLiteral("二"));
+    b.text(1, 1, 0, QStringLiteral("old")).text(1, 2, 0, QStringLiteral("below"));
+    b.text(2, 1, 0, QStringLiteral("b1")).text(2, 2, 0, QStringLiteral("b2"));
+    b.merge(0, 3, 3, 4, 4).checkCell(5, 5, 0, 0).dropList(5, 6, 0, QStringLiteral("甲\r\n乙\r\n"));
+    b.text(1, 6, 0, QStringLiteral("locked")).input(1, 6, 0, 5);
+    return b.workbook();
+}
+
+} // namespace
+
+class tst_CellView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CellControl::registerControl(); }
+    void typingAndTheEditor_data();
+    void typingAndTheEditor();
+    void editFinishHandlersRuleTheCommit_data();
+    void editFinishHandlersRuleTheCommit();
+    void mouseRaisesItsEvents_data();
+    void mouseRaisesItsEvents();
+    void keysMoveAndEdit_data();
+    void keysMoveAndEdit();
+    void sheetTabsAndTheirMenu();
+    void dropListPicking();
+    void apiCallsRaiseNoEvents();
+    void readOnlyAndLocksBindOnlyTheUser();
+    void floatingImagesDragResizeDelete();
+    void undoRestoresTheModelExactly_data();
+    void undoRestoresTheModelExactly();
+    void clipboardMirrorsPlainText();
+    void paintingMatchesTheModel();
+    void cellRectFollowsScrollAndZoom();
+    void formatDialogResult();
+    void formulaAndSortDialogs();
+};
+
+void tst_CellView::typingAndTheEditor_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("a1"); // cell (1, 1) afterwards
+
+    QTest::newRow("type and Enter")
+        << "new Enter" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "new";
+    QTest::newRow("Tab commits and moves right")
+        << "new Tab" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1" } << "new";
+    QTest::newRow("an arrow after typing commits")
+        << "new Right" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1" } << "new";
+    QTest::newRow("Esc cancels without events") << "new Esc" << QStringList() << "old";
+    QTest::newRow("Alt+Enter breaks the line")
+        << "ab AltEnter cd Enter" << QStringList { "EditFinish ab\r\ncd,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" }
+        << "ab\r\ncd";
+    QTest::newRow("F2 edits the content, arrows stay in the text")
+        << "F2 End Right x Enter" << QStringList { "EditFinish oldx,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "oldx";
+    QTest::newRow("focus loss commits where it is")
+        << "new Blur" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0" } << "new";
+    QTest::newRow("a click elsewhere commits first")
+        << "new Click22" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,2", "MouseLClick 2,2,1" } << "new";
+    QTest::newRow("the same text is no change")
+        << "F2 Enter" << QStringList { "EditFinish old,1", "SelChanged 1,1,1,2" } << "old";
+    QTest::newRow("composed Chinese input starts an edit")
+        << "ime:检验 ime:批 Enter" << QStringList { "EditFinish 检验批,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "检验批";
+    QTest::newRow("a typed formula asks first")
+        << "=2*3 Enter" << QStringList { "AllowInputFormula 1,1,1", "EditFinish =2*3,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" }
+        << "6";
+}
+
+void tst_CellView::typingAndTheEditor()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, events);
+    QFETCH(QString, a1);
+    Shown s(smallBook());
+    s.keys(keys);
+    QCOMPARE(s.seen, events);
+    QCOMPARE(s.text(1, 1), a1);
+    QVERIFY(!s.view->editor()->isVisible());
+    QVERIFY(!s.cell->editorOpen());
+}
+
+void tst_CellView::editFinishHandlersRuleTheCommit_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("a1");
+    QTest::addColumn<QString>("a2");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("rewrites the text") << "upper" << "NEW" << "below" << 1;
+    QTest::newRow("refuses the edit") << "refuse" << "old" << "below" << 0;
+    QTest::newRow("empties the text") << "empty" << "" << "below" << 1;
+    // The edited row went: nothing is stored, the row below moved up untouched.
+    QTest::newRow("deletes the edited row") << "deleterow" << "below" << "" << 0;
+    // The commit follows its cell down.
+    QTest::newRow("inserts a row above") << "insertrow" << "" << "new" << 1;
+    QTest::newRow("moves the focus away") << "focus" << "new" << "below" << 1;
+    QTest::newRow("refused formula") << "noformula" << "old" << "below" << 0;
+}
+
+void tst_CellView::editFinishHandlersRuleTheCommit()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, a1);
+    QFETCH(QString, a2);
+    QFETCH(int, changes);
+    Shown s(smallBook());
+    int finishes = 0, changed = 0;
+    QObject::connect(s.ax, &QAxWidget::ChangeCell, s.ax, [&](int, int, int) { ++changed; });
+    QObject::connect(s.ax, &QAxWidget::AllowInputFormula, s.ax, [&](int, int, int &allow) {
+        if (handler == QLatin1String("noformula"))
+            allow = 0;
+    });
+    QObject::connect(s.ax, &QAxWidget::EditFinish, s.ax, [&](QString &text, int &accept) {
+        ++finishes;
+        // The editor is closed and the cell still holds its old text during the event.
+        QVERIFY(!s.view->editor()->isVisible());
+        QCOMPARE(s.text(1, 1), QStringLiteral("old"));
+        if (handler == QLatin1String("upper"))
+            text = text.toUpper();
+        else if (handler == QLatin1String("refuse"))
+            accept = 0;
+        else if (handler == QLatin1String("empty"))
+            text.clear();
+        else if (handler == QLatin1String("deleterow"))
+            s.ax->dynamicCall("DeleteRow(int, int, int)", 1, 1, 0);
+        else if (handler == QLatin1String("insertrow"))
+            s.ax->dynamicCall("InsertRow2(int, int, int, int)", 1, 1, 0, 2);
+        else if (handler == QLatin1String("focus"))
+            s.other->setFocus(Qt::MouseFocusReason);
+    });
+    s.keys(handler == QLatin1String("noformula") ? QStringLiteral("=1 Enter") : QStringLiteral("new Enter"));
+    QCOMPARE(finishes, handler == QLatin1String("noformula") ? 0 : 1);
+    QCOMPARE(changed, changes);
+    QCOMPARE(s.text(1, 1), a1);
+    QCOMPARE(s.text(1, 2), a2);
+}
+
+void tst_CellView::mouseRaisesItsEvents_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("click a cell") << "click 2 2" << QStringList { "SelChanged 1,1,2,2", "MouseLClick 2,2,1" };
+    QTest::newRow("click inside a block") << "click 4 4" << QStringList { "SelChanged 1,1,3,3", "MouseLClick 4,4,1" };
+    QTest::newRow("row heading") << "rowheading 3" << QStringList { "SelChanged 1,1,1,3", "MouseLClick 1,3,2" };
+    QTest::newRow("column heading") << "colheading 2" << QStringList { "SelChanged 1,1,2,1", "MouseLClick 2,1,3" };
+    QTest::newRow("corner selects all") << "corner" << QStringList { "SelChanged 1,1,1,1", "MouseLClick 1,1,4" };
+    QTest::newRow("double click opens no editor")
+        << "dclick 2 1" << QStringList { "SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1" };
+    QTest::newRow("drag a selection")
+        << "drag 1 1 2 3" << QStringList { "MouseLClick 1,1,1", "SelChanged 1,1,1,1", "SelChanged 1,1,1,1" };
+    QTest::newRow("right click shows no menu of its own")
+        << "rclick 2 2" << QStringList { "SelChanged 1,1,2,2", "MenuStart 2,2,1" };
+    QTest::newRow("check box click toggles")
+        << "click 5 5" << QStringList { "SelChanged 1,1,5,5", "MouseLClick 5,5,1", "CheckCellChanged 5,5", "ChangeCell 5,5,0" };
+    QTest::newRow("select mode 0 keeps the cursor") << "mode0 click 2 2" << QStringList { "MouseLClick 2,2,1" };
+}
+
+void tst_CellView::mouseRaisesItsEvents()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, events);
+    Shown s(smallBook());
+    const QStringList a = action.split(QLatin1Char(' '));
+    int at = 0;
+    if (a[0] == QLatin1String("mode0")) {
+        s.ax->dynamicCall("SetSelectMode(int,int)", 0, 0);
+        at = 1;
+    }
+    auto n = [&](int k) { return a.value(at + k).toInt(); };
+    const QString verb = a[at];
+    QWidget *v = s.view;
+    if (verb == QLatin1String("click")) {
+        const QRect box = s.view->checkBoxRect(n(1), n(2));
+        QTest::mouseClick(v, Qt::LeftButton, {}, box.isEmpty() ? s.at(n(1), n(2)) : box.center());
+    } else if (verb == QLatin1String("rowheading")) {
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(10, s.at(1, n(1)).y()));
+    } else if (verb == QLatin1String("colheading")) {
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(s.at(n(1), 1).x(), 10));
+    } else if (verb == QLatin1String("corner")) {
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(5, 5));
+    } else if (verb == QLatin1String("dclick")) {
+        QTest::mouseClick(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
+        QTest::mouseDClick(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
+    } else if (verb == QLatin1String("rclick")) {
+        QTest::mouseClick(v, Qt::RightButton, {}, s.at(n(1), n(2)));
+    } else if (verb == QLatin1String("drag")) {
+        QTest::mousePress(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
+        QMouseEvent move(QEvent::MouseMove, s.at(n(1) + 1, n(2) + 1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &move);
+        QMouseEvent far(QEvent::MouseMove, s.at(n(3), n(4)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &far);
+        QTest::mouseRelease(v, Qt::LeftButton, {}, s.at(n(3), n(4)));
+        QVariantList range { 0, 0, 0, 0 };
+        s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+        QCOMPARE(range, QVariantList({ 1, 1, 2, 3 }));
+    }
+    QCOMPARE(s.seen, events);
+    QVERIFY(!s.view->editor()->isVisible());
+}
+
+void tst_CellView::keysMoveAndEdit_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QVariantList>("selection");
+
+    QTest::newRow("arrows") << "Right Down" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,2,2" }
+                            << QVariantList { 2, 2, 2, 2 };
+    QTest::newRow("shift extends") << "ShiftRight ShiftDown" << QStringList { "SelChanged 1,1,1,1", "SelChanged 1,1,1,1" }
+                                   << QVariantList { 1, 1, 2, 2 };
+    QTest::newRow("into a block and out of it")
+        << "Right Right Down Down Down" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,3,2",
+                                                         "SelChanged 3,2,3,3", "SelChanged 3,3,3,5" }
+        << QVariantList { 3, 5, 3, 5 };
+    QTest::newRow("Delete empties the active cell") << "Delete" << QStringList { "EditFinish ,1", "ChangeCell 1,1,0" }
+                                                    << QVariantList { 1, 1, 1, 1 };
+    QTest::newRow("stops at the edge") << "Tab Tab Tab Tab Tab Tab" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,3,1",
+                                                                                      "SelChanged 3,1,4,1", "SelChanged 4,1,5,1" }
+                                       << QVariantList { 5, 1, 5, 1 };
+}
+
+void tst_CellView::keysMoveAndEdit()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, events);
+    QFETCH(QVariantList, selection);
+    Shown s(smallBook());
+    s.keys(keys);
+    QCOMPARE(s.seen, events);
+    QVariantList range { 0, 0, 0, 0 };
+    s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range, selection);
+}
+
+void tst_CellView::sheetTabsAndTheirMenu()
+{
+    Shown s(smallBook());
+    QTabBar *tabs = s.view->tabBar();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(1), QStringLiteral("二"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(s.seen, QStringList({ "SelChanged 1,1,1,1", "MouseLClick 1,1,5" }));
+    QCOMPARE(s.ax->dynamicCall("GetCurSheet()").toInt(), 1);
+
+    // Right click on a tab: the handlers' items make the menu, the chosen id comes back.
+    s.seen.clear();
+    QObject::connect(s.ax, &QAxWidget::MenuStart, s.ax, [&](int, int, int kind) {
+        if (kind == 5) {
+            s.ax->dynamicCall("AddPopMenu(int, string, int)", 1050, QStringLiteral("前插表页"), 0);
+            s.ax->dynamicCall("AddPopMenu(int, string, int)", 1053, QStringLiteral("删除表页"), 0);
+        }
+    });
+    QObject::connect(s.ax, &QAxWidget::MenuCommand, s.ax, [&](int, int, int id) {
+        if (id == 1050)
+            s.ax->dynamicCall("InsertSheet(int, int)", s.ax->dynamicCall("GetCurSheet()").toInt(), 1);
+    });
+    QStringList offered;
+    CellControl::setMenuRunner([&](const QVector<QPair<int, QString>> &items) {
+        for (const auto &i : items)
+            offered << i.second;
+        return 1050;
+    });
+    QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());
+    CellControl::setMenuRunner(nullptr);
+    QCOMPARE(offered, QStringList({ "前插表页", "删除表页" }));
+    QCOMPARE(s.seen, QStringList({ "SelChanged 1,1,1,1", "MouseLClick 1,1,5", "MenuStart 1,1,5", "MenuCommand 1,1,1050" }));
+    QCoreApplication::processEvents();
+    QCOMPARE(tabs->count(), 3); // the tab bar follows the handler's new sheet
+    QCOMPARE(tabs->currentIndex(), s.ax->dynamicCall("GetCurSheet()").toInt());
+}
+
+void tst_CellView::dropListPicking()
+{
+    Shown s(smallBook());
+    s.cell->userClick(5, 6, 1);
+    s.seen.clear();
+    const QRect button = s.view->dropButtonRect();
+    QVERIFY(!button.isEmpty());
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, button.center());
+    QListWidget *list = s.view->dropList();
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->count(), 2); // the trailing empty item is dropped
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(s.seen, QStringList({ "MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0" }));
+    QCOMPARE(s.text(5, 6), QStringLiteral("乙"));
+}
+
+void tst_CellView::apiCallsRaiseNoEvents()
+{
+    Shown s(smallBook());
+    QAxWidget *ax = s.ax;
+    ax->dynamicCall("MoveToCell(int, int)", 2, 2);
+    ax->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("api"));
+    ax->dynamicCall("Find(QString, int, int, int, int)", QStringLiteral("b1"), 1, 0, 0, 0);
+    ax->dynamicCall("InsertRow2(int, int, int, int)", 3, 1, 0, 2);
+    ax->dynamicCall("DeleteRow(int, int, int)", 3, 1, 0);
+    ax->dynamicCall("SetCurSheet(int)", 1);
+    ax->dynamicCall("SetCurSheet(int)", 0);
+    ax->dynamicCall("SetCellDouble(int, int, int, double)", 5, 5, 0, 1.0);
+    QCoreApplication::processEvents();
+    // StartEdit opens the editor silently; the user's Enter (or SaveEdit) commits as usual.
+    ax->dynamicCall("StartEdit(int, int)", 1, 1);
+    QVERIFY(s.view->editor()->isVisible());
+    QCOMPARE(s.view->editor()->toPlainText(), QStringLiteral("old"));
+    QVERIFY(s.seen.isEmpty());
+    s.keys("End x");
+    ax->dynamicCall("SaveEdit()");
+    QCOMPARE(s.seen, QStringList({ "EditFinish oldx,1", "ChangeCell 1,1,0" }));
+    QVERIFY(!s.view->editor()->isVisible());
+    QCOMPARE(ax->dynamicCall("GetCurrentRow()").toInt(), 1); // SaveEdit does not move the cursor
+}
+
+void tst_CellView::readOnlyAndLocksBindOnlyTheUser()
+{
+    Shown s(smallBook());
+    s.ax->setProperty("WorkbookReadonly", true);
+    s.keys("x Enter");
+    QCOMPARE(s.text(1, 1), QStringLiteral("old"));
+    s.keys("Delete CtrlX");
+    QCOMPARE(s.text(1, 1), QStringLiteral("old"));
+    s.cell->userClick(5, 5, 1);
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, s.view->checkBoxRect(5, 5).center());
+    QCOMPARE(s.ax->dynamicCall("GetCellDouble(int, int, int)", 5, 5, 0).toInt(), 0);
+    s.cell->userClick(5, 6, 1);
+    s.view->openDropList();
+    QVERIFY(!s.view->dropList() || !s.view->dropList()->isVisible());
+    QVERIFY(!s.seen.join(QLatin1Char(';')).contains(QLatin1String("EditFinish")));
+    QVERIFY(!s.seen.join(QLatin1Char(';')).contains(QLatin1String("ChangeCell")));
+    // The API still writes.
+    s.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("api"));
+    QCOMPARE(s.text(1, 1), QStringLiteral("api"));
+
+    // A locked cell refuses the user while the rest of the sheet is open.
+    s.ax->setProperty("WorkbookReadonly", false);
+    s.cell->userClick(1, 6, 1);
+    s.seen.clear();
+    s.keys("x Enter F2 Delete");
+    QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
+    QVERIFY(s.seen.isEmpty());
+    s.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 6, 0, QStringLiteral("api"));
+    QCOMPARE(s.text(1, 6), QStringLiteral("api"));
+}
+
+void tst_CellView::floatingImagesDragResizeDelete()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 20, 8);
+    const int pic = b.picture(cellviewfixture::png(QSize(40, 30), [](QPainter &p, const QSize &) { p.fillRect(0, 0, 40, 30, Qt::red); }),
+                              "png");
+    b.floatImage(0, QStringLiteral("stamp"), pic, 2, 2, 40, 30, 5, 5);
+    b.floatImage(0, QStringLiteral("fixed"), pic, 5, 5, 40, 30);
+    Shown s(b.workbook());
+    s.ax->dynamicCall("SetFloatImageAttribute(int, QString, int, bool)", 0, QStringLiteral("fixed"), 4, false);
+    s.ax->setProperty("WorkbookReadonly", true); // images stay movable (stamp previews)
+    auto pos = [&](const QString &name) {
+        QVariantList v { 0, name, 0, 0, 0, 0 };
+        s.ax->dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", v);
+        return QRect(v[2].toInt(), v[3].toInt(), v[4].toInt(), v[5].toInt());
+    };
+    const QRect before = pos(QStringLiteral("stamp"));
+    QCOMPARE(before, QRect(72 + 5, 20 + 5, 40, 30));
+
+    QRect shown = s.view->floatImageRect(QStringLiteral("stamp"));
+    QTest::mousePress(s.view, Qt::LeftButton, {}, shown.center());
+    QMouseEvent move(QEvent::MouseMove, shown.center() + QPoint(30, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.view, &move);
+    QTest::mouseRelease(s.view, Qt::LeftButton, {}, shown.center() + QPoint(30, 20));
+    QCOMPARE(pos(QStringLiteral("stamp")), before.translated(30, 20));
+    QCOMPARE(s.view->selectedFloatImage(), QStringLiteral("stamp"));
+
+    shown = s.view->floatImageRect(QStringLiteral("stamp"));
+    const QPoint corner = shown.bottomRight() - QPoint(2, 2);
+    QTest::mousePress(s.view, Qt::LeftButton, {}, corner);
+    QMouseEvent grow(QEvent::MouseMove, corner + QPoint(10, 6), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.view, &grow);
+    QTest::mouseRelease(s.view, Qt::LeftButton, {}, corner + QPoint(10, 6));
+    QCOMPARE(pos(QStringLiteral("stamp")), QRect(before.topLeft() + QPoint(30, 20), QSize(50, 36)));
+    QVERIFY(s.seen.isEmpty()); // images raise no events
+
+    // A locked image lets the click through to its cell.
+    const QRect fixed = pos(QStringLiteral("fixed"));
+    QTest::mousePress(s.view, Qt::LeftButton, {}, s.view->floatImageRect(QStringLiteral("fixed")).center());
+    QMouseEvent drag(QEvent::MouseMove, s.view->floatImageRect(QStringLiteral("fixed")).center() + QPoint(30, 0), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.view, &drag);
+    QTest::mouseRelease(s.view, Qt::LeftButton, {}, s.view->floatImageRect(QStringLiteral("fixed")).center());
+    QCOMPARE(pos(QStringLiteral("fixed")), fixed);
+    QVERIFY(s.seen.join(QLatin1Char(';')).contains(QLatin1String("MouseLClick 5,5,1")));
+
+    // Delete removes the selected image.
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, s.view->floatImageRect(QStringLiteral("stamp")).center());
+    s.keys("Delete");
+    QCOMPARE(pos(QStringLiteral("stamp")), QRect(0, 0, 0, 0));
+    QCOMPARE(s.ax->dynamicCall("GetFirstFloatImage(int)", 0).toString(), QStringLiteral("fixed"));
+}
+
+void tst_CellView::undoRestoresTheModelExactly_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("user edit") << "edit";
+    QTest::newRow("user paste") << "paste";
+    QTest::newRow("user cut") << "cut";
+    QTest::newRow("check toggle") << "toggle";
+    QTest::newRow("row insert") << "insertrow";
+    QTest::newRow("ribbon batch") << "batch";
+    QTest::newRow("format dialog") << "dialog";
+    QTest::newRow("image drag") << "image";
+}
+
+void tst_CellView::undoRestoresTheModelExactly()
+{
+    QFETCH(QString, step);
+    CellWorkbook book = smallBook();
+    CellFloatImage f;
+    f.name = QStringLiteral("img");
+    f.width = f.height = 20;
+    book.sheets[0].floats.append(f);
+    Shown s(book);
+    s.ax->dynamicCall("EnableUndo(int)", 1);
+    // Edits made while the document loads are not the user's to undo.
+    s.ax->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("load"));
+    s.ax->dynamicCall("DiscardUndo()");
+    QCOMPARE(s.cell->undoDepth(), 0);
+    QCoreApplication::processEvents();
+
+    const CellWorkbook before = s.cell->workbook();
+    if (step == QLatin1String("edit")) {
+        s.keys("new Enter");
+    } else if (step == QLatin1String("paste") || step == QLatin1String("cut")) {
+        s.cell->userSelect(1, 1, 2, 2);
+        if (step == QLatin1String("cut")) {
+            s.keys("CtrlX");
+        } else {
+            s.keys("CtrlC");
+            s.cell->userClick(2, 4, 1);
+            s.keys("CtrlV");
+        }
+    } else if (step == QLatin1String("toggle")) {
+        s.keys("Down Down Down Down Right Right Right Right Space");
+    } else if (step == QLatin1String("insertrow")) {
+        s.ax->dynamicCall("InsertRow2(int, int, int, int)", 2, 1, 0, 2);
+    } else if (step == QLatin1String("batch")) {
+        for (int c = 1; c <= 5; ++c) {
+            s.ax->dynamicCall("SetCellFontStyle(int, int, int, int)", c, 1, 0, 2);
+            s.ax->dynamicCall("SetCellAlign(int, int, int, int)", c, 1, 0, 4);
+        }
+    } else if (step == QLatin1String("dialog")) {
+        CellControl::setFormatDialogRunner([](CellControl::FormatDialog &d) {
+            d.format.backColor = 0;
+            d.border = 3;
+            return true;
+        });
+        s.cell->userSelect(1, 1, 2, 2);
+        s.ax->dynamicCall("CellPropertyDlg()");
+        CellControl::setFormatDialogRunner(nullptr);
+    } else if (step == QLatin1String("image")) {
+        s.cell->userMoveFloatImage(QStringLiteral("img"), 100, 50, 30, 30);
+    }
+    QCoreApplication::processEvents();
+    const CellWorkbook after = s.cell->workbook();
+    QVERIFY(after != before);
+    QCOMPARE(s.cell->undoDepth(), 1); // one step, whatever it took
+    s.ax->dynamicCall("Undo()");
+    QCOMPARE(CellDocumentBuilder::firstDifference(s.cell->workbook(), before), QString());
+    QVERIFY(s.cell->workbook() == before);
+    s.ax->dynamicCall("Redo()");
+    QCOMPARE(CellDocumentBuilder::firstDifference(s.cell->workbook(), after), QString());
+    s.ax->dynamicCall("DiscardUndo()");
+    QCOMPARE(s.cell->undoDepth(), 0);
+    QCOMPARE(s.ax->dynamicCall("Undo()").toInt(), 0);
+    QVERIFY(s.cell->workbook() == after);
+}
+
+void tst_CellView::clipboardMirrorsPlainText()
+{
+    Shown s(smallBook());
+    s.cell->userSelect(1, 1, 2, 2);
+    s.keys("CtrlC");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old\tb1\nbelow\tb2\n"));
+    // Paste over a range holding a locked cell: the locked cell keeps its text.
+    s.cell->userClick(1, 5, 1);
+    s.seen.clear();
+    s.keys("CtrlV");
+    QCOMPARE(s.text(1, 5), QStringLiteral("old"));
+    QCOMPARE(s.text(2, 5), QStringLiteral("b1"));
+    QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
+    QCOMPARE(s.text(2, 6), QStringLiteral("b2"));
+    QCOMPARE(s.seen, QStringList({ "ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0" }));
+}
+
+void tst_CellView::paintingMatchesTheModel()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 10, 6);
+    CellWorkbook &book = b.workbook();
+    book.palette = { 0x0000FF, 0xFF0000 }; // red, blue (0x00BBGGRR)
+    CellSheet &sh = book.sheets[0];
+    sh.cell(2, 2).format.backColor = 0;
+    sh.setEdge(CellSheet::Horizontal, 3, 4, { 4, 1 }); // 3 px blue line on top of (3, 4)
+    sh.rowHidden[5] = true;
+    b.merge(0, 4, 6, 5, 7);
+    sh.cell(4, 6).format.backColor = 1;
+    Shown s(b.workbook());
+    s.ax->dynamicCall("MoveToCell(int, int)", 6, 10);
+    QImage image(s.view->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    s.view->paintView(p);
+    p.end();
+
+    auto color = [&](const QPoint &pt) { return image.pixelColor(pt); };
+    QCOMPARE(color(s.at(2, 2)), QColor(Qt::red));
+    QCOMPARE(color(s.at(1, 1)), QColor(Qt::white));
+    // The border: 3 px blue across the top edge of (3, 4).
+    const QRect c34 = s.view->cellRect(3, 4);
+    QCOMPARE(color(QPoint(c34.center().x(), c34.top() - 1)), QColor(Qt::blue));
+    QCOMPARE(color(QPoint(c34.center().x(), c34.top() - 5)), QColor(Qt::white));
+    // A merged block is one fill without grid lines inside.
+    const QRect block = s.view->cellRect(4, 6);
+    QCOMPARE(block.size(), QSize(2 * 72, 2 * 20));
+    QCOMPARE(color(block.center()), QColor(Qt::blue));
+    // Row 5 is hidden: row 6 starts where row 5 would.
+    QCOMPARE(s.view->cellRect(1, 6).top(), s.view->cellRect(1, 4).bottom() + 1);
+    // The active cell sits inside the selection frame; headings carry the letters.
+    const QRect active = s.view->cellRect(6, 10);
+    QCOMPARE(color(QPoint(active.center().x(), active.bottom())), QColor(0x21, 0x73, 0x46));
+    QCOMPARE(color(QPoint(2, 2)), QColor(0xf0, 0xf0, 0xf0));
+
+    // Headings hidden and no frame: cell (1, 1) starts at the widget's top-left (page views).
+    s.ax->dynamicCall("SetRowHidden(int, int)", 0, 0);
+    s.ax->dynamicCall("SetColHidden(int, int)", 0, 0);
+    s.ax->setProperty("Border", 0);
+    QCOMPARE(s.view->cellRect(1, 1).topLeft(), QPoint(0, 0));
+}
+
+void tst_CellView::cellRectFollowsScrollAndZoom()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 5000, 40);
+    Shown s(b.workbook());
+    auto rect = [&](int c, int r) {
+        QVariantList v { c, r, 0, 0, 0, 0, true, true };
+        s.ax->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", v);
+        return QRect(QPoint(v[2].toInt(), v[3].toInt()), QPoint(v[4].toInt() - 1, v[5].toInt() - 1));
+    };
+    QCOMPARE(rect(1, 1), QRect(40, 20, 72, 20));
+    // Dragging a selection below the view scrolls one row per move.
+    QTest::mousePress(s.view, Qt::LeftButton, {}, s.at(1, 1));
+    for (int k = 0; k < 5; ++k) {
+        QMouseEvent below(QEvent::MouseMove, QPoint(60, s.view->height() + 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s.view, &below);
+    }
+    QTest::mouseRelease(s.view, Qt::LeftButton, {}, QPoint(60, s.view->height() + 30));
+    QCOMPARE(s.view->verticalBar()->value(), 6);
+    QVariantList range { 0, 0, 0, 0 };
+    s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range.value(0).toInt(), 1);
+    QVERIFY(range.value(3).toInt() > 6 && s.view->cellRect(1, range.value(3).toInt()).isValid());
+    s.view->verticalBar()->setValue(4000);
+    QCOMPARE(rect(2, 4001), QRect(40 + 72, 40, 72, 20));
+    QCOMPARE(rect(2, 4001), s.view->cellRect(2, 4001));
+    // Keyboard navigation scrolls the active cell into view.
+    s.ax->dynamicCall("MoveToCell(int, int)", 3, 10);
+    QVERIFY(s.view->rect().contains(s.view->cellRect(3, 10)));
+    s.ax->dynamicCall("SetScreenScale(int,double)", 0, 2.0);
+    QCOMPARE(rect(3, 10).size(), QSize(144, 40));
+    QCOMPARE(rect(3, 10), s.view->cellRect(3, 10));
+}
+
+void tst_CellView::formatDialogResult()
+{
+    CellControl::FormatDialog initial;
+    initial.fonts = CellWorkbook::defaultFonts();
+    initial.palette = { 255, 0xFFFFFF };
+    initial.format.align = 4 | 32;
+    initial.format.input = 5;
+    {
+        // Untouched, the dialog changes nothing: defaults stay defaults.
+        CellPropertyDlg dlg(initial);
+        const CellControl::FormatDialog out = dlg.result();
+        QVERIFY(out.format == initial.format);
+        QCOMPARE(out.border, 0);
+    }
+    CellPropertyDlg dlg(initial);
+    dlg.boldBox()->setChecked(true);
+    dlg.sizeBox()->setValue(10.5);
+    dlg.horizontalBox()->setCurrentIndex(dlg.horizontalBox()->findData(2));
+    dlg.borderBox()->setCurrentIndex(dlg.borderBox()->findData(2));
+    dlg.backgroundBox()->setCurrentIndex(dlg.backgroundBox()->findData(0));
+    dlg.wrapBox()->setChecked(true);
+    dlg.lockBox()->setChecked(false);
+    const CellControl::FormatDialog out = dlg.result();
+    QCOMPARE(out.format.fontStyle, 2);
+    QCOMPARE(out.format.fontSize, 10.5);
+    QCOMPARE(out.format.font, -1);
+    QCOMPARE(out.format.align, 2 | 32);
+    QCOMPARE(out.border, 2);
+    QCOMPARE(out.format.backColor, 0);
+    QCOMPARE(out.format.textStyle, 2);
+    QCOMPARE(out.format.input, 1);
+}
+
+void tst_CellView::formulaAndSortDialogs()
+{
+    FormulaWizard wizard { QString() };
+    QCOMPARE(wizard.formulaEdit()->text(), QStringLiteral("="));
+    wizard.functionList()->setCurrentRow(0);
+    wizard.insertFunction();
+    wizard.formulaEdit()->insert(QStringLiteral("A1:A3"));
+    QCOMPARE(wizard.formula(), QStringLiteral("=SUM(A1:A3)"));
+    FormulaWizard bare(QStringLiteral("A1*2"));
+    QCOMPARE(bare.formula(), QStringLiteral("=A1*2"));
+
+    SortStyleSheetDlg sort({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    sort.list()->setCurrentRow(2);
+    sort.moveCurrent(-1);
+    sort.moveCurrent(-1);
+    sort.moveCurrent(-1); // already first
+    QCOMPARE(sort.order(), QVector<int>({ 2, 0, 1 }));
+}
+
+QTEST_MAIN(tst_CellView)
+#include "tst_cellview.moc"
