@@ -146,6 +146,7 @@ YDKCllConfig::YDKCllConfig(YDKProject *project, const QByteArray &xml, const QSt
     , m_project(project)
     , m_xmlBytes(xml)
     , m_constructionSite(constructionSite)
+    , m_tableName(constructionSite)
 {
     parseAll(xml);
     subscribeTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, this, SLOT(updateConfInfo(const QVariantList &)));
@@ -565,6 +566,7 @@ void YDKCllConfig::parseMeasured()
         if (!isNamed(section, QStringLiteral("measured")) || !section.hasChildNodes())
             return;
         MeasuredInfo group;
+        m_measuredValueElements.append(QList<IRVNXMLNodePtr>());
         forEachChild(section, [&](const IRVNXMLNodePtr &child) { parseMeasuredChild(child, group); });
         m_measuredGroups.append(group);
     });
@@ -586,7 +588,9 @@ void YDKCllConfig::parseMeasuredChild(const IRVNXMLNodePtr &child, MeasuredInfo 
                 formula.sheet = cell.sheet;
                 formula.data = part.attribute(QStringLiteral("data"));
                 group.formulas.append(formula);
-                m_keyIndex.insert(measuredFormulaKey(formula.row, formula.column, formula.sheet), part);
+                const QString key = measuredFormulaKey(formula.row, formula.column, formula.sheet);
+                m_keyIndex.insert(key, part);
+                m_formulaKeys.insert(key);
             } else if (isNamed(part, QStringLiteral("random"))) {
                 group.randoms.append(cellInfo(part));
                 m_keyIndex.insert(part.name(), part);
@@ -598,6 +602,7 @@ void YDKCllConfig::parseMeasuredChild(const IRVNXMLNodePtr &child, MeasuredInfo 
         value.name = child.attribute(QStringLiteral("name"));
         value.data = child.attribute(QStringLiteral("data")).toFloat();
         group.values.append(value);
+        m_measuredValueElements.last().append(child);
         m_keyIndex.insert(value.name, child);
     }
 }
@@ -825,11 +830,6 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     return qMin(count, 3);
 }
 
-void YDKCllConfig::updateConfInfo(const QVariantList &values)
-{
-    Q_UNUSED(values)
-}
-
 // ---- counts and items
 
 int YDKCllConfig::fillingRuleCount() const { return m_fillingRules.size(); }
@@ -892,3 +892,479 @@ int YDKCllConfig::serialNumberCount() const { return m_serialNumbers.size(); }
 YDKCllConfig::CellInfo &YDKCllConfig::serialNumberAt(int index) { return itemAt(m_serialNumbers, index); }
 int YDKCllConfig::constructLogCount() const { return m_constructLogFields.size(); }
 YDKCllConfig::FillingRuleInfo &YDKCllConfig::constructLogAt(int index) { return itemAt(m_constructLogFields, index); }
+
+// ---- measured values
+
+int YDKCllConfig::setMeasuredValue(const QString &name, float value)
+{
+    // Only measured values are candidates: the shared key index may map the name to an element
+    // of another section (a construction-log field, say), which must not receive "data".
+    const bool known = std::any_of(m_measuredValueElements.cbegin(), m_measuredValueElements.cend(), [&](const auto &group) {
+        return std::any_of(group.cbegin(), group.cend(), [&](const IRVNXMLNodePtr &element) {
+            return element.attribute(QStringLiteral("name")) == name;
+        });
+    });
+    if (!known)
+        return -1;
+    updateMeasuredValue(name, value);
+    return 1;
+}
+
+void YDKCllConfig::updateMeasuredValue(const QString &name, float value)
+{
+    // Every matching element is written and its record rebuilt from it, so what the groups hold
+    // is what the saved configuration reads back. The elements decide, not the records, which
+    // callers may have changed through measuredAt.
+    for (int g = 0; g < m_measuredValueElements.size() && g < m_measuredGroups.size(); ++g) {
+        const QList<IRVNXMLNodePtr> &elements = m_measuredValueElements.at(g);
+        QList<MeasuredValueInfo> &values = m_measuredGroups[g].values;
+        for (int i = 0; i < elements.size(); ++i) {
+            const IRVNXMLNodePtr &element = elements.at(i);
+            if (element.attribute(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            element.setAttribute(QStringLiteral("data"), numberText15(value));
+            MeasuredValueInfo info;
+            info.tag = element.name();
+            info.name = element.attribute(QStringLiteral("name"));
+            info.data = element.attribute(QStringLiteral("data")).toFloat();
+            if (i < values.size())
+                values[i] = info;
+        }
+    }
+}
+
+// ---- row and column edits
+
+namespace {
+
+void moveAt(int &coordinate, int index, int delta)
+{
+    if (coordinate >= index)
+        coordinate += delta;
+}
+
+template<typename T, typename P> void dropWhere(QList<T> &list, P predicate)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), predicate), list.end());
+}
+
+// The sheet an element's cell lies on in the document walks: its own "sheet", else the sheet
+// of the sampling item it belongs to (the lists place all of an item's cells on its result
+// cell's sheet), else 0.
+int walkSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
+{
+    if (inheritedSheet >= 0)
+        return inheritedSheet;
+    return sheetOf(node);
+}
+
+bool isSamplingItem(const IRVNXMLNodePtr &node)
+{
+    return isNamed(node, QStringLiteral("sampling")) && isNamed(node.parent(), QStringLiteral("inspectionlot"));
+}
+
+int childSheet(const IRVNXMLNodePtr &node, int inheritedSheet)
+{
+    if (inheritedSheet < 0 && isSamplingItem(node))
+        return sheetOf(findChildNode(node, QStringLiteral("result")));
+    return inheritedSheet;
+}
+
+// A childless element's attribute as the walks compare it; empty texts take no part.
+std::optional<int> walkValue(const IRVNXMLNodePtr &node, const QString &attribute)
+{
+    if (node.hasChildNodes() || !node->isElement() || !node.hasAttribute(attribute))
+        return std::nullopt;
+    const QString text = node.attribute(attribute);
+    if (text.isEmpty())
+        return std::nullopt;
+    return toInt(text);
+}
+
+} // namespace
+
+void YDKCllConfig::updateConfInfo(const QVariantList &values)
+{
+    if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
+        return;
+    const int sheet = values.at(0).toInt();
+    const int index = values.at(2).toInt();
+    switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
+    case YDKTableShiftKind::RowDeleted:
+        onRowDeleted(sheet, index);
+        break;
+    case YDKTableShiftKind::ColumnDeleted:
+        onColumnDeleted(sheet, index);
+        break;
+    case YDKTableShiftKind::RowInserted:
+        onRowInserted(sheet, index);
+        break;
+    case YDKTableShiftKind::ColumnInserted:
+        onColumnInserted(sheet, index);
+        break;
+    default: // other kinds are not edits of ours
+        return;
+    }
+    rekeyMeasuredFormulas();
+}
+
+// A formula's key is its cell. After an edit every key must name the formula now on that cell,
+// or settings written for a moved formula would land on the one that moved onto its old cell.
+void YDKCllConfig::rekeyMeasuredFormulas()
+{
+    for (const QString &key : qAsConst(m_formulaKeys))
+        m_keyIndex.remove(key);
+    m_formulaKeys.clear();
+    forEachChild(m_document.documentElement(), [&](const IRVNXMLNodePtr &section) {
+        if (!isNamed(section, QStringLiteral("measured")))
+            return;
+        forEachChild(section, [&](const IRVNXMLNodePtr &item) {
+            if (!isNamed(item, QStringLiteral("item")))
+                return;
+            forEachChild(item, [&](const IRVNXMLNodePtr &part) {
+                if (!isNamed(part, QStringLiteral("formula")))
+                    return;
+                const CellInfo cell = cellInfo(part);
+                const QString key = measuredFormulaKey(cell.row, cell.column, cell.sheet);
+                m_keyIndex.insert(key, part);
+                m_formulaKeys.insert(key);
+            });
+        });
+    });
+}
+
+void YDKCllConfig::onRowInserted(int sheet, int row)
+{
+    shiftRows(sheet, row, 1);
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    shiftAttribute(root, sheet, row, QStringLiteral("x"), 1);
+    syncSerialNumberElements(root, sheet);
+    syncSerialNumSections(root, sheet);
+    syncContentEndElements(root, sheet);
+}
+
+void YDKCllConfig::onColumnInserted(int sheet, int column)
+{
+    shiftColumns(sheet, column, 1);
+    shiftAttribute(m_document.documentElement(), sheet, column, QStringLiteral("y"), 1);
+}
+
+void YDKCllConfig::onRowDeleted(int sheet, int row)
+{
+    dropRecordsAt(sheet, row, true);
+    shiftRows(sheet, row, -1);
+    removeAndShiftAttribute(sheet, row, QStringLiteral("x"));
+}
+
+void YDKCllConfig::onColumnDeleted(int sheet, int column)
+{
+    dropRecordsAt(sheet, column, false);
+    shiftColumns(sheet, column, -1);
+    removeAndShiftAttribute(sheet, column, QStringLiteral("y"));
+}
+
+void YDKCllConfig::dropRecordsAt(int sheet, int index, bool row)
+{
+    const auto at = [&](const auto &r) { return r.sheet == sheet && (row ? r.row : r.column) == index; };
+    dropWhere(m_fillingRules, at);
+    dropWhere(m_inspectionUnits, at);
+    dropWhere(m_jypSummaryCells, at);
+    dropWhere(m_fxSummaryCells, at);
+    dropWhere(m_inspectionResults, at);
+    dropWhere(m_numberCells, at);
+    dropWhere(m_dateCells, at);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        dropWhere(group.selections, at);
+        dropWhere(group.formulas, at);
+        dropWhere(group.randoms, at);
+    }
+    if (row) {
+        dropWhere(m_samplingItems, [&](const SamplingInfo &r) { return r.sheet == sheet && r.actualRow == index; });
+        // A record comes from its item's element, which leaves the document with the item. A
+        // record keeps no column of its record cell, so a column deletion keeps it.
+        dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) {
+            return r.sheet == sheet && (r.recordRow == index || r.actualRow == index);
+        });
+        dropWhere(m_serialNumbers, at);
+    }
+}
+
+void YDKCllConfig::shiftRows(int sheet, int row, int delta)
+{
+    const auto move = [&](auto &list) {
+        for (auto &r : list) {
+            if (r.sheet == sheet)
+                moveAt(r.row, row, delta);
+        }
+    };
+    move(m_fillingRules);
+    move(m_inspectionUnits);
+    for (SamplingInfo &r : m_samplingItems) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumRow, &r.actualRow, &r.recordRow, &r.resultRow})
+            moveAt(*field, row, delta);
+    }
+    move(m_jypSummaryCells);
+    move(m_fxSummaryCells);
+    move(m_inspectionResults);
+    move(m_numberCells);
+    move(m_dateCells);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        move(group.selections);
+        move(group.formulas);
+        move(group.randoms);
+    }
+    for (SamplingRecordInfo &r : m_samplingRecords) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.recordRow, &r.minimumRow, &r.actualRow})
+            moveAt(*field, row, delta);
+    }
+    shiftSerialNumbers(sheet, row, delta);
+
+    // The content grows and shrinks with every row edit of its sheet.
+    const auto end = std::find_if(m_tcContentEndRows.begin(), m_tcContentEndRows.end(),
+                                  [&](const ContentEndRow &e) { return e.sheet == sheet; });
+    if (end != m_tcContentEndRows.end())
+        end->row += delta;
+    else
+        m_tcContentEndRows.append({sheet, row});
+}
+
+void YDKCllConfig::shiftSerialNumbers(int sheet, int row, int delta)
+{
+    if (delta < 0) {
+        for (CellInfo &r : m_serialNumbers) {
+            if (r.sheet == sheet)
+                moveAt(r.row, row, delta);
+        }
+        return;
+    }
+    // A series grows at its end when a row goes in from its first row to just below its last,
+    // and moves down as a whole when the row goes in above it.
+    QMap<int, int> standing; // row -> position of the last entry on it
+    for (int i = 0; i < m_serialNumbers.size(); ++i) {
+        if (m_serialNumbers.at(i).sheet == sheet)
+            standing.insert(m_serialNumbers.at(i).row, i);
+    }
+    if (standing.isEmpty())
+        return;
+    const int lowest = standing.firstKey();
+    const int highest = standing.lastKey();
+    if (row > highest + 1)
+        return;
+    CellInfo added = m_serialNumbers.at(standing.last());
+    added.row = highest + 1;
+    if (row < lowest)
+        m_serialNumbers.removeAt(standing.first());
+    m_serialNumbers.append(added);
+}
+
+void YDKCllConfig::shiftColumns(int sheet, int column, int delta)
+{
+    const auto move = [&](auto &list) {
+        for (auto &r : list) {
+            if (r.sheet == sheet)
+                moveAt(r.column, column, delta);
+        }
+    };
+    move(m_fillingRules);
+    move(m_inspectionUnits);
+    for (SamplingInfo &r : m_samplingItems) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumColumn, &r.actualColumn, &r.recordColumn, &r.resultColumn})
+            moveAt(*field, column, delta);
+    }
+    move(m_jypSummaryCells);
+    move(m_fxSummaryCells);
+    move(m_inspectionResults);
+    move(m_numberCells);
+    move(m_dateCells);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        move(group.selections);
+        move(group.formulas);
+        move(group.randoms);
+    }
+    for (SamplingRecordInfo &r : m_samplingRecords) {
+        if (r.sheet != sheet)
+            continue;
+        for (int *field : {&r.minimumColumn, &r.actualColumn})
+            moveAt(*field, column, delta);
+    }
+}
+
+// The document walks look at childless elements only (a section keeps its own "x" and "y"),
+// and only at those on the edited sheet, so an edit of one sheet never moves the cells of
+// another. A text that is no integer counts as 0; an empty text is never touched.
+void YDKCllConfig::shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute,
+                                  int delta, int inheritedSheet)
+{
+    if (node.isNull())
+        return;
+    if (node.hasChildNodes()) {
+        const int inner = childSheet(node, inheritedSheet);
+        forEachChild(node, [&](const IRVNXMLNodePtr &child) {
+            shiftAttribute(child, sheet, threshold, attribute, delta, inner);
+        });
+        return;
+    }
+    const std::optional<int> value = walkValue(node, attribute);
+    if (value && *value >= threshold && walkSheet(node, inheritedSheet) == sheet)
+        node.setAttributeInt(attribute, *value + delta);
+}
+
+void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
+                                    int inheritedSheet)
+{
+    if (node.isNull() || !node.hasChildNodes())
+        return;
+    const int inner = childSheet(node, inheritedSheet);
+    IRVNXMLNodePtr child = node.childNode(QString());
+    while (!child.isNull()) {
+        // Step on before the child may leave the document.
+        const IRVNXMLNodePtr next = child.nextSiblingNamed(QString());
+        if (isSamplingItem(child)) {
+            // A sampling item is one unit: it leaves with its actual cell's row, as it leaves
+            // the list; otherwise its cells only move. Dropping a single cell would bring the
+            // item back at cell (0, 0) when the table is opened again.
+            const int itemSheet = sheetOf(findChildNode(child, QStringLiteral("result")));
+            if (attribute == QLatin1String("x") && itemSheet == sheet
+                && intAttribute(findChildNode(child, QStringLiteral("actual")), QStringLiteral("x")) == index)
+                node.removeChild(child);
+        } else if (isNamed(child, QStringLiteral("tcContentEndPos")) && isNamed(node, QStringLiteral("tcContent"))) {
+            // The content end row outlives every deletion in the list; the document keeps it too,
+            // or the table would reopen with its content ending at row 0.
+        } else if (child.hasChildNodes()) {
+            removeElementsAt(child, sheet, index, attribute, inner);
+        } else {
+            const std::optional<int> value = walkValue(child, attribute);
+            if (value && *value == index && walkSheet(child, inner) == sheet)
+                node.removeChild(child);
+        }
+        child = next;
+    }
+}
+
+void YDKCllConfig::removeAndShiftAttribute(int sheet, int index, const QString &attribute)
+{
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    removeElementsAt(root, sheet, index, attribute);
+    shiftAttribute(root, sheet, index, attribute, -1);
+}
+
+namespace {
+
+// Appends (or, with inOrder, places by row among the sheet's children) a deep copy of the
+// last child on the sheet for every serial row of the sheet that no child holds yet.
+void addMissingRows(const IRVNXMLNodePtr &section, const QList<IRVNXMLNodePtr> &children, int sheet,
+                    const QList<int> &rows, bool inOrder)
+{
+    IRVNXMLNodePtr templ;
+    QSet<int> present;
+    for (const IRVNXMLNodePtr &child : children) {
+        if (sheetOf(child) != sheet)
+            continue;
+        templ = child;
+        present.insert(intAttribute(child, QStringLiteral("x")));
+    }
+    if (templ.isNull())
+        return;
+    QList<int> missing;
+    for (int row : rows) {
+        if (!present.contains(row) && !missing.contains(row))
+            missing.append(row);
+    }
+    std::sort(missing.begin(), missing.end());
+    for (int row : qAsConst(missing)) {
+        const IRVNXMLNodePtr clone = templ.cloneNode(true);
+        clone.setAttributeInt(QStringLiteral("x"), row);
+        IRVNXMLNodePtr before;
+        if (inOrder) {
+            for (const IRVNXMLNodePtr &child : children) {
+                if (sheetOf(child) == sheet && intAttribute(child, QStringLiteral("x")) > row) {
+                    before = child;
+                    break;
+                }
+            }
+        }
+        if (before.isNull())
+            section.appendChild(clone);
+        else
+            IRVNXMLNodePtr(section->insertBefore(clone.get(), before.get()), false);
+    }
+}
+
+} // namespace
+
+void YDKCllConfig::syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet)
+{
+    const IRVNXMLNodePtr xuhao = findChildNode(root, QStringLiteral("Xuhao"));
+    if (xuhao.isNull() || childCount(xuhao) >= m_serialNumbers.size())
+        return;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(xuhao, [&](const IRVNXMLNodePtr &child) { children.append(child); });
+    QList<int> rows;
+    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    addMissingRows(xuhao, children, sheet, rows, false);
+}
+
+// The serial cells are read from "SerialNum" / "SerialNumAct": a row added to a series goes
+// there too, next to its neighbours, so the series survives saving and reopening.
+void YDKCllConfig::syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet)
+{
+    QList<int> rows;
+    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    if (rows.isEmpty())
+        return;
+    IRVNXMLNodePtr section;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(root, [&](const IRVNXMLNodePtr &s) {
+        if (!isNamed(s, QStringLiteral("SerialNum")))
+            return;
+        forEachChild(s, [&](const IRVNXMLNodePtr &child) {
+            if (!isNamed(child, QStringLiteral("SerialNumAct")) || sheetOf(child) != sheet)
+                return;
+            if (section.isNull() || section.get() != s.get()) {
+                section = s; // the last section holding the sheet's series receives the rows
+                children.clear();
+            }
+            children.append(child);
+        });
+    });
+    if (section.isNull())
+        return;
+    // Rows other sections already hold count as present.
+    QList<int> missing = rows;
+    forEachChild(root, [&](const IRVNXMLNodePtr &s) {
+        if (!isNamed(s, QStringLiteral("SerialNum")) || s.get() == section.get())
+            return;
+        forEachChild(s, [&](const IRVNXMLNodePtr &child) {
+            if (isNamed(child, QStringLiteral("SerialNumAct")) && sheetOf(child) == sheet)
+                missing.removeAll(intAttribute(child, QStringLiteral("x")));
+        });
+    });
+    addMissingRows(section, children, sheet, missing, true);
+}
+
+void YDKCllConfig::syncContentEndElements(const IRVNXMLNodePtr &root, int sheet)
+{
+    const IRVNXMLNodePtr end = findChildNode(findChildNode(root, QStringLiteral("tcContent")), QStringLiteral("tcContentEndPos"));
+    if (end.isNull() || childCount(end) >= m_tcContentEndRows.size())
+        return;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(end, [&](const IRVNXMLNodePtr &child) { children.append(child); });
+    QList<int> rows;
+    for (const ContentEndRow &r : qAsConst(m_tcContentEndRows)) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    addMissingRows(end, children, sheet, rows, false);
+}

@@ -1,8 +1,9 @@
 // A table's filling configuration: the XML document stored as the table file's second part,
 // parsed once at construction into typed record lists that the table controller, the editing
 // ribbon, the workspace and the test ledger query. Write-back operations change the document
-// only; writeXml gives the bytes to save. Every live object follows the row and column edits
-// published on "ExcelWidget/updateIntelligentize".
+// only; writeXml gives the bytes to save. A configuration built with a table name follows the
+// row and column edits of that table published on "ExcelWidget/updateIntelligentize", in its
+// lists and its document alike.
 #pragma once
 
 #include "IRVNXMLDocumentPtr.h"
@@ -13,11 +14,15 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <optional>
 
 class YDKProject;
+
+// The second value of a row or column edit message.
+enum class YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
 
 class YDKCllConfig : public QObject
 {
@@ -226,8 +231,9 @@ public:
     };
 
     // Parses xml at once. constructionSite is the name the table was opened under (what the key
-    // "construction-site" offers); project may be null, which leaves project-filled drop lists
-    // empty. Bytes that are not XML give an empty configuration.
+    // "construction-site" offers, and the name row and column edits are addressed to); project
+    // may be null, which leaves project-filled drop lists empty. Bytes that are not XML give an
+    // empty configuration.
     YDKCllConfig(YDKProject *project, const QByteArray &xml, const QString &constructionSite,
                  QObject *parent = nullptr);
     ~YDKCllConfig() override;
@@ -263,6 +269,11 @@ public:
     CellInfo &dateCellAt(int index);
     int measuredCount() const;
     MeasuredInfo &measuredAt(int index);
+    // Writes value into the "data" of every measured value element named name (letter case
+    // ignored) and rebuilds those value records from their elements. Only measured values are
+    // looked at, so an element of another section that shares the name is never touched.
+    // -1 and no change when no measured value is named exactly name, 1 otherwise.
+    int setMeasuredValue(const QString &name, float value);
     // Sorts the records by recordRow first, every time.
     int samplingRecordCount();
     SamplingRecordInfo &samplingRecordAt(int index);
@@ -319,7 +330,9 @@ public:
     void parseTableContent(const IRVNXMLDocumentPtr &document);
 
 public slots:
-    // Row and column edits of the current table: [sheet, kind, index(, table name)].
+    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name equals, exactly,
+    // the non-empty name this configuration was built with (as passed in, before "construction-site"
+    // trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
 
 private:
@@ -341,6 +354,27 @@ private:
     void parseCountDisRows();
     void parseCountDisLayout();
 
+    void updateMeasuredValue(const QString &name, float value);
+
+    void onRowInserted(int sheet, int row);
+    void onColumnInserted(int sheet, int column);
+    void onRowDeleted(int sheet, int row);
+    void onColumnDeleted(int sheet, int column);
+    void dropRecordsAt(int sheet, int index, bool row);
+    void shiftRows(int sheet, int row, int delta);
+    void shiftSerialNumbers(int sheet, int row, int delta);
+    void shiftColumns(int sheet, int column, int delta);
+    // Document walks over the childless elements of the edited sheet; see the source.
+    void shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute, int delta,
+                        int inheritedSheet = -1);
+    void removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
+                          int inheritedSheet = -1);
+    void removeAndShiftAttribute(int sheet, int index, const QString &attribute);
+    void syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet);
+    void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
+    void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);
+    void rekeyMeasuredFormulas();
+
     std::optional<QString> companyNamesForKey(const QString &key) const;
     std::optional<QString> signerNamesForKey(const QString &key) const;
     std::optional<QString> otherSignerNamesForKey(const QString &key);
@@ -351,6 +385,7 @@ private:
     IRVNXMLDocumentPtr m_document;
     bool m_loaded = false;
     QHash<QString, IRVNXMLNodePtr> m_keyIndex;
+    QSet<QString> m_formulaKeys; // the position keys of measured formulas in m_keyIndex
     QList<FillingRuleInfo> m_fillingRules;
     QList<CellValueInfo> m_inspectionUnits;
     QList<SamplingInfo> m_samplingItems;
@@ -363,6 +398,8 @@ private:
     QList<CellNumberInfo> m_numberCells;
     QList<CellInfo> m_dateCells;
     QList<MeasuredInfo> m_measuredGroups;
+    // The element of every measured value record, by group and position.
+    QList<QList<IRVNXMLNodePtr>> m_measuredValueElements;
     QList<SamplingRecordInfo> m_samplingRecords;
     QList<CellInfo> m_tableTitles;
     QList<YbjcInfo> m_ybjcCells;
@@ -372,6 +409,7 @@ private:
     CountDisLayout m_countDisLayout;
     QList<CellInfo> m_serialNumbers;
     QString m_constructionSite;
+    const QString m_tableName; // as built, untrimmed: the address of row and column edits
     QList<FillingRuleInfo> m_constructLogFields;
     CellPos m_tcSummaryCell{-1, -1};
     CellPos m_tcContentCell{-1, -1};

@@ -1,4 +1,7 @@
-// The open project: owns its YDKProjectData.
+// The open project: lays out its folders below the program folder and owns its
+// YDKProjectData. The application shell creates one when a project is opened and deletes it
+// when the project is closed; the paths never change in between, so other threads (the
+// table-upload thread) may read them.
 #pragma once
 
 #include "YDKProjectRecords.h"
@@ -8,6 +11,9 @@ class YDKProjectData;
 class YDKProject
 {
 public:
+    // Builds the paths from the record's userId and proId and creates the eight folders
+    // (user, project, Read, Edit, Edit/Cache, config, attFile, orignal); a folder that cannot
+    // be created is not reported, later file operations in it fail in their own way.
     explicit YDKProject(const YDKProjectInfo &info);
     virtual ~YDKProject();
     YDKProject(const YDKProject &) = delete;
@@ -15,6 +21,27 @@ public:
 
     YDKProjectData *projectData() const { return m_data; }
 
+    // Folder paths, each ending with "/".
+    QString userPath() const { return m_userPath; }
+    QString projectPath() const { return m_projectPath; }
+    QString readPath() const { return m_readPath; }
+    QString editPath() const { return m_editPath; }
+    QString cachePath() const { return m_cachePath; }
+    QString configPath() const { return m_configPath; }
+    QString attFilePath() const { return m_attFilePath; }
+    QString orignalPath() const { return m_orignalPath; }
+
+    // Tables are saved by the table controller; there is nothing to do here.
+    bool save() { return true; }
+
 private:
     YDKProjectData *m_data;
+    QString m_userPath;
+    QString m_projectPath;
+    QString m_readPath;
+    QString m_editPath;
+    QString m_cachePath;
+    QString m_configPath;
+    QString m_attFilePath;
+    QString m_orignalPath;
 };

@@ -1,6 +1,19 @@
 #include "YDKProjectData.h"
 
+#include "YDKMessageBox.h"
+
+#include "RVNBaseUtils.h"
+#include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
+#include "YDKServerManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +32,30 @@ bool isTopLevel(const QString &parentId)
     bool ok = false;
     const int value = parentId.toInt(&ok);
     return ok && value == 0;
+}
+
+const QString kDivisionRoot = QStringLiteral("00单位工程");
+
+// The file's texts and numbers alike, as text: a number reads as an empty text.
+int textAsInt(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString().toInt();
+}
+
+// Ids come as numbers or as numeric texts.
+qint64 idOf(const QJsonValue &value)
+{
+    return value.isDouble() ? qint64(value.toDouble()) : value.toString().toLongLong();
+}
+
+QString cleanName(const QJsonObject &object)
+{
+    return object.value(QLatin1String("jyp_name")).toString().trimmed().remove(QLatin1Char('\n'));
+}
+
+QString numbered(int position, const QString &name)
+{
+    return QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')) + name;
 }
 
 } // namespace
@@ -135,4 +172,75 @@ int YDKProjectData::attachTables(const QList<YDKDirectoryTreeNodeInfo> *tables)
         m_tableNodes.insert(info.treeId, node);
     }
     return 1;
+}
+
+QString YDKProjectData::divisionTreeFilePath() const
+{
+    return exePath() + kProjectsFolder + QLatin1Char('/') + m_info.userId + QLatin1Char('/') + m_info.proId
+        + QLatin1Char('/') + kEditFolder + QLatin1Char('/') + kDivisionTreeFilePattern.arg(regionName(m_info.location))
+        + QLatin1String(".txt");
+}
+
+YDKDivisionTree YDKProjectData::divisionTree()
+{
+    if (m_divisionTree.size() > 1)
+        return m_divisionTree;
+    const QString path = divisionTreeFilePath();
+    if (!fileExists(path) && !YDKServerManager::instance()->downloadDivisionTree(path, 0, m_info.location)) {
+        YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), QApplication::activeWindow());
+        return m_divisionTree;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray json = file.readAll();
+        if (!json.isEmpty())
+            m_divisionTree = parseDivisionTree(json);
+    }
+    return m_divisionTree;
+}
+
+YDKDivisionTree YDKProjectData::parseDivisionTree(const QByteArray &json)
+{
+    YDKDivisionTree tree;
+    tree.insert(kDivisionRoot, QStringList {kDivisionRoot});
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json, &error).object();
+    if (error.error != QJsonParseError::NoError || textAsInt(root, "state") != 200)
+        return tree;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+
+    QMap<qint64, QString> divisions; // ordered by id
+    for (const QJsonValue &value : data) {
+        const QJsonObject entry = value.toObject();
+        if (textAsInt(entry, "flood_type") == 0)
+            divisions.insert(idOf(entry.value(QLatin1String("id"))), cleanName(entry));
+    }
+    int n = 0;
+    for (auto division = divisions.cbegin(); division != divisions.cend(); ++division) {
+        QMap<qint64, QString> subDivisions;
+        for (const QJsonValue &value : data) {
+            const QJsonObject entry = value.toObject();
+            if (textAsInt(entry, "flood_type") == 1 && idOf(entry.value(QLatin1String("jyp_pid"))) == division.key())
+                subDivisions.insert(idOf(entry.value(QLatin1String("id"))), cleanName(entry));
+        }
+        QStringList labels;
+        int m = 0;
+        for (const QString &name : qAsConst(subDivisions))
+            labels << numbered(++m, name);
+        tree.insert(numbered(++n, division.value()), labels);
+    }
+    return tree;
+}
+
+QString YDKProjectData::templateFolderPath() const
+{
+    return exePath() + kTemplateFolder + QLatin1Char('/') + m_info.proId + QLatin1Char('/');
+}
+
+QString YDKProjectData::templateFilePath(const QString &templateName) const
+{
+    const QString folder = templateFolderPath();
+    if (!directoryExists(folder))
+        forceDirectories(folder);
+    return folder + templateName + kTableFileExtension;
 }

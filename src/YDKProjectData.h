@@ -1,17 +1,25 @@
 // Everything the program holds in memory about the open project: its list record, overview
-// details, contacts and directory tree. Owned by YDKProject.
+// details, contacts, directory tree, the project workspace's table of tree items and the
+// division tree. Owned by YDKProject.
 #pragma once
 
 #include "GObjectList.h"
 #include "YDKProjectRecords.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSharedPointer>
+#include <QStringList>
 
+class QTreeWidgetItem;
 class YDKDirectoryTreeNode;
 
 using YDKContactList = GObjectList<YDKContactInfo>;
 using YDKContactListPtr = QSharedPointer<YDKContactList>;
+// Node id (a table's node id is its table id) -> the project tree's item.
+using YDKProjectTreeItems = QHash<QString, QTreeWidgetItem *>;
+// Division key ("01" + name) -> its sub-division labels ("01" + name, ...).
+using YDKDivisionTree = QMap<QString, QStringList>;
 
 class YDKProjectData
 {
@@ -48,6 +56,26 @@ public:
     YDKDirectoryTreeNode *userFolder(const QString &treeId) const { return m_userFolders.value(treeId); }
     YDKDirectoryTreeNode *tableNode(const QString &treeId) const { return m_tableNodes.value(treeId); }
 
+    // The project workspace's table of tree items; it stays the workspace's and must outlive
+    // the open project. Null until registered.
+    YDKProjectTreeItems *projectTreeItems() const { return m_treeItems; }
+    void setProjectTreeItems(YDKProjectTreeItems *items) { m_treeItems = items; }
+
+    // The divisions and sub-divisions of the project's province, from the division-tree file
+    // in the edit folder, which is downloaded when missing. Kept once it holds more than the
+    // root entry "00单位工程"; a failed download shows "文件下载失败" and returns what is kept.
+    YDKDivisionTree divisionTree();
+    // The division-tree file's path: <edit folder>projectWorkDivision<province>StandardTree.txt
+    QString divisionTreeFilePath() const;
+    // Parses a division-tree file's text; the root entry alone when it is not JSON or its
+    // "state" is not "200".
+    static YDKDivisionTree parseDivisionTree(const QByteArray &json);
+
+    // <program folder>Template/<proId>/ (only built).
+    QString templateFolderPath() const;
+    // The template folder path + name + ".ydk"; creates the folder when it is missing.
+    QString templateFilePath(const QString &templateName) const;
+
 private:
     YDKProjectInfo m_info;
     YDKProjectDetails m_details;
@@ -56,4 +84,6 @@ private:
     QHash<QString, YDKDirectoryTreeNode *> m_directoryNodes;
     QHash<QString, YDKDirectoryTreeNode *> m_tableNodes;
     QHash<QString, YDKDirectoryTreeNode *> m_userFolders;
+    YDKProjectTreeItems *m_treeItems = nullptr;
+    YDKDivisionTree m_divisionTree;
 };

@@ -569,8 +569,10 @@ QStringList YDKServerManager::updateProject(const QString &projId)
     return out;
 }
 
-YDKProjectInfoListPtr YDKServerManager::getProjList(const QString &userId)
+YDKProjectInfoListPtr YDKServerManager::getProjList(const QString &userId, bool *loaded)
 {
+    if (loaded)
+        *loaded = false;
     YDKProjectInfoListPtr projects = YDKProjectInfoListPtr::create();
     Request request;
     request.url
@@ -582,6 +584,8 @@ YDKProjectInfoListPtr YDKServerManager::getProjList(const QString &userId)
     QJsonObject root;
     if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
         return projects;
+    if (loaded)
+        *loaded = true;
     const QJsonArray data = root.value(QLatin1String("data")).toArray();
     // A "sum" larger than the list must not read past its end.
     const int count = qMin(textToInt(root, "sum"), data.size());

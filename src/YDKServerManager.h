@@ -71,7 +71,8 @@ public:
     // Ids of the project's changed template tables, each once; empty on any failure.
     QStringList updateProject(const QString &projId);
     // The user's projects without the deleted ones; always a list, empty on any failure.
-    YDKProjectInfoListPtr getProjList(const QString &userId);
+    // loaded (when given) tells a list the service delivered (state 200) from a failure.
+    YDKProjectInfoListPtr getProjList(const QString &userId, bool *loaded = nullptr);
 
     // The user's own folders. Names travel as they are, percent-encoded.
 

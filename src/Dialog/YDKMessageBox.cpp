@@ -153,9 +153,16 @@ int YDKMessageBox::showSmallInfo(const QString &text, QWidget *parent)
     return run(text, parent, false, 16);
 }
 
+namespace {
+// The script whose handler is installed: a script replaced by a newer one (as when a test fixture
+// resets its pointer, which builds the new script before destroying the old) must not uninstall it.
+YDKMessageBoxScript *activeScript = nullptr;
+} // namespace
+
 YDKMessageBoxScript::YDKMessageBoxScript(const QList<int> &answers)
     : m_answers(answers)
 {
+    activeScript = this;
     YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
         m_shown.append({box.text(), box.isCancelVisible(), box.textPixelSize(), box.parentWidget()});
         return m_answers.isEmpty() ? 0 : m_answers.takeFirst();
@@ -164,6 +171,9 @@ YDKMessageBoxScript::YDKMessageBoxScript(const QList<int> &answers)
 
 YDKMessageBoxScript::~YDKMessageBoxScript()
 {
+    if (activeScript != this)
+        return;
+    activeScript = nullptr;
     YDKMessageBox::setScriptHandler(nullptr);
 }
 

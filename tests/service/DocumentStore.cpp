@@ -316,6 +316,14 @@ void DocumentStore::installTables(DocumentServiceDouble &service)
         t->userRelations = r.queryValue(QStringLiteral("relation_tag_usr"));
         return textReply(true);
     });
+    // A saved table's new file; the project's tables only, never an empty body.
+    answerJson(service, table + "saveTable", Encoding::Plain, [this](R r) {
+        Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
+        if (!t || t->deleted || r.body.isEmpty())
+            return state("500");
+        t->file = r.body;
+        return state("200");
+    });
     answerRaw(service, table + "getTableRelationsUsr", [this](R r) {
         const Table *t = this->table(r.queryValue(QStringLiteral("table_id")));
         DoubleHttpResponse reply = DoubleHttpResponse::withBody(t ? t->userRelations.toUtf8() : QByteArray());

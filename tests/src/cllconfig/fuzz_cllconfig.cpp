@@ -3,6 +3,8 @@
 // document assembled from the section and attribute vocabulary, which reaches every parser.
 // The constructor must neither crash nor hang, every query must stay inside its list, and a
 // configuration saved and parsed again must give the same records.
+#include "LumoObserver.h"
+#include "LumoTopics.h"
 #include "YDKCllConfig.h"
 #include "YDKException.h"
 #include "cllconfigrecords.h"
@@ -133,6 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     }
     exercise(config);
+
+    // Row and column edits on both sheets, addressed to the two configurations above, then
+    // measured values, and what they leave must still save and read.
+    const int index = size > 1 ? data[size - 1] % 8 : 0;
+    for (int kind = 0; kind <= 5; ++kind)
+        publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {kind % 2, kind, index, QStringLiteral(" site")});
+    for (int g = 0; g < again.measuredCount(); ++g) {
+        for (const auto &value : again.measuredAt(g).values)
+            again.setMeasuredValue(value.name, 1.5f);
+    }
+    records(again);
+    QByteArray shifted;
+    again.writeXml(shifted);
+    YDKCllConfig reopened(nullptr, shifted, QString());
+    records(reopened);
     qInstallMessageHandler(previous);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,7 @@ private slots:
     void staticFunctions();
     void directBox();
     void scriptRecordsAndAnswers();
+    void replacedScriptStaysInstalled();
 };
 
 void tst_MessageBox::resultCodes_data()
@@ -144,6 +146,15 @@ void tst_MessageBox::scriptRecordsAndAnswers()
     QCOMPARE(YDKMessageBox::showInfo(QStringLiteral("三"), nullptr), 0); // answers used up
     QCOMPARE(script.texts(), QStringList({"一", "二", "三"}));
     QCOMPARE(script.shown().at(2).parent, nullptr);
+}
+
+void tst_MessageBox::replacedScriptStaysInstalled()
+{
+    // A fixture resetting its script builds the new one before the old one goes.
+    std::unique_ptr<YDKMessageBoxScript> script(new YDKMessageBoxScript({1024}));
+    script.reset(new YDKMessageBoxScript({4194304}));
+    QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("仍然脚本"), nullptr), 4194304);
+    QCOMPARE(script->texts(), QStringList{QStringLiteral("仍然脚本")});
 }
 
 QTEST_MAIN(tst_MessageBox)
