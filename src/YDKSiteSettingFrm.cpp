@@ -524,6 +524,38 @@ void YDKSiteSettingFrm::setEnableSpeBtn(bool enabled)
 
 bool YDKSiteSettingFrm::savePositions()
 {
+    YDKServerManager *server = YDKServerManager::instance();
+    // 0 is also the answer when the project had nothing to delete.
+    if (server->deleteAllPositions(m_projectId) < 0) {
+        YDKMessageBox::showInfo(QStringLiteral("常用部位保存失败，原有部位未能清除，请重试"), this);
+        return false;
+    }
+    const struct
+    {
+        QTableWidget *table;
+        const char *kind;
+    } sections[] = {{m_ui->floorTable, "floor"}, {m_ui->pipeLineTable, "pipeline"}, {m_ui->elementTable, "element"}};
+    int failed = 0;
+    for (const auto &section : sections) {
+        for (int row = 0; row < section.table->rowCount(); ++row) {
+            if (!section.table->item(row, 0))
+                continue;
+            // Members in the order floor, isParent, name; a quote or backslash in a name is
+            // escaped so that the text stays JSON.
+            const QJsonObject position {{QStringLiteral("floor"), QLatin1String(section.kind)},
+                {QStringLiteral("isParent"), QStringLiteral("false")},
+                {QStringLiteral("name"), cellText(section.table, row)}};
+            const QString json = QString::fromUtf8(QJsonDocument(position).toJson(QJsonDocument::Compact));
+            if (server->createPositions(m_projectId, json).isEmpty())
+                ++failed;
+        }
+    }
+    if (failed > 0) {
+        // The service holds what did get through; the tables keep everything for another try.
+        emit updateChoseCombo();
+        YDKMessageBox::showInfo(QStringLiteral("有%1个部位未能保存，请检查后重试").arg(failed), this);
+        return false;
+    }
     return true;
 }
 

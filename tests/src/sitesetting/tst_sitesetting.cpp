@@ -1,3 +1,4 @@
+#include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
@@ -89,6 +90,9 @@ private slots:
     void rowButtons();
     void collapsingSections();
     void specialCharacters();
+    void savingReplacesAllPositions();
+    void savingFailureIsShown_data();
+    void savingFailureIsShown();
 
 private:
     void writeSymbols(const QByteArray &bytes);
@@ -586,6 +590,135 @@ void tst_SiteSetting::specialCharacters()
     // Left open, it goes with the dialog without writing to a form already gone.
     form.speCharButton->click();
     QVERIFY(dialog.findChild<YDKSpecialCharDlg *>());
+}
+
+void tst_SiteSetting::savingReplacesAllPositions()
+{
+    DocumentStore store;
+    DocumentStore::Project project;
+    project.id = QStringLiteral("proj-save");
+    store.addProject(project);
+    store.install(m_double.document());
+    auto createdJson = [this] {
+        QStringList texts;
+        for (const DocumentCall &call : m_double.document().calls()) {
+            if (call.request.path.endsWith("/createPosition"))
+                texts << call.request.formValue(QStringLiteral("json"));
+        }
+        return texts;
+    };
+    auto savedNames = [&store](const QString &kind) {
+        QStringList names;
+        for (const QJsonObject &position : store.commonPositions(QStringLiteral("proj-save"))) {
+            if (position.value(QLatin1String("floor")).toString() == kind)
+                names << position.value(QLatin1String("name")).toString();
+        }
+        return names;
+    };
+
+    {
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(QStringLiteral("proj-save"));
+        dialog.loadPositions();
+        const YDKSiteSettingForm &form = dialog.form();
+        setRows(form.floorTable, {"a", "b", "名\"1\\"});
+        setRows(form.pipeLineTable, {"1轴"});
+        form.elementTable->insertRow(form.elementTable->rowCount()); // a row without an item
+        QSignalSpy updated(&dialog, &YDKSiteSettingFrm::updateChoseCombo);
+        QSignalSpy closed(&dialog, &YDKSiteSettingFrm::closeWidget);
+        m_double.document().clearCalls();
+        YDKMessageBoxScript script;
+        form.okButton->click();
+
+        QVERIFY(script.texts().isEmpty());
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(m_double.document().calls().first().request.path.endsWith("/delPosition/all"));
+        QCOMPARE(createdJson(),
+            QStringList({R"({"floor":"floor","isParent":"false","name":"a"})",
+                R"({"floor":"floor","isParent":"false","name":"b"})",
+                R"({"floor":"floor","isParent":"false","name":"名\"1\\"})",
+                R"({"floor":"pipeline","isParent":"false","name":"1轴"})",
+                R"({"floor":"element","isParent":"false","name":"柱"})",
+                R"({"floor":"element","isParent":"false","name":"梁"})",
+                R"({"floor":"element","isParent":"false","name":"板"})",
+                R"({"floor":"element","isParent":"false","name":"基础"})"}));
+    }
+    QCOMPARE(savedNames(QStringLiteral("floor")), QStringList({"a", "b", "名\"1\\"}));
+
+    // Opening and saving again keeps the stored order.
+    {
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(QStringLiteral("proj-save"));
+        dialog.loadPositions();
+        QCOMPARE(rowsOf(dialog.form().floorTable), QStringList({"a", "b", "名\"1\\"}));
+        QCOMPARE(rowsOf(dialog.form().elementTable), QStringList({"柱", "梁", "板", "基础"}));
+        dialog.form().okButton->click();
+    }
+    QCOMPARE(savedNames(QStringLiteral("floor")), QStringList({"a", "b", "名\"1\\"}));
+    QCOMPARE(savedNames(QStringLiteral("element")), QStringList({"柱", "梁", "板", "基础"}));
+}
+
+void tst_SiteSetting::savingFailureIsShown_data()
+{
+    QTest::addColumn<QStringList>("floors");
+    QTest::addColumn<QByteArray>("deleteReply");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("creations");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("updates");
+    // The service refuses a position without a name; the rest is stored.
+    QTest::newRow("one creation refused") << QStringList({"1层", "", "2层"}) << QByteArray() << QStringList({"1层", "2层"})
+                                          << 3 << "有1个部位未能保存，请检查后重试" << 1;
+    QTest::newRow("delete refused: nothing sent, nothing lost")
+        << QStringList({"1层"}) << QByteArray(R"({"state":"500"})") << QStringList({"旧"}) << 0
+        << "常用部位保存失败，原有部位未能清除，请重试" << 0;
+    QTest::newRow("delete unreadable") << QStringList({"1层"}) << QByteArray("<html>") << QStringList({"旧"}) << 0
+                                       << "常用部位保存失败，原有部位未能清除，请重试" << 0;
+}
+
+void tst_SiteSetting::savingFailureIsShown()
+{
+    QFETCH(QStringList, floors);
+    QFETCH(QByteArray, deleteReply);
+    QFETCH(QStringList, stored);
+    QFETCH(int, creations);
+    QFETCH(QString, message);
+    QFETCH(int, updates);
+    DocumentStore store;
+    DocumentStore::Project project;
+    project.id = QStringLiteral("proj-fail");
+    store.addProject(project);
+    store.install(m_double.document());
+    // Something stored before.
+    QVERIFY(!YDKServerManager::instance()
+                 ->createPositions(QStringLiteral("proj-fail"), R"({"floor":"floor","isParent":"false","name":"旧"})")
+                 .isEmpty());
+    if (!deleteReply.isEmpty())
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/delPosition/all"), deleteReply);
+
+    YDKSiteSettingFrm dialog;
+    dialog.setProjectId(QStringLiteral("proj-fail"));
+    const YDKSiteSettingForm &form = dialog.form();
+    setRows(form.floorTable, floors);
+    QSignalSpy updated(&dialog, &YDKSiteSettingFrm::updateChoseCombo);
+    QSignalSpy closed(&dialog, &YDKSiteSettingFrm::closeWidget);
+    m_double.document().clearCalls();
+    YDKMessageBoxScript script;
+    form.okButton->click();
+
+    int created = 0;
+    for (const DocumentCall &call : m_double.document().calls())
+        created += call.request.path.endsWith("/createPosition") ? 1 : 0;
+    QCOMPARE(created, creations);
+    QCOMPARE(script.texts(), QStringList(message));
+    QCOMPARE(script.shown().at(0).parent, static_cast<QWidget *>(&dialog));
+    QCOMPARE(updated.count(), updates);
+    QCOMPARE(closed.count(), 0); // the tables stay for another try
+    QStringList names;
+    for (const QJsonObject &position : store.commonPositions(QStringLiteral("proj-fail")))
+        names << position.value(QLatin1String("name")).toString();
+    QCOMPARE(names, stored);
 }
 
 QTEST_MAIN(tst_SiteSetting)
