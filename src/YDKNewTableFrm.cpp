@@ -72,6 +72,8 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     m_positionBox->setActivateFlags(YDKPosComboBox::ActivateOnFocusOut | YDKPosComboBox::ActivateOnReturn);
     readPositions();
     m_positionBox->setPositionList(m_positionNames);
+    // No position is chosen yet: the placeholder shows.
+    m_positionBox->setCurrentIndex(-1);
     m_specialCharButton->setFixedSize(90, 30);
     auto *positionGroup = new QHBoxLayout;
     positionGroup->setSpacing(7);
