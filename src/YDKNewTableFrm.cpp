@@ -157,7 +157,12 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     showReleationTalbes(m_templateId);
 }
 
-YDKNewTableFrm::~YDKNewTableFrm() = default;
+YDKNewTableFrm::~YDKNewTableFrm()
+{
+    // An open picker tells this dialog's button when it goes; it must go while the dialog is
+    // still whole.
+    delete m_specialCharFrame;
+}
 
 void YDKNewTableFrm::readPositions()
 {
@@ -284,6 +289,7 @@ void YDKNewTableFrm::setTableEditText(const QString &position)
 void YDKNewTableFrm::showSpeChat()
 {
     auto *frame = new YDKDialog(true, this);
+    m_specialCharFrame = frame;
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
     frame->setTitle(QStringLiteral("特殊字符"));

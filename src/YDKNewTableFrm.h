@@ -5,6 +5,7 @@
 
 #include "YDKWidget.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QCheckBox;
@@ -12,6 +13,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
+class YDKDialog;
 class YDKPosComboBox;
 class YDKProject;
 
@@ -69,4 +71,5 @@ private:
     YDKPosComboBox *m_positionBox;
     QStringList m_positionNames;
     int m_insertTarget = 0;
+    QPointer<YDKDialog> m_specialCharFrame; // the open picker, if any
 };
