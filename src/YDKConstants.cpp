@@ -90,6 +90,10 @@ const QString kPathGetContactListAtPosition
 const QString kPathCreatePosition = QStringLiteral("/api/v2/interface/createPosition");
 const QString kPathGetPosition = QStringLiteral("/api/v2/interface/getPosition?proid=%1&cj=%2");
 const QString kPathDelAllPositions = QStringLiteral("/api/v2/interface/delPosition/all?proid=%1");
+const QString kPathCreateProWork = QStringLiteral("/api/v2/interface/proj/createProWork?");
+const QString kPathGetProWorkList = QStringLiteral("/api/v2/interface/proj/getProWorkList?pro_id=");
+const QString kPathDelProWork = QStringLiteral("/api/v2/interface/proj/delProWork?id=");
+const QString kPathUpdateProWork = QStringLiteral("/api/v2/interface/proj/updateProWork?");
 const QString kPathAddLedgerEntry = QStringLiteral("/api/v2/interface/sytz/add");
 const QString kPathEditLedgerEntry = QStringLiteral("/api/v2/interface/sytz/editInfo");
 const QString kPathDelLedgerEntry = QStringLiteral("/api/v2/interface/sytz/delInfo");

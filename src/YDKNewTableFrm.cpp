@@ -69,7 +69,7 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     m_positionBox->setFont(QFont(QStringLiteral("EUDC")));
     if (m_positionBox->lineEdit())
         m_positionBox->lineEdit()->setPlaceholderText(QStringLiteral("请选择..."));
-    m_positionBox->setActivateFlags(YDKPosComboBox::ActivateOnFocusOut | YDKPosComboBox::ActivateOnReturn);
+    m_positionBox->setTriggerFlags(YDKPosComboBox::ActivateOnFocusOut | YDKPosComboBox::ActivateOnReturn);
     readPositions();
     m_positionBox->setPositionList(m_positionNames);
     // No position is chosen yet: the placeholder shows.

@@ -1,12 +1,12 @@
-// The process-wide registry of one project's positions (部位): the cached list the document
-// service gives for the project, and new standalone positions the user types. GUI thread only.
+// The process-wide registry of one project's positions (部位): the records the document service
+// lists for the project (standalone positions and the positions of project works), new
+// standalone positions the user types, and the changes the work operations report after the
+// service confirmed them. GUI thread only.
 #pragma once
 
 #include <QList>
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 struct YDKPosition;
 
@@ -22,27 +22,33 @@ public:
     // project is not retried until force or another project asks for it. The registry owns the
     // list and its records.
     QList<YDKPosition *> *positionList(const QString &projectId, bool force);
+    void clearPositions();
+
     // With a list loaded and a trimmed text that is neither empty nor listed: saves it as a new
     // standalone position (project id: the argument, else the cached one) and appends the record
     // when the service gives it an id.
     void addPosition(const QString &projectId, const QString &text);
-    void clearPositions();
+    // The work operations report confirmed changes here; each does nothing without a list.
+    void addWorkPosition(const QString &projectId, const QString &id, const QString &text, bool isWork);
+    void renamePosition(const QString &id, const QString &text);
+    void removePosition(const QString &id);
 
-    // How the registry reaches the document service: load gives a new list (the registry takes
-    // it) or null; create saves one position and gives its id, empty on failure. Both default
-    // to failing calls until the service client offers the position-list operations.
-    struct Service
-    {
-        std::function<QList<YDKPosition *> *(const QString &projectId)> load;
-        std::function<QString(const QString &projectId, const QString &text)> create;
-    };
-    void setService(const Service &service) { m_service = service; }
+    // Exact, case-sensitive lookups; all answer false or 0 without a list.
+    bool hasPosition(const QString &text) const;
+    bool hasPositionId(const QString &id) const;
+    // A standalone position (not a work) carries the text.
+    bool isRemovable(const QString &text) const;
+    int positionCount(const QString &text) const;
+    // Deletes the first standalone position with the text on the service; true when the
+    // service confirmed it (the record is then gone from the list).
+    bool deletePosition(const QString &text);
 
 private:
     YDKPositionManager();
     ~YDKPositionManager() override;
 
+    YDKPosition *findById(const QString &id) const;
+
     QString m_projectId;
     QList<YDKPosition *> *m_positions = nullptr;
-    Service m_service;
 };

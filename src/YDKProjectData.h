@@ -14,8 +14,6 @@
 class QTreeWidgetItem;
 class YDKDirectoryTreeNode;
 
-using YDKContactList = GObjectList<YDKContactInfo>;
-using YDKContactListPtr = QSharedPointer<YDKContactList>;
 // Node id (a table's node id is its table id) -> the project tree's item.
 using YDKProjectTreeItems = QHash<QString, QTreeWidgetItem *>;
 // Division key ("01" + name) -> its sub-division labels ("01" + name, ...).

@@ -150,6 +150,10 @@ struct YDKContactInfo
     bool isChanged = false;
 };
 
+// A project's contacts: owns its records.
+using YDKContactList = GObjectList<YDKContactInfo>;
+using YDKContactListPtr = QSharedPointer<YDKContactList>;
+
 struct ProjBindInfo
 {
     int operate_type = 0;

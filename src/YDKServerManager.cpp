@@ -2,11 +2,15 @@
 
 #include "Login/YDKUserManager.h"
 #include "YDKFileReplacer.h"
+#include "YDKPositionManager.h"
 #include "YDKRequestToken.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
+#include "YDKTestAccountModel.h"
+#include "YDKUtils.h"
 #include "YDKWebEncoding.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
@@ -270,7 +274,7 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
     const YDKNetworkTimeouts &limits = networkTimeouts();
     timer.start(request.fileTransfer ? limits.fileTransferMs : limits.jsonCallMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(request.userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
 
     Reply out;
@@ -1108,4 +1112,572 @@ QVector<double> YDKServerManager::getAvgTemplate(
     for (const QString &day : qAsConst(days))
         temperatures.append(data.value(day).toObject().value(QLatin1String("temperature")).toDouble());
     return temperatures;
+}
+
+// ---- Contacts -------------------------------------------------------------------------------
+
+namespace {
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Form pairs with every value encoded, so "&", "=", "+" and "%" in a text stay inside it.
+QByteArray formBody(const QList<QPair<const char *, QString>> &pairs)
+{
+    QByteArray body;
+    for (const auto &pair : pairs) {
+        if (!body.isEmpty())
+            body += '&';
+        body += pair.first;
+        body += '=';
+        body += encodeQueryValue(pair.second).toLatin1();
+    }
+    return body;
+}
+
+// The twelve members in the service's order, without white space; the values are JSON strings
+// so that quotes and backslashes in a text keep the object whole.
+QString contactJson(const YDKContactInfo &c)
+{
+    const QPair<const char *, QString> members[] = {{"comType", c.comType}, {"company", c.company},
+        {"name", c.contactName}, {"isdefault", flagText(c.isDefault)}, {"pos", c.position}, {"phone", c.phone},
+        {"memo", c.memo}, {"order", QString::number(c.order_index)}, {"isChanged", flagText(c.isChanged)},
+        {"tagName", c.tagName}, {"qq", c.QQ}, {"mail", c.Mail}};
+    QStringList parts;
+    for (const auto &member : members)
+        parts << QLatin1Char('"') + QLatin1String(member.first) + QLatin1String("\":") + jsonString(member.second);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// A JSON number or a numeric text gives the integer; anything else 0.
+int genericInt(const QJsonValue &value)
+{
+    return value.toVariant().toInt();
+}
+
+} // namespace
+
+YDKContactListPtr YDKServerManager::getContactList(const QString &proId)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathGetContactList, {}) + QLatin1String("?proId=")
+        + encodeQueryValue(proId);
+    request.contentType.clear();
+    const Reply reply = send(request);
+    if (networkFailed(reply, nullptr))
+        return {};
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return {};
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    if (data.isEmpty())
+        return {};
+    auto contacts = YDKContactListPtr::create(true);
+    for (const QJsonValue &element : data) {
+        const QJsonObject entry = element.toObject();
+        if (entry.value(QLatin1String("isDel")).toBool())
+            continue;
+        auto *c = new YDKContactInfo;
+        c->proId = proId;
+        c->cantactId = text(entry, "cantactId");
+        c->comType = text(entry, "comType");
+        c->company = text(entry, "company");
+        c->contactName = text(entry, "contactName");
+        c->isDefault = entry.value(QLatin1String("isDefault")).toBool();
+        c->position = text(entry, "position");
+        c->phone = text(entry, "phone");
+        c->memo = text(entry, "memo");
+        c->order_index = genericInt(entry.value(QLatin1String("order_index")));
+        c->tagName = text(entry, "tagName");
+        c->isChanged = entry.value(QLatin1String("isChanged")).toBool();
+        c->Mail = text(entry, "Mail");
+        c->QQ = text(entry, "QQ");
+        contacts->append(c);
+    }
+    return contacts;
+}
+
+int YDKServerManager::getContactListByPosition(const QString &proId, const QString &position)
+{
+    Request request;
+    request.url = requestUrl(
+        YDKService::Document, kPathGetContactListAtPosition, {encodeQueryValue(proId), encodeQueryValue(position)});
+    request.contentType.clear();
+    request.userInput = true;
+    const Reply reply = send(request);
+    if (networkFailed(reply, nullptr))
+        return -1;
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return -1;
+    return root.value(QLatin1String("data")).toArray().size();
+}
+
+QString YDKServerManager::addContact(const YDKContactInfo &contact)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathAddContact, {});
+    request.body = formBody({{"proid", contact.proId}, {"json", contactJson(contact)}});
+    const Reply reply = send(request);
+    qDebug() << reply.networkError;
+    if (reply.networkError != QNetworkReply::NoError)
+        return QString();
+    QJsonObject root;
+    if (!parseJson(decryptResponse(reply.body), &root) || replyState(root) != 200)
+        return QStringLiteral("");
+    return QString(QLatin1String("") + text(root, "contactid"));
+}
+
+int YDKServerManager::editContact(const YDKContactInfo &c)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathEditContact, {});
+    request.body = formBody({{"id", c.cantactId}, {"name", c.contactName}, {"phone", c.phone}, {"pos", c.position},
+        {"isdefault", flagText(c.isDefault)}, {"company", c.company}, {"comType", c.comType}, {"memo", c.memo},
+        {"order", QString::number(c.order_index)}, {"isChanged", flagText(c.isChanged)}, {"tagName", c.tagName},
+        {"mail", c.Mail}, {"qq", c.QQ}});
+    const Reply reply = send(request);
+    QJsonObject root;
+    if (networkFailed(reply, nullptr) || !parseJson(reply.body, &root))
+        return -1;
+    switch (replyState(root)) {
+    case 200: return 1;
+    case 300: return 0;
+    default: return -1;
+    }
+}
+
+int YDKServerManager::deleteContact(const QString &contactId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathDelContact, {});
+    request.body = formBody({{"id", contactId}});
+    const Reply reply = send(request);
+    qDebug() << reply.networkError;
+    if (reply.networkError != QNetworkReply::NoError)
+        return 0;
+    QJsonObject root;
+    if (!parseJson(reply.body, &root))
+        return -1;
+    switch (replyState(root)) {
+    case 200: return 1;
+    case 300: return 0;
+    default: return -1;
+    }
+}
+
+// ---- Project works and positions ------------------------------------------------------------
+
+namespace {
+
+const QString kNull = QStringLiteral("null");
+const QString kWireDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QString hashAsPercent(QString value)
+{
+    return value.replace(QLatin1Char('#'), QLatin1String("%23"));
+}
+
+// The three division keys all the text "null": a standalone position, not a work.
+bool isStandalonePosition(const QJsonObject &entry)
+{
+    return text(entry, "BreakDown") == kNull && text(entry, "Division") == kNull && text(entry, "SubDivision") == kNull;
+}
+
+bool fillWork(const QJsonObject &entry, YDKProjWorkInfo *work)
+{
+    if (isStandalonePosition(entry))
+        return false;
+    work->id = entry.value(QLatin1String("id")).toVariant().toString();
+    work->pro_id = text(entry, "pro_id");
+    work->Division = text(entry, "Division");
+    work->SubDivision = text(entry, "SubDivision");
+    work->BreakDown = text(entry, "BreakDown");
+    work->WorkPosition = text(entry, "WorkPosition").replace(QLatin1String("%23"), QLatin1String("#"));
+    work->table_id = text(entry, "table_id");
+    work->RelationTables = text(entry, "RelationTables").split(QLatin1Char(','), Qt::KeepEmptyParts);
+    work->create_date = QDateTime::fromString(text(entry, "create_date"), kWireDateTime);
+    work->end_date = QDateTime::fromString(text(entry, "end_date"), kWireDateTime);
+    work->visible = true;
+    return true;
+}
+
+bool fillPosition(const QJsonObject &entry, YDKPosition *position)
+{
+    position->id = entry.value(QLatin1String("id")).toVariant().toString();
+    position->pro_id = text(entry, "pro_id");
+    position->WorkPosition = text(entry, "WorkPosition");
+    position->posState = !isStandalonePosition(entry);
+    return true;
+}
+
+} // namespace
+
+QString YDKServerManager::workQuery(const QString &first, YDKProjWorkInfo &work)
+{
+    if (work.Division.isEmpty())
+        work.Division = kNull;
+    if (work.SubDivision.isEmpty())
+        work.SubDivision = kNull;
+    if (work.table_id.isEmpty())
+        work.table_id = kNull;
+    work.WorkPosition = hashAsPercent(work.WorkPosition);
+    QString relations = work.RelationTables.join(QLatin1Char(','));
+    if (relations.isEmpty())
+        relations = kNull;
+    // An unset date goes empty; a set one in the service's form.
+    auto date = [](const QDateTime &time) { return time.isValid() ? time.toString(kWireDateTime) : QString(); };
+    const QPair<const char *, QString> pairs[]
+        = {{"&division=", work.Division}, {"&sub_division=", work.SubDivision}, {"&break_down=", work.BreakDown},
+            {"&work_position=", work.WorkPosition}, {"&create_date=", date(work.create_date)},
+            {"&end_date=", date(work.end_date)}, {"&table_id=", work.table_id}, {"&relation_tables=", relations}};
+    QString query = first;
+    for (const auto &pair : pairs)
+        query += QLatin1String(pair.first) + encodeQueryValue(pair.second);
+    return query;
+}
+
+QString YDKServerManager::createProjWork(const QString &proId, YDKProjWorkInfo &work)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathCreateProWork, {})
+        + workQuery(QLatin1String("pro_id=") + encodeQueryValue(proId), work);
+    const Reply reply = send(request);
+    if (networkFailed(reply, "createProWork::"))
+        return QStringLiteral("");
+    const QByteArray plain = decryptResponse(reply.body);
+    qDebug().noquote() << "createProWork::" << QString::fromUtf8(plain);
+    QJsonObject root;
+    if (!parseJson(plain, &root) || replyState(root) != 200)
+        return QStringLiteral("");
+    const QString id = QLatin1String("") + text(root, "id");
+    // An id that did not come as text cannot be found again: nothing to register.
+    if (!id.isEmpty())
+        YDKPositionManager::instance()->addWorkPosition(proId, id, work.WorkPosition, true);
+    return id;
+}
+
+bool YDKServerManager::updateProWork(YDKProjWorkInfo &work)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathUpdateProWork, {})
+        + workQuery(QLatin1String("id=") + encodeQueryValue(work.id), work);
+    const Reply reply = send(request);
+    if (networkFailed(reply, "updateProWork::"))
+        return false;
+    qDebug().noquote() << "updateProWork::" << QString::fromUtf8(reply.body);
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return false;
+    YDKPositionManager::instance()->renamePosition(work.id, work.WorkPosition);
+    return true;
+}
+
+bool YDKServerManager::delProWork(const QString &id)
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathDelProWork, {}) + encodeQueryValue(id);
+    const Reply reply = send(request);
+    if (networkFailed(reply, "delProWork::"))
+        return false;
+    const QByteArray plain = decryptResponse(reply.body);
+    qDebug().noquote() << "delProWork::" << QString::fromUtf8(plain);
+    QJsonObject root;
+    if (!parseJson(plain, &root) || replyState(root) != 200)
+        return false;
+    YDKPositionManager::instance()->removePosition(id);
+    return true;
+}
+
+QString YDKServerManager::createPosition(const QString &proId, QString &position)
+{
+    position = hashAsPercent(position);
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathCreateProWork, {}) + QLatin1String("pro_id=")
+        + encodeQueryValue(proId) + QLatin1String("&division=null&sub_division=null&break_down=null&work_position=")
+        + encodeQueryValue(position)
+        + QLatin1String("&create_date=null&end_date=null&table_id=null&relation_tables=null");
+    const Reply reply = send(request);
+    if (networkFailed(reply, "createPosition::"))
+        return QStringLiteral("");
+    const QByteArray plain = decryptResponse(reply.body);
+    qDebug().noquote() << "createPosition::" << QString::fromUtf8(plain);
+    QJsonObject root;
+    if (!parseJson(plain, &root) || replyState(root) != 200)
+        return QStringLiteral("");
+    return QLatin1String("") + text(root, "id");
+}
+
+template<typename Record>
+QList<Record *> *YDKServerManager::workCollection(
+    const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record))
+{
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathGetProWorkList, {}) + encodeQueryValue(proId);
+    request.contentType.clear();
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        if (errorLog)
+            qDebug().noquote() << errorLog << reply.networkError;
+        else
+            qDebug() << reply.networkError;
+        return nullptr;
+    }
+    const QByteArray plain = decryptResponse(reply.body);
+    if (errorLog)
+        qDebug().noquote() << plain;
+    else
+        qDebug() << plain; // quoted
+    QJsonObject root;
+    if (!parseJson(plain, &root) || replyState(root) != 200)
+        return nullptr;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    // A "sum" that does not count the list means a list cut short.
+    if (textToInt(root, "sum") != data.size())
+        return nullptr;
+    auto *records = new QList<Record *>;
+    for (const QJsonValue &element : data) {
+        auto *record = new Record;
+        if (fill(element.toObject(), record))
+            records->append(record);
+        else
+            delete record;
+        QCoreApplication::processEvents();
+    }
+    return records;
+}
+
+QList<YDKProjWorkInfo *> *YDKServerManager::getProWorkList(const QString &proId)
+{
+    return workCollection<YDKProjWorkInfo>(proId, nullptr, fillWork);
+}
+
+QList<YDKPosition *> *YDKServerManager::getPositionList(const QString &proId)
+{
+    return workCollection<YDKPosition>(proId, "getPositionList reply error::", fillPosition);
+}
+
+QString YDKServerManager::createPositions(const QString &proId, const QString &json)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathCreatePosition, {});
+    request.body = formBody({{"id", proId}, {"json", json}});
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError)
+        return QString();
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return QStringLiteral("");
+    return QLatin1String("") + text(root, "contactid");
+}
+
+int YDKServerManager::deleteAllPositions(const QString &proId)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathDelAllPositions, {encodeQueryValue(proId)});
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError)
+        return 0;
+    QJsonObject root;
+    if (!parseJson(reply.body, &root))
+        return -1;
+    switch (replyState(root)) {
+    case 200: return 1;
+    case 300: return 0;
+    default: return -1;
+    }
+}
+
+// ---- Test ledger ----------------------------------------------------------------------------
+
+bool YDKServerManager::confirmed(const Reply &reply)
+{
+    QJsonObject root;
+    if (parseJson(reply.body, &root) && replyState(root) == 200)
+        return true;
+    return repliedOk(reply);
+}
+
+bool YDKServerManager::getTestAccountAll(const QString &projid, const QString &lb, YDKTestAccountModel *model)
+{
+    if (!model)
+        return false;
+    Request request;
+    request.url = requestUrl(YDKService::Document, kPathGetLedgerEntries, {}) + QLatin1String("?projid=")
+        + encodeQueryValue(projid) + QLatin1String("&lb=") + encodeQueryValue(lb);
+    qDebug().noquote() << "get sytz request All url : " + request.url + QLatin1String("\r\n");
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << "responce error : " << reply.networkError << reply.errorText;
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(decryptResponse(reply.body), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "responce json error :" + error.errorString();
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonValue dataValue = root.value(QLatin1String("data"));
+    qDebug().noquote() << "valueData type : " << int(dataValue.type());
+    const QJsonArray data = dataValue.toArray();
+    if (replyState(root) != 200 || data.isEmpty())
+        return false;
+
+    int counter = data.size();
+    for (const QJsonValue &element : data) {
+        const QJsonObject e = element.toObject();
+        const QString category = text(e, "lb");
+        const QString entryId = text(e, "tzId");
+        if (!category.isEmpty() && !entryId.isEmpty()) {
+            model->insertRow(1);
+            auto put = [model](int column, const QVariant &value, int role = Qt::EditRole) {
+                model->setData(model->index(1, column), value, role);
+            };
+            auto number = [&e](const char *key) { return genericInt(e.value(QLatin1String(key))); };
+            auto flag = [&e](const char *key) { return e.value(QLatin1String(key)).toBool(); };
+            put(Check, entryId, RecordId);
+            put(Serial, QString::number(counter));
+            put(Part, text(e, "bw"));
+            put(Quantity, number("num"));
+            put(Category, category);
+            put(Curing, text(e, "yh"));
+            put(SpecimenNo, text(e, "no"));
+            put(Size, text(e, "size"));
+            put(DesignStrength, text(e, "strength"));
+            put(Groups, number("group"));
+            put(MakeDate, text(e, "makeDate"), RawEdit);
+            put(Age, number("lq"));
+            put(AccTemperature, text(e, "temperature"), TemperatureList);
+            put(CheckDate, text(e, "checkDate"), RawEdit);
+            put(CheckStatus, flag("isCheck"));
+            put(ReportDate, text(e, "reportDate"), RawEdit);
+            put(StrengthValue, text(e, "strengthCode"));
+            put(Conclusion, flag("isQualified"));
+            put(ReportNo, text(e, "reportNo"));
+            put(ActualStrength, text(e, "actStreng"));
+            put(AddToSummary, flag("isAdd"), Selected);
+        }
+        --counter;
+    }
+    return true;
+}
+
+bool YDKServerManager::addTestAccount(const QString &projid, const QString &lb, YDKTestAccountModel *model)
+{
+    if (!model)
+        return false;
+    const QString made = nowString();
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathAddLedgerEntry, {});
+    request.body = formBody({{"projid", projid}, {"bw", QString()}, {"num", QString()}, {"lb", lb}, {"yh", QString()},
+        {"no", QString()}, {"size", QString()}, {"strength", QString()}, {"group", QString()}, {"make_date", made},
+        {"lq", QString()}, {"temperature", QString()}, {"check_date", QString()}, {"is_check", QStringLiteral("0")},
+        {"report_date", QString()}, {"strength_code", QString()}, {"is_qualified", QStringLiteral("0")},
+        {"report_no", QString()}, {"actStreng", QString()}, {"is_add", QStringLiteral("0")}});
+    qDebug().noquote() << "add sytz request url : " + request.url;
+    qDebug().noquote() << "add sytz request param : " + QString::fromUtf8(request.body);
+    const Reply reply = send(request);
+    qDebug() << reply.networkError;
+    if (reply.networkError != QNetworkReply::NoError)
+        return false;
+    qDebug().noquote() << "add sytz responce : " + QString::fromUtf8(reply.body);
+    // Only an entry the service created gets a row: a refusal would show a phantom entry.
+    QJsonObject root;
+    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+        return false;
+
+    const int row = model->rowCount();
+    model->insertRow(row);
+    auto put = [model, row](int column, const QVariant &value, int role = Qt::EditRole) {
+        model->setData(model->index(row, column), value, role);
+    };
+    const QString empty = QStringLiteral("");
+    put(Check, text(root, "sytzid"), RecordId);
+    put(Serial, row);
+    put(Part, empty);
+    put(Quantity, 0);
+    put(Category, lb);
+    for (int column : {Curing, SpecimenNo, Size, DesignStrength})
+        put(column, empty);
+    put(Groups, 0);
+    put(MakeDate, made, RawEdit);
+    put(Age, empty);
+    put(AccTemperature, empty, TemperatureList);
+    put(CheckDate, empty, RawEdit);
+    put(ReportDate, empty, RawEdit);
+    put(CheckStatus, false);
+    put(Conclusion, false);
+    for (int column : {StrengthValue, ReportNo, ActualStrength})
+        put(column, empty);
+    put(AddToSummary, false, Selected);
+    return true;
+}
+
+namespace {
+
+// The stored date as the service takes it: a date gets its midnight, a stored date and time
+// goes as it is, and an empty date stays empty.
+QString wireDate(const QString &stored)
+{
+    if (stored.isEmpty() || QDateTime::fromString(stored, kWireDateTime).isValid())
+        return stored;
+    return stored + QLatin1String(" 00:00:00");
+}
+
+} // namespace
+
+bool YDKServerManager::updateTestAccount(const QString &unused, int row, YDKTestAccountModel *model)
+{
+    Q_UNUSED(unused)
+    // Only an entry row names an entry; the title row or a row past the end would send an
+    // entry without id.
+    if (!model || row < 1 || row >= model->rowCount())
+        return false;
+    auto value = [model, row](int column, int role) { return model->data(model->index(row, column), role); };
+    auto shown = [&value](int column) { return value(column, Qt::DisplayRole).toString(); };
+    auto date = [&value](int column) { return wireDate(value(column, RawValue).toString()); };
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathEditLedgerEntry, {});
+    request.body
+        = formBody({{"sytzid", value(Check, RecordId).toString()}, {"bw", shown(Part)}, {"num", shown(Quantity)},
+            {"lb", shown(Category)}, {"yh", shown(Curing)}, {"no", shown(SpecimenNo)}, {"size", shown(Size)},
+            {"strength", shown(DesignStrength)}, {"group", shown(Groups)}, {"make_date", date(MakeDate)},
+            {"lq", shown(Age)}, {"temperature", value(AccTemperature, TemperatureList).toString()},
+            {"check_date", date(CheckDate)}, {"is_check", flagText(value(CheckStatus, Qt::EditRole).toBool())},
+            {"report_date", date(ReportDate)}, {"strength_code", shown(StrengthValue)},
+            {"is_qualified", flagText(value(Conclusion, Qt::EditRole).toBool())}, {"report_no", shown(ReportNo)},
+            {"actStreng", shown(ActualStrength)}, {"is_add", flagText(value(AddToSummary, Selected).toInt() > 0)}});
+    qDebug().noquote() << "updata sytz request url : " + request.url;
+    qDebug().noquote() << "updata sytz request param : " + QString::fromUtf8(request.body);
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << "updata sytz responce error :" << reply.networkError << reply.errorText;
+        return false;
+    }
+    qDebug().noquote() << "updata sytz responce : " + QString::fromUtf8(reply.body);
+    return confirmed(reply);
+}
+
+bool YDKServerManager::delTestAccount(const QString &sytzid)
+{
+    Request request;
+    request.method = Method::Post;
+    request.url = requestUrl(YDKService::Document, kPathDelLedgerEntry, {});
+    request.body = formBody({{"sytzid", sytzid}});
+    const Reply reply = send(request);
+    if (reply.networkError != QNetworkReply::NoError) {
+        qDebug().noquote() << "del responce error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
+        return false;
+    }
+    return confirmed(reply);
 }

@@ -19,6 +19,7 @@
 #include "QMyAes.h"
 
 class QNetworkAccessManager;
+class YDKTestAccountModel;
 
 class YDKServerManager : public QObject
 {
@@ -148,6 +149,59 @@ public:
     // empty when it could not be reached or the reply is unreadable.
     QVector<double> getAvgTemplate(const QString &location, const QString &startDate, const QString &endDate);
 
+    // Contacts. Texts travel encoded; the contact JSON is a JSON object of strings.
+
+    // The project's contacts without the deleted ones (possibly none); null on any failure and
+    // when the service lists nothing at all.
+    YDKContactListPtr getContactList(const QString &proId);
+    // How many contacts hold the job position; -1 on any failure. User input is processed
+    // while it waits.
+    int getContactListByPosition(const QString &proId, const QString &position);
+    // The new contact's id; a null text when the service could not be reached, empty otherwise.
+    QString addContact(const YDKContactInfo &contact);
+    // 1 stored, 0 state 300, -1 any other outcome (the service unreachable included).
+    int editContact(const YDKContactInfo &contact);
+    // 1 deleted, 0 state 300 or the service unreachable, -1 any other reply.
+    int deleteContact(const QString &contactId);
+
+    // Project works and positions. A work's empty division, sub-division and table id become
+    // "null" and "#" in its position "%23" in the caller's record before it is sent.
+
+    // The new work's id, empty on any failure; a created work is registered with the
+    // position registry.
+    QString createProjWork(const QString &proId, YDKProjWorkInfo &work);
+    // The project's works without the standalone positions, owned by the caller with their
+    // records; null on any failure and when "sum" does not count "data".
+    QList<YDKProjWorkInfo *> *getProWorkList(const QString &proId);
+    // true when the service deleted the work or standalone position; the registry follows.
+    bool delProWork(const QString &id);
+    // true when the service stored the work; the registry takes its new position.
+    bool updateProWork(YDKProjWorkInfo &work);
+    // Saves a standalone position ("#" becomes "%23" in the caller's text); its id, empty on
+    // any failure. The caller registers it.
+    QString createPosition(const QString &proId, QString &position);
+    // Every work and standalone position of the project, owned by the caller with its
+    // records; null on any failure and when "sum" does not count "data".
+    QList<YDKPosition *> *getPositionList(const QString &proId);
+    // Saves one common position given as a ready JSON text; the service's "contactid", a null
+    // text when it could not be reached, empty otherwise.
+    QString createPositions(const QString &proId, const QString &json);
+    // 1 all removed, 0 state 300 or the service unreachable, -1 any other reply.
+    int deleteAllPositions(const QString &proId);
+
+    // Test ledger entries of one material ("混凝土" or "砂浆"), read into and from the ledger
+    // model (row 0 titles, entries from row 1).
+
+    // Inserts every entry below the title row (the last of the reply first); true when there
+    // was at least one, false with the model unchanged otherwise.
+    bool getTestAccountAll(const QString &projid, const QString &lb, YDKTestAccountModel *model);
+    // Creates a blank entry made now and appends its row; only a reply with state 200 adds one.
+    bool addTestAccount(const QString &projid, const QString &lb, YDKTestAccountModel *model);
+    // Sends the entry of a data row; true only on a confirmed state 200 (or a bare "200").
+    bool updateTestAccount(const QString &unused, int row, YDKTestAccountModel *model);
+    // true only on a confirmed state 200 (or a bare "200").
+    bool delTestAccount(const QString &sytzid);
+
 private:
     explicit YDKServerManager(QObject *parent = nullptr);
     ~YDKServerManager() override;
@@ -163,6 +217,7 @@ private:
         QByteArray body;
         bool endsAtForcedLogout = false;
         bool fileTransfer = false;
+        bool userInput = false; // the wait lets keyboard and mouse input through
     };
     struct Reply
     {
@@ -184,6 +239,12 @@ private:
     static int replyState(const QJsonObject &root);
     // A reply read as a bare decimal number is 200.
     static bool repliedOk(const Reply &reply);
+    // A reply that confirms with state 200 as JSON, or a bare "200".
+    static bool confirmed(const Reply &reply);
+    QString workQuery(const QString &first, YDKProjWorkInfo &work);
+    template<typename Record>
+    QList<Record *> *workCollection(
+        const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record));
     // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
     // and stays, -1 not written.
     static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);

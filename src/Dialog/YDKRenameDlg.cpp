@@ -64,7 +64,7 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
         reloadPositions();
         m_positionChooser->setPositionList(m_positions);
         m_positionChooser->lineEdit()->setPlaceholderText(QStringLiteral("请选择..."));
-        m_positionChooser->setActivateFlags(YDKPosComboBox::ActivateOnReturn);
+        m_positionChooser->setTriggerFlags(YDKPosComboBox::ActivateOnReturn);
         positionGroup->addWidget(label);
         positionGroup->addWidget(m_positionChooser);
     }

@@ -1,15 +1,16 @@
 // The document service double's data: template roots with their trees, and per project its
 // list entry, overview items, directory tree and the user's own folders; tables with their
 // files and relations, template files and relations, attachments, division trees per type and
-// province, enterprise bindings, disclosure texts and the weather service's daily
-// temperatures. install() answers the service calls from it, so a test or the local run works
-// against a service that remembers. A test scripts a failure by replacing one path's handler
-// afterwards.
+// province, enterprise bindings, disclosure texts, contacts, project works and positions,
+// common positions, test-ledger entries and the weather service's daily temperatures. install() answers the service
+// calls from it, so a test or the local run works against a service that remembers. A test scripts a failure by
+// replacing one path's handler afterwards.
 #pragma once
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -17,7 +18,6 @@
 #include <QStringList>
 
 class DocumentServiceDouble;
-class QJsonObject;
 struct DoubleHttpRequest;
 
 class DocumentStore
@@ -90,6 +90,33 @@ public:
         int operateType = 1;
     };
     using Relations = QList<QPair<QString, QString>>; // template id, template name
+    struct Contact
+    {
+        QString projectId;
+        QJsonObject entry; // as the list sends it, "cantactId" and "isDel" included
+    };
+    // A project work or, with "null" in its division fields, a standalone position; texts as
+    // the client sent them.
+    struct Work
+    {
+        QString id;
+        QString projectId;
+        QString division;
+        QString subDivision;
+        QString breakDown;
+        QString workPosition;
+        QString createDate;
+        QString endDate;
+        QString tableId;
+        QString relationTables;
+    };
+    // One test-ledger entry: its fields under the request keys ("bw", "make_date", ...).
+    struct LedgerEntry
+    {
+        QString id;
+        QString projectId;
+        QHash<QString, QString> fields;
+    };
 
     void addTemplateRoot(const TemplateRoot &root) { m_templates.append(root); }
     void addTable(const Table &table) { m_tables.append(table); }
@@ -110,6 +137,17 @@ public:
     void addProject(const Project &project) { m_projects.append(project); }
     Project *project(const QString &id);
     const QList<Project> &projects() const { return m_projects; }
+
+    void addContact(const QString &projectId, const QJsonObject &entry);
+    const QList<Contact> &contacts() const { return m_contacts; }
+    void addWork(const Work &work) { m_works.append(work); }
+    const QList<Work> &works() const { return m_works; }
+    // The common positions of a project: objects with "floor", "isParent" and "name".
+    const QList<QJsonObject> commonPositions(const QString &projectId) const
+    {
+        return m_commonPositions.value(projectId);
+    }
+    const QList<LedgerEntry> &ledger() const { return m_ledger; }
 
     // Answers the document service's paths from this store.
     void install(DocumentServiceDouble &service);
@@ -136,6 +174,10 @@ private:
     QJsonObject uploadAttachment(const DoubleHttpRequest &request);
     QJsonObject bind(const DoubleHttpRequest &request);
     QJsonObject periodTemperatures(const DoubleHttpRequest &request);
+    void installContacts(DocumentServiceDouble &service);
+    void installWorks(DocumentServiceDouble &service);
+    void installLedger(DocumentServiceDouble &service);
+    QJsonObject storeWork(const DoubleHttpRequest &request, bool create);
 
     QList<TemplateRoot> m_templates;
     QList<Project> m_projects;
@@ -148,5 +190,9 @@ private:
     QHash<QString, Binding> m_bindings;
     QHash<QString, QByteArray> m_disclosureTexts;
     QHash<QString, QMap<QDate, double>> m_temperatures; // by location
+    QList<Contact> m_contacts;
+    QList<Work> m_works;
+    QHash<QString, QList<QJsonObject>> m_commonPositions;
+    QList<LedgerEntry> m_ledger;
     int m_lastId = 0;
 };

@@ -49,6 +49,14 @@ QCheckBox *boxAt(QListWidget *list, int i)
     return qobject_cast<QCheckBox *>(list->itemWidget(list->item(i)));
 }
 
+DocumentStore::Project storedProject()
+{
+    DocumentStore::Project project;
+    project.id = QStringLiteral("p1");
+    project.userId = QStringLiteral("u1");
+    return project;
+}
+
 struct NewExcel
 {
     QString name;
@@ -81,13 +89,14 @@ private slots:
 
 private:
     std::unique_ptr<YDKNewTableFrm> open();
+    void listPositions(const QStringList &names);
+    QStringList created() const;
 
     ServiceDouble m_double;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<DocumentStore> m_store;
     std::unique_ptr<YDKProject> m_project;
-    QStringList m_positions;
-    QStringList m_created;
+    int m_listed = 0;
     QList<NewExcel> m_sent;
 };
 
@@ -107,23 +116,30 @@ void tst_NewTableFrm::init()
     info.userId = QStringLiteral("u1");
     info.proId = QStringLiteral("p1");
     m_project.reset(new YDKProject(info));
-    m_positions = QStringList {"1层", "2层"};
-    m_created.clear();
     m_sent.clear();
-    YDKPositionManager::instance()->setService({[this](const QString &projectId) {
-                                                    auto *list = new QList<YDKPosition *>;
-                                                    for (const QString &name : qAsConst(m_positions)) {
-                                                        auto *position = new YDKPosition;
-                                                        position->pro_id = projectId;
-                                                        position->WorkPosition = name;
-                                                        list->append(position);
-                                                    }
-                                                    return list;
-                                                },
-        [this](const QString &projectId, const QString &text) {
-            m_created << projectId + QLatin1Char('|') + text;
-            return QStringLiteral("new%1").arg(m_created.size());
-        }});
+    m_store->addProject(storedProject());
+    listPositions({"1层", "2层"});
+}
+
+void tst_NewTableFrm::listPositions(const QStringList &names)
+{
+    for (const QString &name : names) {
+        DocumentStore::Work position;
+        position.id = QStringLiteral("pos-") + QString::number(m_store->works().size());
+        position.projectId = QStringLiteral("p1");
+        position.workPosition = name;
+        position.division = position.subDivision = position.breakDown = QStringLiteral("null");
+        m_store->addWork(position);
+    }
+    m_listed = m_store->works().size();
+}
+
+QStringList tst_NewTableFrm::created() const
+{
+    QStringList out;
+    for (int i = m_listed; i < m_store->works().size(); ++i)
+        out << m_store->works().at(i).projectId + QLatin1Char('|') + m_store->works().at(i).workPosition;
+    return out;
 }
 
 void tst_NewTableFrm::cleanup()
@@ -266,13 +282,13 @@ void tst_NewTableFrm::positionIntoName()
     QFETCH(QString, position);
     QFETCH(QString, result);
     QFETCH(QStringList, created);
-    m_positions << QStringLiteral("11层");
+    listPositions({"11层"});
     std::unique_ptr<YDKNewTableFrm> frm = open();
     QCOMPARE(frm->positionBox()->count(), 3);
     frm->nameTable()->item(0, 0)->setText(name);
     frm->setTableEditText(position);
     QCOMPARE(frm->nameTable()->item(0, 0)->text(), result);
-    QCOMPARE(m_created, created);
+    QCOMPARE(this->created(), created);
     if (!created.isEmpty()) {
         QCOMPARE(frm->positionBox()->count(), 4);
         QCOMPARE(frm->positionBox()->currentText(), position);
@@ -287,7 +303,7 @@ void tst_NewTableFrm::secondPositionReplacesFirst()
     QCOMPARE(frm->nameTable()->item(0, 0)->text(), QStringLiteral("办公楼3层"));
     frm->setTableEditText(QStringLiteral("4层"));
     QCOMPARE(frm->nameTable()->item(0, 0)->text(), QStringLiteral("办公楼4层"));
-    QCOMPARE(m_created, (QStringList {"p1|3层", "p1|4层"}));
+    QCOMPARE(created(), (QStringList {"p1|3层", "p1|4层"}));
 }
 
 void tst_NewTableFrm::specialCharacters()

@@ -619,7 +619,15 @@ void tst_ProjectOperations::forcedLogoutEndsWait()
     QFETCH(QString, op);
     QFETCH(QString, result);
     m_double.document().setSilent(pathOf(op));
-    QTimer::singleShot(100, YDKUserManager::instance(), [] { emit YDKUserManager::instance()->forceLogout(); });
+    // Log out once the request has reached the service, however slow the machine is.
+    QTimer logout;
+    connect(&logout, &QTimer::timeout, this, [&] {
+        if (m_double.document().calls().isEmpty())
+            return;
+        logout.stop();
+        emit YDKUserManager::instance()->forceLogout();
+    });
+    logout.start(10);
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(run(op), result);

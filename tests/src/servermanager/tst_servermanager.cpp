@@ -258,8 +258,8 @@ void tst_ServerManager::userManagerSession()
     users->logout();
     QVERIFY_EXCEPTION_THROWN(users->getUserId(), YDKException);
 
-    QCOMPARE(users->getCities(-1), QStringList{QString()});
-    QCOMPARE(users->getCities(31), QStringList{QStringLiteral("北京市")});
+    QCOMPARE(users->getCities(-1), QStringList {QString()});
+    QCOMPARE(users->getCities(31), QStringList {QStringLiteral("北京市")});
     QCOMPARE(users->getCities(0).first(), QStringLiteral("石家庄市"));
     QVERIFY(users->getCities(34).isEmpty());
 

@@ -67,16 +67,19 @@ int main(int argc, char **argv)
     details.constructionCompany = QStringList {"河北建工集团有限公司", "保定第二建筑公司"};
     details.supervisorCompany = QStringList {"华北工程监理有限公司"};
     project.projectData()->setProjectDetails(details);
-    YDKPositionManager::instance()->setService({[](const QString &) {
-                                                    auto *list = new QList<YDKPosition *>;
-                                                    for (const char *name : {"1层", "2层", "屋面"}) {
-                                                        auto *position = new YDKPosition;
-                                                        position->WorkPosition = QString::fromUtf8(name);
-                                                        list->append(position);
-                                                    }
-                                                    return list;
-                                                },
-        {}});
+    DocumentStore::Project stored;
+    stored.id = info.proId;
+    stored.userId = info.userId;
+    stored.name = info.proName;
+    store.addProject(stored);
+    for (const char *name : {"1层", "2层", "屋面"}) {
+        DocumentStore::Work position;
+        position.id = QString::fromUtf8(name);
+        position.projectId = info.proId;
+        position.workPosition = QString::fromUtf8(name);
+        position.division = position.subDivision = position.breakDown = QStringLiteral("null");
+        store.addWork(position);
+    }
 
     YDKDialog frame(true);
     frame.move(150, 80);

@@ -1,8 +1,12 @@
+#include "DocumentStore.h"
 #include "ProgramFolder.h"
+#include "ServiceDouble.h"
 #include "YDKConclusionOptions.h"
+#include "YDKConstants.h"
 #include "YDKPositionManager.h"
 #include "YDKProjectRecords.h"
 #include "YDKResources.h"
+#include "YDKServerManager.h"
 #include "YDKUtils.h"
 #include "YDKWeatherIcons.h"
 
@@ -16,17 +20,6 @@ YDKProjWorkInfo work(const QStringList &tables, const QString &position)
     info.RelationTables = tables;
     info.WorkPosition = position;
     return info;
-}
-
-QList<YDKPosition *> *positions(const QStringList &names)
-{
-    auto *list = new QList<YDKPosition *>;
-    for (const QString &name : names) {
-        auto *position = new YDKPosition;
-        position->WorkPosition = name;
-        list->append(position);
-    }
-    return list;
 }
 
 } // namespace
@@ -52,7 +45,7 @@ private slots:
     void cityFiles();
     void cityFilesWithoutIni();
     void lookupValues();
-    void positionRegistry();
+    void cleanupTestCase();
     void conclusionOptionTexts_data();
     void conclusionOptionTexts();
     void conclusionColours_data();
@@ -65,6 +58,12 @@ void tst_Utils::cleanup()
 {
     platform::setProgramFolderOverride(QString());
     YDKPositionManager::release();
+}
+
+void tst_Utils::cleanupTestCase()
+{
+    YDKPositionManager::release();
+    YDKServerManager::releaseInstance();
 }
 
 void tst_Utils::newTableIdShape()
@@ -277,53 +276,30 @@ void tst_Utils::cityFilesWithoutIni()
 
 void tst_Utils::lookupValues()
 {
+    // A project whose works and positions use A, B, A and C; "p1" is unknown to the service.
+    ServiceDouble service;
+    QVERIFY(service.start());
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
+    DocumentStore store;
+    store.install(service.document());
+    DocumentStore::Project project;
+    project.id = QStringLiteral("p2");
+    store.addProject(project);
+    int n = 0;
+    for (const char *name : {"A", "B", "A", "C"}) {
+        DocumentStore::Work work;
+        work.id = QString::number(++n);
+        work.projectId = project.id;
+        work.workPosition = QLatin1String(name);
+        work.division = work.subDivision = work.breakDown = QStringLiteral("null");
+        store.addWork(work);
+    }
     QStringList out {"B"};
     distinctLookupValues(QStringLiteral("p1"), out);
     QCOMPARE(out, QStringList({"B", ""}));
-
-    YDKPositionManager::instance()->setService({[](const QString &) { return positions({"A", "B", "A", "C"}); }, {}});
     out = QStringList {"B"};
     distinctLookupValues(QStringLiteral("p2"), out);
     QCOMPARE(out, QStringList({"B", "A", "C"}));
-}
-
-void tst_Utils::positionRegistry()
-{
-    YDKPositionManager *registry = YDKPositionManager::instance();
-    int loads = 0;
-    QStringList created;
-    registry->setService({[&](const QString &projectId) -> QList<YDKPosition *> * {
-                              ++loads;
-                              return projectId == QLatin1String("down") ? nullptr : positions({"1层"});
-                          },
-        [&](const QString &projectId, const QString &text) {
-            created << projectId + QLatin1Char('/') + text;
-            return text == QStringLiteral("失败") ? QString() : QStringLiteral("id-") + text;
-        }});
-
-    registry->addPosition(QStringLiteral("p"), QStringLiteral("2层"));
-    QVERIFY(created.isEmpty()); // nothing loaded yet
-
-    QCOMPARE(registry->positionList(QStringLiteral("p"), false)->size(), 1);
-    QCOMPARE(registry->positionList(QStringLiteral("p"), false)->size(), 1);
-    QCOMPARE(loads, 1);
-    registry->addPosition(QString(), QStringLiteral(" 2层 "));
-    registry->addPosition(QStringLiteral("p"), QStringLiteral("1层"));
-    registry->addPosition(QStringLiteral("p"), QStringLiteral("  "));
-    registry->addPosition(QStringLiteral("p"), QStringLiteral("失败"));
-    QCOMPARE(created, QStringList({"p/2层", "p/失败"}));
-    QList<YDKPosition *> *list = registry->positionList(QStringLiteral("p"), false);
-    QCOMPARE(list->size(), 2);
-    QCOMPARE(list->last()->WorkPosition, QStringLiteral("2层"));
-    QCOMPARE(list->last()->id, QStringLiteral("id-2层"));
-    QCOMPARE(list->last()->posType, 1);
-    QCOMPARE(list->last()->posState, false);
-
-    QCOMPARE(registry->positionList(QStringLiteral("p"), true)->size(), 1);
-    QCOMPARE(loads, 2);
-    QVERIFY(!registry->positionList(QStringLiteral("down"), false));
-    QVERIFY(!registry->positionList(QStringLiteral("down"), false));
-    QCOMPARE(loads, 3); // a failed load is not retried for the same project
 }
 
 void tst_Utils::conclusionOptionTexts_data()

@@ -1,10 +1,14 @@
+#include "DocumentStore.h"
 #include "RVNCustomLineEdit.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
 #include "YDKProjectRecords.h"
 #include "YDKRenameDlg.h"
+#include "YDKServerManager.h"
 #include "YDKSpecialCharDlg.h"
 
 #include <QLineEdit>
@@ -13,25 +17,37 @@
 
 namespace {
 
-QStringList s_created;
+ServiceDouble *s_service = nullptr;
+std::unique_ptr<DocumentStore> s_store;
+int s_listed = 0;
 
+// The service lists these standalone positions for project "p1"; the registry starts afresh.
 void registerPositions(const QStringList &names)
 {
-    s_created.clear();
     YDKPositionManager::release();
-    YDKPositionManager::instance()->setService({[names](const QString &) {
-                                                    auto *list = new QList<YDKPosition *>;
-                                                    for (const QString &name : names) {
-                                                        auto *position = new YDKPosition;
-                                                        position->WorkPosition = name;
-                                                        list->append(position);
-                                                    }
-                                                    return list;
-                                                },
-        [](const QString &projectId, const QString &text) {
-            s_created << projectId + QLatin1Char('/') + text;
-            return QStringLiteral("new-id");
-        }});
+    s_store.reset(new DocumentStore);
+    s_store->install(s_service->document());
+    DocumentStore::Project project;
+    project.id = QStringLiteral("p1");
+    s_store->addProject(project);
+    for (const QString &name : names) {
+        DocumentStore::Work position;
+        position.id = QStringLiteral("pos-") + QString::number(s_store->works().size());
+        position.projectId = project.id;
+        position.workPosition = name;
+        position.division = position.subDivision = position.breakDown = QStringLiteral("null");
+        s_store->addWork(position);
+    }
+    s_listed = names.size();
+}
+
+// "<project>/<name>" of every position saved since registerPositions.
+QStringList created()
+{
+    QStringList out;
+    for (int i = s_listed; i < s_store->works().size(); ++i)
+        out << s_store->works().at(i).projectId + QLatin1Char('/') + s_store->works().at(i).workPosition;
+    return out;
 }
 
 QStringList chooserItems(const YDKPosComboBox *box)
@@ -48,6 +64,8 @@ class tst_RenameDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void positionAtTheEnd_data();
     void positionAtTheEnd();
@@ -60,6 +78,22 @@ private slots:
     void pickerDisablesButton();
     void layoutWithAndWithoutPositions();
 };
+
+void tst_RenameDialog::initTestCase()
+{
+    s_service = new ServiceDouble;
+    QVERIFY(s_service->start());
+    qputenv(
+        serviceUrlVariable(YDKService::Document).toLatin1().constData(), s_service->document().baseUrl().toLatin1());
+}
+
+void tst_RenameDialog::cleanupTestCase()
+{
+    YDKPositionManager::release();
+    YDKServerManager::releaseInstance();
+    s_store.reset();
+    delete s_service;
+}
 
 void tst_RenameDialog::cleanup()
 {
@@ -106,7 +140,7 @@ void tst_RenameDialog::positionAtTheEnd()
     dialog.setEditText(choice);
     QCOMPARE(dialog.nameEdit()->text(), result);
     // A choice the project does not list yet is registered first.
-    QCOMPARE(s_created.isEmpty(), registered.contains(choice));
+    QCOMPARE(created().isEmpty(), registered.contains(choice));
 }
 
 void tst_RenameDialog::newPositionRegistered()
@@ -121,7 +155,7 @@ void tst_RenameDialog::newPositionRegistered()
     chooser->setFocus();
     chooser->lineEdit()->setText(QStringLiteral(" 3层 "));
     dialog.setEditText(QStringLiteral("3层"));
-    QCOMPARE(s_created, QStringList({"p1/3层"}));
+    QCOMPARE(created(), QStringList({"p1/3层"}));
     QCOMPARE(chooserItems(chooser), QStringList({"1层", "2层", "3层"}));
     QCOMPARE(chooser->currentText(), QStringLiteral("3层"));
     QCOMPARE(dialog.positions(), QStringList({"1层", "2层", "3层"}));
@@ -129,13 +163,15 @@ void tst_RenameDialog::newPositionRegistered()
 
     // A listed position is not registered again.
     dialog.setEditText(QStringLiteral("2层"));
-    QCOMPARE(s_created.size(), 1);
+    QCOMPARE(created().size(), 1);
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("钢筋隐蔽2层"));
 }
 
 void tst_RenameDialog::withoutRegistryList()
 {
-    YDKPositionManager::release(); // no service: the registry has no list
+    registerPositions({});
+    s_store.reset(new DocumentStore); // the project is unknown: the registry gets no list
+    s_store->install(s_service->document());
     YDKRenameDlg dialog(QStringLiteral("表"), QStringLiteral("p1"), false);
     QVERIFY(!dialog.positionChooser());
     dialog.setEditText(QStringLiteral("1层"));
