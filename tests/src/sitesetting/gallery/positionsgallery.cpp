@@ -1,5 +1,5 @@
 // Shows the common-positions dialog or the division chooser as a user sees it, for screenshots
-// under a real X server: setupgallery positions|divisions [division-tree file]
+// under a real X server: positionsgallery positions|divisions [division-tree file]
 #include "DoubleCrypto.h"
 #include "FontSubstitutions.h"
 #include "ServiceDouble.h"
