@@ -14,14 +14,17 @@
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
 
+#include "RVNCustomLineEdit.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -149,6 +152,9 @@ private slots:
     void failedUpdateDeletesNewTables();
     void deleteWork_data();
     void deleteWork();
+    void copyWork_data();
+    void copyWork();
+    void positionNeedsSubItem();
 
 private:
     void setSavedStandard(int standard);
@@ -512,42 +518,50 @@ void tst_ProjWorkEdit::saveExistingWork_data()
     QTest::addColumn<QString>("tableIds");
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<QStringList>("requests"); // paths after the division tree
+    QTest::addColumn<QString>("startIds");
 
-    // The work starts with the templates tplA and tplB ticked, tables tA and tB, at "1#楼".
+    // The work starts with the templates tplA and tplB ticked, tables tA and tB (unless the row
+    // says otherwise), at "1#楼".
     QTest::newRow("0 nothing changed") << QStringList() << QStringList() << "1#楼" << QStringList() << "tA,tB"
-                                       << QStringList {"2"} << QStringList();
+                                       << QStringList {"2"} << QStringList() << "tA,tB";
     QTest::newRow("1 position only") << QStringList() << QStringList() << "2#楼"
                                      << QStringList {"conSite tA|2#楼", "conSite tB|2#楼"} << "tA,tB"
                                      << QStringList {"4", "2"}
-                                     << QStringList {
-                                            "table/editTableName", "table/editTableName", "proj/updateProWork"};
+                                     << QStringList {"table/editTableName", "table/editTableName", "proj/updateProWork"}
+                                     << "tA,tB";
     QTest::newRow("2 all unticked") << QStringList {"钢筋安装检验批", "模板安装检验批"} << QStringList() << "1#楼"
                                     << QStringList {"delWork tA", "delWork tB"} << "null" << QStringList {"4", "2"}
-                                    << QStringList {"proj/updateProWork"};
+                                    << QStringList {"proj/updateProWork"} << "tA,tB";
     QTest::newRow("2 swapped for another")
         << QStringList {"钢筋安装检验批", "模板安装检验批"} << QStringList {"钢筋加工检验批"} << "1#楼"
         << QStringList {"delWork tA", "delWork tB", "newExcel 1#楼|tplC||closed"} << "n1" << QStringList {"4", "2"}
-        << QStringList {"proj/updateProWork"};
+        << QStringList {"proj/updateProWork"} << "tA,tB";
     QTest::newRow("3 removed, renamed") << QStringList {"模板安装检验批"} << QStringList() << "2#楼"
                                         << QStringList {"delWork tB", "conSite tA|2#楼"} << "tA"
                                         << QStringList {"4", "2"}
                                         << QStringList {"table/saveTableRelationsUsr", "table/editTableName",
-                                               "proj/updateProWork"};
+                                               "proj/updateProWork"}
+                                        << "tA,tB";
     QTest::newRow("4 added") << QStringList() << QStringList {"钢筋加工检验批"} << "1#楼"
                              << QStringList {"newExcel 1#楼|tplC||open", "close tA"} << "tA,tB,n1"
                              << QStringList {"4", "2"}
-                             << QStringList {"table/saveTableRelationsUsr", "proj/updateProWork"};
+                             << QStringList {"table/saveTableRelationsUsr", "proj/updateProWork"} << "tA,tB";
     QTest::newRow("4 added, old ones renamed")
         << QStringList() << QStringList {"钢筋加工检验批"} << "3#楼"
         << QStringList {"newExcel 3#楼|tplC||open", "close tA", "conSite tA|3#楼", "conSite tB|3#楼"} << "tA,tB,n1"
         << QStringList {"4", "2"}
-        << QStringList {
-               "table/saveTableRelationsUsr", "table/editTableName", "table/editTableName", "proj/updateProWork"};
+        << QStringList {"table/saveTableRelationsUsr", "table/editTableName", "table/editTableName",
+               "proj/updateProWork"}
+        << "tA,tB";
     QTest::newRow("5 added and removed") << QStringList {"模板安装检验批"} << QStringList {"钢筋加工检验批"} << "1#楼"
                                          << QStringList {"delWork tB", "newExcel 1#楼|tplC||open", "close tA"}
                                          << "tA,n1" << QStringList {"4", "2"}
                                          << QStringList {"table/saveTableRelationsUsr", "table/saveTableRelationsUsr",
-                                                "proj/updateProWork"};
+                                                "proj/updateProWork"}
+                                         << "tA,tB";
+    QTest::newRow("1 position only, no tables")
+        << QStringList() << QStringList() << "2#楼" << QStringList() << "null" << QStringList {"4", "2"}
+        << QStringList {"proj/updateProWork"} << "null";
 }
 
 void tst_ProjWorkEdit::saveExistingWork()
@@ -559,6 +573,7 @@ void tst_ProjWorkEdit::saveExistingWork()
     QFETCH(QString, tableIds);
     QFETCH(QStringList, kinds);
     QFETCH(QStringList, requests);
+    QFETCH(QString, startIds);
 
     setSavedStandard(1);
     auto fixture = makeWorkProject({kNational});
@@ -571,7 +586,7 @@ void tst_ProjWorkEdit::saveExistingWork()
     work.create_date = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
     work.end_date = QDateTime(QDate(2024, 3, 9), QTime(8, 0));
     work.RelationTables = QStringList {"tplA", "tplB"};
-    work.table_id = QStringLiteral("tA,tB");
+    work.table_id = startIds;
     YDKProjWorkEdit editor(fixture->project.get(), work);
     for (const QString &text : untick)
         tickReference(editor, text);
@@ -673,6 +688,82 @@ void tst_ProjWorkEdit::deleteWork()
     QCOMPARE(done.count(), deleted ? 1 : 0);
     if (deleted)
         QCOMPARE(done.first().at(0).value<ENEditOKSignal>(), WorkDeleted);
+}
+
+void tst_ProjWorkEdit::copyWork_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("createdId");
+    QTest::addColumn<QStringList>("topics");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("kind"); // -1: no signal
+
+    QTest::newRow("copied") << "7#楼"
+                            << "w9" << QStringList {"newExcel 7#楼|tplA|formB|closed"} << QStringList() << 0;
+    QTest::newRow("create fails") << "7#楼"
+                                  << "" << QStringList {"newExcel 7#楼|tplA|formB|closed", "delWork n1", "delWork n2"}
+                                  << QStringList {"创建作业失败"} << -1;
+    QTest::newRow("no position") << ""
+                                 << "w9" << QStringList() << QStringList {"请填写作业部位"} << -1;
+}
+
+void tst_ProjWorkEdit::copyWork()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, createdId);
+    QFETCH(QStringList, topics);
+    QFETCH(QStringList, messages);
+    QFETCH(int, kind);
+
+    setSavedStandard(1);
+    setCreateReply(createdId);
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkInfo work;
+    work.id = QStringLiteral("w1");
+    work.BreakDown = QStringLiteral("钢筋");
+    work.WorkPosition = QStringLiteral("1#楼");
+    work.create_date = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
+    work.RelationTables = QStringList {"formB", "tplA"};
+    work.table_id = QStringLiteral("tA,tB");
+    YDKProjWorkEdit editor(fixture->project.get(), work);
+    QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);
+    // The copy dialog runs modally: fill it in and confirm from inside its loop.
+    QTimer::singleShot(0, &editor, [&] {
+        QVERIFY(editor.copyPositionEdit());
+        editor.copyPositionEdit()->setText(position);
+        for (QPushButton *button : editor.copyPositionEdit()->parentWidget()->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("确定"))
+                button->click();
+        }
+    });
+    editor.doShowCopyWorkWidget();
+    QCOMPARE(m_workspace->log, topics);
+    QCOMPARE(m_boxes->texts(), messages);
+    QCOMPARE(done.count(), kind < 0 ? 0 : 1);
+    if (kind >= 0) {
+        QCOMPARE(done.first().at(0).value<ENEditOKSignal>(), ENEditOKSignal(kind));
+        const auto copy = done.first().at(1).value<YDKProjWorkInfo>();
+        QCOMPARE(copy.id, createdId);
+        QCOMPARE(copy.RelationTables, (QStringList {"formB", "tplA"}));
+        QCOMPARE(copy.table_id, QStringLiteral("n1,n2"));
+        QCOMPARE(copy.create_date.date(), QDate(2024, 3, 5));
+    }
+}
+
+void tst_ProjWorkEdit::positionNeedsSubItem()
+{
+    setSavedStandard(1);
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkEdit editor(fixture->project.get());
+    editor.positionBox()->addItem(QStringLiteral("1#楼"));
+    editor.positionFinished();
+    QVERIFY(m_boxes->texts().isEmpty()); // a new work starts with the custom sub-item
+    YDKProjWorkInfo none; // a sub-item the user never chose
+    YDKProjWorkEdit edited(fixture->project.get(), none);
+    edited.positionBox()->addItem(QStringLiteral("1#楼"));
+    edited.positionFinished();
+    QCOMPARE(m_boxes->texts(), QStringList {QStringLiteral("请选择分项")});
+    QCOMPARE(edited.positionBox()->count(), 0);
 }
 
 QTEST_MAIN(tst_ProjWorkEdit)
