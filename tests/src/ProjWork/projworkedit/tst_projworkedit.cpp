@@ -137,6 +137,7 @@ private slots:
 
     void standardChoice_data();
     void standardChoice();
+    void standardSavedWithoutRecord();
     void standardSwitchUsesCachedFile();
     void divisionDownloadFails();
     void subItemButtons();
@@ -301,6 +302,18 @@ void tst_ProjWorkEdit::standardChoice()
         QCOMPARE(checkedTexts(editor.subItemGroup()), QStringList {QStringLiteral("自定义")});
     }
     QCOMPARE(savedStandard(), standard);
+}
+
+void tst_ProjWorkEdit::standardSavedWithoutRecord()
+{
+    // A first start: no settings file at all. The standard starts national and is kept.
+    auto fixture = makeWorkProject({kNational, kLocal});
+    {
+        YDKProjWorkEdit editor(fixture->project.get());
+        QCOMPARE(editor.standard(), 1);
+        editor.standardGroup()->button(0)->click();
+    }
+    QCOMPARE(savedStandard(), 0);
 }
 
 void tst_ProjWorkEdit::standardSwitchUsesCachedFile()
