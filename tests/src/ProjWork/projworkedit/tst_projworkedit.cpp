@@ -575,6 +575,10 @@ void tst_ProjWorkEdit::saveExistingWork_data()
     QTest::newRow("1 position only, no tables")
         << QStringList() << QStringList() << "2#楼" << QStringList() << "null" << QStringList {"4", "2"}
         << QStringList {"proj/updateProWork"} << "null";
+    // The placeholder is no table: the new ones are related among themselves, nothing is closed.
+    QTest::newRow("4 added to a work without tables")
+        << QStringList() << QStringList {"钢筋加工检验批"} << "1#楼" << QStringList {"newExcel 1#楼|tplC||open"} << "n1"
+        << QStringList {"4", "2"} << QStringList {"table/saveTableRelationsUsr", "proj/updateProWork"} << "null";
 }
 
 void tst_ProjWorkEdit::saveExistingWork()
