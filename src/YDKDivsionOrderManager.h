@@ -1,21 +1,32 @@
 // The process-wide order of the divisions of the last division tree read: position in the
-// division list -> division name.
+// division list -> division name. Lives from first use to the end of the process.
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
-class YDKDivsionOrderManager
+#include <memory>
+
+class YDKDivsionOrderManager : public QObject
 {
+    Q_OBJECT
 public:
     static YDKDivsionOrderManager *instance();
-    static void release();
 
-    void setOrder(const QHash<int, QString> &order) { m_order = order; }
-    const QHash<int, QString> &order() const { return m_order; }
+    // Replaces the table; kept until the next division tree is read.
+    void setOrderTable(const QHash<int, QString> &table);
+    const QHash<int, QString> &orderTable() const { return *m_orderTable; }
+
+    // order(a) - order(b): negative when a stands before b. A name the table does not hold
+    // has order 0, the same as the first record.
+    int compare(const QString &a, const QString &b) const;
 
 private:
-    YDKDivsionOrderManager() = default;
+    YDKDivsionOrderManager();
 
-    QHash<int, QString> m_order;
+    // The position of name; with several records of one name, the first of them.
+    int order(const QString &name) const;
+
+    std::unique_ptr<QHash<int, QString>> m_orderTable;
 };

@@ -1,22 +1,37 @@
-// The form of a project's common positions: the floor, pipeline and element positions the
-// document service holds for the project.
+// The common positions of a project: floors, pipeline segments and building elements, each in
+// a one-column table. Floor and segment names can be generated in series; confirming replaces
+// the project's positions on the document service with the three tables.
 #pragma once
 
 #include "YDKWidget.h"
 
-class QListWidget;
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractButton;
+class QTableWidget;
+class YDKSiteSettingForm;
 
 class YDKSiteSettingFrm : public YDKWidget
 {
     Q_OBJECT
 public:
     explicit YDKSiteSettingFrm(QWidget *parent = nullptr);
+    ~YDKSiteSettingFrm() override;
 
     void setProjectId(const QString &projectId) { m_projectId = projectId; }
-    // Reads the three kinds of positions of the project and shows them.
-    void initPositions();
+    // Reads the three kinds of positions of the project and sets the generators' defaults.
+    void loadPositions();
 
-    QListWidget *positionList(int kind) const { return m_lists[kind]; }
+    // Generators of the segment table; each reports whether it generated.
+    bool generateSimpleSegments();
+    bool checkAdvancedStyle();
+    void generateAdvancedSegments(const QString &rest);
+    // Numbers to circled symbols or back, as the box says.
+    void convertCircledNumbers();
+
+    const YDKSiteSettingForm &form() const { return *m_ui; }
 
 signals:
     void closeWidget();
@@ -24,7 +39,38 @@ signals:
     void updateChoseCombo();
     void updateDialogHeight(int delta, int direction);
 
+public slots:
+    void on_floorButton_clicked();
+    void addTableWidget();
+    void clearTableWidget(bool checked = false);
+    void on_simplePipLineRadioButton_clicked();
+    void on_advancedPipLineRadioButton_clicked();
+    void on_pipeLineButton_clicked();
+    void setFloorEnable(bool checked);
+    void on_directPipLineRadioButton_clicked();
+    void on_autoCircleCheckBox_clicked();
+    void on_intervalChatcomboBox_currentIndexChanged(int index);
+    void on_speCharButton_clicked();
+    void delTableWidget();
+    void on_okButton_clicked();
+    void closeFrm();
+    void changeDlgHeight();
+    void insertSpeChar(const QString &character);
+    void setEnableSpeBtn(bool enabled);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QTableWidget *tableOfButton(QObject *button) const;
+    QString numberText(int k, bool upper) const;
+    // Sends the tables; false (with the user told) when the service did not take them all.
+    bool savePositions();
+
+    std::unique_ptr<YDKSiteSettingForm> m_ui;
     QString m_projectId;
-    QListWidget *m_lists[3];
+    QTableWidget *m_targetTable = nullptr;
+    QAbstractButton *m_segmentMode = nullptr;
+    // The open special-character frame; it must go before the form it writes to.
+    QPointer<QWidget> m_speCharFrame;
 };

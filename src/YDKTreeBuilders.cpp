@@ -158,5 +158,5 @@ void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &att
             detached.append(item);
     }
     qDeleteAll(detached);
-    YDKDivsionOrderManager::instance()->setOrder(order);
+    YDKDivsionOrderManager::instance()->setOrderTable(order);
 }

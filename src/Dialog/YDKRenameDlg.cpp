@@ -114,7 +114,16 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     main->addLayout(buttonRow);
 }
 
-YDKRenameDlg::~YDKRenameDlg() = default;
+YDKRenameDlg::~YDKRenameDlg()
+{
+    // Its picker re-enables our button as it dies: let that happen while we are still whole.
+    delete m_speCharFrame;
+    // Children going later (focus moving off the name field, a chooser closing) must not call
+    // back into a dialog that is no longer whole.
+    m_nameEdit->removeEventFilter(this);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 bool YDKRenameDlg::eventFilter(QObject *watched, QEvent *event)
 {
@@ -209,6 +218,7 @@ void YDKRenameDlg::showSpeChar()
     connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKRenameDlg::insertSpeChar);
     connect(picker, &YDKSpecialCharDlg::enableBtn, this, &YDKRenameDlg::setEnableSpeBtn);
     frame->show();
+    m_speCharFrame = frame;
     m_specialCharButton->setEnabled(false);
 }
 

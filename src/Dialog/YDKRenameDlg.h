@@ -5,6 +5,8 @@
 
 #include "YDKWidget.h"
 
+#include <QPointer>
+
 #include <QStringList>
 
 class QPushButton;
@@ -44,6 +46,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPointer<QWidget> m_speCharFrame; // the open special-character picker, if any
     void reloadPositions();
     void confirm();
 

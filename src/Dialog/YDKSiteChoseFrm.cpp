@@ -84,7 +84,7 @@ void YDKSiteChoseFrm::positionFrm()
     frame.setWindowFlags(frame.windowFlags() | Qt::Tool);
     YDKSiteSettingFrm settings(this);
     settings.setProjectId(m_projectId);
-    settings.initPositions();
+    settings.loadPositions();
     frame.setContentWidget(&settings);
     frame.setTitle(QStringLiteral("部位设置"));
     connect(&settings, &YDKSiteSettingFrm::closeWidget, &frame, &QWidget::close);

@@ -204,7 +204,7 @@ void tst_TreeBuilders::divisionTree()
     QCOMPARE(attached.value("12"), QStringLiteral("A-B"));
     QCOMPARE(attached.value("1"), QStringLiteral("旧"));
 
-    const QHash<int, QString> order = YDKDivsionOrderManager::instance()->order();
+    const QHash<int, QString> order = YDKDivsionOrderManager::instance()->orderTable();
     QCOMPARE(order.size(), 6);
     QCOMPARE(order.value(0), QStringLiteral("地基与基础"));
     QCOMPARE(order.value(1), QStringLiteral("土方"));
@@ -225,13 +225,13 @@ void tst_TreeBuilders::divisionTreeRefused()
 {
     QFETCH(QByteArray, json);
     const QHash<int, QString> before {{0, QStringLiteral("保留")}};
-    YDKDivsionOrderManager::instance()->setOrder(before);
+    YDKDivsionOrderManager::instance()->setOrderTable(before);
     QStandardItemModel model;
     QHash<QString, QString> attached;
     divisionTreeToModel(&model, attached, json);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(attached.isEmpty());
-    QCOMPARE(YDKDivsionOrderManager::instance()->order(), before);
+    QCOMPARE(YDKDivsionOrderManager::instance()->orderTable(), before);
 }
 
 QTEST_MAIN(tst_TreeBuilders)

@@ -76,6 +76,7 @@ private slots:
     void cancel();
     void specialCharacterTarget();
     void pickerDisablesButton();
+    void closingWithPickerOpen();
     void layoutWithAndWithoutPositions();
 };
 
@@ -265,6 +266,18 @@ void tst_RenameDialog::pickerDisablesButton()
     frame->close();
     QTRY_VERIFY(guard.isNull());
     QVERIFY(dialog.specialCharButton()->isEnabled());
+}
+
+void tst_RenameDialog::closingWithPickerOpen()
+{
+    // The picker re-enables the dialog's button as it goes; the dialog must still be whole then.
+    auto *dialog = new YDKRenameDlg(QStringLiteral("表"), QStringLiteral("p1"), false);
+    dialog->show();
+    dialog->showSpeChar();
+    QPointer<YDKSpecialCharDlg> picker(dialog->findChild<YDKSpecialCharDlg *>());
+    QVERIFY(picker);
+    delete dialog;
+    QVERIFY(picker.isNull());
 }
 
 void tst_RenameDialog::layoutWithAndWithoutPositions()
