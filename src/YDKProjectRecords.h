@@ -123,6 +123,15 @@ struct YDKProjWorkInfo
     bool visible = false;
 };
 
+// What the work editor or a works-list row did with a work, as the works list applies it.
+enum ENEditOKSignal {
+    NewWorkWithTables = 0,
+    NewWork = 1,
+    ClosedUnchanged = 2,
+    WorkDeleted = 3,
+    WorkUpdated = 4,
+};
+
 struct YDKPosition
 {
     int posType = 0;

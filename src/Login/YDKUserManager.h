@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,11 @@ public:
     // The cities of a province code; one empty entry for a code below 0.
     QStringList getCities(int province) const;
 
+    // The program's main window, registered by the window itself; null before that and after
+    // it was destroyed. Windows that ask for the project window signal through it.
+    QObject *getMainWindow() const { return m_mainWindow; }
+    void setMainWindow(QObject *mainWindow) { m_mainWindow = mainWindow; }
+
 signals:
     // The account was used elsewhere; listening service waits end on it.
     void forceLogout();
@@ -57,4 +63,5 @@ private:
     int m_loginState = NotLoggedIn;
     std::unique_ptr<QMap<int, QStringList>> m_provinceCities;
     YDKMemberInfo m_member;
+    QPointer<QObject> m_mainWindow;
 };
