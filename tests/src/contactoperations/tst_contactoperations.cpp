@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
@@ -11,26 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 struct Operation
 {
@@ -156,8 +137,7 @@ void tst_ContactOperations::initTestCase()
 {
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_ContactOperations::init()
@@ -165,12 +145,12 @@ void tst_ContactOperations::init()
     m_store.reset(new DocumentStore);
     m_store->install(m_double.document());
     m_double.document().clearCalls();
-    s_messages.clear();
+    DebugLog::messages().clear();
 }
 
 void tst_ContactOperations::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -273,7 +253,7 @@ void tst_ContactOperations::failureValues()
     QFETCH(QStringList, log);
     script(op, reply, status);
     QCOMPARE(run(op), result);
-    QCOMPARE(s_messages, log);
+    QCOMPARE(DebugLog::messages(), log);
 }
 
 void tst_ContactOperations::resultMapping_data()

@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
@@ -10,26 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 const QString kApi = QStringLiteral("/api/v2/interface/sytz/");
 const QString kConcrete = QStringLiteral("混凝土");
@@ -128,8 +109,7 @@ void tst_LedgerOperations::initTestCase()
 {
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_LedgerOperations::init()
@@ -140,12 +120,12 @@ void tst_LedgerOperations::init()
     project.id = QStringLiteral("p1");
     m_store->addProject(project);
     m_double.document().clearCalls();
-    s_messages.clear();
+    DebugLog::messages().clear();
 }
 
 void tst_LedgerOperations::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -159,9 +139,9 @@ void tst_LedgerOperations::loadRequest()
     QCOMPARE(request.target, "/api/v2/interface/sytz/getInfo_all?projid=p1&lb=" + percent(kConcrete));
     QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
     QVERIFY(m_double.document().calls().first().tokenValid);
-    QCOMPARE(s_messages.first(),
+    QCOMPARE(DebugLog::messages().first(),
         "get sytz request All url : " + m_double.document().baseUrl() + QString::fromLatin1(request.target) + "\r\n");
-    QCOMPARE(s_messages.last(), QStringLiteral("valueData type :  4"));
+    QCOMPARE(DebugLog::messages().last(), QStringLiteral("valueData type :  4"));
 }
 
 void tst_LedgerOperations::load_data()
@@ -220,7 +200,7 @@ void tst_LedgerOperations::loadRefused()
     QVERIFY(!YDKServerManager::instance()->getTestAccountAll(QStringLiteral("p1"), kConcrete, &model));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.data(model.index(1, Part)).toString(), QStringLiteral("kept"));
-    QVERIFY2(s_messages.last().startsWith(log), qPrintable(s_messages.last()));
+    QVERIFY2(DebugLog::messages().last().startsWith(log), qPrintable(DebugLog::messages().last()));
 }
 
 void tst_LedgerOperations::add_data()
@@ -303,7 +283,7 @@ void tst_LedgerOperations::updateForm()
             + percent("150×150×150") + "&strength=C30&group=3&make_date=2024-03-01%2000%3A00%3A00&lq=" + age
             + "&temperature=10%2C12.5&check_date=2024-03-29%2010%3A00%3A00&is_check=true&report_date=" + reportSent
             + "&strength_code=35.2&is_qualified=true&report_no=a%26b%3Dc&actStreng=36&is_add=" + addSent);
-    QVERIFY(s_messages.contains("updata sytz responce : {\"state\":\"200\"}"));
+    QVERIFY(DebugLog::messages().contains("updata sytz responce : {\"state\":\"200\"}"));
 }
 
 void tst_LedgerOperations::confirmation_data()
@@ -335,8 +315,8 @@ void tst_LedgerOperations::confirmation()
     QCOMPARE(client->delTestAccount(QStringLiteral("s&1")), done);
     QCOMPARE(m_double.document().calls().last().request.body, QByteArray("sytzid=s%261"));
     if (status == 500) {
-        QVERIFY(s_messages.contains(QStringLiteral("del responce error : 401 ") + QStringLiteral("Error transferring ")
-            + m_double.document().baseUrl()
+        QVERIFY(DebugLog::messages().contains(QStringLiteral("del responce error : 401 ")
+            + QStringLiteral("Error transferring ") + m_double.document().baseUrl()
             + QStringLiteral("/api/v2/interface/sytz/delInfo - server replied: "
                              "Internal Server Error\r\n")));
     }

@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
@@ -14,27 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-// The test environment turns debug output off; the client's log lines are debug lines.
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 struct Operation
 {
@@ -231,8 +211,7 @@ void tst_ProjectOperations::initTestCase()
 {
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_ProjectOperations::init()
@@ -240,12 +219,12 @@ void tst_ProjectOperations::init()
     m_store.reset(new DocumentStore);
     m_store->install(m_double.document());
     m_double.document().clearCalls();
-    s_messages.clear();
+    DebugLog::messages().clear();
 }
 
 void tst_ProjectOperations::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -372,7 +351,7 @@ void tst_ProjectOperations::failureValues()
     script(op, reply, status);
     QCOMPARE(run(op), result);
     // Operations that log every reply write their lines after the network check.
-    QStringList seen = s_messages;
+    QStringList seen = DebugLog::messages();
     seen.erase(std::remove_if(seen.begin(), seen.end(),
                    [](const QString &line) {
                        return line.startsWith("AddTreeNode:: ") || line.startsWith("ChangeDiyParentNode:: {")
@@ -536,7 +515,7 @@ void tst_ProjectOperations::replyLogs()
     QFETCH(QStringList, log);
     script(op, reply);
     run(op);
-    QCOMPARE(s_messages, log);
+    QCOMPARE(DebugLog::messages(), log);
 }
 
 void tst_ProjectOperations::createProjectFollowUp()

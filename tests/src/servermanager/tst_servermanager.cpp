@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
 #include "ServiceDouble.h"
@@ -12,27 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-// The test environment turns debug output off; the client's failure lines are debug lines.
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 const QString kCheckNamePath = QStringLiteral("/api/v2/interface/proj/checkName");
 
@@ -68,13 +48,12 @@ void tst_ServerManager::initTestCase()
 {
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_ServerManager::init()
 {
-    s_messages.clear();
+    DebugLog::messages().clear();
     m_double.document().clearCalls();
 }
 
@@ -85,7 +64,7 @@ void tst_ServerManager::cleanup()
 
 void tst_ServerManager::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -124,7 +103,7 @@ void tst_ServerManager::checkNameResults()
     QFETCH(QStringList, log);
     m_double.document().setRawReply(kCheckNamePath, encrypted ? DoubleCrypto::documentReply(body) : body, status);
     QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u1"), QStringLiteral("工程")), result);
-    QCOMPARE(s_messages, log);
+    QCOMPARE(DebugLog::messages(), log);
     QCOMPARE(m_double.document().calls().size(), 1);
     const DoubleHttpRequest &request = m_double.document().calls().first().request;
     QCOMPARE(request.method, QByteArray("GET"));
@@ -201,7 +180,7 @@ void tst_ServerManager::serviceNeverAnswers()
     clock.start();
     QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u"), QStringLiteral("n")), 2);
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(s_messages, QStringList {"checkName reply error:: 5"});
+    QCOMPARE(DebugLog::messages(), QStringList {"checkName reply error:: 5"});
 }
 
 void tst_ServerManager::serviceDown()
@@ -216,7 +195,7 @@ void tst_ServerManager::serviceDown()
     const int result = YDKServerManager::instance()->checkName(QStringLiteral("u"), QStringLiteral("n"));
     qputenv(variable.constData(), m_double.document().baseUrl().toLatin1());
     QCOMPARE(result, 2);
-    QCOMPARE(s_messages, QStringList {"checkName reply error:: 1"});
+    QCOMPARE(DebugLog::messages(), QStringList {"checkName reply error:: 1"});
 }
 
 void tst_ServerManager::decryptResponse_data()
@@ -313,7 +292,7 @@ void tst_ServerManager::positionsOfKind()
     QCOMPARE(call.request.method, QByteArray("GET"));
     QCOMPARE(call.request.queryValue(QStringLiteral("proid")), QStringLiteral("p#1 &x"));
     QCOMPARE(call.request.queryValue(QStringLiteral("cj")), QStringLiteral("floor"));
-    const QStringList errors = s_messages.filter(QStringLiteral("getPosition reply error::"));
+    const QStringList errors = DebugLog::messages().filter(QStringLiteral("getPosition reply error::"));
     QCOMPARE(errors.size(), status == 200 ? 0 : 1);
 }
 

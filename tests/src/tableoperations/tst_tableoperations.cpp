@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
@@ -15,27 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-// The test environment turns debug output off; the client's log lines are debug lines.
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 enum class Service { Document, Weather };
 
@@ -186,8 +166,7 @@ void tst_TableOperations::initTestCase()
     qputenv(serviceUrlVariable(YDKService::Weather).toLatin1().constData(), m_double.weather().baseUrl().toLatin1());
     m_tableFile = tableFileBytes("<sheet>表</sheet>", "<config/>");
     QVERIFY(!m_tableFile.isEmpty());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_TableOperations::init()
@@ -201,7 +180,7 @@ void tst_TableOperations::init()
     m_store->installWeather(m_double.weather());
     m_double.document().clearCalls();
     m_double.weather().clearCalls();
-    s_messages.clear();
+    DebugLog::messages().clear();
 }
 
 void tst_TableOperations::cleanup()
@@ -211,7 +190,7 @@ void tst_TableOperations::cleanup()
 
 void tst_TableOperations::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -491,7 +470,7 @@ void tst_TableOperations::failureValues()
     if (status == 200) {
         const QStringList always {"download url : ", "responce size : ", "download responce : ", "download size : ",
             "ChangeParentNode:: ", "get template url : ", "get template responce : ", "responce json error :"};
-        for (const QString &line : qAsConst(s_messages)) {
+        for (const QString &line : qAsConst(DebugLog::messages())) {
             const bool expected
                 = std::any_of(always.begin(), always.end(), [&](const QString &p) { return line.startsWith(p); });
             QVERIFY2(expected, qPrintable(line));
@@ -653,12 +632,12 @@ void tst_TableOperations::logLines()
     QFETCH(QStringList, log);
     script(op, reply, status);
     run(op);
-    QCOMPARE(s_messages.size(), log.size());
+    QCOMPARE(DebugLog::messages().size(), log.size());
     for (int i = 0; i < log.size(); ++i) {
         const QString &want = log.at(i);
-        const bool matches
-            = want.endsWith('*') ? s_messages.at(i).startsWith(want.chopped(1)) : s_messages.at(i) == want;
-        QVERIFY2(matches, qPrintable(s_messages.at(i) + " <> " + want));
+        const bool matches = want.endsWith('*') ? DebugLog::messages().at(i).startsWith(want.chopped(1))
+                                                : DebugLog::messages().at(i) == want;
+        QVERIFY2(matches, qPrintable(DebugLog::messages().at(i) + " <> " + want));
     }
 }
 

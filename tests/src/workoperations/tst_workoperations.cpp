@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
@@ -13,26 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList s_messages;
-QtMessageHandler s_previousHandler = nullptr;
-QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtDebugMsg)
-        s_messages.append(text);
-    else
-        s_previousHandler(type, context, text);
-}
-
-void enableDefaultDebug(QLoggingCategory *category)
-{
-    if (s_previousFilter)
-        s_previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
 
 struct Operation
 {
@@ -193,8 +174,7 @@ void tst_WorkOperations::initTestCase()
 {
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    s_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-    s_previousHandler = qInstallMessageHandler(captureMessage);
+    DebugLog::install();
 }
 
 void tst_WorkOperations::init()
@@ -202,7 +182,7 @@ void tst_WorkOperations::init()
     m_store.reset(new DocumentStore);
     m_store->install(m_double.document());
     m_double.document().clearCalls();
-    s_messages.clear();
+    DebugLog::messages().clear();
 }
 
 void tst_WorkOperations::cleanup()
@@ -212,7 +192,7 @@ void tst_WorkOperations::cleanup()
 
 void tst_WorkOperations::cleanupTestCase()
 {
-    qInstallMessageHandler(s_previousHandler);
+    DebugLog::uninstall();
     YDKServerManager::releaseInstance();
     YDKUserManager::releaseInstance();
 }
@@ -370,11 +350,11 @@ void tst_WorkOperations::failureValues()
     QFETCH(QString, result);
     QFETCH(QStringList, log);
     QCOMPARE(YDKPositionManager::instance()->positionList(QStringLiteral("p1"), false), nullptr);
-    s_messages.clear();
+    DebugLog::messages().clear();
     script(op, reply, status);
     QCOMPARE(run(op), result);
     if (status != 200)
-        QCOMPARE(s_messages, log);
+        QCOMPARE(DebugLog::messages(), log);
 }
 
 void tst_WorkOperations::resultMapping_data()
