@@ -106,7 +106,7 @@ void YDKProjWorkWidget::buildWidgets()
     m_backButton = new QPushButton(QIcon(QStringLiteral(":/res/Icons/goback.png")), QStringLiteral("返回"), m_topBar);
     m_backButton->setIconSize(QSize(24, 24));
     m_backButton->setFixedSize(76, 26);
-    m_backButton->setStyleSheet(QStringLiteral("QPushButton{background: transparent}"));
+    m_backButton->setStyleSheet(QStringLiteral("QPushButton{background: transparent; border: none}"));
     connect(m_backButton, &QPushButton::clicked, this, [] { showProjectWindow(); });
     m_countLabel = new QLabel(m_topBar);
     m_countLabel->setStyleSheet(QStringLiteral("QLabel{color: #DDA073;border: 0px}"));
