@@ -2,6 +2,7 @@
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
+#include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-struct Operation
-{
-    const char *name;
-    const char *path;
-    bool aes;
-};
+using Operation = ServiceOperation;
 
 const Operation kOperations[] = {
     {"getContactList", "contact/getContactList", true},
@@ -30,21 +26,12 @@ const Operation kOperations[] = {
 
 const Operation &operation(const QString &name)
 {
-    for (const Operation &op : kOperations) {
-        if (name == QLatin1String(op.name))
-            return op;
-    }
-    qFatal("unknown operation");
+    return findOperation(kOperations, name);
 }
 
 QString pathOf(const QString &name)
 {
-    return QLatin1String("/api/v2/interface/") + QLatin1String(operation(name).path);
-}
-
-QByteArray percent(const QString &text)
-{
-    return QUrl::toPercentEncoding(text);
+    return documentPath(operation(name).path);
 }
 
 // A contact with every field set; the texts carry the characters a form or JSON text could

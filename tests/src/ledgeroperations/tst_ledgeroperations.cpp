@@ -2,6 +2,7 @@
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
+#include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
@@ -14,11 +15,6 @@ namespace {
 
 const QString kApi = QStringLiteral("/api/v2/interface/sytz/");
 const QString kConcrete = QStringLiteral("混凝土");
-
-QByteArray percent(const QString &text)
-{
-    return QUrl::toPercentEncoding(text);
-}
 
 // One row as "entry id|serial|part|quantity|...|add flag": the stored values, not the shown ones.
 QString rowText(const YDKTestAccountModel &model, int row)

@@ -2,6 +2,7 @@
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
+#include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-struct Operation
-{
-    const char *name;
-    const char *path;
-    bool aes;
-};
+using Operation = ServiceOperation;
 
 const Operation kOperations[] = {
     {"createProject", "proj/createProject", true},
@@ -44,16 +40,12 @@ const Operation kOperations[] = {
 
 const Operation &operation(const QString &name)
 {
-    for (const Operation &op : kOperations) {
-        if (name == QLatin1String(op.name))
-            return op;
-    }
-    qFatal("unknown operation");
+    return findOperation(kOperations, name);
 }
 
 QString pathOf(const QString &name)
 {
-    return QLatin1String("/api/v2/interface/") + QLatin1String(operation(name).path);
+    return documentPath(operation(name).path);
 }
 
 QString quoted(const QString &text)
@@ -168,11 +160,6 @@ QString run(const QString &name)
     return QStringLiteral("?");
 }
 
-QString percent(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
 } // namespace
 
 class tst_ProjectOperations : public QObject
@@ -243,8 +230,8 @@ void tst_ProjectOperations::requestFrames_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("contentType");
     const QByteArray api = "/api/v2/interface/";
-    const QByteArray project = percent(QStringLiteral("建筑工程")).toLatin1();
-    const QByteArray beijing = percent(QStringLiteral("北京市")).toLatin1();
+    const QByteArray project = percentText(QStringLiteral("建筑工程")).toLatin1();
+    const QByteArray beijing = percentText(QStringLiteral("北京市")).toLatin1();
     QTest::newRow("createProject") << "createProject" << QByteArray("GET")
                                    << api + "proj/createProject?hy=" + project + "&location=" + beijing
             + "&name=A0x0023B&userid=u1&model_tree_ids=t1_t2"

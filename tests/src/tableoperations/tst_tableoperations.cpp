@@ -2,6 +2,7 @@
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "Login/YDKUserManager.h"
+#include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKFileReplacer.h"
@@ -55,11 +56,7 @@ const Operation kOperations[] = {
 
 const Operation &operation(const QString &name)
 {
-    for (const Operation &op : kOperations) {
-        if (name == QLatin1String(op.name))
-            return op;
-    }
-    qFatal("unknown operation");
+    return findOperation(kOperations, name);
 }
 
 QString quoted(const QString &text)
@@ -82,11 +79,6 @@ QString mapText(const QMultiMap<QString, QString> &map)
         parts << it.key() + '=' + it.value();
     std::sort(parts.begin(), parts.end());
     return QLatin1Char('{') + parts.join(',') + QLatin1Char('}');
-}
-
-QString percent(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QByteArray contents(const QString &path)
@@ -309,7 +301,7 @@ void tst_TableOperations::requestFrames_data()
     const QByteArray company = "/api/v4/qcompanyproject/";
     const QByteArray get = "GET", post = "POST";
     // "#" and "&" reach the service as "%23" and "%26"; "%" and "+" survive as well.
-    const QByteArray tableName = percent(QStringLiteral("表")).toLatin1() + "%231%262%20%25%2B";
+    const QByteArray tableName = percentText(QStringLiteral("表")).toLatin1() + "%231%262%20%25%2B";
     const QByteArray tableFile = m_tableFile;
     QTest::newRow("getProjTables") << "getProjTables" << get << api + "table/getProTable?projid=p1&random=123"
                                    << QByteArray() << none << true;
@@ -332,7 +324,7 @@ void tst_TableOperations::requestFrames_data()
                                  << true;
     QTest::newRow("editTableName") << "editTableName" << post
                                    << api + "table/editTableName?table_id=t1&table_name="
-            + percent(QStringLiteral("新")).toLatin1() + "%23%26" + percent(QStringLiteral("名")).toLatin1()
+            + percentText(QStringLiteral("新")).toLatin1() + "%23%26" + percentText(QStringLiteral("名")).toLatin1()
                                    << QByteArray() << form << true;
     QTest::newRow("changeTableParent") << "changeTableParent" << post
                                        << api + "table/changeParentNode?tableid=t1&pid=f2" << QByteArray() << form
@@ -356,7 +348,7 @@ void tst_TableOperations::requestFrames_data()
                                       << form << true;
     QTest::newRow("downloadDivisionTree")
         << "downloadDivisionTree" << get
-        << api + "jianyanpi/getJyp?jyp_type=2&location=" + percent(regionName(33)).toLatin1() << QByteArray() << form
+        << api + "jianyanpi/getJyp?jyp_type=2&location=" + percentText(regionName(33)).toLatin1() << QByteArray() << form
         << true;
     QTest::newRow("checkProjBinded") << "checkProjBinded" << get << company + "findCompanyIdByProId?pro_id=p1"
                                      << QByteArray() << form << false;
@@ -365,7 +357,7 @@ void tst_TableOperations::requestFrames_data()
                                         << company
             + "createQcompanyprojectForBind?company_id=c1&pro_id=p1"
               "&initiator_type=1&tel_project=138&name_project="
-            + percent(QStringLiteral("工程&1")).toLatin1()
+            + percentText(QStringLiteral("工程&1")).toLatin1()
                                         << QByteArray() << form << false;
     QTest::newRow("unbindCompanyProject") << "unbindCompanyProject" << post
                                           << company
@@ -376,7 +368,7 @@ void tst_TableOperations::requestFrames_data()
                                     << QByteArray() << octets << true;
     QTest::newRow("getAvgTemplate") << "getAvgTemplate" << get
                                     << "/api/v1/interface/weather/getPeriodWeatherOfEverage?location="
-            + percent(QStringLiteral("武汉")).toLatin1() + "&startDate=2026-01-01&endDate=2026-01-03"
+            + percentText(QStringLiteral("武汉")).toLatin1() + "&startDate=2026-01-01&endDate=2026-01-03"
                                     << QByteArray() << form << false;
 }
 
