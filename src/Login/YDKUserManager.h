@@ -1,18 +1,11 @@
-// The process-wide user session: who is logged in (login name, ticket, user id, member record)
-// and the login state. The service clients read the identity from it and the project
-// operations listen to its forced logout. The saved login settings, the login thread and the
-// periodic status check join it with the login window.
+// The process-wide user manager: the logged-in user and the login machinery around it. The
+// state itself is the session (YDKUserSession) that the service clients and the project model
+// read; the manager reads and writes it and forwards its forced logout to it.
 #pragma once
 
-#include "YDKMemberInfo.h"
+#include "YDKUserSession.h"
 
-#include <QMap>
 #include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
 
 class YDKUserManager : public QObject
 {
@@ -21,47 +14,38 @@ public:
     static YDKUserManager *instance();
     static void releaseInstance();
 
-    QString getUserName() const;
-    void setUserName(const QString &userName);
-    QString getTicket() const;
-    void setTicket(const QString &ticket);
+    QString getUserName() const { return session()->getUserName(); }
+    void setUserName(const QString &userName) { session()->setUserName(userName); }
+    QString getTicket() const { return session()->getTicket(); }
+    void setTicket(const QString &ticket) { session()->setTicket(ticket); }
     // The user id while logged in; throws YDKException("用户未登录") otherwise.
-    QString getUserId() const;
-    void setUserId(const QString &userId);
+    QString getUserId() const { return session()->getUserId(); }
+    void setUserId(const QString &userId) { session()->setUserId(userId); }
 
-    bool isLogin() const;
-    void markLoggedIn();
-    void logout();
+    bool isLogin() const { return session()->isLogin(); }
+    void markLoggedIn() { session()->markLoggedIn(); }
+    void logout() { session()->logout(); }
 
-    YDKMemberInfo *memberInfo();
-    void setMemberInfo(const YDKMemberInfo &member);
+    YDKMemberInfo *memberInfo() { return session()->memberInfo(); }
+    void setMemberInfo(const YDKMemberInfo &member) { session()->setMemberInfo(member); }
 
-    // Forwards to the document service's name check: 1 free, 0 taken, 2 unreachable,
-    // 3 not valid.
-    int checkProjectName(const QString &userId, const QString &projectName);
-    // The cities of a province code; one empty entry for a code below 0.
-    QStringList getCities(int province) const;
+    // 1 free, 0 taken, 2 unreachable, 3 not valid.
+    int checkProjectName(const QString &userId, const QString &projectName)
+    {
+        return session()->checkProjectName(userId, projectName);
+    }
+    QStringList getCities(int province) const { return session()->getCities(province); }
 
-    // The program's main window, registered by the window itself; null before that and after
-    // it was destroyed. Windows that ask for the project window signal through it.
-    QObject *getMainWindow() const { return m_mainWindow; }
-    void setMainWindow(QObject *mainWindow) { m_mainWindow = mainWindow; }
+    QObject *getMainWindow() const { return session()->getMainWindow(); }
+    void setMainWindow(QObject *mainWindow) { session()->setMainWindow(mainWindow); }
 
 signals:
-    // The account was used elsewhere; listening service waits end on it.
+    // The account was used elsewhere; the session passes it on to the waits listening to it.
     void forceLogout();
 
 private:
     YDKUserManager();
     ~YDKUserManager() override;
 
-    enum LoginState { NotLoggedIn = 0, LoggingIn = 1, LoggedIn = 2 };
-
-    QString m_userName;
-    QString m_ticket;
-    QString m_userId;
-    int m_loginState = NotLoggedIn;
-    std::unique_ptr<QMap<int, QStringList>> m_provinceCities;
-    YDKMemberInfo m_member;
-    QPointer<QObject> m_mainWindow;
+    static YDKUserSession *session() { return YDKUserSession::current(); }
 };

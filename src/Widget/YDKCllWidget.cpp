@@ -1,5 +1,7 @@
 #include "YDKCllWidget.h"
 
+#include "YDKProject.h"
+
 #include "YDKCllConfig.h"
 
 YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidget *control,

@@ -1,0 +1,51 @@
+#include "YDKProject.h"
+
+#include "RVNBaseUtils.h"
+#include "YDKConstants.h"
+#include "YDKProjectData.h"
+
+namespace {
+
+QString folder(const QString &parent, const QString &name)
+{
+    return parent + name + QLatin1Char('/');
+}
+
+} // namespace
+
+YDKProject::YDKProject(const YDKProjectInfo &info)
+    : m_data(new YDKProjectData(info))
+{
+    m_userPath = folder(folder(exePath(), kProjectsFolder), info.userId);
+    m_projectPath = folder(m_userPath, info.proId);
+    m_readPath = folder(m_projectPath, kReadFolder);
+    m_editPath = folder(m_projectPath, kEditFolder);
+    m_cachePath = folder(m_projectPath, kEditCacheFolder);
+    m_configPath = folder(m_projectPath, kConfigFolder);
+    m_attFilePath = folder(m_projectPath, kAttachmentFolder);
+    m_orignalPath = folder(m_projectPath, kOriginalFolder);
+    for (const QString &path : {m_userPath, m_projectPath, m_readPath, m_editPath, m_cachePath, m_configPath,
+             m_attFilePath, m_orignalPath}) {
+        forceDirectories(path);
+    }
+}
+
+YDKProject::~YDKProject()
+{
+    delete m_data;
+}
+
+YDKProjectInfo YDKProject::projectValuesInfo() const
+{
+    return m_data ? m_data->projectInfo() : YDKProjectInfo();
+}
+
+YDKProjectDetails YDKProject::projectValuesDetails() const
+{
+    return m_data ? m_data->projectDetails() : YDKProjectDetails();
+}
+
+YDKContactListPtr YDKProject::projectValuesContacts() const
+{
+    return m_data ? m_data->contacts() : YDKContactListPtr();
+}

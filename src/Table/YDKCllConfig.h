@@ -1,0 +1,417 @@
+// A table's filling configuration: the XML document stored as the table file's second part,
+// parsed once at construction into typed record lists that the table controller, the editing
+// ribbon, the workspace and the test ledger query. Write-back operations change the document
+// only; writeXml gives the bytes to save. A configuration built with a table name follows the
+// row and column edits of that table published on "ExcelWidget/updateIntelligentize", in its
+// lists and its document alike.
+#pragma once
+
+#include "IRVNXMLDocumentPtr.h"
+#include "IRVNXMLNodePtr.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class YDKProjectSource;
+
+// The second value of a row or column edit message.
+enum class YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
+
+class YDKCllConfig : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct CellPos
+    {
+        int column = 0;
+        int row = 0;
+    };
+
+    struct CellInfo
+    {
+        QString name;
+        int column = 0;
+        int row = 0;
+        int sheet = 0;
+    };
+
+    struct CellValueInfo
+    {
+        QString name;
+        int column = 0;
+        int row = 0;
+        int sheet = 0;
+        QString value;
+    };
+
+    struct CellNumberInfo
+    {
+        QString name;
+        int column = 0;
+        int row = 0;
+        int sheet = 0;
+        int number = 0;
+    };
+
+    // One project-filled cell of a "fillingRule" or "ConstructLog" section; name is the key.
+    struct FillingRuleInfo
+    {
+        QString name;
+        int column = 0;
+        int row = 0;
+        int sheet = 0;
+        QString dropList; // candidates, each followed by "\n"
+        bool userChanged = false;
+        QString value;
+    };
+
+    struct SamplingInfo
+    {
+        QString name;
+        int minimumColumn = 0;
+        int minimumRow = 0;
+        int actualColumn = 0;
+        int actualRow = 0;
+        int recordColumn = 0;
+        int recordRow = 0;
+        int resultColumn = 0;
+        int resultRow = 0;
+        int sheet = 0;
+        int minimumValue = 0;
+        int minimumMin = 0;
+        int minimumLimit = 0;
+        int minimumType = 0;
+        int resultType = 0;
+        int recordValue = 0;
+        int resultValue = 0;
+    };
+
+    // Settings of the original-record table made from one sampling item.
+    struct SamplingRecordInfo
+    {
+        int recordRow = 0;
+        int sheet = 0;
+        int orignalFirst = 0;
+        int orignalSecond = 0;
+        int orignalMode = 0;
+        int minimumColumn = 0;
+        int minimumRow = 0;
+        int actualColumn = 0;
+        int actualRow = 0;
+        QString orignalText;
+    };
+
+    // "jyp-summary": fxname then fbname; "fx-summary": result then conclusion.
+    struct SummaryInfo
+    {
+        QString name;
+        int firstColumn = 0;
+        int firstRow = 0;
+        int secondColumn = 0;
+        int secondRow = 0;
+        int firstSheet = 0;
+        int secondSheet = 0;
+    };
+
+    struct RequestFormInfo
+    {
+        QString name;
+        int jypFxnameColumn = 0;
+        int jypFxnameRow = 0;
+        int jypTableFxnameColumn = 0;
+        int jypTableFxnameRow = 0;
+        int jypFxJypColumn = 0;
+        int jypFxJypRow = 0;
+        int sheet = 0;
+    };
+
+    struct YbjcInfo
+    {
+        QString name;
+        int projColumn = 0;
+        int projRow = 0;
+        int siteColumn = 0;
+        int siteRow = 0;
+        int projSheet = 0;
+    };
+
+    struct GeneralFillingInfo
+    {
+        QString name;
+        int indexColumn = 0;
+        int indexRow = 0;
+        int contentColumn = 0;
+        int contentRow = 0;
+        int creatorColumn = 0;
+        int creatorRow = 0;
+        int createDateColumn = 0;
+        int createDateRow = 0;
+        int fileNumberColumn = 0;
+        int fileNumberRow = 0;
+        int memoColumn = 0;
+        int memoRow = 0;
+    };
+
+    struct MeasuredFormulaInfo
+    {
+        QString name;
+        int column = 0;
+        int row = 0;
+        int sheet = 0;
+        int digits = 0;
+        int passRate = 0;
+        QString data; // the tolerance formula as written
+    };
+
+    struct MeasuredValueInfo
+    {
+        QString tag;
+        QString name;
+        float data = 0;
+    };
+
+    struct MeasuredInfo
+    {
+        QString text;
+        QList<CellInfo> selections;
+        QList<MeasuredFormulaInfo> formulas;
+        QList<CellInfo> randoms;
+        QList<MeasuredValueInfo> values;
+    };
+
+    // One specimen-ledger row: the column of each kind on that row, -1 where it has none.
+    struct CountDisRowInfo
+    {
+        QString text;
+        int row = -1;
+        int indexColumn = -1;
+        int constructSitColumn = -1;
+        int testPiceNumberColumn = -1;
+        int maintainWayColumn = -1;
+        int makerDateColumn = -1;
+        int designStrangColumn = -1;
+        int ageDaysColumn = -1;
+        int actPressStrangColumn = -1;
+        int reachStrangColumn = -1;
+        int docNumberColumn = -1;
+        int stayArrayColumn = -1;
+        int startDateColumn = -1;
+        int endDateColumn = -1;
+    };
+
+    struct CountDisLayout
+    {
+        QString sectionName;
+        CellPos constructSit;
+        CellPos testPiceNumber;
+        CellPos maintainWay;
+        CellPos makerDate;
+        CellPos designStrang;
+        CellPos ageDays;
+        CellPos actPressStrang;
+        CellPos reachStrang;
+        CellPos docNumber;
+        CellPos stayArray;
+        CellPos startDate;
+        CellPos endDate;
+    };
+
+    struct ContentEndRow
+    {
+        int sheet = 0;
+        int row = 0;
+    };
+
+    // Parses xml at once. constructionSite is the name the table was opened under (what the key
+    // "construction-site" offers, and the name row and column edits are addressed to); project
+    // may be null, which leaves project-filled drop lists empty. Bytes that are not XML give an
+    // empty configuration.
+    YDKCllConfig(YDKProjectSource *project, const QByteArray &xml, const QString &constructionSite,
+                 QObject *parent = nullptr);
+    ~YDKCllConfig() override;
+
+    // The key-index key of a measured formula's element. Row, column and sheet are kept apart so
+    // that no two cells share a key; never written to files. Everything that looks formulas up
+    // goes through this.
+    static QString measuredFormulaKey(int row, int column, int sheet);
+
+    // Counts and items. An item query hands out the record itself and throws YDKException
+    // "下标错误" for an index outside the list.
+    int fillingRuleCount() const;
+    FillingRuleInfo &fillingRuleAt(int index);
+    int inspectionLotUnitCount() const;
+    CellValueInfo &inspectionLotUnitAt(int index);
+    int inspectionLotItemCount() const;
+    SamplingInfo &inspectionLotItemAt(int index);
+    int jypSummaryCount() const;
+    SummaryInfo &jypSummaryAt(int index);
+    int jypSummaryCellCount() const;
+    CellValueInfo &jypSummaryCellAt(int index);
+    int fxSummaryCount() const;
+    SummaryInfo &fxSummaryAt(int index);
+    int fxSummaryCellCount() const;
+    CellValueInfo &fxSummaryCellAt(int index);
+    int inspectionResultCount() const;
+    CellNumberInfo &inspectionResultAt(int index);
+    int requestFormCount() const;
+    RequestFormInfo &requestFormAt(int index);
+    int requestFillingCount() const;
+    CellNumberInfo &requestFillingAt(int index);
+    int dateCellCount() const;
+    CellInfo &dateCellAt(int index);
+    int measuredCount() const;
+    MeasuredInfo &measuredAt(int index);
+    // Writes value into the "data" of every measured value element named name (letter case
+    // ignored) and rebuilds those value records from their elements. Only measured values are
+    // looked at, so an element of another section that shares the name is never touched.
+    // -1 and no change when no measured value is named exactly name, 1 otherwise.
+    int setMeasuredValue(const QString &name, float value);
+    // Sorts the records by recordRow first, every time.
+    int samplingRecordCount();
+    SamplingRecordInfo &samplingRecordAt(int index);
+    int tableTitleCellCount() const;
+    CellInfo &tableTitleCellAt(int index);
+    int tableTitleCount() const;
+    YbjcInfo &tableTitleAt(int index);
+    int generalFillingCount() const;
+    GeneralFillingInfo &generalFillingAt(int index);
+    // The entry at that position in ascending row order.
+    CountDisRowInfo &countDisRowAt(int index);
+    CellPos &actPressStrangCellAt(int index);
+    int serialNumberCount() const;
+    CellInfo &serialNumberAt(int index);
+    int constructLogCount() const;
+    FillingRuleInfo &constructLogAt(int index);
+
+    CountDisLayout &countDisLayout() { return m_countDisLayout; }
+    CellPos &tcSummaryCell() { return m_tcSummaryCell; }
+    CellPos &tcContentCell() { return m_tcContentCell; }
+    QList<ContentEndRow> &tcContentEndRows() { return m_tcContentEndRows; }
+
+    // The first end row of the sheet gets the row, which is returned; without one nothing
+    // changes and the number of entries is returned.
+    int setContentEndRow(int sheet, int row);
+
+    // Write-back into the document (the records stay as parsed). Each returns -1 for a key the
+    // configuration does not know and 1 otherwise. "userChanged" is only updated where present.
+    int setElementValue(const QString &key, const QString &value, bool userChanged);
+    // Renames the element to newKey and re-keys it; the old key is dropped unless the two differ
+    // only in letter case. -1 also when newKey is no element name (empty, spaces, markup), which
+    // would make the saved configuration unreadable.
+    int renameElement(const QString &oldKey, const QString &newKey, const QString &value, bool userChanged);
+    int setDigits(const QString &key, int digits);
+    int setPassRate(const QString &key, int rate);
+
+    // Appends the configuration as the table file stores it. When the original bytes held no
+    // document (not XML, or no element), they are appended unchanged instead, so saving a table
+    // never replaces its configuration with a bare declaration.
+    void writeXml(QByteArray &bytes) const;
+
+    // Decimal places (at most 3) of the ends of a range text; -100 when it does not evaluate.
+    int getDecimalNumber(QString range) const;
+    // Names of the project's contacts holding the position (ignoring case), each followed by
+    // "\n", the unit's default contact first.
+    QString contactNamesForPosition(QString position) const;
+    // The drop-list text of a filled cell's key (trailing digits ignored); empty for unknown keys.
+    QString dropListForKey(const QString &key);
+
+    static QString joinLines(const QStringList &items);
+    // Ordered insertion by row, the column breaking ties (for cells arriving in document order).
+    static void insertCellSorted(const CellPos &cell, QList<CellPos> &list);
+    void ensureCountDisRow(int row);
+    void parseTableContent(const IRVNXMLDocumentPtr &document);
+
+public slots:
+    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name equals, exactly,
+    // the non-empty name this configuration was built with (as passed in, before "construction-site"
+    // trims its copy), so other open tables and short-lived configurations are left alone.
+    void updateConfInfo(const QVariantList &values);
+
+private:
+    void parseAll(const QByteArray &xml);
+    void parseFillingRules();
+    void parseRuleSection(const IRVNXMLNodePtr &section, QList<FillingRuleInfo> &list);
+    void parseInspectionLot(const IRVNXMLNodePtr &inspectionLot);
+    void parseSummaries();
+    void parseRequestForm();
+    void parseNumberCells(const IRVNXMLNodePtr &number);
+    void parseMeasured();
+    void parseMeasuredChild(const IRVNXMLNodePtr &child, MeasuredInfo &group);
+    void parseSerialNumbers();
+    void completeMeasuredFormulas();
+    void completeFormulaGroup(int group);
+    void parseConstructLog();
+    void parseTableTitles();
+    void parseGeneralFilling();
+    void parseCountDisRows();
+    void parseCountDisLayout();
+
+    void updateMeasuredValue(const QString &name, float value);
+
+    void onRowInserted(int sheet, int row);
+    void onColumnInserted(int sheet, int column);
+    void onRowDeleted(int sheet, int row);
+    void onColumnDeleted(int sheet, int column);
+    void dropRecordsAt(int sheet, int index, bool row);
+    void shiftRows(int sheet, int row, int delta);
+    void shiftSerialNumbers(int sheet, int row, int delta);
+    void shiftColumns(int sheet, int column, int delta);
+    // Document walks over the childless elements of the edited sheet; see the source.
+    void shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute, int delta,
+                        int inheritedSheet = -1);
+    void removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
+                          int inheritedSheet = -1);
+    void removeAndShiftAttribute(int sheet, int index, const QString &attribute);
+    void syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet);
+    void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
+    void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);
+    void rekeyMeasuredFormulas();
+
+    std::optional<QString> companyNamesForKey(const QString &key) const;
+    std::optional<QString> signerNamesForKey(const QString &key) const;
+    std::optional<QString> otherSignerNamesForKey(const QString &key);
+    IRVNXMLNodePtr keyElement(const QString &key) const;
+
+    YDKProjectSource *m_project;
+    QByteArray m_xmlBytes;
+    IRVNXMLDocumentPtr m_document;
+    bool m_loaded = false;
+    QHash<QString, IRVNXMLNodePtr> m_keyIndex;
+    QSet<QString> m_formulaKeys; // the position keys of measured formulas in m_keyIndex
+    QList<FillingRuleInfo> m_fillingRules;
+    QList<CellValueInfo> m_inspectionUnits;
+    QList<SamplingInfo> m_samplingItems;
+    QList<SummaryInfo> m_jypSummaries;
+    QList<CellValueInfo> m_jypSummaryCells;
+    QList<SummaryInfo> m_fxSummaries;
+    QList<CellValueInfo> m_fxSummaryCells;
+    QList<CellNumberInfo> m_inspectionResults;
+    QList<RequestFormInfo> m_requestForms;
+    QList<CellNumberInfo> m_numberCells;
+    QList<CellInfo> m_dateCells;
+    QList<MeasuredInfo> m_measuredGroups;
+    // The element of every measured value record, by group and position.
+    QList<QList<IRVNXMLNodePtr>> m_measuredValueElements;
+    QList<SamplingRecordInfo> m_samplingRecords;
+    QList<CellInfo> m_tableTitles;
+    QList<YbjcInfo> m_ybjcCells;
+    QList<GeneralFillingInfo> m_generalFillings;
+    QMap<int, CountDisRowInfo> m_countDisRows;
+    QList<CellPos> m_actPressStrangCells;
+    CountDisLayout m_countDisLayout;
+    QList<CellInfo> m_serialNumbers;
+    QString m_constructionSite;
+    const QString m_tableName; // as built, untrimmed: the address of row and column edits
+    QList<FillingRuleInfo> m_constructLogFields;
+    CellPos m_tcSummaryCell{-1, -1};
+    CellPos m_tcContentCell{-1, -1};
+    QList<ContentEndRow> m_tcContentEndRows;
+};
