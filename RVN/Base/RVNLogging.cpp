@@ -1,0 +1,13 @@
+#include "RVNLogging.h"
+
+#include <QtGlobal>
+
+namespace rvn {
+
+void installLogging()
+{
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{type} %{category} "
+                                      "%{file}:%{line} %{function}: %{message}"));
+}
+
+} // namespace rvn
