@@ -979,6 +979,17 @@ std::optional<int> walkValue(const IRVNXMLNodePtr &node, const QString &attribut
     return toInt(text);
 }
 
+// The rows of the sheet's entries, in list order.
+template<typename R> QList<int> rowsOn(const QList<R> &list, int sheet)
+{
+    QList<int> rows;
+    for (const R &r : list) {
+        if (r.sheet == sheet)
+            rows.append(r.row);
+    }
+    return rows;
+}
+
 } // namespace
 
 void YDKCllConfig::updateConfInfo(const QVariantList &values)
@@ -988,18 +999,10 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
     const int sheet = values.at(0).toInt();
     const int index = values.at(2).toInt();
     switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
-    case YDKTableShiftKind::RowDeleted:
-        onRowDeleted(sheet, index);
-        break;
-    case YDKTableShiftKind::ColumnDeleted:
-        onColumnDeleted(sheet, index);
-        break;
-    case YDKTableShiftKind::RowInserted:
-        onRowInserted(sheet, index);
-        break;
-    case YDKTableShiftKind::ColumnInserted:
-        onColumnInserted(sheet, index);
-        break;
+    case YDKTableShiftKind::RowDeleted: onDeleted(Axis::Row, sheet, index); break;
+    case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
+    case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
+    case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
     default: // other kinds are not edits of ours
         return;
     }
@@ -1031,39 +1034,36 @@ void YDKCllConfig::rekeyMeasuredFormulas()
     });
 }
 
-void YDKCllConfig::onRowInserted(int sheet, int row)
+QString YDKCllConfig::axisAttribute(Axis axis)
 {
-    shiftRows(sheet, row, 1);
+    return axis == Axis::Row ? QStringLiteral("x") : QStringLiteral("y");
+}
+
+void YDKCllConfig::onInserted(Axis axis, int sheet, int index)
+{
+    shiftRecords(axis, sheet, index, 1);
     const IRVNXMLNodePtr root = m_document.documentElement();
-    shiftAttribute(root, sheet, row, QStringLiteral("x"), 1);
+    shiftAttribute(root, axis, sheet, index, 1);
+    if (axis != Axis::Row)
+        return;
     syncSerialNumberElements(root, sheet);
     syncSerialNumSections(root, sheet);
     syncContentEndElements(root, sheet);
 }
 
-void YDKCllConfig::onColumnInserted(int sheet, int column)
+void YDKCllConfig::onDeleted(Axis axis, int sheet, int index)
 {
-    shiftColumns(sheet, column, 1);
-    shiftAttribute(m_document.documentElement(), sheet, column, QStringLiteral("y"), 1);
+    dropRecordsAt(axis, sheet, index);
+    shiftRecords(axis, sheet, index, -1);
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    removeElementsAt(root, axis, sheet, index);
+    shiftAttribute(root, axis, sheet, index, -1);
 }
 
-void YDKCllConfig::onRowDeleted(int sheet, int row)
+void YDKCllConfig::dropRecordsAt(Axis axis, int sheet, int index)
 {
-    dropRecordsAt(sheet, row, true);
-    shiftRows(sheet, row, -1);
-    removeAndShiftAttribute(sheet, row, QStringLiteral("x"));
-}
-
-void YDKCllConfig::onColumnDeleted(int sheet, int column)
-{
-    dropRecordsAt(sheet, column, false);
-    shiftColumns(sheet, column, -1);
-    removeAndShiftAttribute(sheet, column, QStringLiteral("y"));
-}
-
-void YDKCllConfig::dropRecordsAt(int sheet, int index, bool row)
-{
-    const auto at = [&](const auto &r) { return r.sheet == sheet && (row ? r.row : r.column) == index; };
+    const bool rows = axis == Axis::Row;
+    const auto at = [&](const auto &r) { return r.sheet == sheet && (rows ? r.row : r.column) == index; };
     dropWhere(m_fillingRules, at);
     dropWhere(m_inspectionUnits, at);
     dropWhere(m_jypSummaryCells, at);
@@ -1076,50 +1076,58 @@ void YDKCllConfig::dropRecordsAt(int sheet, int index, bool row)
         dropWhere(group.formulas, at);
         dropWhere(group.randoms, at);
     }
-    if (row) {
-        dropWhere(m_samplingItems, [&](const SamplingInfo &r) { return r.sheet == sheet && r.actualRow == index; });
-        // A record comes from its item's element, which leaves the document with the item. A
-        // record keeps no column of its record cell, so a column deletion keeps it.
-        dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) {
-            return r.sheet == sheet && (r.recordRow == index || r.actualRow == index);
-        });
-        dropWhere(m_serialNumbers, at);
-    }
+    if (!rows)
+        return;
+    dropWhere(m_samplingItems, [&](const SamplingInfo &r) { return r.sheet == sheet && r.actualRow == index; });
+    // A record comes from its item's element, which leaves the document with the item. A
+    // record keeps no column of its record cell, so a column deletion keeps it.
+    dropWhere(m_samplingRecords, [&](const SamplingRecordInfo &r) {
+        return r.sheet == sheet && (r.recordRow == index || r.actualRow == index);
+    });
+    dropWhere(m_serialNumbers, at);
 }
 
-void YDKCllConfig::shiftRows(int sheet, int row, int delta)
+void YDKCllConfig::shiftRecords(Axis axis, int sheet, int index, int delta)
 {
-    const auto move = [&](auto &list) {
+    const bool rows = axis == Axis::Row;
+    const auto move = [&](int &row, int &column) { moveAt(rows ? row : column, index, delta); };
+    const auto moveList = [&](auto &list) {
         for (auto &r : list) {
             if (r.sheet == sheet)
-                moveAt(r.row, row, delta);
+                move(r.row, r.column);
         }
     };
-    move(m_fillingRules);
-    move(m_inspectionUnits);
+    moveList(m_fillingRules);
+    moveList(m_inspectionUnits);
     for (SamplingInfo &r : m_samplingItems) {
         if (r.sheet != sheet)
             continue;
-        for (int *field : {&r.minimumRow, &r.actualRow, &r.recordRow, &r.resultRow})
-            moveAt(*field, row, delta);
+        move(r.minimumRow, r.minimumColumn);
+        move(r.actualRow, r.actualColumn);
+        move(r.recordRow, r.recordColumn);
+        move(r.resultRow, r.resultColumn);
     }
-    move(m_jypSummaryCells);
-    move(m_fxSummaryCells);
-    move(m_inspectionResults);
-    move(m_numberCells);
-    move(m_dateCells);
+    moveList(m_jypSummaryCells);
+    moveList(m_fxSummaryCells);
+    moveList(m_inspectionResults);
+    moveList(m_numberCells);
+    moveList(m_dateCells);
     for (MeasuredInfo &group : m_measuredGroups) {
-        move(group.selections);
-        move(group.formulas);
-        move(group.randoms);
+        moveList(group.selections);
+        moveList(group.formulas);
+        moveList(group.randoms);
     }
     for (SamplingRecordInfo &r : m_samplingRecords) {
         if (r.sheet != sheet)
             continue;
-        for (int *field : {&r.recordRow, &r.minimumRow, &r.actualRow})
-            moveAt(*field, row, delta);
+        move(r.minimumRow, r.minimumColumn);
+        move(r.actualRow, r.actualColumn);
+        if (rows) // a record keeps no column of its record cell
+            moveAt(r.recordRow, index, delta);
     }
-    shiftSerialNumbers(sheet, row, delta);
+    if (!rows)
+        return;
+    shiftSerialNumbers(sheet, index, delta);
 
     // The content grows and shrinks with every row edit of its sheet.
     const auto end = std::find_if(m_tcContentEndRows.begin(), m_tcContentEndRows.end(),
@@ -1127,7 +1135,7 @@ void YDKCllConfig::shiftRows(int sheet, int row, int delta)
     if (end != m_tcContentEndRows.end())
         end->row += delta;
     else
-        m_tcContentEndRows.append({sheet, row});
+        m_tcContentEndRows.append({sheet, index});
 }
 
 void YDKCllConfig::shiftSerialNumbers(int sheet, int row, int delta)
@@ -1159,62 +1167,27 @@ void YDKCllConfig::shiftSerialNumbers(int sheet, int row, int delta)
     m_serialNumbers.append(added);
 }
 
-void YDKCllConfig::shiftColumns(int sheet, int column, int delta)
-{
-    const auto move = [&](auto &list) {
-        for (auto &r : list) {
-            if (r.sheet == sheet)
-                moveAt(r.column, column, delta);
-        }
-    };
-    move(m_fillingRules);
-    move(m_inspectionUnits);
-    for (SamplingInfo &r : m_samplingItems) {
-        if (r.sheet != sheet)
-            continue;
-        for (int *field : {&r.minimumColumn, &r.actualColumn, &r.recordColumn, &r.resultColumn})
-            moveAt(*field, column, delta);
-    }
-    move(m_jypSummaryCells);
-    move(m_fxSummaryCells);
-    move(m_inspectionResults);
-    move(m_numberCells);
-    move(m_dateCells);
-    for (MeasuredInfo &group : m_measuredGroups) {
-        move(group.selections);
-        move(group.formulas);
-        move(group.randoms);
-    }
-    for (SamplingRecordInfo &r : m_samplingRecords) {
-        if (r.sheet != sheet)
-            continue;
-        for (int *field : {&r.minimumColumn, &r.actualColumn})
-            moveAt(*field, column, delta);
-    }
-}
-
 // The document walks look at childless elements only (a section keeps its own "x" and "y"),
 // and only at those on the edited sheet, so an edit of one sheet never moves the cells of
 // another. A text that is no integer counts as 0; an empty text is never touched.
-void YDKCllConfig::shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute,
-                                  int delta, int inheritedSheet)
+void YDKCllConfig::shiftAttribute(
+    const IRVNXMLNodePtr &node, Axis axis, int sheet, int threshold, int delta, int inheritedSheet)
 {
     if (node.isNull())
         return;
     if (node.hasChildNodes()) {
         const int inner = childSheet(node, inheritedSheet);
-        forEachChild(node, [&](const IRVNXMLNodePtr &child) {
-            shiftAttribute(child, sheet, threshold, attribute, delta, inner);
-        });
+        forEachChild(
+            node, [&](const IRVNXMLNodePtr &child) { shiftAttribute(child, axis, sheet, threshold, delta, inner); });
         return;
     }
+    const QString attribute = axisAttribute(axis);
     const std::optional<int> value = walkValue(node, attribute);
     if (value && *value >= threshold && walkSheet(node, inheritedSheet) == sheet)
         node.setAttributeInt(attribute, *value + delta);
 }
 
-void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
-                                    int inheritedSheet)
+void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, Axis axis, int sheet, int index, int inheritedSheet)
 {
     if (node.isNull() || !node.hasChildNodes())
         return;
@@ -1228,28 +1201,21 @@ void YDKCllConfig::removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int i
             // the list; otherwise its cells only move. Dropping a single cell would bring the
             // item back at cell (0, 0) when the table is opened again.
             const int itemSheet = sheetOf(findChildNode(child, QStringLiteral("result")));
-            if (attribute == QLatin1String("x") && itemSheet == sheet
+            if (axis == Axis::Row && itemSheet == sheet
                 && intAttribute(findChildNode(child, QStringLiteral("actual")), QStringLiteral("x")) == index)
                 node.removeChild(child);
         } else if (isNamed(child, QStringLiteral("tcContentEndPos")) && isNamed(node, QStringLiteral("tcContent"))) {
             // The content end row outlives every deletion in the list; the document keeps it too,
             // or the table would reopen with its content ending at row 0.
         } else if (child.hasChildNodes()) {
-            removeElementsAt(child, sheet, index, attribute, inner);
+            removeElementsAt(child, axis, sheet, index, inner);
         } else {
-            const std::optional<int> value = walkValue(child, attribute);
+            const std::optional<int> value = walkValue(child, axisAttribute(axis));
             if (value && *value == index && walkSheet(child, inner) == sheet)
                 node.removeChild(child);
         }
         child = next;
     }
-}
-
-void YDKCllConfig::removeAndShiftAttribute(int sheet, int index, const QString &attribute)
-{
-    const IRVNXMLNodePtr root = m_document.documentElement();
-    removeElementsAt(root, sheet, index, attribute);
-    shiftAttribute(root, sheet, index, attribute, -1);
 }
 
 namespace {
@@ -1294,32 +1260,29 @@ void addMissingRows(const IRVNXMLNodePtr &section, const QList<IRVNXMLNodePtr> &
     }
 }
 
+// A section of one element per entry of a list: once the list holds more entries than the
+// section has children, each row of the sheet the children lack gets a copy appended.
+template<typename R> void appendMissingRows(const IRVNXMLNodePtr &section, const QList<R> &list, int sheet)
+{
+    if (section.isNull() || childCount(section) >= list.size())
+        return;
+    QList<IRVNXMLNodePtr> children;
+    forEachChild(section, [&](const IRVNXMLNodePtr &child) { children.append(child); });
+    addMissingRows(section, children, sheet, rowsOn(list, sheet), false);
+}
+
 } // namespace
 
 void YDKCllConfig::syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet)
 {
-    const IRVNXMLNodePtr xuhao = findChildNode(root, QStringLiteral("Xuhao"));
-    if (xuhao.isNull() || childCount(xuhao) >= m_serialNumbers.size())
-        return;
-    QList<IRVNXMLNodePtr> children;
-    forEachChild(xuhao, [&](const IRVNXMLNodePtr &child) { children.append(child); });
-    QList<int> rows;
-    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
-        if (r.sheet == sheet)
-            rows.append(r.row);
-    }
-    addMissingRows(xuhao, children, sheet, rows, false);
+    appendMissingRows(findChildNode(root, QStringLiteral("Xuhao")), m_serialNumbers, sheet);
 }
 
 // The serial cells are read from "SerialNum" / "SerialNumAct": a row added to a series goes
 // there too, next to its neighbours, so the series survives saving and reopening.
 void YDKCllConfig::syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet)
 {
-    QList<int> rows;
-    for (const CellInfo &r : qAsConst(m_serialNumbers)) {
-        if (r.sheet == sheet)
-            rows.append(r.row);
-    }
+    QList<int> rows = rowsOn(m_serialNumbers, sheet);
     if (rows.isEmpty())
         return;
     IRVNXMLNodePtr section;
@@ -1340,29 +1303,19 @@ void YDKCllConfig::syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet)
     if (section.isNull())
         return;
     // Rows other sections already hold count as present.
-    QList<int> missing = rows;
     forEachChild(root, [&](const IRVNXMLNodePtr &s) {
         if (!isNamed(s, QStringLiteral("SerialNum")) || s.get() == section.get())
             return;
         forEachChild(s, [&](const IRVNXMLNodePtr &child) {
             if (isNamed(child, QStringLiteral("SerialNumAct")) && sheetOf(child) == sheet)
-                missing.removeAll(intAttribute(child, QStringLiteral("x")));
+                rows.removeAll(intAttribute(child, QStringLiteral("x")));
         });
     });
-    addMissingRows(section, children, sheet, missing, true);
+    addMissingRows(section, children, sheet, rows, true);
 }
 
 void YDKCllConfig::syncContentEndElements(const IRVNXMLNodePtr &root, int sheet)
 {
     const IRVNXMLNodePtr end = findChildNode(findChildNode(root, QStringLiteral("tcContent")), QStringLiteral("tcContentEndPos"));
-    if (end.isNull() || childCount(end) >= m_tcContentEndRows.size())
-        return;
-    QList<IRVNXMLNodePtr> children;
-    forEachChild(end, [&](const IRVNXMLNodePtr &child) { children.append(child); });
-    QList<int> rows;
-    for (const ContentEndRow &r : qAsConst(m_tcContentEndRows)) {
-        if (r.sheet == sheet)
-            rows.append(r.row);
-    }
-    addMissingRows(end, children, sheet, rows, false);
+    appendMissingRows(end, m_tcContentEndRows, sheet);
 }
