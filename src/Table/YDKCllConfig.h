@@ -356,20 +356,19 @@ private:
 
     void updateMeasuredValue(const QString &name, float value);
 
-    void onRowInserted(int sheet, int row);
-    void onColumnInserted(int sheet, int column);
-    void onRowDeleted(int sheet, int row);
-    void onColumnDeleted(int sheet, int column);
-    void dropRecordsAt(int sheet, int index, bool row);
-    void shiftRows(int sheet, int row, int delta);
+    // The coordinate a row or column edit moves: a record's row and the element attribute "x",
+    // or its column and "y". One walk serves both; what only rows carry is said where it differs.
+    enum class Axis { Row, Column };
+    static QString axisAttribute(Axis axis);
+    void onInserted(Axis axis, int sheet, int index);
+    void onDeleted(Axis axis, int sheet, int index);
+    void dropRecordsAt(Axis axis, int sheet, int index);
+    void shiftRecords(Axis axis, int sheet, int index, int delta);
     void shiftSerialNumbers(int sheet, int row, int delta);
-    void shiftColumns(int sheet, int column, int delta);
     // Document walks over the childless elements of the edited sheet; see the source.
-    void shiftAttribute(const IRVNXMLNodePtr &node, int sheet, int threshold, const QString &attribute, int delta,
-                        int inheritedSheet = -1);
-    void removeElementsAt(const IRVNXMLNodePtr &node, int sheet, int index, const QString &attribute,
-                          int inheritedSheet = -1);
-    void removeAndShiftAttribute(int sheet, int index, const QString &attribute);
+    void shiftAttribute(
+        const IRVNXMLNodePtr &node, Axis axis, int sheet, int threshold, int delta, int inheritedSheet = -1);
+    void removeElementsAt(const IRVNXMLNodePtr &node, Axis axis, int sheet, int index, int inheritedSheet = -1);
     void syncSerialNumberElements(const IRVNXMLNodePtr &root, int sheet);
     void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
     void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);

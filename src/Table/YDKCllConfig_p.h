@@ -1,0 +1,56 @@
+// Reading the configuration's elements, shared by the sources of YDKCllConfig: the parsers, the
+// measured values and the row and column edits all read cells the same way.
+#pragma once
+
+#include "IRVNXMLNodePtr.h"
+#include "YDKCllConfig.h"
+
+#include <QString>
+
+namespace YDKCllConfigXml {
+
+inline int toInt(const QString &text)
+{
+    return text.toInt(nullptr, 10); // 0 when it is no integer
+}
+
+inline int intAttribute(const IRVNXMLNodePtr &node, const QString &name)
+{
+    return toInt(node.attribute(name));
+}
+
+// The sheet of a cell element; 0 for a missing element or attribute.
+inline int sheetOf(const IRVNXMLNodePtr &node)
+{
+    return !node.isNull() && node.hasAttribute(QStringLiteral("sheet")) ? intAttribute(node, QStringLiteral("sheet"))
+                                                                        : 0;
+}
+
+inline bool isNamed(const IRVNXMLNodePtr &node, const QString &name)
+{
+    return node.name().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+inline int childCount(const IRVNXMLNodePtr &node)
+{
+    return node.childNodes().count();
+}
+
+// Calls f for every child element in document order. Text and comment nodes are skipped: they
+// carry no cell, and a record built from one would point the key index at a non-element.
+template<typename F> void forEachChild(const IRVNXMLNodePtr &node, F f)
+{
+    IRVNXMLNodePtr child = node.childNode(QString());
+    if (!child.isNull() && !child->isElement())
+        child = child.nextSiblingNamed(QString());
+    for (; !child.isNull(); child = child.nextSiblingNamed(QString()))
+        f(child);
+}
+
+inline YDKCllConfig::CellInfo cellInfo(const IRVNXMLNodePtr &node)
+{
+    return {
+        node.name(), intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x")), sheetOf(node)};
+}
+
+} // namespace YDKCllConfigXml
