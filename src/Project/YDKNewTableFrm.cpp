@@ -289,11 +289,7 @@ void YDKNewTableFrm::showSpeChat()
 void YDKNewTableFrm::insertSpeChar(const QString &text)
 {
     if (m_insertTarget == 1) {
-        QString current = m_positionBox->currentText();
-        const int at = qBound(0, m_positionBox->cursorPos(), current.size());
-        current.insert(at, text);
-        m_positionBox->setCursorPos(at + text.size());
-        m_positionBox->setCurrentText(current);
+        m_positionBox->insertAtCursor(text);
         return;
     }
     QTableWidgetItem *cell = m_nameTable->currentItem();

@@ -175,11 +175,7 @@ void YDKRenameDlg::setEditText(const QString &position)
 void YDKRenameDlg::insertSpeChar(const QString &character)
 {
     if (m_editTarget == 1 && m_positionChooser) {
-        QString text = m_positionChooser->currentText();
-        const int pos = qBound(0, m_positionChooser->cursorPos(), text.size());
-        text.insert(pos, character);
-        m_positionChooser->setCursorPos(pos + character.size());
-        m_positionChooser->setCurrentText(text);
+        m_positionChooser->insertAtCursor(character);
         return;
     }
     m_nameEdit->setText(m_nameEdit->text() + character);
