@@ -1,6 +1,5 @@
 #include "YDKNewTableFrm.h"
 
-#include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
@@ -8,12 +7,10 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKServerManager.h"
-#include "YDKSpecialCharDlg.h"
+#include "YDKSpecialCharPopup.h"
 #include "YDKUtils.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,8 +41,10 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     , m_inspectionList(new QListWidget(this))
     , m_supportingList(new QListWidget(this))
     , m_supervisionList(new QListWidget(this))
-    , m_specialCharButton(new QPushButton(QIcon(QStringLiteral("://res/Icons/Symbol.png")), QStringLiteral("特殊字符"), this))
+    , m_specialCharButton(
+          new QPushButton(QIcon(QStringLiteral("://res/Icons/Symbol.png")), QStringLiteral("特殊字符"), this))
     , m_positionBox(new YDKPosComboBox(this))
+    , m_specialCharPopup(new YDKSpecialCharPopup(this, m_specialCharButton))
 {
     setWindowTitle(QStringLiteral("新建表格"));
     setWindowFlags(windowFlags()
@@ -112,8 +111,8 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
         const char *caption;
         const char *objectName;
         QListWidget *list;
-    } columns[] = {{"检验批表格", "newtableLabel", m_inspectionList}, {"施工配套用表", "newtableLabel", m_supportingList},
-        {"监理用表", "newlasttableLabel", m_supervisionList}};
+    } columns[] = {{"检验批表格", "newtableLabel", m_inspectionList},
+        {"施工配套用表", "newtableLabel", m_supportingList}, {"监理用表", "newlasttableLabel", m_supervisionList}};
     for (const auto &column : columns) {
         auto *caption = new QLabel(QString::fromUtf8(column.caption), this);
         caption->setObjectName(QLatin1String(column.objectName));
@@ -150,6 +149,7 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     connect(okButton, &QPushButton::clicked, this, &YDKNewTableFrm::doNewTable);
     connect(cancelButton, &QPushButton::clicked, this, &YDKNewTableFrm::closeAllWidget);
     connect(m_specialCharButton, &QPushButton::clicked, this, &YDKNewTableFrm::showSpeChat);
+    connect(m_specialCharPopup, &YDKSpecialCharPopup::speChar, this, &YDKNewTableFrm::insertSpeChar);
     connect(m_nameTable, &QTableWidget::itemDoubleClicked, this, &YDKNewTableFrm::checkInitText);
     connect(m_nameTable, &QTableWidget::itemClicked, this, &YDKNewTableFrm::setTableName);
     connect(m_positionBox, &YDKPosComboBox::sigFocusIn, this, &YDKNewTableFrm::setSiteName);
@@ -157,12 +157,7 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     showReleationTalbes(m_templateId);
 }
 
-YDKNewTableFrm::~YDKNewTableFrm()
-{
-    // An open picker tells this dialog's button when it goes; it must go while the dialog is
-    // still whole.
-    delete m_specialCharFrame;
-}
+YDKNewTableFrm::~YDKNewTableFrm() = default;
 
 void YDKNewTableFrm::readPositions()
 {
@@ -204,8 +199,8 @@ void YDKNewTableFrm::showReleationTalbes(const QString &templateId)
     for (auto it = closeRelations.cbegin(); it != closeRelations.cend(); ++it) {
         const QString &name = it.value();
         QListWidget *list = name.contains(QStringLiteral("隐蔽")) ? m_supportingList
-            : name.contains(QLatin1Char('B'))                   ? m_supervisionList
-                                                                : m_inspectionList;
+            : name.contains(QLatin1Char('B'))                     ? m_supervisionList
+                                                                  : m_inspectionList;
         addRelation(list, it.key(), name, true, true);
     }
 }
@@ -288,32 +283,13 @@ void YDKNewTableFrm::setTableEditText(const QString &position)
 
 void YDKNewTableFrm::showSpeChat()
 {
-    auto *frame = new YDKDialog(true, this);
-    m_specialCharFrame = frame;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
-    frame->setTitle(QStringLiteral("特殊字符"));
-    auto *picker = new YDKSpecialCharDlg;
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setContentWidget(picker);
-    const QRect desktop = QApplication::desktop()->geometry();
-    frame->adjustSize();
-    frame->move(desktop.right() - frame->width() + 1, desktop.height() / 3);
-    connect(picker, &YDKSpecialCharDlg::closeWidget, frame, &QWidget::close);
-    connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKNewTableFrm::insertSpeChar);
-    connect(picker, &YDKSpecialCharDlg::enableBtn, this, &YDKNewTableFrm::setEnableSpeBtn);
-    frame->show();
-    m_specialCharButton->setEnabled(false);
+    m_specialCharPopup->open();
 }
 
 void YDKNewTableFrm::insertSpeChar(const QString &text)
 {
     if (m_insertTarget == 1) {
-        QString current = m_positionBox->currentText();
-        const int at = qBound(0, m_positionBox->cursorPos(), current.size());
-        current.insert(at, text);
-        m_positionBox->setCursorPos(at + text.size());
-        m_positionBox->setCurrentText(current);
+        m_positionBox->insertAtCursor(text);
         return;
     }
     QTableWidgetItem *cell = m_nameTable->currentItem();

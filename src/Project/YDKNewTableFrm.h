@@ -5,7 +5,6 @@
 
 #include "YDKWidget.h"
 
-#include <QPointer>
 #include <QStringList>
 
 class QCheckBox;
@@ -13,9 +12,9 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTableWidget;
-class YDKDialog;
 class YDKPosComboBox;
 class YDKProject;
+class YDKSpecialCharPopup;
 
 class YDKNewTableFrm : public YDKWidget
 {
@@ -71,5 +70,5 @@ private:
     YDKPosComboBox *m_positionBox;
     QStringList m_positionNames;
     int m_insertTarget = 0;
-    QPointer<YDKDialog> m_specialCharFrame; // the open picker, if any
+    YDKSpecialCharPopup *m_specialCharPopup;
 };

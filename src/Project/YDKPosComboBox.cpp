@@ -144,6 +144,15 @@ void YDKPosComboBox::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void YDKPosComboBox::insertAtCursor(const QString &text)
+{
+    QString current = currentText();
+    const int at = qBound(0, m_cursorPos, current.size());
+    current.insert(at, text);
+    m_cursorPos = at + text.size();
+    setCurrentText(current);
+}
+
 void YDKPosComboBox::focusInEvent(QFocusEvent *event)
 {
     emit sigFocusIn();

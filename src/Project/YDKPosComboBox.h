@@ -34,6 +34,9 @@ public:
     void setTriggerFlags(int flags) { m_flags = flags; }
     int cursorPos() const { return m_cursorPos; }
     void setCursorPos(int pos) { m_cursorPos = pos; }
+    // Puts a picked special character into the text at the remembered position (the end when
+    // the text has become shorter since) and remembers the position behind it.
+    void insertAtCursor(const QString &text);
 
     QListWidget *listWidget() const { return m_list; }
     // The row widget of an entry.

@@ -4,7 +4,6 @@
 #include "ProjTreeRole.h"
 #include "RVNBaseUtils.h"
 #include "RVNCustomLineEdit.h"
-#include "YDKPositionManager.h"
 #include "RVNDateTimeEditEx.h"
 #include "RVNScrollStyle.h"
 #include "VKPEngineUtils.h"
@@ -15,13 +14,14 @@
 #include "YDKDirectoryTreeNode.h"
 #include "YDKMessageBox.h"
 #include "YDKPosComboBox.h"
+#include "YDKPositionManager.h"
 #include "YDKProgressDialog.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
-#include "YDKSpecialCharDlg.h"
+#include "YDKSpecialCharPopup.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 
@@ -32,13 +32,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStandardItemModel>
@@ -322,6 +320,9 @@ void YDKProjWorkEdit::buildForm()
     specialChar->setFixedSize(90, 30);
     specialChar->setStyleSheet(kStyleWhiteButton);
     connect(specialChar, &QPushButton::clicked, this, &YDKProjWorkEdit::showSpecialChar);
+    // The button stays on: pressing it again brings the open picker forward.
+    m_specialCharPopup = new YDKSpecialCharPopup(this, specialChar, YDKSpecialCharPopup::KeepButtonEnabled);
+    connect(m_specialCharPopup, &YDKSpecialCharPopup::speChar, this, &YDKProjWorkEdit::insertSpecialChar);
     top->addWidget(specialChar);
     if (QWidget *choice = buildStandardChoice())
         top->addWidget(choice);
@@ -644,17 +645,7 @@ void YDKProjWorkEdit::doEndTimeChange(const QDateTime &)
 
 void YDKProjWorkEdit::showSpecialChar()
 {
-    auto *frame = new YDKDialog(true, this);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    frame->move(desktop.width() - frame->width(), desktop.height() / 3);
-    frame->setTitle(QStringLiteral("特殊字符"));
-    auto *picker = new YDKSpecialCharDlg(frame);
-    frame->setContentWidget(picker);
-    connect(picker, &YDKSpecialCharDlg::closeWidget, frame, &QWidget::close);
-    connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKProjWorkEdit::insertSpecialChar);
-    frame->show();
+    m_specialCharPopup->open();
 }
 
 void YDKProjWorkEdit::insertSpecialChar(const QString &text)

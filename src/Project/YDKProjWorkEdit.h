@@ -34,6 +34,7 @@ class YDKDialog;
 class YDKPosComboBox;
 class YDKProgressDialog;
 class YDKProject;
+class YDKSpecialCharPopup;
 
 Q_DECLARE_METATYPE(YDKProjWorkInfo)
 Q_DECLARE_METATYPE(ENEditOKSignal)
@@ -135,6 +136,7 @@ private:
     VKPModel m_settings;
     bool m_editing;
     YDKDialog *m_templateDialog = nullptr;
+    YDKSpecialCharPopup *m_specialCharPopup = nullptr;
     QList<QTreeWidgetItem *> m_addedTemplateItems;
     RVNCustomLineEdit *m_copyPositionEdit = nullptr;
     QString m_hiddenWorksId;

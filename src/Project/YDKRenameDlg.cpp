@@ -7,16 +7,14 @@
 #include "YDKPositionManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKSiteChoseFrm.h"
-#include "YDKSpecialCharDlg.h"
+#include "YDKSpecialCharPopup.h"
 #include "YDKUtils.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool withPositions, QWidget *parent)
     : YDKWidget(parent)
@@ -25,6 +23,7 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     , m_specialCharButton(new QPushButton(this))
     , m_okButton(new QPushButton(QStringLiteral("确定"), this))
     , m_cancelButton(new QPushButton(QStringLiteral("取消"), this))
+    , m_speCharPopup(new YDKSpecialCharPopup(this, m_specialCharButton))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(670, 210);
@@ -88,6 +87,7 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
         connect(m_positionChooser, &YDKPosComboBox::sigFocusIn, this, &YDKRenameDlg::setSiteName);
     }
     connect(m_specialCharButton, &QPushButton::clicked, this, &YDKRenameDlg::showSpeChar);
+    connect(m_speCharPopup, &YDKSpecialCharPopup::speChar, this, &YDKRenameDlg::insertSpeChar);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &YDKRenameDlg::setTableName);
     // The toolkit reports editingFinished on leaving only after an edit; leaving counts anyway.
     m_nameEdit->installEventFilter(this);
@@ -116,8 +116,6 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
 
 YDKRenameDlg::~YDKRenameDlg()
 {
-    // Its picker re-enables our button as it dies: let that happen while we are still whole.
-    delete m_speCharFrame;
     // Children going later (focus moving off the name field, a chooser closing) must not call
     // back into a dialog that is no longer whole.
     m_nameEdit->removeEventFilter(this);
@@ -177,11 +175,7 @@ void YDKRenameDlg::setEditText(const QString &position)
 void YDKRenameDlg::insertSpeChar(const QString &character)
 {
     if (m_editTarget == 1 && m_positionChooser) {
-        QString text = m_positionChooser->currentText();
-        const int pos = qBound(0, m_positionChooser->cursorPos(), text.size());
-        text.insert(pos, character);
-        m_positionChooser->setCursorPos(pos + character.size());
-        m_positionChooser->setCurrentText(text);
+        m_positionChooser->insertAtCursor(character);
         return;
     }
     m_nameEdit->setText(m_nameEdit->text() + character);
@@ -204,22 +198,7 @@ void YDKRenameDlg::setSiteName()
 
 void YDKRenameDlg::showSpeChar()
 {
-    auto *frame = new YDKDialog(true);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setParent(this);
-    frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    frame->move(desktop.width() - frame->width(), desktop.height() / 3);
-    frame->setTitle(QStringLiteral("特殊字符"));
-    auto *picker = new YDKSpecialCharDlg(this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setContentWidget(picker);
-    connect(picker, &YDKSpecialCharDlg::closeWidget, frame, &QWidget::close);
-    connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKRenameDlg::insertSpeChar);
-    connect(picker, &YDKSpecialCharDlg::enableBtn, this, &YDKRenameDlg::setEnableSpeBtn);
-    frame->show();
-    m_speCharFrame = frame;
-    m_specialCharButton->setEnabled(false);
+    m_speCharPopup->open();
 }
 
 void YDKRenameDlg::showSite()

@@ -5,13 +5,12 @@
 
 #include "YDKWidget.h"
 
-#include <QPointer>
-
 #include <QStringList>
 
 class QPushButton;
 class RVNCustomLineEdit;
 class YDKPosComboBox;
+class YDKSpecialCharPopup;
 
 class YDKRenameDlg : public YDKWidget
 {
@@ -46,7 +45,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> m_speCharFrame; // the open special-character picker, if any
     void reloadPositions();
     void confirm();
 
@@ -58,4 +56,5 @@ private:
     int m_editTarget = 0;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
+    YDKSpecialCharPopup *m_speCharPopup;
 };

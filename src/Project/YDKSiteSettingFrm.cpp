@@ -2,25 +2,22 @@
 
 #include "RVNBaseUtils.h"
 #include "YDKCustomComboBox.h"
-#include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKServerManager.h"
 #include "YDKSiteSettingForm.h"
-#include "YDKSpecialCharDlg.h"
+#include "YDKSpecialCharPopup.h"
 #include "YDKUtils.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -117,15 +114,13 @@ YDKSiteSettingFrm::YDKSiteSettingFrm(QWidget *parent)
     for (QCheckBox *box : {m_ui->pipeLineCollapseBox, m_ui->elementCollapseBox})
         connect(box, &QCheckBox::clicked, this, &YDKSiteSettingFrm::changeDlgHeight);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &YDKSiteSettingFrm::closeFrm);
+    m_speCharPopup = new YDKSpecialCharPopup(this, m_ui->speCharButton);
+    connect(m_speCharPopup, &YDKSpecialCharPopup::speChar, this, &YDKSiteSettingFrm::insertSpeChar);
 
     emit m_ui->directFloorRadioButton->clicked(false);
 }
 
-YDKSiteSettingFrm::~YDKSiteSettingFrm()
-{
-    // Its picker re-enables our button as it dies.
-    delete m_speCharFrame;
-}
+YDKSiteSettingFrm::~YDKSiteSettingFrm() = default;
 
 void YDKSiteSettingFrm::loadPositions()
 {
@@ -274,8 +269,7 @@ void YDKSiteSettingFrm::generateAdvancedSegments(const QString &rest)
     if (count < 1)
         return;
 
-    static const QRegularExpression separators(
-        QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression separators(QStringLiteral("\\W+"), QRegularExpression::UseUnicodePropertiesOption);
     QStringList parts = points.split(separators, Qt::SkipEmptyParts);
     bool single = points.isEmpty();
     if (!single && parts.size() == 1) {
@@ -288,7 +282,8 @@ void YDKSiteSettingFrm::generateAdvancedSegments(const QString &rest)
         return;
     }
 
-    std::stable_sort(parts.begin(), parts.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::stable_sort(
+        parts.begin(), parts.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     int start = 1;
     for (const QString &part : qAsConst(parts)) {
         const int v = part.toInt();
@@ -415,9 +410,9 @@ void YDKSiteSettingFrm::on_advancedPipLineRadioButton_clicked()
 void YDKSiteSettingFrm::setFloorEnable(bool)
 {
     const bool smart = sender() != m_ui->directFloorRadioButton;
-    for (QWidget *control : std::initializer_list<QWidget *> {m_ui->underFloorSpinBox, m_ui->overFloorSpinBox,
-             m_ui->overFloorComboBox, m_ui->underFloorComboBox, m_ui->floorNumComboBox, m_ui->floorSortComboBox,
-             m_ui->floorButton})
+    for (QWidget *control :
+        std::initializer_list<QWidget *> {m_ui->underFloorSpinBox, m_ui->overFloorSpinBox, m_ui->overFloorComboBox,
+            m_ui->underFloorComboBox, m_ui->floorNumComboBox, m_ui->floorSortComboBox, m_ui->floorButton})
         control->setEnabled(smart);
     m_ui->floorTable->setEditTriggers(QAbstractItemView::DoubleClicked);
 }
@@ -491,22 +486,7 @@ bool YDKSiteSettingFrm::eventFilter(QObject *watched, QEvent *event)
 
 void YDKSiteSettingFrm::on_speCharButton_clicked()
 {
-    auto *frame = new YDKDialog(true);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setParent(this);
-    frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    frame->move(desktop.width() - frame->width(), desktop.height() / 3);
-    auto *picker = new YDKSpecialCharDlg(this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setContentWidget(picker);
-    frame->setTitle(QStringLiteral("特殊字符"));
-    connect(picker, &YDKSpecialCharDlg::closeWidget, frame, &QWidget::close);
-    connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKSiteSettingFrm::insertSpeChar);
-    connect(picker, &YDKSpecialCharDlg::enableBtn, this, &YDKSiteSettingFrm::setEnableSpeBtn);
-    frame->show();
-    m_speCharFrame = frame;
-    m_ui->speCharButton->setEnabled(false);
+    m_speCharPopup->open();
 }
 
 void YDKSiteSettingFrm::insertSpeChar(const QString &character)

@@ -5,13 +5,12 @@
 
 #include "YDKWidget.h"
 
-#include <QPointer>
-
 #include <memory>
 
 class QAbstractButton;
 class QTableWidget;
 class YDKSiteSettingForm;
+class YDKSpecialCharPopup;
 
 class YDKSiteSettingFrm : public YDKWidget
 {
@@ -71,6 +70,5 @@ private:
     QString m_projectId;
     QTableWidget *m_targetTable = nullptr;
     QAbstractButton *m_segmentMode = nullptr;
-    // The open special-character frame; it must go before the form it writes to.
-    QPointer<QWidget> m_speCharFrame;
+    YDKSpecialCharPopup *m_speCharPopup = nullptr;
 };

@@ -43,6 +43,8 @@ private slots:
     void choosingARow();
     void reports_data();
     void reports();
+    void insertAtCursor_data();
+    void insertAtCursor();
 
 private:
     // Project "p1": standalone positions and works, each list of names.
@@ -264,6 +266,34 @@ void tst_PosComboBox::reports()
     QCOMPARE(reported, onLeave);
     QCOMPARE(box->cursorPos(), qMin(1, typed.size()));
     QCOMPARE(box->currentText(), typed.trimmed());
+}
+
+void tst_PosComboBox::insertAtCursor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::newRow("at the start") << "12层" << 0 << "#12层" << 1;
+    QTest::newRow("in the middle") << "12层" << 1 << "1#2层" << 2;
+    QTest::newRow("at the end") << "12层" << 3 << "12层#" << 4;
+    QTest::newRow("past a text that became shorter") << "1层" << 7 << "1层#" << 3;
+    QTest::newRow("before the start") << "1层" << -2 << "#1层" << 1;
+    QTest::newRow("empty box") << "" << 0 << "#" << 1;
+}
+
+void tst_PosComboBox::insertAtCursor()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, result);
+    QFETCH(int, cursorAfter);
+    YDKPosComboBox box;
+    box.setCurrentText(text);
+    box.setCursorPos(cursor);
+    box.insertAtCursor(QStringLiteral("#"));
+    QCOMPARE(box.currentText(), result);
+    QCOMPARE(box.cursorPos(), cursorAfter);
 }
 
 QTEST_MAIN(tst_PosComboBox)
