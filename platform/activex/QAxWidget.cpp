@@ -72,11 +72,10 @@ void QAxWidget::clear()
     delete layout();
 }
 
-QVariant QAxWidget::dynamicCall(const char *function, const QVariant &var1, const QVariant &var2,
-                                const QVariant &var3, const QVariant &var4, const QVariant &var5,
-                                const QVariant &var6, const QVariant &var7, const QVariant &var8)
+QVariant QAxWidget::dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
+    const QVariant &var4, const QVariant &var5, const QVariant &var6, const QVariant &var7, const QVariant &var8)
 {
-    QVariantList args { var1, var2, var3, var4, var5, var6, var7, var8 };
+    QVariantList args {var1, var2, var3, var4, var5, var6, var7, var8};
     // Trailing unsupplied values carry nothing; the signature's own parameter count decides.
     while (!args.isEmpty() && !args.constLast().isValid())
         args.removeLast();
@@ -96,9 +95,15 @@ void QAxWidget::fireEvent(const QByteArray &signature, QVariantList &args)
     // handed to the slots stay valid for the whole emit.
     const QByteArray name = signature.left(signature.indexOf('('));
     static const QHash<QByteArray, QByteArray> shapes {
-        { "EditFinish", "si" }, { "AllowInputFormula", "iii" }, { "CheckCellChanged", "ii" },
-        { "MouseDClick", "ii" }, { "MouseLClick", "iii" }, { "SelChanged", "iiii" },
-        { "MenuStart", "iii" }, { "MenuCommand", "iii" }, { "ChangeCell", "iii" },
+        {"EditFinish", "si"},
+        {"AllowInputFormula", "iii"},
+        {"CheckCellChanged", "ii"},
+        {"MouseDClick", "ii"},
+        {"MouseLClick", "iii"},
+        {"SelChanged", "iiii"},
+        {"MenuStart", "iii"},
+        {"MenuCommand", "iii"},
+        {"ChangeCell", "iii"},
     };
     const QByteArray shape = shapes.value(name);
     for (int i = 0; i < shape.size(); ++i) {
@@ -143,15 +148,39 @@ void QAxWidget::writeProperty(const char *name, const QVariant &value)
 {
     if (!m_control)
         return;
-    QVariantList args { value };
+    QVariantList args {value};
     m_control->invoke(name, args);
 }
 
-bool QAxWidget::workbookReadonly() const { return readProperty("WorkbookReadonly").toBool(); }
-void QAxWidget::setWorkbookReadonly(bool on) { writeProperty("WorkbookReadonly", on); }
-bool QAxWidget::allowDragdrop() const { return readProperty("AllowDragdrop").toBool(); }
-void QAxWidget::setAllowDragdrop(bool on) { writeProperty("AllowDragdrop", on); }
-int QAxWidget::border() const { return readProperty("Border").toInt(); }
-void QAxWidget::setBorder(int value) { writeProperty("Border", value); }
-int QAxWidget::wndBkColor() const { return readProperty("WndBkColor").toInt(); }
-void QAxWidget::setWndBkColor(int value) { writeProperty("WndBkColor", value); }
+bool QAxWidget::workbookReadonly() const
+{
+    return readProperty("WorkbookReadonly").toBool();
+}
+void QAxWidget::setWorkbookReadonly(bool on)
+{
+    writeProperty("WorkbookReadonly", on);
+}
+bool QAxWidget::allowDragdrop() const
+{
+    return readProperty("AllowDragdrop").toBool();
+}
+void QAxWidget::setAllowDragdrop(bool on)
+{
+    writeProperty("AllowDragdrop", on);
+}
+int QAxWidget::border() const
+{
+    return readProperty("Border").toInt();
+}
+void QAxWidget::setBorder(int value)
+{
+    writeProperty("Border", value);
+}
+int QAxWidget::wndBkColor() const
+{
+    return readProperty("WndBkColor").toInt();
+}
+void QAxWidget::setWndBkColor(int value)
+{
+    writeProperty("WndBkColor", value);
+}

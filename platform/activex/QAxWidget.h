@@ -30,11 +30,9 @@ public:
     // Destroys the control and with it its document.
     void clear();
 
-    QVariant dynamicCall(const char *function, const QVariant &var1 = QVariant(),
-                         const QVariant &var2 = QVariant(), const QVariant &var3 = QVariant(),
-                         const QVariant &var4 = QVariant(), const QVariant &var5 = QVariant(),
-                         const QVariant &var6 = QVariant(), const QVariant &var7 = QVariant(),
-                         const QVariant &var8 = QVariant());
+    QVariant dynamicCall(const char *function, const QVariant &var1 = QVariant(), const QVariant &var2 = QVariant(),
+        const QVariant &var3 = QVariant(), const QVariant &var4 = QVariant(), const QVariant &var5 = QVariant(),
+        const QVariant &var6 = QVariant(), const QVariant &var7 = QVariant(), const QVariant &var8 = QVariant());
     // List form: outputs of by-reference parameters are written back into vars.
     QVariant dynamicCall(const char *function, QList<QVariant> &vars);
 

@@ -1,11 +1,11 @@
 #include "YDKProjNameFrm.h"
 
-#include "YDKUserSession.h"
 #include "YDKCustomWaitingBox.h"
 #include "YDKProjectManager.h"
 #include "YDKProjectRecords.h"
 #include "YDKRegion.h"
 #include "YDKSharedConstants.h"
+#include "YDKUserSession.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,8 +18,8 @@ namespace {
 
 QString disciplineTitle(int hy)
 {
-    static const char *const titles[] = {"建筑工程文档", "市政工程文档", "园林工程文档", "安全工程文档",
-        "人防工程文档", "节能工程文档", "安装工程文档"};
+    static const char *const titles[] = {
+        "建筑工程文档", "市政工程文档", "园林工程文档", "安全工程文档", "人防工程文档", "节能工程文档", "安装工程文档"};
     return hy >= 0 && hy < 7 ? QString::fromUtf8(titles[hy]) : QString();
 }
 
@@ -94,7 +94,8 @@ void YDKProjNameFrm::buildForm()
     f.widgetRedo = new QWidget(this);
     f.widgetRedo->setObjectName(QStringLiteral("widgetRedo"));
     f.widgetRedo->setMinimumWidth(637);
-    QLabel *failed = imageLabel(QStringLiteral("labelLoadfail"), QStringLiteral("://res/Images/redoicon.png"), f.widgetRedo);
+    QLabel *failed
+        = imageLabel(QStringLiteral("labelLoadfail"), QStringLiteral("://res/Images/redoicon.png"), f.widgetRedo);
     failed->setFixedSize(164, 199);
     f.buttonRedo = new QPushButton(f.widgetRedo);
     f.buttonRedo->setObjectName(QStringLiteral("buttonRedo"));
@@ -262,14 +263,9 @@ void YDKProjNameFrm::okButton()
         showTip(QStringLiteral("该工程名称已存在, 请重新输入"));
         m_form->lineEdit->clear();
         return;
-    case 2:
-        showTip(QStringLiteral("对不起,网络连接存在问题"));
-        return;
-    case 3:
-        showTip(QStringLiteral("对不起,您输入的工程名称无效"));
-        return;
-    default:
-        break;
+    case 2: showTip(QStringLiteral("对不起,网络连接存在问题")); return;
+    case 3: showTip(QStringLiteral("对不起,您输入的工程名称无效")); return;
+    default: break;
     }
     QStringList ids;
     if (m_info) {

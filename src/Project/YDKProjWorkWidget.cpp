@@ -1,6 +1,5 @@
 #include "YDKProjWorkWidget.h"
 
-#include "YDKUserSession.h"
 #include "LumoObserver.h"
 #include "RVNScrollStyle.h"
 #include "YDKDialog.h"
@@ -9,6 +8,7 @@
 #include "YDKProjectData.h"
 #include "YDKProjectWorkItem.h"
 #include "YDKServerManager.h"
+#include "YDKUserSession.h"
 #include "YDKWidget.h"
 
 #include <QAction>

@@ -24,8 +24,8 @@ YDKProject::YDKProject(const YDKProjectInfo &info)
     m_configPath = folder(m_projectPath, kConfigFolder);
     m_attFilePath = folder(m_projectPath, kAttachmentFolder);
     m_orignalPath = folder(m_projectPath, kOriginalFolder);
-    for (const QString &path : {m_userPath, m_projectPath, m_readPath, m_editPath, m_cachePath, m_configPath,
-             m_attFilePath, m_orignalPath}) {
+    for (const QString &path :
+        {m_userPath, m_projectPath, m_readPath, m_editPath, m_cachePath, m_configPath, m_attFilePath, m_orignalPath}) {
         forceDirectories(path);
     }
 }

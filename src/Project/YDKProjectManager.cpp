@@ -1,11 +1,11 @@
 #include "YDKProjectManager.h"
 
-#include "YDKUserSession.h"
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
 #include "YDKException.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
+#include "YDKUserSession.h"
 
 namespace {
 
@@ -189,7 +189,8 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
     }
     if (fileExists(editFile))
         return editFile;
-    if (!fileExists(readFile) && YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
+    if (!fileExists(readFile)
+        && YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
         throw YDKException(QStringLiteral("文件下载失败"));
     copyFile(readFile, editFile, true);
     return editFile;

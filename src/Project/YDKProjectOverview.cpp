@@ -1,6 +1,5 @@
 #include "YDKProjectOverview.h"
 
-#include "YDKUserSession.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "RVNScrollStyle.h"
@@ -11,6 +10,7 @@
 #include "YDKProjectManager.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
+#include "YDKUserSession.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,8 +38,8 @@ const char *const kUnitTitles[YDKProjectOverview::kUnitCount]
 const char *const kBasicLabels[YDKProjectOverview::kFirstUnitRow]
     = {"工程名称", "工程省份", "工程城市", "建筑面积", "结构类型", "基础类型", "施工许可证号"};
 
-const char *const kStructureTypes[] = {"框架结构", "框架剪力墙结构", "混凝土结构", "剪力墙结构", "砌体结构",
-    "钢结构", "木结构", "网架和索膜结构", "劲钢（管）混凝土结构"};
+const char *const kStructureTypes[] = {"框架结构", "框架剪力墙结构", "混凝土结构", "剪力墙结构", "砌体结构", "钢结构",
+    "木结构", "网架和索膜结构", "劲钢（管）混凝土结构"};
 
 const char *const kFoundationTypes[] = {"满堂（筏板）基础", "箱形基础", "条形基础", "独立基础", "桩基础"};
 
@@ -186,8 +186,8 @@ void YDKProjectOverview::buildTable()
     m_table->setItem(6, 2, valueItem(m_details.constructionPermit));
 
     m_cityBox = new YDKCustomComboBox;
-    fillBox(m_cityBox, YDKUserSession::current()->getCities(regionCode(m_details.projectAddress)),
-        m_details.projectCity);
+    fillBox(
+        m_cityBox, YDKUserSession::current()->getCities(regionCode(m_details.projectAddress)), m_details.projectCity);
     m_structureBox = new YDKCustomComboBox;
     fillBox(m_structureBox, texts(kStructureTypes), m_details.structureType);
     m_foundationBox = new YDKCustomComboBox;

@@ -77,8 +77,8 @@ QVBoxLayout *rowButtons(QPushButton **add, QPushButton **del, QPushButton **clea
 }
 
 // Icon and title of a section, with the collapse box at the right when there is one.
-QHBoxLayout *sectionTitle(const QString &icon, const QString &text, QCheckBox **collapse, QWidget *parent,
-    QLabel **titleOut = nullptr)
+QHBoxLayout *sectionTitle(
+    const QString &icon, const QString &text, QCheckBox **collapse, QWidget *parent, QLabel **titleOut = nullptr)
 {
     auto *row = new QHBoxLayout;
     auto *image = new QLabel(parent);
@@ -122,8 +122,8 @@ void YDKSiteSettingForm::setupUi(QWidget *host)
     main->addLayout(top);
 
     // Floors.
-    main->addLayout(sectionTitle(QStringLiteral(":/res/Icons/floor.png"), QStringLiteral("楼层信息的设置"), nullptr,
-        host, &floorTitle));
+    main->addLayout(sectionTitle(
+        QStringLiteral(":/res/Icons/floor.png"), QStringLiteral("楼层信息的设置"), nullptr, host, &floorTitle));
     auto *floorBox = new QGroupBox(host);
     auto *floorLayout = new QVBoxLayout(floorBox);
     directFloorRadioButton = new QRadioButton(QStringLiteral("直接输入楼层信息"), floorBox);
@@ -142,7 +142,8 @@ void YDKSiteSettingForm::setupUi(QWidget *host)
     overFloorComboBox = choiceBox(QStringLiteral("overFloorComboBox"), {QStringLiteral("X层"), QStringLiteral("第X层")},
         QStringLiteral("X层"), floorBox);
     underFloorComboBox = choiceBox(QStringLiteral("underFloorComboBox"),
-        {QStringLiteral("-X层"), QStringLiteral("负X层"), QStringLiteral("地下X层")}, QStringLiteral("地下X层"), floorBox);
+        {QStringLiteral("-X层"), QStringLiteral("负X层"), QStringLiteral("地下X层")}, QStringLiteral("地下X层"),
+        floorBox);
     floorNumComboBox = choiceBox(QStringLiteral("floorNumComboBox"), {QStringLiteral("大写"), QStringLiteral("小写")},
         QStringLiteral("小写"), floorBox);
     floorSortComboBox = choiceBox(QStringLiteral("floorSortComboBox"),
@@ -173,8 +174,8 @@ void YDKSiteSettingForm::setupUi(QWidget *host)
     main->addWidget(floorBox, 1);
 
     // Pipeline segments.
-    main->addLayout(sectionTitle(QStringLiteral(":/res/Icons/pipeline.png"), QStringLiteral("流水段信息设置"),
-        &pipeLineCollapseBox, host));
+    main->addLayout(sectionTitle(
+        QStringLiteral(":/res/Icons/pipeline.png"), QStringLiteral("流水段信息设置"), &pipeLineCollapseBox, host));
     pipeLineGroupBox = new QGroupBox(host);
     auto *pipeLayout = new QVBoxLayout(pipeLineGroupBox);
     directPipLineRadioButton = new QRadioButton(QStringLiteral("直接生成分段信息"), pipeLineGroupBox);
@@ -259,8 +260,8 @@ void YDKSiteSettingForm::setupUi(QWidget *host)
     main->addWidget(pipeLineGroupBox, 1);
 
     // Building elements.
-    main->addLayout(sectionTitle(QStringLiteral(":/res/Icons/element.png"), QStringLiteral("构件信息设置"),
-        &elementCollapseBox, host));
+    main->addLayout(sectionTitle(
+        QStringLiteral(":/res/Icons/element.png"), QStringLiteral("构件信息设置"), &elementCollapseBox, host));
     elementGroupBox = new QGroupBox(host);
     elementTable = table(QStringLiteral("elementTable"), elementGroupBox);
     auto *elementRows = new QHBoxLayout(elementGroupBox);

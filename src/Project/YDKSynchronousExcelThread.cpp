@@ -141,9 +141,9 @@ int YDKSynchronousExcelThread::upload(const QString &tableId, const QByteArray &
     // Everything here belongs to the calling thread; the document-service client's manager
     // lives on the GUI thread and is not used.
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(serviceBaseUrl(YDKService::Document)
-            + fillPathTemplate(kPathSaveTable, {encodeQueryValue(tableId)}),
-        QUrl::TolerantMode));
+    QNetworkRequest request(
+        QUrl(serviceBaseUrl(YDKService::Document) + fillPathTemplate(kPathSaveTable, {encodeQueryValue(tableId)}),
+            QUrl::TolerantMode));
     const QByteArray cipher
         = m_aes.doAESEncrypt(serviceCheckRoleToken(), kServerAesKey.toUtf8(), serverAesIv(), kAes128Mode);
     request.setRawHeader("servicecheckrole", cipher.toBase64());

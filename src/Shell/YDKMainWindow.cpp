@@ -1,7 +1,7 @@
 #include "YDKMainWindow.h"
 
-#include "YDKUserSession.h"
 #include "YDKProjWorkWidget.h"
+#include "YDKUserSession.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

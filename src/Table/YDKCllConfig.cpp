@@ -20,14 +20,14 @@ namespace {
 
 YDKCllConfig::CellValueInfo cellValueInfo(const IRVNXMLNodePtr &node)
 {
-    return {node.name(), intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x")), sheetOf(node),
-            node.attribute(QStringLiteral("value"))};
+    return {node.name(), intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x")),
+        sheetOf(node), node.attribute(QStringLiteral("value"))};
 }
 
 YDKCllConfig::CellNumberInfo cellNumberInfo(const IRVNXMLNodePtr &node, const QString &numberAttribute)
 {
-    return {node.name(), intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x")), sheetOf(node),
-            intAttribute(node, numberAttribute)};
+    return {node.name(), intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x")),
+        sheetOf(node), intAttribute(node, numberAttribute)};
 }
 
 template<typename T> T &itemAt(QList<T> &list, int index)
@@ -85,7 +85,8 @@ bool isElementName(const QString &name)
     if (name.isEmpty() || name.at(0).isDigit() || name.at(0) == QLatin1Char('-') || name.at(0) == QLatin1Char('.'))
         return false;
     static const QString forbidden = QStringLiteral("<>&\"'/=?!");
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control || forbidden.contains(c); });
+    return std::none_of(name.begin(), name.end(),
+        [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control || forbidden.contains(c); });
 }
 
 // Number of decimals of one end of an evaluated range.
@@ -97,7 +98,8 @@ int decimalCount(const QString &end)
 
 } // namespace
 
-YDKCllConfig::YDKCllConfig(YDKProjectSource *project, const QByteArray &xml, const QString &constructionSite, QObject *parent)
+YDKCllConfig::YDKCllConfig(
+    YDKProjectSource *project, const QByteArray &xml, const QString &constructionSite, QObject *parent)
     : QObject(parent)
     , m_project(project)
     , m_xmlBytes(xml)
@@ -205,18 +207,16 @@ QString YDKCllConfig::dropListForKey(const QString &key)
 std::optional<QString> YDKCllConfig::companyNamesForKey(const QString &key) const
 {
     static const char *const keys[] = {"construction-company", "subcontractor-company", "building-company",
-                                       "design-company", "supervisor-company", "survey-company",
-                                       "experiment-company", "quality-supervision-company"};
+        "design-company", "supervisor-company", "survey-company", "experiment-company", "quality-supervision-company"};
     const auto found = std::find_if(std::begin(keys), std::end(keys), [&](const char *k) { return keyIs(key, k); });
     if (found == std::end(keys))
         return std::nullopt;
     if (!m_project || !m_project->hasProjectValues())
         return QString();
     const YDKProjectDetails details = m_project->projectValuesDetails();
-    const QStringList *lists[] = {&details.constructionCompany, &details.subContractorCompany,
-                                  &details.buildingCompany, &details.designCompany,
-                                  &details.supervisorCompany, &details.surveyCompany,
-                                  &details.experimentCompany, &details.qualitySupervisionCompany};
+    const QStringList *lists[] = {&details.constructionCompany, &details.subContractorCompany, &details.buildingCompany,
+        &details.designCompany, &details.supervisorCompany, &details.surveyCompany, &details.experimentCompany,
+        &details.qualitySupervisionCompany};
     return joinLines(*lists[found - std::begin(keys)]);
 }
 
@@ -341,7 +341,7 @@ void YDKCllConfig::parseInspectionLot(const IRVNXMLNodePtr &inspectionLot)
             m_samplingItems.append(item);
             m_keyIndex.insert(item.name, child);
         } else if (isNamed(child, QStringLiteral("constructtion-result"))
-                   || isNamed(child, QStringLiteral("supervisor-result"))) {
+            || isNamed(child, QStringLiteral("supervisor-result"))) {
             m_inspectionResults.append(cellNumberInfo(child, QStringLiteral("value")));
             m_keyIndex.insert(child.name(), child);
         }
@@ -485,7 +485,7 @@ void YDKCllConfig::parseGeneralFilling()
             return;
         const auto cell = [&](const char *name) {
             const IRVNXMLNodePtr node = findChildNode(section, QLatin1String(name));
-            return CellPos{intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x"))};
+            return CellPos {intAttribute(node, QStringLiteral("y")), intAttribute(node, QStringLiteral("x"))};
         };
         GeneralFillingInfo info;
         info.name = section.name();
@@ -521,13 +521,12 @@ void YDKCllConfig::parseCountDisRows()
             CountDisRowInfo &entry = m_countDisRows[row];
             entry.row = row;
             int *const columns[] = {&entry.indexColumn, &entry.constructSitColumn, &entry.testPiceNumberColumn,
-                                    &entry.maintainWayColumn, &entry.makerDateColumn, &entry.designStrangColumn,
-                                    &entry.ageDaysColumn, &entry.actPressStrangColumn, &entry.reachStrangColumn,
-                                    &entry.docNumberColumn, &entry.stayArrayColumn, &entry.startDateColumn,
-                                    &entry.endDateColumn};
-            static const char *const kinds[] = {"index", "constructSit", "testPiceNumber", "maintainWay",
-                                                "makerDate", "designStrang", "ageDays", "actPressStrang",
-                                                "reachStrang", "docNumber", "stayArray", "startDate", "endDate"};
+                &entry.maintainWayColumn, &entry.makerDateColumn, &entry.designStrangColumn, &entry.ageDaysColumn,
+                &entry.actPressStrangColumn, &entry.reachStrangColumn, &entry.docNumberColumn, &entry.stayArrayColumn,
+                &entry.startDateColumn, &entry.endDateColumn};
+            static const char *const kinds[]
+                = {"index", "constructSit", "testPiceNumber", "maintainWay", "makerDate", "designStrang", "ageDays",
+                    "actPressStrang", "reachStrang", "docNumber", "stayArray", "startDate", "endDate"};
             for (int k = 0; k < 13; ++k) {
                 if (isNamed(child, QLatin1String(kinds[k])))
                     *columns[k] = intAttribute(child, QStringLiteral("y"));
@@ -545,16 +544,16 @@ void YDKCllConfig::parseCountDisLayout()
         forEachChild(section, [&](const IRVNXMLNodePtr &child) {
             CountDisLayout &layout = m_countDisLayout;
             layout.sectionName = section.name();
-            const CellPos cell{intAttribute(child, QStringLiteral("y")), intAttribute(child, QStringLiteral("x"))};
+            const CellPos cell {intAttribute(child, QStringLiteral("y")), intAttribute(child, QStringLiteral("x"))};
             const struct
             {
                 const char *kind;
                 CellPos *target;
             } places[] = {{"constructSit", &layout.constructSit}, {"testPiceNumber", &layout.testPiceNumber},
-                          {"maintainWay", &layout.maintainWay},   {"makerDate", &layout.makerDate},
-                          {"designStrang", &layout.designStrang}, {"ageDays", &layout.ageDays},
-                          {"reachStrang", &layout.reachStrang},   {"docNumber", &layout.docNumber},
-                          {"startDate", &layout.startDate},       {"endDate", &layout.endDate}};
+                {"maintainWay", &layout.maintainWay}, {"makerDate", &layout.makerDate},
+                {"designStrang", &layout.designStrang}, {"ageDays", &layout.ageDays},
+                {"reachStrang", &layout.reachStrang}, {"docNumber", &layout.docNumber},
+                {"startDate", &layout.startDate}, {"endDate", &layout.endDate}};
             if (isNamed(child, QStringLiteral("actPressStrang"))) {
                 insertCellSorted(cell, m_actPressStrangCells);
             } else {
@@ -699,43 +698,116 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     const QStringList pieces = evaluated.split(QLatin1Char(','));
     int count = 0;
     if (pieces.size() >= 2)
-        count = qMax(decimalCount(pieces.at(0).mid(1)), decimalCount(pieces.at(1).chopped(qMin(1, pieces.at(1).size()))));
+        count
+            = qMax(decimalCount(pieces.at(0).mid(1)), decimalCount(pieces.at(1).chopped(qMin(1, pieces.at(1).size()))));
     qDebug() << evaluated << count << "SGIKJHUIG";
     return qMin(count, 3);
 }
 
 // ---- counts and items
 
-int YDKCllConfig::fillingRuleCount() const { return m_fillingRules.size(); }
-YDKCllConfig::FillingRuleInfo &YDKCllConfig::fillingRuleAt(int index) { return itemAt(m_fillingRules, index); }
-int YDKCllConfig::inspectionLotUnitCount() const { return m_inspectionUnits.size(); }
-YDKCllConfig::CellValueInfo &YDKCllConfig::inspectionLotUnitAt(int index) { return itemAt(m_inspectionUnits, index); }
-int YDKCllConfig::inspectionLotItemCount() const { return m_samplingItems.size(); }
-YDKCllConfig::SamplingInfo &YDKCllConfig::inspectionLotItemAt(int index) { return itemAt(m_samplingItems, index); }
-int YDKCllConfig::jypSummaryCount() const { return m_jypSummaries.size(); }
-YDKCllConfig::SummaryInfo &YDKCllConfig::jypSummaryAt(int index) { return itemAt(m_jypSummaries, index); }
-int YDKCllConfig::jypSummaryCellCount() const { return m_jypSummaryCells.size(); }
-YDKCllConfig::CellValueInfo &YDKCllConfig::jypSummaryCellAt(int index) { return itemAt(m_jypSummaryCells, index); }
-int YDKCllConfig::fxSummaryCount() const { return m_fxSummaries.size(); }
-YDKCllConfig::SummaryInfo &YDKCllConfig::fxSummaryAt(int index) { return itemAt(m_fxSummaries, index); }
-int YDKCllConfig::fxSummaryCellCount() const { return m_fxSummaryCells.size(); }
-YDKCllConfig::CellValueInfo &YDKCllConfig::fxSummaryCellAt(int index) { return itemAt(m_fxSummaryCells, index); }
-int YDKCllConfig::inspectionResultCount() const { return m_inspectionResults.size(); }
-YDKCllConfig::CellNumberInfo &YDKCllConfig::inspectionResultAt(int index) { return itemAt(m_inspectionResults, index); }
-int YDKCllConfig::requestFormCount() const { return m_requestForms.size(); }
-YDKCllConfig::RequestFormInfo &YDKCllConfig::requestFormAt(int index) { return itemAt(m_requestForms, index); }
-int YDKCllConfig::requestFillingCount() const { return m_numberCells.size(); }
-YDKCllConfig::CellNumberInfo &YDKCllConfig::requestFillingAt(int index) { return itemAt(m_numberCells, index); }
-int YDKCllConfig::dateCellCount() const { return m_dateCells.size(); }
-YDKCllConfig::CellInfo &YDKCllConfig::dateCellAt(int index) { return itemAt(m_dateCells, index); }
-int YDKCllConfig::measuredCount() const { return m_measuredGroups.size(); }
-YDKCllConfig::MeasuredInfo &YDKCllConfig::measuredAt(int index) { return itemAt(m_measuredGroups, index); }
+int YDKCllConfig::fillingRuleCount() const
+{
+    return m_fillingRules.size();
+}
+YDKCllConfig::FillingRuleInfo &YDKCllConfig::fillingRuleAt(int index)
+{
+    return itemAt(m_fillingRules, index);
+}
+int YDKCllConfig::inspectionLotUnitCount() const
+{
+    return m_inspectionUnits.size();
+}
+YDKCllConfig::CellValueInfo &YDKCllConfig::inspectionLotUnitAt(int index)
+{
+    return itemAt(m_inspectionUnits, index);
+}
+int YDKCllConfig::inspectionLotItemCount() const
+{
+    return m_samplingItems.size();
+}
+YDKCllConfig::SamplingInfo &YDKCllConfig::inspectionLotItemAt(int index)
+{
+    return itemAt(m_samplingItems, index);
+}
+int YDKCllConfig::jypSummaryCount() const
+{
+    return m_jypSummaries.size();
+}
+YDKCllConfig::SummaryInfo &YDKCllConfig::jypSummaryAt(int index)
+{
+    return itemAt(m_jypSummaries, index);
+}
+int YDKCllConfig::jypSummaryCellCount() const
+{
+    return m_jypSummaryCells.size();
+}
+YDKCllConfig::CellValueInfo &YDKCllConfig::jypSummaryCellAt(int index)
+{
+    return itemAt(m_jypSummaryCells, index);
+}
+int YDKCllConfig::fxSummaryCount() const
+{
+    return m_fxSummaries.size();
+}
+YDKCllConfig::SummaryInfo &YDKCllConfig::fxSummaryAt(int index)
+{
+    return itemAt(m_fxSummaries, index);
+}
+int YDKCllConfig::fxSummaryCellCount() const
+{
+    return m_fxSummaryCells.size();
+}
+YDKCllConfig::CellValueInfo &YDKCllConfig::fxSummaryCellAt(int index)
+{
+    return itemAt(m_fxSummaryCells, index);
+}
+int YDKCllConfig::inspectionResultCount() const
+{
+    return m_inspectionResults.size();
+}
+YDKCllConfig::CellNumberInfo &YDKCllConfig::inspectionResultAt(int index)
+{
+    return itemAt(m_inspectionResults, index);
+}
+int YDKCllConfig::requestFormCount() const
+{
+    return m_requestForms.size();
+}
+YDKCllConfig::RequestFormInfo &YDKCllConfig::requestFormAt(int index)
+{
+    return itemAt(m_requestForms, index);
+}
+int YDKCllConfig::requestFillingCount() const
+{
+    return m_numberCells.size();
+}
+YDKCllConfig::CellNumberInfo &YDKCllConfig::requestFillingAt(int index)
+{
+    return itemAt(m_numberCells, index);
+}
+int YDKCllConfig::dateCellCount() const
+{
+    return m_dateCells.size();
+}
+YDKCllConfig::CellInfo &YDKCllConfig::dateCellAt(int index)
+{
+    return itemAt(m_dateCells, index);
+}
+int YDKCllConfig::measuredCount() const
+{
+    return m_measuredGroups.size();
+}
+YDKCllConfig::MeasuredInfo &YDKCllConfig::measuredAt(int index)
+{
+    return itemAt(m_measuredGroups, index);
+}
 
 int YDKCllConfig::samplingRecordCount()
 {
     if (!m_samplingRecords.isEmpty()) {
         std::stable_sort(m_samplingRecords.begin(), m_samplingRecords.end(),
-                  [](const SamplingRecordInfo &a, const SamplingRecordInfo &b) { return a.recordRow < b.recordRow; });
+            [](const SamplingRecordInfo &a, const SamplingRecordInfo &b) { return a.recordRow < b.recordRow; });
     }
     return m_samplingRecords.size();
 }
@@ -747,12 +819,30 @@ YDKCllConfig::SamplingRecordInfo &YDKCllConfig::samplingRecordAt(int index)
     return m_samplingRecords[index];
 }
 
-int YDKCllConfig::tableTitleCellCount() const { return m_tableTitles.size(); }
-YDKCllConfig::CellInfo &YDKCllConfig::tableTitleCellAt(int index) { return itemAt(m_tableTitles, index); }
-int YDKCllConfig::tableTitleCount() const { return m_ybjcCells.size(); }
-YDKCllConfig::YbjcInfo &YDKCllConfig::tableTitleAt(int index) { return itemAt(m_ybjcCells, index); }
-int YDKCllConfig::generalFillingCount() const { return m_generalFillings.size(); }
-YDKCllConfig::GeneralFillingInfo &YDKCllConfig::generalFillingAt(int index) { return itemAt(m_generalFillings, index); }
+int YDKCllConfig::tableTitleCellCount() const
+{
+    return m_tableTitles.size();
+}
+YDKCllConfig::CellInfo &YDKCllConfig::tableTitleCellAt(int index)
+{
+    return itemAt(m_tableTitles, index);
+}
+int YDKCllConfig::tableTitleCount() const
+{
+    return m_ybjcCells.size();
+}
+YDKCllConfig::YbjcInfo &YDKCllConfig::tableTitleAt(int index)
+{
+    return itemAt(m_ybjcCells, index);
+}
+int YDKCllConfig::generalFillingCount() const
+{
+    return m_generalFillings.size();
+}
+YDKCllConfig::GeneralFillingInfo &YDKCllConfig::generalFillingAt(int index)
+{
+    return itemAt(m_generalFillings, index);
+}
 
 YDKCllConfig::CountDisRowInfo &YDKCllConfig::countDisRowAt(int index)
 {
@@ -761,8 +851,23 @@ YDKCllConfig::CountDisRowInfo &YDKCllConfig::countDisRowAt(int index)
     return std::next(m_countDisRows.begin(), index).value();
 }
 
-YDKCllConfig::CellPos &YDKCllConfig::actPressStrangCellAt(int index) { return itemAt(m_actPressStrangCells, index); }
-int YDKCllConfig::serialNumberCount() const { return m_serialNumbers.size(); }
-YDKCllConfig::CellInfo &YDKCllConfig::serialNumberAt(int index) { return itemAt(m_serialNumbers, index); }
-int YDKCllConfig::constructLogCount() const { return m_constructLogFields.size(); }
-YDKCllConfig::FillingRuleInfo &YDKCllConfig::constructLogAt(int index) { return itemAt(m_constructLogFields, index); }
+YDKCllConfig::CellPos &YDKCllConfig::actPressStrangCellAt(int index)
+{
+    return itemAt(m_actPressStrangCells, index);
+}
+int YDKCllConfig::serialNumberCount() const
+{
+    return m_serialNumbers.size();
+}
+YDKCllConfig::CellInfo &YDKCllConfig::serialNumberAt(int index)
+{
+    return itemAt(m_serialNumbers, index);
+}
+int YDKCllConfig::constructLogCount() const
+{
+    return m_constructLogFields.size();
+}
+YDKCllConfig::FillingRuleInfo &YDKCllConfig::constructLogAt(int index)
+{
+    return itemAt(m_constructLogFields, index);
+}

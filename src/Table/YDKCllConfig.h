@@ -234,8 +234,8 @@ public:
     // "construction-site" offers, and the name row and column edits are addressed to); project
     // may be null, which leaves project-filled drop lists empty. Bytes that are not XML give an
     // empty configuration.
-    YDKCllConfig(YDKProjectSource *project, const QByteArray &xml, const QString &constructionSite,
-                 QObject *parent = nullptr);
+    YDKCllConfig(
+        YDKProjectSource *project, const QByteArray &xml, const QString &constructionSite, QObject *parent = nullptr);
     ~YDKCllConfig() override;
 
     // The key-index key of a measured formula's element. Row, column and sheet are kept apart so
@@ -330,8 +330,8 @@ public:
     void parseTableContent(const IRVNXMLDocumentPtr &document);
 
 public slots:
-    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name equals, exactly,
-    // the non-empty name this configuration was built with (as passed in, before "construction-site"
+    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name
+    // equals, exactly, the non-empty name this configuration was built with (as passed in, before "construction-site"
     // trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
 
@@ -410,7 +410,7 @@ private:
     QString m_constructionSite;
     const QString m_tableName; // as built, untrimmed: the address of row and column edits
     QList<FillingRuleInfo> m_constructLogFields;
-    CellPos m_tcSummaryCell{-1, -1};
-    CellPos m_tcContentCell{-1, -1};
+    CellPos m_tcSummaryCell {-1, -1};
+    CellPos m_tcContentCell {-1, -1};
     QList<ContentEndRow> m_tcContentEndRows;
 };

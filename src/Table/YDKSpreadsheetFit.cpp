@@ -51,7 +51,8 @@ void fitColumnsToPage(QAxWidget *control, int sheet, const QList<int> &keepColum
 void fitRowHeights(QAxWidget *control, const QMap<int, int> &cells, int column, int lineHeight)
 {
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        const QString text = control->dynamicCall("GetCellString(int, int, int)", column, it.value(), it.key()).toString();
+        const QString text
+            = control->dynamicCall("GetCellString(int, int, int)", column, it.value(), it.key()).toString();
         const int lines = text.split(QStringLiteral("\r\n")).size();
         control->dynamicCall("SetRowHeight(int, int, int, int)", 1, lineHeight * lines + 10, it.value(), it.key());
     }

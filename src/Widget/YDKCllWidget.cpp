@@ -15,8 +15,8 @@ YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidge
 {
     // The configuration is the controller's child; the shared pointer must not delete it a
     // second time, so it only drops its reference.
-    m_cllConfig = QSharedPointer<YDKCllConfig>(new YDKCllConfig(m_project, m_configBytes, m_tableName, this),
-        [](YDKCllConfig *) {});
+    m_cllConfig = QSharedPointer<YDKCllConfig>(
+        new YDKCllConfig(m_project, m_configBytes, m_tableName, this), [](YDKCllConfig *) {});
 }
 
 YDKCllWidget::~YDKCllWidget() = default;

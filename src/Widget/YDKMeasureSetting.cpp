@@ -19,10 +19,10 @@
 
 namespace {
 
-const QString kRadioStyle = QStringLiteral(
-    "QRadioButton{spacing: 7px; color: #585858;} "
-    "QRadioButton::indicator:unchecked{image: url(:/res/Icons/find-nonselected.png);}"
-    "QRadioButton::indicator:checked{image: url(:/res/Icons/find-selected.png);}");
+const QString kRadioStyle
+    = QStringLiteral("QRadioButton{spacing: 7px; color: #585858;} "
+                     "QRadioButton::indicator:unchecked{image: url(:/res/Icons/find-nonselected.png);}"
+                     "QRadioButton::indicator:checked{image: url(:/res/Icons/find-selected.png);}");
 
 } // namespace
 
@@ -40,8 +40,7 @@ YDKMeasureSetting::YDKMeasureSetting(YDKCllWidget *cllWidget, QWidget *parent)
 
     auto *scope = new QGroupBox(this);
     scope->setFlat(false);
-    scope->setStyleSheet(
-        QStringLiteral("border: none; background: transparent; margin-top: 4px; padding-top: -4px; "));
+    scope->setStyleSheet(QStringLiteral("border: none; background: transparent; margin-top: 4px; padding-top: -4px; "));
     auto *scopeRow = new QHBoxLayout(scope);
     auto *scopeGroup = new QButtonGroup(this);
     for (QRadioButton *button : {m_currentTable, m_currentSelection}) {
@@ -77,16 +76,16 @@ YDKMeasureSetting::YDKMeasureSetting(YDKCllWidget *cllWidget, QWidget *parent)
     decimalsRow->setSpacing(20);
     decimalsRow->addWidget(caption(QStringLiteral("小数位数:"), kStyleGreyLabel));
     m_decimals->setFixedSize(298, 25);
-    m_decimals->addItems({QStringLiteral("十位"), QStringLiteral("个位"), QStringLiteral(".0"),
-        QStringLiteral(".00位"), QStringLiteral(".000位")});
+    m_decimals->addItems({QStringLiteral("十位"), QStringLiteral("个位"), QStringLiteral(".0"), QStringLiteral(".00位"),
+        QStringLiteral(".000位")});
     m_decimals->setCurrentIndex(1);
     decimalsRow->addWidget(m_decimals);
 
     auto *variablesRow = new QHBoxLayout;
     variablesRow->setSpacing(15);
     variablesRow->setContentsMargins(0, 0, 0, 0);
-    variablesRow->addWidget(
-        caption(QStringLiteral("变量设置:"), kStyleGreyLabel + QStringLiteral("QLabel{margin-top: 2px;margin-left: -2px}")),
+    variablesRow->addWidget(caption(QStringLiteral("变量设置:"),
+                                kStyleGreyLabel + QStringLiteral("QLabel{margin-top: 2px;margin-left: -2px}")),
         0, Qt::AlignTop);
     m_variables->setFocusPolicy(Qt::NoFocus);
     m_variables->setColumnCount(2);
@@ -99,8 +98,9 @@ YDKMeasureSetting::YDKMeasureSetting(YDKCllWidget *cllWidget, QWidget *parent)
     m_variables->setColumnWidth(0, 73);
     m_variables->setColumnWidth(1, 225);
     m_variables->setFixedSize(300, 118);
-    m_variables->setStyleSheet(QStringLiteral("QTableWidget{border: none; background: rgb(241, 245, 248)} "
-                                              "QTableWidget:item{height: 23px; border: 1px solid #d5d6da;background: white;}"));
+    m_variables->setStyleSheet(
+        QStringLiteral("QTableWidget{border: none; background: rgb(241, 245, 248)} "
+                       "QTableWidget:item{height: 23px; border: 1px solid #d5d6da;background: white;}"));
     m_variables->setRowCount(variables.size());
     int row = 0;
     for (auto it = variables.cbegin(); it != variables.cend(); ++it, ++row) {

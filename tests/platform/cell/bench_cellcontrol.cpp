@@ -16,7 +16,7 @@ namespace {
 CellWorkbook largeBook()
 {
     CellWorkbook book;
-    book.palette = { 255, 14665873, 0xFFFFFF };
+    book.palette = {255, 14665873, 0xFFFFFF};
     book.sheets.clear();
     for (int s = 0; s < 10; ++s) {
         CellSheet sheet;
@@ -37,19 +37,18 @@ CellWorkbook largeBook()
                 cell.format.align = (c % 2) ? 4 | 32 : 1 | 32;
                 cell.format.backColor = r % 5 == 0 ? 1 : -1;
                 cell.format.input = r % 7 == 0 ? 5 : 0;
-                sheet.setEdge(CellSheet::Horizontal, c, r, { 2, -1 });
-                sheet.setEdge(CellSheet::Vertical, c, r, { 2, -1 });
+                sheet.setEdge(CellSheet::Horizontal, c, r, {2, -1});
+                sheet.setEdge(CellSheet::Vertical, c, r, {2, -1});
             }
         }
         for (int r = 1; r < 200; r += 20)
-            sheet.merges.append({ 1, r, 3, r + 1 });
+            sheet.merges.append({1, r, 3, r + 1});
         book.sheets.append(sheet);
     }
     return book;
 }
 
-template <typename F>
-double bestOf(int runs, F f)
+template<typename F> double bestOf(int runs, F f)
 {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {

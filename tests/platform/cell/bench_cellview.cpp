@@ -18,7 +18,7 @@ namespace {
 CellWorkbook formattedBook(int rows, int cols)
 {
     CellWorkbook book;
-    book.palette = { 255, 14665873, 0xFFFFFF };
+    book.palette = {255, 14665873, 0xFFFFFF};
     CellSheet sheet;
     sheet.resize(rows, cols);
     sheet.label = QStringLiteral("第1页");
@@ -37,13 +37,13 @@ CellWorkbook formattedBook(int rows, int cols)
             cell.format.align = (c % 2) ? 4 | 32 : 1 | 32;
             cell.format.textStyle = c == 5 ? 2 : 0;
             cell.format.backColor = r % 5 == 0 ? 1 : -1;
-            sheet.setEdge(CellSheet::Horizontal, c, r, { r % 10 == 0 ? 4 : 2, -1 });
-            sheet.setEdge(CellSheet::Vertical, c, r, { c % 4 == 0 ? 5 : 2, -1 });
+            sheet.setEdge(CellSheet::Horizontal, c, r, {r % 10 == 0 ? 4 : 2, -1});
+            sheet.setEdge(CellSheet::Vertical, c, r, {c % 4 == 0 ? 5 : 2, -1});
         }
     }
     for (int r = 1; r < rows; r += 20)
-        sheet.merges.append({ 1, r, 3, r + 1 });
-    book.sheets = { sheet };
+        sheet.merges.append({1, r, 3, r + 1});
+    book.sheets = {sheet};
     return book;
 }
 
@@ -64,7 +64,7 @@ Timing paintTimes(CellView *view, int runs)
         ms << t.nsecsElapsed() / 1e6;
     }
     std::sort(ms.begin(), ms.end());
-    return { ms.first(), ms[ms.size() / 2] };
+    return {ms.first(), ms[ms.size() / 2]};
 }
 
 } // namespace
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CellControl::registerControl();
-    const QSize sizes[] = { QSize(1280, 800), QSize(1920, 1080) };
+    const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
     for (const QSize &size : sizes) {
         QAxWidget w(QString::fromLatin1(CellControl::ClassId));
         auto *cell = static_cast<CellControl *>(w.controlObject());
@@ -85,15 +85,16 @@ int main(int argc, char **argv)
         auto *view = static_cast<CellView *>(cell->view());
         const Timing small = paintTimes(view, 30);
         std::printf("200 x 30 sheet, %dx%d view: best %.2f ms, median %.2f ms (limit 8)\n", size.width(), size.height(),
-                    small.best, small.median);
+            small.best, small.median);
 
         cell->setWorkbook(formattedBook(5000, 30));
         QCoreApplication::processEvents();
         const Timing top = paintTimes(view, 30);
         view->verticalBar()->setValue(4900);
         const Timing deep = paintTimes(view, 30);
-        std::printf("5000 x 30 sheet, %dx%d view: top best %.2f / median %.2f ms, row 4900 best %.2f / median %.2f ms\n",
-                    size.width(), size.height(), top.best, top.median, deep.best, deep.median);
+        std::printf(
+            "5000 x 30 sheet, %dx%d view: top best %.2f / median %.2f ms, row 4900 best %.2f / median %.2f ms\n",
+            size.width(), size.height(), top.best, top.median, deep.best, deep.median);
         // Scrolling: every paint shows rows not painted before (nothing cached for them yet).
         QImage image(view->size(), QImage::Format_RGB32);
         QVector<double> ms;
@@ -106,8 +107,8 @@ int main(int argc, char **argv)
             ms << t.nsecsElapsed() / 1e6;
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms\n", size.width(),
-                    size.height(), ms[ms.size() / 2], ms.last());
+        std::printf("5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms\n",
+            size.width(), size.height(), ms[ms.size() / 2], ms.last());
     }
     // Calls on a shown control: the view must not slow callers' per-cell loops down.
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));

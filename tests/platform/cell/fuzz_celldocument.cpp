@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uLongf packed = compressBound(uLong(body.size()));
         QByteArray doc(14 + int(packed), '\0');
         compress2(reinterpret_cast<Bytef *>(doc.data() + 14), &packed,
-                  reinterpret_cast<const Bytef *>(body.constData()), uLong(body.size()), 1);
+            reinterpret_cast<const Bytef *>(body.constData()), uLong(body.size()), 1);
         const QByteArray valid = CellDocument::save(CellWorkbook());
         memcpy(doc.data(), valid.constData(), 10);
         qToLittleEndian<quint32>(quint32(body.size()), doc.data() + 10);

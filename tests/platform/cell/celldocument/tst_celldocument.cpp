@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
 #include <QtEndian>
+#include <QtTest>
 
 namespace {
 
@@ -19,18 +19,17 @@ class Control
 {
 public:
     QVariant dynamicCall(const char *signature, const QVariant &a1 = QVariant(), const QVariant &a2 = QVariant(),
-                         const QVariant &a3 = QVariant(), const QVariant &a4 = QVariant(),
-                         const QVariant &a5 = QVariant(), const QVariant &a6 = QVariant(),
-                         const QVariant &a7 = QVariant())
+        const QVariant &a3 = QVariant(), const QVariant &a4 = QVariant(), const QVariant &a5 = QVariant(),
+        const QVariant &a6 = QVariant(), const QVariant &a7 = QVariant())
     {
-        QVariantList args { a1, a2, a3, a4, a5, a6, a7 };
+        QVariantList args {a1, a2, a3, a4, a5, a6, a7};
         while (!args.isEmpty() && !args.constLast().isValid())
             args.removeLast();
         return cell.invoke(signature, args);
     }
     QVariant dynamicCall(const char *signature, QVariantList &args) { return cell.invoke(signature, args); }
 
-    CellControl cell { nullptr };
+    CellControl cell {nullptr};
 };
 
 } // namespace
@@ -161,15 +160,16 @@ void tst_CellDocument::roundTripKeepsEverything()
     QVERIFY(reloaded->workbook() == saved);
     QCOMPARE(saveThrough(again, QStringLiteral("second.cll")), first);
     // Spot checks through the calls themselves.
-    QCOMPARE(again.dynamicCall("GetCellString(int, int, int)", 1, 1, 0).toString(), QStringLiteral("two\r\nlines\rand=1"));
+    QCOMPARE(
+        again.dynamicCall("GetCellString(int, int, int)", 1, 1, 0).toString(), QStringLiteral("two\r\nlines\rand=1"));
     QCOMPARE(again.dynamicCall("GetCellFontSize(int, int, int)", 1, 3, 0).toDouble(), 5.8);
     QCOMPARE(again.dynamicCall("GetSheetLabel(int)", 1).toString(), QStringLiteral(" 填表说明 "));
     QCOMPARE(again.dynamicCall("PrintGetFooter()").toString(), QStringLiteral("|a\r\nb|&D"));
     QCOMPARE(again.dynamicCall("GetPrintLabel()").toInt(), 2);
     QCOMPARE(again.dynamicCall("WorkbookReadonly").toBool(), true);
-    QVariantList pos { 1, QStringLiteral("a"), 0, 0, 0, 0 };
+    QVariantList pos {1, QStringLiteral("a"), 0, 0, 0, 0};
     QCOMPARE(again.dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt(), 1);
-    QCOMPARE(pos.mid(2), QVariantList({ 150, 41, 30, 5 }));
+    QCOMPARE(pos.mid(2), QVariantList({150, 41, 30, 5}));
 }
 
 void tst_CellDocument::builtDocumentsRead()
@@ -192,11 +192,12 @@ void tst_CellDocument::builtDocumentsRead()
     QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 3, 1, 0).toString(), QStringLiteral("6"));
     QCOMPARE(w.dynamicCall("GetCellType(int, int, int)", 1, 2, 0).toInt(), 4);
     QCOMPARE(w.dynamicCall("GetCellDouble(int, int, int)", 1, 2, 0).toInt(), 1);
-    QCOMPARE(w.dynamicCall("GetDroplistCellItemString(int, int, int)", 3, 2, 0).toString(), QStringLiteral("合格\n不合格\n"));
+    QCOMPARE(w.dynamicCall("GetDroplistCellItemString(int, int, int)", 3, 2, 0).toString(),
+        QStringLiteral("合格\n不合格\n"));
     QCOMPARE(w.dynamicCall("PrintGetOrient()").toInt(), 1);
-    QVariantList pos { 1, QStringLiteral("stamp"), 0, 0, 0, 0 };
+    QVariantList pos {1, QStringLiteral("stamp"), 0, 0, 0, 0};
     QCOMPARE(w.dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt(), 1);
-    QCOMPARE(pos.mid(2), QVariantList({ 3, 4, 7, 5 }));
+    QCOMPARE(pos.mid(2), QVariantList({3, 4, 7, 5}));
 }
 
 void tst_CellDocument::unusedPicturesAreLeftOut()
@@ -268,7 +269,8 @@ void tst_CellDocument::failedSaveAnswersZero()
 {
     Control w;
     auto *cell = &w.cell;
-    QCOMPARE(w.dynamicCall("SaveFile(string, int)", m_dir.filePath(QStringLiteral("no/such/folder/x.cll")), 0).toInt(), 0);
+    QCOMPARE(
+        w.dynamicCall("SaveFile(string, int)", m_dir.filePath(QStringLiteral("no/such/folder/x.cll")), 0).toInt(), 0);
     cell->setFailingSaves(1);
     QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("x.cll")), 1).toInt(), 0);
     QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("x.cll")), 1).toInt(), 1);

@@ -119,7 +119,8 @@ void tst_CellExport::exportedXmlHoldsTheWorkbook()
     const QDomElement red = styles.value(ssAttr(third.at(2).toElement(), "StyleID"));
     QCOMPARE(ssAttr(red.firstChildElement(QStringLiteral("Interior")), "Color"), QStringLiteral("#FF0000"));
     const QDomElement boxed = styles.value(ssAttr(third.at(0).toElement(), "StyleID"));
-    QCOMPARE(boxed.firstChildElement(QStringLiteral("Borders")).elementsByTagNameNS(Ns, QStringLiteral("Border")).size(), 4);
+    QCOMPARE(
+        boxed.firstChildElement(QStringLiteral("Borders")).elementsByTagNameNS(Ns, QStringLiteral("Border")).size(), 4);
 }
 
 void tst_CellExport::otherProgramsReadTheCells()
@@ -132,8 +133,9 @@ void tst_CellExport::otherProgramsReadTheCells()
     const QString path = m_dir.filePath(QStringLiteral("convert.xls"));
     QCOMPARE(w.dynamicCall("ExportExcelFile(string)", path).toInt(), 1);
     QProcess p;
-    p.start(office, { QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                      QStringLiteral("--outdir"), m_dir.path(), path });
+    p.start(office,
+        {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+            QStringLiteral("--outdir"), m_dir.path(), path});
     QVERIFY(p.waitForFinished(120000));
     QFile csv(m_dir.filePath(QStringLiteral("convert.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));

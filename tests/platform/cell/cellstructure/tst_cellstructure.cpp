@@ -24,7 +24,7 @@ CellWorkbook movingBook()
         for (int c = 1; c <= 6; ++c)
             s.cell(c, r).text = QStringLiteral("%1,%2").arg(c).arg(r);
     }
-    s.merges.append({ 2, 2, 3, 3 });
+    s.merges.append({2, 2, 3, 3});
     CellPicture p;
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -116,24 +116,39 @@ void tst_CellStructure::linesMoveEverything_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("textAtD4");
 
-    QTest::newRow("insert a row inside the block") << QByteArray("InsertRow2(int, int, int, int)") << 3 << 1
-        << "merge=2,2-3,4 pic=4,5 drop=5,6 formula@6,7=A1+D5+SUM(B2:C4) float=4,5" << "4,3";
-    QTest::newRow("insert two rows at the top") << QByteArray("InsertRow2(int, int, int, int)") << 1 << 2
-        << "merge=2,4-3,5 pic=4,6 drop=5,7 formula@6,8=A3+D6+SUM(B4:C5) float=4,6" << "4,2";
-    QTest::newRow("append a row after the last") << QByteArray("InsertRow2(int, int, int, int)") << 7 << 1
-        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4" << "4,4";
-    QTest::newRow("delete the picture row") << QByteArray("DeleteRow(int, int, int)") << 4 << 1
-        << "merge=2,2-3,3 drop=5,4 formula@6,5=A1+#REF!+SUM(B2:C3)" << "4,5";
-    QTest::newRow("delete a row of the block") << QByteArray("DeleteRow(int, int, int)") << 3 << 1
-        << "merge=2,2-3,2 pic=4,3 drop=5,4 formula@6,5=A1+D3+SUM(B2:C2) float=4,3" << "4,5";
-    QTest::newRow("delete the whole block") << QByteArray("DeleteRow(int, int, int)") << 2 << 2
-        << "pic=4,2 drop=5,3 formula@6,4=A1+D2+SUM(#REF!) float=4,2" << "4,6";
-    QTest::newRow("insert a column at the left") << QByteArray("InsertCol2(int, int, int, int)") << 1 << 1
-        << "merge=3,2-4,3 pic=5,4 drop=6,5 formula@7,6=B1+E4+SUM(C2:D3) float=5,4" << "3,4";
-    QTest::newRow("delete the picture column") << QByteArray("Deletecol(int, int, int)") << 4 << 1
-        << "merge=2,2-3,3 drop=4,5 formula@5,6=A1+#REF!+SUM(B2:C3)" << "5,4";
-    QTest::newRow("delete beyond the last row") << QByteArray("DeleteRow(int, int, int)") << 7 << 1
-        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4" << "4,4";
+    QTest::newRow("insert a row inside the block")
+        << QByteArray("InsertRow2(int, int, int, int)") << 3 << 1
+        << "merge=2,2-3,4 pic=4,5 drop=5,6 formula@6,7=A1+D5+SUM(B2:C4) float=4,5"
+        << "4,3";
+    QTest::newRow("insert two rows at the top")
+        << QByteArray("InsertRow2(int, int, int, int)") << 1 << 2
+        << "merge=2,4-3,5 pic=4,6 drop=5,7 formula@6,8=A3+D6+SUM(B4:C5) float=4,6"
+        << "4,2";
+    QTest::newRow("append a row after the last")
+        << QByteArray("InsertRow2(int, int, int, int)") << 7 << 1
+        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4"
+        << "4,4";
+    QTest::newRow("delete the picture row")
+        << QByteArray("DeleteRow(int, int, int)") << 4 << 1 << "merge=2,2-3,3 drop=5,4 formula@6,5=A1+#REF!+SUM(B2:C3)"
+        << "4,5";
+    QTest::newRow("delete a row of the block")
+        << QByteArray("DeleteRow(int, int, int)") << 3 << 1
+        << "merge=2,2-3,2 pic=4,3 drop=5,4 formula@6,5=A1+D3+SUM(B2:C2) float=4,3"
+        << "4,5";
+    QTest::newRow("delete the whole block")
+        << QByteArray("DeleteRow(int, int, int)") << 2 << 2 << "pic=4,2 drop=5,3 formula@6,4=A1+D2+SUM(#REF!) float=4,2"
+        << "4,6";
+    QTest::newRow("insert a column at the left")
+        << QByteArray("InsertCol2(int, int, int, int)") << 1 << 1
+        << "merge=3,2-4,3 pic=5,4 drop=6,5 formula@7,6=B1+E4+SUM(C2:D3) float=5,4"
+        << "3,4";
+    QTest::newRow("delete the picture column")
+        << QByteArray("Deletecol(int, int, int)") << 4 << 1 << "merge=2,2-3,3 drop=4,5 formula@5,6=A1+#REF!+SUM(B2:C3)"
+        << "5,4";
+    QTest::newRow("delete beyond the last row")
+        << QByteArray("DeleteRow(int, int, int)") << 7 << 1
+        << "merge=2,2-3,3 pic=4,4 drop=5,5 formula@6,6=A1+D4+SUM(B2:C3) float=4,4"
+        << "4,4";
 }
 
 void tst_CellStructure::linesMoveEverything()
@@ -162,11 +177,12 @@ void tst_CellStructure::bordersFollowTheirCells_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");
     const QString box = "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 H2,2 H3,2 H2,3 H3,3 H2,4 H3,4";
-    QTest::newRow("delete the row below keeps the bottom line") << QByteArray("DeleteRow(int, int, int)") << 4 << 0 << box;
+    QTest::newRow("delete the row below keeps the bottom line")
+        << QByteArray("DeleteRow(int, int, int)") << 4 << 0 << box;
     QTest::newRow("delete the first row of the box")
         << QByteArray("DeleteRow(int, int, int)") << 2 << 0 << "V2,2 V3,2 V4,2 H2,2 H3,2 H2,3 H3,3";
-    QTest::newRow("delete column 1")
-        << QByteArray("Deletecol(int, int, int)") << 1 << 0 << "V1,2 V2,2 V3,2 V1,3 V2,3 V3,3 H1,2 H2,2 H1,3 H2,3 H1,4 H2,4";
+    QTest::newRow("delete column 1") << QByteArray("Deletecol(int, int, int)") << 1 << 0
+                                     << "V1,2 V2,2 V3,2 V1,3 V2,3 V3,3 H1,2 H2,2 H1,3 H2,3 H1,4 H2,4";
     QTest::newRow("insert a formatted row under the box")
         << QByteArray("InsertRow2(int, int, int, int)") << 4 << 2
         << "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 V2,4 V3,4 V4,4 H2,2 H3,2 H2,3 H3,3 H2,5 H3,5";
@@ -271,18 +287,18 @@ void tst_CellStructure::merges()
     std::unique_ptr<QAxWidget> w(control(movingBook()));
     QAxWidget &x = *w;
     auto range = [&x](int c, int r) {
-        QVariantList v { c, r, 0, 0, 0, 0 };
+        QVariantList v {c, r, 0, 0, 0, 0};
         const int inside = x.dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", v).toInt();
-        return QVariantList { inside } + v.mid(2);
+        return QVariantList {inside} + v.mid(2);
     };
-    QCOMPARE(range(3, 3), QVariantList({ 1, 2, 2, 3, 3 }));
-    QCOMPARE(range(1, 1), QVariantList({ 0, 1, 1, 1, 1 }));
+    QCOMPARE(range(3, 3), QVariantList({1, 2, 2, 3, 3}));
+    QCOMPARE(range(1, 1), QVariantList({0, 1, 1, 1, 1}));
     x.dynamicCall("MergeCells(int, int, int, int)", 4, 4, 4, 4); // one cell: no block
-    QCOMPARE(range(4, 4), QVariantList({ 0, 4, 4, 4, 4 }));
+    QCOMPARE(range(4, 4), QVariantList({0, 4, 4, 4, 4}));
     // An overlapping merge dissolves the old block first; given corners in any order.
     x.dynamicCall("MergeCells(int, int, int, int)", 4, 4, 3, 3);
-    QCOMPARE(range(2, 2), QVariantList({ 0, 2, 2, 2, 2 }));
-    QCOMPARE(range(4, 3), QVariantList({ 1, 3, 3, 4, 4 }));
+    QCOMPARE(range(2, 2), QVariantList({0, 2, 2, 2, 2}));
+    QCOMPARE(range(4, 3), QVariantList({1, 3, 3, 4, 4}));
     // Hidden contents are kept and reappear.
     QCOMPARE(x.dynamicCall("GetCellString(int, int, int)", 4, 4, 0).toString(), QStringLiteral("4,4"));
     x.dynamicCall("UnMergeCells(int, int, int, int)", 3, 3, 4, 4);
@@ -294,17 +310,17 @@ void tst_CellStructure::selectionWalk()
     std::unique_ptr<QAxWidget> w(control(movingBook()));
     // The selection B3:C4 touches block B2:C3 and grows to take all of it.
     cellOf(w.get())->userSelect(2, 3, 3, 4);
-    QVariantList range { 0, 0, 0, 0 };
+    QVariantList range {0, 0, 0, 0};
     w->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
-    QCOMPARE(range, QVariantList({ 2, 2, 3, 4 }));
-    QVariantList cell { 0, 0 };
+    QCOMPARE(range, QVariantList({2, 2, 3, 4}));
+    QVariantList cell {0, 0};
     w->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
-    QStringList visited { QStringLiteral("%1,%2").arg(cell[0].toInt()).arg(cell[1].toInt()) };
+    QStringList visited {QStringLiteral("%1,%2").arg(cell[0].toInt()).arg(cell[1].toInt())};
     while (w->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0)
         visited << QStringLiteral("%1,%2").arg(cell[0].toInt()).arg(cell[1].toInt());
-    QCOMPARE(visited, QStringList({ "2,2", "3,2", "2,3", "3,3", "2,4", "3,4" }));
+    QCOMPARE(visited, QStringList({"2,2", "3,2", "2,3", "3,3", "2,4", "3,4"}));
     // Exhausted leaves the list as it was and keeps answering 1.
-    QCOMPARE(cell, QVariantList({ 3, 4 }));
+    QCOMPARE(cell, QVariantList({3, 4}));
     QCOMPARE(w->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt(), 1);
 }
 
@@ -315,11 +331,11 @@ void tst_CellStructure::find_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("hits"); // successive answers: "c,r" or "-1"
 
-    QTest::newRow("down visits every hit and wraps") << "x" << 1 << "1,1" << QStringList { "3,2", "2,5", "3,2" };
-    QTest::newRow("up goes backwards") << "x" << 0 << "3,2" << QStringList { "2,5", "3,2" };
-    QTest::newRow("the cursor cell is found last") << "only" << 1 << "4,4" << QStringList { "4,4", "4,4" };
-    QTest::newRow("case matters") << "X" << 1 << "1,1" << QStringList { "-1" };
-    QTest::newRow("hits on other sheets are not found") << "elsewhere" << 1 << "1,1" << QStringList { "-1" };
+    QTest::newRow("down visits every hit and wraps") << "x" << 1 << "1,1" << QStringList {"3,2", "2,5", "3,2"};
+    QTest::newRow("up goes backwards") << "x" << 0 << "3,2" << QStringList {"2,5", "3,2"};
+    QTest::newRow("the cursor cell is found last") << "only" << 1 << "4,4" << QStringList {"4,4", "4,4"};
+    QTest::newRow("case matters") << "X" << 1 << "1,1" << QStringList {"-1"};
+    QTest::newRow("hits on other sheets are not found") << "elsewhere" << 1 << "1,1" << QStringList {"-1"};
 }
 
 void tst_CellStructure::find()
@@ -339,10 +355,11 @@ void tst_CellStructure::find()
     book.sheets.append(other);
     std::unique_ptr<QAxWidget> w(control(book));
     w->dynamicCall("MoveToCell(int, int)", from.section(QLatin1Char(','), 0, 0).toInt(),
-                   from.section(QLatin1Char(','), 1, 1).toInt());
+        from.section(QLatin1Char(','), 1, 1).toInt());
     for (const QString &hit : hits) {
         const int answer = w->dynamicCall("Find(QString, int, int, int, int)", text, direction, 0, 0, 0).toInt();
-        const QString at = QStringLiteral("%1,%2").arg(w->dynamicCall("GetCurrentCol()").toInt())
+        const QString at = QStringLiteral("%1,%2")
+                               .arg(w->dynamicCall("GetCurrentCol()").toInt())
                                .arg(w->dynamicCall("GetCurrentRow()").toInt());
         if (hit == QLatin1String("-1")) {
             QCOMPARE(answer, -1);
@@ -358,20 +375,35 @@ void tst_CellStructure::formulas_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("result");
-    QTest::newRow("arithmetic and precedence") << "=1+2*3-(4-6)/4" << "7.5";
-    QTest::newRow("references") << "=A1*B1" << "6";
-    QTest::newRow("text numbers count") << "=A2+1" << "3.5";
-    QTest::newRow("sum of a range") << "=SUM(A1:B2)" << "8.5";
-    QTest::newRow("average min max count") << "=AVERAGE(A1:B1)+MIN(A1:B2)-MAX(A1,B1)+COUNT(A1:C2)" << "5.5";
-    QTest::newRow("round") << "=ROUND(2/3, 2)" << "0.67";
-    QTest::newRow("unknown function") << "=VLOOKUP(1)" << "#NAME?";
-    QTest::newRow("syntax error") << "=1+" << "#NAME?";
-    QTest::newRow("division by zero") << "=1/(A1-2)" << "#DIV/0!";
-    QTest::newRow("reference to a formula cell") << "=C1+1" << "7";
-    QTest::newRow("cycle") << "=D1" << "#VALUE!";
-    QTest::newRow("deleted reference") << "=#REF!+1" << "#REF!";
-    QTest::newRow("range past the sheet takes what is there") << "=SUM(A1:B9999999)" << "8.5";
-    QTest::newRow("absurd nesting stops") << QString(QStringLiteral("=") + QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'))) << "#VALUE!";
+    QTest::newRow("arithmetic and precedence") << "=1+2*3-(4-6)/4"
+                                               << "7.5";
+    QTest::newRow("references") << "=A1*B1"
+                                << "6";
+    QTest::newRow("text numbers count") << "=A2+1"
+                                        << "3.5";
+    QTest::newRow("sum of a range") << "=SUM(A1:B2)"
+                                    << "8.5";
+    QTest::newRow("average min max count") << "=AVERAGE(A1:B1)+MIN(A1:B2)-MAX(A1,B1)+COUNT(A1:C2)"
+                                           << "5.5";
+    QTest::newRow("round") << "=ROUND(2/3, 2)"
+                           << "0.67";
+    QTest::newRow("unknown function") << "=VLOOKUP(1)"
+                                      << "#NAME?";
+    QTest::newRow("syntax error") << "=1+"
+                                  << "#NAME?";
+    QTest::newRow("division by zero") << "=1/(A1-2)"
+                                      << "#DIV/0!";
+    QTest::newRow("reference to a formula cell") << "=C1+1"
+                                                 << "7";
+    QTest::newRow("cycle") << "=D1"
+                           << "#VALUE!";
+    QTest::newRow("deleted reference") << "=#REF!+1"
+                                       << "#REF!";
+    QTest::newRow("range past the sheet takes what is there") << "=SUM(A1:B9999999)"
+                                                              << "8.5";
+    QTest::newRow("absurd nesting stops") << QString(
+        QStringLiteral("=") + QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')')))
+                                          << "#VALUE!";
 }
 
 void tst_CellStructure::formulas()
@@ -407,12 +439,18 @@ void tst_CellStructure::editCommitFollowsTheCell_data()
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("expectedAt"); // "c,r=text" where the commit landed, or "-"
     QTest::addColumn<int>("changeEvents");
-    QTest::newRow("plain commit") << "none" << "2,3=typed" << 1;
-    QTest::newRow("handler rewrites the text") << "rewrite" << "2,3=rewritten" << 1;
-    QTest::newRow("handler refuses") << "refuse" << "-" << 0;
-    QTest::newRow("handler inserts a row above") << "insert above" << "2,4=typed" << 1;
-    QTest::newRow("handler deletes the edited row") << "delete row" << "-" << 0;
-    QTest::newRow("handler writes the cell; the commit wins") << "write cell" << "2,3=typed" << 1;
+    QTest::newRow("plain commit") << "none"
+                                  << "2,3=typed" << 1;
+    QTest::newRow("handler rewrites the text") << "rewrite"
+                                               << "2,3=rewritten" << 1;
+    QTest::newRow("handler refuses") << "refuse"
+                                     << "-" << 0;
+    QTest::newRow("handler inserts a row above") << "insert above"
+                                                 << "2,4=typed" << 1;
+    QTest::newRow("handler deletes the edited row") << "delete row"
+                                                    << "-" << 0;
+    QTest::newRow("handler writes the cell; the commit wins") << "write cell"
+                                                              << "2,3=typed" << 1;
 }
 
 void tst_CellStructure::editCommitFollowsTheCell()
@@ -454,7 +492,8 @@ void tst_CellStructure::editCommitFollowsTheCell()
         return;
     const int c = expectedAt.section(QLatin1Char(','), 0, 0).toInt();
     const int r = expectedAt.section(QLatin1Char(','), 1).section(QLatin1Char('='), 0, 0).toInt();
-    QCOMPARE(x->dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(), expectedAt.section(QLatin1Char('='), 1));
+    QCOMPARE(
+        x->dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(), expectedAt.section(QLatin1Char('='), 1));
 }
 
 void tst_CellStructure::undoStepsPerBatch()
@@ -523,14 +562,14 @@ void tst_CellStructure::bestSizes()
     s.cell(2, 2).format.textStyle = 2;
     s.cell(2, 2).format.fontSize = 20;
     s.cell(1, 4).text = QStringLiteral("merged\r\n\r\n\r\ntext");
-    s.merges.append({ 1, 4, 2, 4 });
+    s.merges.append({1, 4, 2, 4});
     book.sheets.append(s);
     std::unique_ptr<QAxWidget> w(control(book));
     // The most recent call naming a sheet chooses the sheet measured.
     w->dynamicCall("GetCellString(int, int, int)", 1, 1, 1);
     const int index = call.section(QLatin1Char(' '), 1).toInt();
     const int actual = call.startsWith(QLatin1String("row")) ? w->dynamicCall("GetRowBestHeight(int)", index).toInt()
-                                                            : w->dynamicCall("GetColBestWidth(int)", index).toInt();
+                                                             : w->dynamicCall("GetColBestWidth(int)", index).toInt();
     // SetCurSheet resets the measured sheet to the current one.
     w->dynamicCall("SetCurSheet(int)", 0);
     const int onSheet0 = w->dynamicCall("GetColBestWidth(int)", 1).toInt();
@@ -558,14 +597,14 @@ void tst_CellStructure::startAndSaveEdit()
     // allowed, raises EditFinish and, with nothing changed, no ChangeCell.
     w->dynamicCall("SaveEdit()");
     QCOMPARE(allow, 1);
-    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)", "EditFinish(QString&,int&)" }));
+    QCOMPARE(events, QStringList({"AllowInputFormula(int,int,int&)", "EditFinish(QString&,int&)"}));
     QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("2"));
     // A refused formula leaves the cell and raises no EditFinish.
     events.clear();
     connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [](int, int, int &a) { a = 0; });
     w->dynamicCall("MoveToCell(int, int)", 1, 1);
     cellOf(w.get())->userEdit(1, 1, QStringLiteral("=5*5"));
-    QCOMPARE(events, QStringList({ "AllowInputFormula(int,int,int&)" }));
+    QCOMPARE(events, QStringList({"AllowInputFormula(int,int,int&)"}));
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
 }
 

@@ -27,35 +27,38 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
     QTest::addColumn<QStringList>("events"); // generic signal names with their final arguments
     QTest::addColumn<QString>("check"); // "c r text" expected afterwards on sheet 0, or ""
 
-    QTest::newRow("click a cell") << "click 4 1 1" << QStringList { "SelChanged 1,1,4,1", "MouseLClick 4,1,1" } << "";
+    QTest::newRow("click a cell") << "click 4 1 1" << QStringList {"SelChanged 1,1,4,1", "MouseLClick 4,1,1"} << "";
     QTest::newRow("click inside a block goes to its top-left")
-        << "click 3 3 1" << QStringList { "SelChanged 1,1,2,2", "MouseLClick 3,3,1" } << "";
-    QTest::newRow("click the active cell") << "click 1 1 1" << QStringList { "MouseLClick 1,1,1" } << "";
+        << "click 3 3 1" << QStringList {"SelChanged 1,1,2,2", "MouseLClick 3,3,1"} << "";
+    QTest::newRow("click the active cell") << "click 1 1 1" << QStringList {"MouseLClick 1,1,1"} << "";
     QTest::newRow("row heading selects the row")
-        << "click 0 3 2" << QStringList { "SelChanged 1,1,1,3", "MouseLClick 1,3,2" } << "";
+        << "click 0 3 2" << QStringList {"SelChanged 1,1,1,3", "MouseLClick 1,3,2"} << "";
     QTest::newRow("select mode 0 keeps the cursor")
-        << "selectmode0; click 4 1 1" << QStringList { "MouseLClick 4,1,1" } << "";
+        << "selectmode0; click 4 1 1" << QStringList {"MouseLClick 4,1,1"} << "";
     QTest::newRow("double click opens no editor")
-        << "dclick 4 1" << QStringList { "SelChanged 1,1,4,1", "MouseLClick 4,1,1", "MouseDClick 4,1" } << "4 1 text";
-    QTest::newRow("toggle a check cell")
-        << "toggle 4 4" << QStringList { "SelChanged 1,1,4,4", "CheckCellChanged 4,4", "ChangeCell 4,4,0" } << "4 4 1";
+        << "dclick 4 1" << QStringList {"SelChanged 1,1,4,1", "MouseLClick 4,1,1", "MouseDClick 4,1"} << "4 1 text";
+    QTest::newRow("toggle a check cell") << "toggle 4 4"
+                                         << QStringList {"SelChanged 1,1,4,4", "CheckCellChanged 4,4",
+                                                "ChangeCell 4,4,0"}
+                                         << "4 4 1";
     QTest::newRow("read-only blocks the toggle") << "readonly; toggle 4 4" << QStringList() << "4 4 0";
     QTest::newRow("pick a drop-list item")
-        << "pick 5 5 1" << QStringList { "SelChanged 1,1,5,5", "EditFinish 乙,1", "ChangeCell 5,5,0" } << "5 5 乙";
+        << "pick 5 5 1" << QStringList {"SelChanged 1,1,5,5", "EditFinish 乙,1", "ChangeCell 5,5,0"} << "5 5 乙";
     QTest::newRow("type and press Enter")
-        << "edit 1 1 new" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "1 1 new";
+        << "edit 1 1 new" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"} << "1 1 new";
     QTest::newRow("typing the same text changes nothing")
-        << "edit 4 1 text" << QStringList { "SelChanged 1,1,4,1", "EditFinish text,1", "SelChanged 4,1,4,2" } << "4 1 text";
+        << "edit 4 1 text" << QStringList {"SelChanged 1,1,4,1", "EditFinish text,1", "SelChanged 4,1,4,2"}
+        << "4 1 text";
     QTest::newRow("Delete empties the active cell")
-        << "move 4 1; delete" << QStringList { "EditFinish ,1", "ChangeCell 4,1,0" } << "4 1 ";
+        << "move 4 1; delete" << QStringList {"EditFinish ,1", "ChangeCell 4,1,0"} << "4 1 ";
     QTest::newRow("Delete on a locked cell does nothing") << "move 1 5; delete" << QStringList() << "1 5 locked";
     QTest::newRow("typing into a locked cell does nothing") << "edit 1 5 x" << QStringList() << "1 5 locked";
     QTest::newRow("switch sheets by the tab bar")
-        << "switch 1" << QStringList { "SelChanged 1,1,1,1", "MouseLClick 1,1,5" } << "";
+        << "switch 1" << QStringList {"SelChanged 1,1,1,1", "MouseLClick 1,1,5"} << "";
     QTest::newRow("sheet-tab menu with a chosen item")
-        << "rclick 0 0 5" << QStringList { "MenuStart 1,1,5", "MenuCommand 1,1,1051" } << "";
+        << "rclick 0 0 5" << QStringList {"MenuStart 1,1,5", "MenuCommand 1,1,1051"} << "";
     QTest::newRow("cell menu collects no items")
-        << "rclick 4 2 1" << QStringList { "SelChanged 1,1,4,2", "MenuStart 4,2,1" } << "";
+        << "rclick 4 2 1" << QStringList {"SelChanged 1,1,4,2", "MenuStart 4,2,1"} << "";
 }
 
 void tst_CellUserInput::actionsRaiseTheirEvents()
@@ -145,8 +148,9 @@ void tst_CellUserInput::callLogRecordsEventsBeforeAndAfter()
     for (const CellControl::CallRecord &r : cell->callLog())
         order << QString::fromLatin1(r.signature);
     // The handler's own call is logged inside the event, before the event's record closes.
-    QCOMPARE(order, QStringList({ "GetCurrentRow()", "EditFinish(QString&,int&)", "ChangeCell(int,int,int)",
-                                  "SelChanged(int,int,int,int)" }));
+    QCOMPARE(order,
+        QStringList({"GetCurrentRow()", "EditFinish(QString&,int&)", "ChangeCell(int,int,int)",
+            "SelChanged(int,int,int,int)"}));
     const CellControl::CallRecord &finish = cell->callLog().at(1);
     QVERIFY(finish.event);
     QCOMPARE(finish.before.value(0).toString(), QStringLiteral(" padded "));
@@ -166,7 +170,8 @@ void tst_CellUserInput::formatDialogChangesOnlyWhatTheUserChanged()
     auto *cell = static_cast<CellControl *>(w.controlObject());
     cell->userSelect(1, 1, 3, 1);
     QStringList changed;
-    connect(&w, &QAxWidget::ChangeCell, &w, [&](int c, int r, int s) { changed << QStringLiteral("%1,%2,%3").arg(c).arg(r).arg(s); });
+    connect(&w, &QAxWidget::ChangeCell, &w,
+        [&](int c, int r, int s) { changed << QStringLiteral("%1,%2,%3").arg(c).arg(r).arg(s); });
 
     CellControl::setFormatDialogRunner([](CellControl::FormatDialog &) { return false; });
     w.dynamicCall("CellPropertyDlg()");
@@ -182,7 +187,7 @@ void tst_CellUserInput::formatDialogChangesOnlyWhatTheUserChanged()
     w.setProperty("WorkbookReadonly", false);
     w.dynamicCall("CellPropertyDlg()");
     CellControl::setFormatDialogRunner(nullptr);
-    QCOMPARE(changed, QStringList({ "1,1,0", "2,1,0" })); // the locked cell is skipped
+    QCOMPARE(changed, QStringList({"1,1,0", "2,1,0"})); // the locked cell is skipped
     QCOMPARE(w.dynamicCall("GetCellFontStyle(int, int, int)", 2, 1, 0).toInt(), 2);
     QCOMPARE(w.dynamicCall("GetCellAlign(int, int, int)", 2, 1, 0).toInt(), 1);
     QCOMPARE(w.dynamicCall("GetCellFontStyle(int, int, int)", 3, 1, 0).toInt(), 0);
@@ -217,9 +222,9 @@ void tst_CellUserInput::sortDialogReordersSheets_data()
     QTest::addColumn<QVector<int>>("order");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<int>("current");
-    QTest::newRow("reversed") << QVector<int> { 2, 1, 0 } << QStringList { "c", "b", "a" } << 2;
-    QTest::newRow("not a permutation is ignored") << QVector<int> { 0, 0, 1 } << QStringList { "a", "b", "c" } << 0;
-    QTest::newRow("too short is ignored") << QVector<int> { 1, 0 } << QStringList { "a", "b", "c" } << 0;
+    QTest::newRow("reversed") << QVector<int> {2, 1, 0} << QStringList {"c", "b", "a"} << 2;
+    QTest::newRow("not a permutation is ignored") << QVector<int> {0, 0, 1} << QStringList {"a", "b", "c"} << 0;
+    QTest::newRow("too short is ignored") << QVector<int> {1, 0} << QStringList {"a", "b", "c"} << 0;
 }
 
 void tst_CellUserInput::sortDialogReordersSheets()
@@ -239,7 +244,7 @@ void tst_CellUserInput::sortDialogReordersSheets()
     });
     w.dynamicCall("SortStyleSheetDlg()");
     CellControl::setSortDialogRunner(nullptr);
-    QCOMPARE(offered, QStringList({ "a", "b", "c" }));
+    QCOMPARE(offered, QStringList({"a", "b", "c"}));
     QStringList now;
     for (int s = 0; s < 3; ++s)
         now << w.dynamicCall("GetSheetLabel(int)", s).toString();

@@ -32,7 +32,7 @@ inline CellWorkbook table()
     CellDocumentBuilder b;
     b.sheet(0, 30, 10, QStringLiteral("检验批记录")).sheet(1, 30, 10, QStringLiteral("填表说明"));
     CellWorkbook &book = b.workbook();
-    book.palette = { 14665873, 255, 11327128, 0xFFFFFF };
+    book.palette = {14665873, 255, 11327128, 0xFFFFFF};
     CellSheet &s = book.sheets[0];
     s.colWidths[1] = pxToTenths(90);
     s.colWidths[2] = pxToTenths(120);
@@ -46,14 +46,17 @@ inline CellWorkbook table()
     s.cell(1, 1).format.align = 4 | 32;
     s.cell(1, 1).format.backColor = 0;
 
-    const double sizes[] = { 9, 10.5, 12, 14 };
-    const char *labels[] = { "工程名称", "施工单位", "分项工程", "验收部位" };
+    const double sizes[] = {9, 10.5, 12, 14};
+    const char *labels[] = {"工程名称", "施工单位", "分项工程", "验收部位"};
     for (int k = 0; k < 4; ++k) {
         b.text(1 + 2 * k, 2, 0, QString::fromUtf8(labels[k]));
         s.cell(1 + 2 * k, 2).format.fontSize = sizes[k];
     }
-    b.text(1, 3, 0, QStringLiteral("序号")).text(2, 3, 0, QStringLiteral("检查项目")).text(3, 3, 0, QStringLiteral("设计值"))
-        .text(4, 3, 0, QStringLiteral("结论")).text(5, 3, 0, QStringLiteral("合格"));
+    b.text(1, 3, 0, QStringLiteral("序号"))
+        .text(2, 3, 0, QStringLiteral("检查项目"))
+        .text(3, 3, 0, QStringLiteral("设计值"))
+        .text(4, 3, 0, QStringLiteral("结论"))
+        .text(5, 3, 0, QStringLiteral("合格"));
     for (int c = 1; c <= 5; ++c) {
         s.cell(c, 3).format.align = 4 | 32;
         s.cell(c, 3).format.fontStyle = 2;
@@ -77,35 +80,40 @@ inline CellWorkbook table()
     // Borders: thin grid inside, a thick outline, a dashed line under the heading row.
     for (int r = 3; r <= 9; ++r) {
         for (int c = 1; c <= 5; ++c) {
-            s.setEdge(CellSheet::Vertical, c, r, { 2, -1 });
-            s.setEdge(CellSheet::Horizontal, c, r, { 2, -1 });
+            s.setEdge(CellSheet::Vertical, c, r, {2, -1});
+            s.setEdge(CellSheet::Horizontal, c, r, {2, -1});
         }
     }
     for (int r = 3; r <= 9; ++r) {
-        s.setEdge(CellSheet::Vertical, 1, r, { 4, -1 });
-        s.setEdge(CellSheet::Vertical, 6, r, { 4, -1 });
+        s.setEdge(CellSheet::Vertical, 1, r, {4, -1});
+        s.setEdge(CellSheet::Vertical, 6, r, {4, -1});
     }
     for (int c = 1; c <= 5; ++c) {
-        s.setEdge(CellSheet::Horizontal, c, 3, { 4, -1 });
-        s.setEdge(CellSheet::Horizontal, c, 10, { 4, -1 });
-        s.setEdge(CellSheet::Horizontal, c, 4, { 5, 1 });
+        s.setEdge(CellSheet::Horizontal, c, 3, {4, -1});
+        s.setEdge(CellSheet::Horizontal, c, 10, {4, -1});
+        s.setEdge(CellSheet::Horizontal, c, 4, {5, 1});
     }
-    s.setEdge(CellSheet::Horizontal, 7, 12, { 7, -1 });
-    s.setEdge(CellSheet::Horizontal, 8, 12, { 10, -1 });
-    s.setEdge(CellSheet::Horizontal, 9, 12, { 9, 1 });
+    s.setEdge(CellSheet::Horizontal, 7, 12, {7, -1});
+    s.setEdge(CellSheet::Horizontal, 8, 12, {10, -1});
+    s.setEdge(CellSheet::Horizontal, 9, 12, {9, 1});
 
-    const int picture = b.picture(png(QSize(48, 40), [](QPainter &p, const QSize &sz) {
-        p.setBrush(QColor(230, 120, 30));
-        p.setPen(Qt::NoPen);
-        p.drawPolygon(QPolygon({ QPoint(sz.width() / 2, 2), QPoint(sz.width() - 2, sz.height() - 2), QPoint(2, sz.height() - 2) }));
-    }), "png");
+    const int picture = b.picture(png(QSize(48, 40),
+                                      [](QPainter &p, const QSize &sz) {
+                                          p.setBrush(QColor(230, 120, 30));
+                                          p.setPen(Qt::NoPen);
+                                          p.drawPolygon(QPolygon({QPoint(sz.width() / 2, 2),
+                                              QPoint(sz.width() - 2, sz.height() - 2), QPoint(2, sz.height() - 2)}));
+                                      }),
+        "png");
     b.cellPicture(7, 6, 0, picture, 3, 2, 2);
-    const int stamp = b.picture(png(QSize(90, 90), [](QPainter &p, const QSize &sz) {
-        p.setPen(QPen(QColor(220, 30, 30), 4));
-        p.drawEllipse(QRect(QPoint(3, 3), sz - QSize(6, 6)));
-        p.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12, QFont::Bold));
-        p.drawText(QRect(QPoint(0, 0), sz), Qt::AlignCenter, QStringLiteral("已验收"));
-    }), "png");
+    const int stamp = b.picture(png(QSize(90, 90),
+                                    [](QPainter &p, const QSize &sz) {
+                                        p.setPen(QPen(QColor(220, 30, 30), 4));
+                                        p.drawEllipse(QRect(QPoint(3, 3), sz - QSize(6, 6)));
+                                        p.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12, QFont::Bold));
+                                        p.drawText(QRect(QPoint(0, 0), sz), Qt::AlignCenter, QStringLiteral("已验收"));
+                                    }),
+        "png");
     b.floatImage(0, QStringLiteral("stamp"), stamp, 6, 7, 90, 90, 10, 4);
     return book;
 }

@@ -11,9 +11,9 @@
 #include "SortStyleSheetDlg.h"
 #include "cellviewfixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,36 +58,55 @@ struct Shown
         });
     }
 
-    QString text(int c, int r, int s = 0) { return ax->dynamicCall("GetCellString(int, int, int)", c, r, s).toString(); }
+    QString text(int c, int r, int s = 0)
+    {
+        return ax->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
+    }
     QPoint at(int c, int r) { return view->cellRect(c, r).center(); }
     QWidget *focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : view; }
     // Keys as the user types them, each to whatever has the focus then.
     void keys(const QString &script)
     {
         for (const QString &k : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (k == QLatin1String("Enter")) QTest::keyClick(focus(), Qt::Key_Return);
-            else if (k == QLatin1String("AltEnter")) QTest::keyClick(focus(), Qt::Key_Return, Qt::AltModifier);
-            else if (k == QLatin1String("Tab")) QTest::keyClick(focus(), Qt::Key_Tab);
-            else if (k == QLatin1String("Esc")) QTest::keyClick(focus(), Qt::Key_Escape);
-            else if (k == QLatin1String("F2")) QTest::keyClick(focus(), Qt::Key_F2);
-            else if (k == QLatin1String("End")) QTest::keyClick(focus(), Qt::Key_End);
-            else if (k == QLatin1String("Right")) QTest::keyClick(focus(), Qt::Key_Right);
-            else if (k == QLatin1String("Down")) QTest::keyClick(focus(), Qt::Key_Down);
-            else if (k == QLatin1String("ShiftRight")) QTest::keyClick(focus(), Qt::Key_Right, Qt::ShiftModifier);
-            else if (k == QLatin1String("ShiftDown")) QTest::keyClick(focus(), Qt::Key_Down, Qt::ShiftModifier);
-            else if (k == QLatin1String("Delete")) QTest::keyClick(focus(), Qt::Key_Delete);
-            else if (k == QLatin1String("Space")) QTest::keyClick(focus(), Qt::Key_Space);
-            else if (k == QLatin1String("CtrlC")) QTest::keyClick(focus(), Qt::Key_C, Qt::ControlModifier);
-            else if (k == QLatin1String("CtrlX")) QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
-            else if (k == QLatin1String("CtrlV")) QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
-            else if (k == QLatin1String("Blur")) other->setFocus(Qt::MouseFocusReason);
-            else if (k == QLatin1String("Click22")) QTest::mouseClick(view, Qt::LeftButton, {}, at(2, 2));
+            if (k == QLatin1String("Enter"))
+                QTest::keyClick(focus(), Qt::Key_Return);
+            else if (k == QLatin1String("AltEnter"))
+                QTest::keyClick(focus(), Qt::Key_Return, Qt::AltModifier);
+            else if (k == QLatin1String("Tab"))
+                QTest::keyClick(focus(), Qt::Key_Tab);
+            else if (k == QLatin1String("Esc"))
+                QTest::keyClick(focus(), Qt::Key_Escape);
+            else if (k == QLatin1String("F2"))
+                QTest::keyClick(focus(), Qt::Key_F2);
+            else if (k == QLatin1String("End"))
+                QTest::keyClick(focus(), Qt::Key_End);
+            else if (k == QLatin1String("Right"))
+                QTest::keyClick(focus(), Qt::Key_Right);
+            else if (k == QLatin1String("Down"))
+                QTest::keyClick(focus(), Qt::Key_Down);
+            else if (k == QLatin1String("ShiftRight"))
+                QTest::keyClick(focus(), Qt::Key_Right, Qt::ShiftModifier);
+            else if (k == QLatin1String("ShiftDown"))
+                QTest::keyClick(focus(), Qt::Key_Down, Qt::ShiftModifier);
+            else if (k == QLatin1String("Delete"))
+                QTest::keyClick(focus(), Qt::Key_Delete);
+            else if (k == QLatin1String("Space"))
+                QTest::keyClick(focus(), Qt::Key_Space);
+            else if (k == QLatin1String("CtrlC"))
+                QTest::keyClick(focus(), Qt::Key_C, Qt::ControlModifier);
+            else if (k == QLatin1String("CtrlX"))
+                QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
+            else if (k == QLatin1String("CtrlV"))
+                QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+            else if (k == QLatin1String("Blur"))
+                other->setFocus(Qt::MouseFocusReason);
+            else if (k == QLatin1String("Click22"))
+                QTest::mouseClick(view, Qt::LeftButton, {}, at(2, 2));
             else if (k.startsWith(QLatin1String("ime:"))) {
                 QInputMethodEvent composed;
                 composed.setCommitString(k.mid(4));
                 QApplication::sendEvent(focus(), &composed);
-            }
-            else
+            } else
                 for (const QChar ch : k)
                     QTest::keyClick(focus(), ch.toLatin1() ? ch.toLatin1() : 'x');
         }
@@ -141,28 +160,33 @@ void tst_CellView::typingAndTheEditor_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("a1"); // cell (1, 1) afterwards
 
-    QTest::newRow("type and Enter")
-        << "new Enter" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "new";
+    QTest::newRow("type and Enter") << "new Enter"
+                                    << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
+                                    << "new";
     QTest::newRow("Tab commits and moves right")
-        << "new Tab" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1" } << "new";
+        << "new Tab" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1"} << "new";
     QTest::newRow("an arrow after typing commits")
-        << "new Right" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1" } << "new";
+        << "new Right" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,1"} << "new";
     QTest::newRow("Esc cancels without events") << "new Esc" << QStringList() << "old";
     QTest::newRow("Alt+Enter breaks the line")
-        << "ab AltEnter cd Enter" << QStringList { "EditFinish ab\r\ncd,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" }
+        << "ab AltEnter cd Enter" << QStringList {"EditFinish ab\r\ncd,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
         << "ab\r\ncd";
     QTest::newRow("F2 edits the content, arrows stay in the text")
-        << "F2 End Right x Enter" << QStringList { "EditFinish oldx,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "oldx";
+        << "F2 End Right x Enter" << QStringList {"EditFinish oldx,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
+        << "oldx";
     QTest::newRow("focus loss commits where it is")
-        << "new Blur" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0" } << "new";
+        << "new Blur" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0"} << "new";
     QTest::newRow("a click elsewhere commits first")
-        << "new Click22" << QStringList { "EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,2", "MouseLClick 2,2,1" } << "new";
+        << "new Click22"
+        << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "SelChanged 1,1,2,2", "MouseLClick 2,2,1"} << "new";
     QTest::newRow("the same text is no change")
-        << "F2 Enter" << QStringList { "EditFinish old,1", "SelChanged 1,1,1,2" } << "old";
+        << "F2 Enter" << QStringList {"EditFinish old,1", "SelChanged 1,1,1,2"} << "old";
     QTest::newRow("composed Chinese input starts an edit")
-        << "ime:检验 ime:批 Enter" << QStringList { "EditFinish 检验批,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" } << "检验批";
+        << "ime:检验 ime:批 Enter" << QStringList {"EditFinish 检验批,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
+        << "检验批";
     QTest::newRow("a typed formula asks first")
-        << "=2*3 Enter" << QStringList { "AllowInputFormula 1,1,1", "EditFinish =2*3,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2" }
+        << "=2*3 Enter"
+        << QStringList {"AllowInputFormula 1,1,1", "EditFinish =2*3,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
         << "6";
 }
 
@@ -186,15 +210,29 @@ void tst_CellView::editFinishHandlersRuleTheCommit_data()
     QTest::addColumn<QString>("a2");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("rewrites the text") << "upper" << "NEW" << "below" << 1;
-    QTest::newRow("refuses the edit") << "refuse" << "old" << "below" << 0;
-    QTest::newRow("empties the text") << "empty" << "" << "below" << 1;
+    QTest::newRow("rewrites the text") << "upper"
+                                       << "NEW"
+                                       << "below" << 1;
+    QTest::newRow("refuses the edit") << "refuse"
+                                      << "old"
+                                      << "below" << 0;
+    QTest::newRow("empties the text") << "empty"
+                                      << ""
+                                      << "below" << 1;
     // The edited row went: nothing is stored, the row below moved up untouched.
-    QTest::newRow("deletes the edited row") << "deleterow" << "below" << "" << 0;
+    QTest::newRow("deletes the edited row") << "deleterow"
+                                            << "below"
+                                            << "" << 0;
     // The commit follows its cell down.
-    QTest::newRow("inserts a row above") << "insertrow" << "" << "new" << 1;
-    QTest::newRow("moves the focus away") << "focus" << "new" << "below" << 1;
-    QTest::newRow("refused formula") << "noformula" << "old" << "below" << 0;
+    QTest::newRow("inserts a row above") << "insertrow"
+                                         << ""
+                                         << "new" << 1;
+    QTest::newRow("moves the focus away") << "focus"
+                                          << "new"
+                                          << "below" << 1;
+    QTest::newRow("refused formula") << "noformula"
+                                     << "old"
+                                     << "below" << 0;
 }
 
 void tst_CellView::editFinishHandlersRuleTheCommit()
@@ -240,20 +278,22 @@ void tst_CellView::mouseRaisesItsEvents_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("click a cell") << "click 2 2" << QStringList { "SelChanged 1,1,2,2", "MouseLClick 2,2,1" };
-    QTest::newRow("click inside a block") << "click 4 4" << QStringList { "SelChanged 1,1,3,3", "MouseLClick 4,4,1" };
-    QTest::newRow("row heading") << "rowheading 3" << QStringList { "SelChanged 1,1,1,3", "MouseLClick 1,3,2" };
-    QTest::newRow("column heading") << "colheading 2" << QStringList { "SelChanged 1,1,2,1", "MouseLClick 2,1,3" };
-    QTest::newRow("corner selects all") << "corner" << QStringList { "SelChanged 1,1,1,1", "MouseLClick 1,1,4" };
+    QTest::newRow("click a cell") << "click 2 2" << QStringList {"SelChanged 1,1,2,2", "MouseLClick 2,2,1"};
+    QTest::newRow("click inside a block") << "click 4 4" << QStringList {"SelChanged 1,1,3,3", "MouseLClick 4,4,1"};
+    QTest::newRow("row heading") << "rowheading 3" << QStringList {"SelChanged 1,1,1,3", "MouseLClick 1,3,2"};
+    QTest::newRow("column heading") << "colheading 2" << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,3"};
+    QTest::newRow("corner selects all") << "corner" << QStringList {"SelChanged 1,1,1,1", "MouseLClick 1,1,4"};
     QTest::newRow("double click opens no editor")
-        << "dclick 2 1" << QStringList { "SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1" };
-    QTest::newRow("drag a selection")
-        << "drag 1 1 2 3" << QStringList { "MouseLClick 1,1,1", "SelChanged 1,1,1,1", "SelChanged 1,1,1,1" };
+        << "dclick 2 1"
+        << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1"};
+    QTest::newRow("drag a selection") << "drag 1 1 2 3"
+                                      << QStringList {"MouseLClick 1,1,1", "SelChanged 1,1,1,1", "SelChanged 1,1,1,1"};
     QTest::newRow("right click shows no menu of its own")
-        << "rclick 2 2" << QStringList { "SelChanged 1,1,2,2", "MenuStart 2,2,1" };
+        << "rclick 2 2" << QStringList {"SelChanged 1,1,2,2", "MenuStart 2,2,1"};
     QTest::newRow("check box click toggles")
-        << "click 5 5" << QStringList { "SelChanged 1,1,5,5", "MouseLClick 5,5,1", "CheckCellChanged 5,5", "ChangeCell 5,5,0" };
-    QTest::newRow("select mode 0 keeps the cursor") << "mode0 click 2 2" << QStringList { "MouseLClick 2,2,1" };
+        << "click 5 5"
+        << QStringList {"SelChanged 1,1,5,5", "MouseLClick 5,5,1", "CheckCellChanged 5,5", "ChangeCell 5,5,0"};
+    QTest::newRow("select mode 0 keeps the cursor") << "mode0 click 2 2" << QStringList {"MouseLClick 2,2,1"};
 }
 
 void tst_CellView::mouseRaisesItsEvents()
@@ -291,9 +331,9 @@ void tst_CellView::mouseRaisesItsEvents()
         QMouseEvent far(QEvent::MouseMove, s.at(n(3), n(4)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(v, &far);
         QTest::mouseRelease(v, Qt::LeftButton, {}, s.at(n(3), n(4)));
-        QVariantList range { 0, 0, 0, 0 };
+        QVariantList range {0, 0, 0, 0};
         s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
-        QCOMPARE(range, QVariantList({ 1, 1, 2, 3 }));
+        QCOMPARE(range, QVariantList({1, 1, 2, 3}));
     }
     QCOMPARE(s.seen, events);
     QVERIFY(!s.view->editor()->isVisible());
@@ -305,19 +345,20 @@ void tst_CellView::keysMoveAndEdit_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QVariantList>("selection");
 
-    QTest::newRow("arrows") << "Right Down" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,2,2" }
-                            << QVariantList { 2, 2, 2, 2 };
-    QTest::newRow("shift extends") << "ShiftRight ShiftDown" << QStringList { "SelChanged 1,1,1,1", "SelChanged 1,1,1,1" }
-                                   << QVariantList { 1, 1, 2, 2 };
-    QTest::newRow("into a block and out of it")
-        << "Right Right Down Down Down" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,3,2",
-                                                         "SelChanged 3,2,3,3", "SelChanged 3,3,3,5" }
-        << QVariantList { 3, 5, 3, 5 };
-    QTest::newRow("Delete empties the active cell") << "Delete" << QStringList { "EditFinish ,1", "ChangeCell 1,1,0" }
-                                                    << QVariantList { 1, 1, 1, 1 };
-    QTest::newRow("stops at the edge") << "Tab Tab Tab Tab Tab Tab" << QStringList { "SelChanged 1,1,2,1", "SelChanged 2,1,3,1",
-                                                                                      "SelChanged 3,1,4,1", "SelChanged 4,1,5,1" }
-                                       << QVariantList { 5, 1, 5, 1 };
+    QTest::newRow("arrows") << "Right Down" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,2,2"}
+                            << QVariantList {2, 2, 2, 2};
+    QTest::newRow("shift extends") << "ShiftRight ShiftDown" << QStringList {"SelChanged 1,1,1,1", "SelChanged 1,1,1,1"}
+                                   << QVariantList {1, 1, 2, 2};
+    QTest::newRow("into a block and out of it") << "Right Right Down Down Down"
+                                                << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1",
+                                                       "SelChanged 3,1,3,2", "SelChanged 3,2,3,3", "SelChanged 3,3,3,5"}
+                                                << QVariantList {3, 5, 3, 5};
+    QTest::newRow("Delete empties the active cell")
+        << "Delete" << QStringList {"EditFinish ,1", "ChangeCell 1,1,0"} << QVariantList {1, 1, 1, 1};
+    QTest::newRow("stops at the edge") << "Tab Tab Tab Tab Tab Tab"
+                                       << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
+                                              "SelChanged 4,1,5,1"}
+                                       << QVariantList {5, 1, 5, 1};
 }
 
 void tst_CellView::keysMoveAndEdit()
@@ -328,7 +369,7 @@ void tst_CellView::keysMoveAndEdit()
     Shown s(smallBook());
     s.keys(keys);
     QCOMPARE(s.seen, events);
-    QVariantList range { 0, 0, 0, 0 };
+    QVariantList range {0, 0, 0, 0};
     s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range, selection);
 }
@@ -340,7 +381,7 @@ void tst_CellView::sheetTabsAndTheirMenu()
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(1), QStringLiteral("二"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(s.seen, QStringList({ "SelChanged 1,1,1,1", "MouseLClick 1,1,5" }));
+    QCOMPARE(s.seen, QStringList({"SelChanged 1,1,1,1", "MouseLClick 1,1,5"}));
     QCOMPARE(s.ax->dynamicCall("GetCurSheet()").toInt(), 1);
 
     // Right click on a tab: the handlers' items make the menu, the chosen id comes back.
@@ -363,8 +404,9 @@ void tst_CellView::sheetTabsAndTheirMenu()
     });
     QTest::mouseClick(tabs, Qt::RightButton, {}, tabs->tabRect(0).center());
     CellControl::setMenuRunner(nullptr);
-    QCOMPARE(offered, QStringList({ "前插表页", "删除表页" }));
-    QCOMPARE(s.seen, QStringList({ "SelChanged 1,1,1,1", "MouseLClick 1,1,5", "MenuStart 1,1,5", "MenuCommand 1,1,1050" }));
+    QCOMPARE(offered, QStringList({"前插表页", "删除表页"}));
+    QCOMPARE(
+        s.seen, QStringList({"SelChanged 1,1,1,1", "MouseLClick 1,1,5", "MenuStart 1,1,5", "MenuCommand 1,1,1050"}));
     QCoreApplication::processEvents();
     QCOMPARE(tabs->count(), 3); // the tab bar follows the handler's new sheet
     QCOMPARE(tabs->currentIndex(), s.ax->dynamicCall("GetCurSheet()").toInt());
@@ -383,7 +425,7 @@ void tst_CellView::dropListPicking()
     QCOMPARE(list->count(), 2); // the trailing empty item is dropped
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QVERIFY(!list->isVisible());
-    QCOMPARE(s.seen, QStringList({ "MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0" }));
+    QCOMPARE(s.seen, QStringList({"MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0"}));
     QCOMPARE(s.text(5, 6), QStringLiteral("乙"));
 }
 
@@ -407,7 +449,7 @@ void tst_CellView::apiCallsRaiseNoEvents()
     QVERIFY(s.seen.isEmpty());
     s.keys("End x");
     ax->dynamicCall("SaveEdit()");
-    QCOMPARE(s.seen, QStringList({ "EditFinish oldx,1", "ChangeCell 1,1,0" }));
+    QCOMPARE(s.seen, QStringList({"EditFinish oldx,1", "ChangeCell 1,1,0"}));
     QVERIFY(!s.view->editor()->isVisible());
     QCOMPARE(ax->dynamicCall("GetCurrentRow()").toInt(), 1); // SaveEdit does not move the cursor
 }
@@ -447,15 +489,16 @@ void tst_CellView::floatingImagesDragResizeDelete()
 {
     CellDocumentBuilder b;
     b.sheet(0, 20, 8);
-    const int pic = b.picture(cellviewfixture::png(QSize(40, 30), [](QPainter &p, const QSize &) { p.fillRect(0, 0, 40, 30, Qt::red); }),
-                              "png");
+    const int pic = b.picture(
+        cellviewfixture::png(QSize(40, 30), [](QPainter &p, const QSize &) { p.fillRect(0, 0, 40, 30, Qt::red); }),
+        "png");
     b.floatImage(0, QStringLiteral("stamp"), pic, 2, 2, 40, 30, 5, 5);
     b.floatImage(0, QStringLiteral("fixed"), pic, 5, 5, 40, 30);
     Shown s(b.workbook());
     s.ax->dynamicCall("SetFloatImageAttribute(int, QString, int, bool)", 0, QStringLiteral("fixed"), 4, false);
     s.ax->setProperty("WorkbookReadonly", true); // images stay movable (stamp previews)
     auto pos = [&](const QString &name) {
-        QVariantList v { 0, name, 0, 0, 0, 0 };
+        QVariantList v {0, name, 0, 0, 0, 0};
         s.ax->dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", v);
         return QRect(v[2].toInt(), v[3].toInt(), v[4].toInt(), v[5].toInt());
     };
@@ -482,8 +525,8 @@ void tst_CellView::floatingImagesDragResizeDelete()
     // A locked image lets the click through to its cell.
     const QRect fixed = pos(QStringLiteral("fixed"));
     QTest::mousePress(s.view, Qt::LeftButton, {}, s.view->floatImageRect(QStringLiteral("fixed")).center());
-    QMouseEvent drag(QEvent::MouseMove, s.view->floatImageRect(QStringLiteral("fixed")).center() + QPoint(30, 0), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, s.view->floatImageRect(QStringLiteral("fixed")).center() + QPoint(30, 0),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(s.view, &drag);
     QTest::mouseRelease(s.view, Qt::LeftButton, {}, s.view->floatImageRect(QStringLiteral("fixed")).center());
     QCOMPARE(pos(QStringLiteral("fixed")), fixed);
@@ -587,7 +630,7 @@ void tst_CellView::clipboardMirrorsPlainText()
     QCOMPARE(s.text(2, 5), QStringLiteral("b1"));
     QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
     QCOMPARE(s.text(2, 6), QStringLiteral("b2"));
-    QCOMPARE(s.seen, QStringList({ "ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0" }));
+    QCOMPARE(s.seen, QStringList({"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0"}));
 }
 
 void tst_CellView::paintingMatchesTheModel()
@@ -595,10 +638,10 @@ void tst_CellView::paintingMatchesTheModel()
     CellDocumentBuilder b;
     b.sheet(0, 10, 6);
     CellWorkbook &book = b.workbook();
-    book.palette = { 0x0000FF, 0xFF0000 }; // red, blue (0x00BBGGRR)
+    book.palette = {0x0000FF, 0xFF0000}; // red, blue (0x00BBGGRR)
     CellSheet &sh = book.sheets[0];
     sh.cell(2, 2).format.backColor = 0;
-    sh.setEdge(CellSheet::Horizontal, 3, 4, { 4, 1 }); // 3 px blue line on top of (3, 4)
+    sh.setEdge(CellSheet::Horizontal, 3, 4, {4, 1}); // 3 px blue line on top of (3, 4)
     sh.rowHidden[5] = true;
     b.merge(0, 4, 6, 5, 7);
     sh.cell(4, 6).format.backColor = 1;
@@ -640,7 +683,7 @@ void tst_CellView::cellRectFollowsScrollAndZoom()
     b.sheet(0, 5000, 40);
     Shown s(b.workbook());
     auto rect = [&](int c, int r) {
-        QVariantList v { c, r, 0, 0, 0, 0, true, true };
+        QVariantList v {c, r, 0, 0, 0, 0, true, true};
         s.ax->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", v);
         return QRect(QPoint(v[2].toInt(), v[3].toInt()), QPoint(v[4].toInt() - 1, v[5].toInt() - 1));
     };
@@ -648,12 +691,13 @@ void tst_CellView::cellRectFollowsScrollAndZoom()
     // Dragging a selection below the view scrolls one row per move.
     QTest::mousePress(s.view, Qt::LeftButton, {}, s.at(1, 1));
     for (int k = 0; k < 5; ++k) {
-        QMouseEvent below(QEvent::MouseMove, QPoint(60, s.view->height() + 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent below(
+            QEvent::MouseMove, QPoint(60, s.view->height() + 30), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(s.view, &below);
     }
     QTest::mouseRelease(s.view, Qt::LeftButton, {}, QPoint(60, s.view->height() + 30));
     QCOMPARE(s.view->verticalBar()->value(), 6);
-    QVariantList range { 0, 0, 0, 0 };
+    QVariantList range {0, 0, 0, 0};
     s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range.value(0).toInt(), 1);
     QVERIFY(range.value(3).toInt() > 6 && s.view->cellRect(1, range.value(3).toInt()).isValid());
@@ -672,7 +716,7 @@ void tst_CellView::formatDialogResult()
 {
     CellControl::FormatDialog initial;
     initial.fonts = CellWorkbook::defaultFonts();
-    initial.palette = { 255, 0xFFFFFF };
+    initial.palette = {255, 0xFFFFFF};
     initial.format.align = 4 | 32;
     initial.format.input = 5;
     {
@@ -703,7 +747,7 @@ void tst_CellView::formatDialogResult()
 
 void tst_CellView::formulaAndSortDialogs()
 {
-    FormulaWizard wizard { QString() };
+    FormulaWizard wizard {QString()};
     QCOMPARE(wizard.formulaEdit()->text(), QStringLiteral("="));
     wizard.functionList()->setCurrentRow(0);
     wizard.insertFunction();
@@ -712,12 +756,12 @@ void tst_CellView::formulaAndSortDialogs()
     FormulaWizard bare(QStringLiteral("A1*2"));
     QCOMPARE(bare.formula(), QStringLiteral("=A1*2"));
 
-    SortStyleSheetDlg sort({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    SortStyleSheetDlg sort({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     sort.list()->setCurrentRow(2);
     sort.moveCurrent(-1);
     sort.moveCurrent(-1);
     sort.moveCurrent(-1); // already first
-    QCOMPARE(sort.order(), QVector<int>({ 2, 0, 1 }));
+    QCOMPARE(sort.order(), QVector<int>({2, 0, 1}));
 }
 
 QTEST_MAIN(tst_CellView)

@@ -154,7 +154,7 @@ void tst_MessageBox::replacedScriptStaysInstalled()
     std::unique_ptr<YDKMessageBoxScript> script(new YDKMessageBoxScript({1024}));
     script.reset(new YDKMessageBoxScript({4194304}));
     QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("仍然脚本"), nullptr), 4194304);
-    QCOMPARE(script->texts(), QStringList{QStringLiteral("仍然脚本")});
+    QCOMPARE(script->texts(), QStringList {QStringLiteral("仍然脚本")});
 }
 
 QTEST_MAIN(tst_MessageBox)

@@ -173,17 +173,24 @@ void tst_NewTableFrm::relationsSorted_data()
     QTest::addColumn<QString>("supporting");
     QTest::addColumn<QString>("supervision");
 
-    QTest::newRow("none") << Relations() << Relations() << "" << "" << "";
+    QTest::newRow("none") << Relations() << Relations() << ""
+                          << ""
+                          << "";
     QTest::newRow("related: C before B, by id")
         << Relations {{"r3", "检验批A"}, {"r1", "表C-B"}, {"r2", "表B1"}, {"r4", "表c小写"}} << Relations()
-        << "检验批A*,表c小写*" << "表C-B*" << "表B1";
+        << "检验批A*,表c小写*"
+        << "表C-B*"
+        << "表B1";
     QTest::newRow("close: 隐蔽 before B, C counts for nothing")
-        << Relations() << Relations {{"c1", "隐蔽工程B"}, {"c2", "表C1"}, {"c3", "表B2"}}
-        << "表C1+*" << "隐蔽工程B+*" << "表B2+*";
-    QTest::newRow("listed in both, never merged")
-        << Relations {{"r1", "表C"}} << Relations {{"r1", "表C"}} << "表C+*" << "表C*" << "";
-    QTest::newRow("an entry without id cannot be ticked")
-        << Relations() << Relations {{"", "无编号"}} << "无编号!*" << "" << "";
+        << Relations() << Relations {{"c1", "隐蔽工程B"}, {"c2", "表C1"}, {"c3", "表B2"}} << "表C1+*"
+        << "隐蔽工程B+*"
+        << "表B2+*";
+    QTest::newRow("listed in both, never merged") << Relations {{"r1", "表C"}} << Relations {{"r1", "表C"}} << "表C+*"
+                                                  << "表C*"
+                                                  << "";
+    QTest::newRow("an entry without id cannot be ticked") << Relations() << Relations {{"", "无编号"}} << "无编号!*"
+                                                          << ""
+                                                          << "";
 }
 
 void tst_NewTableFrm::relationsSorted()
@@ -225,9 +232,12 @@ void tst_NewTableFrm::okAction_data()
 {
     QTest::addColumn<QString>("cell"); // "<placeholder>": left as it is
     QTest::addColumn<QString>("message");
-    QTest::newRow("placeholder") << "<placeholder>" << "请输入表格名称";
-    QTest::newRow("cleared") << "" << "名字为空";
-    QTest::newRow("spaces kept") << " 钢筋 " << "";
+    QTest::newRow("placeholder") << "<placeholder>"
+                                 << "请输入表格名称";
+    QTest::newRow("cleared") << ""
+                             << "名字为空";
+    QTest::newRow("spaces kept") << " 钢筋 "
+                                 << "";
     QTest::newRow("placeholder with more") << YDKNewTableFrm::kPlaceholder + QStringLiteral("x") << "";
 }
 
@@ -267,13 +277,26 @@ void tst_NewTableFrm::positionIntoName_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QStringList>("created");
 
-    QTest::newRow("placeholder") << YDKNewTableFrm::kPlaceholder << "2层" << "2层" << QStringList();
-    QTest::newRow("empty") << "" << "2层" << "2层" << QStringList();
-    QTest::newRow("known position at the end replaced") << "办公楼1层" << "2层" << "办公楼2层" << QStringList();
-    QTest::newRow("known position inside kept") << "1层办公楼" << "2层" << "1层办公楼2层" << QStringList();
-    QTest::newRow("appended") << "办公楼" << "2层" << "办公楼2层" << QStringList();
-    QTest::newRow("last match in list order wins") << "办公楼11层" << "2层" << "办公楼2层" << QStringList();
-    QTest::newRow("new position registered") << "办公楼" << "屋面" << "办公楼屋面" << QStringList {"p1|屋面"};
+    QTest::newRow("placeholder") << YDKNewTableFrm::kPlaceholder << "2层"
+                                 << "2层" << QStringList();
+    QTest::newRow("empty") << ""
+                           << "2层"
+                           << "2层" << QStringList();
+    QTest::newRow("known position at the end replaced") << "办公楼1层"
+                                                        << "2层"
+                                                        << "办公楼2层" << QStringList();
+    QTest::newRow("known position inside kept") << "1层办公楼"
+                                                << "2层"
+                                                << "1层办公楼2层" << QStringList();
+    QTest::newRow("appended") << "办公楼"
+                              << "2层"
+                              << "办公楼2层" << QStringList();
+    QTest::newRow("last match in list order wins") << "办公楼11层"
+                                                   << "2层"
+                                                   << "办公楼2层" << QStringList();
+    QTest::newRow("new position registered") << "办公楼"
+                                             << "屋面"
+                                             << "办公楼屋面" << QStringList {"p1|屋面"};
 }
 
 void tst_NewTableFrm::positionIntoName()

@@ -1,5 +1,4 @@
 #include "DocumentStore.h"
-#include "YDKUserManager.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
@@ -9,6 +8,7 @@
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
 #include "YDKTreeItemWalkers.h"
+#include "YDKUserManager.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -271,10 +271,14 @@ void tst_ProjectManager::copyProject_data()
     QTest::addColumn<bool>("otherAccount");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("kept"); // the copy joins the cached list
-    QTest::newRow("own account") << "p1" << "一号楼副本" << false << 1 << true;
-    QTest::newRow("another account") << "p1" << "一号楼副本" << true << 1 << false;
-    QTest::newRow("name exists") << "p1" << "二号楼" << false << 3 << false;
-    QTest::newRow("refused") << "p9" << "x" << false << -1 << false;
+    QTest::newRow("own account") << "p1"
+                                 << "一号楼副本" << false << 1 << true;
+    QTest::newRow("another account") << "p1"
+                                     << "一号楼副本" << true << 1 << false;
+    QTest::newRow("name exists") << "p1"
+                                 << "二号楼" << false << 3 << false;
+    QTest::newRow("refused") << "p9"
+                             << "x" << false << -1 << false;
 }
 
 void tst_ProjectManager::copyProject()
@@ -310,8 +314,8 @@ void tst_ProjectManager::deleteProject_data()
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QStringList>("bindings");
     QTest::newRow("cached") << "p1" << true << 1 << QStringList {"p2|二号楼"} << QStringList {"p2"};
-    QTest::newRow("unknown to the service") << "p9" << true << -1 << QStringList {"p1|一号楼", "p2|二号楼"}
-                                            << QStringList {"p1", "p2"};
+    QTest::newRow("unknown to the service")
+        << "p9" << true << -1 << QStringList {"p1|一号楼", "p2|二号楼"} << QStringList {"p1", "p2"};
     QTest::newRow("not cached") << "p1" << false << 1 << QStringList {"p2|二号楼"} << QStringList {"p1", "p2"};
 }
 
@@ -457,13 +461,41 @@ void tst_ProjectManager::walkers_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("afterSubtree");
     // a(a1(a11, a12), a2), b, c(c1)
-    QTest::newRow("top-level with children") << "a" << "a1" << "a2" << "a2" << "a";
-    QTest::newRow("top-level without children") << "b" << "null" << "b" << "b" << "b";
-    QTest::newRow("first child") << "a1" << "a11" << "a" << "a12" << "a2";
-    QTest::newRow("deep first child") << "a11" << "a12" << "a1" << "a11" << "a12";
-    QTest::newRow("deep last child") << "a12" << "a2" << "a11" << "a12" << "a2";
-    QTest::newRow("last item under a top-level item") << "a2" << "a" << "a12" << "a2" << "a";
-    QTest::newRow("only child") << "c1" << "c" << "c" << "c1" << "c";
+    QTest::newRow("top-level with children") << "a"
+                                             << "a1"
+                                             << "a2"
+                                             << "a2"
+                                             << "a";
+    QTest::newRow("top-level without children") << "b"
+                                                << "null"
+                                                << "b"
+                                                << "b"
+                                                << "b";
+    QTest::newRow("first child") << "a1"
+                                 << "a11"
+                                 << "a"
+                                 << "a12"
+                                 << "a2";
+    QTest::newRow("deep first child") << "a11"
+                                      << "a12"
+                                      << "a1"
+                                      << "a11"
+                                      << "a12";
+    QTest::newRow("deep last child") << "a12"
+                                     << "a2"
+                                     << "a11"
+                                     << "a12"
+                                     << "a2";
+    QTest::newRow("last item under a top-level item") << "a2"
+                                                      << "a"
+                                                      << "a12"
+                                                      << "a2"
+                                                      << "a";
+    QTest::newRow("only child") << "c1"
+                                << "c"
+                                << "c"
+                                << "c1"
+                                << "c";
 }
 
 void tst_ProjectManager::walkers()

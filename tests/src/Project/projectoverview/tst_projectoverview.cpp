@@ -1,5 +1,4 @@
 #include "DocumentStore.h"
-#include "YDKUserManager.h"
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
@@ -11,6 +10,7 @@
 #include "YDKProjectManager.h"
 #include "YDKProjectOverview.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -198,7 +198,9 @@ void tst_ProjectOverview::rowsOfAFreshProject()
     QCOMPARE(overview.foundationBox()->itemText(4), QStringLiteral("桩基础"));
     QCOMPARE(overview.foundationBox()->currentText(), QStringLiteral("满堂（筏板）基础"));
     QVERIFY(overview.cityBox()->count() > 1);
-    QVERIFY(YDKUserManager::instance()->getCities(regionCode(QStringLiteral("河北省"))).contains(overview.cityBox()->itemText(0)));
+    QVERIFY(YDKUserManager::instance()
+                ->getCities(regionCode(QStringLiteral("河北省")))
+                .contains(overview.cityBox()->itemText(0)));
     // Details already loaded are not asked for again.
     QCOMPARE(m_double.document().calls().size(), 0);
 }
@@ -246,8 +248,8 @@ void tst_ProjectOverview::addRow_data()
     QTest::addColumn<int>("currentRow"); // -1: none
     QTest::addColumn<QStringList>("rows");
 
-    const QStringList unchanged {"基本信息[7]|一号楼", "河北省", "", "", "", "", "", "施工单位[2]|甲", "乙", "分包单位|",
-        "建设单位|丙", "设计单位|", "监理单位|", "勘察单位|", "试验单位|", "质量监督单位|"};
+    const QStringList unchanged {"基本信息[7]|一号楼", "河北省", "", "", "", "", "", "施工单位[2]|甲", "乙",
+        "分包单位|", "建设单位|丙", "设计单位|", "监理单位|", "勘察单位|", "试验单位|", "质量监督单位|"};
     QTest::newRow("no current cell") << -1 << unchanged;
     QTest::newRow("basic information") << 3 << unchanged;
     QStringList belowLastOfUnit2 = unchanged;
@@ -335,10 +337,18 @@ void tst_ProjectOverview::renameChecksTheName_data()
     QTest::addColumn<QString>("sentName"); // the name the check received, empty: no check
     QTest::addColumn<QStringList>("titles"); // published after opening
 
-    QTest::newRow("free") << "三号楼" << "" << "三号楼" << QStringList {"三号楼"};
-    QTest::newRow("with #") << "3#楼" << "" << "3%23楼" << QStringList {"3#楼"};
-    QTest::newRow("taken") << "二号楼" << "工程名称重复,请修改" << "二号楼" << QStringList();
-    QTest::newRow("empty") << "" << "工程名称不能为空" << "" << QStringList();
+    QTest::newRow("free") << "三号楼"
+                          << ""
+                          << "三号楼" << QStringList {"三号楼"};
+    QTest::newRow("with #") << "3#楼"
+                            << ""
+                            << "3%23楼" << QStringList {"3#楼"};
+    QTest::newRow("taken") << "二号楼"
+                           << "工程名称重复,请修改"
+                           << "二号楼" << QStringList();
+    QTest::newRow("empty") << ""
+                           << "工程名称不能为空"
+                           << "" << QStringList();
 }
 
 void tst_ProjectOverview::renameChecksTheName()

@@ -1,5 +1,4 @@
 #include "DocumentStore.h"
-#include "YDKUserManager.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKException.h"
@@ -8,6 +7,7 @@
 #include "YDKProjectRecords.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -220,13 +220,16 @@ void tst_ProjNameFrm::nameChecks_data()
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("empty") << "" << QByteArray() << 200 << "工程名称不能为空, 请输入" << "" << false;
-    QTest::newRow("taken") << "一号楼" << QByteArray() << 200 << "该工程名称已存在, 请重新输入" << "" << false;
-    QTest::newRow("unreachable") << "二号楼" << QByteArray("down") << 503 << "对不起,网络连接存在问题" << "二号楼"
-                                 << false;
+    QTest::newRow("empty") << "" << QByteArray() << 200 << "工程名称不能为空, 请输入"
+                           << "" << false;
+    QTest::newRow("taken") << "一号楼" << QByteArray() << 200 << "该工程名称已存在, 请重新输入"
+                           << "" << false;
+    QTest::newRow("unreachable") << "二号楼" << QByteArray("down") << 503 << "对不起,网络连接存在问题"
+                                 << "二号楼" << false;
     QTest::newRow("not valid") << "二号楼" << QByteArray(R"({"state":"500"})") << 200 << "对不起,您输入的工程名称无效"
                                << "二号楼" << false;
-    QTest::newRow("free, spaces kept") << " 二号楼 " << QByteArray() << 200 << "" << " 二号楼 " << true;
+    QTest::newRow("free, spaces kept") << " 二号楼 " << QByteArray() << 200 << ""
+                                       << " 二号楼 " << true;
 }
 
 void tst_ProjNameFrm::nameChecks()
@@ -260,8 +263,9 @@ void tst_ProjNameFrm::tickedRootsInListOrder()
     std::unique_ptr<YDKProjNameFrm> frm = loaded();
     checkBoxes(frm.get()).at(1)->setChecked(false);
     QStringList order;
-    connect(frm.get(), &YDKProjNameFrm::projName, this,
-        [&](const QString &, const QStringList &ids) { order << QStringLiteral("projName:") + ids.join(QLatin1Char(',')); });
+    connect(frm.get(), &YDKProjNameFrm::projName, this, [&](const QString &, const QStringList &ids) {
+        order << QStringLiteral("projName:") + ids.join(QLatin1Char(','));
+    });
     connect(frm.get(), &YDKProjNameFrm::closeWidget, this, [&] { order << QStringLiteral("closeWidget"); });
     part<QLineEdit>(frm.get(), "lineEdit")->setText(QStringLiteral("二号楼"));
     frm->okButton();

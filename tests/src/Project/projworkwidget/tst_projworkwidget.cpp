@@ -1,7 +1,6 @@
 #include "../WorkFixture.h"
 
 #include "DocumentStore.h"
-#include "YDKUserManager.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
@@ -11,6 +10,7 @@
 #include "YDKProjWorkWidget.h"
 #include "YDKProjectWorkItem.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -3,7 +3,6 @@
 // setupgallery name|overview|newtable|measure
 #include "DocumentStore.h"
 #include "FontSubstitutions.h"
-#include "YDKUserManager.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKCllWidget.h"
@@ -17,6 +16,7 @@
 #include "YDKProjectData.h"
 #include "YDKProjectOverview.h"
 #include "YDKRegion.h"
+#include "YDKUserManager.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -42,7 +42,8 @@ int main(int argc, char **argv)
     }
     store.setTemplateRelations(QStringLiteral("m1"),
         {{"r1", "钢筋原材料检验批质量验收记录"}, {"r2", "施工日志C1-1"}, {"r3", "监理通知单B1-1"}}, false);
-    store.setTemplateRelations(QStringLiteral("m1"), {{"r4", "隐蔽工程验收记录"}, {"r5", "模板安装检验批质量验收记录"}}, true);
+    store.setTemplateRelations(
+        QStringLiteral("m1"), {{"r4", "隐蔽工程验收记录"}, {"r5", "模板安装检验批质量验收记录"}}, true);
     store.install(services.document());
     YDKUserManager::instance()->setUserId(QStringLiteral("u1"));
     YDKUserManager::instance()->markLoggedIn();

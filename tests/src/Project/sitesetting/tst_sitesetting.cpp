@@ -215,22 +215,41 @@ void tst_SiteSetting::floors_data()
     QTest::addColumn<QString>("numbers");
     QTest::addColumn<QString>("order");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("low to high") << 2 << 3 << "X层" << "地下X层" << "小写" << "从低到高"
-                                 << QStringList({"地下2层", "地下1层", "1层", "2层", "3层"});
-    QTest::newRow("high to low") << 2 << 3 << "X层" << "地下X层" << "小写" << "从高到低"
-                                 << QStringList({"3层", "2层", "1层", "地下1层", "地下2层"});
-    QTest::newRow("dash low to high is an em dash")
-        << 2 << 1 << "X层" << "-X层" << "小写" << "从低到高" << QStringList({"—2层", "—1层", "1层"});
-    QTest::newRow("dash high to low is a hyphen")
-        << 2 << 1 << "X层" << "-X层" << "小写" << "从高到低" << QStringList({"1层", "-1层", "-2层"});
-    QTest::newRow("no floors") << 0 << 0 << "X层" << "地下X层" << "小写" << "从低到高" << QStringList();
-    QTest::newRow("upper case, twelve below") << 12 << 0 << "X层" << "地下X层" << "大写" << "从低到高"
+    QTest::newRow("low to high") << 2 << 3 << "X层"
+                                 << "地下X层"
+                                 << "小写"
+                                 << "从低到高" << QStringList({"地下2层", "地下1层", "1层", "2层", "3层"});
+    QTest::newRow("high to low") << 2 << 3 << "X层"
+                                 << "地下X层"
+                                 << "小写"
+                                 << "从高到低" << QStringList({"3层", "2层", "1层", "地下1层", "地下2层"});
+    QTest::newRow("dash low to high is an em dash") << 2 << 1 << "X层"
+                                                    << "-X层"
+                                                    << "小写"
+                                                    << "从低到高" << QStringList({"—2层", "—1层", "1层"});
+    QTest::newRow("dash high to low is a hyphen") << 2 << 1 << "X层"
+                                                  << "-X层"
+                                                  << "小写"
+                                                  << "从高到低" << QStringList({"1层", "-1层", "-2层"});
+    QTest::newRow("no floors") << 0 << 0 << "X层"
+                               << "地下X层"
+                               << "小写"
+                               << "从低到高" << QStringList();
+    QTest::newRow("upper case, twelve below")
+        << 12 << 0 << "X层"
+        << "地下X层"
+        << "大写"
+        << "从低到高"
         << QStringList({"地下十二层", "地下十一层", "地下十层", "地下九层", "地下八层", "地下七层", "地下六层",
                "地下五层", "地下四层", "地下三层", "地下二层", "地下一层"});
-    QTest::newRow("minus style, numbered above") << 2 << 2 << "第X层" << "负X层" << "小写" << "从高到低"
-                                                 << QStringList({"第2层", "第1层", "负1层", "负2层"});
-    QTest::newRow("upper case above") << 0 << 2 << "第X层" << "负X层" << "大写" << "从低到高"
-                                      << QStringList({"第一层", "第二层"});
+    QTest::newRow("minus style, numbered above") << 2 << 2 << "第X层"
+                                                 << "负X层"
+                                                 << "小写"
+                                                 << "从高到低" << QStringList({"第2层", "第1层", "负1层", "负2层"});
+    QTest::newRow("upper case above") << 0 << 2 << "第X层"
+                                      << "负X层"
+                                      << "大写"
+                                      << "从低到高" << QStringList({"第一层", "第二层"});
 }
 
 void tst_SiteSetting::floors()
@@ -266,13 +285,18 @@ void tst_SiteSetting::simpleSegments_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("dialogParent");
-    QTest::newRow("digits") << 3 << "?轴" << "小写" << QStringList({"1轴", "2轴", "3轴"}) << "" << false;
-    QTest::newRow("numerals") << 3 << "?轴" << "大写" << QStringList({"一轴", "二轴", "三轴"}) << "" << false;
-    QTest::newRow("leading blank: the blank is what goes")
-        << 2 << " ?轴" << "小写" << QStringList({"1?轴", "2?轴"}) << "" << false;
-    QTest::newRow("no question mark") << 3 << "轴" << "小写" << QStringList() << "没有检测到?" << true;
-    QTest::newRow("digit in the style") << 3 << "?第1段" << "小写" << QStringList() << "样式不能有数字" << false;
-    QTest::newRow("count 0") << 0 << "?轴" << "小写" << QStringList() << "" << false;
+    QTest::newRow("digits") << 3 << "?轴"
+                            << "小写" << QStringList({"1轴", "2轴", "3轴"}) << "" << false;
+    QTest::newRow("numerals") << 3 << "?轴"
+                              << "大写" << QStringList({"一轴", "二轴", "三轴"}) << "" << false;
+    QTest::newRow("leading blank: the blank is what goes") << 2 << " ?轴"
+                                                           << "小写" << QStringList({"1?轴", "2?轴"}) << "" << false;
+    QTest::newRow("no question mark") << 3 << "轴"
+                                      << "小写" << QStringList() << "没有检测到?" << true;
+    QTest::newRow("digit in the style") << 3 << "?第1段"
+                                        << "小写" << QStringList() << "样式不能有数字" << false;
+    QTest::newRow("count 0") << 0 << "?轴"
+                             << "小写" << QStringList() << "" << false;
 }
 
 void tst_SiteSetting::simpleSegments()
@@ -307,39 +331,113 @@ void tst_SiteSetting::advancedSegments_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("message");
-    const QStringList oneToTwelve {"1轴", "2轴", "3轴", "4轴", "5轴", "6轴", "7轴", "8轴", "9轴", "10轴", "11轴", "12轴"};
-    QTest::newRow("no points: single") << "12" << "" << "?-?轴" << "小写" << "" << oneToTwelve << "";
-    QTest::newRow("4,8") << "12" << "4,8" << "?-?轴" << "小写" << "" << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
-    QTest::newRow("blank, unsorted") << "12" << "8 4" << "?-?轴" << "小写" << ""
-                                     << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
-    QTest::newRow("full-width comma") << "12" << "4，8" << "?-?轴" << "小写" << ""
-                                      << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
-    QTest::newRow("10,2") << "12" << "10,2" << "?-?轴" << "小写" << ""
-                          << QStringList({"1-2轴", "3-10轴", "11-12轴"}) << "";
-    QTest::newRow("15 beyond the axes dropped") << "12" << "15,3" << "?-?轴" << "小写" << ""
-                                                << QStringList({"1-3轴", "4-12轴"}) << "";
-    QTest::newRow("one point") << "12" << "5" << "?-?轴" << "小写" << "" << QStringList({"1-5轴", "6-12轴"}) << "";
-    QTest::newRow("point 1: single") << "12" << "1" << "?-?轴" << "小写" << "" << oneToTwelve << "";
-    QTest::newRow("point 12: single") << "12" << "12" << "?-?轴" << "小写" << "" << oneToTwelve << "";
-    QTest::newRow("letter: one part of value 0") << "12" << "a" << "?-?轴" << "小写" << "" << oneToTwelve << "";
-    QTest::newRow("only a separator: one range") << "12" << "," << "?-?轴" << "小写" << "" << QStringList({"1-12轴"})
-                                                 << "";
-    QTest::newRow("numerals") << "12" << "4,8" << "?-?轴" << "大写" << ""
-                              << QStringList({"一-四轴", "五-八轴", "九-十二轴"}) << "";
-    QTest::newRow("end as typed") << "12" << "04,8" << "?-?轴" << "小写" << ""
-                                  << QStringList({"1-04轴", "5-8轴", "9-12轴"}) << "";
-    QTest::newRow("suffix") << "6" << "3" << "?-?轴" << "小写" << "段" << QStringList({"1-3轴段", "4-6轴段"}) << "";
-    QTest::newRow("word before the marks") << "6" << "3" << "A?-?轴" << "小写" << ""
-                                           << QStringList({"1-3轴", "4-6轴"}) << "";
-    QTest::newRow("repeated point: no backward range") << "12" << "5,5" << "?-?轴" << "小写" << ""
-                                                       << QStringList({"1-5轴", "6-12轴"}) << "";
-    QTest::newRow("point at the last axis: no backward range")
-        << "12" << "4,12" << "?-?轴" << "小写" << "" << QStringList({"1-4轴", "5-12轴"}) << "";
-    QTest::newRow("no axes: nothing") << "0" << "" << "?-?轴" << "小写" << "" << QStringList() << "";
-    QTest::newRow("axes not a number: nothing") << "x" << "4,8" << "?-?轴" << "小写" << "" << QStringList() << "";
-    QTest::newRow("no marks") << "12" << "" << "?轴" << "小写" << "" << QStringList() << "没有检测到?-?";
-    QTest::newRow("digit after the marks") << "12" << "" << "?-?1轴" << "小写" << "" << QStringList()
-                                           << "样式不能有数字";
+    const QStringList oneToTwelve {
+        "1轴", "2轴", "3轴", "4轴", "5轴", "6轴", "7轴", "8轴", "9轴", "10轴", "11轴", "12轴"};
+    QTest::newRow("no points: single") << "12"
+                                       << ""
+                                       << "?-?轴"
+                                       << "小写"
+                                       << "" << oneToTwelve << "";
+    QTest::newRow("4,8") << "12"
+                         << "4,8"
+                         << "?-?轴"
+                         << "小写"
+                         << "" << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
+    QTest::newRow("blank, unsorted") << "12"
+                                     << "8 4"
+                                     << "?-?轴"
+                                     << "小写"
+                                     << "" << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
+    QTest::newRow("full-width comma") << "12"
+                                      << "4，8"
+                                      << "?-?轴"
+                                      << "小写"
+                                      << "" << QStringList({"1-4轴", "5-8轴", "9-12轴"}) << "";
+    QTest::newRow("10,2") << "12"
+                          << "10,2"
+                          << "?-?轴"
+                          << "小写"
+                          << "" << QStringList({"1-2轴", "3-10轴", "11-12轴"}) << "";
+    QTest::newRow("15 beyond the axes dropped") << "12"
+                                                << "15,3"
+                                                << "?-?轴"
+                                                << "小写"
+                                                << "" << QStringList({"1-3轴", "4-12轴"}) << "";
+    QTest::newRow("one point") << "12"
+                               << "5"
+                               << "?-?轴"
+                               << "小写"
+                               << "" << QStringList({"1-5轴", "6-12轴"}) << "";
+    QTest::newRow("point 1: single") << "12"
+                                     << "1"
+                                     << "?-?轴"
+                                     << "小写"
+                                     << "" << oneToTwelve << "";
+    QTest::newRow("point 12: single") << "12"
+                                      << "12"
+                                      << "?-?轴"
+                                      << "小写"
+                                      << "" << oneToTwelve << "";
+    QTest::newRow("letter: one part of value 0") << "12"
+                                                 << "a"
+                                                 << "?-?轴"
+                                                 << "小写"
+                                                 << "" << oneToTwelve << "";
+    QTest::newRow("only a separator: one range") << "12"
+                                                 << ","
+                                                 << "?-?轴"
+                                                 << "小写"
+                                                 << "" << QStringList({"1-12轴"}) << "";
+    QTest::newRow("numerals") << "12"
+                              << "4,8"
+                              << "?-?轴"
+                              << "大写"
+                              << "" << QStringList({"一-四轴", "五-八轴", "九-十二轴"}) << "";
+    QTest::newRow("end as typed") << "12"
+                                  << "04,8"
+                                  << "?-?轴"
+                                  << "小写"
+                                  << "" << QStringList({"1-04轴", "5-8轴", "9-12轴"}) << "";
+    QTest::newRow("suffix") << "6"
+                            << "3"
+                            << "?-?轴"
+                            << "小写"
+                            << "段" << QStringList({"1-3轴段", "4-6轴段"}) << "";
+    QTest::newRow("word before the marks") << "6"
+                                           << "3"
+                                           << "A?-?轴"
+                                           << "小写"
+                                           << "" << QStringList({"1-3轴", "4-6轴"}) << "";
+    QTest::newRow("repeated point: no backward range") << "12"
+                                                       << "5,5"
+                                                       << "?-?轴"
+                                                       << "小写"
+                                                       << "" << QStringList({"1-5轴", "6-12轴"}) << "";
+    QTest::newRow("point at the last axis: no backward range") << "12"
+                                                               << "4,12"
+                                                               << "?-?轴"
+                                                               << "小写"
+                                                               << "" << QStringList({"1-4轴", "5-12轴"}) << "";
+    QTest::newRow("no axes: nothing") << "0"
+                                      << ""
+                                      << "?-?轴"
+                                      << "小写"
+                                      << "" << QStringList() << "";
+    QTest::newRow("axes not a number: nothing") << "x"
+                                                << "4,8"
+                                                << "?-?轴"
+                                                << "小写"
+                                                << "" << QStringList() << "";
+    QTest::newRow("no marks") << "12"
+                              << ""
+                              << "?轴"
+                              << "小写"
+                              << "" << QStringList() << "没有检测到?-?";
+    QTest::newRow("digit after the marks") << "12"
+                                           << ""
+                                           << "?-?1轴"
+                                           << "小写"
+                                           << "" << QStringList() << "样式不能有数字";
 }
 
 void tst_SiteSetting::advancedSegments()
@@ -372,14 +470,30 @@ void tst_SiteSetting::circledNumbers_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("circled");
     QTest::addColumn<QString>("back");
-    QTest::newRow("range") << "1-4轴" << "①-④轴" << "1-4轴";
-    QTest::newRow("tilde range") << "1~4轴" << "①~④轴" << "1~4轴";
-    QTest::newRow("single") << "3轴" << "③轴" << "3轴";
-    QTest::newRow("two digits") << "1-12轴" << "①-⑫轴" << "1-12轴";
-    QTest::newRow("no interval: first run only") << "2层3" << "②层3" << "2层3";
-    QTest::newRow("out of range keeps digits") << "0-5轴" << "0-⑤轴" << "0-⑤轴";
-    QTest::newRow("beyond the file's symbols keeps digits") << "21轴" << "21轴" << "21轴";
-    QTest::newRow("no digits") << "轴" << "轴" << "轴";
+    QTest::newRow("range") << "1-4轴"
+                           << "①-④轴"
+                           << "1-4轴";
+    QTest::newRow("tilde range") << "1~4轴"
+                                 << "①~④轴"
+                                 << "1~4轴";
+    QTest::newRow("single") << "3轴"
+                            << "③轴"
+                            << "3轴";
+    QTest::newRow("two digits") << "1-12轴"
+                                << "①-⑫轴"
+                                << "1-12轴";
+    QTest::newRow("no interval: first run only") << "2层3"
+                                                 << "②层3"
+                                                 << "2层3";
+    QTest::newRow("out of range keeps digits") << "0-5轴"
+                                               << "0-⑤轴"
+                                               << "0-⑤轴";
+    QTest::newRow("beyond the file's symbols keeps digits") << "21轴"
+                                                            << "21轴"
+                                                            << "21轴";
+    QTest::newRow("no digits") << "轴"
+                               << "轴"
+                               << "轴";
 }
 
 void tst_SiteSetting::circledNumbers()
@@ -407,8 +521,8 @@ void tst_SiteSetting::symbolFileEncodings_data()
     QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + symbols.toUtf8() << "③轴" << true;
     QTest::newRow("UTF-16LE with BOM") << QByteArray("\xFF\xFE") + utf16->fromUnicode(symbols) << "③轴" << true;
-    QTest::newRow("UTF-8 without BOM, line break") << symbols.left(2).toUtf8() + "\r\n" + symbols.mid(2).toUtf8()
-                                                   << "③轴" << true;
+    QTest::newRow("UTF-8 without BOM, line break")
+        << symbols.left(2).toUtf8() + "\r\n" + symbols.mid(2).toUtf8() << "③轴" << true;
     QTest::newRow("GBK") << QTextCodec::codecForName("GBK")->fromUnicode(symbols) << "③轴" << true;
     QTest::newRow("empty file: box off") << QByteArray() << "3轴" << false;
 }
@@ -668,8 +782,8 @@ void tst_SiteSetting::savingFailureIsShown_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("updates");
     // The service refuses a position without a name; the rest is stored.
-    QTest::newRow("one creation refused") << QStringList({"1层", "", "2层"}) << QByteArray() << QStringList({"1层", "2层"})
-                                          << 3 << "有1个部位未能保存，请检查后重试" << 1;
+    QTest::newRow("one creation refused") << QStringList({"1层", "", "2层"}) << QByteArray()
+                                          << QStringList({"1层", "2层"}) << 3 << "有1个部位未能保存，请检查后重试" << 1;
     QTest::newRow("delete refused: nothing sent, nothing lost")
         << QStringList({"1层"}) << QByteArray(R"({"state":"500"})") << QStringList({"旧"}) << 0
         << "常用部位保存失败，原有部位未能清除，请重试" << 0;

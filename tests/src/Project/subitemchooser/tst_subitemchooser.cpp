@@ -214,13 +214,20 @@ void tst_SubItemChooser::compare_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("result");
-    QTest::newRow("both absent") << "甲" << "乙" << 0;
-    QTest::newRow("position 5 and absent") << "五" << "无" << 5;
-    QTest::newRow("absent and position 5") << "无" << "五" << -5;
-    QTest::newRow("absent ranks with position 0") << "零" << "无" << 0;
-    QTest::newRow("earlier before later") << "二" << "五" << -3;
-    QTest::newRow("repeated name takes its first position") << "重" << "零" << 3;
-    QTest::newRow("exact names only") << "五 " << "零" << 0;
+    QTest::newRow("both absent") << "甲"
+                                 << "乙" << 0;
+    QTest::newRow("position 5 and absent") << "五"
+                                           << "无" << 5;
+    QTest::newRow("absent and position 5") << "无"
+                                           << "五" << -5;
+    QTest::newRow("absent ranks with position 0") << "零"
+                                                  << "无" << 0;
+    QTest::newRow("earlier before later") << "二"
+                                          << "五" << -3;
+    QTest::newRow("repeated name takes its first position") << "重"
+                                                            << "零" << 3;
+    QTest::newRow("exact names only") << "五 "
+                                      << "零" << 0;
 }
 
 void tst_SubItemChooser::compare()

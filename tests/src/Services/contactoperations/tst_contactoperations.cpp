@@ -1,11 +1,11 @@
 #include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "CYDKHttps.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKMemberWebApi.h"
+#include "YDKUserManager.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
 #include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKProjectData.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

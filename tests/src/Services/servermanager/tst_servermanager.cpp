@@ -1,10 +1,10 @@
 #include "DebugLog.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKException.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

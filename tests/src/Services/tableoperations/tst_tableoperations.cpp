@@ -1,7 +1,6 @@
 #include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
@@ -9,6 +8,7 @@
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
+#include "YDKUserManager.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -348,8 +348,8 @@ void tst_TableOperations::requestFrames_data()
                                       << form << true;
     QTest::newRow("downloadDivisionTree")
         << "downloadDivisionTree" << get
-        << api + "jianyanpi/getJyp?jyp_type=2&location=" + percentText(regionName(33)).toLatin1() << QByteArray() << form
-        << true;
+        << api + "jianyanpi/getJyp?jyp_type=2&location=" + percentText(regionName(33)).toLatin1() << QByteArray()
+        << form << true;
     QTest::newRow("checkProjBinded") << "checkProjBinded" << get << company + "findCompanyIdByProId?pro_id=p1"
                                      << QByteArray() << form << false;
     // The company id goes first although it is the last argument.

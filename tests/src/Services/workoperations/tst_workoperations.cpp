@@ -1,12 +1,12 @@
 #include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKPositionManager.h"
 #include "YDKServerManager.h"
+#include "YDKUserManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

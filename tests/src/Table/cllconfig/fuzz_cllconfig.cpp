@@ -11,26 +11,23 @@
 
 #include <QCoreApplication>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const char *const Sections[] = {"fillingRule", "ConstructLog", "inspectionlot", "jyp-summary", "jyp-summary-filling",
-                                "fx-summary", "fx-summary-filling", "byd-filling", "number", "date", "SerialNum",
-                                "tableTitle", "ybjc", "zlglGeneralFilling", "measured", "countDis", "tcContent",
-                                "MEASURED", "other"};
+    "fx-summary", "fx-summary-filling", "byd-filling", "number", "date", "SerialNum", "tableTitle", "ybjc",
+    "zlglGeneralFilling", "measured", "countDis", "tcContent", "MEASURED", "other"};
 const char *const Children[] = {"project-name", "tester", "construction-site", "supervisor-company2", "unit",
-                                "sampling", "minimum", "actual", "record", "result", "orignal",
-                                "constructtion-result", "supervisor-result", "fxname", "fbname", "conclusion",
-                                "jyp-fxname", "jyp-table-fxname", "jyp-fx-jyp", "SerialNumAct", "title", "ybjcProj",
-                                "ybjcSite", "index", "memo", "selection", "item", "formula", "random", "value",
-                                "ageDays", "actPressStrang", "constructSit", "tcContentPos", "tcSummaryPos",
-                                "tcContentEndPos", "a1"};
-const char *const Attributes[] = {"x", "y", "sheet", "value", "type", "userChanged", "data", "name", "digits", "passrate",
-                                  "min", "limit"};
+    "sampling", "minimum", "actual", "record", "result", "orignal", "constructtion-result", "supervisor-result",
+    "fxname", "fbname", "conclusion", "jyp-fxname", "jyp-table-fxname", "jyp-fx-jyp", "SerialNumAct", "title",
+    "ybjcProj", "ybjcSite", "index", "memo", "selection", "item", "formula", "random", "value", "ageDays",
+    "actPressStrang", "constructSit", "tcContentPos", "tcSummaryPos", "tcContentEndPos", "a1"};
+const char *const Attributes[]
+    = {"x", "y", "sheet", "value", "type", "userChanged", "data", "name", "digits", "passrate", "min", "limit"};
 const char *const Values[] = {"0", "1", "12", "-3", "2147483647", "a", "", "0-50-1-A", "10-200-2-B", "[1.25,3.5]",
-                              "[{a}-0.5,{a}+0.5]", "[min(1.2.3,2),5]", "5%", "a&b<c\"d", "  3号楼", "1e3", "[(1/0),5]"};
+    "[{a}-0.5,{a}+0.5]", "[min(1.2.3,2),5]", "5%", "a&b<c\"d", "  3号楼", "1e3", "[(1/0),5]"};
 
 template<typename T, std::size_t N> const char *pick(const T (&list)[N], std::uint8_t b)
 {
@@ -67,7 +64,8 @@ QString element(Bytes &in, int depth)
     QString text = QLatin1Char('<') + name;
     const int attributes = in.next() % 4;
     for (int i = 0; i < attributes; ++i)
-        text += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(pick(Attributes, in.next())), escaped(pick(Values, in.next())));
+        text += QStringLiteral(" %1=\"%2\"")
+                    .arg(QLatin1String(pick(Attributes, in.next())), escaped(pick(Values, in.next())));
     const int children = depth < 3 ? in.next() % 5 : 0;
     if (children == 0)
         return text + QStringLiteral("/>");

@@ -9,8 +9,8 @@
 #include "YDKTableFile.h"
 #include "cllconfigrecords.h"
 
-#include <QtTest>
 #include <QThread>
+#include <QtTest>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -42,8 +42,8 @@ std::unique_ptr<YDKProject> makeProject()
     details.structureType = QStringLiteral("框架");
     details.baseType = QStringLiteral("筏板");
     details.constructionPermit = QStringLiteral("P-1");
-    details.supervisorCompany = QStringList{QStringLiteral("A"), QStringLiteral("B")};
-    details.constructionCompany = QStringList{QStringLiteral("C")};
+    details.supervisorCompany = QStringList {QStringLiteral("A"), QStringLiteral("B")};
+    details.constructionCompany = QStringList {QStringLiteral("C")};
     project->projectData()->setProjectDetails(details);
 
     auto contacts = YDKContactListPtr::create();
@@ -170,7 +170,7 @@ void tst_CllConfig::allSections()
 {
     const auto project = makeProject();
     YDKCllConfig config(project.get(), fixture(QStringLiteral("all-sections.xml")), QStringLiteral("  3号楼"));
-    const QStringList expected{
+    const QStringList expected {
         QStringLiteral("rule:project-name|3/2/0|一号工程\n|1|旧名"),
         QStringLiteral("rule:Supervisor-Company2|5/4/1|A\nB\n|0|"),
         QStringLiteral("rule:tester|7/6/0|孙八\n|0|"),
@@ -226,10 +226,12 @@ void tst_CllConfig::lastKeyWins()
     QCOMPARE(config.constructLogCount(), 1);
 
     QCOMPARE(config.setElementValue(QStringLiteral("project-name"), QStringLiteral("new"), false), 1);
-    QCOMPARE(savedElement(config, {QStringLiteral("ConstructLog"), QStringLiteral("project-name")}).attribute(QStringLiteral("value")),
-             QStringLiteral("new"));
-    QCOMPARE(savedElement(config, {QStringLiteral("FILLINGRULE"), QStringLiteral("project-name")}).attribute(QStringLiteral("value")),
-             QStringLiteral("second"));
+    QCOMPARE(savedElement(config, {QStringLiteral("ConstructLog"), QStringLiteral("project-name")})
+                 .attribute(QStringLiteral("value")),
+        QStringLiteral("new"));
+    QCOMPARE(savedElement(config, {QStringLiteral("FILLINGRULE"), QStringLiteral("project-name")})
+                 .attribute(QStringLiteral("value")),
+        QStringLiteral("second"));
     // Records are not touched by write-back.
     QCOMPARE(config.constructLogAt(0).value, QStringLiteral("log"));
 }
@@ -301,7 +303,7 @@ void tst_CllConfig::notXmlGivesEmptyConfiguration()
 {
     QFETCH(QByteArray, bytes);
     YDKCllConfig config(nullptr, bytes, QString());
-    QCOMPARE(records(config), QStringList{QStringLiteral("tc:-1,-1;-1,-1;0")});
+    QCOMPARE(records(config), QStringList {QStringLiteral("tc:-1,-1;-1,-1;0")});
     QCOMPARE(config.setElementValue(QStringLiteral("a"), QStringLiteral("v"), true), -1);
     // Saving must give back what was there, not an empty document.
     QByteArray saved("head");
@@ -327,7 +329,8 @@ void tst_CllConfig::fillingRuleFields()
     QFETCH(QString, attributes);
     QFETCH(bool, userChanged);
     QFETCH(QString, value);
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<fillingRule><k y='1' x='2' %1/></fillingRule>").arg(attributes)), QString());
+    YDKCllConfig config(
+        nullptr, wrap(QStringLiteral("<fillingRule><k y='1' x='2' %1/></fillingRule>").arg(attributes)), QString());
     QCOMPARE(config.fillingRuleCount(), 1);
     QCOMPARE(config.fillingRuleAt(0).userChanged, userChanged);
     QCOMPARE(config.fillingRuleAt(0).value, value);
@@ -337,23 +340,40 @@ void tst_CllConfig::dropListForKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("project name, trailing digits, case") << "Project-Name3" << "一号工程\n";
-    QTest::newRow("location") << "project-location" << "河北省";
-    QTest::newRow("address (sic)") << "project-addressn" << "某路1号";
-    QTest::newRow("address spelled right is unknown") << "project-address" << "";
-    QTest::newRow("area") << "construction-area" << "1200";
-    QTest::newRow("structure") << "structure-type" << "框架";
-    QTest::newRow("base") << "base-type12" << "筏板";
-    QTest::newRow("permit") << "construction-permit" << "P-1";
-    QTest::newRow("digits only") << "123" << "";
-    QTest::newRow("two companies") << "supervisor-company" << "A\nB\n";
-    QTest::newRow("one company") << "CONSTRUCTION-COMPANY1" << "C\n";
-    QTest::newRow("no companies") << "design-company" << "";
-    QTest::newRow("role") << "project-manager2" << "赵六\n";
-    QTest::newRow("role nobody holds") << "supervision-engineer" << "";
-    QTest::newRow("underscore key") << "construction_technical-director" << "钱七\n";
-    QTest::newRow("hyphen instead of underscore") << "construction-technical-director" << "";
-    QTest::newRow("unknown") << "nothing" << "";
+    QTest::newRow("project name, trailing digits, case") << "Project-Name3"
+                                                         << "一号工程\n";
+    QTest::newRow("location") << "project-location"
+                              << "河北省";
+    QTest::newRow("address (sic)") << "project-addressn"
+                                   << "某路1号";
+    QTest::newRow("address spelled right is unknown") << "project-address"
+                                                      << "";
+    QTest::newRow("area") << "construction-area"
+                          << "1200";
+    QTest::newRow("structure") << "structure-type"
+                               << "框架";
+    QTest::newRow("base") << "base-type12"
+                          << "筏板";
+    QTest::newRow("permit") << "construction-permit"
+                            << "P-1";
+    QTest::newRow("digits only") << "123"
+                                 << "";
+    QTest::newRow("two companies") << "supervisor-company"
+                                   << "A\nB\n";
+    QTest::newRow("one company") << "CONSTRUCTION-COMPANY1"
+                                 << "C\n";
+    QTest::newRow("no companies") << "design-company"
+                                  << "";
+    QTest::newRow("role") << "project-manager2"
+                          << "赵六\n";
+    QTest::newRow("role nobody holds") << "supervision-engineer"
+                                       << "";
+    QTest::newRow("underscore key") << "construction_technical-director"
+                                    << "钱七\n";
+    QTest::newRow("hyphen instead of underscore") << "construction-technical-director"
+                                                  << "";
+    QTest::newRow("unknown") << "nothing"
+                             << "";
 }
 
 void tst_CllConfig::dropListForKey()
@@ -376,8 +396,8 @@ void tst_CllConfig::dropListsWithoutProject()
 
 void tst_CllConfig::constructionSiteIsTrimmedInPlace()
 {
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<fillingRule><construction-site2/></fillingRule>")),
-                        QStringLiteral("  3号楼 "));
+    YDKCllConfig config(
+        nullptr, wrap(QStringLiteral("<fillingRule><construction-site2/></fillingRule>")), QStringLiteral("  3号楼 "));
     QCOMPARE(config.fillingRuleAt(0).dropList, QStringLiteral("3号楼 \n"));
     QCOMPARE(config.dropListForKey(QStringLiteral("construction-site")), QStringLiteral("3号楼 \n"));
 }
@@ -406,10 +426,13 @@ void tst_CllConfig::samplingOrignal()
 {
     QFETCH(QString, child);
     QFETCH(QString, expected);
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<inspectionlot><sampling>%1</sampling></inspectionlot>").arg(child)), QString());
+    YDKCllConfig config(
+        nullptr, wrap(QStringLiteral("<inspectionlot><sampling>%1</sampling></inspectionlot>").arg(child)), QString());
     QCOMPARE(config.samplingRecordCount(), 1);
     const auto &r = config.samplingRecordAt(0);
-    QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(r.orignalFirst).arg(r.orignalSecond).arg(r.orignalMode).arg(r.orignalText), expected);
+    QCOMPARE(
+        QStringLiteral("%1|%2|%3|%4").arg(r.orignalFirst).arg(r.orignalSecond).arg(r.orignalMode).arg(r.orignalText),
+        expected);
     // Without a minimum child the type is 1 and the rest 0; no result sheet gives 0.
     QCOMPARE(config.inspectionLotItemAt(0).minimumType, 1);
     QCOMPARE(config.inspectionLotItemAt(0).minimumLimit, 0);
@@ -418,10 +441,12 @@ void tst_CllConfig::samplingOrignal()
 
 void tst_CllConfig::inspectionLotsAccumulate()
 {
-    YDKCllConfig config(nullptr, wrap(QStringLiteral(
-        "<inspectionlot><unit y='1' x='1'/><sampling><record x='5'/><result y='1' x='1'/></sampling>"
-        "<supervisor-result y='1' x='1' value='3'/></inspectionlot>"
-        "<inspectionlot><unit y='2' x='2'/><s2/><sampling><record x='7'/></sampling><sampling><record x='6'/></sampling></inspectionlot>")),
+    YDKCllConfig config(nullptr,
+        wrap(
+            QStringLiteral("<inspectionlot><unit y='1' x='1'/><sampling><record x='5'/><result y='1' x='1'/></sampling>"
+                           "<supervisor-result y='1' x='1' value='3'/></inspectionlot>"
+                           "<inspectionlot><unit y='2' x='2'/><s2/><sampling><record "
+                           "x='7'/></sampling><sampling><record x='6'/></sampling></inspectionlot>")),
         QString());
     QCOMPARE(config.inspectionLotUnitCount(), 2);
     QCOMPARE(config.inspectionLotItemCount(), 3);
@@ -435,9 +460,10 @@ void tst_CllConfig::inspectionLotsAccumulate()
 
 void tst_CllConfig::summariesNeedChildren()
 {
-    YDKCllConfig config(nullptr, wrap(QStringLiteral(
-        "<jyp-summary/><jyp-summary><fbname y='2' x='3' sheet='1'/></jyp-summary>"
-        "<fx-summary></fx-summary><fx-summary-filling/>")), QString());
+    YDKCllConfig config(nullptr,
+        wrap(QStringLiteral("<jyp-summary/><jyp-summary><fbname y='2' x='3' sheet='1'/></jyp-summary>"
+                            "<fx-summary></fx-summary><fx-summary-filling/>")),
+        QString());
     QCOMPARE(config.jypSummaryCount(), 1);
     const auto &s = config.jypSummaryAt(0);
     QCOMPARE(cell(s.firstColumn, s.firstRow, s.firstSheet), QStringLiteral("0/0/0"));
@@ -457,8 +483,8 @@ void tst_CllConfig::numberCells_data()
                                          << "number|5/3/4|2";
     QTest::newRow("x 0 reads children") << QStringLiteral("<number y='5' x='0' type='2'>%1</number>").arg(children)
                                         << "n1|7/8/1|3;n2|9/10/0|0";
-    QTest::newRow("no type reads children") << QStringLiteral("<number y='5' x='3'>%1</number>").arg(children)
-                                            << "n1|7/8/1|3;n2|9/10/0|0";
+    QTest::newRow("no type reads children")
+        << QStringLiteral("<number y='5' x='3'>%1</number>").arg(children) << "n1|7/8/1|3;n2|9/10/0|0";
 }
 
 void tst_CllConfig::numberCells()
@@ -469,7 +495,8 @@ void tst_CllConfig::numberCells()
     QStringList got;
     for (int i = 0; i < config.requestFillingCount(); ++i) {
         const auto &r = config.requestFillingAt(i);
-        got << r.name + QLatin1Char('|') + cell(r.column, r.row, r.sheet) + QLatin1Char('|') + QString::number(r.number);
+        got << r.name + QLatin1Char('|') + cell(r.column, r.row, r.sheet) + QLatin1Char('|')
+                + QString::number(r.number);
     }
     QCOMPARE(got.join(QLatin1Char(';')), expected);
 }
@@ -488,9 +515,8 @@ void tst_CllConfig::singleCellSections_data()
         << "serial:SerialNumAct|1/2/0";
     QTest::newRow("empty ybjc and title without title children") << "<ybjc/><tableTitle><t y='1' x='1'/></tableTitle>"
                                                                  << "";
-    QTest::newRow("ybjc site sheet not read")
-        << "<ybjc><ybjcSite y='1' x='2' sheet='3'/></ybjc>"
-        << "ybjc:ybjc|0/0/0|1/2/0";
+    QTest::newRow("ybjc site sheet not read") << "<ybjc><ybjcSite y='1' x='2' sheet='3'/></ybjc>"
+                                              << "ybjc:ybjc|0/0/0|1/2/0";
     QTest::newRow("general filling with only memo") << "<zlglGeneralFilling><MEMO y='4' x='5'/></zlglGeneralFilling>"
                                                     << "general:zlglGeneralFilling|0|0|0|0|0|0|0|0|0|0|4|5";
     QTest::newRow("comment and text are no cells") << "<date><!-- c -->text<d y='1' x='2'/></date>"
@@ -511,9 +537,9 @@ void tst_CllConfig::itemQueriesCheckIndex_data()
 {
     QTest::addColumn<QString>("query");
     for (const char *name : {"fillingRule", "inspectionLotUnit", "inspectionLotItem", "jypSummary", "jypSummaryCell",
-                             "fxSummary", "fxSummaryCell", "inspectionResult", "requestForm", "requestFilling",
-                             "dateCell", "measured", "samplingRecord", "tableTitleCell", "tableTitle",
-                             "generalFilling", "countDisRow", "actPressStrangCell", "serialNumber", "constructLog"})
+             "fxSummary", "fxSummaryCell", "inspectionResult", "requestForm", "requestFilling", "dateCell", "measured",
+             "samplingRecord", "tableTitleCell", "tableTitle", "generalFilling", "countDisRow", "actPressStrangCell",
+             "serialNumber", "constructLog"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -521,7 +547,7 @@ void tst_CllConfig::itemQueriesCheckIndex()
 {
     QFETCH(QString, query);
     YDKCllConfig config(nullptr, fixture(QStringLiteral("all-sections.xml")), QString());
-    const QHash<QString, std::function<void(int)>> at{
+    const QHash<QString, std::function<void(int)>> at {
         {QStringLiteral("fillingRule"), [&](int i) { config.fillingRuleAt(i); }},
         {QStringLiteral("inspectionLotUnit"), [&](int i) { config.inspectionLotUnitAt(i); }},
         {QStringLiteral("inspectionLotItem"), [&](int i) { config.inspectionLotItemAt(i); }},
@@ -577,9 +603,10 @@ void tst_CllConfig::itemQueryHandsOutRecord()
 
 void tst_CllConfig::samplingRecordsSortByRow()
 {
-    YDKCllConfig config(nullptr, wrap(QStringLiteral(
-        "<inspectionlot><sampling><record x='9'/></sampling><sampling><record x='3'/></sampling>"
-        "<sampling><record x='5'/></sampling></inspectionlot>")), QString());
+    YDKCllConfig config(nullptr,
+        wrap(QStringLiteral("<inspectionlot><sampling><record x='9'/></sampling><sampling><record x='3'/></sampling>"
+                            "<sampling><record x='5'/></sampling></inspectionlot>")),
+        QString());
     QCOMPARE(config.samplingRecordCount(), 3);
     QCOMPARE(config.samplingRecordAt(0).recordRow, 3);
     QCOMPARE(config.samplingRecordAt(1).recordRow, 5);
@@ -594,13 +621,20 @@ void tst_CllConfig::writeBack_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("attributes"); // of the saved element, sorted
-    const QString sections = QStringLiteral("<fillingRule><plain y='1' x='1'/><flagged y='1' x='2' userChanged='0'/></fillingRule>");
-    QTest::newRow("value without userChanged") << "value" << "plain" << 1 << "value=v;x=1;y=1";
-    QTest::newRow("value with userChanged") << "value" << "flagged" << 1 << "userChanged=1;value=v;x=2;y=1";
-    QTest::newRow("digits") << "digits" << "plain" << 1 << "digits=3;x=1;y=1";
-    QTest::newRow("pass rate") << "passrate" << "plain" << 1 << "passrate=85;x=1;y=1";
-    QTest::newRow("unknown key") << "value" << "missing" << -1 << "";
-    QTest::newRow("keys are exact") << "digits" << "PLAIN" << -1 << "";
+    const QString sections
+        = QStringLiteral("<fillingRule><plain y='1' x='1'/><flagged y='1' x='2' userChanged='0'/></fillingRule>");
+    QTest::newRow("value without userChanged") << "value"
+                                               << "plain" << 1 << "value=v;x=1;y=1";
+    QTest::newRow("value with userChanged") << "value"
+                                            << "flagged" << 1 << "userChanged=1;value=v;x=2;y=1";
+    QTest::newRow("digits") << "digits"
+                            << "plain" << 1 << "digits=3;x=1;y=1";
+    QTest::newRow("pass rate") << "passrate"
+                               << "plain" << 1 << "passrate=85;x=1;y=1";
+    QTest::newRow("unknown key") << "value"
+                                 << "missing" << -1 << "";
+    QTest::newRow("keys are exact") << "digits"
+                                    << "PLAIN" << -1 << "";
 }
 
 void tst_CllConfig::writeBack()
@@ -609,7 +643,8 @@ void tst_CllConfig::writeBack()
     QFETCH(QString, key);
     QFETCH(int, result);
     QFETCH(QString, attributes);
-    const QByteArray bytes = wrap(QStringLiteral("<fillingRule><plain y='1' x='1'/><flagged y='1' x='2' userChanged='0'/></fillingRule>"));
+    const QByteArray bytes
+        = wrap(QStringLiteral("<fillingRule><plain y='1' x='1'/><flagged y='1' x='2' userChanged='0'/></fillingRule>"));
     YDKCllConfig config(nullptr, bytes, QString());
     QByteArray before;
     config.writeXml(before);
@@ -652,7 +687,8 @@ void tst_CllConfig::renameElement()
 {
     QFETCH(QString, newKey);
     QFETCH(bool, oldKeyStays);
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<fillingRule><a1 y='1' x='1' userChanged='1'/></fillingRule>")), QString());
+    YDKCllConfig config(
+        nullptr, wrap(QStringLiteral("<fillingRule><a1 y='1' x='1' userChanged='1'/></fillingRule>")), QString());
     QCOMPARE(config.renameElement(QStringLiteral("missing"), newKey, QStringLiteral("v"), false), -1);
     QCOMPARE(config.renameElement(QStringLiteral("a1"), newKey, QStringLiteral("v"), false), 1);
 
@@ -703,7 +739,8 @@ void tst_CllConfig::writeXmlExactBytes()
     saved.clear();
     config.writeXml(saved);
     QByteArray expected = bytes;
-    expected.replace("<tester y=\"7\" x=\"6\" userChanged=\"0\"/>", "<tester y=\"7\" x=\"6\" userChanged=\"1\" value=\"王&amp;五\"/>");
+    expected.replace("<tester y=\"7\" x=\"6\" userChanged=\"0\"/>",
+        "<tester y=\"7\" x=\"6\" userChanged=\"1\" value=\"王&amp;五\"/>");
     QVERIFY(expected != bytes);
     QCOMPARE(saved, expected);
 }
@@ -740,10 +777,14 @@ void tst_CllConfig::insertCellSorted_data()
 {
     QTest::addColumn<QString>("cells"); // inserted in this order, "column,row;..."
     QTest::addColumn<QString>("expected");
-    QTest::newRow("between rows") << "1,3;4,7;2,5" << "1,3;2,5;4,7";
-    QTest::newRow("column breaks tie") << "3,2;1,2" << "1,2;3,2";
-    QTest::newRow("after last") << "1,1;1,9" << "1,1;1,9";
-    QTest::newRow("document order of a ledger") << "1,2;3,2;2,4;1,4" << "1,2;3,2;1,4;2,4";
+    QTest::newRow("between rows") << "1,3;4,7;2,5"
+                                  << "1,3;2,5;4,7";
+    QTest::newRow("column breaks tie") << "3,2;1,2"
+                                       << "1,2;3,2";
+    QTest::newRow("after last") << "1,1;1,9"
+                                << "1,1;1,9";
+    QTest::newRow("document order of a ledger") << "1,2;3,2;2,4;1,4"
+                                                << "1,2;3,2;1,4;2,4";
 }
 
 void tst_CllConfig::insertCellSorted()
@@ -752,7 +793,8 @@ void tst_CllConfig::insertCellSorted()
     QFETCH(QString, expected);
     QList<YDKCllConfig::CellPos> list;
     for (const QString &c : cells.split(QLatin1Char(';')))
-        YDKCllConfig::insertCellSorted({c.section(QLatin1Char(','), 0, 0).toInt(), c.section(QLatin1Char(','), 1, 1).toInt()}, list);
+        YDKCllConfig::insertCellSorted(
+            {c.section(QLatin1Char(','), 0, 0).toInt(), c.section(QLatin1Char(','), 1, 1).toInt()}, list);
     QStringList got;
     for (const auto &c : list)
         got << QStringLiteral("%1,%2").arg(c.column).arg(c.row);
@@ -784,8 +826,10 @@ void tst_CllConfig::tableContent_data()
 {
     QTest::addColumn<QString>("sections");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "" << "tc:-1,-1;-1,-1;0";
-    QTest::newRow("without summary") << "<tcContent><tcContentPos y='2' x='3'/></tcContent>" << "tc:2,3;0,0;1";
+    QTest::newRow("none") << ""
+                          << "tc:-1,-1;-1,-1;0";
+    QTest::newRow("without summary") << "<tcContent><tcContentPos y='2' x='3'/></tcContent>"
+                                     << "tc:2,3;0,0;1";
     QTest::newRow("two, last wins, both add")
         << "<tcContent><tcContentPos y='2' x='3'/></tcContent><TCCONTENT><TcSummaryPos y='7' x='8'/></TCCONTENT>"
         << "tc:0,0;7,8;2";
@@ -811,9 +855,10 @@ void tst_CllConfig::setContentEndRow()
 void tst_CllConfig::measuredFormulaKeysAreUnambiguous()
 {
     // (row 1, column 23) and (row 12, column 3) are two cells, each with its own settings.
-    YDKCllConfig config(nullptr, wrap(QStringLiteral(
-        "<measured><item><formula y='23' x='1' digits='1' passrate='80' data='[1,2]'/>"
-        "<formula y='3' x='12' data='[1.25,2]'/></item></measured>")), QString());
+    YDKCllConfig config(nullptr,
+        wrap(QStringLiteral("<measured><item><formula y='23' x='1' digits='1' passrate='80' data='[1,2]'/>"
+                            "<formula y='3' x='12' data='[1.25,2]'/></item></measured>")),
+        QString());
     const auto &formulas = config.measuredAt(0).formulas;
     QCOMPARE(formulas.size(), 2);
     QCOMPARE(formulas.at(0).digits, 1);
@@ -825,7 +870,7 @@ void tst_CllConfig::measuredFormulaKeysAreUnambiguous()
     QCOMPARE(config.setDigits(YDKCllConfig::measuredFormulaKey(12, 3, 0), 2), 1);
     QCOMPARE(savedElement(config, {QStringLiteral("measured"), QStringLiteral("item"), QStringLiteral("formula")}, 1)
                  .attribute(QStringLiteral("digits")),
-             QStringLiteral("2"));
+        QStringLiteral("2"));
 }
 
 void tst_CllConfig::tableFileRoundTrip()
@@ -869,7 +914,6 @@ void tst_CllConfig::shiftMessagesAfterDestruction()
     publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {0, 1, 5, QString()});
     QCoreApplication::processEvents();
 }
-
 
 namespace {
 
@@ -928,20 +972,24 @@ QMap<QString, QString> shiftedLists(YDKCllConfig &c)
     for (int i = 0; i < c.fillingRuleCount(); ++i)
         add("rules", cell(c.fillingRuleAt(i).column, c.fillingRuleAt(i).row, c.fillingRuleAt(i).sheet));
     for (int i = 0; i < c.inspectionLotUnitCount(); ++i)
-        add("units", cell(c.inspectionLotUnitAt(i).column, c.inspectionLotUnitAt(i).row, c.inspectionLotUnitAt(i).sheet));
+        add("units",
+            cell(c.inspectionLotUnitAt(i).column, c.inspectionLotUnitAt(i).row, c.inspectionLotUnitAt(i).sheet));
     for (int i = 0; i < c.inspectionLotItemCount(); ++i) {
         const auto &r = c.inspectionLotItemAt(i);
-        add("sampling", at(r.minimumColumn, r.minimumRow) + QLatin1Char(',') + at(r.actualColumn, r.actualRow)
-                + QLatin1Char(',') + at(r.recordColumn, r.recordRow) + QLatin1Char(',') + at(r.resultColumn, r.resultRow)
+        add("sampling",
+            at(r.minimumColumn, r.minimumRow) + QLatin1Char(',') + at(r.actualColumn, r.actualRow) + QLatin1Char(',')
+                + at(r.recordColumn, r.recordRow) + QLatin1Char(',') + at(r.resultColumn, r.resultRow)
                 + QLatin1Char('@') + QString::number(r.sheet));
     }
     for (int i = 0; i < c.samplingRecordCount(); ++i) {
         const auto &r = c.samplingRecordAt(i);
-        add("records", QString::number(r.recordRow) + QLatin1Char(':') + at(r.minimumColumn, r.minimumRow)
-                + QLatin1Char(',') + at(r.actualColumn, r.actualRow) + QLatin1Char('@') + QString::number(r.sheet));
+        add("records",
+            QString::number(r.recordRow) + QLatin1Char(':') + at(r.minimumColumn, r.minimumRow) + QLatin1Char(',')
+                + at(r.actualColumn, r.actualRow) + QLatin1Char('@') + QString::number(r.sheet));
     }
     for (int i = 0; i < c.inspectionResultCount(); ++i)
-        add("results", cell(c.inspectionResultAt(i).column, c.inspectionResultAt(i).row, c.inspectionResultAt(i).sheet));
+        add("results",
+            cell(c.inspectionResultAt(i).column, c.inspectionResultAt(i).row, c.inspectionResultAt(i).sheet));
     for (int i = 0; i < c.jypSummaryCellCount(); ++i)
         add("jypcells", cell(c.jypSummaryCellAt(i).column, c.jypSummaryCellAt(i).row, c.jypSummaryCellAt(i).sheet));
     for (int i = 0; i < c.fxSummaryCellCount(); ++i)
@@ -952,7 +1000,8 @@ QMap<QString, QString> shiftedLists(YDKCllConfig &c)
         add("dates", cell(c.dateCellAt(i).column, c.dateCellAt(i).row, c.dateCellAt(i).sheet));
     for (int i = 0; i < c.measuredCount(); ++i) {
         const auto &g = c.measuredAt(i);
-        add("measured", QStringLiteral("[sel:%1|f:%2|r:%3]").arg(join(g.selections), join(g.formulas), join(g.randoms)));
+        add("measured",
+            QStringLiteral("[sel:%1|f:%2|r:%3]").arg(join(g.selections), join(g.formulas), join(g.randoms)));
     }
     for (int i = 0; i < c.serialNumberCount(); ++i)
         add("serials", cell(c.serialNumberAt(i).column, c.serialNumberAt(i).row, c.serialNumberAt(i).sheet));
@@ -981,9 +1030,10 @@ void tst_CllConfig::measuredFormulaCompletion_data()
     QTest::newRow("value substituted") << "<measured><item><formula y='1' x='2' data='[{a}-0.5,{a}+0.5]'/></item>"
                                           "<value name='a' data='10'/></measured>"
                                        << "1/100";
-    QTest::newRow("names keep their letter case") << "<measured><item><formula y='1' x='2' data='[{A}-0.5,{A}+0.5]'/></item>"
-                                                     "<value name='a' data='10'/></measured>"
-                                                  << "-100/100";
+    QTest::newRow("names keep their letter case")
+        << "<measured><item><formula y='1' x='2' data='[{A}-0.5,{A}+0.5]'/></item>"
+           "<value name='a' data='10'/></measured>"
+        << "-100/100";
     QTest::newRow("attributes win") << "<measured><item><formula y='1' x='2' digits='2' passrate='80' data='[1,2]'/>"
                                        "</item></measured>"
                                     << "2/80";
@@ -994,12 +1044,13 @@ void tst_CllConfig::measuredFormulaCompletion_data()
     QTest::newRow("value written with 15 digits") << "<measured><item><formula y='1' x='2' data='[{a},1]'/></item>"
                                                      "<value name='a' data='0.1'/></measured>"
                                                   << "3/100";
-    QTest::newRow("values of another group unused") << "<measured><value name='a' data='10'/></measured>"
-                                                       "<measured><item><formula y='1' x='2' data='[{a},11]'/></item></measured>"
-                                                    << "-100/100";
-    QTest::newRow("per cent and per mille") << QString::fromUtf8("<measured><item><formula y='1' x='2' data='[10-5%,10+5‰]'/>"
-                                                                 "</item></measured>")
-                                            << "3/100";
+    QTest::newRow("values of another group unused")
+        << "<measured><value name='a' data='10'/></measured>"
+           "<measured><item><formula y='1' x='2' data='[{a},11]'/></item></measured>"
+        << "-100/100";
+    QTest::newRow("per cent and per mille") << QString::fromUtf8(
+        "<measured><item><formula y='1' x='2' data='[10-5%,10+5‰]'/>"
+        "</item></measured>") << "3/100";
 }
 
 void tst_CllConfig::measuredFormulaCompletion()
@@ -1024,7 +1075,8 @@ void tst_CllConfig::measuredGroups()
     QCOMPARE(empty.measuredCount(), 1);
     const auto &group = empty.measuredAt(0);
     QVERIFY(group.text.isEmpty());
-    QVERIFY(group.selections.isEmpty() && group.formulas.isEmpty() && group.randoms.isEmpty() && group.values.isEmpty());
+    QVERIFY(
+        group.selections.isEmpty() && group.formulas.isEmpty() && group.randoms.isEmpty() && group.values.isEmpty());
     QVERIFY_EXCEPTION_THROWN(empty.measuredAt(1), YDKException);
     QVERIFY_EXCEPTION_THROWN(empty.measuredAt(-1), YDKException);
 
@@ -1046,9 +1098,11 @@ void tst_CllConfig::setMeasuredValue_data()
     QTest::newRow("unknown name") << one << "b" << 2.5f << -1 << "value/a=1" << one;
     QTest::newRow("exact name needed") << one << "A" << 2.5f << -1 << "value/a=1" << one;
     QTest::newRow("every group, any letter case")
-        << "<measured><value name='a' data='1'/></measured><measured><Value name='A' data='1'/><value name='b' data='1'/></measured>"
+        << "<measured><value name='a' data='1'/></measured><measured><Value name='A' data='1'/><value name='b' "
+           "data='1'/></measured>"
         << "a" << 2.5f << 1 << "value/a=2.5 Value/A=2.5 value/b=1"
-        << "<measured><value name='a' data='2.5'/></measured><measured><Value name='A' data='2.5'/><value name='b' data='1'/></measured>";
+        << "<measured><value name='a' data='2.5'/></measured><measured><Value name='A' data='2.5'/><value name='b' "
+           "data='1'/></measured>";
     QTest::newRow("written with 15 digits") << one << "a" << 0.1f << 1 << "value/a=0.1"
                                             << "<measured><value name='a' data='0.100000001490116'/></measured>";
     QTest::newRow("element of another section untouched")
@@ -1078,40 +1132,37 @@ void tst_CllConfig::countDisPasses_data()
 {
     QTest::addColumn<QString>("sections");
     QTest::addColumn<QStringList>("expected"); // countdis, press and layout records
-    QTest::addColumn<QStringList>("keys");     // keys that lead to the (first) section element
+    QTest::addColumn<QStringList>("keys"); // keys that lead to the (first) section element
 
     const QString none = QStringLiteral("0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0");
-    QTest::newRow("one row, two kinds")
-        << "<countDis><index x='5' y='1'/><ageDays x='5' y='7'/></countDis>"
-        << QStringList{"countdis:5|1|-1|-1|-1|-1|-1|7|-1|-1|-1|-1|-1|-1",
-                       "layout:countDis|0,0|0,0|0,0|0,0|0,0|7,5|0,0|0,0|0,0|0,0|0,0|0,0"}
-        << QStringList{"ageDays", "index", "countDis"};
-    QTest::newRow("rows ascending")
-        << "<countDis><endDate x='9' y='2'/><startDate x='4' y='3'/></countDis>"
-        << QStringList{"countdis:4|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|-1",
-                       "countdis:9|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|2",
-                       "layout:countDis|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|3,4|2,9"}
-        << QStringList{"endDate", "startDate"};
+    QTest::newRow("one row, two kinds") << "<countDis><index x='5' y='1'/><ageDays x='5' y='7'/></countDis>"
+                                        << QStringList {"countdis:5|1|-1|-1|-1|-1|-1|7|-1|-1|-1|-1|-1|-1",
+                                               "layout:countDis|0,0|0,0|0,0|0,0|0,0|7,5|0,0|0,0|0,0|0,0|0,0|0,0"}
+                                        << QStringList {"ageDays", "index", "countDis"};
+    QTest::newRow("rows ascending") << "<countDis><endDate x='9' y='2'/><startDate x='4' y='3'/></countDis>"
+                                    << QStringList {"countdis:4|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|-1",
+                                           "countdis:9|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|2",
+                                           "layout:countDis|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|3,4|2,9"}
+                                    << QStringList {"endDate", "startDate"};
     QTest::newRow("last cell of a kind in the layout")
         << "<countDis><constructSit x='1' y='2'/><constructSit x='3' y='4'/></countDis>"
-        << QStringList{"countdis:1|-1|2|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1",
-                       "countdis:3|-1|4|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1",
-                       "layout:countDis|4,3|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0"}
-        << QStringList{"constructSit"};
+        << QStringList {"countdis:1|-1|2|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1",
+               "countdis:3|-1|4|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1",
+               "layout:countDis|4,3|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0"}
+        << QStringList {"constructSit"};
     QTest::newRow("strength cells in cell order")
         << "<countDis><actPressStrang x='2' y='3'/><actPressStrang x='2' y='1'/></countDis>"
-        << QStringList{"countdis:2|-1|-1|-1|-1|-1|-1|-1|1|-1|-1|-1|-1|-1", "press:1|2", "press:3|2",
-                       "layout:countDis|" + none}
-        << QStringList{"actPressStrang"};
-    QTest::newRow("letter case of the file")
-        << "<COUNTDIS><AgeDays x='1' y='2'/></COUNTDIS>"
-        << QStringList{"countdis:1|-1|-1|-1|-1|-1|-1|2|-1|-1|-1|-1|-1|-1",
-                       "layout:COUNTDIS|0,0|0,0|0,0|0,0|0,0|2,1|0,0|0,0|0,0|0,0|0,0|0,0"}
-        << QStringList{"AgeDays", "COUNTDIS"};
+        << QStringList {"countdis:2|-1|-1|-1|-1|-1|-1|-1|1|-1|-1|-1|-1|-1", "press:1|2", "press:3|2",
+               "layout:countDis|" + none}
+        << QStringList {"actPressStrang"};
+    QTest::newRow("letter case of the file") << "<COUNTDIS><AgeDays x='1' y='2'/></COUNTDIS>"
+                                             << QStringList {"countdis:1|-1|-1|-1|-1|-1|-1|2|-1|-1|-1|-1|-1|-1",
+                                                    "layout:COUNTDIS|0,0|0,0|0,0|0,0|0,0|2,1|0,0|0,0|0,0|0,0|0,0|0,0"}
+                                             << QStringList {"AgeDays", "COUNTDIS"};
     QTest::newRow("other names place nothing")
         << "<countDis><stayArray x='3' y='4'/><foo x='3' y='5'/></countDis>"
-        << QStringList{"countdis:3|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|4|-1|-1", "layout:countDis|" + none}
-        << QStringList{"foo", "stayArray"};
+        << QStringList {"countdis:3|-1|-1|-1|-1|-1|-1|-1|-1|-1|-1|4|-1|-1", "layout:countDis|" + none}
+        << QStringList {"foo", "stayArray"};
     QTest::newRow("without children") << "<countDis/>" << QStringList() << QStringList();
 }
 
@@ -1122,14 +1173,18 @@ void tst_CllConfig::countDisPasses()
     QFETCH(QStringList, keys);
     YDKCllConfig config(nullptr, wrap(sections), QString());
     QStringList got = records(config);
-    got.erase(std::remove_if(got.begin(), got.end(), [](const QString &line) {
-                  return !line.startsWith(QLatin1String("countdis:")) && !line.startsWith(QLatin1String("press:"))
-                      && !line.startsWith(QLatin1String("layout:"));
-              }),
-              got.end());
+    got.erase(std::remove_if(got.begin(), got.end(),
+                  [](const QString &line) {
+                      return !line.startsWith(QLatin1String("countdis:")) && !line.startsWith(QLatin1String("press:"))
+                          && !line.startsWith(QLatin1String("layout:"));
+                  }),
+        got.end());
     QCOMPARE(got, expected);
 
-    const QString sectionName = QString::fromUtf8(wrap(sections)).section(QLatin1Char('<'), 2, 2).section(QLatin1Char('>'), 0, 0).remove(QLatin1Char('/'));
+    const QString sectionName = QString::fromUtf8(wrap(sections))
+                                    .section(QLatin1Char('<'), 2, 2)
+                                    .section(QLatin1Char('>'), 0, 0)
+                                    .remove(QLatin1Char('/'));
     for (const QString &key : keys) {
         YDKCllConfig fresh(nullptr, wrap(sections), QString());
         QCOMPARE(fresh.setElementValue(key, key, false), 1);
@@ -1142,15 +1197,15 @@ void tst_CllConfig::editAddressing_data()
     QTest::addColumn<QString>("builtWith");
     QTest::addColumn<QVariantList>("message");
     QTest::addColumn<bool>("applied");
-    QTest::newRow("its own name") << "表1" << QVariantList{0, 3, 5, "表1"} << true;
-    QTest::newRow("another table") << "表1" << QVariantList{0, 3, 5, "表2"} << false;
-    QTest::newRow("no name in the message") << "表1" << QVariantList{0, 3, 5} << false;
-    QTest::newRow("too short") << "表1" << QVariantList{0, 3} << false;
-    QTest::newRow("short-lived configuration") << "" << QVariantList{0, 3, 5, ""} << false;
+    QTest::newRow("its own name") << "表1" << QVariantList {0, 3, 5, "表1"} << true;
+    QTest::newRow("another table") << "表1" << QVariantList {0, 3, 5, "表2"} << false;
+    QTest::newRow("no name in the message") << "表1" << QVariantList {0, 3, 5} << false;
+    QTest::newRow("too short") << "表1" << QVariantList {0, 3} << false;
+    QTest::newRow("short-lived configuration") << "" << QVariantList {0, 3, 5, ""} << false;
     // "construction-site" trims the site text it offers; the address stays the name as built.
-    QTest::newRow("untrimmed name as built") << "  表1" << QVariantList{0, 3, 5, "  表1"} << true;
-    QTest::newRow("trimmed name is another name") << "  表1" << QVariantList{0, 3, 5, "表1"} << false;
-    QTest::newRow("letter case counts") << "Tab" << QVariantList{0, 3, 5, "tab"} << false;
+    QTest::newRow("untrimmed name as built") << "  表1" << QVariantList {0, 3, 5, "  表1"} << true;
+    QTest::newRow("trimmed name is another name") << "  表1" << QVariantList {0, 3, 5, "表1"} << false;
+    QTest::newRow("letter case counts") << "Tab" << QVariantList {0, 3, 5, "tab"} << false;
 }
 
 void tst_CllConfig::editAddressing()
@@ -1158,13 +1213,14 @@ void tst_CllConfig::editAddressing()
     QFETCH(QString, builtWith);
     QFETCH(QVariantList, message);
     QFETCH(bool, applied);
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<fillingRule><construction-site y='1' x='5'/></fillingRule>")), builtWith);
+    YDKCllConfig config(
+        nullptr, wrap(QStringLiteral("<fillingRule><construction-site y='1' x='5'/></fillingRule>")), builtWith);
     QCOMPARE(config.fillingRuleAt(0).dropList, builtWith.trimmed() + QLatin1Char('\n'));
     publishTopic(EditTopic, message);
     QCOMPARE(config.fillingRuleAt(0).row, applied ? 6 : 5);
     QCOMPARE(savedElement(config, {QStringLiteral("fillingRule"), QStringLiteral("construction-site")})
                  .attribute(QStringLiteral("x")),
-             applied ? QStringLiteral("6") : QStringLiteral("5"));
+        applied ? QStringLiteral("6") : QStringLiteral("5"));
 }
 
 void tst_CllConfig::shiftLists_data()
@@ -1178,52 +1234,94 @@ void tst_CllConfig::shiftLists_data()
     const QString one = QStringLiteral("shift-one-sheet.xml");
     const QString two = QStringLiteral("shift-two-sheets.xml");
 
-    QTest::newRow("row inserted: at and beyond move") << one << 0 << int(RowInserted) << 5 << "rules" << "2/6/0 7/6/0 3/10/0 1/4/0";
-    QTest::newRow("row deleted: cells on it dropped") << one << 0 << int(RowDeleted) << 5 << "rules" << "3/8/0 1/4/0";
-    QTest::newRow("empty row deleted: rows beyond move") << one << 0 << int(RowDeleted) << 8 << "rules" << "2/5/0 7/5/0 3/8/0 1/4/0";
-    QTest::newRow("column inserted") << one << 0 << int(ColumnInserted) << 3 << "rules" << "2/5/0 8/5/0 4/9/0 1/4/0";
-    QTest::newRow("column deleted") << one << 0 << int(ColumnDeleted) << 2 << "rules" << "6/5/0 2/9/0 1/4/0";
-    QTest::newRow("units") << one << 0 << int(RowInserted) << 0 << "units" << "2/7/0";
-    QTest::newRow("results dropped") << one << 0 << int(RowDeleted) << 20 << "results" << "";
-    QTest::newRow("summary cells") << one << 0 << int(ColumnInserted) << 1 << "jypcells" << "2/21/0";
-    QTest::newRow("fx summary cells dropped") << one << 0 << int(ColumnDeleted) << 2 << "fxcells" << "";
-    QTest::newRow("number cells") << one << 0 << int(RowDeleted) << 1 << "numbers" << "5/22/0";
-    QTest::newRow("dates: column deleted") << one << 0 << int(ColumnDeleted) << 4 << "dates" << "5/4/0";
-    QTest::newRow("sampling: cells beyond move") << one << 0 << int(RowInserted) << 5 << "sampling" << "4/8,6/2,8/13,10/14@0";
-    QTest::newRow("sampling: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "sampling" << "";
-    QTest::newRow("sampling: record row deleted") << one << 0 << int(RowDeleted) << 12 << "sampling" << "4/7,6/2,8/11,10/12@0";
-    QTest::newRow("sampling: actual column deleted") << one << 0 << int(ColumnDeleted) << 6 << "sampling" << "4/7,5/2,7/12,9/13@0";
-    QTest::newRow("records: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "records" << "";
-    QTest::newRow("records: record row deleted") << one << 0 << int(RowDeleted) << 12 << "records" << "";
-    QTest::newRow("records: column deleted") << one << 0 << int(ColumnDeleted) << 4 << "records" << "12:3/7,5/2@0";
-    QTest::newRow("measured: row of two cells deleted") << one << 0 << int(RowDeleted) << 26 << "measured" << "[sel:|f:|r:5/26/0]";
-    QTest::newRow("measured: column inserted") << one << 0 << int(ColumnInserted) << 4 << "measured" << "[sel:1/26/0|f:3/26/0|r:5/26/0 6/27/0]";
-    QTest::newRow("series: inside") << one << 0 << int(RowInserted) << 31 << "serials" << "1/30/0 1/31/0 1/32/0 1/33/0";
-    QTest::newRow("series: just below") << one << 0 << int(RowInserted) << 33 << "serials" << "1/30/0 1/31/0 1/32/0 1/33/0";
-    QTest::newRow("series: further below") << one << 0 << int(RowInserted) << 34 << "serials" << "1/30/0 1/31/0 1/32/0";
-    QTest::newRow("series: above") << one << 0 << int(RowInserted) << 29 << "serials" << "1/31/0 1/32/0 1/33/0";
-    QTest::newRow("series: deleted inside") << one << 0 << int(RowDeleted) << 31 << "serials" << "1/30/0 1/31/0";
-    QTest::newRow("series: column inserted") << one << 0 << int(ColumnInserted) << 0 << "serials" << "1/30/0 1/31/0 1/32/0";
+    QTest::newRow("row inserted: at and beyond move") << one << 0 << int(RowInserted) << 5 << "rules"
+                                                      << "2/6/0 7/6/0 3/10/0 1/4/0";
+    QTest::newRow("row deleted: cells on it dropped") << one << 0 << int(RowDeleted) << 5 << "rules"
+                                                      << "3/8/0 1/4/0";
+    QTest::newRow("empty row deleted: rows beyond move") << one << 0 << int(RowDeleted) << 8 << "rules"
+                                                         << "2/5/0 7/5/0 3/8/0 1/4/0";
+    QTest::newRow("column inserted") << one << 0 << int(ColumnInserted) << 3 << "rules"
+                                     << "2/5/0 8/5/0 4/9/0 1/4/0";
+    QTest::newRow("column deleted") << one << 0 << int(ColumnDeleted) << 2 << "rules"
+                                    << "6/5/0 2/9/0 1/4/0";
+    QTest::newRow("units") << one << 0 << int(RowInserted) << 0 << "units"
+                           << "2/7/0";
+    QTest::newRow("results dropped") << one << 0 << int(RowDeleted) << 20 << "results"
+                                     << "";
+    QTest::newRow("summary cells") << one << 0 << int(ColumnInserted) << 1 << "jypcells"
+                                   << "2/21/0";
+    QTest::newRow("fx summary cells dropped") << one << 0 << int(ColumnDeleted) << 2 << "fxcells"
+                                              << "";
+    QTest::newRow("number cells") << one << 0 << int(RowDeleted) << 1 << "numbers"
+                                  << "5/22/0";
+    QTest::newRow("dates: column deleted") << one << 0 << int(ColumnDeleted) << 4 << "dates"
+                                           << "5/4/0";
+    QTest::newRow("sampling: cells beyond move") << one << 0 << int(RowInserted) << 5 << "sampling"
+                                                 << "4/8,6/2,8/13,10/14@0";
+    QTest::newRow("sampling: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "sampling"
+                                                  << "";
+    QTest::newRow("sampling: record row deleted") << one << 0 << int(RowDeleted) << 12 << "sampling"
+                                                  << "4/7,6/2,8/11,10/12@0";
+    QTest::newRow("sampling: actual column deleted") << one << 0 << int(ColumnDeleted) << 6 << "sampling"
+                                                     << "4/7,5/2,7/12,9/13@0";
+    QTest::newRow("records: actual row deleted") << one << 0 << int(RowDeleted) << 2 << "records"
+                                                 << "";
+    QTest::newRow("records: record row deleted") << one << 0 << int(RowDeleted) << 12 << "records"
+                                                 << "";
+    QTest::newRow("records: column deleted") << one << 0 << int(ColumnDeleted) << 4 << "records"
+                                             << "12:3/7,5/2@0";
+    QTest::newRow("measured: row of two cells deleted") << one << 0 << int(RowDeleted) << 26 << "measured"
+                                                        << "[sel:|f:|r:5/26/0]";
+    QTest::newRow("measured: column inserted") << one << 0 << int(ColumnInserted) << 4 << "measured"
+                                               << "[sel:1/26/0|f:3/26/0|r:5/26/0 6/27/0]";
+    QTest::newRow("series: inside") << one << 0 << int(RowInserted) << 31 << "serials"
+                                    << "1/30/0 1/31/0 1/32/0 1/33/0";
+    QTest::newRow("series: just below") << one << 0 << int(RowInserted) << 33 << "serials"
+                                        << "1/30/0 1/31/0 1/32/0 1/33/0";
+    QTest::newRow("series: further below") << one << 0 << int(RowInserted) << 34 << "serials"
+                                           << "1/30/0 1/31/0 1/32/0";
+    QTest::newRow("series: above") << one << 0 << int(RowInserted) << 29 << "serials"
+                                   << "1/31/0 1/32/0 1/33/0";
+    QTest::newRow("series: deleted inside") << one << 0 << int(RowDeleted) << 31 << "serials"
+                                            << "1/30/0 1/31/0";
+    QTest::newRow("series: column inserted") << one << 0 << int(ColumnInserted) << 0 << "serials"
+                                             << "1/30/0 1/31/0 1/32/0";
     QTest::newRow("series: single entry above")
-        << "<SerialNum><SerialNumAct y='1' x='4'/></SerialNum>" << 0 << int(RowInserted) << 2 << "serials" << "1/5/0";
+        << "<SerialNum><SerialNumAct y='1' x='4'/></SerialNum>" << 0 << int(RowInserted) << 2 << "serials"
+        << "1/5/0";
     QTest::newRow("series: shared row, later entry stands")
         << "<SerialNum><SerialNumAct y='1' x='4'/><SerialNumAct y='2' x='4'/></SerialNum>" << 0 << int(RowInserted) << 4
-        << "serials" << "1/4/0 2/4/0 2/5/0";
-    QTest::newRow("end row: any row inserted") << one << 0 << int(RowInserted) << 50 << "endrows" << "0:41";
-    QTest::newRow("end row: any row deleted") << one << 0 << int(RowDeleted) << 3 << "endrows" << "0:39";
-    QTest::newRow("end row: sheet without one") << one << 1 << int(RowInserted) << 7 << "endrows" << "0:40 1:7";
-    QTest::newRow("end row: column inserted") << one << 0 << int(ColumnInserted) << 1 << "endrows" << "0:40";
+        << "serials"
+        << "1/4/0 2/4/0 2/5/0";
+    QTest::newRow("end row: any row inserted") << one << 0 << int(RowInserted) << 50 << "endrows"
+                                               << "0:41";
+    QTest::newRow("end row: any row deleted") << one << 0 << int(RowDeleted) << 3 << "endrows"
+                                              << "0:39";
+    QTest::newRow("end row: sheet without one") << one << 1 << int(RowInserted) << 7 << "endrows"
+                                                << "0:40 1:7";
+    QTest::newRow("end row: column inserted") << one << 0 << int(ColumnInserted) << 1 << "endrows"
+                                              << "0:40";
 
-    QTest::newRow("two sheets: row inserted") << two << 1 << int(RowInserted) << 5 << "rules" << "2/5/0 7/5/0 3/9/0 2/6/1 7/6/1 3/10/1";
-    QTest::newRow("two sheets: row deleted") << two << 1 << int(RowDeleted) << 5 << "rules" << "2/5/0 7/5/0 3/9/0 3/8/1";
-    QTest::newRow("two sheets: column inserted") << two << 1 << int(ColumnInserted) << 3 << "rules" << "2/5/0 7/5/0 3/9/0 2/5/1 8/5/1 4/9/1";
-    QTest::newRow("two sheets: column deleted") << two << 1 << int(ColumnDeleted) << 2 << "rules" << "2/5/0 7/5/0 3/9/0 6/5/1 2/9/1";
-    QTest::newRow("two sheets: sheet 0 edit") << two << 0 << int(RowInserted) << 5 << "rules" << "2/6/0 7/6/0 3/10/0 2/5/1 7/5/1 3/9/1";
-    QTest::newRow("two sheets: sampling on its result sheet") << two << 1 << int(RowInserted) << 5 << "sampling" << "4/8,6/2,8/13,10/14@1";
-    QTest::newRow("two sheets: sampling of another sheet") << two << 0 << int(RowInserted) << 0 << "sampling" << "4/7,6/2,8/12,10/13@1";
-    QTest::newRow("two sheets: measured cells by sheet") << two << 1 << int(RowDeleted) << 26 << "measured" << "[sel:|f:|r:4/26/0]";
-    QTest::newRow("two sheets: series per sheet") << two << 1 << int(RowInserted) << 31 << "serials" << "1/30/0 1/31/0 1/30/1 1/31/1 1/32/1";
-    QTest::newRow("two sheets: dates") << two << 1 << int(ColumnDeleted) << 4 << "dates" << "4/24/0";
+    QTest::newRow("two sheets: row inserted") << two << 1 << int(RowInserted) << 5 << "rules"
+                                              << "2/5/0 7/5/0 3/9/0 2/6/1 7/6/1 3/10/1";
+    QTest::newRow("two sheets: row deleted") << two << 1 << int(RowDeleted) << 5 << "rules"
+                                             << "2/5/0 7/5/0 3/9/0 3/8/1";
+    QTest::newRow("two sheets: column inserted") << two << 1 << int(ColumnInserted) << 3 << "rules"
+                                                 << "2/5/0 7/5/0 3/9/0 2/5/1 8/5/1 4/9/1";
+    QTest::newRow("two sheets: column deleted") << two << 1 << int(ColumnDeleted) << 2 << "rules"
+                                                << "2/5/0 7/5/0 3/9/0 6/5/1 2/9/1";
+    QTest::newRow("two sheets: sheet 0 edit") << two << 0 << int(RowInserted) << 5 << "rules"
+                                              << "2/6/0 7/6/0 3/10/0 2/5/1 7/5/1 3/9/1";
+    QTest::newRow("two sheets: sampling on its result sheet") << two << 1 << int(RowInserted) << 5 << "sampling"
+                                                              << "4/8,6/2,8/13,10/14@1";
+    QTest::newRow("two sheets: sampling of another sheet") << two << 0 << int(RowInserted) << 0 << "sampling"
+                                                           << "4/7,6/2,8/12,10/13@1";
+    QTest::newRow("two sheets: measured cells by sheet") << two << 1 << int(RowDeleted) << 26 << "measured"
+                                                         << "[sel:|f:|r:4/26/0]";
+    QTest::newRow("two sheets: series per sheet") << two << 1 << int(RowInserted) << 31 << "serials"
+                                                  << "1/30/0 1/31/0 1/30/1 1/31/1 1/32/1";
+    QTest::newRow("two sheets: dates") << two << 1 << int(ColumnDeleted) << 4 << "dates"
+                                       << "4/24/0";
 }
 
 void tst_CllConfig::shiftLists()
@@ -1266,49 +1364,59 @@ void tst_CllConfig::shiftDocument_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("section keeps its own cell") << "<number y='5' x='3' type='2'><a y='1' x='4'/></number>" << 0
-                                                << int(RowInserted) << 0 << "<number y='5' x='3' type='2'><a y='1' x='5'/></number>";
-    QTest::newRow("empty text kept") << "<date><d y='1' x=''/></date>" << 0 << int(RowInserted) << 0 << "<date><d y='1' x=''/></date>";
-    QTest::newRow("no integer counts as 0") << "<date><d y='1' x='abc'/></date>" << 0 << int(RowInserted) << 0
-                                            << "<date><d y='1' x='1'/></date>";
-    QTest::newRow("no attribute, no change") << "<date><d y='1'/></date>" << 0 << int(RowInserted) << 0 << "<date><d y='1'/></date>";
+    QTest::newRow("section keeps its own cell")
+        << "<number y='5' x='3' type='2'><a y='1' x='4'/></number>" << 0 << int(RowInserted) << 0
+        << "<number y='5' x='3' type='2'><a y='1' x='5'/></number>";
+    QTest::newRow("empty text kept") << "<date><d y='1' x=''/></date>" << 0 << int(RowInserted) << 0
+                                     << "<date><d y='1' x=''/></date>";
+    QTest::newRow("no integer counts as 0")
+        << "<date><d y='1' x='abc'/></date>" << 0 << int(RowInserted) << 0 << "<date><d y='1' x='1'/></date>";
+    QTest::newRow("no attribute, no change")
+        << "<date><d y='1'/></date>" << 0 << int(RowInserted) << 0 << "<date><d y='1'/></date>";
     QTest::newRow("below the row stays") << "<date><d x='4'/><e x='5'/></date>" << 0 << int(RowInserted) << 5
                                          << "<date><d x='4'/><e x='6'/></date>";
-    QTest::newRow("column changes y only") << "<date><d x='5' y='5'/></date>" << 0 << int(ColumnInserted) << 5
-                                           << "<date><d x='5' y='6'/></date>";
-    QTest::newRow("other sheet untouched") << "<date><d x='5' sheet='1'/><e x='5'/></date>" << 0 << int(RowInserted) << 5
-                                           << "<date><d x='5' sheet='1'/><e x='6'/></date>";
+    QTest::newRow("column changes y only")
+        << "<date><d x='5' y='5'/></date>" << 0 << int(ColumnInserted) << 5 << "<date><d x='5' y='6'/></date>";
+    QTest::newRow("other sheet untouched") << "<date><d x='5' sheet='1'/><e x='5'/></date>" << 0 << int(RowInserted)
+                                           << 5 << "<date><d x='5' sheet='1'/><e x='6'/></date>";
     QTest::newRow("deletion at any depth, edited sheet only")
         << "<measured><item><random y='1' x='5' sheet='1'/><random y='1' x='6' sheet='1'/></item></measured>"
            "<date><d x='5'/><e x='5' sheet='1'/></date>"
         << 1 << int(RowDeleted) << 5
         << "<measured><item><random y='1' x='5' sheet='1'/></item></measured><date><d x='5'/></date>";
     QTest::newRow("sampling item leaves with its actual row")
-        << "<inspectionlot><unit x='1'/><sampling><minimum y='1' x='3'/><actual y='2' x='5'/><result y='1' x='9' sheet='1'/>"
+        << "<inspectionlot><unit x='1'/><sampling><minimum y='1' x='3'/><actual y='2' x='5'/><result y='1' x='9' "
+           "sheet='1'/>"
            "</sampling></inspectionlot>"
         << 1 << int(RowDeleted) << 5 << "<inspectionlot><unit x='1'/></inspectionlot>";
-    QTest::newRow("sampling cells move on a row deletion")
-        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='2' x='6'/><result y='1' x='9' sheet='1'/></sampling>"
-           "</inspectionlot>"
-        << 1 << int(RowDeleted) << 5
-        << "<inspectionlot><sampling><minimum y='1' x='4'/><actual y='2' x='5'/><result y='1' x='8' sheet='1'/></sampling>"
-           "</inspectionlot>";
+    QTest::newRow("sampling cells move on a row deletion") << "<inspectionlot><sampling><minimum y='1' x='5'/><actual "
+                                                              "y='2' x='6'/><result y='1' x='9' sheet='1'/></sampling>"
+                                                              "</inspectionlot>"
+                                                           << 1 << int(RowDeleted) << 5
+                                                           << "<inspectionlot><sampling><minimum y='1' x='4'/><actual "
+                                                              "y='2' x='5'/><result y='1' x='8' sheet='1'/></sampling>"
+                                                              "</inspectionlot>";
     QTest::newRow("sampling cells move on a column deletion")
-        << "<inspectionlot><sampling><minimum y='2' x='5'/><actual y='2' x='6'/><record y='3' x='7'/></sampling></inspectionlot>"
+        << "<inspectionlot><sampling><minimum y='2' x='5'/><actual y='2' x='6'/><record y='3' "
+           "x='7'/></sampling></inspectionlot>"
         << 0 << int(ColumnDeleted) << 2
-        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='1' x='6'/><record y='2' x='7'/></sampling></inspectionlot>";
+        << "<inspectionlot><sampling><minimum y='1' x='5'/><actual y='1' x='6'/><record y='2' "
+           "x='7'/></sampling></inspectionlot>";
     QTest::newRow("sampling cells on their result sheet")
-        << "<inspectionlot><sampling><minimum y='1' x='5'/><result y='1' x='9' sheet='1'/></sampling></inspectionlot>" << 0
-        << int(RowInserted) << 0
+        << "<inspectionlot><sampling><minimum y='1' x='5'/><result y='1' x='9' sheet='1'/></sampling></inspectionlot>"
+        << 0 << int(RowInserted) << 0
         << "<inspectionlot><sampling><minimum y='1' x='5'/><result y='1' x='9' sheet='1'/></sampling></inspectionlot>";
-    QTest::newRow("column deleted") << "<date><d y='2'/><e y='3'/><f y='2' x='7'/></date>" << 0 << int(ColumnDeleted) << 2
-                                    << "<date><e y='2'/></date>";
-    QTest::newRow("content end on sheet 0") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
-                                            << int(RowInserted) << 10 << "<tcContent><tcContentEndPos y='6' x='41'/></tcContent>";
-    QTest::newRow("content end kept on its column's deletion") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
-                                                   << int(ColumnDeleted) << 6 << "<tcContent><tcContentEndPos y='5' x='40'/></tcContent>";
-    QTest::newRow("content end kept on its row's deletion") << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0
-                                                << int(RowDeleted) << 40 << "<tcContent><tcContentEndPos y='6' x='39'/></tcContent>";
+    QTest::newRow("column deleted") << "<date><d y='2'/><e y='3'/><f y='2' x='7'/></date>" << 0 << int(ColumnDeleted)
+                                    << 2 << "<date><e y='2'/></date>";
+    QTest::newRow("content end on sheet 0")
+        << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0 << int(RowInserted) << 10
+        << "<tcContent><tcContentEndPos y='6' x='41'/></tcContent>";
+    QTest::newRow("content end kept on its column's deletion")
+        << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0 << int(ColumnDeleted) << 6
+        << "<tcContent><tcContentEndPos y='5' x='40'/></tcContent>";
+    QTest::newRow("content end kept on its row's deletion")
+        << "<tcContent><tcContentEndPos y='6' x='40'/></tcContent>" << 0 << int(RowDeleted) << 40
+        << "<tcContent><tcContentEndPos y='6' x='39'/></tcContent>";
     QTest::newRow("series grows in its section")
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/></SerialNum>" << 0 << int(RowInserted) << 6
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/><SerialNumAct y='1' x='7'/></SerialNum>";
@@ -1319,15 +1427,19 @@ void tst_CllConfig::shiftDocument_data()
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/></SerialNum>" << 0 << int(RowInserted) << 7
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/><SerialNumAct y='1' x='7'/></SerialNum>";
     QTest::newRow("series and Xuhao")
-        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/></SerialNum><Xuhao><n y='2' x='5'/><n y='2' x='6'/></Xuhao>"
+        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/></SerialNum><Xuhao><n y='2' x='5'/><n "
+           "y='2' x='6'/></Xuhao>"
         << 0 << int(RowInserted) << 6
         << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='6'/><SerialNumAct y='1' x='7'/></SerialNum>"
            "<Xuhao><n y='2' x='5'/><n y='2' x='7'/><n y='2' x='6'/></Xuhao>";
     QTest::newRow("series of sheet 1")
-        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='5' sheet='1'/></SerialNum>" << 1 << int(RowInserted) << 6
-        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='5' sheet='1'/><SerialNumAct y='1' x='6' sheet='1'/></SerialNum>";
+        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='5' sheet='1'/></SerialNum>" << 1
+        << int(RowInserted) << 6
+        << "<SerialNum><SerialNumAct y='1' x='5'/><SerialNumAct y='1' x='5' sheet='1'/><SerialNumAct y='1' x='6' "
+           "sheet='1'/></SerialNum>";
     QTest::newRow("content end rows of another sheet")
-        << "<tcContent><tcContentEndPos x='9'><e x='9' sheet='1'/></tcContentEndPos></tcContent>" << 1 << int(RowInserted) << 3
+        << "<tcContent><tcContentEndPos x='9'><e x='9' sheet='1'/></tcContentEndPos></tcContent>" << 1
+        << int(RowInserted) << 3
         << "<tcContent><tcContentEndPos x='9'><e x='10' sheet='1'/><e x='3' sheet='1'/></tcContentEndPos></tcContent>";
 }
 
@@ -1432,8 +1544,9 @@ void tst_CllConfig::editFromWorkerThread()
     // Queued into the configuration's own thread: nothing moves until its events run.
     QCOMPARE(config.fillingRuleAt(0).row, 5);
     QTRY_COMPARE(config.fillingRuleAt(0).row, 6);
-    QCOMPARE(savedElement(config, {QStringLiteral("fillingRule"), QStringLiteral("project-name")}).attribute(QStringLiteral("x")),
-             QStringLiteral("6"));
+    QCOMPARE(savedElement(config, {QStringLiteral("fillingRule"), QStringLiteral("project-name")})
+                 .attribute(QStringLiteral("x")),
+        QStringLiteral("6"));
 }
 
 void tst_CllConfig::formulaKeysFollowEdits_data()
@@ -1443,12 +1556,13 @@ void tst_CllConfig::formulaKeysFollowEdits_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("written"); // "x" of the formula that took the digits; empty for -1
 
-    QTest::newRow("moved formula at its new row") << QVariantList{0, RowInserted, 26, "表1"} << 27 << 3 << "27";
-    QTest::newRow("old row is no key") << QVariantList{0, RowInserted, 26, "表1"} << 26 << 3 << "";
-    QTest::newRow("the other formula at its new row") << QVariantList{0, RowInserted, 26, "表1"} << 28 << 3 << "28";
-    QTest::newRow("row deleted: the next one takes the row") << QVariantList{0, RowDeleted, 26, "表1"} << 26 << 3 << "26";
-    QTest::newRow("column inserted") << QVariantList{0, ColumnInserted, 3, "表1"} << 26 << 4 << "26";
-    QTest::newRow("edit of another table") << QVariantList{0, RowInserted, 26, "表2"} << 26 << 3 << "26";
+    QTest::newRow("moved formula at its new row") << QVariantList {0, RowInserted, 26, "表1"} << 27 << 3 << "27";
+    QTest::newRow("old row is no key") << QVariantList {0, RowInserted, 26, "表1"} << 26 << 3 << "";
+    QTest::newRow("the other formula at its new row") << QVariantList {0, RowInserted, 26, "表1"} << 28 << 3 << "28";
+    QTest::newRow("row deleted: the next one takes the row")
+        << QVariantList {0, RowDeleted, 26, "表1"} << 26 << 3 << "26";
+    QTest::newRow("column inserted") << QVariantList {0, ColumnInserted, 3, "表1"} << 26 << 4 << "26";
+    QTest::newRow("edit of another table") << QVariantList {0, RowInserted, 26, "表2"} << 26 << 3 << "26";
 }
 
 void tst_CllConfig::formulaKeysFollowEdits()
@@ -1457,14 +1571,16 @@ void tst_CllConfig::formulaKeysFollowEdits()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, written);
-    YDKCllConfig config(nullptr, wrap(QStringLiteral("<measured><item><formula y='3' x='26' data='[1,2]'/>"
-                                                     "<formula y='3' x='27' data='[1,2]'/></item></measured>")),
-                        QStringLiteral("表1"));
+    YDKCllConfig config(nullptr,
+        wrap(QStringLiteral("<measured><item><formula y='3' x='26' data='[1,2]'/>"
+                            "<formula y='3' x='27' data='[1,2]'/></item></measured>")),
+        QStringLiteral("表1"));
     publishTopic(EditTopic, message);
     QCOMPARE(config.setDigits(YDKCllConfig::measuredFormulaKey(row, column, 0), 7), written.isEmpty() ? -1 : 1);
     QString got;
     for (int i = 0; i < 2; ++i) {
-        const IRVNXMLNodePtr formula = savedElement(config, {QStringLiteral("measured"), QStringLiteral("item"), QStringLiteral("formula")}, i);
+        const IRVNXMLNodePtr formula
+            = savedElement(config, {QStringLiteral("measured"), QStringLiteral("item"), QStringLiteral("formula")}, i);
         if (!formula.isNull() && formula.hasAttribute(QStringLiteral("digits")))
             got = formula.attribute(QStringLiteral("x"));
     }

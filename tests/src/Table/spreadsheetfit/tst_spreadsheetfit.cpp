@@ -50,25 +50,25 @@ void tst_SpreadsheetFit::fitColumnsToPage_data()
     QTest::addColumn<QList<int>>("expected");
 
     // Margins 230 + 230: 1640 available.
-    QTest::newRow("exactly the available width") << QList<int> { 1000, 640 } << false << QList<int>() << 0
-                                                 << QList<int> { 1000, 640 };
-    QTest::newRow("narrower stays narrower") << QList<int> { 300, 300 } << false << QList<int>() << 0
-                                             << QList<int> { 300, 300 };
+    QTest::newRow("exactly the available width")
+        << QList<int> {1000, 640} << false << QList<int>() << 0 << QList<int> {1000, 640};
+    QTest::newRow("narrower stays narrower")
+        << QList<int> {300, 300} << false << QList<int>() << 0 << QList<int> {300, 300};
     // ratio 1640 / 3280 = 0.5
-    QTest::newRow("too wide, nothing kept") << QList<int> { 2000, 1280 } << false << QList<int>() << 0
-                                            << QList<int> { 1000, 640 };
+    QTest::newRow("too wide, nothing kept")
+        << QList<int> {2000, 1280} << false << QList<int>() << 0 << QList<int> {1000, 640};
     // ratio 1640 / (106 + 3280): the heading counts but is never narrowed.
-    QTest::newRow("heading column counts") << QList<int> { 2000, 1280 } << true << QList<int>() << 0
-                                           << QList<int> { int(2000 * (1640.f / 3386.f)), int(1280 * (1640.f / 3386.f)) };
+    QTest::newRow("heading column counts") << QList<int> {2000, 1280} << true << QList<int>() << 0
+                                           << QList<int> {int(2000 * (1640.f / 3386.f)), int(1280 * (1640.f / 3386.f))};
     // ratio (1640 - 1000) / (3000 - 1000) = 0.32
-    QTest::newRow("kept column") << QList<int> { 1000, 1000, 1000 } << false << QList<int> { 2 } << 0
-                                 << QList<int> { 320, 1000, 320 };
-    QTest::newRow("picture column keeps its width") << QList<int> { 2000, 1280 } << false << QList<int>() << 2
-                                                    << QList<int> { 1000, 1280 };
-    QTest::newRow("kept columns take the whole width") << QList<int> { 2000, 1280 } << false << QList<int> { 1, 2 } << 0
-                                                       << QList<int> { 2000, 1280 };
-    QTest::newRow("kept columns wider than the page") << QList<int> { 2000, 500 } << false << QList<int> { 1 } << 0
-                                                      << QList<int> { 2000, 500 };
+    QTest::newRow("kept column") << QList<int> {1000, 1000, 1000} << false << QList<int> {2} << 0
+                                 << QList<int> {320, 1000, 320};
+    QTest::newRow("picture column keeps its width")
+        << QList<int> {2000, 1280} << false << QList<int>() << 2 << QList<int> {1000, 1280};
+    QTest::newRow("kept columns take the whole width")
+        << QList<int> {2000, 1280} << false << QList<int> {1, 2} << 0 << QList<int> {2000, 1280};
+    QTest::newRow("kept columns wider than the page")
+        << QList<int> {2000, 500} << false << QList<int> {1} << 0 << QList<int> {2000, 500};
 }
 
 void tst_SpreadsheetFit::fitColumnsToPage()
@@ -106,11 +106,11 @@ void tst_SpreadsheetFit::fitRowHeights()
     QFETCH(QString, text);
     QFETCH(int, expected);
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    w.dynamicCall("ReadFromBuffer(QVariant)", document({ 500, 500 }, 0));
+    w.dynamicCall("ReadFromBuffer(QVariant)", document({500, 500}, 0));
     w.dynamicCall("InsertSheet(int, int)", 2, 1);
     w.dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 1, text);
     w.dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 2, QStringLiteral("x\r\ny"));
-    ::fitRowHeights(&w, { { 2, 5 }, { 1, 3 } }, 2, 16);
+    ::fitRowHeights(&w, {{2, 5}, {1, 3}}, 2, 16);
     QCOMPARE(w.dynamicCall("GetRowHeight(int, int, int)", 1, 3, 1).toInt(), expected);
     QCOMPARE(w.dynamicCall("GetRowHeight(int, int, int)", 1, 5, 2).toInt(), 2 * 16 + 10);
 }

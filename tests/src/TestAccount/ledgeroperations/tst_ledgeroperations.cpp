@@ -1,12 +1,12 @@
 #include "DebugLog.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
-#include "YDKUserManager.h"
 #include "OperationTable.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountModel.h"
+#include "YDKUserManager.h"
 
 #include <QLoggingCategory>
 #include <QtTest>

@@ -66,11 +66,11 @@ void tst_MeasureSetting::variablesShown_data()
     QTest::newRow("ordered by name, shortest text")
         << "<measured><value name='b' data='1.2'/><value name='a' data='0.5'/></measured>"
         << QStringList {"a: 0.5", "b: 1.20000004768372"};
-    QTest::newRow("first record wins")
-        << "<measured><value name='h' data='3'/></measured><measured><value name='h' data='4'/><value name='k' data='-2'/></measured>"
-        << QStringList {"h: 3", "k: -2"};
-    QTest::newRow("first entry of a record wins") << "<measured><value name='h' data='3'/><value name='h' data='9'/></measured>"
-                                                  << QStringList {"h: 3"};
+    QTest::newRow("first record wins") << "<measured><value name='h' data='3'/></measured><measured><value name='h' "
+                                          "data='4'/><value name='k' data='-2'/></measured>"
+                                       << QStringList {"h: 3", "k: -2"};
+    QTest::newRow("first entry of a record wins")
+        << "<measured><value name='h' data='3'/><value name='h' data='9'/></measured>" << QStringList {"h: 3"};
 }
 
 void tst_MeasureSetting::variablesShown()
@@ -104,8 +104,8 @@ void tst_MeasureSetting::okSends_data()
     QTest::newRow("untouched") << 100 << 1 << false << QStringList() << 0 << "ab=2 c=0.5";
     QTest::newRow("tens") << 80 << 0 << false << QStringList() << -1 << "ab=2 c=0.5";
     QTest::newRow("three decimals, selection") << 0 << 4 << true << QStringList() << 3 << "ab=2 c=0.5";
-    QTest::newRow("values edited, blanks allowed") << 95 << 2 << false << QStringList {" 7.25 ", "-1e2"} << 1
-                                                   << "ab=7.25 c=-100";
+    QTest::newRow("values edited, blanks allowed")
+        << 95 << 2 << false << QStringList {" 7.25 ", "-1e2"} << 1 << "ab=7.25 c=-100";
 }
 
 void tst_MeasureSetting::okSends()
@@ -135,7 +135,8 @@ void tst_MeasureSetting::okSends()
     connect(&dialog, &YDKMeasureSetting::cancel, this, [&] { order << QStringLiteral("cancel"); });
     dialog.onBtnOkClicked();
     QCOMPARE(order,
-        (QStringList {QStringLiteral("confirm %1 %2 %3 %4").arg(passRate).arg(decimals).arg(variables).arg(selection ? 1 : 0),
+        (QStringList {
+            QStringLiteral("confirm %1 %2 %3 %4").arg(passRate).arg(decimals).arg(variables).arg(selection ? 1 : 0),
             "cancel"}));
     // A second choice of scope is exclusive.
     dialog.selectionScopeButton()->setChecked(true);

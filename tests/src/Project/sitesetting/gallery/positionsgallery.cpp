@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     if (which == QLatin1String("positions")) {
         if (!service.start())
             return 1;
-        qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
+        qputenv(
+            serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
         service.document().setHandler(QStringLiteral("/api/v2/interface/getPosition"), [](const DocumentCall &call) {
             const QString kind = call.request.queryValue(QStringLiteral("cj"));
             QJsonArray data;
