@@ -7,7 +7,9 @@
 #include "YDKRegion.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
@@ -131,23 +133,26 @@ public:
     // 1 deleted; 0 the service could not be reached; -1 any other reply.
     int deleteAcsoryFile(const QString &attId);
 
-    // Division trees, enterprise bindings, disclosure texts and period temperatures.
+    // Reference material: division trees, disclosure texts and period temperatures.
 
     // Stores the division tree of a region (jypType 1: the national one) at filePath, only
     // when the reply decodes to JSON with state 200. true when written.
     bool downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region);
-    // The project's binding; operate_type 0 and empty texts for none and on any failure.
-    ProjBindInfo checkProjBinded(const QString &proId);
-    // true when the service confirmed with state 200 (both).
-    bool bindCompanyProject(
-        const QString &proId, const QString &projectName, const QString &telephone, const QString &companyId);
-    bool unbindCompanyProject(const QString &proId, const QString &companyId);
     // Writes folder + txtPath. 1 written; -2 an old file is in the way and cannot be removed;
     // -1 any other failure, including an empty body and a missing sub-folder.
     int downloadTCFile(const QString &txtPath, const QString &folder);
     // Daily average temperatures of the period from the weather service, in date order;
     // empty when it could not be reached or the reply is unreadable.
     QVector<double> getAvgTemplate(const QString &location, const QString &startDate, const QString &endDate);
+
+    // A project's binding to an enterprise.
+
+    // The project's binding; operate_type 0 and empty texts for none and on any failure.
+    ProjBindInfo checkProjBinded(const QString &proId);
+    // true when the service confirmed with state 200 (both).
+    bool bindCompanyProject(
+        const QString &proId, const QString &projectName, const QString &telephone, const QString &companyId);
+    bool unbindCompanyProject(const QString &proId, const QString &companyId);
 
     // Contacts. Texts travel encoded; the contact JSON is a JSON object of strings.
 
@@ -219,35 +224,51 @@ private:
         bool fileTransfer = false;
         bool userInput = false; // the wait lets keyboard and mouse input through
     };
+    // How call() reads a body: kept as bytes, or parsed as JSON, as sent or deciphered first.
+    enum class Body { Bytes, Json, EncipheredJson };
     struct Reply
     {
         int networkError = 0;
         QString errorText;
-        QByteArray body;
+        QByteArray body; // empty when the call failed; deciphered for Body::EncipheredJson
+        bool json = false; // the body parsed as JSON
+        QJsonParseError parseError {};
+        QJsonObject root; // empty unless the body is a JSON object
+        int state = 0; // "state" as text converted: a JSON number or a missing key reads as 0
+
+        bool reached() const { return networkError == 0; }
+        // A JSON reply with state 200.
+        bool confirmed() const { return json && state == 200; }
+        // The "data" array of a confirmed reply; empty for any other.
+        QJsonArray data() const;
+        // The body read as a bare decimal number is 200.
+        bool bareOk() const;
+        // 1 for state 200; 0 for state 300 and when the service could not be reached; -1 for
+        // any other reply, an unreadable one included.
+        int outcome() const;
     };
 
     // The URL text: the service's base URL and the filled path; args must be encoded already.
     static QString requestUrl(YDKService service, const QString &pathTemplate, const QStringList &args);
+    // A document-service request with the path filled; the other fields keep their defaults.
+    static Request get(const QString &pathTemplate, const QStringList &args = {});
+    static Request post(const QString &pathTemplate, const QStringList &args = {});
     // Sends, waits (user input held back) until the reply ends, fails, times out or a forced
     // logout quits a listening wait, and returns the error code and the body received.
     Reply send(const Request &request);
-    // Writes "<logText> <code>" when the reply failed; true when it did.
-    static bool networkFailed(const Reply &reply, const char *logText);
-    // false for a body that is not JSON; a root that is no object reads as empty.
-    static bool parseJson(const QByteArray &body, QJsonObject *root);
-    // "state" as text converted to an integer: a JSON number or a missing key reads as 0.
-    static int replyState(const QJsonObject &root);
-    // A reply read as a bare decimal number is 200.
-    static bool repliedOk(const Reply &reply);
-    // A reply that confirms with state 200 as JSON, or a bare "200".
-    static bool confirmed(const Reply &reply);
+    // send(), then reads the body as asked. A failed call writes "<errorLog> <code>" and one
+    // that went through "<traceLog> <body as read>", each only when given; nothing else is
+    // logged, so an operation writes its own lines after it in their order.
+    Reply call(const Request &request, Body body, const char *errorLog = nullptr, const char *traceLog = nullptr);
+    // The whole file, or false (with a warning) when it cannot be read.
+    static bool readUploadFile(const QString &filePath, QByteArray *bytes);
+    // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
+    // and stays, -1 not written.
+    static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
     QString workQuery(const QString &first, YDKProjWorkInfo &work);
     template<typename Record>
     QList<Record *> *workCollection(
         const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record));
-    // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
-    // and stays, -1 not written.
-    static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
     QMultiMap<QString, QString> templateRelations(const QString &pathTemplate, const QString &templateId);
 
     QNetworkAccessManager *m_manager;

@@ -1,6 +1,7 @@
 // The ledger operations of the document-service client. They fill the ledger model, so they
 // are built with it and the service client stays below the ledger subsystem.
 #include "YDKServerManager.h"
+#include "YDKServerManager_p.h"
 
 #include "YDKTestAccountModel.h"
 #include "YDKUtils.h"
@@ -9,57 +10,30 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 
-namespace {
-const QString kWireDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-// A JSON number or a numeric text gives the integer; anything else 0.
-int genericInt(const QJsonValue &value)
-{
-    return value.toVariant().toInt();
-}
-
-QString text(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-} // namespace
-
-bool YDKServerManager::confirmed(const Reply &reply)
-{
-    QJsonObject root;
-    if (parseJson(reply.body, &root) && replyState(root) == 200)
-        return true;
-    return repliedOk(reply);
-}
+using namespace YDKServerManagerPrivate;
 
 bool YDKServerManager::getTestAccountAll(const QString &projid, const QString &lb, YDKTestAccountModel *model)
 {
     if (!model)
         return false;
-    Request request;
-    request.url = requestUrl(YDKService::Document, kPathGetLedgerEntries, {}) + QLatin1String("?projid=")
-        + encodeQueryValue(projid) + QLatin1String("&lb=") + encodeQueryValue(lb);
+    Request request = get(kPathGetLedgerEntries);
+    request.url += QLatin1String("?projid=") + encodeQueryValue(projid) + QLatin1String("&lb=") + encodeQueryValue(lb);
     qDebug().noquote() << "get sytz request All url : " + request.url + QLatin1String("\r\n");
-    const Reply reply = send(request);
-    if (reply.networkError != QNetworkReply::NoError) {
+    const Reply reply = call(request, Body::EncipheredJson);
+    if (!reply.reached()) {
         qDebug().noquote() << "responce error : " << reply.networkError << reply.errorText;
         return false;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(decryptResponse(reply.body), &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << "responce json error :" + error.errorString();
+    if (!reply.json) {
+        qDebug().noquote() << "responce json error :" + reply.parseError.errorString();
         return false;
     }
-    const QJsonObject root = doc.object();
-    const QJsonValue dataValue = root.value(QLatin1String("data"));
+    const QJsonValue dataValue = reply.root.value(QLatin1String("data"));
     qDebug().noquote() << "valueData type : " << int(dataValue.type());
     const QJsonArray data = dataValue.toArray();
-    if (replyState(root) != 200 || data.isEmpty())
+    if (reply.state != 200 || data.isEmpty())
         return false;
 
     int counter = data.size();
@@ -106,9 +80,7 @@ bool YDKServerManager::addTestAccount(const QString &projid, const QString &lb, 
     if (!model)
         return false;
     const QString made = nowString();
-    Request request;
-    request.method = Method::Post;
-    request.url = requestUrl(YDKService::Document, kPathAddLedgerEntry, {});
+    Request request = post(kPathAddLedgerEntry);
     request.body = formBody({{"projid", projid}, {"bw", QString()}, {"num", QString()}, {"lb", lb}, {"yh", QString()},
         {"no", QString()}, {"size", QString()}, {"strength", QString()}, {"group", QString()}, {"make_date", made},
         {"lq", QString()}, {"temperature", QString()}, {"check_date", QString()}, {"is_check", QStringLiteral("0")},
@@ -116,14 +88,13 @@ bool YDKServerManager::addTestAccount(const QString &projid, const QString &lb, 
         {"report_no", QString()}, {"actStreng", QString()}, {"is_add", QStringLiteral("0")}});
     qDebug().noquote() << "add sytz request url : " + request.url;
     qDebug().noquote() << "add sytz request param : " + QString::fromUtf8(request.body);
-    const Reply reply = send(request);
+    const Reply reply = call(request, Body::Json);
     qDebug() << reply.networkError;
-    if (reply.networkError != QNetworkReply::NoError)
+    if (!reply.reached())
         return false;
     qDebug().noquote() << "add sytz responce : " + QString::fromUtf8(reply.body);
     // Only an entry the service created gets a row: a refusal would show a phantom entry.
-    QJsonObject root;
-    if (!parseJson(reply.body, &root) || replyState(root) != 200)
+    if (!reply.confirmed())
         return false;
 
     const int row = model->rowCount();
@@ -132,7 +103,7 @@ bool YDKServerManager::addTestAccount(const QString &projid, const QString &lb, 
         model->setData(model->index(row, column), value, role);
     };
     const QString empty = QStringLiteral("");
-    put(Check, text(root, "sytzid"), RecordId);
+    put(Check, text(reply.root, "sytzid"), RecordId);
     put(Serial, row);
     put(Part, empty);
     put(Quantity, 0);
@@ -176,9 +147,7 @@ bool YDKServerManager::updateTestAccount(const QString &unused, int row, YDKTest
     auto value = [model, row](int column, int role) { return model->data(model->index(row, column), role); };
     auto shown = [&value](int column) { return value(column, Qt::DisplayRole).toString(); };
     auto date = [&value](int column) { return wireDate(value(column, RawValue).toString()); };
-    Request request;
-    request.method = Method::Post;
-    request.url = requestUrl(YDKService::Document, kPathEditLedgerEntry, {});
+    Request request = post(kPathEditLedgerEntry);
     request.body
         = formBody({{"sytzid", value(Check, RecordId).toString()}, {"bw", shown(Part)}, {"num", shown(Quantity)},
             {"lb", shown(Category)}, {"yh", shown(Curing)}, {"no", shown(SpecimenNo)}, {"size", shown(Size)},
@@ -190,25 +159,23 @@ bool YDKServerManager::updateTestAccount(const QString &unused, int row, YDKTest
             {"actStreng", shown(ActualStrength)}, {"is_add", flagText(value(AddToSummary, Selected).toInt() > 0)}});
     qDebug().noquote() << "updata sytz request url : " + request.url;
     qDebug().noquote() << "updata sytz request param : " + QString::fromUtf8(request.body);
-    const Reply reply = send(request);
-    if (reply.networkError != QNetworkReply::NoError) {
+    const Reply reply = call(request, Body::Json);
+    if (!reply.reached()) {
         qDebug().noquote() << "updata sytz responce error :" << reply.networkError << reply.errorText;
         return false;
     }
     qDebug().noquote() << "updata sytz responce : " + QString::fromUtf8(reply.body);
-    return confirmed(reply);
+    return reply.confirmed() || reply.bareOk();
 }
 
 bool YDKServerManager::delTestAccount(const QString &sytzid)
 {
-    Request request;
-    request.method = Method::Post;
-    request.url = requestUrl(YDKService::Document, kPathDelLedgerEntry, {});
+    Request request = post(kPathDelLedgerEntry);
     request.body = formBody({{"sytzid", sytzid}});
-    const Reply reply = send(request);
-    if (reply.networkError != QNetworkReply::NoError) {
+    const Reply reply = call(request, Body::Json);
+    if (!reply.reached()) {
         qDebug().noquote() << "del responce error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
         return false;
     }
-    return confirmed(reply);
+    return reply.confirmed() || reply.bareOk();
 }

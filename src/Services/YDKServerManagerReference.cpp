@@ -1,0 +1,74 @@
+// The reference material the services hand out: a region's division tree and the disclosure
+// texts from the document service, a period's temperatures from the weather service.
+#include "YDKServerManager.h"
+#include "YDKServerManager_p.h"
+
+#include "YDKUtils.h"
+#include "YDKWebEncoding.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+using namespace YDKServerManagerPrivate;
+
+bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region)
+{
+    const QString location = jypType == 1 ? QStringLiteral("全国") : regionName(region);
+    const Reply reply
+        = call(get(kPathGetJyp, {QString::number(jypType), encodeQueryValue(location)}), Body::EncipheredJson);
+    if (!reply.reached()) {
+        qDebug().noquote() << reply.errorText;
+        return false;
+    }
+    // Readers take the file for a valid tree: only a confirmed one may replace it.
+    if (!reply.confirmed() || replaceDownloadedFile(filePath, reply.body) != 1)
+        return false;
+    qDebug().noquote() << "download file success!";
+    return true;
+}
+
+int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &folder)
+{
+    Request request = get(kPathDownloadTechnical, {encodeQueryValue(txtPath)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = call(request, Body::Bytes);
+    if (!reply.reached()) {
+        qDebug() << reply.networkError;
+        return -1;
+    }
+    if (reply.body.isEmpty())
+        return -1;
+    return replaceDownloadedFile(folder + txtPath, reply.body);
+}
+
+QVector<double> YDKServerManager::getAvgTemplate(
+    const QString &location, const QString &startDate, const QString &endDate)
+{
+    QVector<double> temperatures;
+    Request request;
+    request.url = requestUrl(YDKService::Weather, kPathPeriodWeatherAverage, {}) + QLatin1String("?location=")
+        + encodeQueryValue(location) + QLatin1String("&startDate=") + encodeQueryValue(startDate)
+        + QLatin1String("&endDate=") + encodeQueryValue(endDate);
+    request.withToken = false;
+    qDebug().noquote() << "get template url : " + request.url;
+    const Reply reply = call(request, Body::Json);
+    if (!reply.reached()) {
+        qDebug().noquote() << "get template error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
+        return temperatures;
+    }
+    qDebug().noquote() << "get template responce : " + QString::fromUtf8(reply.body);
+    if (!reply.json) {
+        qDebug().noquote() << "responce json error :" + reply.parseError.errorString();
+        return temperatures;
+    }
+    // The state is not checked: temperatures count whenever "data" holds them.
+    const QJsonObject data = reply.root.value(QLatin1String("data")).toObject();
+    // Keys in text order: "yyyy-MM-dd" dates come in calendar order.
+    QStringList days = data.keys();
+    std::sort(days.begin(), days.end());
+    for (const QString &day : qAsConst(days))
+        temperatures.append(data.value(day).toObject().value(QLatin1String("temperature")).toDouble());
+    return temperatures;
+}

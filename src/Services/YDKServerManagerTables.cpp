@@ -1,0 +1,170 @@
+// The document service's table operations: a project's tables, uploads and downloads of tables
+// and templates, names, places, counters and the relations between tables and templates.
+#include "YDKServerManager.h"
+#include "YDKServerManager_p.h"
+
+#include "YDKTableFile.h"
+#include "YDKWebEncoding.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+using namespace YDKServerManagerPrivate;
+
+namespace {
+
+// Replies shorter than this are the service's error messages, not template files.
+constexpr int kMinTemplateBytes = 80;
+
+YDKDirectoryTreeNodeInfo tableFromJson(const QJsonObject &object)
+{
+    YDKDirectoryTreeNodeInfo info;
+    info.treeId = text(object, "tableId");
+    info.tableId = info.treeId;
+    info.nodeName = text(object, "tableName");
+    // "<order>,<template id>": the second part is the template.
+    const QStringList model = text(object, "modelId").split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (model.size() >= 2)
+        info.modelId = model.at(1);
+    info.tableName = info.nodeName;
+    info.searchTag = text(object, "searchTag");
+    info.parentId = text(object, "proTreeId");
+    info.visible = !object.value(QLatin1String("isDel")).toBool();
+    info.tableCounter = textToInt(object, "tableCounter");
+    info.displayName = info.nodeName;
+    return info;
+}
+
+} // namespace
+
+QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getProjTables(const QString &projid, const QString &random)
+{
+    Request request = get(kPathGetProTable, {encodeQueryValue(projid), encodeQueryValue(random)});
+    request.contentType.clear();
+    return readList(call(request, Body::EncipheredJson, "getProjTables reply error::").data(), tableFromJson);
+}
+
+int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId,
+    const QString &proId, int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath)
+{
+    // "model_id" goes twice: the order index first, the template id second. The table id
+    // also fills "relation_tag_usr".
+    Request request = post(kPathUploadTable,
+        {encodeQueryValue(tableId), encodeQueryValue(tableName), encodeQueryValue(proId), QString::number(orderIndex),
+            encodeQueryValue(proTreeId), QString(), encodeQueryValue(tableId), QString::number(tableCounter),
+            encodeQueryValue(modelId)});
+    if (!readUploadFile(filePath, &request.body))
+        return -1;
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = call(request, Body::EncipheredJson);
+    if (!reply.reached()) {
+        qDebug().noquote() << "uploadNewExcel reply error::" << reply.networkError << reply.errorText;
+        return -1;
+    }
+    // A refusal is not an upload: only a confirmed state counts.
+    return reply.confirmed() ? 1 : -1;
+}
+
+int YDKServerManager::saveTableRelationsUsr(const QString &tableId, const QStringList &relationTables)
+{
+    const Request request = post(kPathSaveTableRelationsUsr,
+        {encodeQueryValue(tableId), encodeQueryValue(relationTables.join(QLatin1Char(',')))});
+    return call(request, Body::Bytes, "saveTableRelationsUsr reply error::").bareOk() ? 1 : -1;
+}
+
+QStringList YDKServerManager::getTableRelationsUsr(const QString &tableId)
+{
+    const Reply reply = call(
+        get(kPathGetTableRelationsUsr, {encodeQueryValue(tableId)}), Body::Bytes, "getTableRelationsUsr reply error::");
+    if (!reply.reached())
+        return {};
+    // An empty body is one empty id, not a null one.
+    return QString(QLatin1String("") + QString::fromUtf8(reply.body)).split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+int YDKServerManager::downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo)
+{
+    Request request = get(kPathDownloadTable, {encodeQueryValue(tableId), encodeQueryValue(versionInfo)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    const Reply reply = call(request, Body::Bytes, "downloadTable reply error::");
+    if (!reply.reached())
+        return -1;
+    // An error text in place of the file must never become the table.
+    QByteArray part1, part2;
+    if (!decodeTableFileBytes(reply.body, part1, part2)) {
+        qWarning("The table %s the service sent is not a table file", qUtf8Printable(tableId));
+        return -1;
+    }
+    return replaceDownloadedFile(folder + tableId + kTableFileExtension, reply.body);
+}
+
+int YDKServerManager::downloadTemplate(const QString &templateId, const QString &filePath)
+{
+    Request request = get(kPathDownloadModelTable, {encodeQueryValue(templateId)});
+    request.contentType = kOctetStream;
+    request.fileTransfer = true;
+    qDebug().noquote() << "download url : " + request.url;
+    const Reply reply = call(request, Body::Bytes);
+    if (!reply.reached()) {
+        qDebug().noquote() << reply.errorText;
+        return 0;
+    }
+    qDebug().noquote() << "responce size : " + QString::number(reply.body.size());
+    if (reply.body.size() < kMinTemplateBytes) {
+        qDebug().noquote() << "download responce : " + QString::fromUtf8(reply.body);
+        qDebug().noquote() << "download size : " + QString::number(reply.body.size());
+        return 0;
+    }
+    if (replaceDownloadedFile(filePath, reply.body) != 1)
+        return 0;
+    qDebug().noquote() << "download file success!";
+    return 1;
+}
+
+int YDKServerManager::deleteTable(const QString &tableId)
+{
+    const Request request = post(kPathDelTable, {encodeQueryValue(tableId)});
+    return call(request, Body::Bytes, "deleteTable reply error::").bareOk() ? 1 : -1;
+}
+
+int YDKServerManager::editTableName(const QString &tableId, const QString &tableName)
+{
+    const Request request = post(kPathEditTableName, {encodeQueryValue(tableId), encodeQueryValue(tableName)});
+    return call(request, Body::Bytes, "editTableName reply error::").bareOk() ? 1 : -1;
+}
+
+int YDKServerManager::changeTableParent(const QString &tableId, const QString &parentId)
+{
+    const Request request = post(kPathChangeTableParent, {encodeQueryValue(tableId), encodeQueryValue(parentId)});
+    return call(request, Body::Json, "ChangeParentNode::", "ChangeParentNode::").confirmed() ? 1 : -1;
+}
+
+int YDKServerManager::changeCounter(const QString &tableId, const int &counter)
+{
+    const Request request = post(kPathChangeCounter, {encodeQueryValue(tableId), QString::number(counter)});
+    return call(request, Body::Json).confirmed() ? 1 : -1;
+}
+
+QMultiMap<QString, QString> YDKServerManager::templateRelations(const QString &pathTemplate, const QString &templateId)
+{
+    QMultiMap<QString, QString> relations;
+    const Reply reply = call(
+        get(pathTemplate, {encodeQueryValue(templateId)}), Body::EncipheredJson, "getTableRelations reply error::");
+    for (const QJsonValue &item : reply.data()) {
+        const QJsonObject object = item.toObject();
+        relations.insert(text(object, "modelTableId"), text(object, "tableName"));
+    }
+    return relations;
+}
+
+QMultiMap<QString, QString> YDKServerManager::getTemplateRelations(const QString &templateId)
+{
+    return templateRelations(kPathGetModelRelationUsr, templateId);
+}
+
+QMultiMap<QString, QString> YDKServerManager::getTemplateCloseRelations(const QString &templateId)
+{
+    return templateRelations(kPathGetModelRelation, templateId);
+}
