@@ -1,9 +1,9 @@
 #include "CellControl.h"
 
 #include "CellArgs.h"
-#include "CellControl_p.h"
 #include "CellDocument.h"
 #include "CellFormula.h"
+#include "CellOperations_p.h"
 #include "CellSignature.h"
 #include "CellTextMeasurer.h"
 #include "CellView.h"
@@ -72,25 +72,6 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
     }
 }
 
-const CellControl::Operation *CellControl::lookup(const QByteArray &key)
-{
-    static const QHash<QByteArray, const Operation *> index = [] {
-        QHash<QByteArray, const Operation *> h;
-        for (const Operation &op : operations())
-            h.insert(CellSignature::key(QByteArray(op.name).toLower(), op.count), &op);
-        return h;
-    }();
-    return index.value(key);
-}
-
-QVector<CellControl::OperationKey> CellControl::operationKeys()
-{
-    QVector<OperationKey> keys;
-    for (const Operation &op : operations())
-        keys.append({ QByteArray(op.name), op.count });
-    return keys;
-}
-
 QVariant CellControl::invoke(const char *signature, QVariantList &args)
 {
     // Signatures are string literals at the call sites: resolve each spelling once.
@@ -100,18 +81,18 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
         const CellSignature parsed = CellSignature::parse(signature);
         Resolved r { nullptr, parsed.paramCount, parsed.name, parsed.normalized };
         if (parsed.paramCount >= 0)
-            r.op = lookup(CellSignature::key(parsed.name, parsed.paramCount));
+            r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
         it = cache.insert(QByteArray(signature), r);
     }
     const Resolved &res = *it;
     int count = res.count;
-    const Operation *op = static_cast<const Operation *>(res.op);
+    const CellOperations::Entry *op = static_cast<const CellOperations::Entry *>(res.op);
     if (count < 0) {
         // No parameter list: a property read/write or a method given only values.
         count = 0;
         while (count < args.size() && args.at(count).isValid())
             ++count;
-        op = lookup(CellSignature::key(res.name, count));
+        op = CellOperations::lookup(CellSignature::key(res.name, count));
     }
     if (!op) {
         const QString text = QString::fromLatin1(signature);
@@ -122,7 +103,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
             m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant(), false, {} });
         return QVariant();
     }
-    if (op->flags & Changes) {
+    if (op->flags & CellOperations::Changes) {
         beforeChange();
         m_formulasDirty = true;
     }

@@ -149,7 +149,8 @@ public:
 
 private:
     friend class CellView;
-    struct Operation;
+    // The calls dynamicCall reaches, grouped by concern (CellOperations_p.h).
+    friend struct CellOperations;
     struct SheetView
     {
         int col = 1, row = 1;
@@ -163,9 +164,6 @@ private:
         int sheet = -1, col = 0, row = 0;
         bool alive = false;
     };
-
-    static const QVector<Operation> &operations();
-    static const Operation *lookup(const QByteArray &key);
 
     CellSheet *sheetAt(int s);
     const CellSheet *sheetAt(int s) const;

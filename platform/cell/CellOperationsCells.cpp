@@ -1,0 +1,118 @@
+// Cell contents and per-cell settings: text, numbers, input mode, hiding, drop-down lists.
+// Every call here addresses a cell with its first three values.
+#include "CellFormula.h"
+#include "CellOperations_p.h"
+
+struct CellOperations::Cells
+{
+    // A formula cell's text is its result, so pending recomputation runs first.
+    static QVariant getCellString(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        if (c && !c->formula.isEmpty())
+            x.ensureFormulas();
+        return c ? c->text : QString();
+    }
+
+    static QVariant setCellString(CellControl &x, CellArgs &a)
+    {
+        Cell *c = addressed(x, a);
+        if (!c)
+            return 0;
+        c->clearContent();
+        c->text = a.s(3);
+        return 1;
+    }
+
+    // A number stored as a number, else the text read as one; 0 where it is none.
+    static QVariant getCellDouble(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        if (!c)
+            return 0.0;
+        if (c->hasNumber)
+            return c->number;
+        if (!c->formula.isEmpty())
+            x.ensureFormulas();
+        bool ok = false;
+        const double d = c->text.trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+
+    static QVariant setCellDouble(CellControl &x, CellArgs &a)
+    {
+        Cell *c = addressed(x, a);
+        if (!c)
+            return 0;
+        c->clearContent();
+        c->number = a.d(3);
+        c->hasNumber = true;
+        c->text = CellFormula::numberText(c->number);
+        return 1;
+    }
+
+    static QVariant getCellType(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        return c ? c->type : 0;
+    }
+
+    static QVariant getCellInput(CellControl &x, CellArgs &a) { return formatField(x, a, &CellFormat::input); }
+    static QVariant setCellInput(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::input); }
+    static QVariant setCellNumType(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::numType); }
+
+    static QVariant getCellShowHide(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        return c ? c->contentHidden : false;
+    }
+
+    static QVariant setCellShowHide(CellControl &x, CellArgs &a)
+    {
+        return storeIn(addressed(x, a), &Cell::contentHidden, a.b(3));
+    }
+
+    static QVariant isFormulaCell(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        return c && !c->formula.isEmpty() ? 1 : 0;
+    }
+
+    // (col, row, sheet, items, style).
+    static QVariant setDroplistCell(CellControl &x, CellArgs &a)
+    {
+        Cell *c = addressed(x, a);
+        if (!c)
+            return 0;
+        c->hasDropList = true;
+        c->dropList = a.s(3);
+        c->dropStyle = a.i(4);
+        return 1;
+    }
+
+    static QVariant getDroplistCellItemString(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressed(x, a);
+        return c && c->hasDropList ? c->dropList : QString();
+    }
+};
+
+CellOperations::Table CellOperations::cells()
+{
+    return {
+        {"GetCellString", 3, Reads, &Cells::getCellString},
+        {"GetCellString2", 3, Reads, &Cells::getCellString}, // the same call under a second name
+        {"SetCellString", 4, Changes, &Cells::setCellString},
+        {"GetCellDouble", 3, Reads, &Cells::getCellDouble},
+        {"SetCellDouble", 4, Changes, &Cells::setCellDouble},
+        {"GetCellType", 3, Reads, &Cells::getCellType},
+        {"GetCellInput", 3, Reads, &Cells::getCellInput},
+        {"SetCellInput", 4, Changes, &Cells::setCellInput},
+        {"SetCellNumType", 4, Changes, &Cells::setCellNumType},
+        {"GetCellShowHide", 3, Reads, &Cells::getCellShowHide},
+        {"SetCellShowHide", 4, Changes, &Cells::setCellShowHide},
+        {"IsFormulaCell", 3, Reads, &Cells::isFormulaCell},
+        {"SetDroplistCell", 5, Changes, &Cells::setDroplistCell},
+        {"GetDroplistCellItemString", 3, Reads, &Cells::getDroplistCellItemString},
+    };
+}

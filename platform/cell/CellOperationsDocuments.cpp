@@ -1,0 +1,67 @@
+// Files and document settings.
+#include "CellDocument.h"
+#include "CellExcelExport.h"
+#include "CellOperations_p.h"
+
+#include <QSaveFile>
+
+struct CellOperations::Documents
+{
+    static QVariant closeFile(CellControl &x, CellArgs &)
+    {
+        x.m_lastSaved.clear();
+        return 1;
+    }
+
+    static QVariant readFromBuffer(CellControl &x, CellArgs &a)
+    {
+        CellWorkbook book;
+        if (x.m_rejectReads || !CellDocument::load(a.bytes(0), &book))
+            return -1;
+        x.setWorkbook(std::move(book));
+        return 1;
+    }
+
+    static QVariant saveFile(CellControl &x, CellArgs &a)
+    {
+        if (x.m_failSaves != 0) {
+            if (x.m_failSaves > 0)
+                --x.m_failSaves;
+            return 0;
+        }
+        x.ensureFormulas();
+        QSaveFile file(a.s(0));
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(CellDocument::save(x.m_book));
+        if (!file.commit())
+            return 0;
+        x.m_lastSaved = a.s(0);
+        return 1;
+    }
+
+    static QVariant exportExcelFile(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        return CellExcelExport::write(x.m_book, a.s(0)) ? 1 : 0;
+    }
+
+    static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }
+    static QVariant workbookReadonly(CellControl &x, CellArgs &) { return x.m_book.readOnly; }
+    static QVariant setWorkbookReadonly(CellControl &x, CellArgs &a) { return store(x.m_book.readOnly, a.b(0)); }
+};
+
+CellOperations::Table CellOperations::documents()
+{
+    return {
+        {"CloseFile", 0, Reads, &Documents::closeFile},
+        {"ReadFromBuffer", 1, Reads, &Documents::readFromBuffer},
+        {"SaveFile", 2, Reads, &Documents::saveFile},
+        {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
+        {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},
+        {"SetWorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},
+        // The property: no value reads, one value writes.
+        {"WorkbookReadonly", 0, Reads, &Documents::workbookReadonly},
+        {"WorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},
+    };
+}

@@ -1,0 +1,221 @@
+// Editing through calls: the in-cell editor, clearing, the clipboard, undo, the built-in
+// dialogs and the sheet-tab menu.
+#include "CellOperations_p.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+struct CellOperations::Editing
+{
+    // (col, row): opens the editor on the cell, which becomes active, with its formula or text.
+    static QVariant startEdit(CellControl &x, CellArgs &a)
+    {
+        const int c = a.i(0), r = a.i(1);
+        if (!moveTo(x, c, r))
+            return 0;
+        const Cell &cell = x.current().cell(c, r);
+        x.m_editorOpen = true;
+        x.m_editorSheet = x.m_cur;
+        x.m_editorCol = c;
+        x.m_editorRow = r;
+        x.m_editorText = cell.formula.isEmpty() ? cell.text : cell.formula;
+        x.m_editorTyped = false;
+        return 1;
+    }
+
+    static QVariant saveEdit(CellControl &x, CellArgs &)
+    {
+        if (!x.m_editorOpen)
+            return 0;
+        x.commitEdit(x.m_editorSheet, x.m_editorCol, x.m_editorRow, x.m_editorText);
+        return 1;
+    }
+
+    // (bits) over the selection: 1 contents, 8 formats and borders.
+    static QVariant clear(CellControl &x, CellArgs &a) { return done(x.clearSelection(a.i(0), nullptr)); }
+
+    // (c1, r1, c2, r2) on the current sheet.
+    static QVariant copyRange(CellControl &x, CellArgs &a)
+    {
+        return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), false));
+    }
+
+    static QVariant cutRange(CellControl &x, CellArgs &a)
+    {
+        if (x.m_book.readOnly)
+            return 0;
+        return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), true));
+    }
+
+    // (col, row, …): the copied block's top-left lands on the cell.
+    static QVariant paste(CellControl &x, CellArgs &a) { return done(x.pasteAt(a.i(0), a.i(1), nullptr)); }
+
+    // (id, text, …). Only while a sheet-tab MenuStart is being handled: items for the menu shown
+    // after it.
+    static QVariant addPopMenu(CellControl &x, CellArgs &a)
+    {
+        if (!x.m_collectingMenu)
+            return 0;
+        x.m_menuItems.append({a.i(0), a.s(1)});
+        return 1;
+    }
+
+    static QVariant cellPropertyDlg(CellControl &x, CellArgs &)
+    {
+        x.runFormatDialog();
+        return 1;
+    }
+
+    static QVariant formulaWizard(CellControl &x, CellArgs &a)
+    {
+        x.runFormulaDialog(a.i(0), a.i(1));
+        return 1;
+    }
+
+    static QVariant sortStyleSheetDlg(CellControl &x, CellArgs &)
+    {
+        x.runSortDialog();
+        return 1;
+    }
+
+    static QVariant enableUndo(CellControl &x, CellArgs &a) { return store(x.m_undoOn, a.i(0) != 0); }
+
+    static QVariant discardUndo(CellControl &x, CellArgs &)
+    {
+        x.m_undo.clear();
+        x.m_redo.clear();
+        return 1;
+    }
+
+    // Restores the last workbook of one history, keeping the present one in the other.
+    static QVariant step(CellControl &x, QVector<CellWorkbook> &from, QVector<CellWorkbook> &to)
+    {
+        if (from.isEmpty())
+            return 0;
+        to.append(x.m_book);
+        x.restore(from.takeLast());
+        return 1;
+    }
+    static QVariant undo(CellControl &x, CellArgs &) { return step(x, x.m_undo, x.m_redo); }
+    static QVariant redo(CellControl &x, CellArgs &) { return step(x, x.m_redo, x.m_undo); }
+};
+
+CellOperations::Table CellOperations::editing()
+{
+    return {
+        {"StartEdit", 2, Reads, &Editing::startEdit},
+        {"SaveEdit", 0, Reads, &Editing::saveEdit},
+        {"Clear", 1, Changes, &Editing::clear},
+        {"CopyRange", 4, Reads, &Editing::copyRange},
+        {"CutRange", 4, Changes, &Editing::cutRange},
+        {"Paste", 5, Changes, &Editing::paste},
+        {"AddPopMenu", 3, Reads, &Editing::addPopMenu},
+        {"CellPropertyDlg", 0, Reads, &Editing::cellPropertyDlg},
+        {"FormulaWizard", 2, Reads, &Editing::formulaWizard},
+        {"SortStyleSheetDlg", 0, Reads, &Editing::sortStyleSheetDlg},
+        {"EnableUndo", 1, Reads, &Editing::enableUndo},
+        {"DiscardUndo", 0, Reads, &Editing::discardUndo},
+        {"Undo", 0, Reads, &Editing::undo},
+        {"Redo", 0, Reads, &Editing::redo},
+    };
+}
+
+bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *changed)
+{
+    CellSheet &s = current();
+    if (!CellOperations::inside(s, range))
+        return false;
+    m_clipboard.cols = range.c2 - range.c1 + 1;
+    m_clipboard.rows = range.r2 - range.r1 + 1;
+    m_clipboard.cells.clear();
+    QString plain;
+    for (int r = range.r1; r <= range.r2; ++r) {
+        for (int c = range.c1; c <= range.c2; ++c) {
+            m_clipboard.cells.append(s.cell(c, r));
+            plain += s.cell(c, r).text + QLatin1Char(c < range.c2 ? '\t' : '\n');
+        }
+    }
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(plain);
+    if (cut) {
+        for (int r = range.r1; r <= range.r2; ++r) {
+            for (int c = range.c1; c <= range.c2; ++c) {
+                Cell &cell = s.cell(c, r);
+                if (userLocked(cell))
+                    continue;
+                const Cell before = cell;
+                cell.clearContent();
+                if (changed && cell != before)
+                    changed->append(QPoint(c, r));
+            }
+        }
+    }
+    return true;
+}
+
+bool CellControl::pasteAt(int c0, int r0, QVector<QPoint> *changed)
+{
+    if (m_book.readOnly || m_clipboard.cells.isEmpty())
+        return false;
+    CellSheet &s = current();
+    if (!s.isCell(c0, r0))
+        return false;
+    for (int r = 0; r < m_clipboard.rows; ++r) {
+        for (int c = 0; c < m_clipboard.cols; ++c) {
+            if (!s.isCell(c0 + c, r0 + r) || userLocked(s.cell(c0 + c, r0 + r)))
+                continue;
+            Cell &cell = s.cell(c0 + c, r0 + r);
+            const Cell &from = m_clipboard.cells[r * m_clipboard.cols + c];
+            if (changed && cell != from)
+                changed->append(QPoint(c0 + c, r0 + r));
+            cell = from;
+        }
+    }
+    return true;
+}
+
+bool CellControl::clearSelection(int bits, QVector<QPoint> *changed)
+{
+    if (m_book.readOnly)
+        return false;
+    CellSheet &s = current();
+    const CellRange r = m_views[m_cur].selection;
+    for (int row = r.r1; row <= r.r2; ++row) {
+        for (int col = r.c1; col <= r.c2; ++col) {
+            if (!s.isCell(col, row) || userLocked(s.cell(col, row)))
+                continue;
+            Cell &cell = s.cell(col, row);
+            const Cell before = cell;
+            if (bits & 1)
+                cell.clearContent();
+            if (bits & 8) {
+                const int input = cell.format.input;
+                cell.format = CellFormat();
+                cell.format.input = input;
+                s.setEdge(CellSheet::Vertical, col, row, CellBorder());
+                s.setEdge(CellSheet::Vertical, col + 1, row, CellBorder());
+                s.setEdge(CellSheet::Horizontal, col, row, CellBorder());
+                s.setEdge(CellSheet::Horizontal, col, row + 1, CellBorder());
+            }
+            if (changed && cell != before)
+                changed->append(QPoint(col, row));
+        }
+    }
+    return true;
+}
+
+void CellControl::restore(const CellWorkbook &book)
+{
+    m_book = book;
+    if (m_views.size() != m_book.sheets.size())
+        m_views.resize(m_book.sheets.size());
+    if (m_cur >= m_book.sheets.size())
+        m_cur = m_book.sheets.size() - 1;
+    for (int s = 0; s < m_views.size(); ++s) {
+        const CellSheet &sheet = m_book.sheets[s];
+        SheetView &v = m_views[s];
+        if (!sheet.isCell(v.col, v.row) || !sheet.isCell(v.selection.c2, v.selection.r2))
+            v = SheetView();
+    }
+    m_formulasDirty = true;
+}

@@ -1,0 +1,173 @@
+// Print settings: saved with the document, except the number of copies.
+#include "CellOperations_p.h"
+
+struct CellOperations::Print
+{
+    // (side) 0 left, 1 top, 2 right, 3 bottom.
+    static QVariant printGetMargin(CellControl &x, CellArgs &a)
+    {
+        const int k = a.i(0);
+        return k >= 0 && k < 4 ? x.m_book.print.margins[k] : 0;
+    }
+
+    // (top, left, bottom, right) while the getter counts left, top, right, bottom.
+    static QVariant printSetMargin(CellControl &x, CellArgs &a)
+    {
+        int *m = x.m_book.print.margins;
+        m[1] = a.i(0);
+        m[0] = a.i(1);
+        m[3] = a.i(2);
+        m[2] = a.i(3);
+        return 1;
+    }
+
+    static QVariant printGetOrient(CellControl &x, CellArgs &) { return x.m_book.print.orient; }
+
+    static QVariant printSetOrient(CellControl &x, CellArgs &a)
+    {
+        return store(x.m_book.print.orient, a.i(0) != 0 ? 1 : 0);
+    }
+
+    static QVariant printGetScale(CellControl &x, CellArgs &) { return x.m_book.print.scale; }
+
+    static QVariant printSetScale(CellControl &x, CellArgs &a)
+    {
+        if (!(a.d(0) > 0))
+            return 0;
+        x.m_book.print.scale = a.d(0);
+        return 1;
+    }
+
+    static QVariant printGetPrintArea(CellControl &x, CellArgs &a)
+    {
+        const int k = a.i(0);
+        return k >= 0 && k < 4 ? x.m_book.print.area[k] : 0;
+    }
+
+    static QVariant printRange(CellControl &x, CellArgs &a)
+    {
+        for (int k = 0; k < 4; ++k)
+            x.m_book.print.area[k] = a.i(k);
+        return 1;
+    }
+
+    // 4 both headings repeat, 2 the row heading, 1 the column heading, 0 none.
+    static QVariant getPrintLabel(CellControl &x, CellArgs &)
+    {
+        const CellPrintSettings &p = x.m_book.print;
+        return p.labelCols && p.labelRows ? 4 : p.labelRows ? 2 : p.labelCols ? 1 : 0;
+    }
+
+    static QVariant printLabel(CellControl &x, CellArgs &a)
+    {
+        x.m_book.print.labelCols = a.i(0) != 0;
+        x.m_book.print.labelRows = a.i(1) != 0;
+        return 1;
+    }
+
+    // Headers and footers have a left, centre and right part; the getters join them with "|".
+    static QString joined(const QString *parts)
+    {
+        return QStringList {parts[0], parts[1], parts[2]}.join(QLatin1Char(0x7c));
+    }
+    static QVariant setParts(QString *parts, CellArgs &a)
+    {
+        for (int k = 0; k < 3; ++k)
+            parts[k] = a.s(k);
+        return 1;
+    }
+    static QVariant printGetHeader(CellControl &x, CellArgs &) { return joined(x.m_book.print.header); }
+    static QVariant printGetFooter(CellControl &x, CellArgs &) { return joined(x.m_book.print.footer); }
+    static QVariant printSetHead(CellControl &x, CellArgs &a) { return setParts(x.m_book.print.header, a); }
+    static QVariant printSetFoot(CellControl &x, CellArgs &a) { return setParts(x.m_book.print.footer, a); }
+
+    static QVariant printGetHAlign(CellControl &x, CellArgs &) { return x.m_book.print.hCenter; }
+    static QVariant printGetVAlign(CellControl &x, CellArgs &) { return x.m_book.print.vCenter; }
+
+    // (horizontal, vertical): centred on the page when positive.
+    static QVariant printSetAlign(CellControl &x, CellArgs &a)
+    {
+        x.m_book.print.hCenter = a.i(0) > 0 ? 1 : 0;
+        x.m_book.print.vCenter = a.i(1) > 0 ? 1 : 0;
+        return 1;
+    }
+
+    static QVariant printGetPageBreak(CellControl &x, CellArgs &) { return x.m_book.print.pageBreak; }
+
+    static QVariant printPageBreak(CellControl &x, CellArgs &a) { return store(x.m_book.print.pageBreak, a.i(0)); }
+
+    static QVariant printGetAdjustPageLen(CellControl &x, CellArgs &) { return x.m_book.print.adjustPageLen; }
+
+    static QVariant printAdjustPageLen(CellControl &x, CellArgs &a)
+    {
+        return store(x.m_book.print.adjustPageLen, a.i(0));
+    }
+
+    static QVariant getMergeRangePrintAttr(CellControl &x, CellArgs &) { return x.m_book.print.mergeAttr; }
+
+    static QVariant setMergeRangePrintAttr(CellControl &x, CellArgs &a)
+    {
+        return store(x.m_book.print.mergeAttr, a.i(1));
+    }
+
+    static QVariant printPara(CellControl &x, CellArgs &a)
+    {
+        for (int k = 0; k < 4; ++k)
+            x.m_book.print.para[k] = a.i(k);
+        return 1;
+    }
+
+    static QVariant printPara1(CellControl &x, CellArgs &a)
+    {
+        x.m_book.print.para1[0] = a.i(0);
+        x.m_book.print.para1[1] = a.i(1);
+        return 1;
+    }
+
+    // Kept by the control, not the document.
+    static QVariant printSetPrintCopies(CellControl &x, CellArgs &a) { return store(x.m_copies, std::max(1, a.i(0))); }
+
+    static QVariant getPrinter(CellControl &x, CellArgs &) { return x.m_book.print.printer; }
+
+    static QVariant setPrinter(CellControl &x, CellArgs &a) { return store(x.m_book.print.printer, a.s(0)); }
+
+    static QVariant setCellPrintHide(CellControl &x, CellArgs &a)
+    {
+        return storeIn(addressed(x, a), &Cell::printHide, a.i(3) != 0);
+    }
+};
+
+CellOperations::Table CellOperations::print()
+{
+    return {
+        {"PrintGetMargin", 1, Reads, &Print::printGetMargin},
+        {"PrintSetMargin", 4, Changes, &Print::printSetMargin},
+        {"PrintGetOrient", 0, Reads, &Print::printGetOrient},
+        {"PrintSetOrient", 1, Changes, &Print::printSetOrient},
+        {"PrintGetScale", 0, Reads, &Print::printGetScale},
+        {"PrintSetScale", 1, Changes, &Print::printSetScale},
+        {"PrintGetPrintArea", 2, Reads, &Print::printGetPrintArea},
+        {"PrintRange", 4, Changes, &Print::printRange},
+        {"GetPrintLabel", 0, Reads, &Print::getPrintLabel},
+        {"PrintLabel", 2, Changes, &Print::printLabel},
+        {"PrintGetHeader", 0, Reads, &Print::printGetHeader},
+        {"PrintGetFooter", 0, Reads, &Print::printGetFooter},
+        {"PrintSetHead", 3, Changes, &Print::printSetHead},
+        {"PrintSetFoot", 3, Changes, &Print::printSetFoot},
+        {"PrintGetHAlign", 1, Reads, &Print::printGetHAlign},
+        {"PrintGetVAlign", 1, Reads, &Print::printGetVAlign},
+        {"PrintSetAlign", 2, Changes, &Print::printSetAlign},
+        {"PrintGetPageBreak", 1, Reads, &Print::printGetPageBreak},
+        {"PrintPageBreak", 1, Changes, &Print::printPageBreak},
+        {"PrintGetAdjustPageLen", 1, Reads, &Print::printGetAdjustPageLen},
+        {"PrintAdjustPageLen", 1, Changes, &Print::printAdjustPageLen},
+        {"GetMergeRangePrintAttr", 1, Reads, &Print::getMergeRangePrintAttr},
+        {"SetMergeRangePrintAttr", 2, Changes, &Print::setMergeRangePrintAttr},
+        {"PrintPara", 4, Changes, &Print::printPara},
+        {"PrintPara1", 2, Changes, &Print::printPara1},
+        {"PrintSetPrintCopies", 1, Reads, &Print::printSetPrintCopies},
+        {"GetPrinter", 0, Reads, &Print::getPrinter},
+        {"SetPrinter", 1, Changes, &Print::setPrinter},
+        {"SetCellPrintHide", 4, Changes, &Print::setCellPrintHide},
+    };
+}

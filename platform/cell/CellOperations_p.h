@@ -1,0 +1,85 @@
+// Every call the spreadsheet control answers through dynamicCall. Each call is a named static
+// function (x the control, a the call's values) in the group of its concern; each group lives in
+// its own CellOperations<Group>.cpp together with its share of the table.
+// Addresses are (column, row, sheet); anything outside a sheet reads neutral values and is
+// ignored by setters, so callers that loop one index too far do no harm.
+#pragma once
+
+#include "CellArgs.h"
+#include "CellControl.h"
+
+#include <algorithm>
+
+struct CellOperations
+{
+    enum Flags {
+        Reads = 0,
+        Changes = 1, // the call may change the document: undo step, formulas recomputed
+    };
+
+    struct Entry
+    {
+        const char *name; // as callers spell it, before folding
+        int count;
+        int flags;
+        QVariant (*run)(CellControl &x, CellArgs &a);
+    };
+    using Table = QVector<Entry>;
+
+    // Every entry, and the one for a folded key (CellSignature::key) or null.
+    static const Table &all();
+    static const Entry *lookup(const QByteArray &key);
+
+    // The groups and their shares of the table.
+    struct Documents; // files and document settings
+    struct Sheets;
+    struct Structure; // rows and columns: inserting, deleting, sizes, hiding, merges
+    struct Cells; // contents and per-cell settings
+    struct Formats; // palette, fonts, styles, borders
+    struct Pictures; // the picture table, cell pictures, floating images
+    struct Print; // print settings
+    struct View; // display settings, control properties, cursor, selection, search
+    struct Editing; // the in-cell editor, clearing, clipboard, undo, dialogs, menus
+    static Table documents();
+    static Table sheets();
+    static Table structure();
+    static Table cells();
+    static Table formats();
+    static Table pictures();
+    static Table print();
+    static Table view();
+    static Table editing();
+
+    // Shared by the groups.
+    static QVariant done(bool applied) { return applied ? 1 : 0; }
+    // A setting takes a value; the call answers 1.
+    template<typename T, typename V> static QVariant store(T &setting, const V &value)
+    {
+        setting = value;
+        return 1;
+    }
+    // A field of a sheet or cell takes a value: 1, or 0 where there is none (null).
+    template<typename O, typename T, typename V> static QVariant storeIn(O *target, T O::*field, const V &value)
+    {
+        if (!target)
+            return 0;
+        target->*field = value;
+        return 1;
+    }
+
+    // The cell the first three values address, or null.
+    static Cell *addressed(CellControl &x, CellArgs &a) { return x.cellAt(a.i(0), a.i(1), a.i(2)); }
+    // One format field of the addressed cell: its value (0 outside the sheets), or set to the
+    // fourth value (answers 0 outside the sheets, else 1).
+    static QVariant formatField(CellControl &x, CellArgs &a, int CellFormat::*field);
+    static QVariant setFormatField(CellControl &x, CellArgs &a, int CellFormat::*field);
+
+    // Makes cell (c, r) of the current sheet the active cell and the whole selection; false
+    // where there is no such cell.
+    static bool moveTo(CellControl &x, int c, int r);
+    static CellRange ordered(int c1, int r1, int c2, int r2)
+    {
+        return {std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};
+    }
+    static bool inside(const CellSheet &s, const CellRange &r) { return s.isCell(r.c1, r.r1) && s.isCell(r.c2, r.r2); }
+};
