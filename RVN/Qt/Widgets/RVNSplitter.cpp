@@ -1,6 +1,5 @@
 #include "RVNSplitter.h"
 
-#include "RVNLayoutEngine_p.h"
 #include "RVNSplitterHandle.h"
 #include "RVNSplitter_p.h"
 
@@ -10,6 +9,9 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QVarLengthArray>
+
+// The box-layout distribution and smart minimum size of the toolkit's own layouts.
+#include <QtWidgets/private/qlayoutengine_p.h>
 
 namespace {
 constexpr int WidgetSizeMax = 16777215; // the toolkit's largest widget size
@@ -94,7 +96,7 @@ void RVNSplitterPrivate::recalc(bool update)
             minl += s->handleLength(orientation);
             maxl += s->handleLength(orientation);
         }
-        const QSize minS = RVNLayout::smartMinSize(s->widget);
+        const QSize minS = qSmartMinSize(s->widget);
         minl += pick(minS);
         maxl += pick(s->widget->maximumSize());
         mint = qMax(mint, trans(minS));
@@ -135,7 +137,9 @@ void RVNSplitterPrivate::doResize(const QList<int> *requested)
 {
     const QRect r = q->contentsRect();
     const int n = list.count();
-    QVector<RVNLayout::Item> a(n * 2);
+    QVector<QLayoutStruct> a(n * 2);
+    for (QLayoutStruct &item : a)
+        item.init();
 
     bool noStretchFactorsSet = true;
     for (const RVNSplitterLayoutStruct *s : qAsConst(list)) {
@@ -148,7 +152,7 @@ void RVNSplitterPrivate::doResize(const QList<int> *requested)
 
     for (int i = 0; i < n; ++i) {
         RVNSplitterLayoutStruct *s = list.at(i);
-        RVNLayout::Item &h = a[2 * i];
+        QLayoutStruct &h = a[2 * i];
         if (s->handle->isHidden()) {
             h.maximumSize = 0;
         } else {
@@ -156,12 +160,12 @@ void RVNSplitterPrivate::doResize(const QList<int> *requested)
             h.empty = false;
         }
 
-        RVNLayout::Item &w = a[2 * i + 1];
+        QLayoutStruct &w = a[2 * i + 1];
         if (s->widget->isHidden() || s->collapsed) {
             w.maximumSize = 0;
             continue;
         }
-        w.minimumSize = pick(RVNLayout::smartMinSize(s->widget));
+        w.minimumSize = pick(qSmartMinSize(s->widget));
         w.maximumSize = pick(s->widget->maximumSize());
         w.empty = false;
         bool stretch = noStretchFactorsSet;
@@ -186,7 +190,7 @@ void RVNSplitterPrivate::doResize(const QList<int> *requested)
         }
     }
 
-    RVNLayout::geomCalc(a, 0, n * 2, pick(r.topLeft()), pick(r.size()), 0);
+    qGeomCalc(a, 0, n * 2, pick(r.topLeft()), pick(r.size()), 0);
 
     for (int i = 0; i < n; ++i)
         setGeo(list.at(i), a[2 * i + 1].pos, a[2 * i + 1].size, false);
@@ -206,7 +210,7 @@ int RVNSplitterPrivate::findWidgetJustBeforeOrJustAfter(int index, int delta, in
         QWidget *w = list.at(index)->widget;
         if (!w->isHidden()) {
             if (collapsible(list.at(index)))
-                collapsibleSize = pick(RVNLayout::smartMinSize(w));
+                collapsibleSize = pick(qSmartMinSize(w));
             return index;
         }
         index += delta;
@@ -224,7 +228,7 @@ void RVNSplitterPrivate::addContribution(int index, int *min, int *max, bool may
         *max += s->handleLength(orientation);
     }
     if (mayCollapse || !s->collapsed)
-        *min += pick(RVNLayout::smartMinSize(s->widget));
+        *min += pick(qSmartMinSize(s->widget));
     *max += pick(s->widget->maximumSize());
 }
 
@@ -305,7 +309,7 @@ void RVNSplitterPrivate::setGeo(RVNSplitterLayoutStruct *s, int p, int size, boo
         r.moveRight(contents.width() - r.left());
 
     if (allowCollapse)
-        s->collapsed = size <= 0 && pick(RVNLayout::smartMinSize(w)) > 0 && !w->isHidden();
+        s->collapsed = size <= 0 && pick(qSmartMinSize(w)) > 0 && !w->isHidden();
 
     // A collapsed pane stays shown, out of sight, so that its handle stays where it is.
     if (s->collapsed)
@@ -345,7 +349,7 @@ void RVNSplitterPrivate::doMove(
     int ws = backwards ? hPos - pick(s->rect.topLeft()) : pick(s->rect.bottomRight()) - hPos - hs + 1;
     if (ws > 0 || (!s->collapsed && !mayCollapse)) {
         ws = qMin(ws, pick(w->maximumSize()));
-        ws = qMax(ws, pick(RVNLayout::smartMinSize(w)));
+        ws = qMax(ws, pick(qSmartMinSize(w)));
     } else {
         ws = 0;
     }
@@ -361,7 +365,7 @@ void RVNSplitterPrivate::setSizesHelper(const QList<int> &sizes)
         RVNSplitterLayoutStruct *s = list.at(i);
         s->collapsed = false;
         s->sizer = qMax(sizes.value(i), 0);
-        const int smartMin = pick(RVNLayout::smartMinSize(s->widget));
+        const int smartMin = pick(qSmartMinSize(s->widget));
         if (s->sizer == 0) {
             if (collapsible(s) && smartMin > 0)
                 s->collapsed = true;
@@ -588,7 +592,7 @@ QSize RVNSplitter::minimumSizeHint() const
     for (const RVNSplitterLayoutStruct *s : qAsConst(d->list)) {
         if (s->widget->isHidden())
             continue;
-        const QSize widgetSize = RVNLayout::smartMinSize(s->widget);
+        const QSize widgetSize = qSmartMinSize(s->widget);
         if (widgetSize.isValid()) {
             l += d->pick(widgetSize);
             t = qMax(t, d->trans(widgetSize));
