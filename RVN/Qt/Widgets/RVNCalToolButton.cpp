@@ -9,14 +9,15 @@ RVNCalToolButton::RVNCalToolButton(QWidget *parent)
 
 void RVNCalToolButton::paintEvent(QPaintEvent *e)
 {
-    QStyleOptionToolButton opt;
-    initStyleOption(&opt);
-    if ((opt.state & QStyle::State_MouseOver) || isDown()) {
-        setPalette(QPalette());
-    } else {
-        QPalette toolPalette = palette();
-        toolPalette.setColor(QPalette::ButtonText, toolPalette.color(QPalette::HighlightedText));
-        setPalette(toolPalette);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const bool engaged = isDown() || option.state.testFlag(QStyle::State_MouseOver);
+    // Engaged, the button looks like any other; at rest its text stands out on the bar.
+    QPalette colours;
+    if (!engaged) {
+        colours = palette();
+        colours.setColor(QPalette::ButtonText, colours.color(QPalette::HighlightedText));
     }
+    setPalette(colours);
     QToolButton::paintEvent(e);
 }

@@ -3,120 +3,99 @@
 #include <QKeyEvent>
 
 RVNCalendarDateValidator::RVNCalendarDateValidator()
-    : m_initialDate(QDate::currentDate())
-    , m_currentDate(m_initialDate)
+    : m_date(QDate::currentDate())
 {
 }
 
 void RVNCalendarDateValidator::setLocale(const QLocale &locale)
 {
-    m_yearValidator.locale = locale;
-    m_monthValidator.locale = locale;
-    m_dayValidator.locale = locale;
+    for (RVNCalendarDateSectionValidator *section :
+        std::initializer_list<RVNCalendarDateSectionValidator *> {&m_year, &m_month, &m_day})
+        section->locale = locale;
 }
 
 void RVNCalendarDateValidator::setInitialDate(const QDate &date)
 {
-    m_yearValidator.startFrom(date);
-    m_monthValidator.startFrom(date);
-    m_dayValidator.startFrom(date);
-    m_initialDate = date;
-    m_currentDate = date;
-    m_lastSectionMove = RVNCalendarDateSectionValidator::ThisSection;
+    for (RVNCalendarDateSectionValidator *section :
+        std::initializer_list<RVNCalendarDateSectionValidator *> {&m_year, &m_month, &m_day})
+        section->startFrom(date);
+    m_date = date;
+    m_lastMove = RVNCalendarDateSectionValidator::ThisSection;
+}
+
+RVNCalendarDateSectionValidator *RVNCalendarDateValidator::sectionFor(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'd': return &m_day;
+    case 'M': return &m_month;
+    case 'y': return &m_year;
+    default: return nullptr;
+    }
+}
+
+void RVNCalendarDateValidator::setFormat(const QString &format)
+{
+    m_fields.clear();
+    m_current = 0;
+    QString literal;
+    bool quoted = false;
+    int i = 0;
+    while (i < format.size()) {
+        const QChar c = format.at(i);
+        RVNCalendarDateSectionValidator *section = quoted ? nullptr : sectionFor(c);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+        } else if (!section) {
+            literal += c;
+            ++i;
+        } else {
+            int run = 1;
+            while (run < 4 && i + run < format.size() && format.at(i + run) == c)
+                ++run;
+            m_fields.append({literal, section, run});
+            literal.clear();
+            i += run;
+        }
+    }
+    m_textAfter = literal;
 }
 
 QString RVNCalendarDateValidator::currentText() const
 {
     QString text;
-    for (int i = 0; i < m_separators.size(); ++i) {
-        text += m_separators.at(i);
-        if (i < m_sections.size()) {
-            const Section &s = m_sections.at(i);
-            text += i == m_current ? s.validator->editText() : s.validator->displayText(m_currentDate, s.repeat);
-        }
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const Field &field = m_fields.at(i);
+        text += field.textBefore;
+        text += i == m_current ? field.section->editText() : field.section->displayText(m_date, field.repeat);
     }
-    return text;
+    return text + m_textAfter;
 }
 
-void RVNCalendarDateValidator::setFormat(const QString &format)
+void RVNCalendarDateValidator::moveBy(int step)
 {
-    m_sections.clear();
-    m_separators.clear();
-    m_current = -1;
-
-    QString separator;
-    bool quoting = false;
-    int pos = 0;
-    while (pos < format.size()) {
-        const QChar c = format.at(pos);
-        int length = 1;
-        if (c == QLatin1Char('\'')) {
-            quoting = !quoting;
-        } else if (quoting) {
-            separator += c;
-        } else {
-            RVNCalendarDateSectionValidator *validator = nullptr;
-            if (c == QLatin1Char('d'))
-                validator = &m_dayValidator;
-            else if (c == QLatin1Char('M'))
-                validator = &m_monthValidator;
-            else if (c == QLatin1Char('y'))
-                validator = &m_yearValidator;
-            if (validator) {
-                while (pos + length < format.size() && format.at(pos + length) == c)
-                    ++length;
-                length = qMin(length, 4);
-                m_sections.append({validator, length});
-                m_separators.append(separator);
-                separator.clear();
-                if (m_current < 0)
-                    m_current = 0;
-            } else {
-                separator += c;
-            }
-        }
-        pos += length;
-    }
-    m_separators.append(separator);
-}
-
-void RVNCalendarDateValidator::applyToDate()
-{
-    m_currentDate = m_yearValidator.applyToDate(m_currentDate);
-    m_currentDate = m_monthValidator.applyToDate(m_currentDate);
-    m_currentDate = m_dayValidator.applyToDate(m_currentDate);
-}
-
-void RVNCalendarDateValidator::toNextSection()
-{
-    if (m_current >= 0)
-        m_current = (m_current + 1) % m_sections.size();
-}
-
-void RVNCalendarDateValidator::toPreviousSection()
-{
-    if (m_current >= 0)
-        m_current = (m_current + m_sections.size() - 1) % m_sections.size();
+    const int count = m_fields.size();
+    m_current = (m_current + step + count) % count;
 }
 
 void RVNCalendarDateValidator::handleKeyEvent(QKeyEvent *event)
 {
-    if (m_current < 0)
+    if (m_fields.isEmpty())
         return;
     const int key = event->key();
-    // Backspace right after a section was completed goes back into it.
-    if (m_lastSectionMove == RVNCalendarDateSectionValidator::NextSection
-        && (key == Qt::Key_Back || key == Qt::Key_Backspace))
-        toPreviousSection();
-    if (key == Qt::Key_Right)
-        toNextSection();
+    const bool back = key == Qt::Key_Backspace || key == Qt::Key_Back;
+    if (back && m_lastMove == RVNCalendarDateSectionValidator::NextSection)
+        moveBy(-1);
     else if (key == Qt::Key_Left)
-        toPreviousSection();
+        moveBy(-1);
+    else if (key == Qt::Key_Right)
+        moveBy(+1);
 
-    m_lastSectionMove = m_sections.at(m_current).validator->processKey(key);
-    applyToDate();
-    if (m_lastSectionMove == RVNCalendarDateSectionValidator::NextSection)
-        toNextSection();
-    else if (m_lastSectionMove == RVNCalendarDateSectionValidator::PrevSection)
-        toPreviousSection();
+    m_lastMove = m_fields.at(m_current).section->processKey(key);
+    // Year first: the month and the day are then kept within that year and month.
+    m_date = m_day.applyToDate(m_month.applyToDate(m_year.applyToDate(m_date)));
+    if (m_lastMove == RVNCalendarDateSectionValidator::NextSection)
+        moveBy(+1);
+    else if (m_lastMove == RVNCalendarDateSectionValidator::PrevSection)
+        moveBy(-1);
 }

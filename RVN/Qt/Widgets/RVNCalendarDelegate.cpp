@@ -1,30 +1,31 @@
 #include "RVNCalendarDelegate.h"
 
 #include "RVNCalendarModel.h"
-#include "RVNCalendarWidget_p.h"
 
-RVNCalendarDelegate::RVNCalendarDelegate(RVNCalendarWidgetPrivate *calendar, QObject *parent)
+RVNCalendarDelegate::RVNCalendarDelegate(const RVNCalendarModel *model, DatePainter paintDate, QObject *parent)
     : QItemDelegate(parent)
-    , m_calendar(calendar)
+    , m_model(model)
+    , m_paintDate(std::move(paintDate))
 {
 }
 
 void RVNCalendarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QDate date = m_calendar->model->cellDate(index.row(), index.column());
-    if (date.isValid()) {
-        m_storedOption = option;
-        m_calendar->paintCell(painter, option.rect, date);
-    } else {
+    const QDate date = m_model->cellDate(index.row(), index.column());
+    if (!date.isValid()) {
         QItemDelegate::paint(painter, option, index);
+        return;
     }
+    m_cellOption = option;
+    m_paintDate(painter, option.rect, date);
 }
 
 void RVNCalendarDelegate::paintCell(QPainter *painter, const QRect &rect, const QDate &date) const
 {
-    m_storedOption.rect = rect;
-    int row = -1;
-    int column = -1;
-    m_calendar->model->dateCell(date, &row, &column);
-    QItemDelegate::paint(painter, m_storedOption, m_calendar->model->index(row, column));
+    int row;
+    int column;
+    m_model->dateCell(date, &row, &column);
+    QStyleOptionViewItem option = m_cellOption;
+    option.rect = rect;
+    QItemDelegate::paint(painter, option, m_model->index(row, column));
 }

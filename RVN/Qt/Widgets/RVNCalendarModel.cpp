@@ -16,69 +16,71 @@ RVNCalendarModel::RVNCalendarModel(const QDate &date, QObject *parent)
 
 int RVNCalendarModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_firstRow + RowCount;
+    return parent.isValid() ? 0 : firstRow() + Weeks;
 }
 
 int RVNCalendarModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_firstColumn + ColumnCount;
+    return parent.isValid() ? 0 : firstColumn() + DaysPerWeek;
 }
+
+// --- cells and dates -------------------------------------------------------------------------
 
 int RVNCalendarModel::columnForDayOfWeek(Qt::DayOfWeek day) const
 {
-    if (day < 1 || day > 7)
+    if (day < Qt::Monday || day > Qt::Sunday)
         return -1;
-    return (int(day) - int(m_firstDay) + 7) % 7 + m_firstColumn;
+    return firstColumn() + (day - m_firstDay + DaysPerWeek) % DaysPerWeek;
 }
 
 Qt::DayOfWeek RVNCalendarModel::dayOfWeekForColumn(int column) const
 {
-    const int offset = column - m_firstColumn;
-    if (offset < 0 || offset > 6)
+    const int offset = column - firstColumn();
+    if (offset < 0 || offset >= DaysPerWeek)
         return Qt::Sunday;
-    int day = int(m_firstDay) + offset;
-    if (day > 7)
-        day -= 7;
-    return Qt::DayOfWeek(day);
+    return Qt::DayOfWeek((m_firstDay - 1 + offset) % DaysPerWeek + 1);
 }
 
-QDate RVNCalendarModel::firstCellDate() const
+QDate RVNCalendarModel::firstShownDate() const
 {
-    QDate first(m_shownYear, m_shownMonth, 1);
+    const QDate first(m_shownYear, m_shownMonth, 1);
     if (!first.isValid())
         return QDate();
-    // The first of the month in the first weekday column would leave no room for the previous
-    // month: that week moves to the second row.
-    int lead = columnForDayOfWeek(Qt::DayOfWeek(first.dayOfWeek())) - m_firstColumn;
-    if (lead == 0)
-        lead = 7;
-    return first.addDays(-lead);
+    // Days of the previous month before the first; a month starting in the first column
+    // gets a whole week of them, so that the page always shows where it comes from.
+    const int before = (first.dayOfWeek() - m_firstDay + DaysPerWeek) % DaysPerWeek;
+    return first.addDays(-(before == 0 ? DaysPerWeek : before));
 }
 
 QDate RVNCalendarModel::cellDate(int row, int column) const
 {
-    if (row < m_firstRow || row >= m_firstRow + RowCount || column < m_firstColumn
-        || column >= m_firstColumn + ColumnCount)
+    const int week = row - firstRow();
+    const int day = column - firstColumn();
+    if (week < 0 || week >= Weeks || day < 0 || day >= DaysPerWeek)
         return QDate();
-    const QDate start = firstCellDate();
-    if (!start.isValid())
-        return QDate();
-    return start.addDays(7 * (row - m_firstRow) + column - m_firstColumn);
+    return firstShownDate().addDays(week * DaysPerWeek + day);
 }
 
 void RVNCalendarModel::dateCell(const QDate &date, int *row, int *column) const
 {
     *row = -1;
     *column = -1;
-    const QDate start = firstCellDate();
-    if (!start.isValid() || !date.isValid())
+    const QDate first = firstShownDate();
+    if (!first.isValid() || !date.isValid())
         return;
-    const qint64 n = start.daysTo(date);
-    if (n < 0 || n >= RowCount * ColumnCount)
+    const qint64 days = first.daysTo(date);
+    if (days < 0 || days >= Weeks * DaysPerWeek)
         return;
-    *row = m_firstRow + int(n / ColumnCount);
-    *column = m_firstColumn + int(n % ColumnCount);
+    *row = firstRow() + int(days / DaysPerWeek);
+    *column = firstColumn() + int(days % DaysPerWeek);
 }
+
+bool RVNCalendarModel::isHeaderCell(int row, int column) const
+{
+    return (m_weekNumbersShown && column == 0) || (m_horizontalHeaderFormat != NoHorizontalHeader && row == 0);
+}
+
+// --- content ---------------------------------------------------------------------------------
 
 QString RVNCalendarModel::dayName(Qt::DayOfWeek day) const
 {
@@ -87,71 +89,75 @@ QString RVNCalendarModel::dayName(Qt::DayOfWeek day) const
     case SingleLetterDayNames: return locale.dayName(day, QLocale::NarrowFormat);
     case ShortDayNames: return locale.dayName(day, QLocale::ShortFormat);
     case LongDayNames: return locale.dayName(day, QLocale::LongFormat);
-    default: return QString();
+    case NoHorizontalHeader: break;
     }
+    return QString();
 }
 
 QTextCharFormat RVNCalendarModel::cellFormat(int row, int column) const
 {
-    QPalette pal;
-    QPalette::ColorGroup cg = QPalette::Active;
     QTextCharFormat format;
+    QPalette palette;
+    QPalette::ColorGroup group = QPalette::Active;
     if (m_view) {
-        pal = m_view->palette();
+        palette = m_view->palette();
         if (!m_view->isEnabled())
-            cg = QPalette::Disabled;
+            group = QPalette::Disabled;
         else if (!m_view->isActiveWindow())
-            cg = QPalette::Inactive;
+            group = QPalette::Inactive;
         format.setFont(m_view->font());
     }
-    const bool header
-        = (m_weekNumbersShown && column == 0) || (m_horizontalHeaderFormat != NoHorizontalHeader && row == 0);
-    format.setBackground(pal.brush(cg, header ? QPalette::AlternateBase : QPalette::Base));
-    format.setForeground(pal.brush(cg, QPalette::Text));
+    const bool header = isHeaderCell(row, column);
+    format.setBackground(palette.brush(group, header ? QPalette::AlternateBase : QPalette::Base));
+    format.setForeground(palette.brush(group, QPalette::Text));
     if (header)
         format.merge(m_headerFormat);
-    if (column >= m_firstColumn && column < m_firstColumn + ColumnCount) {
-        const Qt::DayOfWeek day = dayOfWeekForColumn(column);
-        if (m_dayFormats.contains(day))
-            format.merge(m_dayFormats.value(day));
+
+    const int weekday = column - firstColumn();
+    if (weekday >= 0 && weekday < DaysPerWeek) {
+        const auto dayFormat = m_dayFormats.constFind(dayOfWeekForColumn(column));
+        if (dayFormat != m_dayFormats.constEnd())
+            format.merge(*dayFormat);
     }
-    if (!header) {
-        const QDate date = cellDate(row, column);
-        format.merge(m_dateFormats.value(date));
-        if (date < m_minimumDate || date > m_maximumDate)
-            format.setBackground(pal.brush(cg, QPalette::Window));
-        if (m_shownMonth != date.month())
-            format.setForeground(pal.brush(QPalette::Disabled, QPalette::Text));
-    }
+    if (header)
+        return format;
+
+    const QDate date = cellDate(row, column);
+    format.merge(m_dateFormats.value(date));
+    if (!inRange(date))
+        format.setBackground(palette.brush(group, QPalette::Window));
+    if (date.month() != m_shownMonth)
+        format.setForeground(palette.brush(QPalette::Disabled, QPalette::Text));
     return format;
+}
+
+QVariant RVNCalendarModel::displayValue(int row, int column) const
+{
+    const int week = row - firstRow();
+    if (m_weekNumbersShown && column == 0 && week >= 0 && week < Weeks) {
+        // A week is numbered by its Monday.
+        const QDate monday = cellDate(row, columnForDayOfWeek(Qt::Monday));
+        if (monday.isValid())
+            return monday.weekNumber();
+    }
+    const int weekday = column - firstColumn();
+    if (m_horizontalHeaderFormat != NoHorizontalHeader && row == 0 && weekday >= 0 && weekday < DaysPerWeek)
+        return dayName(dayOfWeekForColumn(column));
+    const QDate date = cellDate(row, column);
+    if (date.isValid())
+        return date.day();
+    return QString();
 }
 
 QVariant RVNCalendarModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    const int row = index.row();
-    const int column = index.column();
-    if (role == Qt::DisplayRole) {
-        if (m_weekNumbersShown && column == 0 && row >= m_firstRow && row < m_firstRow + RowCount) {
-            const QDate monday = cellDate(row, columnForDayOfWeek(Qt::Monday));
-            if (monday.isValid())
-                return monday.weekNumber();
-        }
-        if (m_horizontalHeaderFormat != NoHorizontalHeader && row == 0 && column >= m_firstColumn
-            && column < m_firstColumn + ColumnCount)
-            return dayName(dayOfWeekForColumn(column));
-        const QDate date = cellDate(row, column);
-        if (date.isValid())
-            return date.day();
-        return QString();
-    }
-    const QTextCharFormat format = cellFormat(row, column);
     switch (role) {
-    case Qt::BackgroundRole: return format.background().color();
-    case Qt::ForegroundRole: return format.foreground().color();
-    case Qt::FontRole: return format.font();
-    case Qt::ToolTipRole: return format.toolTip();
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case Qt::DisplayRole: return displayValue(index.row(), index.column());
+    case Qt::BackgroundRole: return cellFormat(index.row(), index.column()).background().color();
+    case Qt::ForegroundRole: return cellFormat(index.row(), index.column()).foreground().color();
+    case Qt::FontRole: return cellFormat(index.row(), index.column()).font();
+    case Qt::ToolTipRole: return cellFormat(index.row(), index.column()).toolTip();
     default: return QVariant();
     }
 }
@@ -159,12 +165,12 @@ QVariant RVNCalendarModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags RVNCalendarModel::flags(const QModelIndex &index) const
 {
     const QDate date = cellDate(index.row(), index.column());
-    if (!date.isValid())
-        return QAbstractTableModel::flags(index);
-    if (date < m_minimumDate || date > m_maximumDate)
+    if (date.isValid() && !inRange(date))
         return Qt::NoItemFlags;
     return QAbstractTableModel::flags(index);
 }
+
+// --- state -----------------------------------------------------------------------------------
 
 void RVNCalendarModel::setDate(const QDate &date)
 {
@@ -176,11 +182,9 @@ void RVNCalendarModel::setMinimumDate(const QDate &date)
     if (!date.isValid() || date == m_minimumDate)
         return;
     m_minimumDate = date;
-    if (m_maximumDate < m_minimumDate)
-        m_maximumDate = m_minimumDate;
-    if (m_date < m_minimumDate)
-        m_date = m_minimumDate;
-    internalUpdate();
+    m_maximumDate = qMax(m_maximumDate, date);
+    m_date = qMax(m_date, date);
+    gridChanged();
 }
 
 void RVNCalendarModel::setMaximumDate(const QDate &date)
@@ -188,21 +192,17 @@ void RVNCalendarModel::setMaximumDate(const QDate &date)
     if (!date.isValid() || date == m_maximumDate)
         return;
     m_maximumDate = date;
-    if (m_minimumDate > m_maximumDate)
-        m_minimumDate = m_maximumDate;
-    if (m_date > m_maximumDate)
-        m_date = m_maximumDate;
-    internalUpdate();
+    m_minimumDate = qMin(m_minimumDate, date);
+    m_date = qMin(m_date, date);
+    gridChanged();
 }
 
 void RVNCalendarModel::setRange(const QDate &min, const QDate &max)
 {
-    m_minimumDate = min;
-    m_maximumDate = max;
-    if (m_minimumDate > m_maximumDate)
-        qSwap(m_minimumDate, m_maximumDate);
+    m_minimumDate = qMin(min, max);
+    m_maximumDate = qMax(min, max);
     m_date = qBound(m_minimumDate, m_date, m_maximumDate);
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::showMonth(int year, int month)
@@ -211,7 +211,7 @@ void RVNCalendarModel::showMonth(int year, int month)
         return;
     m_shownYear = year;
     m_shownMonth = month;
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::setFirstColumnDay(Qt::DayOfWeek day)
@@ -219,72 +219,71 @@ void RVNCalendarModel::setFirstColumnDay(Qt::DayOfWeek day)
     if (m_firstDay == day)
         return;
     m_firstDay = day;
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::setHorizontalHeaderFormat(HeaderFormat format)
 {
     if (m_horizontalHeaderFormat == format)
         return;
-    const int oldFirstRow = m_firstRow;
-    m_horizontalHeaderFormat = format;
-    if (format == NoHorizontalHeader) {
-        if (oldFirstRow == 1) {
-            beginRemoveRows(QModelIndex(), 0, 0);
-            m_firstRow = 0;
-            endRemoveRows();
-        }
-    } else if (oldFirstRow == 0) {
+    const bool rowBefore = firstRow() == 1;
+    const bool rowAfter = format != NoHorizontalHeader;
+    if (rowBefore == rowAfter) {
+        m_horizontalHeaderFormat = format;
+    } else if (rowAfter) {
         beginInsertRows(QModelIndex(), 0, 0);
-        m_firstRow = 1;
+        m_horizontalHeaderFormat = format;
         endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), 0, 0);
+        m_horizontalHeaderFormat = format;
+        endRemoveRows();
     }
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::setWeekNumbersShown(bool show)
 {
     if (m_weekNumbersShown == show)
         return;
-    m_weekNumbersShown = show;
     if (show) {
         beginInsertColumns(QModelIndex(), 0, 0);
-        m_firstColumn = 1;
+        m_weekNumbersShown = true;
         endInsertColumns();
     } else {
         beginRemoveColumns(QModelIndex(), 0, 0);
-        m_firstColumn = 0;
+        m_weekNumbersShown = false;
         endRemoveColumns();
     }
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::setHeaderFormat(const QTextCharFormat &format)
 {
     m_headerFormat = format;
-    internalUpdate();
+    gridChanged();
 }
 
 void RVNCalendarModel::setDayFormat(Qt::DayOfWeek day, const QTextCharFormat &format)
 {
-    m_dayFormats[day] = format;
-    internalUpdate();
+    m_dayFormats.insert(day, format);
+    gridChanged();
 }
 
 void RVNCalendarModel::setDateFormat(const QDate &date, const QTextCharFormat &format)
 {
     if (format.isValid())
-        m_dateFormats[date] = format;
+        m_dateFormats.insert(date, format);
     else
         m_dateFormats.remove(date);
-    internalUpdate();
+    gridChanged();
 }
 
-void RVNCalendarModel::internalUpdate()
+void RVNCalendarModel::gridChanged()
 {
-    const QModelIndex begin = index(0, 0);
-    const QModelIndex end = index(m_firstRow + RowCount - 1, m_firstColumn + ColumnCount - 1);
-    emit dataChanged(begin, end);
-    emit headerDataChanged(Qt::Vertical, 0, m_firstRow + RowCount - 1);
-    emit headerDataChanged(Qt::Horizontal, 0, m_firstColumn + ColumnCount - 1);
+    const int rows = rowCount();
+    const int columns = columnCount();
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }

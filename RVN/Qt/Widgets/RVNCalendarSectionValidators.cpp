@@ -2,200 +2,206 @@
 
 namespace {
 
-QString padded(int number, int width)
+QString zeroPadded(int number, int width)
 {
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
-int powerOfTen(int n)
+int digitOf(int key)
 {
-    int p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
+    return key >= Qt::Key_0 && key <= Qt::Key_9 ? key - Qt::Key_0 : -1;
 }
 
-// Keys shared by day and month: move, step with wrap, backspace; digits are the caller's.
-bool commonKey(
-    int key, int &pos, int &value, int oldValue, int maximum, RVNCalendarDateSectionValidator::Section &answer)
+int placeValue(int digits)
 {
-    answer = RVNCalendarDateSectionValidator::ThisSection;
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_Left: pos = 0; return true;
-    case Qt::Key_Up:
-        pos = 0;
-        value = value >= maximum ? 1 : value + 1;
-        return true;
-    case Qt::Key_Down:
-        pos = 0;
-        value = value <= 1 ? maximum : value - 1;
-        return true;
-    case Qt::Key_Back:
-    case Qt::Key_Backspace:
-        --pos;
-        if (pos < 0)
-            pos = 1;
-        value = pos == 0 ? oldValue : value / 10;
-        if (pos == 0)
-            answer = RVNCalendarDateSectionValidator::PrevSection;
-        return true;
-    default: return false;
-    }
-}
-
-RVNCalendarDateSectionValidator::Section twoDigits(int key, int &pos, int &value, int maximum)
-{
-    if (key < Qt::Key_0 || key > Qt::Key_9)
-        return RVNCalendarDateSectionValidator::ThisSection;
-    const int digit = key - Qt::Key_0;
-    value = pos == 0 ? digit : value % 10 * 10 + digit;
-    if (value > maximum)
-        value = maximum;
-    if (++pos > 1) {
-        pos = 0;
-        return RVNCalendarDateSectionValidator::NextSection;
-    }
-    return RVNCalendarDateSectionValidator::ThisSection;
+    int value = 1;
+    while (digits-- > 0)
+        value *= 10;
+    return value;
 }
 
 } // namespace
 
 RVNCalendarDateSectionValidator::~RVNCalendarDateSectionValidator() = default;
 
-QString RVNCalendarDateSectionValidator::highlight(const QString &text, int typed)
+QString RVNCalendarDateSectionValidator::markTyped(int value, int width, int typed)
 {
-    if (typed == 0)
-        return QLatin1String("<b>") + text + QLatin1String("</b>");
-    const int start = text.length() - typed;
-    return text.left(start) + QLatin1String("<b>") + text.mid(start, typed) + QLatin1String("</b>");
+    const QString text = zeroPadded(value, width);
+    const int plain = typed > 0 ? text.length() - typed : 0;
+    return text.left(plain) + QLatin1String("<b>") + text.mid(plain) + QLatin1String("</b>");
 }
 
-RVNCalendarDateSectionValidator::Section RVNCalendarDayValidator::processKey(int key)
+// --- day and month ---------------------------------------------------------------------------
+
+RVNCalendarNumberValidator::RVNCalendarNumberValidator(int maximum)
+    : m_maximum(maximum)
 {
-    Section answer;
-    if (commonKey(key, m_pos, m_day, m_oldDay, 31, answer))
-        return answer;
-    return twoDigits(key, m_pos, m_day, 31);
+}
+
+void RVNCalendarNumberValidator::restart(int value)
+{
+    m_value = value;
+    m_startValue = value;
+    m_typed = 0;
+}
+
+RVNCalendarDateSectionValidator::Section RVNCalendarNumberValidator::processKey(int key)
+{
+    const int digit = digitOf(key);
+    if (digit >= 0) {
+        // A first digit starts the number, a second completes it and moves on.
+        m_value = qMin(m_typed == 0 ? digit : m_value * 10 + digit, m_maximum);
+        if (++m_typed < 2)
+            return ThisSection;
+        m_typed = 0;
+        return NextSection;
+    }
+    switch (key) {
+    case Qt::Key_Up:
+        m_value = m_value < m_maximum ? m_value + 1 : 1;
+        m_typed = 0;
+        return ThisSection;
+    case Qt::Key_Down:
+        m_value = m_value > 1 ? m_value - 1 : m_maximum;
+        m_typed = 0;
+        return ThisSection;
+    case Qt::Key_Left:
+    case Qt::Key_Right: m_typed = 0; return ThisSection;
+    case Qt::Key_Back:
+    case Qt::Key_Backspace:
+        // With nothing typed the shown number counts as typed, so its last digit goes. Taking
+        // back the only typed digit restores the number and returns to the field before.
+        m_typed = (m_typed > 0 ? m_typed : 2) - 1;
+        if (m_typed == 0) {
+            m_value = m_startValue;
+            return PrevSection;
+        }
+        m_value /= 10;
+        return ThisSection;
+    default: return ThisSection;
+    }
+}
+
+QString RVNCalendarNumberValidator::editText() const
+{
+    return markTyped(m_value, 2, m_typed);
+}
+
+RVNCalendarDayValidator::RVNCalendarDayValidator()
+    : RVNCalendarNumberValidator(31)
+{
 }
 
 QDate RVNCalendarDayValidator::applyToDate(const QDate &date) const
 {
-    const int day = qMin(qBound(1, m_day, 31), date.daysInMonth());
-    return QDate(date.year(), date.month(), day);
+    const int day = qBound(1, value(), 31);
+    return QDate(date.year(), date.month(), qMin(day, date.daysInMonth()));
 }
 
 void RVNCalendarDayValidator::startFrom(const QDate &date)
 {
-    m_day = m_oldDay = date.day();
-    m_pos = 0;
+    restart(date.day());
 }
 
 QString RVNCalendarDayValidator::displayText(const QDate &date, int repeat) const
 {
-    if (repeat <= 1)
-        return QString::number(date.day());
-    if (repeat == 2)
-        return padded(date.day(), 2);
-    return locale.dayName(date.dayOfWeek(), repeat == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+    switch (repeat) {
+    case 0:
+    case 1: return QString::number(date.day());
+    case 2: return zeroPadded(date.day(), 2);
+    case 3: return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+    default: return locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+    }
 }
 
-QString RVNCalendarDayValidator::editText() const
+RVNCalendarMonthValidator::RVNCalendarMonthValidator()
+    : RVNCalendarNumberValidator(12)
 {
-    return highlight(padded(m_day, 2), m_pos);
-}
-
-RVNCalendarDateSectionValidator::Section RVNCalendarMonthValidator::processKey(int key)
-{
-    Section answer;
-    if (commonKey(key, m_pos, m_month, m_oldMonth, 12, answer))
-        return answer;
-    return twoDigits(key, m_pos, m_month, 12);
 }
 
 QDate RVNCalendarMonthValidator::applyToDate(const QDate &date) const
 {
-    const int month = qBound(1, m_month, 12);
-    const int day = qMin(date.day(), QDate(date.year(), month, 1).daysInMonth());
-    return QDate(date.year(), month, day);
+    const int month = qBound(1, value(), 12);
+    const int length = QDate(date.year(), month, 1).daysInMonth();
+    return QDate(date.year(), month, qMin(date.day(), length));
 }
 
 void RVNCalendarMonthValidator::startFrom(const QDate &date)
 {
-    m_month = m_oldMonth = date.month();
-    m_pos = 0;
+    restart(date.month());
 }
 
 QString RVNCalendarMonthValidator::displayText(const QDate &date, int repeat) const
 {
-    if (repeat <= 1)
-        return QString::number(date.month());
-    if (repeat == 2)
-        return padded(date.month(), 2);
-    return locale.monthName(date.month(), repeat == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+    switch (repeat) {
+    case 0:
+    case 1: return QString::number(date.month());
+    case 2: return zeroPadded(date.month(), 2);
+    case 3: return locale.monthName(date.month(), QLocale::ShortFormat);
+    default: return locale.monthName(date.month(), QLocale::LongFormat);
+    }
 }
 
-QString RVNCalendarMonthValidator::editText() const
-{
-    return highlight(padded(m_month, 2), m_pos);
-}
+// --- year ------------------------------------------------------------------------------------
 
 RVNCalendarDateSectionValidator::Section RVNCalendarYearValidator::processKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_Left: m_pos = 0; return ThisSection;
-    case Qt::Key_Up:
-        m_pos = 0;
-        ++m_year;
-        return ThisSection;
-    case Qt::Key_Down:
-        m_pos = 0;
-        --m_year;
-        return ThisSection;
-    case Qt::Key_Back:
-    case Qt::Key_Backspace: {
-        --m_pos;
-        if (m_pos < 0)
-            m_pos = 3;
-        const int p = powerOfTen(m_pos);
-        m_year = m_oldYear / p * p + m_year % (p * 10) / 10;
-        return m_pos == 0 ? PrevSection : ThisSection;
-    }
-    default: break;
-    }
-    if (key < Qt::Key_0 || key > Qt::Key_9)
-        return ThisSection;
-    const int p = powerOfTen(m_pos);
-    m_year = m_year / (p * 10) * (p * 10) + m_year % p * 10 + (key - Qt::Key_0);
-    if (++m_pos > 3) {
-        m_pos = 0;
+    const int digit = digitOf(key);
+    if (digit >= 0) {
+        // The digits typed so far move one place left and the new one comes in at the right;
+        // the places above them keep the year's own digits.
+        const int typedPart = placeValue(m_typed);
+        const int keptPart = placeValue(m_typed + 1);
+        m_year = m_year / keptPart * keptPart + m_year % typedPart * 10 + digit;
+        if (++m_typed < 4)
+            return ThisSection;
+        m_typed = 0;
         return NextSection;
     }
-    return ThisSection;
+    switch (key) {
+    case Qt::Key_Up:
+        ++m_year;
+        m_typed = 0;
+        return ThisSection;
+    case Qt::Key_Down:
+        --m_year;
+        m_typed = 0;
+        return ThisSection;
+    case Qt::Key_Left:
+    case Qt::Key_Right: m_typed = 0; return ThisSection;
+    case Qt::Key_Back:
+    case Qt::Key_Backspace: {
+        // With nothing typed all four digits count as typed. The last typed digit goes, the
+        // others move back right, and the place they free takes the starting year's digit.
+        m_typed = (m_typed > 0 ? m_typed : 4) - 1;
+        const int typedPart = placeValue(m_typed);
+        m_year = m_startYear / typedPart * typedPart + m_year % (typedPart * 10) / 10;
+        return m_typed == 0 ? PrevSection : ThisSection;
+    }
+    default: return ThisSection;
+    }
 }
 
 QDate RVNCalendarYearValidator::applyToDate(const QDate &date) const
 {
     const int year = qMax(1, m_year);
-    const int day = qMin(date.day(), QDate(year, date.month(), 1).daysInMonth());
-    return QDate(year, date.month(), day);
+    const int length = QDate(year, date.month(), 1).daysInMonth();
+    return QDate(year, date.month(), qMin(date.day(), length));
 }
 
 void RVNCalendarYearValidator::startFrom(const QDate &date)
 {
-    m_year = m_oldYear = date.year();
-    m_pos = 0;
+    m_year = date.year();
+    m_startYear = m_year;
+    m_typed = 0;
 }
 
 QString RVNCalendarYearValidator::displayText(const QDate &date, int repeat) const
 {
-    if (repeat < 4)
-        return padded(date.year() % 100, 2);
-    return QString::number(date.year());
+    return repeat >= 4 ? QString::number(date.year()) : zeroPadded(date.year() % 100, 2);
 }
 
 QString RVNCalendarYearValidator::editText() const
 {
-    return highlight(padded(m_year, 4), m_pos);
+    return markTyped(m_year, 4, m_typed);
 }

@@ -1,5 +1,5 @@
-// The day, month and year sections of the calendar's typed date entry. Each takes the keys
-// typed while it is current and answers which section comes next.
+// The day, month and year fields of the calendar's typed date entry. Each takes the keys typed
+// while it is the current field, keeps the value they give, and answers where typing goes next.
 #pragma once
 
 #include <QDate>
@@ -12,54 +12,65 @@ public:
     enum Section { NextSection = 0, ThisSection = 1, PrevSection = 2 };
 
     virtual ~RVNCalendarDateSectionValidator();
+    // Handles one key; the answer says whether typing stays in this field or moves on.
     virtual Section processKey(int key) = 0;
+    // date with this field's value put in, the day kept within its month.
     virtual QDate applyToDate(const QDate &date) const = 0;
-    // Starts typing from date's value.
+    // Starts typing over date's value: nothing typed yet.
     virtual void startFrom(const QDate &date) = 0;
-    // The section as it shows in a date that is not being typed.
+    // The field as it shows in a date that is not being typed, for a format letter repeated
+    // repeat times.
     virtual QString displayText(const QDate &date, int repeat) const = 0;
-    // The section being typed, with the typed digits in bold (all bold before the first).
+    // The field being typed, rich text: all bold before the first digit, then the typed digits.
     virtual QString editText() const = 0;
 
     QLocale locale;
 
 protected:
-    static QString highlight(const QString &text, int typed);
+    // value zero-padded to width, with its last typed digits (all when none) in bold.
+    static QString markTyped(int value, int width, int typed);
 };
 
-// Up to two digits, capped at 31; Up and Down wrap between 31 and 1.
-class RVNCalendarDayValidator : public RVNCalendarDateSectionValidator
+// A field of one or two digits from 1 to maximum, shared by the day and the month.
+class RVNCalendarNumberValidator : public RVNCalendarDateSectionValidator
 {
 public:
     Section processKey(int key) override;
-    QDate applyToDate(const QDate &date) const override;
-    void startFrom(const QDate &date) override;
-    QString displayText(const QDate &date, int repeat) const override;
     QString editText() const override;
 
+protected:
+    explicit RVNCalendarNumberValidator(int maximum);
+    int value() const { return m_value; }
+    void restart(int value);
+
 private:
-    int m_pos = 0;
-    int m_day = 1;
-    int m_oldDay = 1;
+    const int m_maximum;
+    int m_typed = 0; // digits typed since the field was entered
+    int m_value = 1;
+    int m_startValue = 1;
 };
 
-// Up to two digits, capped at 12; Up and Down wrap between 12 and 1.
-class RVNCalendarMonthValidator : public RVNCalendarDateSectionValidator
+// Up to two digits, at most 31; Up and Down wrap between 31 and 1.
+class RVNCalendarDayValidator : public RVNCalendarNumberValidator
 {
 public:
-    Section processKey(int key) override;
+    RVNCalendarDayValidator();
     QDate applyToDate(const QDate &date) const override;
     void startFrom(const QDate &date) override;
     QString displayText(const QDate &date, int repeat) const override;
-    QString editText() const override;
-
-private:
-    int m_pos = 0;
-    int m_month = 1;
-    int m_oldMonth = 1;
 };
 
-// Four digits replaced one by one; Up and Down step by one year.
+// Up to two digits, at most 12; Up and Down wrap between 12 and 1.
+class RVNCalendarMonthValidator : public RVNCalendarNumberValidator
+{
+public:
+    RVNCalendarMonthValidator();
+    QDate applyToDate(const QDate &date) const override;
+    void startFrom(const QDate &date) override;
+    QString displayText(const QDate &date, int repeat) const override;
+};
+
+// Four digits, typed in from the right over the year's own; Up and Down step by one year.
 class RVNCalendarYearValidator : public RVNCalendarDateSectionValidator
 {
 public:
@@ -70,7 +81,7 @@ public:
     QString editText() const override;
 
 private:
-    int m_pos = 0;
+    int m_typed = 0; // digits typed since the field was entered
     int m_year = 2000;
-    int m_oldYear = 2000;
+    int m_startYear = 2000;
 };

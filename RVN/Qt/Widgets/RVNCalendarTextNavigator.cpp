@@ -5,111 +5,119 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimerEvent>
 #include <QVBoxLayout>
+
+// What exists only while a date is being typed.
+struct RVNCalendarTextNavigator::Entry
+{
+    QFrame *frame; // child of the widget; deleted later when the entry closes
+    QLabel *label;
+    RVNCalendarDateValidator parser;
+};
 
 RVNCalendarTextNavigator::RVNCalendarTextNavigator(QObject *parent)
     : QObject(parent)
     , m_date(QDate::currentDate())
 {
+    m_acceptTimer.setSingleShot(true);
+    connect(&m_acceptTimer, &QTimer::timeout, this, [this] {
+        applyTypedDate();
+        closeEntry();
+    });
 }
 
-RVNCalendarTextNavigator::~RVNCalendarTextNavigator()
+RVNCalendarTextNavigator::~RVNCalendarTextNavigator() = default;
+
+QFrame *RVNCalendarTextNavigator::entryFrame() const
 {
-    delete m_dateValidator;
+    return m_entry ? m_entry->frame : nullptr;
 }
 
 QString RVNCalendarTextNavigator::entryText() const
 {
-    return m_dateText ? m_dateText->text() : QString();
+    return m_entry ? m_entry->label->text() : QString();
 }
 
-void RVNCalendarTextNavigator::updateDateLabel()
+void RVNCalendarTextNavigator::typeKey(QKeyEvent *event)
 {
-    if (!m_widget)
+    if (!m_entry) {
+        m_entry.reset(new Entry {new QFrame(m_widget), new QLabel, {}});
+        QFrame *frame = m_entry->frame;
+        frame->setFrameShape(QFrame::Box);
+        frame->setFrameShadow(QFrame::Plain);
+        frame->setAutoFillBackground(true);
+        frame->setBackgroundRole(QPalette::Window);
+        auto *layout = new QVBoxLayout(frame);
+        layout->addWidget(m_entry->label);
+        const QLocale locale = m_widget->locale();
+        m_entry->parser.setLocale(locale);
+        m_entry->parser.setFormat(locale.dateFormat(QLocale::ShortFormat));
+        m_entry->parser.setInitialDate(m_date);
+    }
+    m_entry->parser.handleKeyEvent(event);
+
+    m_acceptTimer.start(m_acceptDelay);
+    m_entry->label->setText(m_entry->parser.currentText());
+    QFrame *frame = m_entry->frame;
+    const QSize size = frame->sizeHint();
+    const QSize area = m_widget->size();
+    frame->setGeometry(
+        (area.width() - size.width()) / 2, (area.height() - size.height()) / 2, size.width(), size.height());
+    // Over the grid's cells the frame shows the window's background, not the cells'.
+    QPalette palette = frame->palette();
+    palette.setBrush(QPalette::Window, frame->window()->palette().brush(QPalette::Window));
+    frame->setPalette(palette);
+    frame->raise();
+    frame->show();
+}
+
+void RVNCalendarTextNavigator::applyTypedDate()
+{
+    const QDate typed = m_entry->parser.currentDate();
+    if (typed == m_date)
         return;
-    m_acceptTimer.start(m_editDelay, this);
-    m_dateText->setText(m_dateValidator->currentText());
-    const QSize s = m_dateFrame->sizeHint();
-    const QRect r = m_widget->geometry();
-    m_dateFrame->setGeometry((r.width() - s.width()) / 2, (r.height() - s.height()) / 2, s.width(), s.height());
-    QPalette p = m_dateFrame->palette();
-    p.setBrush(QPalette::Window, m_dateFrame->window()->palette().brush(QPalette::Window));
-    m_dateFrame->setPalette(p);
-    m_dateFrame->raise();
-    m_dateFrame->show();
+    m_date = typed;
+    emit dateChanged(typed);
 }
 
-void RVNCalendarTextNavigator::applyDate()
+void RVNCalendarTextNavigator::closeEntry()
 {
-    const QDate date = m_dateValidator->currentDate();
-    if (m_date == date)
-        return;
-    m_date = date;
-    emit dateChanged(date);
-}
-
-void RVNCalendarTextNavigator::createDateLabel()
-{
-    if (m_dateFrame)
-        return;
-    m_dateFrame = new QFrame(m_widget);
-    auto *layout = new QVBoxLayout;
-    m_dateText = new QLabel;
-    layout->addWidget(m_dateText);
-    m_dateFrame->setLayout(layout);
-    m_dateFrame->setFrameShadow(QFrame::Plain);
-    m_dateFrame->setFrameShape(QFrame::Box);
-    m_dateValidator = new RVNCalendarDateValidator;
-    m_dateValidator->setLocale(m_widget->locale());
-    m_dateValidator->setFormat(m_widget->locale().dateFormat(QLocale::ShortFormat));
-    m_dateValidator->setInitialDate(m_date);
-    m_dateFrame->setAutoFillBackground(true);
-    m_dateFrame->setBackgroundRole(QPalette::Window);
-}
-
-void RVNCalendarTextNavigator::removeDateLabel()
-{
-    if (!m_dateFrame)
+    if (!m_entry)
         return;
     m_acceptTimer.stop();
-    m_dateFrame->hide();
-    m_dateFrame->deleteLater();
-    delete m_dateValidator;
-    m_dateFrame = nullptr;
-    m_dateText = nullptr;
-    m_dateValidator = nullptr;
+    m_entry->frame->hide();
+    m_entry->frame->deleteLater();
+    m_entry.reset();
 }
 
-bool RVNCalendarTextNavigator::eventFilter(QObject *o, QEvent *e)
+bool RVNCalendarTextNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_widget && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
-        auto *ke = static_cast<QKeyEvent *>(e);
-        if ((!ke->text().isEmpty() && ke->text().at(0).isPrint()) || m_dateFrame) {
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Select) {
-                if (m_dateFrame) {
-                    applyDate();
-                    emit editingFinished();
-                    removeDateLabel();
-                }
-            } else if (ke->matches(QKeySequence::Cancel)) {
-                removeDateLabel();
-            } else if (e->type() == QEvent::KeyPress) {
-                createDateLabel();
-                m_dateValidator->handleKeyEvent(ke);
-                updateDateLabel();
-            }
-            ke->accept();
-            return true;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!m_widget || (!press && event->type() != QEvent::KeyRelease))
+        return QObject::eventFilter(watched, event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    // A printable key opens an entry; an open entry takes every key, presses and releases.
+    const QString text = keyEvent->text();
+    if (!m_entry && (text.isEmpty() || !text.at(0).isPrint()))
+        return QObject::eventFilter(watched, event);
+
+    switch (keyEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        if (m_entry) {
+            applyTypedDate();
+            emit editingFinished();
+            closeEntry();
         }
+        break;
+    default:
+        if (keyEvent->matches(QKeySequence::Cancel))
+            closeEntry();
+        else if (press)
+            typeKey(keyEvent);
+        break;
     }
-    return QObject::eventFilter(o, e);
-}
-
-void RVNCalendarTextNavigator::timerEvent(QTimerEvent *e)
-{
-    if (e->timerId() == m_acceptTimer.timerId()) {
-        applyDate();
-        removeDateLabel();
-    }
+    keyEvent->accept();
+    return true;
 }

@@ -1,14 +1,16 @@
-// Typed date entry over the calendar grid: printable keys open a small frame that shows the
-// date being typed; Enter or a pause applies it, Escape drops it.
+// Typed date entry over the calendar grid: a printable key opens a small frame that shows the
+// date being typed; Enter or a pause in typing applies it, Escape drops it. Installed as an
+// event filter on the grid view while the calendar allows typing.
 #pragma once
 
-#include <QBasicTimer>
 #include <QDate>
 #include <QObject>
+#include <QTimer>
+
+#include <memory>
 
 class QFrame;
-class QLabel;
-class RVNCalendarDateValidator;
+class QKeyEvent;
 
 class RVNCalendarTextNavigator : public QObject
 {
@@ -18,37 +20,36 @@ public:
     explicit RVNCalendarTextNavigator(QObject *parent = nullptr);
     ~RVNCalendarTextNavigator() override;
 
-    // The widget served; none disables the entry.
+    // The widget the frame is centred over, whose locale gives the date format; none: keys
+    // pass untouched.
     QWidget *widget() const { return m_widget; }
     void setWidget(QWidget *widget) { m_widget = widget; }
-    int dateEditAcceptDelay() const { return m_editDelay; }
-    void setDateEditAcceptDelay(int delay) { m_editDelay = delay; }
-    void setDate(const QDate &date) { m_date = date; }
+    // Milliseconds without a key after which the typed date is applied.
+    int dateEditAcceptDelay() const { return m_acceptDelay; }
+    void setDateEditAcceptDelay(int delay) { m_acceptDelay = delay; }
+    // The date typing starts from, and the last one applied.
     QDate date() const { return m_date; }
+    void setDate(const QDate &date) { m_date = date; }
     // The frame while a date is being typed, else none.
-    QFrame *entryFrame() const { return m_dateFrame; }
+    QFrame *entryFrame() const;
+    // The typed date as shown in the frame (rich text); empty without a frame.
     QString entryText() const;
 
-    bool eventFilter(QObject *o, QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void dateChanged(const QDate &date);
     void editingFinished();
 
-protected:
-    void timerEvent(QTimerEvent *e) override;
-
 private:
-    void applyDate();
-    void updateDateLabel();
-    void createDateLabel();
-    void removeDateLabel();
+    struct Entry;
+    void typeKey(QKeyEvent *event);
+    void applyTypedDate();
+    void closeEntry();
 
-    QLabel *m_dateText = nullptr;
-    QFrame *m_dateFrame = nullptr;
-    QBasicTimer m_acceptTimer;
-    RVNCalendarDateValidator *m_dateValidator = nullptr;
+    std::unique_ptr<Entry> m_entry;
+    QTimer m_acceptTimer;
     QWidget *m_widget = nullptr;
-    int m_editDelay = 1500;
+    int m_acceptDelay = 1500;
     QDate m_date;
 };

@@ -24,88 +24,81 @@ RVNCalendarModel *RVNCalendarView::calendarModel() const
     return qobject_cast<RVNCalendarModel *>(model());
 }
 
+QDate RVNCalendarView::currentDate() const
+{
+    const QModelIndex index = currentIndex();
+    return calendarModel()->cellDate(index.row(), index.column());
+}
+
+QDate RVNCalendarView::pickableDateAt(const QPoint &pos) const
+{
+    const RVNCalendarModel *calendar = calendarModel();
+    const QModelIndex index = indexAt(pos);
+    const QDate date = calendar->cellDate(index.row(), index.column());
+    if (!date.isValid() || date < calendar->minimumDate() || date > calendar->maximumDate())
+        return QDate();
+    return date;
+}
+
+void RVNCalendarView::markCurrent(const QDate &date)
+{
+    int row;
+    int column;
+    calendarModel()->dateCell(date, &row, &column);
+    if (row >= 0 && column >= 0)
+        selectionModel()->setCurrentIndex(model()->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+bool RVNCalendarView::dateForMove(CursorAction action, const QDate &from, bool rightToLeft, QDate *to)
+{
+    const int forward = rightToLeft ? -1 : 1;
+    switch (action) {
+    case MoveUp: *to = from.addDays(-7); return true;
+    case MoveDown: *to = from.addDays(7); return true;
+    case MoveLeft: *to = from.addDays(-forward); return true;
+    case MoveRight: *to = from.addDays(forward); return true;
+    case MoveHome: *to = QDate(from.year(), from.month(), 1); return true;
+    case MoveEnd: *to = QDate(from.year(), from.month(), from.daysInMonth()); return true;
+    case MovePageUp: *to = from.addMonths(-1); return true;
+    case MovePageDown: *to = from.addMonths(1); return true;
+    case MoveNext:
+    case MovePrevious: break;
+    }
+    return false;
+}
+
+bool RVNCalendarView::activatesOnSingleClick() const
+{
+    return style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this);
+}
+
 QModelIndex RVNCalendarView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    RVNCalendarModel *m = calendarModel();
-    if (!m)
+    if (!calendarModel())
         return QTableView::moveCursor(cursorAction, modifiers);
-    if (m_readOnly)
-        return currentIndex();
-
-    const QModelIndex index = currentIndex();
-    QDate date = m->cellDate(index.row(), index.column());
-    switch (cursorAction) {
-    case MoveUp: date = date.addDays(-7); break;
-    case MoveDown: date = date.addDays(7); break;
-    case MoveLeft: date = date.addDays(isRightToLeft() ? 1 : -1); break;
-    case MoveRight: date = date.addDays(isRightToLeft() ? -1 : 1); break;
-    case MoveHome: date = QDate(date.year(), date.month(), 1); break;
-    case MoveEnd: date = QDate(date.year(), date.month(), date.daysInMonth()); break;
-    case MovePageUp: date = date.addMonths(-1); break;
-    case MovePageDown: date = date.addMonths(1); break;
-    case MoveNext:
-    case MovePrevious: return currentIndex();
-    }
-    emit changeDate(date, true);
+    // The cursor stays; the calendar moves it when it takes the requested date.
+    QDate requested;
+    if (!m_readOnly && dateForMove(cursorAction, currentDate(), isRightToLeft(), &requested))
+        emit changeDate(requested, true);
     return currentIndex();
 }
 
 void RVNCalendarView::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_readOnly) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Select: emit editingFinished(); return;
-        default: break;
-        }
+    const int key = event->key();
+    if (!m_readOnly && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)) {
+        emit editingFinished();
+        return;
     }
     QTableView::keyPressEvent(event);
 }
 
 void RVNCalendarView::wheelEvent(QWheelEvent *event)
 {
-    const int steps = event->angleDelta().y() / 8 / 15;
-    const QModelIndex index = currentIndex();
-    RVNCalendarModel *m = calendarModel();
-    if (m && index.isValid())
-        emit showDate(m->cellDate(index.row(), index.column()).addMonths(-steps));
-}
-
-QDate RVNCalendarView::dateAt(const QPoint &pos) const
-{
-    RVNCalendarModel *m = calendarModel();
-    if (!m)
-        return QDate();
-    const QModelIndex index = indexAt(pos);
-    const QDate date = m->cellDate(index.row(), index.column());
-    if (date.isValid() && date >= m->minimumDate() && date <= m->maximumDate())
-        return date;
-    return QDate();
-}
-
-void RVNCalendarView::makeCurrent(const QDate &date)
-{
-    int row = -1;
-    int column = -1;
-    calendarModel()->dateCell(date, &row, &column);
-    if (row != -1 && column != -1)
-        selectionModel()->setCurrentIndex(model()->index(row, column), QItemSelectionModel::NoUpdate);
-}
-
-void RVNCalendarView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    RVNCalendarModel *m = calendarModel();
-    if (!m) {
-        QTableView::mouseDoubleClickEvent(event);
-        return;
-    }
-    if (m_readOnly)
-        return;
-    const QDate date = dateAt(event->pos());
-    m_validDateClicked = false;
-    if (date == m->date() && !style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
-        emit editingFinished();
+    // One notch (15 degrees) turns one month; rolling away from the user goes back.
+    const int months = event->angleDelta().y() / 8 / 15;
+    if (calendarModel() && currentIndex().isValid())
+        emit showDate(currentDate().addMonths(-months));
 }
 
 void RVNCalendarView::mousePressEvent(QMouseEvent *event)
@@ -116,14 +109,12 @@ void RVNCalendarView::mousePressEvent(QMouseEvent *event)
     }
     if (m_readOnly || event->button() != Qt::LeftButton)
         return;
-    const QDate date = dateAt(event->pos());
-    if (date.isValid()) {
-        m_validDateClicked = true;
-        makeCurrent(date);
-    } else {
-        m_validDateClicked = false;
+    const QDate date = pickableDateAt(event->pos());
+    m_validDateClicked = date.isValid();
+    if (m_validDateClicked)
+        markCurrent(date);
+    else
         event->ignore();
-    }
 }
 
 void RVNCalendarView::mouseMoveEvent(QMouseEvent *event)
@@ -138,9 +129,9 @@ void RVNCalendarView::mouseMoveEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const QDate date = dateAt(event->pos());
+    const QDate date = pickableDateAt(event->pos());
     if (date.isValid())
-        makeCurrent(date);
+        markCurrent(date);
 }
 
 void RVNCalendarView::mouseReleaseEvent(QMouseEvent *event)
@@ -149,18 +140,32 @@ void RVNCalendarView::mouseReleaseEvent(QMouseEvent *event)
         QTableView::mouseReleaseEvent(event);
         return;
     }
-    if (event->button() != Qt::LeftButton || m_readOnly)
+    if (m_readOnly || event->button() != Qt::LeftButton)
         return;
     if (!m_validDateClicked) {
         event->ignore();
         return;
     }
-    const QDate date = dateAt(event->pos());
-    if (date.isValid()) {
-        emit changeDate(date, true);
-        emit clicked(date);
-        if (style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
-            emit editingFinished();
-    }
     m_validDateClicked = false;
+    const QDate date = pickableDateAt(event->pos());
+    if (!date.isValid())
+        return;
+    emit changeDate(date, true);
+    emit clicked(date);
+    if (activatesOnSingleClick())
+        emit editingFinished();
+}
+
+void RVNCalendarView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!calendarModel()) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (m_readOnly)
+        return;
+    m_validDateClicked = false;
+    // A double click on the selected date confirms it, where one click does not already.
+    if (pickableDateAt(event->pos()) == calendarModel()->date() && !activatesOnSingleClick())
+        emit editingFinished();
 }

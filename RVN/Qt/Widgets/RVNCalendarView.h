@@ -1,5 +1,5 @@
-// The table view of RVNCalendarWidget's grid: turns keys, the wheel and the mouse into date
-// requests instead of moving its own cursor.
+// The table view of RVNCalendarWidget's grid. It never moves its own cursor: keys, the wheel
+// and the mouse become requests for dates, which the calendar carries out.
 #pragma once
 
 #include <QDate>
@@ -14,12 +14,15 @@ class RVNCalendarView : public QTableView
 public:
     explicit RVNCalendarView(QWidget *parent = nullptr);
 
-    // While set (selection mode NoSelection) keys, cursor moves and mouse buttons do nothing.
+    // While set (the calendar's selection mode NoSelection) keys, cursor moves and mouse
+    // buttons do nothing; the wheel still turns the page.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
 
 Q_SIGNALS:
+    // The page of date should be shown.
     void showDate(const QDate &date);
+    // date should be selected (and its page shown when changeMonth is set).
     void changeDate(const QDate &date, bool changeMonth);
     void clicked(const QDate &date);
     void editingFinished();
@@ -34,11 +37,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Null while the view shows some other model; it then behaves as a plain table view.
     RVNCalendarModel *calendarModel() const;
-    // The date under the mouse when it lies inside the range; invalid otherwise.
-    QDate dateAt(const QPoint &pos) const;
-    void makeCurrent(const QDate &date);
+    QDate currentDate() const;
+    // The date under pos when it can be picked (inside the range); invalid otherwise.
+    QDate pickableDateAt(const QPoint &pos) const;
+    void markCurrent(const QDate &date);
+    // The date a cursor key asks for, seen from from; false for moves the grid ignores.
+    static bool dateForMove(CursorAction action, const QDate &from, bool rightToLeft, QDate *to);
+    bool activatesOnSingleClick() const;
 
     bool m_readOnly = false;
+    // A left press landed on a pickable date; the release there picks the date under it.
     bool m_validDateClicked = false;
 };

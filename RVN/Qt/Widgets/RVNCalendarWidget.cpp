@@ -30,9 +30,15 @@ static void initCalendarResources()
 namespace {
 
 const QString styleSheetPath = QStringLiteral(":/qsses/RVNDateTimeEditEx.qss");
+constexpr int calendarWidth = 251;
 // Years the year spin box accepts; others keep the shown year.
 constexpr int firstEditableYear = 1752;
 constexpr int lastEditableYear = 7999;
+
+QString monthItemText(int month)
+{
+    return QString::number(month) + QStringLiteral("月");
+}
 
 QTextCharFormat colourFormat(const QColor &text, const QColor &background)
 {
@@ -42,60 +48,99 @@ QTextCharFormat colourFormat(const QColor &text, const QColor &background)
     return format;
 }
 
+QHBoxLayout *tightRow(QWidget *owner)
+{
+    auto *row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
 } // namespace
 
-// --- private part ---------------------------------------------------------------------------
+// --- building --------------------------------------------------------------------------------
+
+void RVNCalendarWidgetPrivate::createGrid(const QDate &date)
+{
+    model = new RVNCalendarModel(date, q);
+    QTextCharFormat red;
+    red.setForeground(QBrush(Qt::red));
+    model->setDayFormat(Qt::Saturday, red);
+    model->setDayFormat(Qt::Sunday, red);
+
+    view = new RVNCalendarView(q);
+    view->setObjectName(QStringLiteral("qt_calendar_calendarview"));
+    view->setModel(model);
+    model->setView(view);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()}) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        header->setSectionsClickable(false);
+    }
+    selection = view->selectionModel();
+}
 
 void RVNCalendarWidgetPrivate::buildNavigationBar()
 {
     navBarBackground = new QWidget(q);
-    navBarBackground->setProperty("RVNNavBackground", true);
-    navBarBackground->setFixedSize(251, 28);
     navBarBackground->setObjectName(QStringLiteral("qt_calendar_navigationbar"));
+    navBarBackground->setProperty("RVNNavBackground", true);
+    navBarBackground->setFixedSize(calendarWidth, 28);
     navBarBackground->setAutoFillBackground(true);
     navBarBackground->setBackgroundRole(QPalette::Highlight);
 
     prevMonth = new QPushButton(navBarBackground);
+    prevMonth->setObjectName(QStringLiteral("qt_calendar_prevmonth"));
     nextMonth = new QPushButton(navBarBackground);
-    for (QPushButton *b : {prevMonth, nextMonth}) {
-        b->setFlat(true);
-        b->setAutoRepeat(true);
+    nextMonth->setObjectName(QStringLiteral("qt_calendar_nextmonth"));
+    for (QPushButton *arrow : {prevMonth, nextMonth}) {
+        arrow->setFlat(true);
+        arrow->setAutoRepeat(true);
+        arrow->setFocusPolicy(Qt::NoFocus);
     }
     refreshArrowIcons();
 
     monthCombo = new QComboBox(navBarBackground);
+    monthCombo->setObjectName(QStringLiteral("qt_calendar_monthComboBox"));
+    monthCombo->setProperty("RVNMonthComboBox", true);
     monthCombo->setView(new QListView(monthCombo));
     monthCombo->setFixedSize(46, 20);
     monthCombo->view()->setFixedHeight(226);
+    monthCombo->setFocusPolicy(Qt::NoFocus);
     for (int month = 1; month <= 12; ++month)
-        monthCombo->addItem(QString::number(month) + QStringLiteral("月"));
+        monthCombo->addItem(monthItemText(month));
 
-    yearButton = new RVNCalToolButton(navBarBackground);
-    yearButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
-    yearButton->setAutoRaise(true);
-    yearEdit = new QSpinBox(navBarBackground);
-    yearEdit->setFrame(false);
-    yearEdit->setFixedSize(48, 20);
-    yearEdit->setMinimum(model->minimumDate().year());
-    yearEdit->setMaximum(model->maximumDate().year());
-    yearEdit->hide();
-    yearText = new QLabel(QStringLiteral("年"), navBarBackground);
-    yearButton->setProperty("RVNYearToolBtn", true);
-    yearEdit->setProperty("RVNYearSpinBox", true);
-    monthCombo->setProperty("RVNMonthComboBox", true);
     QFont bold = q->font();
     bold.setWeight(75);
+    yearButton = new RVNCalToolButton(navBarBackground);
+    yearButton->setObjectName(QStringLiteral("qt_calendar_yearbutton"));
+    yearButton->setProperty("RVNYearToolBtn", true);
+    yearButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    yearButton->setAutoRaise(true);
     yearButton->setFont(bold);
+    yearButton->setFocusPolicy(Qt::NoFocus);
+
+    yearEdit = new QSpinBox(navBarBackground);
+    yearEdit->setObjectName(QStringLiteral("qt_calendar_yearedit"));
+    yearEdit->setProperty("RVNYearSpinBox", true);
+    yearEdit->setFrame(false);
+    yearEdit->setFixedSize(48, 20);
+    yearEdit->setRange(model->minimumDate().year(), model->maximumDate().year());
+    yearEdit->setFocusPolicy(Qt::StrongFocus);
+    yearEdit->hide();
+
+    yearText = new QLabel(QStringLiteral("年"), navBarBackground);
+    yearText->setObjectName(QStringLiteral("qt_calendar_yearText"));
     yearText->setFont(bold);
+    yearText->setFocusPolicy(Qt::NoFocus);
     spaceHolder = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 
     closeButton = new QPushButton(navBarBackground);
     closeButton->setStyleSheet(QStringLiteral("QPushButton{border-image: url(://res/Icons/user_closeon.png)}"));
     closeButton->setFixedSize(30, 30);
 
-    auto *bar = new QHBoxLayout(navBarBackground);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(0);
+    QHBoxLayout *bar = tightRow(navBarBackground);
     bar->addWidget(prevMonth);
     bar->addStretch();
     bar->addWidget(yearButton);
@@ -106,18 +151,7 @@ void RVNCalendarWidgetPrivate::buildNavigationBar()
     bar->addWidget(nextMonth);
     bar->addWidget(closeButton);
 
-    yearEdit->setFocusPolicy(Qt::StrongFocus);
-    for (QWidget *w : std::initializer_list<QWidget *> {prevMonth, nextMonth, yearButton, monthCombo, yearText})
-        w->setFocusPolicy(Qt::NoFocus);
-    prevMonth->setObjectName(QStringLiteral("qt_calendar_prevmonth"));
-    nextMonth->setObjectName(QStringLiteral("qt_calendar_nextmonth"));
-    monthCombo->setObjectName(QStringLiteral("qt_calendar_monthComboBox"));
-    yearButton->setObjectName(QStringLiteral("qt_calendar_yearbutton"));
-    yearEdit->setObjectName(QStringLiteral("qt_calendar_yearedit"));
-    yearText->setObjectName(QStringLiteral("qt_calendar_yearText"));
-
-    const QDate date = model->date();
-    showPage(date.year(), date.month());
+    showPage(model->date().year(), model->date().month());
 }
 
 QWidget *RVNCalendarWidgetPrivate::buildWeekdayHead()
@@ -125,27 +159,67 @@ QWidget *RVNCalendarWidgetPrivate::buildWeekdayHead()
     auto *head = new QWidget(q);
     head->setProperty("RVNCalendarHead", true);
     head->setFixedSize(226, 28);
-    auto *layout = new QHBoxLayout(head);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *row = tightRow(head);
 
-    // One character per weekday, in the order of the locale's week.
-    QString labels;
-    switch (q->locale().firstDayOfWeek()) {
-    case Qt::Sunday: labels = QStringLiteral("日一二三四五六"); break;
-    case Qt::Monday: labels = QStringLiteral("一二三四五六日"); break;
-    default: break;
-    }
-    for (const QChar label : qAsConst(labels)) {
-        auto *button = new QPushButton(QString(label), head);
-        button->setEnabled(false);
-        button->setProperty("RVNHeadBtn", true);
-        button->setFixedSize(33, 30);
-        button->setFlat(true);
-        layout->addWidget(button);
+    // One character per weekday in the order of the locale's week; only weeks starting on
+    // Sunday or Monday have a head.
+    QString names;
+    if (q->locale().firstDayOfWeek() == Qt::Sunday)
+        names = QStringLiteral("日一二三四五六");
+    else if (q->locale().firstDayOfWeek() == Qt::Monday)
+        names = QStringLiteral("一二三四五六日");
+    for (const QChar name : qAsConst(names)) {
+        auto *label = new QPushButton(QString(name), head);
+        label->setProperty("RVNHeadBtn", true);
+        label->setEnabled(false);
+        label->setFlat(true);
+        label->setFixedSize(33, 30);
+        row->addWidget(label);
     }
     return head;
 }
+
+void RVNCalendarWidgetPrivate::assembleBody()
+{
+    auto *column = new QVBoxLayout(q);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(navBarBackground);
+
+    // A light-blue frame around a white, rounded body holding the weekday head and the grid.
+    auto *frame = new QWidget(q);
+    frame->setProperty("RVNCalendarWidget", true);
+    frame->setFixedSize(calendarWidth, 236);
+    auto *body = new QWidget(q);
+    body->setProperty("RVNCalendarBody", true);
+    body->setFixedSize(245, 233);
+    tightRow(frame)->addWidget(body);
+
+    auto *content = new QVBoxLayout(body);
+    content->setContentsMargins(8, 0, 8, 8);
+    weekdayHead = buildWeekdayHead();
+    content->addWidget(weekdayHead);
+    content->addWidget(view);
+    column->addWidget(frame);
+}
+
+void RVNCalendarWidgetPrivate::connectParts()
+{
+    using W = RVNCalendarWidget;
+    QObject::connect(view, &RVNCalendarView::showDate, q, &W::_q_slotShowDate);
+    QObject::connect(view, &RVNCalendarView::changeDate, q, qOverload<const QDate &, bool>(&W::_q_slotChangeDate));
+    QObject::connect(view, &RVNCalendarView::changeDate, q, &W::_q_slotPassDateToEdit);
+    QObject::connect(view, &RVNCalendarView::clicked, q, &W::clicked);
+    QObject::connect(view, &RVNCalendarView::editingFinished, q, &W::_q_editingFinished);
+    QObject::connect(prevMonth, &QPushButton::clicked, q, &W::_q_prevMonthClicked);
+    QObject::connect(nextMonth, &QPushButton::clicked, q, &W::_q_nextMonthClicked);
+    QObject::connect(yearButton, &QToolButton::clicked, q, &W::_q_yearClicked);
+    QObject::connect(monthCombo, qOverload<int>(&QComboBox::activated), q, &W::_q_monthChanged);
+    QObject::connect(yearEdit, &QSpinBox::editingFinished, q, &W::_q_yearEditingFinished);
+    QObject::connect(closeButton, &QPushButton::clicked, q, &QWidget::close);
+}
+
+// --- pages, current cell and selection -------------------------------------------------------
 
 void RVNCalendarWidgetPrivate::showPage(int year, int month)
 {
@@ -154,27 +228,27 @@ void RVNCalendarWidgetPrivate::showPage(int year, int month)
     model->showMonth(year, month);
     refreshNavigationBar();
     emit q->currentPageChanged(year, month);
-    view->updateGeometry();
-    cachedSizeHint = QSize();
+    sizeHintChanged();
     refreshSelection();
     refreshMonthArrows();
 }
 
 void RVNCalendarWidgetPrivate::refreshNavigationBar()
 {
+    const int year = model->shownYear();
     monthCombo->setCurrentIndex(model->shownMonth() - 1);
-    yearButton->setText(QString::number(model->shownYear()));
-    yearEdit->setValue(model->shownYear());
+    yearButton->setText(QString::number(year));
+    yearEdit->setValue(year);
 }
 
 void RVNCalendarWidgetPrivate::refreshMonthArrows()
 {
-    const QDate min = model->minimumDate();
-    const QDate max = model->maximumDate();
-    const int year = model->shownYear();
-    const int month = model->shownMonth();
-    prevMonth->setEnabled(!(year == min.year() && month == min.month()));
-    nextMonth->setEnabled(!(year == max.year() && month == max.month()));
+    // The arrows stop at the months of the range's ends; the month list keeps every month.
+    const QDate shown(model->shownYear(), model->shownMonth(), 1);
+    const auto sameMonth
+        = [&shown](const QDate &date) { return date.year() == shown.year() && date.month() == shown.month(); };
+    prevMonth->setEnabled(!sameMonth(model->minimumDate()));
+    nextMonth->setEnabled(!sameMonth(model->maximumDate()));
 }
 
 void RVNCalendarWidgetPrivate::refreshArrowIcons()
@@ -186,18 +260,21 @@ void RVNCalendarWidgetPrivate::refreshArrowIcons()
 
 void RVNCalendarWidgetPrivate::refreshSelection()
 {
-    int row = -1;
-    int column = -1;
+    int row;
+    int column;
     model->dateCell(model->date(), &row, &column);
     selection->clear();
-    if (row != -1 && column != -1)
+    if (row >= 0 && column >= 0)
         selection->setCurrentIndex(model->index(row, column), QItemSelectionModel::SelectCurrent);
 }
 
-QDate RVNCalendarWidgetPrivate::currentCellDate() const
+void RVNCalendarWidgetPrivate::markCurrent(const QDate &date)
 {
-    const QModelIndex index = view->currentIndex();
-    return model->cellDate(index.row(), index.column());
+    int row;
+    int column;
+    model->dateCell(date, &row, &column);
+    if (row >= 0 && column >= 0)
+        selection->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
 void RVNCalendarWidgetPrivate::moveToDate(const QDate &date)
@@ -206,17 +283,36 @@ void RVNCalendarWidgetPrivate::moveToDate(const QDate &date)
         return;
     const QDate target = qBound(model->minimumDate(), date, model->maximumDate());
     showPage(target.year(), target.month());
-    int row = -1;
-    int column = -1;
-    model->dateCell(target, &row, &column);
-    if (row != -1 && column != -1)
-        selection->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
+    markCurrent(target);
 }
 
-void RVNCalendarWidgetPrivate::setNavigatorEnabled(bool enable)
+QDate RVNCalendarWidgetPrivate::currentCellDate() const
 {
-    const bool enabled = navigator->widget() != nullptr;
-    if (enable == enabled)
+    const QModelIndex current = view->currentIndex();
+    return model->cellDate(current.row(), current.column());
+}
+
+void RVNCalendarWidgetPrivate::selectionMoved()
+{
+    refreshSelection();
+    navigator->setDate(model->date());
+    emit q->selectionChanged();
+}
+
+void RVNCalendarWidgetPrivate::rangeChanged(const QDate &before)
+{
+    yearEdit->setRange(model->minimumDate().year(), model->maximumDate().year());
+    refreshMonthArrows();
+    const QDate date = model->date();
+    if (date == before)
+        return;
+    showPage(date.year(), date.month());
+    selectionMoved();
+}
+
+void RVNCalendarWidgetPrivate::setTypingEnabled(bool enable)
+{
+    if (enable == (navigator->widget() != nullptr))
         return;
     if (enable) {
         navigator->setWidget(q);
@@ -232,12 +328,112 @@ void RVNCalendarWidgetPrivate::setNavigatorEnabled(bool enable)
     }
 }
 
-void RVNCalendarWidgetPrivate::paintCell(QPainter *painter, const QRect &rect, const QDate &date) const
+// --- year editing ----------------------------------------------------------------------------
+
+void RVNCalendarWidgetPrivate::beginYearEdit()
 {
-    q->paintCell(painter, rect, date);
+    // The spin box covers the year button, a little lower and further left; the spacer keeps
+    // the button's room in the bar and the label "年" follows the spin box.
+    const QRect button = yearButton->geometry();
+    spaceHolder->changeSize(button.width(), 0);
+    yearButton->hide();
+    oldFocusPolicy = q->focusPolicy();
+    q->setFocusPolicy(Qt::NoFocus);
+    yearEdit->setGeometry(button.x() - 10, button.y() + 4, yearEdit->sizeHint().width(), button.height());
+    yearEdit->show();
+    // Any press elsewhere in the window ends the editing (see pressOutsideYearEdit).
+    qApp->installEventFilter(q);
+    yearEdit->raise();
+    yearEdit->selectAll();
+    yearEdit->setFocus(Qt::MouseFocusReason);
+    const QRect edit = yearEdit->geometry();
+    yearText->setGeometry(edit.right() + 1, edit.y() - 4, yearText->sizeHint().width(), yearText->height());
 }
 
-// --- widget ---------------------------------------------------------------------------------
+void RVNCalendarWidgetPrivate::endYearEdit()
+{
+    bool isNumber = false;
+    int year = yearEdit->text().toInt(&isNumber, 10);
+    if (!isNumber || year < firstEditableYear || year > lastEditableYear)
+        year = model->shownYear();
+    yearEdit->setValue(year);
+    yearButton->setText(QString::number(year));
+    yearEdit->hide();
+    q->setFocusPolicy(oldFocusPolicy);
+    qApp->removeEventFilter(q);
+    spaceHolder->changeSize(0, 0);
+    yearButton->show();
+    const QDate current = currentCellDate();
+    moveToDate(current.addYears(year - current.year()));
+    q->setFocus();
+}
+
+bool RVNCalendarWidgetPrivate::pressOutsideYearEdit(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress || !yearEdit->hasFocus())
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *window = q->window();
+    if (!widget || widget->window() != window)
+        return false;
+    const QPoint press = widget->mapTo(window, static_cast<QMouseEvent *>(event)->pos());
+    const QRect edit(yearEdit->mapTo(window, QPoint(0, 0)), yearEdit->size());
+    return !edit.contains(press);
+}
+
+// --- size hint -------------------------------------------------------------------------------
+
+QSize RVNCalendarWidgetPrivate::cellSizeHint() const
+{
+    // Every text a cell may show fits, with the focus frame's margin on both sides.
+    const int margin = 2 * (q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QSize cell(0, 0);
+    const auto fit = [&cell, margin](const QFont &font, const QString &text, bool height) {
+        const QFontMetrics metrics(font);
+        cell.setWidth(qMax(cell.width(), metrics.horizontalAdvance(text) + margin));
+        if (height)
+            cell.setHeight(qMax(cell.height(), metrics.height()));
+    };
+    if (model->firstRow() == 1) {
+        for (int column = model->firstColumn(); column < model->columnCount(); ++column)
+            fit(model->cellFormat(0, column).font(), model->data(model->index(0, column), Qt::DisplayRole).toString(),
+                true);
+    }
+    if (model->weekNumbersShown()) {
+        const QFont font = model->cellFormat(model->firstRow(), 0).font();
+        for (int week = 1; week <= 52; ++week)
+            fit(font, QString::number(week), false);
+    }
+    const QFont dayFont = model->cellFormat(1, 1).font();
+    for (int number = 1; number <= 53; ++number)
+        fit(dayFont, QString::number(number), true);
+
+    // The grid line, and one pixel more across; never below the headers' smallest section.
+    if (view->showGrid())
+        cell += QSize(1, 1);
+    cell.rwidth() += 1;
+    return cell.expandedTo(
+        QSize(view->horizontalHeader()->minimumSectionSize(), view->verticalHeader()->minimumSectionSize()));
+}
+
+QSize RVNCalendarWidgetPrivate::navigationBarSizeHint() const
+{
+    const QFontMetrics monthMetrics(monthCombo->font());
+    int monthWidth = 0;
+    for (int month = 1; month <= 11; ++month)
+        monthWidth = qMax(monthWidth, monthMetrics.boundingRect(monthItemText(month)).width());
+    const int yearWidth = QFontMetrics(yearButton->font()).boundingRect(QStringLiteral("5555")).width();
+    const int arrows = prevMonth->sizeHint().width() + nextMonth->sizeHint().width();
+    return QSize(arrows + monthWidth + yearWidth, navBarBackground->sizeHint().height());
+}
+
+void RVNCalendarWidgetPrivate::sizeHintChanged()
+{
+    cachedSizeHint = QSize();
+    view->updateGeometry();
+}
+
+// --- widget ----------------------------------------------------------------------------------
 
 RVNCalendarWidget::RVNCalendarWidget(const QDateTime &dateTime, QWidget *parent)
     : QWidget(parent)
@@ -246,32 +442,16 @@ RVNCalendarWidget::RVNCalendarWidget(const QDateTime &dateTime, QWidget *parent)
     ensureRVNWidgetsResources();
     initCalendarResources();
     d->dateTime = dateTime;
-    setFixedSize(251, 266);
+    setFixedSize(calendarWidth, 266);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
 
-    d->model = new RVNCalendarModel(dateTime.date(), this);
-    QTextCharFormat red;
-    red.setForeground(QBrush(Qt::red));
-    d->model->setDayFormat(Qt::Saturday, red);
-    d->model->setDayFormat(Qt::Sunday, red);
-    d->view = new RVNCalendarView(this);
-    d->view->setObjectName(QStringLiteral("qt_calendar_calendarview"));
-    d->view->setModel(d->model);
-    d->model->setView(d->view);
-    d->view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    d->view->setSelectionMode(QAbstractItemView::SingleSelection);
-    d->view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    d->view->horizontalHeader()->setSectionsClickable(false);
-    d->view->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    d->view->verticalHeader()->setSectionsClickable(false);
-    d->selection = d->view->selectionModel();
-
+    d->createGrid(dateTime.date());
     d->buildNavigationBar();
     d->view->setFrameStyle(QFrame::NoFrame);
-    d->delegate = new RVNCalendarDelegate(d.get(), this);
+    d->delegate = new RVNCalendarDelegate(
+        d->model, [this](QPainter *painter, const QRect &rect, const QDate &date) { paintCell(painter, rect, date); },
+        this);
     d->view->setItemDelegate(d->delegate);
     d->refreshSelection();
     d->refreshNavigationBar();
@@ -279,35 +459,20 @@ RVNCalendarWidget::RVNCalendarWidget(const QDateTime &dateTime, QWidget *parent)
     setFocusProxy(d->view);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
+    // Six weeks of seven days, without week numbers or weekday names.
     setGridVisible(true);
     setVerticalHeaderFormat(NoVerticalHeader);
     setHorizontalHeaderFormat(NoHorizontalHeader);
 
     setWeekdayColors(QColor(QStringLiteral("#585858")), QColor(QStringLiteral("#fbfbfb")));
     setWeekendColors(QColor(QStringLiteral("#585858")), QColor(QStringLiteral("#efefef")));
-
+    // Shows only if a header row or column is switched on again.
     QTextCharFormat header;
     header.setFontWeight(75);
     header.setForeground(QBrush(QColor(QStringLiteral("#000000")), Qt::SolidPattern));
     d->model->setHeaderFormat(header);
 
-    layout->setSpacing(0);
-    layout->addWidget(d->navBarBackground);
-    auto *frame = new QWidget(this);
-    frame->setProperty("RVNCalendarWidget", true);
-    frame->setFixedSize(251, 236);
-    auto *frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget(this);
-    body->setProperty("RVNCalendarBody", true);
-    body->setFixedSize(245, 233);
-    frameLayout->addWidget(body);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(8, 0, 8, 8);
-    d->weekdayHead = d->buildWeekdayHead();
-    bodyLayout->addWidget(d->weekdayHead);
-    bodyLayout->addWidget(d->view);
-    layout->addWidget(frame);
+    d->assembleBody();
 
     d->navigator = new RVNCalendarTextNavigator(this);
     // Typing starts from the calendar's date, not from today's.
@@ -315,20 +480,7 @@ RVNCalendarWidget::RVNCalendarWidget(const QDateTime &dateTime, QWidget *parent)
     setDateEditEnabled(true);
 
     setSelectedDate(dateTime.date());
-
-    connect(d->view, &RVNCalendarView::showDate, this, &RVNCalendarWidget::_q_slotShowDate);
-    connect(d->view, &RVNCalendarView::changeDate, this,
-        qOverload<const QDate &, bool>(&RVNCalendarWidget::_q_slotChangeDate));
-    connect(d->view, &RVNCalendarView::changeDate, this, &RVNCalendarWidget::_q_slotPassDateToEdit);
-    connect(d->view, &RVNCalendarView::clicked, this, &RVNCalendarWidget::clicked);
-    connect(d->view, &RVNCalendarView::editingFinished, this, &RVNCalendarWidget::_q_editingFinished);
-    connect(d->prevMonth, &QPushButton::clicked, this, &RVNCalendarWidget::_q_prevMonthClicked);
-    connect(d->nextMonth, &QPushButton::clicked, this, &RVNCalendarWidget::_q_nextMonthClicked);
-    connect(d->yearButton, &QToolButton::clicked, this, &RVNCalendarWidget::_q_yearClicked);
-    connect(d->monthCombo, qOverload<int>(&QComboBox::activated), this, &RVNCalendarWidget::_q_monthChanged);
-    connect(d->yearEdit, &QSpinBox::editingFinished, this, &RVNCalendarWidget::_q_yearEditingFinished);
-    connect(d->closeButton, &QPushButton::clicked, this, &QWidget::close);
-
+    d->connectParts();
     loadStyleSheet(this, styleSheetPath);
 }
 
@@ -346,59 +498,13 @@ QSize RVNCalendarWidget::sizeHint() const
 QSize RVNCalendarWidget::minimumSizeHint() const
 {
     ensurePolished();
-    if (d->cachedSizeHint.isValid())
-        return d->cachedSizeHint;
-
-    int rows = 7;
-    int cols = 8;
-    const int marginH = (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) * 2;
-    int w = 0;
-    int h = 0;
-    int start = 1;
-    const int end = 53;
-    if (horizontalHeaderFormat() == NoHorizontalHeader) {
-        --rows;
-    } else {
-        for (int i = 1; i <= 7; ++i) {
-            const QFontMetrics fm(d->model->cellFormat(0, i).font());
-            w = qMax(
-                w, fm.horizontalAdvance(d->model->data(d->model->index(0, i), Qt::DisplayRole).toString()) + marginH);
-            h = qMax(h, fm.height());
-        }
+    if (!d->cachedSizeHint.isValid()) {
+        const QSize cell = d->cellSizeHint();
+        const QSize bar = d->navBarVisible ? d->navigationBarSizeHint() : QSize(0, 0);
+        const int rows = d->model->rowCount();
+        const int columns = d->model->columnCount();
+        d->cachedSizeHint = QSize(qMax(columns * cell.width(), bar.width()), rows * cell.height() + bar.height());
     }
-    if (verticalHeaderFormat() == NoVerticalHeader) {
-        --cols;
-    } else {
-        const QFontMetrics fm(d->model->cellFormat(1, 0).font());
-        for (int i = 1; i <= 52; ++i)
-            w = qMax(w, fm.horizontalAdvance(QString::number(i)) + marginH);
-    }
-    const QFontMetrics fm(d->model->cellFormat(1, 1).font());
-    for (int i = start; i <= end; ++i) {
-        w = qMax(w, fm.horizontalAdvance(QString::number(i)) + marginH);
-        h = qMax(h, fm.height());
-    }
-    if (d->view->showGrid()) {
-        ++w;
-        ++h;
-    }
-    w += 1;
-    h = qMax(h, d->view->verticalHeader()->minimumSectionSize());
-    w = qMax(w, d->view->horizontalHeader()->minimumSectionSize());
-
-    QSize headerSize(0, 0);
-    if (d->navBarVisible) {
-        int headerH = d->navBarBackground->sizeHint().height();
-        int headerW = d->prevMonth->sizeHint().width() + d->nextMonth->sizeHint().width();
-        const QFontMetrics fmMonth(d->monthCombo->font());
-        int monthW = 0;
-        for (int i = 1; i < 12; ++i)
-            monthW = qMax(monthW, fmMonth.boundingRect(QString::number(i) + QStringLiteral("月")).width());
-        const QFontMetrics fmYear(d->yearButton->font());
-        headerW += monthW + fmYear.boundingRect(QStringLiteral("5555")).width();
-        headerSize = QSize(headerW, headerH);
-    }
-    d->cachedSizeHint = QSize(qMax(cols * w, headerSize.width()), rows * h + headerSize.height());
     return d->cachedSizeHint;
 }
 
@@ -429,20 +535,11 @@ QDate RVNCalendarWidget::minimumDate() const
 
 void RVNCalendarWidget::setMinimumDate(const QDate &date)
 {
-    if (!date.isValid() || d->model->minimumDate() == date)
+    if (!date.isValid() || date == d->model->minimumDate())
         return;
-    const QDate oldDate = d->model->date();
+    const QDate before = d->model->date();
     d->model->setMinimumDate(date);
-    d->yearEdit->setMinimum(d->model->minimumDate().year());
-    d->yearEdit->setMaximum(d->model->maximumDate().year());
-    d->refreshMonthArrows();
-    const QDate newDate = d->model->date();
-    if (oldDate != newDate) {
-        d->refreshSelection();
-        d->showPage(newDate.year(), newDate.month());
-        d->navigator->setDate(newDate);
-        emit selectionChanged();
-    }
+    d->rangeChanged(before);
 }
 
 QDate RVNCalendarWidget::maximumDate() const
@@ -452,40 +549,22 @@ QDate RVNCalendarWidget::maximumDate() const
 
 void RVNCalendarWidget::setMaximumDate(const QDate &date)
 {
-    if (!date.isValid() || d->model->maximumDate() == date)
+    if (!date.isValid() || date == d->model->maximumDate())
         return;
-    const QDate oldDate = d->model->date();
+    const QDate before = d->model->date();
     d->model->setMaximumDate(date);
-    d->yearEdit->setMinimum(d->model->minimumDate().year());
-    d->yearEdit->setMaximum(d->model->maximumDate().year());
-    d->refreshMonthArrows();
-    const QDate newDate = d->model->date();
-    if (oldDate != newDate) {
-        d->refreshSelection();
-        d->showPage(newDate.year(), newDate.month());
-        d->navigator->setDate(newDate);
-        emit selectionChanged();
-    }
+    d->rangeChanged(before);
 }
 
 void RVNCalendarWidget::setDateRange(const QDate &min, const QDate &max)
 {
-    if (d->model->minimumDate() == min && d->model->maximumDate() == max)
-        return;
     if (!min.isValid() || !max.isValid())
         return;
-    const QDate oldDate = d->model->date();
+    if (min == d->model->minimumDate() && max == d->model->maximumDate())
+        return;
+    const QDate before = d->model->date();
     d->model->setRange(min, max);
-    d->yearEdit->setMinimum(d->model->minimumDate().year());
-    d->yearEdit->setMaximum(d->model->maximumDate().year());
-    d->refreshMonthArrows();
-    const QDate newDate = d->model->date();
-    if (oldDate != newDate) {
-        d->refreshSelection();
-        d->showPage(newDate.year(), newDate.month());
-        d->navigator->setDate(newDate);
-        emit selectionChanged();
-    }
+    d->rangeChanged(before);
 }
 
 Qt::DayOfWeek RVNCalendarWidget::firstDayOfWeek() const
@@ -496,8 +575,7 @@ Qt::DayOfWeek RVNCalendarWidget::firstDayOfWeek() const
 void RVNCalendarWidget::setFirstDayOfWeek(Qt::DayOfWeek dayOfWeek)
 {
     d->model->setFirstColumnDay(dayOfWeek);
-    d->cachedSizeHint = QSize();
-    d->view->updateGeometry();
+    d->sizeHintChanged();
     d->refreshSelection();
 }
 
@@ -509,8 +587,7 @@ bool RVNCalendarWidget::isGridVisible() const
 void RVNCalendarWidget::setGridVisible(bool show)
 {
     d->view->setShowGrid(show);
-    d->cachedSizeHint = QSize();
-    d->view->updateGeometry();
+    d->sizeHintChanged();
 }
 
 RVNCalendarWidget::SelectionMode RVNCalendarWidget::selectionMode() const
@@ -521,7 +598,7 @@ RVNCalendarWidget::SelectionMode RVNCalendarWidget::selectionMode() const
 void RVNCalendarWidget::setSelectionMode(SelectionMode mode)
 {
     d->view->setReadOnly(mode == NoSelection);
-    d->setNavigatorEnabled(isDateEditEnabled() && mode != NoSelection);
+    d->setTypingEnabled(d->dateEditEnabled && mode != NoSelection);
     d->refreshSelection();
 }
 
@@ -532,11 +609,11 @@ RVNCalendarWidget::HorizontalHeaderFormat RVNCalendarWidget::horizontalHeaderFor
 
 void RVNCalendarWidget::setHorizontalHeaderFormat(HorizontalHeaderFormat format)
 {
-    if (d->model->horizontalHeaderFormat() == RVNCalendarModel::HeaderFormat(format))
+    const auto modelFormat = RVNCalendarModel::HeaderFormat(format);
+    if (d->model->horizontalHeaderFormat() == modelFormat)
         return;
-    d->model->setHorizontalHeaderFormat(RVNCalendarModel::HeaderFormat(format));
-    d->cachedSizeHint = QSize();
-    d->view->updateGeometry();
+    d->model->setHorizontalHeaderFormat(modelFormat);
+    d->sizeHintChanged();
     d->refreshSelection();
 }
 
@@ -548,8 +625,7 @@ RVNCalendarWidget::VerticalHeaderFormat RVNCalendarWidget::verticalHeaderFormat(
 void RVNCalendarWidget::setVerticalHeaderFormat(VerticalHeaderFormat format)
 {
     d->model->setWeekNumbersShown(format == ISOWeekNumbers);
-    d->cachedSizeHint = QSize();
-    d->view->updateGeometry();
+    d->sizeHintChanged();
     d->refreshSelection();
 }
 
@@ -576,7 +652,7 @@ void RVNCalendarWidget::setDateEditEnabled(bool enable)
     if (d->dateEditEnabled == enable)
         return;
     d->dateEditEnabled = enable;
-    d->setNavigatorEnabled(enable && selectionMode() != NoSelection);
+    d->setTypingEnabled(enable && selectionMode() != NoSelection);
 }
 
 int RVNCalendarWidget::dateEditAcceptDelay() const
@@ -600,8 +676,8 @@ void RVNCalendarWidget::setWeekdayColors(const QColor &text, const QColor &backg
 void RVNCalendarWidget::setWeekendColors(const QColor &text, const QColor &background)
 {
     const QTextCharFormat format = colourFormat(text, background);
-    d->model->setDayFormat(Qt::Saturday, format);
-    d->model->setDayFormat(Qt::Sunday, format);
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        d->model->setDayFormat(day, format);
     d->view->viewport()->update();
 }
 
@@ -609,26 +685,23 @@ void RVNCalendarWidget::setSelectedDate(const QDate &date)
 {
     if (!date.isValid())
         return;
-    if (d->model->date() == date && date == d->currentCellDate())
+    // Selected and current already: nothing to move.
+    if (date == d->model->date() && date == d->currentCellDate())
         return;
     d->model->setDate(date);
-    d->refreshSelection();
-    const QDate newDate = d->model->date();
-    d->showPage(newDate.year(), newDate.month());
-    d->navigator->setDate(newDate);
-    emit selectionChanged();
+    const QDate selected = d->model->date();
+    d->showPage(selected.year(), selected.month());
+    d->selectionMoved();
 }
 
 void RVNCalendarWidget::setCurrentPage(int year, int month)
 {
+    // The current day of the month stays, as far as the new month has it.
     const QDate current = d->currentCellDate();
-    const int day = qMin(current.isValid() ? current.day() : 1, QDate(year, month, 1).daysInMonth());
+    const QDate first(year, month, 1);
+    const int day = qMin(current.isValid() ? current.day() : 1, first.daysInMonth());
     d->showPage(year, month);
-    int row = -1;
-    int column = -1;
-    d->model->dateCell(QDate(year, month, day), &row, &column);
-    if (row != -1 && column != -1)
-        d->selection->setCurrentIndex(d->model->index(row, column), QItemSelectionModel::NoUpdate);
+    d->markCurrent(QDate(year, month, day));
 }
 
 void RVNCalendarWidget::showNextMonth()
@@ -655,8 +728,7 @@ void RVNCalendarWidget::showPreviousYear()
 
 void RVNCalendarWidget::showSelectedDate()
 {
-    const QDate date = selectedDate();
-    setCurrentPage(date.year(), date.month());
+    setCurrentPage(selectedDate().year(), selectedDate().month());
 }
 
 void RVNCalendarWidget::showToday()
@@ -682,16 +754,13 @@ void RVNCalendarWidget::_q_slotChangeDate(const QDate &date)
 
 void RVNCalendarWidget::_q_slotChangeDate(const QDate &date, bool changeMonth)
 {
-    const QDate oldDate = d->model->date();
+    const QDate before = d->model->date();
     d->model->setDate(date);
-    const QDate newDate = d->model->date();
+    const QDate selected = d->model->date();
     if (changeMonth)
-        d->showPage(newDate.year(), newDate.month());
-    if (oldDate != newDate) {
-        d->refreshSelection();
-        d->navigator->setDate(newDate);
-        emit selectionChanged();
-    }
+        d->showPage(selected.year(), selected.month());
+    if (selected != before)
+        d->selectionMoved();
 }
 
 void RVNCalendarWidget::_q_slotPassDateToEdit(const QDate &date, bool)
@@ -722,39 +791,12 @@ void RVNCalendarWidget::_q_monthChanged(int index)
 
 void RVNCalendarWidget::_q_yearClicked()
 {
-    // The spin box stands in for the year button while the year is typed.
-    d->yearEdit->setGeometry(
-        d->yearButton->x(), d->yearButton->y() + 4, d->yearEdit->sizeHint().width(), d->yearButton->height());
-    d->spaceHolder->changeSize(d->yearButton->width(), 0);
-    d->yearButton->hide();
-    d->oldFocusPolicy = focusPolicy();
-    setFocusPolicy(Qt::NoFocus);
-    d->yearEdit->show();
-    qApp->installEventFilter(this);
-    d->yearEdit->raise();
-    d->yearEdit->selectAll();
-    d->yearEdit->setFocus(Qt::MouseFocusReason);
-    d->yearEdit->move(d->yearEdit->x() - 10, d->yearEdit->y());
-    d->yearText->setGeometry(d->yearEdit->geometry().right() + 1, d->yearEdit->y() - 4, d->yearText->sizeHint().width(),
-        d->yearText->height());
+    d->beginYearEdit();
 }
 
 void RVNCalendarWidget::_q_yearEditingFinished()
 {
-    bool ok = false;
-    int year = d->yearEdit->text().toInt(&ok, 10);
-    if (!ok || year < firstEditableYear || year > lastEditableYear)
-        year = d->model->shownYear();
-    d->yearEdit->setValue(year);
-    d->yearButton->setText(QString::number(year));
-    d->yearEdit->hide();
-    setFocusPolicy(d->oldFocusPolicy);
-    qApp->removeEventFilter(this);
-    d->spaceHolder->changeSize(0, 0);
-    d->yearButton->show();
-    const QDate current = d->currentCellDate();
-    d->moveToDate(current.addYears(year - current.year()));
-    setFocus();
+    d->endYearEdit();
 }
 
 bool RVNCalendarWidget::event(QEvent *event)
@@ -763,16 +805,12 @@ bool RVNCalendarWidget::event(QEvent *event)
     case QEvent::LayoutDirectionChange: d->refreshArrowIcons(); Q_FALLTHROUGH();
     case QEvent::LocaleChange:
         d->model->setFirstColumnDay(locale().firstDayOfWeek());
-        d->cachedSizeHint = QSize();
         d->refreshNavigationBar();
-        d->view->updateGeometry();
+        d->sizeHintChanged();
         break;
     case QEvent::FontChange:
     case QEvent::ApplicationFontChange:
-    case QEvent::StyleChange:
-        d->cachedSizeHint = QSize();
-        d->view->updateGeometry();
-        break;
+    case QEvent::StyleChange: d->sizeHintChanged(); break;
     default: break;
     }
     return QWidget::event(event);
@@ -780,19 +818,10 @@ bool RVNCalendarWidget::event(QEvent *event)
 
 bool RVNCalendarWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && d->yearEdit->hasFocus()) {
-        QWidget *tlw = window();
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != tlw)
-            return QWidget::eventFilter(watched, event);
-        const QPoint mousePos = widget->mapTo(tlw, static_cast<QMouseEvent *>(event)->pos());
-        const QRect geom(d->yearEdit->mapTo(tlw, QPoint(0, 0)), d->yearEdit->size());
-        if (!geom.contains(mousePos)) {
-            event->accept();
-            _q_yearEditingFinished();
-            setFocus();
-            return true;
-        }
+    if (d->pressOutsideYearEdit(watched, event)) {
+        event->accept();
+        _q_yearEditingFinished();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

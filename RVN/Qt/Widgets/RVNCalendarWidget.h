@@ -114,6 +114,5 @@ private Q_SLOTS:
 
 private:
     friend class RVNCalendarWidgetPrivate;
-    friend class RVNCalendarDelegate;
     std::unique_ptr<RVNCalendarWidgetPrivate> d;
 };

@@ -19,8 +19,43 @@ static void initCalendarResources()
 }
 
 namespace {
+
 const QString styleSheetPath = QStringLiteral(":/qsses/RVNDateTimeEditEx.qss");
+
+// Where a pop-up of size opens for a field at field (global coordinates) within area: on the
+// field's bottom row, flush with its left edge (right edge in right-to-left layouts), above
+// the field when there is no room below, and moved back inside the area where it sticks out.
+QPoint popupPlace(const QRect &field, const QSize &size, const QRect &area, bool rightToLeft)
+{
+    const int lastLeft = area.right() - size.width();
+    int x;
+    if (!rightToLeft) {
+        x = qMax(qMin(field.left(), lastLeft), area.left());
+    } else {
+        x = field.right() - size.width();
+        if (x < area.left())
+            x = area.left();
+        else if (x > lastLeft)
+            x = qMax(x - size.width(), lastLeft);
+    }
+    const int lastTop = area.bottom() - size.height();
+    int y = field.bottom();
+    if (y > lastTop)
+        y = field.top() - size.height();
+    y = qMin(qMax(y, area.top()), lastTop);
+    return QPoint(x, y);
 }
+
+// The field seen as an editable combo box, whose arrow is the calendar button.
+QStyleOptionComboBox editableComboOption(const QWidget *field)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(field);
+    option.editable = true;
+    return option;
+}
+
+} // namespace
 
 RVNDateTimeEditEx::RVNDateTimeEditEx(const QDateTime &dateTime, QWidget *parent)
     : RVNDateTimeEdit(dateTime, parent)
@@ -94,44 +129,19 @@ void RVNDateTimeEditEx::initCalendarPopup()
 
 QRect RVNDateTimeEditEx::dropDownRect() const
 {
-    QStyleOptionComboBox opt;
-    opt.initFrom(this);
-    opt.editable = true;
-    return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+    const QStyleOptionComboBox option = editableComboOption(this);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
 }
 
 void RVNDateTimeEditEx::positionCalendarPopup()
 {
-    const bool rtl = isRightToLeft();
-    QPoint pos = mapToGlobal(rtl ? rect().bottomRight() : rect().bottomLeft());
-    QPoint upper = mapToGlobal(rtl ? rect().topRight() : rect().topLeft());
-    // The pop-up's own fixed size: its size hint is worked out from font metrics and can be
-    // smaller, which would leave part of the pop-up off screen near the edges.
-    const QSize size = m_popup->size();
-    QScreen *screen = QGuiApplication::screenAt(pos);
+    const QRect field(mapToGlobal(QPoint(0, 0)), size());
+    QScreen *screen = QGuiApplication::screenAt(isRightToLeft() ? field.bottomRight() : field.bottomLeft());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-
-    if (rtl) {
-        pos.setX(pos.x() - size.width());
-        upper.setX(upper.x() - size.width());
-        if (pos.x() < area.left())
-            pos.setX(area.left());
-        else if (pos.x() + size.width() > area.right())
-            pos.setX(qMax(pos.x() - size.width(), area.right() - size.width()));
-    } else {
-        if (pos.x() + size.width() > area.right())
-            pos.setX(area.right() - size.width());
-        pos.setX(qMax(pos.x(), area.left()));
-    }
-    if (pos.y() + size.height() > area.bottom())
-        pos.setY(upper.y() - size.height());
-    if (pos.y() < area.top())
-        pos.setY(area.top());
-    if (pos.y() + size.height() > area.bottom())
-        pos.setY(area.bottom() - size.height());
-    m_popup->move(pos);
+    // The pop-up's own fixed size: its size hint is worked out from font metrics and can be
+    // smaller, which would leave part of the pop-up off screen near the edges.
+    m_popup->move(popupPlace(field, m_popup->size(), screen->availableGeometry(), isRightToLeft()));
 }
 
 void RVNDateTimeEditEx::showCalendarPopup()
@@ -207,11 +217,11 @@ void RVNDateTimeEditEx::paintEvent(QPaintEvent *event)
     if (m_popupMode != 1)
         return;
 
+    // Over the spin box the style draws a combo box in the spin box's state; with the style
+    // sheet that gives the field's frame and the calendar button.
     QStyleOptionSpinBox spin;
     initStyleOption(&spin);
-    QStyleOptionComboBox combo;
-    combo.initFrom(this);
-    combo.editable = true;
+    QStyleOptionComboBox combo = editableComboOption(this);
     combo.frame = spin.frame;
     combo.subControls = spin.subControls;
     combo.activeSubControls = spin.activeSubControls;
@@ -219,16 +229,15 @@ void RVNDateTimeEditEx::paintEvent(QPaintEvent *event)
     if (lineEdit()->isReadOnly())
         combo.state &= ~QStyle::State_Enabled;
 
-    QStyleOptionComboBox hit;
-    hit.initFrom(this);
-    hit.editable = true;
-    hit.subControls = QStyle::SC_ComboBoxArrow;
+    // The button is drawn hovered while the mouse is over it.
+    QStyleOptionComboBox arrowOnly = editableComboOption(this);
+    arrowOnly.subControls = QStyle::SC_ComboBoxArrow;
     const QPoint cursor = mapFromGlobal(QCursor::pos());
-    const QStyle::SubControl under = style()->hitTestComplexControl(QStyle::CC_ComboBox, &hit, cursor, this);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_ComboBox, &arrowOnly, cursor, this);
     if (dropDownRect().contains(cursor))
-        combo.activeSubControls |= under;
+        combo.activeSubControls |= hit;
     else
-        combo.activeSubControls &= under;
+        combo.activeSubControls &= hit;
 
     QPainter painter(this);
     style()->drawComplexControl(QStyle::CC_ComboBox, &combo, &painter, this);

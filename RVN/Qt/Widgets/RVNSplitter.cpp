@@ -1,6 +1,5 @@
 #include "RVNSplitter.h"
 
-#include "RVNLayoutEngine_p.h"
 #include "RVNSplitterHandle.h"
 #include "RVNSplitter_p.h"
 
@@ -9,434 +8,364 @@
 #include <QLayout>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QVarLengthArray>
+
+#include <algorithm>
+
+// The box-layout distribution and smart minimum size of the toolkit's own layouts.
+#include <QtWidgets/private/qlayoutengine_p.h>
 
 namespace {
+
 constexpr int WidgetSizeMax = 16777215; // the toolkit's largest widget size
+// How far past the near end of its range a handle must be dragged before a neighbour
+// collapses, at most (a smaller neighbour needs only its own length).
+constexpr int collapseThreshold = 40;
+
+int stretchAlong(const QWidget *widget, Qt::Orientation orientation)
+{
+    const QSizePolicy policy = widget->sizePolicy();
+    return orientation == Qt::Horizontal ? policy.horizontalStretch() : policy.verticalStretch();
 }
+
+} // namespace
 
 RVNSplitterLayoutStruct::~RVNSplitterLayoutStruct()
 {
     delete handle;
 }
 
-int RVNSplitterLayoutStruct::widgetLength(Qt::Orientation orientation)
+// --- lengths ---------------------------------------------------------------------------------
+
+int RVNSplitterPrivate::requestedLength(RVNSplitterLayoutStruct *pane)
 {
-    const auto pick = [orientation](const QSize &s) { return orientation == Qt::Horizontal ? s.width() : s.height(); };
-    if (sizer == -1) {
-        const QSize hint = widget->sizeHint();
-        const int hinted = pick(hint);
-        const int real = pick(widget->size());
-        if (!hint.isValid() || (widget->testAttribute(Qt::WA_Resized) && real > hinted))
-            sizer = real;
-        else
-            sizer = hinted;
-        const QSizePolicy p = widget->sizePolicy();
-        const int stretch = orientation == Qt::Horizontal ? p.horizontalStretch() : p.verticalStretch();
-        if (stretch > 1)
-            sizer *= stretch;
+    if (pane->sizer != -1)
+        return pane->sizer;
+    // Asked for the first time: the widget's hint, or its size when that was set explicitly
+    // and is larger; a stretch factor above 1 multiplies it.
+    QWidget *widget = pane->widget;
+    const QSize hint = widget->sizeHint();
+    const bool resizedLarger = widget->testAttribute(Qt::WA_Resized) && along(widget->size()) > along(hint);
+    pane->sizer = !hint.isValid() || resizedLarger ? along(widget->size()) : along(hint);
+    const int stretch = stretchAlong(widget, orientation);
+    if (stretch > 1)
+        pane->sizer *= stretch;
+    return pane->sizer;
+}
+
+int RVNSplitterPrivate::handleLength(const RVNSplitterLayoutStruct *pane) const
+{
+    return along(pane->handle->sizeHint());
+}
+
+int RVNSplitterPrivate::smallestLength(const QWidget *widget) const
+{
+    return along(qSmartMinSize(widget));
+}
+
+int RVNSplitterPrivate::largestLength(const QWidget *widget) const
+{
+    return along(widget->maximumSize());
+}
+
+// --- panes -----------------------------------------------------------------------------------
+
+RVNSplitterLayoutStruct *RVNSplitterPrivate::paneOf(const QObject *widget) const
+{
+    const auto found = std::find_if(
+        panes.cbegin(), panes.cend(), [widget](const RVNSplitterLayoutStruct *pane) { return pane->widget == widget; });
+    return found == panes.cend() ? nullptr : *found;
+}
+
+bool RVNSplitterPrivate::shouldShow(const QWidget *widget) const
+{
+    // A widget hidden on purpose stays hidden.
+    return q->isVisible() && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+void RVNSplitterPrivate::insertPane(int index, QWidget *widget, bool show)
+{
+    // The children the splitter adds here (the widget, its handle) are not new panes.
+    QScopedValueRollback<bool> block(blockChildAdd, true);
+    const bool showWidget = show && shouldShow(widget);
+    if (widget->parentWidget() != q)
+        widget->setParent(q);
+    if (showWidget)
+        widget->show();
+
+    RVNSplitterLayoutStruct *pane = paneOf(widget);
+    const int last = pane ? panes.size() - 1 : panes.size();
+    if (index < 0 || index > last)
+        index = last;
+    if (pane) {
+        panes.move(panes.indexOf(pane), index);
+    } else {
+        pane = new RVNSplitterLayoutStruct;
+        pane->widget = widget;
+        pane->handle = q->createHandle();
+        pane->handle->setObjectName(QLatin1String("qt_splithandle_") + widget->objectName());
+        widget->lower();
+        panes.insert(index, pane);
+        if (q->isVisible())
+            pane->handle->show();
     }
-    return sizer;
+    updateLimits(q->isVisible());
 }
 
-int RVNSplitterLayoutStruct::handleLength(Qt::Orientation orientation) const
+void RVNSplitterPrivate::rememberLengths()
 {
-    const QSize s = handle->sizeHint();
-    return orientation == Qt::Horizontal ? s.width() : s.height();
+    for (RVNSplitterLayoutStruct *pane : qAsConst(panes))
+        pane->sizer = along(pane->rect.size());
 }
 
-bool RVNSplitterPrivate::collapsible(const RVNSplitterLayoutStruct *s) const
-{
-    if (s->collapsible != RVNSplitterLayoutStruct::Default)
-        return s->collapsible == RVNSplitterLayoutStruct::Always;
-    return childrenCollapsible;
-}
+// --- limits and layout -----------------------------------------------------------------------
 
-bool RVNSplitterPrivate::collapsible(int index) const
+void RVNSplitterPrivate::updateLimits(bool apply)
 {
-    return (index < 0 || index >= list.size()) ? true : collapsible(list.at(index));
-}
-
-void RVNSplitterPrivate::recalc(bool update)
-{
-    const int n = list.count();
-    // Handles before the first visible widget and in front of hidden widgets are hidden.
-    bool first = true;
-    bool allInvisible = n != 0;
-    for (RVNSplitterLayoutStruct *s : qAsConst(list)) {
-        const bool widgetHidden = s->widget->isHidden();
-        if (allInvisible && !widgetHidden && !s->collapsed)
-            allInvisible = false;
-        s->handle->setHidden(first || widgetHidden);
-        if (!widgetHidden)
-            first = false;
+    // A handle leads its widget: none before the first shown widget, none before a hidden one.
+    bool widgetBefore = false;
+    for (RVNSplitterLayoutStruct *pane : qAsConst(panes)) {
+        const bool hidden = pane->widget->isHidden();
+        pane->handle->setHidden(!widgetBefore || hidden);
+        widgetBefore = widgetBefore || !hidden;
     }
-    if (allInvisible) {
-        for (RVNSplitterLayoutStruct *s : qAsConst(list)) {
-            if (!s->widget->isHidden()) {
-                s->collapsed = false;
+    // Something must show: with every shown widget collapsed, the first one opens again.
+    const bool nothingOpen = std::none_of(panes.cbegin(), panes.cend(),
+        [](const RVNSplitterLayoutStruct *pane) { return !pane->widget->isHidden() && !pane->collapsed; });
+    if (nothingOpen) {
+        for (RVNSplitterLayoutStruct *pane : qAsConst(panes)) {
+            if (!pane->widget->isHidden()) {
+                pane->collapsed = false;
                 break;
             }
         }
     }
 
-    const int fi = 2 * q->frameWidth();
-    int maxl = fi;
-    int minl = fi;
-    int maxt = WidgetSizeMax;
-    int mint = fi;
-    bool empty = true;
-    for (RVNSplitterLayoutStruct *s : qAsConst(list)) {
-        if (s->widget->isHidden())
+    const int frame = 2 * q->frameWidth();
+    int minLength = frame;
+    int maxLength = frame;
+    int minThickness = frame;
+    int maxThickness = WidgetSizeMax;
+    bool anyShown = false;
+    for (RVNSplitterLayoutStruct *pane : qAsConst(panes)) {
+        const QWidget *widget = pane->widget;
+        if (widget->isHidden())
             continue;
-        empty = false;
-        if (!s->handle->isHidden()) {
-            minl += s->handleLength(orientation);
-            maxl += s->handleLength(orientation);
+        anyShown = true;
+        if (!pane->handle->isHidden()) {
+            minLength += handleLength(pane);
+            maxLength += handleLength(pane);
         }
-        const QSize minS = RVNLayout::smartMinSize(s->widget);
-        minl += pick(minS);
-        maxl += pick(s->widget->maximumSize());
-        mint = qMax(mint, trans(minS));
-        const int tm = trans(s->widget->maximumSize());
-        if (tm > 0)
-            maxt = qMin(maxt, tm);
+        const QSize smallest = qSmartMinSize(widget);
+        minLength += along(smallest);
+        maxLength += largestLength(widget);
+        minThickness = qMax(minThickness, across(smallest));
+        if (across(widget->maximumSize()) > 0)
+            maxThickness = qMin(maxThickness, across(widget->maximumSize()));
     }
-
-    if (empty) {
-        if (qobject_cast<RVNSplitter *>(q->parentWidget()))
-            maxl = maxt = 0; // an empty pane of another splitter takes no room
-        else
-            maxl = WidgetSizeMax;
-    } else {
-        maxl = qMin(maxl, WidgetSizeMax);
+    if (!anyShown && qobject_cast<RVNSplitter *>(q->parentWidget())) {
+        // An empty pane of another splitter takes no room there.
+        maxLength = 0;
+        maxThickness = 0;
+    } else if (!anyShown) {
+        maxLength = WidgetSizeMax;
     }
-    if (maxt < mint)
-        maxt = mint;
+    maxLength = qMin(maxLength, WidgetSizeMax);
+    maxThickness = qMax(maxThickness, minThickness);
 
-    if (update) {
-        if (orientation == Qt::Horizontal) {
-            q->setMaximumSize(maxl, maxt);
-            if (q->isWindow())
-                q->setMinimumSize(minl, mint);
-        } else {
-            q->setMaximumSize(maxt, maxl);
-            if (q->isWindow())
-                q->setMinimumSize(mint, minl);
-        }
-        doResize();
-        q->updateGeometry();
-    } else {
+    if (!apply) {
         firstShow = true;
+        return;
     }
+    q->setMaximumSize(oriented(maxLength, maxThickness));
+    if (q->isWindow())
+        q->setMinimumSize(oriented(minLength, minThickness));
+    layoutPanes();
+    q->updateGeometry();
 }
 
-void RVNSplitterPrivate::doResize(const QList<int> *requested)
+void RVNSplitterPrivate::layoutPanes(const QList<int> *pinned)
 {
-    const QRect r = q->contentsRect();
-    const int n = list.count();
-    QVector<RVNLayout::Item> a(n * 2);
+    // Without stretch factors every pane grows with the splitter; with some, only those.
+    const bool anyStretch = std::any_of(panes.cbegin(), panes.cend(),
+        [this](const RVNSplitterLayoutStruct *pane) { return stretchAlong(pane->widget, orientation) != 0; });
 
-    bool noStretchFactorsSet = true;
-    for (const RVNSplitterLayoutStruct *s : qAsConst(list)) {
-        const QSizePolicy p = s->widget->sizePolicy();
-        if ((orientation == Qt::Horizontal ? p.horizontalStretch() : p.verticalStretch()) != 0) {
-            noStretchFactorsSet = false;
-            break;
-        }
-    }
-
-    for (int i = 0; i < n; ++i) {
-        RVNSplitterLayoutStruct *s = list.at(i);
-        RVNLayout::Item &h = a[2 * i];
-        if (s->handle->isHidden()) {
-            h.maximumSize = 0;
+    // One item for each handle, followed by one for its widget.
+    const int count = panes.size();
+    QVector<QLayoutStruct> items(2 * count);
+    for (int i = 0; i < count; ++i) {
+        RVNSplitterLayoutStruct *pane = panes.at(i);
+        QLayoutStruct &handle = items[2 * i];
+        handle.init();
+        if (pane->handle->isHidden()) {
+            handle.maximumSize = 0;
         } else {
-            h.sizeHint = h.minimumSize = h.maximumSize = s->handleLength(orientation);
-            h.empty = false;
+            handle.sizeHint = handle.minimumSize = handle.maximumSize = handleLength(pane);
+            handle.empty = false;
         }
 
-        RVNLayout::Item &w = a[2 * i + 1];
-        if (s->widget->isHidden() || s->collapsed) {
-            w.maximumSize = 0;
+        QLayoutStruct &item = items[2 * i + 1];
+        item.init();
+        if (pane->widget->isHidden() || pane->collapsed) {
+            item.maximumSize = 0;
             continue;
         }
-        w.minimumSize = pick(RVNLayout::smartMinSize(s->widget));
-        w.maximumSize = pick(s->widget->maximumSize());
-        w.empty = false;
-        bool stretch = noStretchFactorsSet;
-        if (!stretch) {
-            const QSizePolicy p = s->widget->sizePolicy();
-            stretch = (orientation == Qt::Horizontal ? p.horizontalStretch() : p.verticalStretch()) != 0;
-        }
-        if (stretch) {
-            w.stretch = s->widgetLength(orientation);
-            w.sizeHint = w.minimumSize;
-            w.expansive = true;
+        item.empty = false;
+        item.minimumSize = smallestLength(pane->widget);
+        item.maximumSize = largestLength(pane->widget);
+        if (!anyStretch || stretchAlong(pane->widget, orientation) != 0) {
+            // Grows from its smallest length, in proportion to its requested length.
+            item.stretch = requestedLength(pane);
+            item.sizeHint = item.minimumSize;
+            item.expansive = true;
         } else {
-            w.sizeHint = qMax(s->widgetLength(orientation), w.minimumSize);
+            item.sizeHint = qMax(requestedLength(pane), item.minimumSize);
         }
-        // Sizes handed to setSizes win over the minimum for this pass.
-        if (requested && i < requested->size()) {
-            const int wanted = requested->at(i);
-            if (wanted >= 1 && wanted != w.sizeHint) {
-                w.sizeHint = wanted;
-                w.minimumSize = wanted;
-            }
-        }
+        const int wanted = pinned ? pinned->value(i, 0) : 0;
+        if (wanted >= 1 && wanted != item.sizeHint)
+            item.sizeHint = item.minimumSize = wanted;
     }
 
-    RVNLayout::geomCalc(a, 0, n * 2, pick(r.topLeft()), pick(r.size()), 0);
-
-    for (int i = 0; i < n; ++i)
-        setGeo(list.at(i), a[2 * i + 1].pos, a[2 * i + 1].size, false);
-}
-
-void RVNSplitterPrivate::storeSizes()
-{
-    for (RVNSplitterLayoutStruct *s : qAsConst(list))
-        s->sizer = pick(s->rect.size());
-}
-
-int RVNSplitterPrivate::findWidgetJustBeforeOrJustAfter(int index, int delta, int &collapsibleSize) const
-{
-    if (delta < 0)
-        index += delta;
-    do {
-        QWidget *w = list.at(index)->widget;
-        if (!w->isHidden()) {
-            if (collapsible(list.at(index)))
-                collapsibleSize = pick(RVNLayout::smartMinSize(w));
-            return index;
-        }
-        index += delta;
-    } while (index >= 0 && index < list.count());
-    return -1;
-}
-
-void RVNSplitterPrivate::addContribution(int index, int *min, int *max, bool mayCollapse) const
-{
-    RVNSplitterLayoutStruct *s = list.at(index);
-    if (s->widget->isHidden())
-        return;
-    if (!s->handle->isHidden()) {
-        *min += s->handleLength(orientation);
-        *max += s->handleLength(orientation);
-    }
-    if (mayCollapse || !s->collapsed)
-        *min += pick(RVNLayout::smartMinSize(s->widget));
-    *max += pick(s->widget->maximumSize());
-}
-
-void RVNSplitterPrivate::getRange(int index, int *farMin, int *min, int *max, int *farMax) const
-{
-    const int n = list.count();
-    if (index <= 0 || index >= n)
-        return;
-
-    int collapsibleSizeBefore = 0;
-    const int idJustBefore = findWidgetJustBeforeOrJustAfter(index, -1, collapsibleSizeBefore);
-    int collapsibleSizeAfter = 0;
-    const int idJustAfter = findWidgetJustBeforeOrJustAfter(index, +1, collapsibleSizeAfter);
-
-    int minBefore = 0;
-    int minAfter = 0;
-    int maxBefore = 0;
-    int maxAfter = 0;
-    for (int i = 0; i < index; ++i)
-        addContribution(i, &minBefore, &maxBefore, i == idJustBefore);
-    for (int i = index; i < n; ++i)
-        addContribution(i, &minAfter, &maxAfter, i == idJustAfter);
-
-    const QRect r = q->contentsRect();
-    const int length = pick(r.size());
-    const int origin = pick(r.topLeft());
-    const int minVal = origin + qMax(minBefore, length - maxAfter);
-    const int maxVal = origin + qMin(maxBefore, length - minAfter);
-    int farMinVal = minVal;
-    if (minBefore - collapsibleSizeBefore >= length - maxAfter)
-        farMinVal -= collapsibleSizeBefore;
-    int farMaxVal = maxVal;
-    if (length - (minAfter - collapsibleSizeAfter) <= maxBefore)
-        farMaxVal += collapsibleSizeAfter;
-
-    if (farMin)
-        *farMin = farMinVal;
-    if (min)
-        *min = minVal;
-    if (max)
-        *max = maxVal;
-    if (farMax)
-        *farMax = farMaxVal;
-}
-
-int RVNSplitterPrivate::adjustPos(int pos, int index, int *farMin, int *min, int *max, int *farMax) const
-{
-    const int threshold = 40;
-    getRange(index, farMin, min, max, farMax);
-    if (pos >= *min) {
-        if (pos <= *max)
-            return pos;
-        const int delta = pos - *max;
-        const int width = *farMax - *max;
-        return (delta > width / 2 && delta >= qMin(threshold, width)) ? *farMax : *max;
-    }
-    const int delta = *min - pos;
-    const int width = *min - *farMin;
-    return (delta > width / 2 && delta >= qMin(threshold, width)) ? *farMin : *min;
-}
-
-void RVNSplitterPrivate::setGeo(RVNSplitterLayoutStruct *s, int p, int size, bool allowCollapse)
-{
-    // Never left of or above the splitter, never longer than the splitter itself.
-    p = qMax(p, 0);
-    size = qMin(size, pick(q->rect().size()));
-
-    QWidget *w = s->widget;
     const QRect contents = q->contentsRect();
-    QRect r;
-    if (orientation == Qt::Horizontal)
-        r.setRect(p, contents.y(), size, contents.height());
-    else
-        r.setRect(contents.x(), p, contents.width(), size);
-    s->rect = r;
-
-    if (orientation == Qt::Horizontal && q->isRightToLeft())
-        r.moveRight(contents.width() - r.left());
-
-    if (allowCollapse)
-        s->collapsed = size <= 0 && pick(RVNLayout::smartMinSize(w)) > 0 && !w->isHidden();
-
-    // A collapsed pane stays shown, out of sight, so that its handle stays where it is.
-    if (s->collapsed)
-        r.moveTopLeft(QPoint(-r.width() - 1, -r.height() - 1));
-    w->setGeometry(r);
-
-    if (!s->handle->isHidden()) {
-        RVNSplitterHandle *h = s->handle;
-        const QSize hs = h->sizeHint();
-        const QMargins m = h->contentsMargins();
-        if (orientation == Qt::Horizontal) {
-            if (q->isRightToLeft())
-                p = contents.width() - p + hs.width();
-            h->setGeometry(
-                p - hs.width() - m.left(), contents.y(), hs.width() + m.left() + m.right(), contents.height());
-        } else {
-            h->setGeometry(
-                contents.x(), p - hs.height() - m.top(), contents.width(), hs.height() + m.top() + m.bottom());
-        }
-    }
+    qGeomCalc(items, 0, 2 * count, along(contents.topLeft()), along(contents.size()), 0);
+    for (int i = 0; i < count; ++i)
+        place(panes.at(i), items.at(2 * i + 1).pos, items.at(2 * i + 1).size, false);
 }
 
-void RVNSplitterPrivate::doMove(
-    bool backwards, int hPos, int index, int delta, bool mayCollapse, int *positions, int *widths)
+void RVNSplitterPrivate::place(RVNSplitterLayoutStruct *pane, int pos, int length, bool mayCollapse)
 {
-    if (index < 0 || index >= list.count())
-        return;
-    RVNSplitterLayoutStruct *s = list.at(index);
-    QWidget *w = s->widget;
-    const int nextId = backwards ? index - delta : index + delta;
+    // Never before the splitter's start, never longer than the splitter itself.
+    pos = qMax(pos, 0);
+    length = qMin(length, along(q->size()));
 
-    if (w->isHidden()) {
-        doMove(backwards, hPos, nextId, delta, collapsible(nextId), positions, widths);
+    const QRect contents = q->contentsRect();
+    QRect rect = horizontal() ? QRect(pos, contents.y(), length, contents.height())
+                              : QRect(contents.x(), pos, contents.width(), length);
+    pane->rect = rect;
+    const bool mirrored = horizontal() && q->isRightToLeft();
+    if (mirrored)
+        rect.moveRight(contents.width() - rect.left());
+
+    QWidget *widget = pane->widget;
+    if (mayCollapse)
+        pane->collapsed = length <= 0 && smallestLength(widget) > 0 && !widget->isHidden();
+    // A collapsed pane stays shown, out of sight, so that its handle keeps its place.
+    if (pane->collapsed)
+        rect.moveTopLeft(QPoint(-rect.width() - 1, -rect.height() - 1));
+    widget->setGeometry(rect);
+
+    RVNSplitterHandle *handle = pane->handle;
+    if (handle->isHidden())
         return;
-    }
-    const int hs = s->handle->isHidden() ? 0 : s->handleLength(orientation);
-    int ws = backwards ? hPos - pick(s->rect.topLeft()) : pick(s->rect.bottomRight()) - hPos - hs + 1;
-    if (ws > 0 || (!s->collapsed && !mayCollapse)) {
-        ws = qMin(ws, pick(w->maximumSize()));
-        ws = qMax(ws, pick(RVNLayout::smartMinSize(w)));
+    // The handle ends where the pane starts; its margins widen the grab area around it.
+    const QSize hint = handle->sizeHint();
+    const QMargins margins = handle->contentsMargins();
+    if (horizontal()) {
+        const int end = mirrored ? contents.width() - pos + hint.width() : pos;
+        handle->setGeometry(end - hint.width() - margins.left(), contents.y(),
+            hint.width() + margins.left() + margins.right(), contents.height());
     } else {
-        ws = 0;
+        handle->setGeometry(contents.x(), pos - hint.height() - margins.top(), contents.width(),
+            hint.height() + margins.top() + margins.bottom());
     }
-    positions[index] = backwards ? hPos - ws : hPos + hs;
-    widths[index] = ws;
-    doMove(
-        backwards, backwards ? hPos - ws - hs : hPos + hs + ws, nextId, delta, collapsible(nextId), positions, widths);
 }
 
-void RVNSplitterPrivate::setSizesHelper(const QList<int> &sizes)
+// --- moving a handle -------------------------------------------------------------------------
+
+bool RVNSplitterPrivate::handleRange(int index, HandleRange *range) const
 {
-    for (int i = 0; i < list.size(); ++i) {
-        RVNSplitterLayoutStruct *s = list.at(i);
-        s->collapsed = false;
-        s->sizer = qMax(sizes.value(i), 0);
-        const int smartMin = pick(RVNLayout::smartMinSize(s->widget));
-        if (s->sizer == 0) {
-            if (collapsible(s) && smartMin > 0)
-                s->collapsed = true;
-            else
-                s->sizer = smartMin;
-        } else if (s->sizer < smartMin) {
-            s->sizer = smartMin;
+    const int count = panes.size();
+    if (index <= 0 || index >= count)
+        return false;
+
+    // The nearest shown pane on each side may collapse, giving up its smallest length.
+    int nearBefore = index - 1;
+    while (nearBefore >= 0 && panes.at(nearBefore)->widget->isHidden())
+        --nearBefore;
+    int nearAfter = index;
+    while (nearAfter < count && panes.at(nearAfter)->widget->isHidden())
+        ++nearAfter;
+    const auto collapsibleLength = [this](int i) {
+        return i >= 0 && i < panes.size() && childrenCollapsible ? smallestLength(panes.at(i)->widget) : 0;
+    };
+    const int foldBefore = collapsibleLength(nearBefore);
+    const int foldAfter = collapsibleLength(nearAfter);
+
+    // What the panes on each side need at least and take at most, handles included; a
+    // collapsed pane needs nothing unless it is the nearest one, which may open again.
+    int minBefore = 0;
+    int maxBefore = 0;
+    int minAfter = 0;
+    int maxAfter = 0;
+    for (int i = 0; i < count; ++i) {
+        const RVNSplitterLayoutStruct *pane = panes.at(i);
+        if (pane->widget->isHidden())
+            continue;
+        const bool before = i < index;
+        int &least = before ? minBefore : minAfter;
+        int &most = before ? maxBefore : maxAfter;
+        const int handle = pane->handle->isHidden() ? 0 : handleLength(pane);
+        least += handle;
+        most += handle + largestLength(pane->widget);
+        if (!pane->collapsed || i == (before ? nearBefore : nearAfter))
+            least += smallestLength(pane->widget);
+    }
+
+    const QRect contents = q->contentsRect();
+    const int length = along(contents.size());
+    const int origin = along(contents.topLeft());
+    range->min = origin + qMax(minBefore, length - maxAfter);
+    range->max = origin + qMin(maxBefore, length - minAfter);
+    range->farMin = minBefore - foldBefore >= length - maxAfter ? range->min - foldBefore : range->min;
+    range->farMax = maxBefore >= length - minAfter + foldAfter ? range->max + foldAfter : range->max;
+    return true;
+}
+
+int RVNSplitterPrivate::snap(int pos, const HandleRange &range) const
+{
+    if (pos >= range.min && pos <= range.max)
+        return pos;
+    // Past half of the neighbour's length, and past the threshold where the neighbour is
+    // longer, the neighbour collapses; short of that the handle stops at the near end.
+    // In a splitter too small for its panes min may lie beyond max: below min counts first.
+    const bool forward = pos >= range.min;
+    const int nearEnd = forward ? range.max : range.min;
+    const int farEnd = forward ? range.farMax : range.farMin;
+    const int past = forward ? pos - nearEnd : nearEnd - pos;
+    const int room = forward ? farEnd - nearEnd : nearEnd - farEnd;
+    return past > room / 2 && past >= qMin(collapseThreshold, room) ? farEnd : nearEnd;
+}
+
+void RVNSplitterPrivate::planSide(int index, int step, int edge, bool mayCollapse, QVector<Span> &plan) const
+{
+    const bool backwards = step < 0;
+    for (int i = index; i >= 0 && i < panes.size(); i += step, mayCollapse = childrenCollapsible) {
+        const RVNSplitterLayoutStruct *pane = panes.at(i);
+        if (pane->widget->isHidden())
+            continue;
+        const int handle = pane->handle->isHidden() ? 0 : handleLength(pane);
+        int length
+            = backwards ? edge - along(pane->rect.topLeft()) : along(pane->rect.bottomRight()) + 1 - edge - handle;
+        if (length > 0 || (!pane->collapsed && !mayCollapse))
+            length = qMax(qMin(length, largestLength(pane->widget)), smallestLength(pane->widget));
+        else
+            length = 0;
+        if (backwards) {
+            plan[i] = {edge - length, length};
+            edge -= length + handle;
+        } else {
+            plan[i] = {edge + handle, length};
+            edge += handle + length;
         }
     }
-    doResize(&sizes);
 }
 
-RVNSplitterLayoutStruct *RVNSplitterPrivate::findWidget(QWidget *w) const
-{
-    for (RVNSplitterLayoutStruct *s : list) {
-        if (s->widget == w)
-            return s;
-    }
-    return nullptr;
-}
-
-bool RVNSplitterPrivate::shouldShowWidget(const QWidget *w) const
-{
-    return q->isVisible() && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
-}
-
-void RVNSplitterPrivate::insertWidgetHelper(int index, QWidget *widget, bool show)
-{
-    QScopedValueRollback<bool> block(blockChildAdd, true);
-    const bool needShow = show && shouldShowWidget(widget);
-    if (widget->parentWidget() != q)
-        widget->setParent(q);
-    if (needShow)
-        widget->show();
-    insertWidget(index, widget);
-    recalc(q->isVisible());
-}
-
-RVNSplitterLayoutStruct *RVNSplitterPrivate::insertWidget(int index, QWidget *w)
-{
-    RVNSplitterLayoutStruct *sls = nullptr;
-    int i = 0;
-    int last = list.count();
-    for (; i < list.size(); ++i) {
-        if (list.at(i)->widget == w) {
-            sls = list.at(i);
-            --last;
-            break;
-        }
-    }
-    if (index < 0 || index > last)
-        index = last;
-
-    if (sls) {
-        list.move(i, index);
-        return sls;
-    }
-    sls = new RVNSplitterLayoutStruct;
-    RVNSplitterHandle *handle = q->createHandle();
-    handle->setObjectName(QLatin1String("qt_splithandle_") + w->objectName());
-    sls->handle = handle;
-    sls->widget = w;
-    w->lower();
-    list.insert(index, sls);
-    if (q->isVisible())
-        handle->show();
-    return sls;
-}
+// --- splitter --------------------------------------------------------------------------------
 
 RVNSplitter::RVNSplitter(QWidget *parent)
     : QFrame(parent)
     , d(new RVNSplitterPrivate(this))
 {
-    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setSizePolicy(sp);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
     // Not the caller's policy: a later orientation change may transpose it.
     setAttribute(Qt::WA_WState_OwnSizePolicy, false);
 }
@@ -444,8 +373,9 @@ RVNSplitter::RVNSplitter(QWidget *parent)
 RVNSplitter::~RVNSplitter()
 {
     delete d->rubberBand;
-    while (!d->list.isEmpty())
-        delete d->list.takeFirst();
+    // Out of the list before deletion: a handle's removal event looks through the list.
+    while (!d->panes.isEmpty())
+        delete d->panes.takeFirst();
 }
 
 RVNSplitterHandle *RVNSplitter::createHandle()
@@ -455,19 +385,18 @@ RVNSplitterHandle *RVNSplitter::createHandle()
 
 void RVNSplitter::addWidget(QWidget *widget)
 {
-    d->insertWidgetHelper(d->list.count(), widget, true);
+    d->insertPane(d->panes.size(), widget, true);
 }
 
 int RVNSplitter::count() const
 {
-    return d->list.count();
+    return d->panes.size();
 }
 
 int RVNSplitter::indexOf(QWidget *w) const
 {
-    for (int i = 0; i < d->list.size(); ++i) {
-        const RVNSplitterLayoutStruct *s = d->list.at(i);
-        if (s->widget == w || s->handle == w)
+    for (int i = 0; i < d->panes.size(); ++i) {
+        if (d->panes.at(i)->widget == w || d->panes.at(i)->handle == w)
             return i;
     }
     return -1;
@@ -475,35 +404,41 @@ int RVNSplitter::indexOf(QWidget *w) const
 
 RVNSplitterHandle *RVNSplitter::handle(int index) const
 {
-    if (index < 0 || index >= d->list.size())
-        return nullptr;
-    return d->list.at(index)->handle;
+    return index >= 0 && index < d->panes.size() ? d->panes.at(index)->handle : nullptr;
 }
 
 QList<int> RVNSplitter::sizes() const
 {
     ensurePolished();
-    QList<int> list;
-    list.reserve(d->list.size());
-    for (const RVNSplitterLayoutStruct *s : qAsConst(d->list))
-        list.append(d->pick(s->rect.size()));
-    return list;
+    QList<int> lengths;
+    lengths.reserve(d->panes.size());
+    for (const RVNSplitterLayoutStruct *pane : qAsConst(d->panes))
+        lengths.append(d->along(pane->rect.size()));
+    return lengths;
 }
 
 void RVNSplitter::setSizes(const QList<int> &sizes)
 {
-    d->setSizesHelper(sizes);
+    for (int i = 0; i < d->panes.size(); ++i) {
+        RVNSplitterLayoutStruct *pane = d->panes.at(i);
+        // No value, or a negative one, asks for 0: collapse where allowed, else the least.
+        const int wanted = qMax(sizes.value(i, 0), 0);
+        const int smallest = d->smallestLength(pane->widget);
+        pane->collapsed = wanted == 0 && d->childrenCollapsible && smallest > 0;
+        pane->sizer = pane->collapsed ? 0 : qMax(wanted, smallest);
+    }
+    d->layoutPanes(&sizes);
 }
 
 void RVNSplitter::setStretchFactor(int index, int stretch)
 {
-    if (index < 0 || index >= d->list.size())
+    if (index < 0 || index >= d->panes.size())
         return;
-    QWidget *w = d->list.at(index)->widget;
-    QSizePolicy sp = w->sizePolicy();
-    sp.setHorizontalStretch(stretch);
-    sp.setVerticalStretch(stretch);
-    w->setSizePolicy(sp);
+    QWidget *widget = d->panes.at(index)->widget;
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHorizontalStretch(stretch);
+    policy.setVerticalStretch(stretch);
+    widget->setSizePolicy(policy);
 }
 
 Qt::Orientation RVNSplitter::orientation() const
@@ -515,14 +450,15 @@ void RVNSplitter::setOrientation(Qt::Orientation orientation)
 {
     if (d->orientation == orientation)
         return;
+    // The default policy turns with the splitter; one the caller set stays as it is.
     if (!testAttribute(Qt::WA_WState_OwnSizePolicy)) {
         setSizePolicy(sizePolicy().transposed());
         setAttribute(Qt::WA_WState_OwnSizePolicy, false);
     }
     d->orientation = orientation;
-    for (RVNSplitterLayoutStruct *s : qAsConst(d->list))
-        s->handle->setOrientation(orientation);
-    d->recalc(isVisible());
+    for (RVNSplitterLayoutStruct *pane : qAsConst(d->panes))
+        pane->handle->setOrientation(orientation);
+    d->updateLimits(isVisible());
 }
 
 bool RVNSplitter::opaqueResize() const
@@ -547,61 +483,60 @@ void RVNSplitter::setChildrenCollapsible(bool collapsible)
 
 int RVNSplitter::handleWidth() const
 {
-    if (d->handleWidth >= 0)
-        return d->handleWidth;
-    return style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
+    return d->handleWidth >= 0 ? d->handleWidth : style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
 }
 
 void RVNSplitter::setHandleWidth(int width)
 {
     d->handleWidth = width;
-    d->recalc(isVisible());
+    d->updateLimits(isVisible());
 }
 
 void RVNSplitter::getRange(int index, int *min, int *max) const
 {
-    d->getRange(index, min, nullptr, nullptr, max);
+    RVNSplitterPrivate::HandleRange range;
+    if (!d->handleRange(index, &range))
+        return;
+    if (min)
+        *min = range.farMin;
+    if (max)
+        *max = range.farMax;
 }
 
 QSize RVNSplitter::sizeHint() const
 {
     ensurePolished();
-    int l = 0;
-    int t = 0;
-    for (const RVNSplitterLayoutStruct *s : qAsConst(d->list)) {
-        if (s->widget->isHidden())
-            continue;
-        const QSize hint = s->widget->sizeHint();
+    int length = 0;
+    int thickness = 0;
+    for (const RVNSplitterLayoutStruct *pane : qAsConst(d->panes)) {
+        const QSize hint = pane->widget->isHidden() ? QSize() : pane->widget->sizeHint();
         if (hint.isValid()) {
-            l += d->pick(hint);
-            t = qMax(t, d->trans(hint));
+            length += d->along(hint);
+            thickness = qMax(thickness, d->across(hint));
         }
     }
-    return d->orientation == Qt::Horizontal ? QSize(l, t) : QSize(t, l);
+    return d->oriented(length, thickness);
 }
 
 QSize RVNSplitter::minimumSizeHint() const
 {
     ensurePolished();
-    int l = 0;
-    int t = 0;
-    for (const RVNSplitterLayoutStruct *s : qAsConst(d->list)) {
-        if (s->widget->isHidden())
-            continue;
-        const QSize widgetSize = RVNLayout::smartMinSize(s->widget);
-        if (widgetSize.isValid()) {
-            l += d->pick(widgetSize);
-            t = qMax(t, d->trans(widgetSize));
+    int length = 0;
+    int thickness = 0;
+    const auto add = [&](const QSize &size) {
+        if (size.isValid()) {
+            length += d->along(size);
+            thickness = qMax(thickness, d->across(size));
         }
-        if (s->handle->isHidden())
+    };
+    for (const RVNSplitterLayoutStruct *pane : qAsConst(d->panes)) {
+        if (pane->widget->isHidden())
             continue;
-        const QSize handleSize = s->handle->sizeHint();
-        if (handleSize.isValid()) {
-            l += d->pick(handleSize);
-            t = qMax(t, d->trans(handleSize));
-        }
+        add(qSmartMinSize(pane->widget));
+        if (!pane->handle->isHidden())
+            add(pane->handle->sizeHint());
     }
-    return d->orientation == Qt::Horizontal ? QSize(l, t) : QSize(t, l);
+    return d->oriented(length, thickness);
 }
 
 bool RVNSplitter::event(QEvent *e)
@@ -609,13 +544,15 @@ bool RVNSplitter::event(QEvent *e)
     switch (e->type()) {
     case QEvent::Hide: d->firstShow = true; break;
     case QEvent::Show:
-        if (!d->firstShow)
-            break;
-        d->firstShow = false;
-        Q_FALLTHROUGH();
+        // Only the first Show after construction or a Hide lays out again.
+        if (d->firstShow) {
+            d->firstShow = false;
+            d->updateLimits(isVisible());
+        }
+        break;
     case QEvent::HideToParent:
     case QEvent::ShowToParent:
-    case QEvent::LayoutRequest: d->recalc(isVisible()); break;
+    case QEvent::LayoutRequest: d->updateLimits(isVisible()); break;
     default: break;
     }
     return QFrame::event(e);
@@ -623,69 +560,65 @@ bool RVNSplitter::event(QEvent *e)
 
 void RVNSplitter::childEvent(QChildEvent *c)
 {
-    if (!c->child()->isWidgetType()) {
-        if (c->type() == QEvent::ChildAdded && qobject_cast<QLayout *>(c->child()))
+    QObject *child = c->child();
+    if (!child->isWidgetType()) {
+        if (c->type() == QEvent::ChildAdded && qobject_cast<QLayout *>(child))
             qWarning("Adding a QLayout to a RVNSplitter is not supported.");
         return;
     }
+    auto *widget = static_cast<QWidget *>(child);
     if (c->added()) {
-        auto *w = static_cast<QWidget *>(c->child());
-        if (!d->blockChildAdd && !w->isWindow() && !d->findWidget(w))
-            d->insertWidgetHelper(d->list.count(), w, false);
+        if (!d->blockChildAdd && !widget->isWindow() && !d->paneOf(widget))
+            d->insertPane(d->panes.size(), widget, false);
     } else if (c->polished()) {
-        auto *w = static_cast<QWidget *>(c->child());
-        if (!d->blockChildAdd && !w->isWindow() && d->shouldShowWidget(w))
-            w->show();
-    } else if (c->type() == QEvent::ChildRemoved) {
-        for (int i = 0; i < d->list.size(); ++i) {
-            RVNSplitterLayoutStruct *s = d->list.at(i);
-            if (s->widget == c->child()) {
-                d->list.removeAt(i);
-                delete s;
-                d->recalc(isVisible());
-                return;
-            }
+        if (!d->blockChildAdd && !widget->isWindow() && d->shouldShow(widget))
+            widget->show();
+    } else if (c->removed()) {
+        // The child may be half destroyed: it is only compared.
+        if (RVNSplitterLayoutStruct *pane = d->paneOf(child)) {
+            d->panes.removeOne(pane);
+            delete pane;
+            d->updateLimits(isVisible());
         }
     }
 }
 
 void RVNSplitter::resizeEvent(QResizeEvent *e)
 {
-    d->doResize();
+    d->layoutPanes();
     QFrame::resizeEvent(e);
 }
 
 void RVNSplitter::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::StyleChange)
-        d->recalc(isVisible());
+        d->updateLimits(isVisible());
     QFrame::changeEvent(e);
 }
 
 void RVNSplitter::moveSplitter(int pos, int index)
 {
-    RVNSplitterLayoutStruct *s = d->list.at(index);
-    int farMin;
-    int min;
-    int max;
-    int farMax;
-    pos = d->adjustPos(pos, index, &farMin, &min, &max, &farMax);
-    const int oldP = d->pick(s->rect.topLeft());
+    RVNSplitterPrivate::HandleRange range;
+    if (!d->handleRange(index, &range))
+        return;
+    pos = d->snap(pos, range);
+    const int oldPos = d->along(d->panes.at(index)->rect.topLeft());
 
-    const int count = d->list.count();
-    QVarLengthArray<int, 32> positions(count);
-    QVarLengthArray<int, 32> widths(count);
-    d->doMove(false, pos, index, +1, d->collapsible(s) && pos > max, positions.data(), widths.data());
-    d->doMove(true, pos, index - 1, +1, d->collapsible(index - 1) && pos < min, positions.data(), widths.data());
+    // Both sides follow the handle; past the range the neighbour on that side may collapse.
+    QVector<RVNSplitterPrivate::Span> plan(d->panes.size());
+    const bool collapsible = d->childrenCollapsible;
+    d->planSide(index, +1, pos, collapsible && pos > range.max, plan);
+    d->planSide(index - 1, -1, pos, collapsible && pos < range.min, plan);
 
-    // Widgets on the side that shrinks are placed first, so none overlaps its neighbour.
-    const bool upLeft = pos < oldP;
-    for (int i = upLeft ? 0 : count - 1; i >= 0 && i < count; i += upLeft ? 1 : -1) {
-        RVNSplitterLayoutStruct *sls = d->list.at(i);
-        if (!sls->widget->isHidden())
-            d->setGeo(sls, positions[i], widths[i], true);
+    // The side that shrinks is placed first, so that no pane overlaps its neighbour.
+    const int count = d->panes.size();
+    for (int n = 0; n < count; ++n) {
+        const int i = pos < oldPos ? n : count - 1 - n;
+        RVNSplitterLayoutStruct *pane = d->panes.at(i);
+        if (!pane->widget->isHidden())
+            d->place(pane, plan.at(i).pos, plan.at(i).length, true);
     }
-    d->storeSizes();
+    d->rememberLengths();
     emit splitterMoved(pos, index);
 }
 
@@ -696,25 +629,22 @@ void RVNSplitter::setRubberBand(int pos)
             d->rubberBand->deleteLater();
         return;
     }
-    const QRect r = contentsRect();
-    const int border = 3;
-    const int hw = handleWidth();
     if (!d->rubberBand) {
         QScopedValueRollback<bool> block(d->blockChildAdd, true);
         d->rubberBand = new QRubberBand(QRubberBand::Line, this);
         d->rubberBand->setObjectName(QStringLiteral("qt_rubberband"));
     }
-    d->rubberBand->setGeometry(d->orientation == Qt::Horizontal
-            ? QRect(pos + hw / 2 - border, r.y(), 2 * border, r.height())
-            : QRect(r.x(), pos + hw / 2 - border, r.width(), 2 * border));
+    // A 6-pixel line centred on the handle's middle.
+    const int lineWidth = 6;
+    const int start = pos + handleWidth() / 2 - lineWidth / 2;
+    const QRect contents = contentsRect();
+    d->rubberBand->setGeometry(d->horizontal() ? QRect(start, contents.y(), lineWidth, contents.height())
+                                               : QRect(contents.x(), start, contents.width(), lineWidth));
     d->rubberBand->show();
 }
 
 int RVNSplitter::closestLegalPosition(int pos, int index) const
 {
-    int farMin;
-    int min;
-    int max;
-    int farMax;
-    return d->adjustPos(pos, index, &farMin, &min, &max, &farMax);
+    RVNSplitterPrivate::HandleRange range;
+    return d->handleRange(index, &range) ? d->snap(pos, range) : pos;
 }

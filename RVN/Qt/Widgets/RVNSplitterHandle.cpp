@@ -40,62 +40,68 @@ RVNSplitter *RVNSplitterHandle::splitter() const
 
 QSize RVNSplitterHandle::sizeHint() const
 {
-    const int hw = m_splitter->handleWidth();
-    QStyleOption opt(0);
-    opt.initFrom(m_splitter);
-    opt.state = QStyle::State_None;
-    return parentWidget()
-        ->style()
-        ->sizeFromContents(QStyle::CT_Splitter, &opt, QSize(hw, hw), m_splitter)
-        .expandedTo(QApplication::globalStrut());
+    // The style decides how much room a handle of the splitter's handle width takes.
+    const int width = m_splitter->handleWidth();
+    QStyleOption option;
+    option.initFrom(m_splitter);
+    option.state = QStyle::State_None;
+    const QSize styled
+        = parentWidget()->style()->sizeFromContents(QStyle::CT_Splitter, &option, QSize(width, width), m_splitter);
+    return styled.expandedTo(QApplication::globalStrut());
+}
+
+bool RVNSplitterHandle::mirrored() const
+{
+    return m_orientation == Qt::Horizontal && m_splitter->isRightToLeft();
 }
 
 void RVNSplitterHandle::moveSplitter(int pos)
 {
-    if (m_splitter->isRightToLeft() && m_orientation == Qt::Horizontal)
+    if (mirrored())
         pos = m_splitter->contentsRect().width() - pos;
     m_splitter->moveSplitter(pos, m_splitter->indexOf(this));
 }
 
 int RVNSplitterHandle::closestLegalPosition(int pos)
 {
-    if (m_splitter->isRightToLeft() && m_orientation == Qt::Horizontal) {
-        const int w = m_splitter->contentsRect().width();
-        return w - m_splitter->closestLegalPosition(w - pos, m_splitter->indexOf(this));
-    }
-    return m_splitter->closestLegalPosition(pos, m_splitter->indexOf(this));
+    const int index = m_splitter->indexOf(this);
+    if (!mirrored())
+        return m_splitter->closestLegalPosition(pos, index);
+    const int width = m_splitter->contentsRect().width();
+    return width - m_splitter->closestLegalPosition(width - pos, index);
+}
+
+int RVNSplitterHandle::dragPosition(const QMouseEvent *e) const
+{
+    // Where the handle's leading edge goes: the cursor in the splitter, less where it gripped.
+    const QPoint cursor = parentWidget()->mapFromGlobal(e->globalPos());
+    return (m_orientation == Qt::Horizontal ? cursor.x() : cursor.y()) - m_grip;
 }
 
 bool RVNSplitterHandle::event(QEvent *e)
 {
-    switch (e->type()) {
-    case QEvent::HoverEnter:
-        m_hover = true;
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) {
+        m_hover = e->type() == QEvent::HoverEnter;
         update();
-        break;
-    case QEvent::HoverLeave:
-        m_hover = false;
-        update();
-        break;
-    default: break;
     }
     return QWidget::event(e);
 }
 
 void RVNSplitterHandle::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton) {
-        m_mouseOffset = pick(e->pos());
-        m_pressed = true;
-        update();
-    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_grip = m_orientation == Qt::Horizontal ? e->pos().x() : e->pos().y();
+    m_pressed = true;
+    update();
 }
 
 void RVNSplitterHandle::mouseMoveEvent(QMouseEvent *e)
 {
     if (!(e->buttons() & Qt::LeftButton))
         return;
-    const int pos = pick(parentWidget()->mapFromGlobal(e->globalPos())) - m_mouseOffset;
+    // With opaque resizing the panes follow at once; otherwise a line shows where they will go.
+    const int pos = dragPosition(e);
     if (opaqueResize())
         moveSplitter(pos);
     else
@@ -104,44 +110,44 @@ void RVNSplitterHandle::mouseMoveEvent(QMouseEvent *e)
 
 void RVNSplitterHandle::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!opaqueResize() && e->button() == Qt::LeftButton) {
-        const int pos = pick(parentWidget()->mapFromGlobal(e->globalPos())) - m_mouseOffset;
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (!opaqueResize()) {
+        const int pos = dragPosition(e);
         m_splitter->setRubberBand(-1);
         moveSplitter(pos);
     }
-    if (e->button() == Qt::LeftButton) {
-        m_pressed = false;
-        update();
-    }
+    m_pressed = false;
+    update();
 }
 
 void RVNSplitterHandle::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    QStyleOption opt(0);
-    opt.rect = contentsRect();
-    opt.palette = palette();
-    opt.state = m_orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None;
+    QStyleOption option;
+    option.rect = contentsRect();
+    option.palette = palette();
+    option.state = QStyle::State_None;
+    if (m_orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
     if (m_hover)
-        opt.state |= QStyle::State_MouseOver;
+        option.state |= QStyle::State_MouseOver;
     if (m_pressed)
-        opt.state |= QStyle::State_Sunken;
+        option.state |= QStyle::State_Sunken;
     if (isEnabled())
-        opt.state |= QStyle::State_Enabled;
-    parentWidget()->style()->drawControl(QStyle::CE_Splitter, &opt, &p, m_splitter);
+        option.state |= QStyle::State_Enabled;
+    QPainter painter(this);
+    parentWidget()->style()->drawControl(QStyle::CE_Splitter, &option, &painter, m_splitter);
 }
 
 void RVNSplitterHandle::resizeEvent(QResizeEvent *e)
 {
-    // A handle of 0 or 1 pixel keeps a 5-pixel grab area: the margins widen it and only the
-    // contents are painted.
-    const bool tiny = m_splitter->handleWidth() <= 1;
-    setAttribute(Qt::WA_MouseNoMask, tiny);
-    if (tiny) {
-        if (m_orientation == Qt::Horizontal)
-            setContentsMargins(2, 0, 2, 0);
-        else
-            setContentsMargins(0, 2, 0, 2);
+    // A handle of 0 or 1 pixel keeps a grab area: margins of 2 on both sides widen it, and
+    // the mask keeps painting and the mouse to the contents while the attribute lets the
+    // mouse in over the margins.
+    const bool thin = m_splitter->handleWidth() <= 1;
+    setAttribute(Qt::WA_MouseNoMask, thin);
+    if (thin) {
+        setContentsMargins(m_orientation == Qt::Horizontal ? QMargins(2, 0, 2, 0) : QMargins(0, 2, 0, 2));
         setMask(QRegion(contentsRect()));
     }
     QWidget::resizeEvent(e);

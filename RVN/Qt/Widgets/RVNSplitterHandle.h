@@ -33,11 +33,13 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    int pick(const QPoint &p) const { return m_orientation == Qt::Horizontal ? p.x() : p.y(); }
+    // Horizontal right-to-left splitters count positions from the right.
+    bool mirrored() const;
+    int dragPosition(const QMouseEvent *e) const;
 
     RVNSplitter *m_splitter;
     Qt::Orientation m_orientation = Qt::Horizontal;
-    int m_mouseOffset = 0;
+    int m_grip = 0; // where the press met the handle, along the splitter
     bool m_hover = false;
     bool m_pressed = false;
 };
