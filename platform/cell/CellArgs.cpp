@@ -20,10 +20,8 @@ int CellArgs::i(int k) const
             return 0;
         return int(d);
     }
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
-    default:
-        return v.toInt();
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    default: return v.toInt();
     }
 }
 

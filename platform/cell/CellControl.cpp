@@ -9,11 +9,11 @@
 #include "CellView.h"
 #include "QAxWidget.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QBuffer>
 #include <QTimer>
 
 const char *const CellControl::ClassId = "01E85C96-0576-423C-AA35-4DE078412088";
@@ -67,7 +67,7 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
 {
     const int sheet = m_cur;
     for (const QPoint &p : cells) {
-        QVariantList args { p.x(), p.y(), sheet };
+        QVariantList args {p.x(), p.y(), sheet};
         fire("ChangeCell(int,int,int)", args);
     }
 }
@@ -79,7 +79,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
     auto it = cache.constFind(QByteArray::fromRawData(signature, int(qstrlen(signature))));
     if (it == cache.constEnd()) {
         const CellSignature parsed = CellSignature::parse(signature);
-        Resolved r { nullptr, parsed.paramCount, parsed.name, parsed.normalized };
+        Resolved r {nullptr, parsed.paramCount, parsed.name, parsed.normalized};
         if (parsed.paramCount >= 0)
             r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
         it = cache.insert(QByteArray(signature), r);
@@ -100,7 +100,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
             m_unknown.append(text);
         qWarning() << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
         if (m_logCalls)
-            m_callLog.append({ QByteArray(signature), res.normalized, args, QVariant(), false, {} });
+            m_callLog.append({QByteArray(signature), res.normalized, args, QVariant(), false, {}});
         return QVariant();
     }
     if (op->flags & CellOperations::Changes) {
@@ -111,7 +111,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
     const QVariant result = op->run(*this, a);
     notifyView();
     if (m_logCalls)
-        m_callLog.append({ QByteArray(signature), res.normalized, args, result, false, {} });
+        m_callLog.append({QByteArray(signature), res.normalized, args, result, false, {}});
     return result;
 }
 
@@ -198,7 +198,7 @@ void CellControl::fire(const char *signature, QVariantList &args)
     }
     notifyView();
     if (m_logCalls)
-        m_callLog.append({ QByteArray(signature), QByteArray(signature), args, QVariant(), true, before });
+        m_callLog.append({QByteArray(signature), QByteArray(signature), args, QVariant(), true, before});
 }
 
 bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
@@ -210,18 +210,18 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     m_cur = sheet;
     m_views[sheet].col = col;
     m_views[sheet].row = row;
-    m_views[sheet].selection = { col, row, col, row };
+    m_views[sheet].selection = {col, row, col, row};
     const bool formula = text.startsWith(QLatin1Char('='));
     if (formula) {
-        QVariantList allow { col, row, 1 };
+        QVariantList allow {col, row, 1};
         fire("AllowInputFormula(int,int,int&)", allow);
         if (allow.value(2).toInt() == 0)
             return false;
     }
     beforeChange();
     const PendingCommit outer = m_commit;
-    m_commit = { sheet, col, row, true };
-    QVariantList finish { text, 1 };
+    m_commit = {sheet, col, row, true};
+    QVariantList finish {text, 1};
     fire("EditFinish(QString&,int&)", finish);
     const PendingCommit target = m_commit;
     m_commit = outer;
@@ -241,7 +241,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     m_formulasDirty = true;
     ensureFormulas();
     if (*cell != before) {
-        QVariantList changed { target.col, target.row, target.sheet };
+        QVariantList changed {target.col, target.row, target.sheet};
         fire("ChangeCell(int,int,int)", changed);
     }
     return true;

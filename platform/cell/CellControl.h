@@ -154,7 +154,7 @@ private:
     struct SheetView
     {
         int col = 1, row = 1;
-        CellRange selection { 1, 1, 1, 1 };
+        CellRange selection {1, 1, 1, 1};
         int floatCursor = 0;
         int leftCol = 1, topRow = 1; // first cells shown: the scroll position
     };

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char Magic[8] = { 'Y', 'D', 'K', 'C', 'E', 'L', 'L', '\x1a' };
+const char Magic[8] = {'Y', 'D', 'K', 'C', 'E', 'L', 'L', '\x1a'};
 constexpr int HeaderSize = 8 + 2 + 4;
 // Decompressed bodies above this are refused before any allocation.
 constexpr quint32 MaxBody = 256u * 1024 * 1024;
@@ -185,8 +185,16 @@ private:
 
 // Which optional fields a cell record carries.
 enum CellField : quint32 {
-    FText = 1 << 0, FFormula = 1 << 1, FNumber = 1 << 2, FType = 1 << 3, FFormat = 1 << 4, FDrop = 1 << 5,
-    FPicture = 1 << 6, FHidden = 1 << 7, FPrintHide = 1 << 8, FAll = (1 << 9) - 1,
+    FText = 1 << 0,
+    FFormula = 1 << 1,
+    FNumber = 1 << 2,
+    FType = 1 << 3,
+    FFormat = 1 << 4,
+    FDrop = 1 << 5,
+    FPicture = 1 << 6,
+    FHidden = 1 << 7,
+    FPrintHide = 1 << 8,
+    FAll = (1 << 9) - 1,
 };
 
 // Cell formats are written once in a table (entry 0 = the default) and referenced by index.
@@ -238,21 +246,35 @@ void writeCell(Writer &w, const Cell &c, int format, const QVector<int> &picture
 {
     const int picture = c.picture >= 0 && c.picture < pictureMap.size() ? pictureMap[c.picture] : -1;
     quint32 mask = 0;
-    if (!c.text.isEmpty()) mask |= FText;
-    if (!c.formula.isEmpty()) mask |= FFormula;
-    if (c.hasNumber) mask |= FNumber;
-    if (c.type) mask |= FType;
-    if (format != 0) mask |= FFormat;
-    if (c.hasDropList) mask |= FDrop;
-    if (picture >= 0) mask |= FPicture;
-    if (c.contentHidden) mask |= FHidden;
-    if (c.printHide) mask |= FPrintHide;
+    if (!c.text.isEmpty())
+        mask |= FText;
+    if (!c.formula.isEmpty())
+        mask |= FFormula;
+    if (c.hasNumber)
+        mask |= FNumber;
+    if (c.type)
+        mask |= FType;
+    if (format != 0)
+        mask |= FFormat;
+    if (c.hasDropList)
+        mask |= FDrop;
+    if (picture >= 0)
+        mask |= FPicture;
+    if (c.contentHidden)
+        mask |= FHidden;
+    if (c.printHide)
+        mask |= FPrintHide;
     w.varint(mask);
-    if (mask & FText) w.text(c.text);
-    if (mask & FFormula) w.text(c.formula);
-    if (mask & FNumber) w.f64(c.number);
-    if (mask & FType) w.i32(c.type);
-    if (mask & FFormat) w.varint(quint64(format));
+    if (mask & FText)
+        w.text(c.text);
+    if (mask & FFormula)
+        w.text(c.formula);
+    if (mask & FNumber)
+        w.f64(c.number);
+    if (mask & FType)
+        w.i32(c.type);
+    if (mask & FFormat)
+        w.varint(quint64(format));
     if (mask & FDrop) {
         w.text(c.dropList);
         w.i32(c.dropStyle);
@@ -270,13 +292,16 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
     const quint64 mask = r.varint();
     if (!r.check(mask <= FAll))
         return;
-    if (mask & FText) c.text = r.text();
-    if (mask & FFormula) c.formula = r.text();
+    if (mask & FText)
+        c.text = r.text();
+    if (mask & FFormula)
+        c.formula = r.text();
     if (mask & FNumber) {
         c.number = r.f64();
         c.hasNumber = true;
     }
-    if (mask & FType) c.type = r.i32();
+    if (mask & FType)
+        c.type = r.i32();
     if (mask & FFormat) {
         const quint64 format = r.varint();
         if (!r.check(format < quint64(formats.size())))
@@ -321,14 +346,14 @@ void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, 
         for (int c = 1; c <= s.cols + 1; ++c) {
             const CellBorder b = s.edge(CellSheet::Vertical, c, r);
             if (b.style > 1)
-                lines.append({ CellSheet::edgeKey(CellSheet::Vertical, c, r), b });
+                lines.append({CellSheet::edgeKey(CellSheet::Vertical, c, r), b});
         }
     }
     for (int r = 1; r <= s.rows + 1; ++r) {
         for (int c = 1; c <= s.cols; ++c) {
             const CellBorder b = s.edge(CellSheet::Horizontal, c, r);
             if (b.style > 1)
-                lines.append({ CellSheet::edgeKey(CellSheet::Horizontal, c, r), b });
+                lines.append({CellSheet::edgeKey(CellSheet::Horizontal, c, r), b});
         }
     }
     w.varint(quint64(lines.size()));
@@ -558,7 +583,7 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     QByteArray out(HeaderSize + int(packedSize), '\0');
     // Fast compression: saves run on every tab switch and the bytes stay deterministic.
     compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &packedSize,
-              reinterpret_cast<const Bytef *>(w.data.data()), uLong(w.data.size()), 1);
+        reinterpret_cast<const Bytef *>(w.data.data()), uLong(w.data.size()), 1);
     std::memcpy(out.data(), Magic, 8);
     qToLittleEndian<quint16>(Version, out.data() + 8);
     qToLittleEndian<quint32>(quint32(w.data.size()), out.data() + 10);
@@ -581,7 +606,7 @@ bool CellDocument::load(const QByteArray &bytes, CellWorkbook *book)
     uLongf bodyLength = bodySize;
     uLong sourceLength = uLong(packed);
     if (uncompress2(reinterpret_cast<Bytef *>(body.data()), &bodyLength,
-                    reinterpret_cast<const Bytef *>(bytes.constData() + HeaderSize), &sourceLength)
+            reinterpret_cast<const Bytef *>(bytes.constData() + HeaderSize), &sourceLength)
             != Z_OK
         || bodyLength != bodySize || sourceLength != uLong(packed))
         return false;

@@ -83,7 +83,7 @@ CellDocumentBuilder &CellDocumentBuilder::merge(int sheet, int c1, int r1, int c
     cell(c1, r1, sheet);
     cell(c2, r2, sheet);
     CellSheet &s = m_book.sheets[sheet];
-    const CellRange range { c1, r1, c2, r2 };
+    const CellRange range {c1, r1, c2, r2};
     s.unmerge(range);
     s.merges.append(range);
     return *this;
@@ -91,12 +91,12 @@ CellDocumentBuilder &CellDocumentBuilder::merge(int sheet, int c1, int r1, int c
 
 int CellDocumentBuilder::picture(const QByteArray &bytes, const QByteArray &format)
 {
-    m_book.pictures.append({ bytes, format });
+    m_book.pictures.append({bytes, format});
     return m_book.pictures.size() - 1;
 }
 
-CellDocumentBuilder &CellDocumentBuilder::cellPicture(int col, int row, int sheet, int picture, int fit, int hAlign,
-                                                      int vAlign)
+CellDocumentBuilder &CellDocumentBuilder::cellPicture(
+    int col, int row, int sheet, int picture, int fit, int hAlign, int vAlign)
 {
     if (picture < 0 || picture >= m_book.pictures.size())
         throw std::out_of_range("no such picture");
@@ -108,8 +108,8 @@ CellDocumentBuilder &CellDocumentBuilder::cellPicture(int col, int row, int shee
     return *this;
 }
 
-CellDocumentBuilder &CellDocumentBuilder::floatImage(int sheet, const QString &name, int picture, int col, int row,
-                                                     int width, int height, int dx, int dy)
+CellDocumentBuilder &CellDocumentBuilder::floatImage(
+    int sheet, const QString &name, int picture, int col, int row, int width, int height, int dx, int dy)
 {
     if (picture < 0 || picture >= m_book.pictures.size())
         throw std::out_of_range("no such picture");

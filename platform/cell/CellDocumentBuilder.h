@@ -23,11 +23,11 @@ public:
     CellDocumentBuilder &merge(int sheet, int c1, int r1, int c2, int r2);
     // Appends a picture (encoded image bytes and their format) and answers its index.
     int picture(const QByteArray &bytes, const QByteArray &format);
-    CellDocumentBuilder &cellPicture(int col, int row, int sheet, int picture, int fit = 0, int hAlign = 0,
-                                     int vAlign = 0);
+    CellDocumentBuilder &cellPicture(
+        int col, int row, int sheet, int picture, int fit = 0, int hAlign = 0, int vAlign = 0);
     // A floating image at pixel offset (dx, dy) inside its anchor cell.
-    CellDocumentBuilder &floatImage(int sheet, const QString &name, int picture, int col, int row, int width,
-                                    int height, int dx = 0, int dy = 0);
+    CellDocumentBuilder &floatImage(
+        int sheet, const QString &name, int picture, int col, int row, int width, int height, int dx = 0, int dy = 0);
 
     CellWorkbook &workbook() { return m_book; }
     QByteArray bytes() const;

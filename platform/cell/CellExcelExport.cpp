@@ -32,17 +32,17 @@ struct LineStyle
 LineStyle lineStyle(int style)
 {
     switch (style) {
-    case 3: return { "Continuous", 2 };
-    case 4: return { "Continuous", 3 };
+    case 3: return {"Continuous", 2};
+    case 4: return {"Continuous", 3};
     case 5:
-    case 6: return { "Dash", 1 };
-    case 9: return { "Dash", 2 };
-    case 7: return { "DashDot", 1 };
-    case 11: return { "DashDot", 2 };
-    case 8: return { "DashDotDot", 1 };
-    case 12: return { "DashDotDot", 2 };
-    case 10: return { "Dot", 1 };
-    default: return { "Continuous", 1 };
+    case 6: return {"Dash", 1};
+    case 9: return {"Dash", 2};
+    case 7: return {"DashDot", 1};
+    case 11: return {"DashDot", 2};
+    case 8: return {"DashDotDot", 1};
+    case 12: return {"DashDotDot", 2};
+    case 10: return {"Dot", 1};
+    default: return {"Continuous", 1};
     }
 }
 
@@ -62,13 +62,15 @@ QString styleXml(const CellWorkbook &book, const CellSheet &s, int c, int r)
     else if (h == 4)
         w.writeAttribute(QStringLiteral("ss:Horizontal"), QStringLiteral("Center"));
     w.writeAttribute(QStringLiteral("ss:Vertical"),
-                     v == 8 ? QStringLiteral("Top") : v == 16 ? QStringLiteral("Bottom") : QStringLiteral("Center"));
+        v == 8        ? QStringLiteral("Top")
+            : v == 16 ? QStringLiteral("Bottom")
+                      : QStringLiteral("Center"));
     if (f.textStyle == 2)
         w.writeAttribute(QStringLiteral("ss:WrapText"), QStringLiteral("1"));
     w.writeEndElement();
-    const CellBorder edges[4] = { s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Horizontal, c, r),
-                                  s.edge(CellSheet::Vertical, c + 1, r), s.edge(CellSheet::Horizontal, c, r + 1) };
-    const char *positions[4] = { "Left", "Top", "Right", "Bottom" };
+    const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Horizontal, c, r),
+        s.edge(CellSheet::Vertical, c + 1, r), s.edge(CellSheet::Horizontal, c, r + 1)};
+    const char *positions[4] = {"Left", "Top", "Right", "Bottom"};
     bool any = false;
     for (int k = 0; k < 4; ++k) {
         if (edges[k].style <= 1)
@@ -229,7 +231,8 @@ bool CellExcelExport::write(const CellWorkbook &book, const QString &path)
                     bool number = cell.hasNumber;
                     if (!cell.formula.isEmpty())
                         text.toDouble(&number);
-                    w.writeAttribute(Ns, QStringLiteral("Type"), number ? QStringLiteral("Number") : QStringLiteral("String"));
+                    w.writeAttribute(
+                        Ns, QStringLiteral("Type"), number ? QStringLiteral("Number") : QStringLiteral("String"));
                     w.writeCharacters(text);
                     w.writeEndElement();
                 }

@@ -44,7 +44,7 @@ public:
     Value cellValue(int c, int r)
     {
         if (!m_sheet.isCell(c, r))
-            return { 0, QStringLiteral("#REF!") };
+            return {0, QStringLiteral("#REF!")};
         const quint64 key = (quint64(quint32(r)) << 32) | quint32(c);
         const auto it = m_memo.constFind(key);
         if (it != m_memo.constEnd())
@@ -53,9 +53,9 @@ public:
         Value v;
         if (!cell.formula.isEmpty()) {
             if (m_busy.value(key))
-                return { 0, QStringLiteral("#VALUE!") };
+                return {0, QStringLiteral("#VALUE!")};
             if (m_depth > MaxDepth)
-                return { 0, QStringLiteral("#VALUE!") };
+                return {0, QStringLiteral("#VALUE!")};
             m_busy.insert(key, true);
             ++m_depth;
             Evaluator inner(m_sheet, m_memo, m_busy, m_depth);
@@ -115,7 +115,7 @@ private:
             } else if (take(QLatin1Char('/'))) {
                 const Value right = factor();
                 if (left.error.isEmpty() && right.error.isEmpty() && right.number == 0)
-                    left = { 0, QStringLiteral("#DIV/0!") };
+                    left = {0, QStringLiteral("#DIV/0!")};
                 else
                     left = combine(left, right, left.number / (right.number == 0 ? 1 : right.number));
             } else {
@@ -130,15 +130,15 @@ private:
             return a;
         if (!b.error.isEmpty())
             return b;
-        return { result, QString() };
+        return {result, QString()};
     }
 
     // A reference "A1" / "$A$1" at the current position; false (position unchanged) otherwise.
     bool reference(int *c, int *r)
     {
         static const QRegularExpression re(QStringLiteral("\\G\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})(?![A-Za-z0-9_(])"));
-        const auto m = re.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchoredMatchOption);
+        const auto m
+            = re.match(m_text, m_pos, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
         if (!m.hasMatch())
             return false;
         *c = CellFormula::columnNumber(m.captured(1));
@@ -150,7 +150,7 @@ private:
     Value factor()
     {
         if (m_depth > MaxDepth)
-            return { 0, QStringLiteral("#VALUE!") };
+            return {0, QStringLiteral("#VALUE!")};
         ++m_depth;
         const Value v = primary();
         --m_depth;
@@ -172,22 +172,22 @@ private:
             if (!v.error.isEmpty())
                 return v;
             if (!take(QLatin1Char(')')))
-                return { 0, QStringLiteral("#NAME?") };
+                return {0, QStringLiteral("#NAME?")};
             return v;
         }
         if (m_pos >= m_text.size())
-            return { 0, QStringLiteral("#NAME?") };
+            return {0, QStringLiteral("#NAME?")};
         if (m_text[m_pos].isDigit() || m_text[m_pos] == QLatin1Char('.')) {
             const int start = m_pos;
             while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == QLatin1Char('.')))
                 ++m_pos;
             bool ok = false;
             const double d = m_text.mid(start, m_pos - start).toDouble(&ok);
-            return ok ? Value { d, QString() } : Value { 0, QStringLiteral("#NAME?") };
+            return ok ? Value {d, QString()} : Value {0, QStringLiteral("#NAME?")};
         }
         if (m_text.midRef(m_pos).startsWith(QLatin1String("#REF!"))) {
             m_pos += 5;
-            return { 0, QStringLiteral("#REF!") };
+            return {0, QStringLiteral("#REF!")};
         }
         int c = 0, r = 0;
         if (reference(&c, &r))
@@ -198,7 +198,7 @@ private:
             ++m_pos;
         const QString name = m_text.mid(start, m_pos - start).toUpper();
         if (name.isEmpty() || !take(QLatin1Char('(')))
-            return { 0, QStringLiteral("#NAME?") };
+            return {0, QStringLiteral("#NAME?")};
         QVector<double> values;
         QString error;
         int counted = 0;
@@ -231,37 +231,37 @@ private:
                 ++counted;
             } while (take(QLatin1Char(',')));
             if (!take(QLatin1Char(')')))
-                return { 0, QStringLiteral("#NAME?") };
+                return {0, QStringLiteral("#NAME?")};
         }
         if (!error.isEmpty())
-            return { 0, error };
+            return {0, error};
         double sum = 0;
         for (double v : values)
             sum += v;
         if (name == QLatin1String("SUM"))
-            return { sum, QString() };
+            return {sum, QString()};
         if (name == QLatin1String("COUNT"))
-            return { double(counted), QString() };
+            return {double(counted), QString()};
         if (name == QLatin1String("AVERAGE")) {
             if (values.isEmpty())
-                return { 0, QStringLiteral("#DIV/0!") };
-            return { sum / values.size(), QString() };
+                return {0, QStringLiteral("#DIV/0!")};
+            return {sum / values.size(), QString()};
         }
         if (name == QLatin1String("MIN") || name == QLatin1String("MAX")) {
             if (values.isEmpty())
-                return { 0, QString() };
+                return {0, QString()};
             double best = values.first();
             for (double v : values)
                 best = name == QLatin1String("MIN") ? std::min(best, v) : std::max(best, v);
-            return { best, QString() };
+            return {best, QString()};
         }
         if (name == QLatin1String("ROUND")) {
             if (values.size() != 2)
-                return { 0, QStringLiteral("#NAME?") };
+                return {0, QStringLiteral("#NAME?")};
             const double scale = std::pow(10.0, std::round(values[1]));
-            return { std::round(values[0] * scale) / scale, QString() };
+            return {std::round(values[0] * scale) / scale, QString()};
         }
-        return { 0, QStringLiteral("#NAME?") };
+        return {0, QStringLiteral("#NAME?")};
     }
 
     static bool isNumeric(const Cell &cell)
@@ -313,8 +313,8 @@ void CellFormula::recompute(CellSheet &sheet)
 
 QString CellFormula::shiftReferences(const QString &formula, bool rows, int at, int count)
 {
-    static const QRegularExpression ref(
-        QStringLiteral("(\\$?)([A-Za-z]{1,3})(\\$?)([0-9]{1,7})(?![A-Za-z0-9_(])(?::(\\$?)([A-Za-z]{1,3})(\\$?)([0-9]{1,7})(?![A-Za-z0-9_(]))?"));
+    static const QRegularExpression ref(QStringLiteral("(\\$?)([A-Za-z]{1,3})(\\$?)([0-9]{1,7})(?![A-Za-z0-9_(])(?::("
+                                                       "\\$?)([A-Za-z]{1,3})(\\$?)([0-9]{1,7})(?![A-Za-z0-9_(]))?"));
     const int end = at - count; // deletion: first line after the deleted ones
     QString out;
     int last = 0;

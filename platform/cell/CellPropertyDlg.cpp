@@ -55,10 +55,10 @@ CellPropertyDlg::CellPropertyDlg(const CellControl::FormatDialog &initial, QWidg
     form->addRow(QStringLiteral("字形"), styles);
 
     m_hAlign = new QComboBox(this);
-    addChoices(m_hAlign, { { "常规", 0 }, { "靠左", 1 }, { "居中", 4 }, { "靠右", 2 } }, f.align & 7);
+    addChoices(m_hAlign, {{"常规", 0}, {"靠左", 1}, {"居中", 4}, {"靠右", 2}}, f.align & 7);
     form->addRow(QStringLiteral("水平对齐"), m_hAlign);
     m_vAlign = new QComboBox(this);
-    addChoices(m_vAlign, { { "常规", 0 }, { "靠上", 8 }, { "居中", 32 }, { "靠下", 16 } }, f.align & 56);
+    addChoices(m_vAlign, {{"常规", 0}, {"靠上", 8}, {"居中", 32}, {"靠下", 16}}, f.align & 56);
     form->addRow(QStringLiteral("垂直对齐"), m_vAlign);
 
     m_wrap = new QCheckBox(QStringLiteral("自动换行"), this);
@@ -67,8 +67,8 @@ CellPropertyDlg::CellPropertyDlg(const CellControl::FormatDialog &initial, QWidg
 
     m_border = new QComboBox(this);
     addChoices(m_border,
-               { { "不变", 0 }, { "无边框", 1 }, { "细实线", 2 }, { "中实线", 3 }, { "粗实线", 4 }, { "虚线", 5 }, { "点线", 10 } },
-               initial.border);
+        {{"不变", 0}, {"无边框", 1}, {"细实线", 2}, {"中实线", 3}, {"粗实线", 4}, {"虚线", 5}, {"点线", 10}},
+        initial.border);
     form->addRow(QStringLiteral("边框"), m_border);
 
     m_back = new QComboBox(this);

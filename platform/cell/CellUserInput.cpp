@@ -88,7 +88,7 @@ bool CellControl::moveActive(int col, int row, const CellRange &selection)
 void CellControl::raiseSelChanged(int oldCol, int oldRow)
 {
     const SheetView &v = m_views[m_cur];
-    QVariantList args { oldCol, oldRow, v.col, v.row };
+    QVariantList args {oldCol, oldRow, v.col, v.row};
     fire("SelChanged(int,int,int,int)", args);
 }
 
@@ -106,7 +106,7 @@ bool CellControl::userStartEdit(int col, int row, const QString &text, bool repl
     commitOpenEditor();
     // The user went to the cell before typing.
     const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
-    if (moveActive(col, row, { col, row, col, row }))
+    if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(fromCol, fromRow);
     // A handler may have moved on or locked the cell meanwhile.
     const SheetView &v = m_views[m_cur];
@@ -171,8 +171,10 @@ void CellControl::userMove(int dc, int dr, bool extend)
     int col = v.col, row = v.row;
     const int m = s.mergeAt(col, row);
     if (m >= 0) {
-        if (dc > 0) col = s.merges[m].c2;
-        if (dr > 0) row = s.merges[m].r2;
+        if (dc > 0)
+            col = s.merges[m].c2;
+        if (dr > 0)
+            row = s.merges[m].r2;
     }
     auto step = [](int at, int by, int last, const QVector<bool> &hidden) {
         const int dir = by > 0 ? 1 : -1;
@@ -192,7 +194,7 @@ void CellControl::userMove(int dc, int dr, bool extend)
     if (dr != 0)
         row = step(row, dr, s.rows, s.rowHidden);
     const int block = s.mergeAt(col, row);
-    const CellRange target = block >= 0 ? s.merges[block] : CellRange { col, row, col, row };
+    const CellRange target = block >= 0 ? s.merges[block] : CellRange {col, row, col, row};
     if (moveActive(col, row, target))
         raiseSelChanged(oldCol, oldRow);
 }
@@ -300,15 +302,15 @@ void CellControl::userSelect(int c1, int r1, int c2, int r2)
     if (!s.isCell(c1, r1) || !s.isCell(c2, r2) || s.selectMode == 0)
         return;
     commitOpenEditor();
-    CellRange range { std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2) };
+    CellRange range {std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};
     // A selection takes in every merged block it touches.
     for (bool grown = true; grown;) {
         grown = false;
         for (const CellRange &m : qAsConst(s.merges)) {
             if (m.intersects(range)) {
                 const CellRange before = range;
-                range = { std::min(before.c1, m.c1), std::min(before.r1, m.r1), std::max(before.c2, m.c2),
-                          std::max(before.r2, m.r2) };
+                range = {std::min(before.c1, m.c1), std::min(before.r1, m.r1), std::max(before.c2, m.c2),
+                    std::max(before.r2, m.r2)};
                 grown = grown || !(before == range);
             }
         }
@@ -331,18 +333,18 @@ void CellControl::userClick(int col, int row, int kind)
     if (s.selectMode != 0) {
         if (kind == 1) {
             const int m = s.mergeAt(col, row);
-            moved = moveActive(col, row, m >= 0 ? s.merges[m] : CellRange { col, row, col, row });
+            moved = moveActive(col, row, m >= 0 ? s.merges[m] : CellRange {col, row, col, row});
         } else if (kind == 2 && row >= 1 && row <= s.rows && s.cols > 0) {
-            moved = moveActive(1, row, { 1, row, s.cols, row });
+            moved = moveActive(1, row, {1, row, s.cols, row});
         } else if (kind == 3 && col >= 1 && col <= s.cols && s.rows > 0) {
-            moved = moveActive(col, 1, { col, 1, col, s.rows });
+            moved = moveActive(col, 1, {col, 1, col, s.rows});
         } else if (kind == 4 && s.rows > 0 && s.cols > 0) {
-            moved = moveActive(1, 1, { 1, 1, s.cols, s.rows });
+            moved = moveActive(1, 1, {1, 1, s.cols, s.rows});
         }
     }
     if (moved)
         raiseSelChanged(oldCol, oldRow);
-    QVariantList args { kind == 1 ? col : m_views[m_cur].col, kind == 1 ? row : m_views[m_cur].row, kind };
+    QVariantList args {kind == 1 ? col : m_views[m_cur].col, kind == 1 ? row : m_views[m_cur].row, kind};
     fire("MouseLClick(int,int,int)", args);
 }
 
@@ -352,7 +354,7 @@ void CellControl::userDoubleClick(int col, int row)
         return;
     userClick(col, row, 1);
     // A double click opens no editor: handlers decide (StartEdit for formula cells).
-    QVariantList args { col, row };
+    QVariantList args {col, row};
     fire("MouseDClick(int,int)", args);
 }
 
@@ -366,13 +368,13 @@ void CellControl::userRightClick(int col, int row, int kind)
     if (kind == 1 && s.selectMode != 0 && !v.selection.contains(col, row)) {
         const int oldCol = v.col, oldRow = v.row;
         const int m = s.mergeAt(col, row);
-        if (moveActive(col, row, m >= 0 ? s.merges[m] : CellRange { col, row, col, row }))
+        if (moveActive(col, row, m >= 0 ? s.merges[m] : CellRange {col, row, col, row}))
             raiseSelChanged(oldCol, oldRow);
     }
     const int c = kind == 1 ? col : m_views[m_cur].col, r = kind == 1 ? row : m_views[m_cur].row;
     m_menuItems.clear();
     m_collectingMenu = kind == 5;
-    QVariantList args { c, r, kind };
+    QVariantList args {c, r, kind};
     fire("MenuStart(int,int,int)", args);
     m_collectingMenu = false;
     const QVector<QPair<int, QString>> items = m_menuItems;
@@ -382,7 +384,7 @@ void CellControl::userRightClick(int col, int row, int kind)
     const int id = menuRunner()(items);
     if (id < 0)
         return;
-    QVariantList command { c, r, id };
+    QVariantList command {c, r, id};
     fire("MenuCommand(int,int,int)", command);
 }
 
@@ -393,7 +395,7 @@ void CellControl::userToggleCheck(int col, int row)
     commitOpenEditor();
     const SheetView &v = m_views[m_cur];
     const int oldCol = v.col, oldRow = v.row;
-    if (moveActive(col, row, { col, row, col, row }))
+    if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(oldCol, oldRow);
     beforeChange();
     Cell &cell = current().cell(col, row);
@@ -404,9 +406,9 @@ void CellControl::userToggleCheck(int col, int row)
     cell.text = QString::number(int(cell.number));
     m_formulasDirty = true;
     const int sheet = m_cur;
-    QVariantList args { col, row };
+    QVariantList args {col, row};
     fire("CheckCellChanged(int,int)", args);
-    QVariantList changed { col, row, sheet };
+    QVariantList changed {col, row, sheet};
     fire("ChangeCell(int,int,int)", changed);
 }
 
@@ -423,7 +425,7 @@ void CellControl::userPickDropItem(int col, int row, int item)
         return;
     commitOpenEditor();
     const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
-    if (moveActive(col, row, { col, row, col, row }))
+    if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(fromCol, fromRow);
     commitEdit(m_cur, col, row, items[item]);
 }
@@ -446,7 +448,7 @@ void CellControl::userSwitchSheet(int sheet)
     m_cur = sheet;
     m_bestSheet = sheet;
     raiseSelChanged(oldCol, oldRow);
-    QVariantList args { m_views[m_cur].col, m_views[m_cur].row, 5 };
+    QVariantList args {m_views[m_cur].col, m_views[m_cur].row, 5};
     fire("MouseLClick(int,int,int)", args);
 }
 
@@ -457,7 +459,7 @@ void CellControl::runFormatDialog()
     if (m_book.readOnly || !formatRunner() || !current().isCell(v.col, v.row))
         return;
     const CellFormat initial = current().cell(v.col, v.row).format;
-    FormatDialog dialog { initial, 0, m_book.fonts, m_book.palette, m_book.defaultFont, m_book.defaultFontSize };
+    FormatDialog dialog {initial, 0, m_book.fonts, m_book.palette, m_book.defaultFont, m_book.defaultFontSize};
     if (!formatRunner()(dialog))
         return;
     const CellFormat chosen = dialog.format;
@@ -477,21 +479,30 @@ void CellControl::runFormatDialog()
                 continue;
             const CellFormat before = cell.format;
             CellFormat &f = cell.format;
-            if (chosen.font != initial.font) f.font = chosen.font;
-            if (chosen.fontSize != initial.fontSize) f.fontSize = chosen.fontSize;
-            if (chosen.fontStyle != initial.fontStyle) f.fontStyle = chosen.fontStyle;
-            if (chosen.align != initial.align) f.align = chosen.align;
-            if (chosen.textStyle != initial.textStyle) f.textStyle = chosen.textStyle;
-            if (chosen.numType != initial.numType) f.numType = chosen.numType;
-            if (chosen.backColor != initial.backColor) f.backColor = chosen.backColor;
-            if (chosen.input != initial.input) f.input = chosen.input;
+            if (chosen.font != initial.font)
+                f.font = chosen.font;
+            if (chosen.fontSize != initial.fontSize)
+                f.fontSize = chosen.fontSize;
+            if (chosen.fontStyle != initial.fontStyle)
+                f.fontStyle = chosen.fontStyle;
+            if (chosen.align != initial.align)
+                f.align = chosen.align;
+            if (chosen.textStyle != initial.textStyle)
+                f.textStyle = chosen.textStyle;
+            if (chosen.numType != initial.numType)
+                f.numType = chosen.numType;
+            if (chosen.backColor != initial.backColor)
+                f.backColor = chosen.backColor;
+            if (chosen.input != initial.input)
+                f.input = chosen.input;
             bool edges = false;
             if (border > 0) {
                 // Every edge of the cell, as the all-borders choice of DrawGridLine.
-                const CellBorder line = border >= 2 && border <= 12 ? CellBorder { border, -1 } : CellBorder();
+                const CellBorder line = border >= 2 && border <= 12 ? CellBorder {border, -1} : CellBorder();
                 CellSheet &s = current();
-                const CellBorder old[4] = { s.edge(CellSheet::Vertical, col, row), s.edge(CellSheet::Vertical, col + 1, row),
-                                            s.edge(CellSheet::Horizontal, col, row), s.edge(CellSheet::Horizontal, col, row + 1) };
+                const CellBorder old[4]
+                    = {s.edge(CellSheet::Vertical, col, row), s.edge(CellSheet::Vertical, col + 1, row),
+                        s.edge(CellSheet::Horizontal, col, row), s.edge(CellSheet::Horizontal, col, row + 1)};
                 s.setEdge(CellSheet::Vertical, col, row, line);
                 s.setEdge(CellSheet::Vertical, col + 1, row, line);
                 s.setEdge(CellSheet::Horizontal, col, row, line);
@@ -499,11 +510,11 @@ void CellControl::runFormatDialog()
                 edges = !(old[0] == line && old[1] == line && old[2] == line && old[3] == line);
             }
             if (f != before || edges)
-                changed.append({ col, row });
+                changed.append({col, row});
         }
     }
     for (const auto &cell : qAsConst(changed)) {
-        QVariantList args { cell.first, cell.second, sheet };
+        QVariantList args {cell.first, cell.second, sheet};
         fire("ChangeCell(int,int,int)", args);
     }
 }
@@ -526,7 +537,7 @@ void CellControl::runFormulaDialog(int col, int row)
     cell.formula = formula;
     m_formulasDirty = true;
     ensureFormulas();
-    QVariantList args { col, row, m_cur };
+    QVariantList args {col, row, m_cur};
     fire("ChangeCell(int,int,int)", args);
 }
 

@@ -62,14 +62,23 @@ QPen borderPen(int style, const QColor &color)
     switch (style) {
     case 3: width = 2; break;
     case 4: width = 3; break;
-    case 5: dashes = { 5, 1 }; break;
-    case 6: dashes = { 2, 1 }; break;
-    case 7: dashes = { 10, 2, 4, 2 }; break;
-    case 8: dashes = { 10, 2, 4, 2, 4, 2 }; break;
-    case 9: width = 2; dashes = { 10, 2 }; break;
-    case 10: dashes = { 1, 1 }; break;
-    case 11: width = 2; dashes = { 10, 2, 4, 2 }; break;
-    case 12: width = 2; dashes = { 10, 2, 4, 2, 4, 2 }; break;
+    case 5: dashes = {5, 1}; break;
+    case 6: dashes = {2, 1}; break;
+    case 7: dashes = {10, 2, 4, 2}; break;
+    case 8: dashes = {10, 2, 4, 2, 4, 2}; break;
+    case 9:
+        width = 2;
+        dashes = {10, 2};
+        break;
+    case 10: dashes = {1, 1}; break;
+    case 11:
+        width = 2;
+        dashes = {10, 2, 4, 2};
+        break;
+    case 12:
+        width = 2;
+        dashes = {10, 2, 4, 2, 4, 2};
+        break;
     default: break;
     }
     pen.setWidth(width);
@@ -84,9 +93,11 @@ QPen borderPen(int style, const QColor &color)
 QRect alignedIn(const QRect &box, const QSize &size, int hAlign, int vAlign)
 {
     const int x = hAlign == 2 ? box.left() + (box.width() - size.width()) / 2
-                              : hAlign == 3 ? box.right() + 1 - size.width() : box.left();
+        : hAlign == 3         ? box.right() + 1 - size.width()
+                              : box.left();
     const int y = vAlign == 2 ? box.top() + (box.height() - size.height()) / 2
-                              : vAlign == 3 ? box.bottom() + 1 - size.height() : box.top();
+        : vAlign == 3         ? box.bottom() + 1 - size.height()
+                              : box.top();
     return QRect(QPoint(x, y), size);
 }
 
@@ -117,7 +128,7 @@ void CellView::ensureChildren()
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     m_tabs = new QTabBar(this);
     m_editor = new QPlainTextEdit(this);
-    for (QWidget *w : { static_cast<QWidget *>(m_vBar), static_cast<QWidget *>(m_hBar), static_cast<QWidget *>(m_tabs) })
+    for (QWidget *w : {static_cast<QWidget *>(m_vBar), static_cast<QWidget *>(m_hBar), static_cast<QWidget *>(m_tabs)})
         w->setFocusPolicy(Qt::NoFocus);
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setDrawBase(false);
@@ -265,8 +276,8 @@ void CellView::layoutChildren()
     m_tabs->setVisible(tabs);
     m_tabs->setGeometry(inner.left(), inner.bottom() + 1 - bottomH, tabsW, bottomH);
     m_hBar->setVisible(hScroll);
-    m_hBar->setGeometry(inner.left() + tabsW, inner.bottom() + 1 - bottomH, inner.width() - tabsW - (vScroll ? barW : 0),
-                        bottomH);
+    m_hBar->setGeometry(
+        inner.left() + tabsW, inner.bottom() + 1 - bottomH, inner.width() - tabsW - (vScroll ? barW : 0), bottomH);
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     computeLines();
@@ -306,7 +317,7 @@ void CellView::syncEditor()
     if (!s.isCell(c.m_editorCol, c.m_editorRow))
         return;
     const int m = s.mergeAt(c.m_editorCol, c.m_editorRow);
-    QRect r = blockRect(m >= 0 ? s.merges[m] : CellRange { c.m_editorCol, c.m_editorRow, c.m_editorCol, c.m_editorRow });
+    QRect r = blockRect(m >= 0 ? s.merges[m] : CellRange {c.m_editorCol, c.m_editorRow, c.m_editorCol, c.m_editorRow});
     r = r.adjusted(-2, -2, 1, 1);
     r.setWidth(std::max(r.width(), 80));
     r.setHeight(std::max(r.height(), 24));
@@ -390,7 +401,8 @@ QRect CellView::sheetArea() const
             r.setRight(m_vBar->x() - 1);
         if (m_tabs->isVisibleTo(this) || m_hBar->isVisibleTo(this))
             r.setBottom(std::min(m_tabs->isVisibleTo(this) ? m_tabs->y() : r.bottom() + 1,
-                                 m_hBar->isVisibleTo(this) ? m_hBar->y() : r.bottom() + 1) - 1);
+                            m_hBar->isVisibleTo(this) ? m_hBar->y() : r.bottom() + 1)
+                - 1);
     }
     return r;
 }
@@ -418,13 +430,13 @@ void CellView::computeLines() const
             if (pos > end)
                 break;
             unzoomed += size;
-            out.append({ i, pos, origin + int(unzoomed * zoom + 0.5) - pos });
+            out.append({i, pos, origin + int(unzoomed * zoom + 0.5) - pos});
         }
     };
     build(m_cols, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
-          [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
+        [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
     build(m_rows, v.topRow, s.rows, m_control->viewTop(), area.bottom(),
-          [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
+        [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
 }
 
 int CellView::scrolledPx(bool rows) const
@@ -482,8 +494,8 @@ QRect CellView::cellRect(int col, int row) const
     if (!s.isCell(col, row))
         return QRect();
     const int m = s.mergeAt(col, row);
-    const QRect r = blockRect(m >= 0 && s.merges[m].c1 == col && s.merges[m].r1 == row ? s.merges[m]
-                                                                                       : CellRange { col, row, col, row });
+    const QRect r = blockRect(
+        m >= 0 && s.merges[m].c1 == col && s.merges[m].r1 == row ? s.merges[m] : CellRange {col, row, col, row});
     return r.intersected(sheetArea());
 }
 
@@ -498,7 +510,7 @@ QRect CellView::floatRect(int index) const
     const int ox = m_control->viewLeft() - int(scrolledPx(false) * zoom + 0.5);
     const int oy = m_control->viewTop() - int(scrolledPx(true) * zoom + 0.5);
     return QRect(ox + int(unzoomed.x() * zoom + 0.5), oy + int(unzoomed.y() * zoom + 0.5),
-                 std::max(1, int(unzoomed.width() * zoom + 0.5)), std::max(1, int(unzoomed.height() * zoom + 0.5)));
+        std::max(1, int(unzoomed.width() * zoom + 0.5)), std::max(1, int(unzoomed.height() * zoom + 0.5)));
 }
 
 QRect CellView::floatImageRect(const QString &name) const
@@ -530,7 +542,7 @@ QRect CellView::checkBoxRect(int col, int row) const
     if (!s.isCell(col, row) || s.cell(col, row).type != 4)
         return QRect();
     const int m = s.mergeAt(col, row);
-    const QRect cell = blockRect(m >= 0 ? s.merges[m] : CellRange { col, row, col, row });
+    const QRect cell = blockRect(m >= 0 ? s.merges[m] : CellRange {col, row, col, row});
     return QRect(cell.center().x() - CheckBoxPx / 2, cell.center().y() - CheckBoxPx / 2, CheckBoxPx, CheckBoxPx);
 }
 
@@ -662,7 +674,7 @@ void CellView::paintView(QPainter &p)
         // Which visible cells belong to a merged block.
         const int firstCol = m_cols.first().index, lastCol = m_cols.last().index;
         const int firstRow = m_rows.first().index, lastRow = m_rows.last().index;
-        const CellRange shown { firstCol, firstRow, lastCol, lastRow };
+        const CellRange shown {firstCol, firstRow, lastCol, lastRow};
         QVector<int> blocks(m_cols.size() * m_rows.size(), -1);
         QVector<int> colSlot(lastCol - firstCol + 1, -1), rowSlot(lastRow - firstRow + 1, -1);
         for (int k = 0; k < m_cols.size(); ++k)
@@ -714,7 +726,7 @@ void CellView::paintView(QPainter &p)
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(0, 0, -1, -1));
             p.fillRect(QRect(r.bottomRight() - QPoint(HandlePx - 1, HandlePx - 1), QSize(HandlePx, HandlePx)),
-                       QColor(0x21, 0x73, 0x46));
+                QColor(0x21, 0x73, 0x46));
         }
     }
     if (s.selectMode != 0)
@@ -741,16 +753,20 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
         if (!pix.isNull()) {
             const QRect box = rect.adjusted(1, 1, 0, 0);
             const double zoom = m_control->m_zoom;
-            const QSize natural(std::max(1, int(pix.width() * zoom + 0.5)), std::max(1, int(pix.height() * zoom + 0.5)));
+            const QSize natural(
+                std::max(1, int(pix.width() * zoom + 0.5)), std::max(1, int(pix.height() * zoom + 0.5)));
             QRect target;
             switch (cell.pictureFit) {
             case 1: target = box; break;
-            case 3: target = alignedIn(box, natural.scaled(box.size(), Qt::KeepAspectRatio), cell.pictureHAlign, cell.pictureVAlign); break;
+            case 3:
+                target = alignedIn(
+                    box, natural.scaled(box.size(), Qt::KeepAspectRatio), cell.pictureHAlign, cell.pictureVAlign);
+                break;
             case 4: target = alignedIn(box, natural, cell.pictureHAlign, cell.pictureVAlign); break;
             default: {
                 const bool larger = natural.width() > box.width() || natural.height() > box.height();
-                target = alignedIn(box, larger ? natural.scaled(box.size(), Qt::KeepAspectRatio) : natural, cell.pictureHAlign,
-                                   cell.pictureVAlign);
+                target = alignedIn(box, larger ? natural.scaled(box.size(), Qt::KeepAspectRatio) : natural,
+                    cell.pictureHAlign, cell.pictureVAlign);
             }
             }
             p.save();
@@ -768,8 +784,8 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
         p.drawRect(box.adjusted(0, 0, -1, -1));
         if (value != 0) {
             p.setPen(QPen(Qt::black, 2));
-            p.drawPolyline(QPolygon({ QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
-                                      QPoint(box.left() + 10, box.top() + 3) }));
+            p.drawPolyline(QPolygon({QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
+                QPoint(box.left() + 10, box.top() + 3)}));
         }
         return;
     }
@@ -800,7 +816,9 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
         }
         const int width = int(it->size().width() + 0.5);
         const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
-        const int y = vert == 8 ? box.top() : vert == 16 ? box.bottom() + 1 - font.height : box.top() + (box.height() - font.height) / 2;
+        const int y = vert == 8 ? box.top()
+            : vert == 16        ? box.bottom() + 1 - font.height
+                                : box.top() + (box.height() - font.height) / 2;
         const bool fits = width <= box.width() && font.height <= rect.height();
         if (!fits) {
             p.save();
@@ -811,8 +829,12 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
             p.restore();
         return;
     }
-    int flags = (h == 2 ? Qt::AlignRight : h == 4 ? Qt::AlignHCenter : Qt::AlignLeft)
-        | (vert == 8 ? Qt::AlignTop : vert == 16 ? Qt::AlignBottom : Qt::AlignVCenter);
+    int flags = (h == 2          ? Qt::AlignRight
+                        : h == 4 ? Qt::AlignHCenter
+                                 : Qt::AlignLeft)
+        | (vert == 8         ? Qt::AlignTop
+                : vert == 16 ? Qt::AlignBottom
+                             : Qt::AlignVCenter);
     if (wrap)
         flags |= Qt::TextWrapAnywhere;
     p.save();
@@ -881,7 +903,7 @@ void CellView::paintSelection(QPainter &p) const
     const QRect area = sheetArea().adjusted(-4, -4, 4, 4);
     const QRect sel = blockRect(v.selection).intersected(area.adjusted(-8, -8, 8, 8));
     const int m = s.mergeAt(v.col, v.row);
-    const QRect active = blockRect(m >= 0 ? s.merges[m] : CellRange { v.col, v.row, v.col, v.row });
+    const QRect active = blockRect(m >= 0 ? s.merges[m] : CellRange {v.col, v.row, v.col, v.row});
     // The selection is tinted except for the active cell, and framed as a whole.
     const QRegion tint = QRegion(sel).subtracted(QRegion(active));
     for (const QRect &r : tint)
@@ -898,7 +920,7 @@ void CellView::paintSelection(QPainter &p) const
         const QPoint c = button.center();
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        p.drawPolygon(QPolygon({ QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2), QPoint(c.x(), c.y() + 2) }));
+        p.drawPolygon(QPolygon({QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2), QPoint(c.x(), c.y() + 2)}));
     }
 }
 
@@ -970,7 +992,8 @@ void CellView::mousePressEvent(QMouseEvent *event)
         const CellSheet &s = sheet();
         for (const CellFloatImage &f : s.floats) {
             if (f.name == m_selectedFloat)
-                m_dragOriginal = QRect(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
+                m_dragOriginal
+                    = QRect(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
         }
         m_dragNow = m_dragOriginal;
         m_dragStart = event->pos();
@@ -1011,7 +1034,8 @@ void CellView::mouseMoveEvent(QMouseEvent *event)
         if (m_draggingFloat)
             m_dragNow.translate(d);
         else
-            m_dragNow.setSize(QSize(std::max(4, m_dragOriginal.width() + d.x()), std::max(4, m_dragOriginal.height() + d.y())));
+            m_dragNow.setSize(
+                QSize(std::max(4, m_dragOriginal.width() + d.x()), std::max(4, m_dragOriginal.height() + d.y())));
         if (m_dragNow.left() < 0)
             m_dragNow.moveLeft(0);
         if (m_dragNow.top() < 0)
@@ -1052,7 +1076,8 @@ void CellView::mouseDoubleClickEvent(QMouseEvent *event)
     const Hit hit = hitTest(event->pos());
     if (event->button() != Qt::LeftButton || !hit.floatName.isEmpty())
         return;
-    if (hit.kind == 1 && !dropButtonRect().contains(event->pos()) && !checkBoxRect(hit.col, hit.row).contains(event->pos()))
+    if (hit.kind == 1 && !dropButtonRect().contains(event->pos())
+        && !checkBoxRect(hit.col, hit.row).contains(event->pos()))
         m_control->userDoubleClick(hit.col, hit.row);
     else
         mousePressEvent(event);
@@ -1208,8 +1233,12 @@ bool CellView::eventFilter(QObject *watched, QEvent *event)
                 // Opened by typing: the arrows leave the cell; opened by F2 they move in the text.
                 if (!typed)
                     return false;
-                commitFromEditor(key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0,
-                                 key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0);
+                commitFromEditor(key->key() == Qt::Key_Left ? -1
+                        : key->key() == Qt::Key_Right       ? 1
+                                                            : 0,
+                    key->key() == Qt::Key_Up         ? -1
+                        : key->key() == Qt::Key_Down ? 1
+                                                     : 0);
                 return true;
             default: return false;
             }
@@ -1270,7 +1299,8 @@ void CellView::openDropList()
     const QRect cell = cellRect(v.col, v.row);
     const int rowH = m_dropList->sizeHintForRow(0) > 0 ? m_dropList->sizeHintForRow(0) : 18;
     const int height = std::min(10, std::max(1, items.size())) * rowH + 4;
-    m_dropList->setGeometry(QRect(mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max(cell.width(), 100), height)));
+    m_dropList->setGeometry(
+        QRect(mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max(cell.width(), 100), height)));
     const QString now = s.cell(v.col, v.row).text;
     m_dropList->setCurrentRow(std::max(0, items.indexOf(now)));
     m_dropList->show();

@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <map>
 #include <algorithm>
+#include <map>
 
 bool CellFormat::operator==(const CellFormat &o) const
 {
@@ -45,26 +45,26 @@ void Cell::clearContent()
 
 bool CellFloatImage::operator==(const CellFloatImage &o) const
 {
-    return name == o.name && picture == o.picture && anchorCol == o.anchorCol && anchorRow == o.anchorRow
-        && dx == o.dx && dy == o.dy && width == o.width && height == o.height && attributes == o.attributes;
+    return name == o.name && picture == o.picture && anchorCol == o.anchorCol && anchorRow == o.anchorRow && dx == o.dx
+        && dy == o.dy && width == o.width && height == o.height && attributes == o.attributes;
 }
 
 bool CellPrintSettings::operator==(const CellPrintSettings &o) const
 {
     return std::equal(margins, margins + 4, o.margins) && orient == o.orient && scale == o.scale
         && std::equal(area, area + 4, o.area) && labelCols == o.labelCols && labelRows == o.labelRows
-        && std::equal(header, header + 3, o.header) && std::equal(footer, footer + 3, o.footer)
-        && hCenter == o.hCenter && vCenter == o.vCenter && pageBreak == o.pageBreak
-        && adjustPageLen == o.adjustPageLen && mergeAttr == o.mergeAttr && std::equal(para, para + 4, o.para)
-        && std::equal(para1, para1 + 2, o.para1) && printer == o.printer;
+        && std::equal(header, header + 3, o.header) && std::equal(footer, footer + 3, o.footer) && hCenter == o.hCenter
+        && vCenter == o.vCenter && pageBreak == o.pageBreak && adjustPageLen == o.adjustPageLen
+        && mergeAttr == o.mergeAttr && std::equal(para, para + 4, o.para) && std::equal(para1, para1 + 2, o.para1)
+        && printer == o.printer;
 }
 
 bool CellSheet::operator==(const CellSheet &o) const
 {
     return label == o.label && rows == o.rows && cols == o.cols && rowHeights == o.rowHeights
         && colWidths == o.colWidths && rowHidden == o.rowHidden && colHidden == o.colHidden && cells == o.cells
-        && vEdges == o.vEdges && hEdges == o.hEdges && merges == o.merges && floats == o.floats && showGrid == o.showGrid
-        && selectMode == o.selectMode;
+        && vEdges == o.vEdges && hEdges == o.hEdges && merges == o.merges && floats == o.floats
+        && showGrid == o.showGrid && selectMode == o.selectMode;
 }
 
 void CellSheet::resize(int rowCount, int colCount)
@@ -94,9 +94,8 @@ int CellSheet::mergeAt(int c, int r) const
 
 void CellSheet::unmerge(const CellRange &range)
 {
-    merges.erase(std::remove_if(merges.begin(), merges.end(),
-                                [&](const CellRange &m) { return m.intersects(range); }),
-                 merges.end());
+    merges.erase(std::remove_if(merges.begin(), merges.end(), [&](const CellRange &m) { return m.intersects(range); }),
+        merges.end());
 }
 
 CellBorder CellSheet::edge(EdgeKind kind, int c, int r) const
@@ -157,8 +156,7 @@ QVector<CellBorder> withColumns(const QVector<CellBorder> &grid, int width, int 
     QVector<CellBorder> out(lines * newWidth);
     for (int l = 0; l < lines; ++l) {
         for (int c = 0; c < newWidth; ++c) {
-            const int from = count >= 0 ? (c < at0 ? c : c >= at0 + count ? c - count : -1)
-                                        : (c < at0 ? c : c - count);
+            const int from = count >= 0 ? (c < at0 ? c : c >= at0 + count ? c - count : -1) : (c < at0 ? c : c - count);
             if (from >= 0)
                 out[l * newWidth + c] = grid[l * width + from];
         }
@@ -397,12 +395,11 @@ void CellSheet::cellAtPx(int x, int y, int *c, int *r, int *dx, int *dy) const
 QStringList CellWorkbook::defaultFonts()
 {
     // Fixed for every new document: the index of a family is part of the document.
-    return { QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
-             QStringLiteral("Verdana"), QStringLiteral("Tahoma"), QStringLiteral("Georgia"),
-             QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("黑体"),
-             QStringLiteral("楷体"), QStringLiteral("仿宋"), QStringLiteral("微软雅黑"),
-             QStringLiteral("新宋体"), QStringLiteral("隶书"), QStringLiteral("幼圆"),
-             QStringLiteral("华文中宋"), QStringLiteral("宋体") };
+    return {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
+        QStringLiteral("Verdana"), QStringLiteral("Tahoma"), QStringLiteral("Georgia"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Liberation Serif"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
+        QStringLiteral("微软雅黑"), QStringLiteral("新宋体"), QStringLiteral("隶书"), QStringLiteral("幼圆"),
+        QStringLiteral("华文中宋"), QStringLiteral("宋体")};
 }
 
 CellWorkbook::CellWorkbook()

@@ -89,18 +89,18 @@ struct CellPicture
 
 struct CellPrintSettings
 {
-    int margins[4] = { 230, 250, 230, 250 }; // left, top, right, bottom
+    int margins[4] = {230, 250, 230, 250}; // left, top, right, bottom
     int orient = 0;
     double scale = 1.0;
-    int area[4] = { 0, 0, 0, 0 };
+    int area[4] = {0, 0, 0, 0};
     int labelCols = 0; // repeat the column heading row
     int labelRows = 0; // repeat the row heading column
     QString header[3];
     QString footer[3];
     int hCenter = 0, vCenter = 0;
     int pageBreak = 0, adjustPageLen = 0, mergeAttr = 0;
-    int para[4] = { 1, 1, 0, 0 };
-    int para1[2] = { 0, 0 };
+    int para[4] = {1, 1, 0, 0};
+    int para1[2] = {0, 0};
     QString printer;
 
     bool operator==(const CellPrintSettings &o) const;
@@ -126,10 +126,10 @@ public:
     QString label;
     int rows = 0, cols = 0;
     // Index 0 unused (headings have their own size); 1..rows / 1..cols.
-    QVector<int> rowHeights { 0 };
-    QVector<int> colWidths { 0 };
-    QVector<bool> rowHidden { false };
-    QVector<bool> colHidden { false };
+    QVector<int> rowHeights {0};
+    QVector<int> colWidths {0};
+    QVector<bool> rowHidden {false};
+    QVector<bool> colHidden {false};
     QVector<Cell> cells; // row-major, (r - 1) * cols + (c - 1)
     QVector<CellBorder> vEdges; // rows lines of cols + 1
     QVector<CellBorder> hEdges; // rows + 1 lines of cols
@@ -190,5 +190,11 @@ public:
 };
 
 // Size conversion at a fixed 96 DPI: tenths of a millimetre <-> pixels.
-inline int tenthsToPx(int t) { return int(t * 96.0 / 254.0 + (t >= 0 ? 0.5 : -0.5)); }
-inline int pxToTenths(int p) { return int(p * 254.0 / 96.0 + (p >= 0 ? 0.5 : -0.5)); }
+inline int tenthsToPx(int t)
+{
+    return int(t * 96.0 / 254.0 + (t >= 0 ? 0.5 : -0.5));
+}
+inline int pxToTenths(int p)
+{
+    return int(p * 254.0 / 96.0 + (p >= 0 ? 0.5 : -0.5));
+}

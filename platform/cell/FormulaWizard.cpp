@@ -14,11 +14,16 @@ FormulaWizard::FormulaWizard(const QString &formula, QWidget *parent)
     m_edit = new QLineEdit(formula.isEmpty() ? QStringLiteral("=") : formula, this);
     m_functions = new QListWidget(this);
     const std::pair<const char *, const char *> functions[] = {
-        { "SUM", "求和" }, { "AVERAGE", "平均值" }, { "MIN", "最小值" },
-        { "MAX", "最大值" }, { "COUNT", "计数" }, { "ROUND", "四舍五入" },
+        {"SUM", "求和"},
+        {"AVERAGE", "平均值"},
+        {"MIN", "最小值"},
+        {"MAX", "最大值"},
+        {"COUNT", "计数"},
+        {"ROUND", "四舍五入"},
     };
     for (const auto &f : functions) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(QLatin1String(f.first), QString::fromUtf8(f.second)));
+        auto *item
+            = new QListWidgetItem(QStringLiteral("%1  %2").arg(QLatin1String(f.first), QString::fromUtf8(f.second)));
         item->setData(Qt::UserRole, QLatin1String(f.first));
         m_functions->addItem(item);
     }
@@ -33,9 +38,8 @@ FormulaWizard::FormulaWizard(const QString &formula, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // An empty formula is nothing to store.
-    connect(m_edit, &QLineEdit::textChanged, this, [this, buttons] {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(this->formula().size() > 1);
-    });
+    connect(m_edit, &QLineEdit::textChanged, this,
+        [this, buttons] { buttons->button(QDialogButtonBox::Ok)->setEnabled(this->formula().size() > 1); });
     buttons->button(QDialogButtonBox::Ok)->setEnabled(this->formula().size() > 1);
 
     auto *layout = new QVBoxLayout(this);

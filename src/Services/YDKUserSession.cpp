@@ -93,6 +93,6 @@ int YDKUserSession::checkProjectName(const QString &userId, const QString &proje
 QStringList YDKUserSession::getCities(int province) const
 {
     if (province < 0)
-        return QStringList{QString()};
+        return QStringList {QString()};
     return m_provinceCities->value(province);
 }
