@@ -1,4 +1,5 @@
 #include "VKPEngineUtils.h"
+#include "VKPLog.h"
 
 #include "ErrorInfo.h"
 #include "LibraryName.h"
@@ -108,16 +109,16 @@ QString CVKPEngineUtils::getEngineFileName(const QString &fileName) const
         path = expandFileName(platform::libraryFileName(fileName));
     }
     if (!fileExists(path)) {
-        qWarning().noquote() << "VKPEngine dll not exist :" << path;
+        qCWarning(lcDataEngine).noquote() << "VKPEngine dll not exist :" << path;
         path = platform::libraryFileName(envValue(QStringLiteral("VKPEngine")));
-        qWarning().noquote() << "Try VKPEngine in environment Config";
+        qCWarning(lcDataEngine).noquote() << "Try VKPEngine in environment Config";
     }
     // Cleaned, so that every spelling of one file finds the same loaded library.
     path = QDir::cleanPath(expandFileName(path));
-    qDebug().noquote() << "Use VKPEngine :" << path;
+    qCDebug(lcDataEngine).noquote() << "Use VKPEngine :" << path;
     if (fileExists(path))
         return path;
-    qCritical().noquote() << "VKPEngine dll not exist :" << path;
+    qCCritical(lcDataEngine).noquote() << "VKPEngine dll not exist :" << path;
     throw VKPException(trVKP(notExist).arg(path), -1);
 }
 

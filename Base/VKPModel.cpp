@@ -1,4 +1,5 @@
 #include "VKPModel.h"
+#include "VKPLog.h"
 
 #include "ErrorInfo.h"
 #include "RVNBaseUtils.h"
@@ -46,7 +47,7 @@ HRESULT VKPModel::loadFromFile(const QString &path, void *reserved, int flags)
         return result;
     const QString description = takeErrorDescription();
     if (result == VKP_E_FILENOTFOUND) {
-        qDebug().noquote() << description;
+        qCDebug(lcDataEngine).noquote() << description;
         return result;
     }
     throw VKPException(description.isEmpty() ? path : description, -1);
@@ -60,7 +61,7 @@ HRESULT VKPModel::saveToFile(const QString &path, int flag1, int flag2)
     const HRESULT result = file->SaveToFile(bpath, flag1, flag2);
     SysFreeString(bpath);
     if (FAILED(result))
-        qWarning().noquote() << takeErrorDescription();
+        qCWarning(lcDataEngine).noquote() << takeErrorDescription();
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "QMyAes.h"
+#include "WebServiceLog.h"
 
 #include <QDebug>
 #include <QtCrypto>
@@ -25,16 +26,17 @@ QByteArray runCipher(
     const bool encode = direction == QCA::Encode;
     const AesMode m = aesMode(mode);
     if (!QCA::isSupported(m.supportName.toLatin1().constData())) {
-        qDebug().noquote() << (encode ? QStringLiteral("AES256 or AES128  CBC PKCS7 not supported - please check "
-                                                       "if qca-ossl plugininstalled correctly !")
-                                      : QStringLiteral("AES256 or AES128 CBC PKCS7 not supported - please check if "
-                                                       "qca-ossl plugininstalled correctly !"));
+        qCDebug(lcWebService).noquote() << (encode
+                ? QStringLiteral("AES256 or AES128  CBC PKCS7 not supported - please check "
+                                 "if qca-ossl plugininstalled correctly !")
+                : QStringLiteral("AES256 or AES128 CBC PKCS7 not supported - please check if "
+                                 "qca-ossl plugininstalled correctly !"));
         return {};
     }
     const QString failed = encode ? QStringLiteral("Encryption failed !") : QStringLiteral("Decryption failed !");
     // A key of the wrong size would make the provider pick another cipher or fail late.
     if (key.size() != m.keyLength) {
-        qDebug().noquote() << failed;
+        qCDebug(lcWebService).noquote() << failed;
         return {};
     }
     QCA::Cipher cipher(
@@ -43,7 +45,7 @@ QByteArray runCipher(
     if (cipher.ok())
         out += cipher.final();
     if (!cipher.ok()) {
-        qDebug().noquote() << failed;
+        qCDebug(lcWebService).noquote() << failed;
         return {};
     }
     return out.toByteArray();

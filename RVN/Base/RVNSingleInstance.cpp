@@ -1,4 +1,5 @@
 #include "RVNSingleInstance.h"
+#include "RVNLog.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -29,5 +30,5 @@ RVNUniqueAppInstance::RVNUniqueAppInstance(const QString &key)
     if (m_segment.attach())
         m_segment.detach();
     if (!m_segment.create(1))
-        qDebug() << "Unable to create single instance.";
+        qCDebug(lcRvnBase) << "Unable to create single instance.";
 }

@@ -1,4 +1,5 @@
 #include "QAxWidget.h"
+#include "ActiveXLog.h"
 
 #include <QDebug>
 #include <QHash>
@@ -49,7 +50,7 @@ bool QAxWidget::setControl(const QString &c)
     const QString id = normalizedClassId(c);
     const auto it = factories().constFind(id);
     if (it == factories().constEnd()) {
-        qWarning() << "no control registered for" << c;
+        qCWarning(lcActiveX) << "no control registered for" << c;
         return false;
     }
     m_control = (*it)(this);

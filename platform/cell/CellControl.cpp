@@ -1,4 +1,5 @@
 #include "CellControl.h"
+#include "CellLog.h"
 
 #include "CellArgs.h"
 #include "CellDocument.h"
@@ -98,7 +99,7 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
         const QString text = QString::fromLatin1(signature);
         if (!m_unknown.contains(text))
             m_unknown.append(text);
-        qWarning() << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
+        qCWarning(lcCell) << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
         if (m_logCalls)
             m_callLog.append({QByteArray(signature), res.normalized, args, QVariant(), false, {}});
         return QVariant();

@@ -1,4 +1,5 @@
 #include "YDKProgressDialog.h"
+#include "YDKDialogLog.h"
 
 #include "YDKResources.h"
 
@@ -28,7 +29,7 @@ YDKProgressDialog::YDKProgressDialog(QWidget *parent)
 
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     move((desktop.width() - 410) / 2, (desktop.height() - 210) / 2);
-    qDebug() << "progress dialog" << width() << height();
+    qCDebug(lcDialog) << "progress dialog" << width() << height();
 
     connect(this, &YDKProgressDialog::start, this, &YDKProgressDialog::startProgress);
     connect(this, &YDKProgressDialog::stop, this, &YDKProgressDialog::stopProgress);

@@ -1,4 +1,5 @@
 #include "YDKProjWorkEdit.h"
+#include "YDKProjectLog.h"
 
 #include "LumoObserver.h"
 #include "ProjTreeRole.h"
@@ -163,7 +164,7 @@ void YDKProjWorkEdit::readSavedStandard()
         if (table.recordCount() > 0)
             m_standard = table.record(0).intValue(kStandardField);
     } catch (const RVNException &e) {
-        qWarning() << "saved settings unavailable:" << e.message();
+        qCWarning(lcProject) << "saved settings unavailable:" << e.message();
         m_settings = VKPModel();
     }
 }
@@ -181,7 +182,7 @@ void YDKProjWorkEdit::writeSavedStandard()
         record.setIntValue(kStandardField, m_standard);
         m_settings.saveToFile(exePath() + kLoginSettingsFile);
     } catch (const RVNException &e) {
-        qWarning() << "saving the standard failed:" << e.message();
+        qCWarning(lcProject) << "saving the standard failed:" << e.message();
     }
 }
 

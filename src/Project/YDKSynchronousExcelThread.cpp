@@ -1,4 +1,5 @@
 #include "YDKSynchronousExcelThread.h"
+#include "YDKProjectLog.h"
 
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
@@ -176,11 +177,11 @@ int YDKSynchronousExcelThread::upload(const QString &tableId, const QByteArray &
     delete reply;
 
     if (error != QNetworkReply::NoError) {
-        qDebug().noquote() << "uploadExcel reply error::" << int(error);
+        qCDebug(lcProject).noquote() << "uploadExcel reply error::" << int(error);
         return -1;
     }
     if (refused(body)) {
-        qDebug().noquote() << "uploadExcel refused::" << QString::fromUtf8(body.left(200)).simplified();
+        qCDebug(lcProject).noquote() << "uploadExcel refused::" << QString::fromUtf8(body.left(200)).simplified();
         return -1;
     }
     return 1;

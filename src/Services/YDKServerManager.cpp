@@ -1,6 +1,7 @@
 // The document service's request frame: the instance, the token header, sending and waiting,
 // deciphering and reading replies. The operations live in one file per service area.
 #include "YDKServerManager.h"
+#include "YDKServicesLog.h"
 
 #include "YDKConstants.h"
 #include "YDKFileReplacer.h"
@@ -123,13 +124,13 @@ YDKServerManager::Reply YDKServerManager::call(
     Reply reply = send(request);
     if (!reply.reached()) {
         if (errorLog)
-            qDebug().noquote() << QString::fromUtf8(errorLog) << reply.networkError;
+            qCDebug(lcServices).noquote() << QString::fromUtf8(errorLog) << reply.networkError;
         return reply;
     }
     if (body == Body::EncipheredJson)
         reply.body = decryptResponse(reply.body);
     if (traceLog)
-        qDebug().noquote() << QString::fromUtf8(traceLog) << QString::fromUtf8(reply.body);
+        qCDebug(lcServices).noquote() << QString::fromUtf8(traceLog) << QString::fromUtf8(reply.body);
     if (body == Body::Bytes)
         return reply;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &reply.parseError);

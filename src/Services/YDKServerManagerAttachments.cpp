@@ -1,6 +1,7 @@
 // The document service's operations on the attachments of a table.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKWebEncoding.h"
 
@@ -41,7 +42,7 @@ int YDKServerManager::downloadAcsoryIDs(
     request.contentType = kOctetStream;
     const Reply reply = call(request, Body::EncipheredJson);
     if (!reply.reached()) {
-        qDebug() << reply.networkError;
+        qCDebug(lcServices) << reply.networkError;
         return -1;
     }
     const QJsonArray data = reply.data();

@@ -2,6 +2,7 @@
 // these without the token header.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKWebEncoding.h"
 
@@ -17,7 +18,7 @@ ProjBindInfo YDKServerManager::checkProjBinded(const QString &proId)
     request.withToken = false;
     const Reply reply = call(request, Body::EncipheredJson);
     if (!reply.reached()) {
-        qDebug() << reply.networkError;
+        qCDebug(lcServices) << reply.networkError;
         return info;
     }
     // A "sum" that does not count the list means a list cut short.

@@ -1,6 +1,7 @@
 // The document service's operations on a project's contacts.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKWebEncoding.h"
 
@@ -74,7 +75,7 @@ QString YDKServerManager::addContact(const YDKContactInfo &contact)
     Request request = post(kPathAddContact);
     request.body = formBody({{"proid", contact.proId}, {"json", contactJson(contact)}});
     const Reply reply = call(request, Body::EncipheredJson);
-    qDebug() << reply.networkError;
+    qCDebug(lcServices) << reply.networkError;
     if (!reply.reached())
         return QString();
     if (!reply.confirmed())
@@ -99,6 +100,6 @@ int YDKServerManager::deleteContact(const QString &contactId)
     Request request = post(kPathDelContact);
     request.body = formBody({{"id", contactId}});
     const Reply reply = call(request, Body::Json);
-    qDebug() << reply.networkError;
+    qCDebug(lcServices) << reply.networkError;
     return reply.outcome();
 }

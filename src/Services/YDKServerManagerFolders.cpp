@@ -1,6 +1,7 @@
 // The document service's operations on the user's own folders of a project tree.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKWebEncoding.h"
 
@@ -63,6 +64,6 @@ QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getDiyTree(const QString &pro
     const Reply reply = call(request, Body::EncipheredJson, "GetDiyTree Reply Error::", "GetDiyTree::");
     if (!reply.reached())
         return nullptr;
-    qDebug().noquote() << "oParserError::" << int(reply.parseError.error);
+    qCDebug(lcServices).noquote() << "oParserError::" << int(reply.parseError.error);
     return readList(reply.data(), folderFromJson);
 }

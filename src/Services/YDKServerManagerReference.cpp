@@ -2,6 +2,7 @@
 // texts from the document service, a period's temperatures from the weather service.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKUtils.h"
 #include "YDKWebEncoding.h"
@@ -18,13 +19,13 @@ bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType
     const Reply reply
         = call(get(kPathGetJyp, {QString::number(jypType), encodeQueryValue(location)}), Body::EncipheredJson);
     if (!reply.reached()) {
-        qDebug().noquote() << reply.errorText;
+        qCDebug(lcServices).noquote() << reply.errorText;
         return false;
     }
     // Readers take the file for a valid tree: only a confirmed one may replace it.
     if (!reply.confirmed() || replaceDownloadedFile(filePath, reply.body) != 1)
         return false;
-    qDebug().noquote() << "download file success!";
+    qCDebug(lcServices).noquote() << "download file success!";
     return true;
 }
 
@@ -35,7 +36,7 @@ int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &fold
     request.fileTransfer = true;
     const Reply reply = call(request, Body::Bytes);
     if (!reply.reached()) {
-        qDebug() << reply.networkError;
+        qCDebug(lcServices) << reply.networkError;
         return -1;
     }
     if (reply.body.isEmpty())
@@ -52,15 +53,16 @@ QVector<double> YDKServerManager::getAvgTemplate(
         + encodeQueryValue(location) + QLatin1String("&startDate=") + encodeQueryValue(startDate)
         + QLatin1String("&endDate=") + encodeQueryValue(endDate);
     request.withToken = false;
-    qDebug().noquote() << "get template url : " + request.url;
+    qCDebug(lcServices).noquote() << "get template url : " + request.url;
     const Reply reply = call(request, Body::Json);
     if (!reply.reached()) {
-        qDebug().noquote() << "get template error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
+        qCDebug(lcServices).noquote() << "get template error :" << reply.networkError
+                                      << reply.errorText + QLatin1String("\r\n");
         return temperatures;
     }
-    qDebug().noquote() << "get template responce : " + QString::fromUtf8(reply.body);
+    qCDebug(lcServices).noquote() << "get template responce : " + QString::fromUtf8(reply.body);
     if (!reply.json) {
-        qDebug().noquote() << "responce json error :" + reply.parseError.errorString();
+        qCDebug(lcServices).noquote() << "responce json error :" + reply.parseError.errorString();
         return temperatures;
     }
     // The state is not checked: temperatures count whenever "data" holds them.

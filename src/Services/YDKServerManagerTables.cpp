@@ -2,6 +2,7 @@
 // and templates, names, places, counters and the relations between tables and templates.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKTableFile.h"
 #include "YDKWebEncoding.h"
@@ -59,7 +60,7 @@ int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tabl
     request.fileTransfer = true;
     const Reply reply = call(request, Body::EncipheredJson);
     if (!reply.reached()) {
-        qDebug().noquote() << "uploadNewExcel reply error::" << reply.networkError << reply.errorText;
+        qCDebug(lcServices).noquote() << "uploadNewExcel reply error::" << reply.networkError << reply.errorText;
         return -1;
     }
     // A refusal is not an upload: only a confirmed state counts.
@@ -105,21 +106,21 @@ int YDKServerManager::downloadTemplate(const QString &templateId, const QString 
     Request request = get(kPathDownloadModelTable, {encodeQueryValue(templateId)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
-    qDebug().noquote() << "download url : " + request.url;
+    qCDebug(lcServices).noquote() << "download url : " + request.url;
     const Reply reply = call(request, Body::Bytes);
     if (!reply.reached()) {
-        qDebug().noquote() << reply.errorText;
+        qCDebug(lcServices).noquote() << reply.errorText;
         return 0;
     }
-    qDebug().noquote() << "responce size : " + QString::number(reply.body.size());
+    qCDebug(lcServices).noquote() << "responce size : " + QString::number(reply.body.size());
     if (reply.body.size() < kMinTemplateBytes) {
-        qDebug().noquote() << "download responce : " + QString::fromUtf8(reply.body);
-        qDebug().noquote() << "download size : " + QString::number(reply.body.size());
+        qCDebug(lcServices).noquote() << "download responce : " + QString::fromUtf8(reply.body);
+        qCDebug(lcServices).noquote() << "download size : " + QString::number(reply.body.size());
         return 0;
     }
     if (replaceDownloadedFile(filePath, reply.body) != 1)
         return 0;
-    qDebug().noquote() << "download file success!";
+    qCDebug(lcServices).noquote() << "download file success!";
     return 1;
 }
 

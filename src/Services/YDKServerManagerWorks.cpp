@@ -2,6 +2,7 @@
 // position registry.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKServicesLog.h"
 
 #include "YDKPositionManager.h"
 #include "YDKWebEncoding.h"
@@ -150,13 +151,13 @@ QList<Record *> *YDKServerManager::workCollection(
     const Reply reply = call(request, Body::EncipheredJson, errorLog);
     if (!reply.reached()) {
         if (!errorLog)
-            qDebug() << reply.networkError;
+            qCDebug(lcServices) << reply.networkError;
         return nullptr;
     }
     if (errorLog)
-        qDebug().noquote() << reply.body;
+        qCDebug(lcServices).noquote() << reply.body;
     else
-        qDebug() << reply.body; // quoted
+        qCDebug(lcServices) << reply.body; // quoted
     const QJsonArray data = reply.data();
     // A "sum" that does not count the list means a list cut short.
     if (!reply.confirmed() || textToInt(reply.root, "sum") != data.size())

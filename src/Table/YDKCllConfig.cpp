@@ -1,6 +1,7 @@
 // YDKCllConfig: parsing the configuration into its records, the queries and the write-back.
 #include "YDKCllConfig.h"
 #include "YDKCllConfig_p.h"
+#include "YDKTableLog.h"
 
 #include "LumoObserver.h"
 #include "LumoTopics.h"
@@ -700,7 +701,7 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     if (pieces.size() >= 2)
         count
             = qMax(decimalCount(pieces.at(0).mid(1)), decimalCount(pieces.at(1).chopped(qMin(1, pieces.at(1).size()))));
-    qDebug() << evaluated << count << "SGIKJHUIG";
+    qCDebug(lcTable) << evaluated << count << "SGIKJHUIG";
     return qMin(count, 3);
 }
 

@@ -1,4 +1,5 @@
 #include "YDKTreeBuilders.h"
+#include "YDKTableLog.h"
 
 #include "ProjTreeRole.h"
 #include "YDKDirectoryTreeNode.h"
@@ -111,7 +112,7 @@ void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &att
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        qWarning().noquote() << QStringLiteral("获取分部树解析JSON错误:\r\n错误状态码：") + error.errorString();
+        qCWarning(lcTable).noquote() << QStringLiteral("获取分部树解析JSON错误:\r\n错误状态码：") + error.errorString();
         return;
     }
     const QJsonObject root = doc.object();

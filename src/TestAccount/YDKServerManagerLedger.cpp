@@ -2,6 +2,7 @@
 // are built with it and the service client stays below the ledger subsystem.
 #include "YDKServerManager.h"
 #include "YDKServerManager_p.h"
+#include "YDKTestAccountLog.h"
 
 #include "YDKTestAccountModel.h"
 #include "YDKUtils.h"
@@ -20,18 +21,18 @@ bool YDKServerManager::getTestAccountAll(const QString &projid, const QString &l
         return false;
     Request request = get(kPathGetLedgerEntries);
     request.url += QLatin1String("?projid=") + encodeQueryValue(projid) + QLatin1String("&lb=") + encodeQueryValue(lb);
-    qDebug().noquote() << "get sytz request All url : " + request.url + QLatin1String("\r\n");
+    qCDebug(lcTestAccount).noquote() << "get sytz request All url : " + request.url + QLatin1String("\r\n");
     const Reply reply = call(request, Body::EncipheredJson);
     if (!reply.reached()) {
-        qDebug().noquote() << "responce error : " << reply.networkError << reply.errorText;
+        qCDebug(lcTestAccount).noquote() << "responce error : " << reply.networkError << reply.errorText;
         return false;
     }
     if (!reply.json) {
-        qDebug().noquote() << "responce json error :" + reply.parseError.errorString();
+        qCDebug(lcTestAccount).noquote() << "responce json error :" + reply.parseError.errorString();
         return false;
     }
     const QJsonValue dataValue = reply.root.value(QLatin1String("data"));
-    qDebug().noquote() << "valueData type : " << int(dataValue.type());
+    qCDebug(lcTestAccount).noquote() << "valueData type : " << int(dataValue.type());
     const QJsonArray data = dataValue.toArray();
     if (reply.state != 200 || data.isEmpty())
         return false;
@@ -86,13 +87,13 @@ bool YDKServerManager::addTestAccount(const QString &projid, const QString &lb, 
         {"lq", QString()}, {"temperature", QString()}, {"check_date", QString()}, {"is_check", QStringLiteral("0")},
         {"report_date", QString()}, {"strength_code", QString()}, {"is_qualified", QStringLiteral("0")},
         {"report_no", QString()}, {"actStreng", QString()}, {"is_add", QStringLiteral("0")}});
-    qDebug().noquote() << "add sytz request url : " + request.url;
-    qDebug().noquote() << "add sytz request param : " + QString::fromUtf8(request.body);
+    qCDebug(lcTestAccount).noquote() << "add sytz request url : " + request.url;
+    qCDebug(lcTestAccount).noquote() << "add sytz request param : " + QString::fromUtf8(request.body);
     const Reply reply = call(request, Body::Json);
-    qDebug() << reply.networkError;
+    qCDebug(lcTestAccount) << reply.networkError;
     if (!reply.reached())
         return false;
-    qDebug().noquote() << "add sytz responce : " + QString::fromUtf8(reply.body);
+    qCDebug(lcTestAccount).noquote() << "add sytz responce : " + QString::fromUtf8(reply.body);
     // Only an entry the service created gets a row: a refusal would show a phantom entry.
     if (!reply.confirmed())
         return false;
@@ -157,14 +158,14 @@ bool YDKServerManager::updateTestAccount(const QString &unused, int row, YDKTest
             {"report_date", date(ReportDate)}, {"strength_code", shown(StrengthValue)},
             {"is_qualified", flagText(value(Conclusion, Qt::EditRole).toBool())}, {"report_no", shown(ReportNo)},
             {"actStreng", shown(ActualStrength)}, {"is_add", flagText(value(AddToSummary, Selected).toInt() > 0)}});
-    qDebug().noquote() << "updata sytz request url : " + request.url;
-    qDebug().noquote() << "updata sytz request param : " + QString::fromUtf8(request.body);
+    qCDebug(lcTestAccount).noquote() << "updata sytz request url : " + request.url;
+    qCDebug(lcTestAccount).noquote() << "updata sytz request param : " + QString::fromUtf8(request.body);
     const Reply reply = call(request, Body::Json);
     if (!reply.reached()) {
-        qDebug().noquote() << "updata sytz responce error :" << reply.networkError << reply.errorText;
+        qCDebug(lcTestAccount).noquote() << "updata sytz responce error :" << reply.networkError << reply.errorText;
         return false;
     }
-    qDebug().noquote() << "updata sytz responce : " + QString::fromUtf8(reply.body);
+    qCDebug(lcTestAccount).noquote() << "updata sytz responce : " + QString::fromUtf8(reply.body);
     return reply.confirmed() || reply.bareOk();
 }
 
@@ -174,7 +175,8 @@ bool YDKServerManager::delTestAccount(const QString &sytzid)
     request.body = formBody({{"sytzid", sytzid}});
     const Reply reply = call(request, Body::Json);
     if (!reply.reached()) {
-        qDebug().noquote() << "del responce error :" << reply.networkError << reply.errorText + QLatin1String("\r\n");
+        qCDebug(lcTestAccount).noquote() << "del responce error :" << reply.networkError
+                                         << reply.errorText + QLatin1String("\r\n");
         return false;
     }
     return reply.confirmed() || reply.bareOk();

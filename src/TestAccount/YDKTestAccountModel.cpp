@@ -1,4 +1,5 @@
 #include "YDKTestAccountModel.h"
+#include "YDKTestAccountLog.h"
 
 #include <QColor>
 #include <QDate>
@@ -132,7 +133,7 @@ bool YDKTestAccountModel::setData(const QModelIndex &index, const QVariant &valu
         break;
     case TemperatureList:
         if (column == AccTemperature) {
-            qDebug().noquote() << "set temp data : " + value.toString();
+            qCDebug(lcTestAccount).noquote() << "set temp data : " + value.toString();
             return QStandardItemModel::setData(index, value, Qt::EditRole);
         }
         break;
@@ -155,6 +156,6 @@ bool YDKTestAccountModel::setData(const QModelIndex &index, const QVariant &valu
     case RawEdit: return QStandardItemModel::setData(index, value, Qt::EditRole);
     default: break;
     }
-    qDebug().noquote() << "set data : " << row << column << value.toString() << "role " << role;
+    qCDebug(lcTestAccount).noquote() << "set data : " << row << column << value.toString() << "role " << role;
     return result;
 }

@@ -20,7 +20,7 @@ void enableDefaultDebug(QLoggingCategory *category)
 {
     if (previousFilter)
         previousFilter(category);
-    if (qstrcmp(category->categoryName(), "default") == 0)
+    if (qstrcmp(category->categoryName(), "default") == 0 || qstrncmp(category->categoryName(), "ydk.", 4) == 0)
         category->setEnabled(QtDebugMsg, true);
 }
 } // namespace

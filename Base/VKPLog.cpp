@@ -1,0 +1,3 @@
+#include "VKPLog.h"
+
+Q_LOGGING_CATEGORY(lcDataEngine, "ydk.dataengine")

@@ -1,0 +1,3 @@
+#include "RVNLog.h"
+
+Q_LOGGING_CATEGORY(lcRvnBase, "rvn.base")

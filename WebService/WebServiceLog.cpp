@@ -1,0 +1,3 @@
+#include "WebServiceLog.h"
+
+Q_LOGGING_CATEGORY(lcWebService, "ydk.webservice")

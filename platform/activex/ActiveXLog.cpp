@@ -1,0 +1,3 @@
+#include "ActiveXLog.h"
+
+Q_LOGGING_CATEGORY(lcActiveX, "ydk.activex")

@@ -1,0 +1,3 @@
+#include "CellLog.h"
+
+Q_LOGGING_CATEGORY(lcCell, "ydk.cell")

@@ -1,0 +1,3 @@
+#include "YDKDialogLog.h"
+
+Q_LOGGING_CATEGORY(lcDialog, "ydk.dialog")

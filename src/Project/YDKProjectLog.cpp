@@ -1,0 +1,3 @@
+#include "YDKProjectLog.h"
+
+Q_LOGGING_CATEGORY(lcProject, "ydk.project")

@@ -1,0 +1,3 @@
+#include "YDKServicesLog.h"
+
+Q_LOGGING_CATEGORY(lcServices, "ydk.services")

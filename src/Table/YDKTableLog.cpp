@@ -1,0 +1,3 @@
+#include "YDKTableLog.h"
+
+Q_LOGGING_CATEGORY(lcTable, "ydk.table")

@@ -1,0 +1,3 @@
+#include "YDKTestAccountLog.h"
+
+Q_LOGGING_CATEGORY(lcTestAccount, "ydk.testaccount")
