@@ -1,6 +1,8 @@
 #include "YDKCustomWaitingBox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPushButton>
+#include <QTimerEvent>
 #include <QtTest>
 
 class tst_WaitingBox : public QObject
@@ -60,10 +62,16 @@ void tst_WaitingBox::framesTurn()
     parent.show();
     box->show();
     QCOMPARE(box->frame(), 0);
+    // Ticks are delivered by hand, so a loaded machine that coalesces timer events cannot make
+    // the sequence look as if frames were skipped.
+    const QList<QAbstractEventDispatcher::TimerInfo> timers
+        = QAbstractEventDispatcher::instance()->registeredTimers(box);
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first().interval, 60);
     QList<int> seen;
     for (int i = 0; i < 13; ++i) {
-        const int before = box->frame();
-        QTRY_VERIFY_WITH_TIMEOUT(box->frame() != before, 2000);
+        QTimerEvent tick(timers.first().timerId);
+        QCoreApplication::sendEvent(box, &tick);
         seen << box->frame();
     }
     // Frames shown run 1 … 11 and wrap to 1; frame 0 shows only before the first tick.
