@@ -171,7 +171,11 @@ void tst_RecordImp::init()
     m_oldXdg = qgetenv("XDG_DATA_HOME");
     m_oldHome = qgetenv("HOME");
     m_oldTmp = qgetenv("TMPDIR");
-    m_data = std::make_unique<QTemporaryDir>();
+    // Every insert commits on its own; on a memory file system that costs no disk flush.
+    const QString shm = QStringLiteral("/dev/shm");
+    m_data = QFileInfo(shm).isWritable()
+        ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/tst_recordimp-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
     QVERIFY(m_data->isValid());
     qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
     platform::setAdapterAddressReader([](std::vector<platform::AdapterAddress> &list) {
