@@ -101,12 +101,15 @@ bool execSql(const QString &path, const char *sql)
 bool fillTable(const QString &path, int n)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QByteArray sql = "Create Table If Not Exists  RecordTable( ID integer primary key "
-                     "autoincrement, Record text); BEGIN;";
-    for (int i = 1; i <= n; ++i)
-        sql += "Insert Into RecordTable(Record) VALUES('" + QByteArray::fromStdString(recordOf(i)) + "');";
+    std::string sql = "Create Table If Not Exists  RecordTable( ID integer primary key "
+                      "autoincrement, Record text); BEGIN;";
+    for (int i = 1; i <= n; ++i) {
+        sql += "Insert Into RecordTable(Record) VALUES('";
+        sql += recordOf(i);
+        sql += "');";
+    }
     sql += "COMMIT;";
-    return execSql(path, sql.constData());
+    return execSql(path, sql.c_str());
 }
 
 QList<qint64> ids(const std::vector<Row> &rows)
