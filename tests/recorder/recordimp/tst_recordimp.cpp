@@ -66,6 +66,16 @@ int writeRecord(RecordImp &engine, int n)
     return engine.WriteRecord(login.c_str(), "关于", nullptr, nullptr, nullptr, "YDK", nullptr);
 }
 
+// Engine running with uploads on through the stub, as the recording object starts it.
+bool startUploading(RecordImp &engine, StubUpload &stub)
+{
+    engine.SetCallback(&stub, &StubUpload::upload);
+    if (engine.Init(3000, "YDK") != 0)
+        return false;
+    engine.StartUpload();
+    return true;
+}
+
 struct Row
 {
     qint64 id;
@@ -252,9 +262,7 @@ void tst_RecordImp::liveUploadCarriesRecordText()
 {
     StubUpload stub;
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
     QCOMPARE(engine.WriteRecord("u1", "关于", nullptr, nullptr, nullptr, "YDK", nullptr), 0);
     QTRY_COMPARE(stub.calls().size(), std::size_t(1));
     QCOMPARE(QByteArray::fromStdString(stub.calls()[0].text),
@@ -451,9 +459,7 @@ void tst_RecordImp::alwaysSucceeding()
 {
     StubUpload stub;
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
 
     // Record 1 goes live and starts a run on the empty table, which must end at once: the run
     // that record 12 starts can only come when it has.
@@ -492,9 +498,7 @@ void tst_RecordImp::alwaysFailing()
     StubUpload stub;
     stub.setAnswer([](const std::string &, int) { return 1; });
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
     for (int i = 1; i <= 23; ++i)
         QCOMPARE(writeRecord(engine, i), 0);
     QTRY_COMPARE(engine.CountRecords(), 23);
@@ -515,9 +519,7 @@ void tst_RecordImp::stopUploadKeepsCounter()
     StubUpload stub;
     stub.setAnswer([](const std::string &, int) { return 1; }); // every record is kept
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
     for (int i = 1; i <= 5; ++i)
         writeRecord(engine, i);
     QTRY_COMPARE(engine.CountRecords(), 5);
@@ -555,9 +557,7 @@ void tst_RecordImp::batchFailure()
     const std::string failing = recordOf(failingId);
     stub.setAnswer([failing](const std::string &text, int) { return text == failing ? 1 : 0; });
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
     QCOMPARE(writeRecord(engine, 100), 0); // live success starts the run
     const std::size_t expectedCalls = 1 + std::size_t(failingId - 5 + 1);
     QTRY_COMPARE(stub.calls().size(), expectedCalls);
@@ -593,9 +593,7 @@ void tst_RecordImp::everyRecordDeliveredOnce()
     StubUpload stub;
     stub.setAnswer([](const std::string &, int call) { return call % 2; });
     RecordImp engine;
-    engine.SetCallback(&stub, &StubUpload::upload);
-    QCOMPARE(engine.Init(3000, "YDK"), 0);
-    engine.StartUpload();
+    QVERIFY(startUploading(engine, stub));
     const int total = 2000;
     for (int i = 1; i <= total; ++i) {
         while (writeRecord(engine, i) != 0)
