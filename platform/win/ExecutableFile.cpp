@@ -1,0 +1,34 @@
+#include "ExecutableFile.h"
+
+#include <mutex>
+
+#include <limits.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+std::mutex overrideMutex;
+std::string overridePath;
+} // namespace
+
+std::string executableFilePath()
+{
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        if (!overridePath.empty())
+            return overridePath;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || length >= ssize_t(sizeof buffer))
+        return std::string();
+    return std::string(buffer, std::size_t(length));
+}
+
+void setExecutableFilePathOverride(const std::string &path)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    overridePath = path;
+}
+
+} // namespace platform

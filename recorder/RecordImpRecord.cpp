@@ -1,0 +1,65 @@
+// Record texts and the adapter address list they carry.
+#include "RecordImp.h"
+
+#include "AdapterAddresses.h"
+#include "JsonWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+std::string RecordImp::RecordText(const char *loginName, const char *functionName, const char *functionData,
+    const char *remarks, const char *pcFurtherInfo, const char *targetProduct, const char *tags,
+    const char *macAddresses)
+{
+    json::Value inner = json::Value::object();
+    const std::pair<const char *, const char *> fields[] = {{"login_name", loginName}, {"function_name", functionName},
+        {"function_data", functionData}, {"remarks", remarks}, {"pc_further_info", pcFurtherInfo},
+        {"target_product", targetProduct}, {"tags", tags}};
+    for (const auto &field : fields) {
+        if (field.second)
+            inner[field.first] = field.second;
+    }
+    inner["mac_address"] = macAddresses ? macAddresses : "";
+    json::Value outer = json::Value::object();
+    outer["data_security_level"] = json::Value(0u);
+    outer["do_data"] = json::writeStyled(inner);
+    return json::writeStyled(outer);
+}
+
+int RecordImp::WriteRecord(const char *loginName, const char *functionName, const char *functionData,
+    const char *remarks, const char *pcFurtherInfo, const char *targetProduct, const char *tags)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        if (m_queue.size() > 500)
+            return 1;
+        m_queue.push_back(RecordText(
+            loginName, functionName, functionData, remarks, pcFurtherInfo, targetProduct, tags, m_macAddresses));
+    }
+    std::lock_guard<std::mutex> wake(m_wakeMutex);
+    m_wakeCondition.notify_all();
+    return 0;
+}
+
+int RecordImp::ReadMacAddresses(char *buffer, std::size_t size)
+{
+    if (!buffer)
+        return 0;
+    std::memset(buffer, 0, size);
+    std::vector<platform::AdapterAddress> addresses;
+    if (!platform::readAdapterAddresses(addresses))
+        return 0;
+    std::size_t used = 0;
+    for (const platform::AdapterAddress &a : addresses) {
+        char line[60];
+        const int length
+            = std::snprintf(line, sizeof line, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X\r\n", a[0], a[1], a[2], a[3], a[4], a[5]);
+        // Room is left for the terminating zero; a line that does not fit ends the list.
+        if (length <= 0 || used + std::size_t(length) + 1 > size)
+            break;
+        std::memcpy(buffer + used, line, std::size_t(length));
+        used += std::size_t(length);
+    }
+    return 1;
+}

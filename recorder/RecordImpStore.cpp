@@ -1,0 +1,147 @@
+// The local store: "<data folder>/Pondrel/<executable name>.db" with the table RecordTable,
+// one connection for the writer (create, count, insert) and one for the batch thread (trim,
+// read, delete).
+#include "RecordImp.h"
+
+#include "SystemFolders.h"
+
+#include <boost/filesystem.hpp>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+// The longest folder or file path the store accepts, in bytes.
+constexpr std::size_t maxPathLength = 259;
+// Both connections wait this long for the other's lock instead of failing at once.
+constexpr int busyTimeoutMs = 5000;
+
+const char createStatement[]
+    = "Create Table If Not Exists  RecordTable( ID integer primary key autoincrement, Record text);";
+const char countStatement[] = "Select Count(*) From RecordTable";
+const char insertStatement[] = "Insert Into RecordTable(ID, Record) VALUES(?,?);";
+const char batchReadStatement[] = "Select * From RecordTable Order By ID Limit 10";
+
+sqlite3 *openConnection(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("Open Database Failed");
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return db;
+}
+} // namespace
+
+void RecordImp::OpenDatabase()
+{
+    std::string base = platform::userDataFolder();
+    if (base.empty())
+        base = platform::temporaryFolder();
+    const std::string folder = base + "/Pondrel/";
+    if (folder.size() > maxPathLength)
+        throw std::runtime_error("create_directorie Failed");
+    // The data folder itself may be missing on a fresh account, so the whole chain is made.
+    if (!boost::filesystem::exists(folder) && !boost::filesystem::create_directories(folder))
+        throw std::runtime_error("create_directorie Failed");
+    const std::string file = folder + m_exeName + ".db";
+    if (file.size() > maxPathLength)
+        throw std::runtime_error("Open Database Failed");
+    m_writerDb = openConnection(file);
+    m_batchDb = openConnection(file);
+}
+
+int RecordImp::CreateTable()
+{
+    if (sqlite3_exec(m_writerDb, createStatement, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error("Create Database Table Failed");
+    const int rows = CountRecords();
+    if (rows > m_maxRecords) {
+        // Keeps the newest half of the limit.
+        const int k = rows - m_maxRecords / 2;
+        char trim[128];
+        std::snprintf(trim, sizeof trim,
+            "Delete From RecordTable Where ID In (Select ID From RecordTable Order By ID "
+            "Limit %d )",
+            k);
+        std::lock_guard<std::mutex> lock(m_storeLock);
+        sqlite3_exec(m_batchDb, trim, nullptr, nullptr, nullptr);
+    }
+    return 1;
+}
+
+int RecordImp::CountRecords()
+{
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    if (!m_writerDb)
+        return 0;
+    char **table = nullptr;
+    int rows = 0;
+    int columns = 0;
+    int count = 0;
+    if (sqlite3_get_table(m_writerDb, countStatement, &table, &rows, &columns, nullptr) == SQLITE_OK && columns == 1
+        && rows >= 1 && table[1])
+        count = std::atoi(table[1]);
+    sqlite3_free_table(table);
+    return count;
+}
+
+int RecordImp::InsertRecord(const std::string &record)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_writerDb, insertStatement, int(sizeof insertStatement - 1), &statement, nullptr)
+        == SQLITE_OK) {
+        // ID stays NULL, so SQLite assigns the next one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            sqlite3_bind_text(statement, 2, record.data(), int(record.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_DONE)
+                break;
+            sqlite3_reset(statement);
+        }
+    }
+    sqlite3_finalize(statement);
+    return 1;
+}
+
+bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows)
+{
+    rows.clear();
+    // Under the store lock, so the read never meets the writer's insert half-way.
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    char **table = nullptr;
+    int rowCount = 0;
+    int columns = 0;
+    const bool ok = m_batchDb
+        && sqlite3_get_table(m_batchDb, batchReadStatement, &table, &rowCount, &columns, nullptr) == SQLITE_OK
+        && columns == 2;
+    if (ok) {
+        for (int row = 1; row <= rowCount; ++row) {
+            const char *id = table[row * 2];
+            const char *text = table[row * 2 + 1];
+            rows.emplace_back(id ? std::atoll(id) : 0, text ? text : "");
+        }
+    }
+    sqlite3_free_table(table);
+    return ok;
+}
+
+void RecordImp::DeleteBatch(long long first, long long last)
+{
+    char statement[128];
+    std::snprintf(statement, sizeof statement, "delete  from RecordTable where id >= %lld and id <=%lld", first, last);
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr);
+}
+
+void RecordImp::CloseDatabase()
+{
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    sqlite3_close(m_writerDb);
+    m_writerDb = nullptr;
+    sqlite3_close(m_batchDb);
+    m_batchDb = nullptr;
+}

@@ -1,0 +1,624 @@
+// The record engine with stub upload routines: record texts, the queue bound, the store and
+// the rhythm of live and batch uploads.
+#include "AdapterAddresses.h"
+#include "RecordImp.h"
+
+#include <sqlite3.h>
+
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+struct Call
+{
+    std::string text;
+    std::thread::id thread;
+    int result;
+};
+
+// An upload routine whose answer the test chooses; it remembers every call.
+class StubUpload
+{
+public:
+    std::function<int(const std::string &, int callIndex)> answer = [](const std::string &, int) { return 0; };
+
+    static int upload(void *user, const char *record)
+    {
+        auto *self = static_cast<StubUpload *>(user);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        const int result = self->answer(record, int(self->m_calls.size()));
+        self->m_calls.push_back({record, std::this_thread::get_id(), result});
+        return result;
+    }
+    std::vector<Call> calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+    void setAnswer(std::function<int(const std::string &, int)> a)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        answer = std::move(a);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Call> m_calls;
+};
+
+const char oneAdapter[] = "00-1A-2B-3C-4D-5E\r\n";
+
+std::string recordOf(int n)
+{
+    const std::string login = "r" + std::to_string(n);
+    return RecordImp::RecordText(login.c_str(), "关于", nullptr, nullptr, nullptr, "YDK", nullptr, oneAdapter);
+}
+
+int writeRecord(RecordImp &engine, int n)
+{
+    const std::string login = "r" + std::to_string(n);
+    return engine.WriteRecord(login.c_str(), "关于", nullptr, nullptr, nullptr, "YDK", nullptr);
+}
+
+// Engine running with uploads on through the stub, as the recording object starts it.
+bool startUploading(RecordImp &engine, StubUpload &stub)
+{
+    engine.SetCallback(&stub, &StubUpload::upload);
+    if (engine.Init(3000, "YDK") != 0)
+        return false;
+    engine.StartUpload();
+    return true;
+}
+
+struct Row
+{
+    qint64 id;
+    std::string text;
+};
+
+std::vector<Row> tableRows(const QString &path)
+{
+    std::vector<Row> rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID, Record FROM RecordTable ORDER BY ID", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(st, 0), reinterpret_cast<const char *>(sqlite3_column_text(st, 1))});
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+bool execSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A table of n rows with IDs 1..n, made the way the engine makes it.
+bool fillTable(const QString &path, int n)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    std::string sql = "Create Table If Not Exists  RecordTable( ID integer primary key "
+                      "autoincrement, Record text); BEGIN;";
+    for (int i = 1; i <= n; ++i) {
+        sql += "Insert Into RecordTable(Record) VALUES('";
+        sql += recordOf(i);
+        sql += "');";
+    }
+    sql += "COMMIT;";
+    return execSql(path, sql.c_str());
+}
+
+QList<qint64> ids(const std::vector<Row> &rows)
+{
+    QList<qint64> result;
+    for (const Row &row : rows)
+        result << row.id;
+    return result;
+}
+
+QList<qint64> range(qint64 first, qint64 last)
+{
+    QList<qint64> result;
+    for (qint64 i = first; i <= last; ++i)
+        result << i;
+    return result;
+}
+
+} // namespace
+
+class tst_RecordImp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void recordText_data();
+    void recordText();
+    void liveUploadCarriesRecordText();
+    void macAddresses_data();
+    void macAddresses();
+    void queueBound();
+    void storeFolder_data();
+    void storeFolder();
+    void trimAtInit_data();
+    void trimAtInit();
+    void initResults_data();
+    void initResults();
+    void clearThenInitProcessesAgain();
+    void clearStoresQueuedRecords();
+    void alwaysSucceeding();
+    void alwaysFailing();
+    void stopUploadKeepsCounter();
+    void batchFailure_data();
+    void batchFailure();
+    void lockedDatabase();
+    void everyRecordDeliveredOnce();
+
+private:
+    QString databasePath(const char *exeName = "YDK") const
+    {
+        return m_data->path() + "/Pondrel/" + QLatin1String(exeName) + ".db";
+    }
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    QByteArray m_oldXdg, m_oldHome, m_oldTmp;
+};
+
+void tst_RecordImp::init()
+{
+    m_oldXdg = qgetenv("XDG_DATA_HOME");
+    m_oldHome = qgetenv("HOME");
+    m_oldTmp = qgetenv("TMPDIR");
+    // Every insert commits on its own; on a memory file system that costs no disk flush.
+    const QString shm = QStringLiteral("/dev/shm");
+    m_data = QFileInfo(shm).isWritable()
+        ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/tst_recordimp-XXXXXX"))
+        : std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+    platform::setAdapterAddressReader([](std::vector<platform::AdapterAddress> &list) {
+        list.push_back({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+        return true;
+    });
+}
+
+void tst_RecordImp::cleanup()
+{
+    platform::setAdapterAddressReader({});
+    for (auto [name, value] : {std::pair {"XDG_DATA_HOME", &m_oldXdg}, {"HOME", &m_oldHome}, {"TMPDIR", &m_oldTmp}}) {
+        if (value->isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, *value);
+    }
+    m_data.reset();
+}
+
+void tst_RecordImp::recordText_data()
+{
+    QTest::addColumn<QByteArrayList>("fields"); // a null entry is a null field
+    QTest::addColumn<QByteArray>("mac");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArrayList none {{}, {}, {}, {}, {}, {}, {}};
+    QTest::newRow("all null, no adapter") << none << QByteArray()
+                                          << QByteArray("{\n   \"data_security_level\" : 0,\n   \"do_data\" : "
+                                                        "\"{\\n   \\\"mac_address\\\" : \\\"\\\"\\n}\\n\"\n}\n");
+    QTest::newRow("empty versus null")
+        << QByteArrayList {"", {}, {}, {}, {}, {}, ""} << QByteArray()
+        << QByteArray("{\n   \"data_security_level\" : 0,\n   \"do_data\" : \"{\\n   "
+                      "\\\"login_name\\\" : \\\"\\\",\\n   \\\"mac_address\\\" : \\\"\\\",\\n   "
+                      "\\\"tags\\\" : \\\"\\\"\\n}\\n\"\n}\n");
+    QTest::newRow("all seven in byte order of keys")
+        << QByteArrayList {"l", "f", "d", "r", "p", "t", "g"} << QByteArray()
+        << QByteArray("{\n   \"data_security_level\" : 0,\n   \"do_data\" : \"{\\n   "
+                      "\\\"function_data\\\" : \\\"d\\\",\\n   \\\"function_name\\\" : \\\"f\\\","
+                      "\\n   \\\"login_name\\\" : \\\"l\\\",\\n   \\\"mac_address\\\" : \\\"\\\","
+                      "\\n   \\\"pc_further_info\\\" : \\\"p\\\",\\n   \\\"remarks\\\" : \\\"r\\\","
+                      "\\n   \\\"tags\\\" : \\\"g\\\",\\n   \\\"target_product\\\" : \\\"t\\\"\\n}"
+                      "\\n\"\n}\n");
+    // Inner text: "q\"b\\l\nt\t\u0001"; each of its backslashes and quotes escaped again.
+    QTest::newRow("escaped twice")
+        << QByteArrayList {{}, {}, "q\"b\\l\nt\t\x01", {}, {}, {}, {}} << QByteArray()
+        << QByteArray("{\n   \"data_security_level\" : 0,\n   \"do_data\" : \"{\\n   "
+                      "\\\"function_data\\\" : \\\"q\\\\\\\"b\\\\\\\\l\\\\nt\\\\t\\\\u0001\\\",\\n   "
+                      "\\\"mac_address\\\" : \\\"\\\"\\n}\\n\"\n}\n");
+    QTest::newRow("login, Chinese function, product, one adapter")
+        << QByteArrayList {"u1", "关于", {}, {}, {}, "YDK", {}} << QByteArray(oneAdapter) << QByteArray(R"({
+   "data_security_level" : 0,
+   "do_data" : "{\n   \"function_name\" : \"关于\",\n   \"login_name\" : \"u1\",\n   \"mac_address\" : \"00-1A-2B-3C-4D-5E\\r\\n\",\n   \"target_product\" : \"YDK\"\n}\n"
+}
+)");
+}
+
+void tst_RecordImp::recordText()
+{
+    QFETCH(QByteArrayList, fields);
+    QFETCH(QByteArray, mac);
+    QFETCH(QByteArray, expected);
+    const char *f[7];
+    for (int i = 0; i < 7; ++i)
+        f[i] = fields[i].isNull() ? nullptr : fields[i].constData();
+    const std::string text = RecordImp::RecordText(f[0], f[1], f[2], f[3], f[4], f[5], f[6], mac.constData());
+    QCOMPARE(QByteArray::fromStdString(text), expected);
+}
+
+void tst_RecordImp::liveUploadCarriesRecordText()
+{
+    StubUpload stub;
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    QCOMPARE(engine.WriteRecord("u1", "关于", nullptr, nullptr, nullptr, "YDK", nullptr), 0);
+    QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+    QCOMPARE(QByteArray::fromStdString(stub.calls()[0].text),
+        QByteArray::fromStdString(
+            RecordImp::RecordText("u1", "关于", nullptr, nullptr, nullptr, "YDK", nullptr, oneAdapter)));
+}
+
+void tst_RecordImp::macAddresses_data()
+{
+    QTest::addColumn<int>("adapters");
+    QTest::addColumn<bool>("enumerated");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("expected");
+
+    QByteArray many;
+    for (int i = 0; i < 53; ++i)
+        many += QString::asprintf("00-00-00-00-00-%.2X\r\n", i + 1).toLatin1();
+    QTest::newRow("no adapter") << 0 << true << 1 << QByteArray();
+    QTest::newRow("two adapters") << 2 << true << 1 << QByteArray("00-00-00-00-00-01\r\n00-00-00-00-00-02\r\n");
+    QTest::newRow("54 adapters, 53 fit") << 54 << true << 1 << many;
+    QTest::newRow("failed enumeration") << 2 << false << 0 << QByteArray();
+}
+
+void tst_RecordImp::macAddresses()
+{
+    QFETCH(int, adapters);
+    QFETCH(bool, enumerated);
+    QFETCH(int, result);
+    QFETCH(QByteArray, expected);
+    platform::setAdapterAddressReader([&](std::vector<platform::AdapterAddress> &list) {
+        for (int i = 0; i < adapters; ++i)
+            list.push_back({0, 0, 0, 0, 0, std::uint8_t(i + 1)});
+        return enumerated;
+    });
+    char buffer[1024];
+    std::memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(RecordImp::ReadMacAddresses(buffer, sizeof buffer), result);
+    QCOMPARE(QByteArray(buffer), expected);
+    QCOMPARE(RecordImp::ReadMacAddresses(nullptr, 1024), 0);
+}
+
+void tst_RecordImp::queueBound()
+{
+    RecordImp engine; // never initialised: nothing takes the records
+    for (int i = 1; i <= 501; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    QCOMPARE(writeRecord(engine, 502), 1);
+    QCOMPARE(writeRecord(engine, 503), 1);
+}
+
+void tst_RecordImp::storeFolder_data()
+{
+    QTest::addColumn<bool>("dataFolder");
+    QTest::newRow("missing data folder is created") << true;
+    QTest::newRow("temporary folder without data folder") << false;
+}
+
+void tst_RecordImp::storeFolder()
+{
+    QFETCH(bool, dataFolder);
+    QString expected;
+    if (dataFolder) {
+        qputenv("XDG_DATA_HOME", (m_data->path() + "/fresh/share").toUtf8());
+        expected = m_data->path() + "/fresh/share/Pondrel/YDK.db";
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        qputenv("TMPDIR", m_data->path().toUtf8());
+        expected = m_data->path() + "/Pondrel/YDK.db";
+    }
+    {
+        RecordImp engine;
+        QCOMPARE(engine.Init(3000, "YDK"), 0);
+        QCOMPARE(writeRecord(engine, 1), 0);
+    }
+    const std::vector<Row> rows = tableRows(expected);
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].text, recordOf(1));
+}
+
+void tst_RecordImp::trimAtInit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("left");
+    QTest::newRow("3000 rows stay") << 3000 << 3000;
+    QTest::newRow("3001 rows keep the newest 1500") << 3001 << 1500;
+    QTest::newRow("4000 rows keep the newest 1500") << 4000 << 1500;
+}
+
+void tst_RecordImp::trimAtInit()
+{
+    QFETCH(int, rows);
+    QFETCH(int, left);
+    QVERIFY(fillTable(databasePath(), rows));
+    {
+        RecordImp engine;
+        QCOMPARE(engine.Init(3000, "YDK"), 0);
+        QCOMPARE(engine.CountRecords(), left);
+        QCOMPARE(writeRecord(engine, rows + 1), 0);
+    }
+    const std::vector<Row> table = tableRows(databasePath());
+    QCOMPARE(int(table.size()), left + 1);
+    QCOMPARE(ids(table), range(rows - left + 1, rows + 1)); // IDs rise past deleted ones
+    QCOMPARE(table.back().text, recordOf(rows + 1));
+}
+
+void tst_RecordImp::initResults_data()
+{
+    QTest::addColumn<int>("maxRecords");
+    QTest::addColumn<bool>("nullName");
+    QTest::addColumn<bool>("adaptersFail");
+    QTest::addColumn<int>("folderLength"); // of "<data folder>/Pondrel/"; 0: the test's own
+    QTest::addColumn<int>("fileLength"); // of the database path; 0: named "YDK"
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("no records") << 0 << false << false << 0 << 0 << 1;
+    QTest::newRow("no name") << 3000 << true << false << 0 << 0 << 1;
+    QTest::newRow("failed adapter enumeration") << 3000 << false << true << 0 << 0 << 2;
+    QTest::newRow("folder of 260 bytes") << 3000 << false << false << 260 << 0 << 2;
+    QTest::newRow("file of 260 bytes") << 3000 << false << false << 0 << 260 << 2;
+    QTest::newRow("file of 259 bytes") << 3000 << false << false << 0 << 259 << 0;
+}
+
+void tst_RecordImp::initResults()
+{
+    QFETCH(int, maxRecords);
+    QFETCH(bool, nullName);
+    QFETCH(bool, adaptersFail);
+    QFETCH(int, folderLength);
+    QFETCH(int, fileLength);
+    QFETCH(int, result);
+
+    if (adaptersFail)
+        platform::setAdapterAddressReader([](std::vector<platform::AdapterAddress> &) { return false; });
+    QByteArray dataFolder = m_data->path().toUtf8();
+    if (folderLength) {
+        dataFolder += '/';
+        dataFolder += QByteArray(folderLength - dataFolder.size() - int(strlen("/Pondrel/")), 'd');
+        qputenv("XDG_DATA_HOME", dataFolder);
+    }
+    const QByteArray folder = dataFolder + "/Pondrel/";
+    QByteArray exeName = "YDK";
+    if (fileLength)
+        exeName = QByteArray(fileLength - folder.size() - int(strlen(".db")), 'e');
+    const QByteArray fileName = folder + exeName + ".db";
+    QCOMPARE(fileName.size(), fileLength ? fileLength : fileName.size());
+
+    StubUpload stub;
+    RecordImp engine;
+    engine.SetCallback(&stub, &StubUpload::upload);
+    engine.StartUpload();
+    QCOMPARE(engine.Init(maxRecords, nullName ? nullptr : exeName.constData()), result);
+    QCOMPARE(writeRecord(engine, 1), 0);
+    if (result == 0) {
+        QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+        return;
+    }
+    // Cleared: no writer takes the record, nothing is stored.
+    QTest::qWait(50);
+    QVERIFY(stub.calls().empty());
+    QCOMPARE(engine.CountRecords(), 0);
+    QVERIFY(!QFile::exists(QString::fromUtf8(fileName)));
+}
+
+void tst_RecordImp::clearThenInitProcessesAgain()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    QCOMPARE(writeRecord(engine, 1), 0);
+    engine.Clear();
+    QCOMPARE(engine.CountRecords(), 0); // store closed
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    QCOMPARE(writeRecord(engine, 2), 0);
+    QTRY_COMPARE(engine.CountRecords(), 2);
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(rows[1].text, recordOf(2));
+}
+
+void tst_RecordImp::clearStoresQueuedRecords()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    for (int i = 1; i <= 300; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(rows.size(), std::size_t(300));
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(rows[i].text, recordOf(i + 1)); // in order, Chinese text as UTF-8
+}
+
+void tst_RecordImp::alwaysSucceeding()
+{
+    StubUpload stub;
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+
+    // Record 1 goes live and starts a run on the empty table, which must end at once: the run
+    // that record 12 starts can only come when it has.
+    auto phase = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            QCOMPARE(writeRecord(engine, i), 0);
+        QTRY_COMPARE(stub.calls().size(), std::size_t(to));
+        QTRY_COMPARE(engine.CountRecords(), 0);
+    };
+    phase(1, 12);
+    phase(13, 23);
+
+    const std::vector<Call> calls = stub.calls();
+    QCOMPARE(calls[0].text, recordOf(1));
+    const std::thread::id writer = calls[0].thread;
+    QList<int> live;
+    QList<int> batch;
+    for (const Call &call : calls) {
+        for (int i = 1; i <= 23; ++i) {
+            if (call.text == recordOf(i))
+                (call.thread == writer ? live : batch) << i;
+        }
+    }
+    QCOMPARE(live, (QList<int> {1, 12, 23}));
+    std::sort(batch.begin(), batch.end());
+    QList<int> stored;
+    for (int i = 2; i <= 22; ++i) {
+        if (i != 12)
+            stored << i;
+    }
+    QCOMPARE(batch, stored);
+}
+
+void tst_RecordImp::alwaysFailing()
+{
+    StubUpload stub;
+    stub.setAnswer([](const std::string &, int) { return 1; });
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    for (int i = 1; i <= 23; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    QTRY_COMPARE(engine.CountRecords(), 23);
+    QTest::qWait(100); // a batch run would have begun by now
+    const std::vector<Call> calls = stub.calls();
+    QCOMPARE(calls.size(), std::size_t(3));
+    QCOMPARE(calls[0].text, recordOf(1));
+    QCOMPARE(calls[1].text, recordOf(12));
+    QCOMPARE(calls[2].text, recordOf(23));
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    for (int i = 0; i < 23; ++i)
+        QCOMPARE(rows[i].text, recordOf(i + 1));
+}
+
+void tst_RecordImp::stopUploadKeepsCounter()
+{
+    StubUpload stub;
+    stub.setAnswer([](const std::string &, int) { return 1; }); // every record is kept
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    for (int i = 1; i <= 5; ++i)
+        writeRecord(engine, i);
+    QTRY_COMPARE(engine.CountRecords(), 5);
+    engine.StopUpload();
+    for (int i = 6; i <= 10; ++i)
+        writeRecord(engine, i);
+    QTRY_COMPARE(engine.CountRecords(), 10);
+    engine.StartUpload();
+    for (int i = 11; i <= 20; ++i)
+        writeRecord(engine, i);
+    QTRY_COMPARE(engine.CountRecords(), 20);
+    // Records 2 to 5 and 11 to 16 make the ten stored after the attempt of record 1.
+    const std::vector<Call> calls = stub.calls();
+    QCOMPARE(calls.size(), std::size_t(2));
+    QCOMPARE(calls[0].text, recordOf(1));
+    QCOMPARE(calls[1].text, recordOf(17));
+}
+
+void tst_RecordImp::batchFailure_data()
+{
+    QTest::addColumn<int>("failingId");
+    QTest::addColumn<QList<qint64>>("left");
+    QTest::newRow("row 8 of 5 to 14 fails") << 8 << range(8, 14);
+    QTest::newRow("first row fails") << 5 << range(5, 14);
+}
+
+void tst_RecordImp::batchFailure()
+{
+    QFETCH(int, failingId);
+    QFETCH(QList<qint64>, left);
+    QVERIFY(fillTable(databasePath(), 14));
+    QVERIFY(execSql(databasePath(), "DELETE FROM RecordTable WHERE ID <= 4"));
+
+    StubUpload stub;
+    const std::string failing = recordOf(failingId);
+    stub.setAnswer([failing](const std::string &text, int) { return text == failing ? 1 : 0; });
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    QCOMPARE(writeRecord(engine, 100), 0); // live success starts the run
+    const std::size_t expectedCalls = 1 + std::size_t(failingId - 5 + 1);
+    QTRY_COMPARE(stub.calls().size(), expectedCalls);
+    QTRY_COMPARE(ids(tableRows(databasePath())), left);
+    QTest::qWait(50);
+    QCOMPARE(stub.calls().size(), expectedCalls); // the run ended at the failure
+    QCOMPARE(stub.calls().back().text, failing);
+}
+
+void tst_RecordImp::lockedDatabase()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer held;
+    held.start();
+    for (int i = 1; i <= 100; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    QTest::qSleep(int(qMax<qint64>(0, 1000 - held.elapsed())));
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(rows.size(), std::size_t(100));
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(rows[i].text, recordOf(i + 1));
+}
+
+void tst_RecordImp::everyRecordDeliveredOnce()
+{
+    StubUpload stub;
+    stub.setAnswer([](const std::string &, int call) { return call % 2; });
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    const int total = 2000;
+    for (int i = 1; i <= total; ++i) {
+        while (writeRecord(engine, i) != 0)
+            QThread::usleep(500); // the queue bound: wait for the writer
+    }
+    stub.setAnswer([](const std::string &, int) { return 0; });
+    // Batch runs start only after a live success, so further records keep them coming.
+    QElapsedTimer timer;
+    timer.start();
+    for (int extra = total + 1; engine.CountRecords() > 0 && timer.elapsed() < 15000; ++extra) {
+        writeRecord(engine, extra);
+        QThread::msleep(5);
+    }
+    QCOMPARE(engine.CountRecords(), 0);
+
+    std::set<std::string> delivered;
+    for (const Call &call : stub.calls()) {
+        if (call.result == 0)
+            delivered.insert(call.text);
+    }
+    for (int i = 1; i <= total; ++i) {
+        if (!delivered.count(recordOf(i)))
+            QFAIL(qPrintable(QStringLiteral("record %1 never delivered").arg(i)));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_RecordImp)
+#include "tst_recordimp.moc"
