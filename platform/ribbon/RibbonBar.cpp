@@ -50,6 +50,10 @@ RibbonBar::~RibbonBar()
         delete m_backstage;
     for (RibbonPage *page : qAsConst(m_pages))
         page->onChanged = nullptr;
+    // Title-bar buttons go before the actions the bar owns, whose removal would call back here.
+    qDeleteAll(std::exchange(m_titleButtons, {}));
+    delete m_quickAccess;
+    m_quickAccess = nullptr;
 }
 
 RibbonPage *RibbonBar::addPage(const QString &title)
@@ -93,8 +97,8 @@ QAction *RibbonBar::addAction(const QIcon &icon, const QString &text, Qt::ToolBu
     auto *button = new RibbonButton(action, style, RibbonButton::Look::TitleBar, this);
     if (menu) {
         button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
     }
+    button->setMenuPopupMode(QToolButton::InstantPopup);
     button->onActionChanged = [this](RibbonButton *) { updateLayout(); };
     button->onActionRemoved = [this](RibbonButton *b) {
         m_titleButtons.removeOne(b);
@@ -182,7 +186,7 @@ void RibbonBar::updateLayout()
         m_systemButton->setGeometry(0, 0, w, rowH);
         x = w + 6;
     }
-    if (m_quickAccess->isVisibleTo(this)) {
+    if (m_quickAccess && m_quickAccess->isVisibleTo(this)) {
         const QSize hint = m_quickAccess->sizeHint();
         m_quickAccess->setGeometry(x, (rowH - hint.height()) / 2, hint.width(), hint.height());
         x += hint.width() + 6;

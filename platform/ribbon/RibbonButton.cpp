@@ -2,6 +2,7 @@
 
 #include "RibbonMetrics_p.h"
 
+#include <QAction>
 #include <QActionEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -21,12 +22,25 @@ RibbonButton::RibbonButton(QAction *action, Qt::ToolButtonStyle style, Look look
     setDefaultAction(action);
 }
 
+void RibbonButton::setMenuPopupMode(QToolButton::ToolButtonPopupMode mode)
+{
+    m_menuMode = mode;
+    applyPopupMode();
+}
+
+void RibbonButton::applyPopupMode()
+{
+    const bool hasMenu = menu() || (m_action && m_action->menu());
+    setPopupMode(hasMenu ? m_menuMode : QToolButton::DelayedPopup);
+}
+
 void RibbonButton::actionEvent(QActionEvent *event)
 {
     QToolButton::actionEvent(event);
     if (event->action() != m_action)
         return;
     if (event->type() == QEvent::ActionChanged) {
+        applyPopupMode();
         if (onActionChanged)
             onActionChanged(this);
     } else if (event->type() == QEvent::ActionRemoved) {

@@ -18,6 +18,8 @@ public:
 
     QAction *action() const { return m_action; }
     bool isLarge() const { return toolButtonStyle() == Qt::ToolButtonTextUnderIcon; }
+    // The pop-up mode used while the button has a menu; without one it is a plain button.
+    void setMenuPopupMode(QToolButton::ToolButtonPopupMode mode);
 
     // Called after each change of the action, and once when the action is deleted or removed.
     std::function<void(RibbonButton *)> onActionChanged;
@@ -28,8 +30,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyPopupMode();
+
     QAction *m_action;
     Look m_look;
+    QToolButton::ToolButtonPopupMode m_menuMode = QToolButton::MenuButtonPopup;
 };
 
 } // namespace ribbon

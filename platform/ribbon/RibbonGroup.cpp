@@ -57,8 +57,7 @@ QAction *RibbonGroup::addButton(
     auto *button = new RibbonButton(action, style, RibbonButton::Look::Group, this);
     if (menu)
         button->setMenu(menu);
-    // Without a menu the button is a plain one, with no arrow part.
-    button->setPopupMode(menu || action->menu() ? mode : QToolButton::DelayedPopup);
+    button->setMenuPopupMode(mode);
     button->onActionChanged = [this](RibbonButton *b) { buttonChanged(b); };
     button->onActionRemoved = [this](RibbonButton *b) { buttonRemoved(b); };
     m_items.append({Item::Button, action, button});

@@ -1,6 +1,7 @@
 #include "RibbonStyle.h"
 
 #include "RibbonBar.h"
+#include "RibbonGroup.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -34,7 +35,12 @@ void RibbonStyle::setIsShowGroupTitle(bool show)
 
 void RibbonStyle::refreshBars()
 {
+    // Groups first: their new heights reach their pages, then the bars take the new height.
     const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets) {
+        if (auto *group = qobject_cast<RibbonGroup *>(w))
+            group->updateLayout();
+    }
     for (QWidget *w : widgets) {
         if (auto *bar = qobject_cast<RibbonBar *>(w))
             bar->updateLayout();
