@@ -1,0 +1,10 @@
+#include "RibbonBackstagePage.h"
+
+namespace ribbon {
+
+RibbonBackstagePage::RibbonBackstagePage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+} // namespace ribbon

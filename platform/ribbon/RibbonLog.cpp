@@ -1,0 +1,3 @@
+#include "RibbonLog.h"
+
+Q_LOGGING_CATEGORY(lcRibbon, "ydk.ribbon")
