@@ -1,6 +1,7 @@
 #include "TemplateLibrary.h"
 
 #include "CellDocument.h"
+#include "CellWorkbook.h"
 #include "YDKTableFile.h"
 
 #include <QDir>

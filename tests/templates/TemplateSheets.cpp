@@ -5,7 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
+#include <cmath>
 
 using namespace templateform;
 
@@ -16,22 +16,34 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A drawn picture for the disclosure's picture line: a bent bar with its hook, in PNG.
+// A drawn picture for the disclosure's picture line: a bar with its hook and a dimension line,
+// in PNG. Set pixel by pixel: the bytes must not depend on the paint engine in use.
 QByteArray hookPicture()
 {
     QImage image(QSize(220, 90), QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(40, 40, 40), 5));
-    p.drawLine(20, 60, 170, 60);
-    p.drawLine(170, 60, 200, 25);
-    p.drawArc(5, 30, 30, 30, 90 * 16, 180 * 16);
-    p.setPen(QPen(QColor(200, 30, 30), 1));
-    p.drawLine(20, 75, 170, 75);
-    p.drawLine(20, 70, 20, 80);
-    p.drawLine(170, 70, 170, 80);
-    p.end();
+    // The resolution goes into the file; left alone it follows the screen, if there is one.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    const QRgb bar = qRgb(40, 40, 40), dimension = qRgb(200, 30, 30);
+    auto dot = [&image](int x, int y, QRgb colour, int weight) {
+        for (int dy = -weight / 2; dy <= weight / 2; ++dy) {
+            for (int dx = -weight / 2; dx <= weight / 2; ++dx)
+                image.setPixel(x + dx, y + dy, colour);
+        }
+    };
+    for (int x = 20; x <= 170; ++x)
+        dot(x, 60, bar, 5);
+    for (int k = 0; k <= 30; ++k) // the bend, up to the right
+        dot(170 + k, 60 - (k * 35) / 30, bar, 5);
+    for (int k = 0; k <= 24; ++k) // the hook: a half circle of radius 15 to the left
+        dot(20 - int(15 * std::sin(k * M_PI / 24)), 45 + int(15 * (1 - std::cos(k * M_PI / 24))), bar, 5);
+    for (int x = 20; x <= 170; ++x)
+        dot(x, 78, dimension, 1);
+    for (int y = 72; y <= 84; ++y) {
+        dot(20, y, dimension, 1);
+        dot(170, y, dimension, 1);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
