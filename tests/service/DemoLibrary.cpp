@@ -116,8 +116,8 @@ QByteArray divisionTree()
     };
     QJsonArray data;
     for (const Division &d : divisions) {
-        data.append(QJsonObject {
-            {"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent}, {"flood_type", d.floodType}});
+        data.append(
+            QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent}, {"flood_type", d.floodType}});
     }
     return QJsonDocument(QJsonObject {{"state", "200"}, {"data", data}}).toJson(QJsonDocument::Compact);
 }

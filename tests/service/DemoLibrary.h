@@ -18,7 +18,7 @@ QString projectId();
 QString defaultFolder(); // the committed library
 
 // Installs everything; false with a reason when the index or a file cannot be read.
-bool install(DocumentStore &store, const QString &userId, const QString &folder = defaultFolder(),
-    QString *error = nullptr);
+bool install(
+    DocumentStore &store, const QString &userId, const QString &folder = defaultFolder(), QString *error = nullptr);
 
 } // namespace demolibrary

@@ -142,8 +142,8 @@ ConfigXml &ConfigXml::element(const QString &name, const QString &attributes)
 
 QByteArray ConfigXml::bytes() const
 {
-    return (QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n") + m_body
-        + QLatin1String("</config>\n"))
+    return (
+        QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n") + m_body + QLatin1String("</config>\n"))
         .toUtf8();
 }
 

@@ -56,7 +56,8 @@ QByteArray templateLibraryIndex(const QList<LibraryTemplate> &templates)
             {"searchTag", t.searchTag}, {"userRelations", QJsonArray::fromStringList(t.userRelations)},
             {"closeRelations", QJsonArray::fromStringList(t.closeRelations)}});
     }
-    const QJsonObject root {{"root", QStringLiteral("建筑工程资料(演示)")}, {"folders", folders}, {"templates", entries}};
+    const QJsonObject root {
+        {"root", QStringLiteral("建筑工程资料(演示)")}, {"folders", folders}, {"templates", entries}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -65,8 +66,7 @@ namespace {
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The eight templates. Coordinates are (column, row) from 1, as the control counts them; the
 // configuration writes the column as "y" and the row as "x".
-#include "TemplateLibrary.h"
 #include "TemplateForm.h"
+#include "TemplateLibrary.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -63,7 +63,10 @@ LibraryTemplate rebarInspection()
     CellDocumentBuilder b;
     FormSheet f(b, 0, {34, 92, 92, 82, 58, 58, 42, 42, 42, 42, 42, 42, 42, 42, 128, 72}, 25, u("验收记录"));
     f.height(1, 46).span(1, 1, 16, 1, t.name, Style::Title);
-    f.put(13, 2, u("编号："), Style::Label).span(14, 2, 16, 2, QString(), Style::Centre);
+    f.span(12, 2, 13, 2, u("编号："), Style::Label).span(14, 2, 16, 2, QString(), Style::Centre);
+    // Two-line labels get two lines of height.
+    for (int r : {3, 5, 8, 9, 20, 23, 25})
+        f.height(r, 40);
     f.span(1, 3, 2, 3, u("单位(子单位)工程名称")).span(3, 3, 6, 3, QString(), Style::Body);
     f.span(7, 3, 8, 3, u("分部(子分部)工程名称")).span(9, 3, 11, 3, u("主体结构/混凝土结构"), Style::Body);
     f.span(12, 3, 13, 3, u("分项工程名称")).span(14, 3, 16, 3, u("钢筋分项工程"), Style::Body);
@@ -133,7 +136,7 @@ LibraryTemplate rebarInspection()
     int groupStart = 0;
     for (const Item &item : items) {
         const int r = item.row;
-        f.height(r, 30);
+        f.height(r, qMax(30, tenthsToPx(f.sheet().rowHeights[r])));
         if (*item.name == 0) {
             f.span(2, r, 3, r, u(item.group), Style::Body);
         } else {
@@ -152,7 +155,7 @@ LibraryTemplate rebarInspection()
     }
 
     // The component group: one tolerance per kind of member, chosen with the check cells above.
-    f.height(20, 30).height(21, 30);
+    f.height(21, 30);
     f.span(2, 20, 2, 21, u("纵向受力钢筋、箍筋的混凝土保护层厚度"), Style::Body);
     f.put(3, 20, u("构件类型"), Style::Body).put(4, 20, u("勾选一项"), Style::Small);
     const char *kinds[] = {"基础", "柱、梁", "板、墙、壳"};
@@ -164,14 +167,18 @@ LibraryTemplate rebarInspection()
         f.style(c, 21, Style::Centre);
     f.style(15, 21, Style::Small).style(16, 21, Style::Centre);
 
-    f.height(22, 48).span(1, 22, 3, 23, u("施工单位检查结果"), Style::Heading).span(4, 22, 16, 22, QString(), Style::Body);
+    f.height(22, 48)
+        .span(1, 22, 3, 23, u("施工单位检查结果"), Style::Heading)
+        .span(4, 22, 16, 22, QString(), Style::Body);
     f.span(4, 23, 5, 23, u("专业工长：")).span(6, 23, 8, 23, QString(), Style::Centre);
     f.span(9, 23, 10, 23, u("项目专业质量检查员：")).span(11, 23, 12, 23, QString(), Style::Centre);
-    f.put(13, 23, u("日期：")).span(14, 23, 16, 23, QString(), Style::Centre);
-    f.height(24, 48).span(1, 24, 3, 25, u("监理单位验收结论"), Style::Heading).span(4, 24, 16, 24, QString(), Style::Body);
+    f.put(13, 23, u("日期")).span(14, 23, 16, 23, QString(), Style::Centre);
+    f.height(24, 48)
+        .span(1, 24, 3, 25, u("监理单位验收结论"), Style::Heading)
+        .span(4, 24, 16, 24, QString(), Style::Body);
     f.span(4, 25, 5, 25, u("专业监理工程师：")).span(6, 25, 8, 25, QString(), Style::Centre);
     f.span(9, 25, 10, 25, u("监理单位：")).span(11, 25, 12, 25, QString(), Style::Centre);
-    f.put(13, 25, u("日期：")).span(14, 25, 16, 25, QString(), Style::Centre);
+    f.put(13, 25, u("日期")).span(14, 25, 16, 25, QString(), Style::Centre);
     f.grid(1, 3, 16, 25);
 
     x.open(QStringLiteral("inspectionlot")).cell(QStringLiteral("unit"), 14, 4, 0, attr("value", QStringLiteral("t")));
@@ -223,8 +230,9 @@ LibraryTemplate rebarInspection()
     for (int k = 0; k < 3; ++k)
         x.cell(QStringLiteral("selection"), 7 + 2 * k, 20, 0);
     for (int k = 0; k < 3; ++k) {
-        x.open(QStringLiteral("item")).cell(QStringLiteral("formula"), 7 + 2 * k, 21, 0,
-            attr("data", QString::fromLatin1(groupTolerances[k])) + attr("passrate", 90));
+        x.open(QStringLiteral("item"))
+            .cell(QStringLiteral("formula"), 7 + 2 * k, 21, 0,
+                attr("data", QString::fromLatin1(groupTolerances[k])) + attr("passrate", 90));
         for (int c = 7; c <= 14; ++c)
             x.cell(QStringLiteral("random"), c, 21, 0);
         x.close(QStringLiteral("item"));
@@ -373,7 +381,8 @@ LibraryTemplate subItemSummary()
     f.put(1, 5, u("分包单位")).span(2, 5, 3, 5, QString(), Style::Body);
     f.put(4, 5, u("分包项目负责人")).span(5, 5, 6, 5, QString(), Style::Centre);
     f.height(6, 40);
-    const char *heads[] = {"序号", "子分部工程名称", "分项工程名称", "检验批数量", "施工单位检查结果", "监理单位验收结论"};
+    const char *heads[]
+        = {"序号", "子分部工程名称", "分项工程名称", "检验批数量", "施工单位检查结果", "监理单位验收结论"};
     for (int c = 1; c <= 6; ++c)
         f.put(c, 6, u(heads[c - 1]), Style::Heading);
     for (int k = 0; k < 8; ++k) {
@@ -434,10 +443,13 @@ LibraryTemplate requestForm()
     f.put(1, 4, u("致：")).span(2, 4, 6, 4, QString(), Style::Body).span(7, 4, 8, 4, u("(项目监理机构)"), Style::Body);
     f.height(5, 34).put(1, 5, u("我方已完成")).span(2, 5, 4, 5, QString(), Style::Body);
     f.span(5, 5, 8, 5, u("工作，经自检合格，请予以审查或验收。"), Style::Body);
-    f.put(1, 6, u("附件：")).span(2, 6, 8, 6, u("检验批质量验收记录"), Style::Body);
+    f.span(2, 6, 8, 6, u("检验批质量验收记录"), Style::Body);
     f.span(2, 7, 7, 7, QString(), Style::Body).put(8, 7, u("(共  页)"));
     f.span(2, 8, 8, 8, QString(), Style::Body);
     f.put(1, 9, u("施工单位")).span(2, 9, 8, 9, QString(), Style::Body);
+    f.span(1, 6, 1, 8, u("附件："));
+    for (int r : {10, 14})
+        f.span(1, r, 1, r + 2).span(2, r, 3, r).span(2, r + 2, 3, r + 2);
     f.span(4, 10, 5, 10, u("施工项目经理部(盖章)")).span(6, 10, 8, 10);
     f.span(2, 11, 5, 11, u("项目经理或项目技术负责人(签字)：")).span(6, 11, 8, 11, QString(), Style::Centre);
     f.span(4, 12, 5, 12, u("日期：")).span(6, 12, 8, 12, QString(), Style::Centre);
@@ -455,8 +467,9 @@ LibraryTemplate requestForm()
         .cell(QStringLiteral("project-manager"), 6, 11)
         .cell(QStringLiteral("professional-supervision-engineer"), 6, 15)
         .close(QStringLiteral("fillingRule"));
-    x.open(QStringLiteral("number")).cell(QStringLiteral("requestNumber"), 7, 2, 0, attr("type", 1)).close(
-        QStringLiteral("number"));
+    x.open(QStringLiteral("number"))
+        .cell(QStringLiteral("requestNumber"), 7, 2, 0, attr("type", 1))
+        .close(QStringLiteral("number"));
     x.open(QStringLiteral("date"))
         .cell(QStringLiteral("requestDate"), 6, 12)
         .cell(QStringLiteral("reviewDate"), 6, 16)
@@ -502,7 +515,9 @@ LibraryTemplate catalogue()
         .cell(QStringLiteral("construction-site"), 2, 24)
         .cell(QStringLiteral("quality-director"), 5, 24)
         .close(QStringLiteral("fillingRule"));
-    x.open(QStringLiteral("SerialNum")).cell(QStringLiteral("SerialNumAct"), 5, 2, 0).close(QStringLiteral("SerialNum"));
+    x.open(QStringLiteral("SerialNum"))
+        .cell(QStringLiteral("SerialNumAct"), 5, 2, 0)
+        .close(QStringLiteral("SerialNum"));
     x.open(QStringLiteral("zlglGeneralFilling"))
         .cell(QStringLiteral("index"), 1, 4)
         .cell(QStringLiteral("content"), 2, 4)
@@ -594,10 +609,11 @@ LibraryTemplate constructionLog()
     f.height(1, 46).span(1, 1, 8, 1, t.name, Style::Title);
     f.put(1, 2, u("日期")).span(2, 2, 3, 2, QString(), Style::Centre).put(4, 2, u("星期"));
     f.put(5, 2, QString(), Style::Centre).put(6, 2, u("工程名称")).span(7, 2, 8, 2, QString(), Style::Body);
-    const char *weather[][2] = {{"白天天气", "DayWeather"}, {"夜间天气", "NightWeather"}, {"最高气温", "MaxTemperature"},
-        {"最低气温", "MinTemperature"}, {"白天风力", "DayWindPower"}, {"白天风向", "DayWindDirection"},
-        {"夜间风力", "NightWindPower"}, {"夜间风向", "NightWindDirection"}, {"2时气温", "Clock2Temperature"},
-        {"8时气温", "Clock8Temperature"}, {"14时气温", "Clock14Temperature"}, {"20时气温", "Clock20Temperature"}};
+    const char *weather[][2]
+        = {{"白天天气", "DayWeather"}, {"夜间天气", "NightWeather"}, {"最高气温", "MaxTemperature"},
+            {"最低气温", "MinTemperature"}, {"白天风力", "DayWindPower"}, {"白天风向", "DayWindDirection"},
+            {"夜间风力", "NightWindPower"}, {"夜间风向", "NightWindDirection"}, {"2时气温", "Clock2Temperature"},
+            {"8时气温", "Clock8Temperature"}, {"14时气温", "Clock14Temperature"}, {"20时气温", "Clock20Temperature"}};
     ConfigXml x;
     x.open(QStringLiteral("ConstructLog"))
         .cell(QStringLiteral("ConstructLogDate"), 2, 2, 0)

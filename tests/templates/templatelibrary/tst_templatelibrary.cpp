@@ -140,7 +140,8 @@ QString prepared(QString data, const QList<YDKCllConfig::MeasuredValueInfo> &val
     data.remove(QLatin1Char(' '));
     for (const auto &v : values)
         data.replace(QLatin1Char('{') + v.name + QLatin1Char('}'), QString::number(double(v.data), 'g', 15));
-    return data.replace(QStringLiteral("%"), QStringLiteral("/100.0")).replace(QStringLiteral("‰"), QStringLiteral("/1000.0"));
+    return data.replace(QStringLiteral("%"), QStringLiteral("/100.0"))
+        .replace(QStringLiteral("‰"), QStringLiteral("/1000.0"));
 }
 
 // Whether some value with the given decimals (-1: tens) lies inside the interval text.
@@ -295,7 +296,8 @@ void tst_TemplateLibrary::templates()
 
     YDKCllConfig &c = *t->config;
     for (const ConfiguredCell &cell : configuredCells(c)) {
-        const QString where = QStringLiteral("%1 at (%2, %3, %4)").arg(cell.what).arg(cell.column).arg(cell.row).arg(cell.sheet);
+        const QString where
+            = QStringLiteral("%1 at (%2, %3, %4)").arg(cell.what).arg(cell.column).arg(cell.row).arg(cell.sheet);
         QVERIFY2(cell.sheet >= 0 && cell.sheet < t->book.sheets.size(), qPrintable(where));
         QVERIFY2(t->book.sheets.at(cell.sheet).isCell(cell.column, cell.row), qPrintable(where));
     }
@@ -350,8 +352,8 @@ void tst_TemplateLibrary::coverage_data()
             const QString key = c.fillingRuleAt(i).name;
             const QString bare = QString(key).remove(QRegularExpression(QStringLiteral("\\d+$")));
             const bool unit = bare.endsWith(QLatin1String("-company"));
-            f["fillingRule project keys"] |= key.startsWith(QLatin1String("project-")) && !bare.endsWith("manager")
-                && !bare.endsWith("director");
+            f["fillingRule project keys"]
+                |= key.startsWith(QLatin1String("project-")) && !bare.endsWith("manager") && !bare.endsWith("director");
             f["fillingRule unit key"] |= unit && bare == key;
             f["fillingRule unit key with digits"] |= unit && bare != key;
             f["fillingRule construction-site"] |= key == QLatin1String("construction-site");
@@ -373,13 +375,14 @@ void tst_TemplateLibrary::coverage_data()
         f["inspectionlot capacity unit"] |= c.inspectionLotUnitCount() > 0 && !c.inspectionLotUnitAt(0).value.isEmpty();
         for (int i = 0; i < c.inspectionLotItemCount(); ++i) {
             ruleTypes << c.inspectionLotItemAt(i).minimumType;
-            f["inspectionlot record and result cells"] |= c.inspectionLotItemAt(i).recordColumn > 0
-                && c.inspectionLotItemAt(i).resultColumn > 0;
+            f["inspectionlot record and result cells"]
+                |= c.inspectionLotItemAt(i).recordColumn > 0 && c.inspectionLotItemAt(i).resultColumn > 0;
         }
         for (int i = 0; i < c.samplingRecordCount(); ++i)
             lineKinds << c.samplingRecordAt(i).orignalMode;
         for (int i = 0; i < c.inspectionResultCount(); ++i) {
-            f["inspectionlot construction result"] |= c.inspectionResultAt(i).name == QLatin1String("constructtion-result");
+            f["inspectionlot construction result"]
+                |= c.inspectionResultAt(i).name == QLatin1String("constructtion-result");
             f["inspectionlot supervisor result"] |= c.inspectionResultAt(i).name == QLatin1String("supervisor-result");
         }
         f["jyp-summary"] |= c.jypSummaryCount() > 0;
@@ -447,7 +450,8 @@ void tst_TemplateLibrary::rootAndProject()
     for (const QJsonValue &entry : indexEntries())
         expected << entry[QLatin1String("id")].toString();
     QCOMPARE(templateIds, expected);
-    for (const char *tag : {"SGCL", "JYP_GB", "B", "F", "G", "ZLGLTYML", "xLogTable", "xDisclosur", "originalRecordTable"})
+    for (const char *tag :
+        {"SGCL", "JYP_GB", "B", "F", "G", "ZLGLTYML", "xLogTable", "xDisclosur", "originalRecordTable"})
         QVERIFY2(tags.contains(QLatin1String(tag)), tag);
     // The national-standard folder holds the inspection-lot folder the works dialog looks for.
     const auto standard = std::find_if(nodes.cbegin(), nodes.cend(),
@@ -489,9 +493,9 @@ void tst_TemplateLibrary::demoValues()
     QVERIFY(!details.isEmpty);
     QCOMPARE(details.constructionCompany.size(), 2);
     QCOMPARE(details.constructionCompanyTag.size(), 2);
-    for (const QStringList *units : {&details.subContractorCompany, &details.buildingCompany, &details.designCompany,
-             &details.supervisorCompany, &details.surveyCompany, &details.experimentCompany,
-             &details.qualitySupervisionCompany})
+    for (const QStringList *units :
+        {&details.subContractorCompany, &details.buildingCompany, &details.designCompany, &details.supervisorCompany,
+            &details.surveyCompany, &details.experimentCompany, &details.qualitySupervisionCompany})
         QCOMPARE(units->size(), 1);
     const YDKContactListPtr contacts = YDKServerManager::instance()->getContactList(demolibrary::projectId());
     QVERIFY(contacts);
