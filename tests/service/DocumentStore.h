@@ -147,6 +147,10 @@ public:
     {
         return m_commonPositions.value(projectId);
     }
+    void setCommonPositions(const QString &projectId, const QList<QJsonObject> &positions)
+    {
+        m_commonPositions[projectId] = positions;
+    }
     const QList<LedgerEntry> &ledger() const { return m_ledger; }
 
     // Answers the document service's paths from this store.

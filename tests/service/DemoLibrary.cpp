@@ -1,0 +1,275 @@
+#include "DemoLibrary.h"
+
+#include "DocumentStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace demolibrary {
+
+namespace {
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool readAll(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
+}
+
+// One holder per role the templates sign for; the first project manager is the default one,
+// listed second so that the default ordering shows.
+struct Person
+{
+    const char *position;
+    const char *name;
+    const char *company;
+    const char *tag;
+    bool isDefault;
+};
+
+const Person kPeople[] = {
+    {"项目经理", "周建平", "北京示范建工集团有限公司", "project-manager2", false},
+    {"项目经理", "林志远", "北京示范建工集团有限公司", "project-manager1", true},
+    {"项目负责人", "林志远", "北京示范建工集团有限公司", "project-director1", false},
+    {"项目技术负责人", "许文博", "北京示范建工集团有限公司", "technical-director1", false},
+    {"项目质量负责人", "高雅琴", "北京示范建工集团有限公司", "quality-director1", false},
+    {"项目专业技术负责人", "马骏", "北京示范建工集团有限公司", "professional-technical-director1", false},
+    {"专业工长(施工员)", "何立新", "北京示范建工集团有限公司", "professional-foreman1", false},
+    {"项目专业质检员", "郑晓东", "北京示范建工集团有限公司", "quality-inspector1", false},
+    {"试验员", "孔令欣", "北京示范建工集团有限公司", "tester1", false},
+    {"总监理工程师", "宋德明", "北京示范工程监理有限公司", "supervision-engineer1", false},
+    {"专业监理工程师", "韩雪", "北京示范工程监理有限公司", "professional-supervision-engineer1", false},
+    {"专业监理工程师", "吕一鸣", "北京示范工程监理有限公司", "professional-supervision-engineer2", false},
+    {"(建设)项目负责人", "罗振华", "北京示范科技园开发有限公司", "construction-project-manager1", false},
+    {"(建设)项目技术负责人", "钟晴", "北京示范科技园开发有限公司", "construction_technical-director1", false},
+    {"(分包)项目负责人", "唐海峰", "北京示范钢筋劳务有限公司", "subcontracting-project-manager1", false},
+    {"(分包)项目技术负责人", "袁野", "北京示范钢筋劳务有限公司", "subcontracting-technical-director1", false},
+    {"(勘察)项目负责人", "曹静", "北京示范勘察设计院", "survey-project-manager1", false},
+    {"(设计)项目负责人", "彭博", "北京示范建筑设计研究院", "design-project-manager1", false},
+    {"(试验)项目负责人", "魏然", "北京示范建设工程检测中心", "experiment-project-manager1", false},
+};
+
+QList<QPair<QString, QString>> projectInfos()
+{
+    QList<QPair<QString, QString>> infos {
+        {"projectName", u("示范科研楼工程")},
+        {"projectAddress", u("北京市海淀区示范路8号")},
+        {"projectCity", u("北京市")},
+        {"constructionArea", QStringLiteral("12860")},
+        {"structureType", u("框架-剪力墙结构")},
+        {"baseType", u("筏板基础")},
+        {"constructionPermit", QStringLiteral("110108202400001")},
+    };
+    const char *const units[][2] = {
+        {"construction", "北京示范建工集团有限公司"},
+        {"construction", "北京示范第二建设有限公司"},
+        {"subContractor", "北京示范钢筋劳务有限公司"},
+        {"building", "北京示范科技园开发有限公司"},
+        {"design", "北京示范建筑设计研究院"},
+        {"supervisor", "北京示范工程监理有限公司"},
+        {"survey", "北京示范勘察设计院"},
+        {"experiment", "北京示范建设工程检测中心"},
+        {"qualitySupervision", "北京市示范区建设工程质量监督站"},
+    };
+    for (const auto &unit : units)
+        infos.append({QLatin1String(unit[0]) + QLatin1String("Company"), u(unit[1])});
+    infos.append({QStringLiteral("constructionCompanyTag"), QStringLiteral("construction-company1")});
+    infos.append({QStringLiteral("constructionCompanyTag"), QStringLiteral("construction-company2")});
+    return infos;
+}
+
+QByteArray divisionTree()
+{
+    struct Division
+    {
+        int id, parent, floodType;
+        const char *name;
+    };
+    const Division divisions[] = {
+        {1, 0, 0, "地基与基础"},
+        {2, 1, 1, "基础"},
+        {3, 2, 2, "钢筋"},
+        {4, 2, 2, "混凝土"},
+        {5, 0, 0, "主体结构"},
+        {6, 5, 1, "混凝土结构"},
+        {7, 6, 2, "模板"},
+        {8, 6, 2, "钢筋"},
+        {9, 6, 2, "混凝土"},
+        {10, 6, 2, "现浇结构"},
+    };
+    QJsonArray data;
+    for (const Division &d : divisions) {
+        data.append(
+            QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent}, {"flood_type", d.floodType}});
+    }
+    return QJsonDocument(QJsonObject {{"state", "200"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+QList<QJsonObject> commonPositions()
+{
+    QList<QJsonObject> out;
+    const char *const floors[] = {"基础", "1层", "2层", "3层", "屋面"};
+    for (const char *name : floors)
+        out.append(QJsonObject {{"floor", "floor"}, {"isParent", "0"}, {"name", u(name)}});
+    const char *const elements[] = {"柱", "梁", "板", "剪力墙"};
+    for (const char *name : elements)
+        out.append(QJsonObject {{"floor", "element"}, {"isParent", "0"}, {"name", u(name)}});
+    return out;
+}
+
+} // namespace
+
+QString discipline()
+{
+    return u("建筑工程");
+}
+
+QString province()
+{
+    return u("北京市");
+}
+
+QString rootId()
+{
+    return QStringLiteral("demo-root");
+}
+
+QString projectId()
+{
+    return QStringLiteral("demo-project");
+}
+
+QString defaultFolder()
+{
+    return QStringLiteral(YDK_TEMPLATE_LIBRARY_DIR);
+}
+
+bool install(DocumentStore &store, const QString &userId, const QString &folder, QString *error)
+{
+    const QDir dir(folder);
+    QByteArray indexBytes;
+    if (!readAll(dir.filePath(QStringLiteral("index.json")), &indexBytes))
+        return fail(error, QStringLiteral("no index.json in ") + folder);
+    const QJsonObject index = QJsonDocument::fromJson(indexBytes).object();
+
+    DocumentStore::TemplateRoot root;
+    root.id = rootId();
+    root.name = index.value(QLatin1String("root")).toString();
+    root.discipline = discipline();
+    root.province = province();
+    root.date = QDate(2024, 3, 1);
+    DocumentStore::Node top;
+    top.treeId = QStringLiteral("demo-n0");
+    top.nodeName = root.name;
+    root.nodes.append(top);
+
+    // Folders by path, each under its parent path (the root for the first level).
+    QHash<QString, QString> folderIds;
+    int order = 0;
+    for (const QJsonValue &value : index.value(QLatin1String("folders")).toArray()) {
+        const QJsonObject f = value.toObject();
+        const QString path = f.value(QLatin1String("path")).toString();
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        DocumentStore::Node node;
+        node.treeId = QStringLiteral("demo-f%1").arg(folderIds.size() + 1);
+        node.nodeName = path.mid(slash + 1);
+        node.parentId = slash < 0 ? top.treeId : folderIds.value(path.left(slash));
+        node.searchTag = f.value(QLatin1String("searchTag")).toString();
+        node.orderIndex = ++order;
+        folderIds.insert(path, node.treeId);
+        root.nodes.append(node);
+    }
+    for (const QJsonValue &value : index.value(QLatin1String("templates")).toArray()) {
+        const QJsonObject t = value.toObject();
+        const QString id = t.value(QLatin1String("id")).toString();
+        QByteArray file;
+        if (!readAll(dir.filePath(t.value(QLatin1String("file")).toString()), &file))
+            return fail(error, QStringLiteral("cannot read the file of ") + id);
+        DocumentStore::Node node;
+        node.treeId = QStringLiteral("demo-t-") + id;
+        node.nodeName = t.value(QLatin1String("name")).toString();
+        node.parentId = folderIds.value(t.value(QLatin1String("folder")).toString());
+        node.searchTag = t.value(QLatin1String("searchTag")).toString();
+        node.modelId = id;
+        node.nodeType = 1;
+        node.orderIndex = ++order;
+        root.nodes.append(node);
+        store.setTemplateFile(id, file);
+    }
+    // Relations name their templates as the index does.
+    QHash<QString, QString> names;
+    for (const QJsonValue &value : index.value(QLatin1String("templates")).toArray())
+        names.insert(value[QLatin1String("id")].toString(), value[QLatin1String("name")].toString());
+    for (const QJsonValue &value : index.value(QLatin1String("templates")).toArray()) {
+        const QJsonObject t = value.toObject();
+        for (const bool close : {false, true}) {
+            DocumentStore::Relations relations;
+            const char *key = close ? "closeRelations" : "userRelations";
+            for (const QJsonValue &related : t.value(QLatin1String(key)).toArray())
+                relations.append({related.toString(), names.value(related.toString())});
+            if (!relations.isEmpty())
+                store.setTemplateRelations(t.value(QLatin1String("id")).toString(), relations, close);
+        }
+    }
+    store.addTemplateRoot(root);
+
+    DocumentStore::Project project;
+    project.id = projectId();
+    project.userId = userId;
+    project.discipline = root.discipline;
+    project.province = root.province;
+    project.created = QDateTime(QDate(2024, 3, 4), QTime(9, 0));
+    project.updated = project.created;
+    project.infos = projectInfos();
+    project.name = project.infos.first().second;
+    for (DocumentStore::Node node : qAsConst(root.nodes)) {
+        node.treeId = project.id + QLatin1Char('-') + node.treeId;
+        if (node.parentId != QLatin1String("0"))
+            node.parentId = project.id + QLatin1Char('-') + node.parentId;
+        project.tree.append(node);
+    }
+    store.addProject(project);
+
+    int n = 0;
+    for (const Person &p : kPeople) {
+        store.addContact(project.id,
+            QJsonObject {{"cantactId", QStringLiteral("demo-contact-%1").arg(++n)}, {"comType", QString()},
+                {"company", u(p.company)}, {"contactName", u(p.name)}, {"isDefault", p.isDefault},
+                {"position", u(p.position)}, {"phone", QStringLiteral("1380000%1").arg(n, 4, 10, QLatin1Char('0'))},
+                {"memo", QString()}, {"order_index", n}, {"tagName", QLatin1String(p.tag)}, {"isChanged", false},
+                {"isDel", false}});
+    }
+    store.setCommonPositions(project.id, commonPositions());
+    DocumentStore::Work work;
+    work.id = QStringLiteral("demo-work-1");
+    work.projectId = project.id;
+    work.division = u("主体结构");
+    work.subDivision = u("混凝土结构");
+    work.breakDown = u("钢筋");
+    work.workPosition = u("1层柱");
+    work.createDate = QStringLiteral("2024-03-05");
+    work.endDate = QStringLiteral("2024-03-20");
+    store.addWork(work);
+    store.setDivisionTree(1, u("全国"), divisionTree());
+    store.setDivisionTree(0, province(), divisionTree());
+    return true;
+}
+
+} // namespace demolibrary

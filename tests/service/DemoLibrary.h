@@ -1,0 +1,24 @@
+// The demo data of the double: installs the template library of tests/data/templates (root,
+// tree, files, relations) and a demo project with the values those templates fill (details,
+// contacts, common positions, works, division trees) into a DocumentStore.
+#pragma once
+
+#include <QString>
+
+class DocumentStore;
+
+namespace demolibrary {
+
+// The root is offered for this discipline and province (region code 31).
+QString discipline();
+QString province();
+QString rootId();
+// The demo project, owned by the given user, made from the root.
+QString projectId();
+QString defaultFolder(); // the committed library
+
+// Installs everything; false with a reason when the index or a file cannot be read.
+bool install(
+    DocumentStore &store, const QString &userId, const QString &folder = defaultFolder(), QString *error = nullptr);
+
+} // namespace demolibrary
