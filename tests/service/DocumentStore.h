@@ -148,6 +148,9 @@ public:
         return m_commonPositions.value(projectId);
     }
     const QList<LedgerEntry> &ledger() const { return m_ledger; }
+    // Stores a ledger entry as the add operation would (fields under the request keys, "lb"
+    // among them) and returns its new id.
+    QString addLedgerEntry(const QString &projectId, const QHash<QString, QString> &fields);
 
     // Answers the document service's paths from this store.
     void install(DocumentServiceDouble &service);
