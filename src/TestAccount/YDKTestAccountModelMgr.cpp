@@ -202,5 +202,7 @@ void YDKTestAccountModelMgr::closeWarningDialog()
 
 void YDKTestAccountModelMgr::onMsgBoxClose()
 {
-    m_warningDialog = nullptr;
+    // An older dialog going away must not make the manager forget the one it still shows.
+    if (!sender() || sender() == m_warningDialog)
+        m_warningDialog = nullptr;
 }

@@ -64,6 +64,7 @@ public:
     YDKWarringDialog *warningDialog() const { return m_warningDialog; }
 
 public slots:
+    // Forgets the remembered dialog when it is the one destroyed (or when called directly).
     void onMsgBoxClose();
 
 private:

@@ -371,10 +371,12 @@ void tst_LedgerManager::warningDialog()
     QCOMPARE(warningDialogs().size(), 2);
     QPointer<YDKWarringDialog> second = manager()->warningDialog();
     QVERIFY(second && second != dialog);
+    delete dialog;
+    QCOMPARE(manager()->warningDialog(), second.data());
     manager()->closeWarningDialog();
     QVERIFY(second.isNull());
     QVERIFY(!manager()->warningDialog());
-    QCOMPARE(warningDialogs(), QList<YDKWarringDialog *>({dialog}));
+    QVERIFY(warningDialogs().isEmpty());
 }
 
 void tst_LedgerManager::suppressedDialog()

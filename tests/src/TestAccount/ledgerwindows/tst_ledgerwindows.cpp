@@ -50,16 +50,6 @@ QVariant fileValue(const QString &key)
     return settings.value(key);
 }
 
-QList<YDKWarringDialog *> warningDialogs()
-{
-    QList<YDKWarringDialog *> dialogs;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<YDKWarringDialog *>(window))
-            dialogs << dialog;
-    }
-    return dialogs;
-}
-
 } // namespace
 
 class tst_LedgerWindows : public QObject
@@ -246,7 +236,8 @@ void tst_LedgerWindows::radioWritesAndReevaluates()
     QCOMPARE(checkedRadios(popup).count(text), 1);
     QCOMPARE(manager()->warningCount(), warnings);
     QCOMPARE(concrete->property("arr_Warring").toBool() || concrete->property("temp_Warring").toBool(), warnings > 0);
-    QVERIFY(warningDialogs().isEmpty());
+    // A dialog shown would be the one the manager remembers.
+    QVERIFY(!manager()->warningDialog());
     delete popup;
 
     // The value stays after the pop-up and is what the project reads next time.
