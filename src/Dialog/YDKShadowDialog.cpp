@@ -31,10 +31,41 @@ bool YDKShadowDialog::paintsMaximised() const
     return width() >= m_availableRect.width() && height() >= m_availableRect.height();
 }
 
+void YDKShadowDialog::paintFrame(QPainter &painter, const QSize &size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    static const struct
+    {
+        QRect source;
+        int x, y, wOffset, hOffset; // target: negative offsets count from the far edge
+    } pieces[] = {
+        {{5, 136, 200, 7}, 5, -7, -10, 7},
+        {{5, 0, 200, 3}, 5, 0, -10, 3},
+        {{0, 3, 5, 133}, 0, 3, 5, -10},
+        {{205, 3, 5, 133}, -5, 3, 5, -10},
+        {{205, 0, 5, 3}, -5, 0, 5, 3},
+        {{0, 0, 5, 3}, 0, 0, 5, 3},
+        {{0, 136, 5, 7}, 0, -7, 5, 7},
+        {{205, 136, 5, 7}, -5, -7, 5, 7},
+    };
+    const QPixmap shadow(QStringLiteral("://res/Images/windowShadow.png"));
+    if (!shadow.isNull()) {
+        for (const auto &piece : pieces) {
+            const QRect target(piece.x < 0 ? w + piece.x : piece.x, piece.y < 0 ? h + piece.y : piece.y,
+                piece.wOffset < 0 ? w + piece.wOffset : piece.wOffset,
+                piece.hOffset < 0 ? h + piece.hOffset : piece.hOffset);
+            painter.drawPixmap(target, shadow, piece.source);
+        }
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf1, 0xf5, 0xf8));
+    painter.drawRect(5, 3, w - 10, h - 10);
+}
+
 void YDKShadowDialog::paintEvent(QPaintEvent *)
 {
     const int w = width();
-    const int h = height();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRect title(QPoint(0, 0), QPoint(w - 1, m_titleHeight - 1));
@@ -43,32 +74,7 @@ void YDKShadowDialog::paintEvent(QPaintEvent *)
         if (layout())
             layout()->setContentsMargins(5, 3, 5, 5);
         title = QRect(5, 3, w - 10, m_titleHeight);
-        static const struct
-        {
-            QRect source;
-            int x, y, wOffset, hOffset; // target: negative offsets count from the far edge
-        } pieces[] = {
-            {{5, 136, 200, 7}, 5, -7, -10, 7},
-            {{5, 0, 200, 3}, 5, 0, -10, 3},
-            {{0, 3, 5, 133}, 0, 3, 5, -10},
-            {{205, 3, 5, 133}, -5, 3, 5, -10},
-            {{205, 0, 5, 3}, -5, 0, 5, 3},
-            {{0, 0, 5, 3}, 0, 0, 5, 3},
-            {{0, 136, 5, 7}, 0, -7, 5, 7},
-            {{205, 136, 5, 7}, -5, -7, 5, 7},
-        };
-        const QPixmap shadow(QStringLiteral("://res/Images/windowShadow.png"));
-        if (!shadow.isNull()) {
-            for (const auto &piece : pieces) {
-                const QRect target(piece.x < 0 ? w + piece.x : piece.x, piece.y < 0 ? h + piece.y : piece.y,
-                    piece.wOffset < 0 ? w + piece.wOffset : piece.wOffset,
-                    piece.hOffset < 0 ? h + piece.hOffset : piece.hOffset);
-                painter.drawPixmap(target, shadow, piece.source);
-            }
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xf1, 0xf5, 0xf8));
-        painter.drawRect(5, 3, w - 10, h - 10);
+        paintFrame(painter, size());
     } else {
         if (layout())
             layout()->setContentsMargins(0, 0, 0, 0);

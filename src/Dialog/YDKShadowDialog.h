@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QPainter;
+
 class YDKShadowDialog : public QDialog
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
     // caption) unless the window is maximised.
     static HitTest hitTest(const QPoint &pos, const QSize &size, int border, bool overChild, bool maximised);
     HitTest hitTest(const QPoint &pos) const;
+
+    // Paints the drop shadow (5 pixels at the sides, 3 at the top, 7 at the bottom) and the
+    // light body inside it, for frameless windows of this look.
+    static void paintFrame(QPainter &painter, const QSize &size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

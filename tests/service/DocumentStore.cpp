@@ -978,6 +978,16 @@ const LedgerKey kLedgerKeys[] = {{"bw", "bw", false}, {"num", "num", false}, {"l
 
 } // namespace
 
+QString DocumentStore::addLedgerEntry(const QString &projectId, const QHash<QString, QString> &fields)
+{
+    LedgerEntry entry;
+    entry.id = newId("sytz-");
+    entry.projectId = projectId;
+    entry.fields = fields;
+    m_ledger.append(entry);
+    return entry.id;
+}
+
 void DocumentStore::installLedger(DocumentServiceDouble &service)
 {
     using R = const DoubleHttpRequest &;

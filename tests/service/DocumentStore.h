@@ -152,6 +152,9 @@ public:
         m_commonPositions[projectId] = positions;
     }
     const QList<LedgerEntry> &ledger() const { return m_ledger; }
+    // Stores a ledger entry as the add operation would (fields under the request keys, "lb"
+    // among them) and returns its new id.
+    QString addLedgerEntry(const QString &projectId, const QHash<QString, QString> &fields);
 
     // Answers the document service's paths from this store.
     void install(DocumentServiceDouble &service);

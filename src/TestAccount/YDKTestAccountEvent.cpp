@@ -1,0 +1,3 @@
+#include "YDKTestAccountEvent.h"
+
+YDKTestAccountEvent::~YDKTestAccountEvent() = default;
