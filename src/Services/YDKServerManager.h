@@ -16,6 +16,8 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QVector>
 
 #include "QMyAes.h"
@@ -144,6 +146,17 @@ public:
     // Daily average temperatures of the period from the weather service, in date order;
     // empty when it could not be reached or the reply is unreadable.
     QVector<double> getAvgTemplate(const QString &location, const QString &startDate, const QString &endDate);
+
+    // Weather data. Both requests send no token and no content type; a failed or timed-out call
+    // writes the one debug line "GetWeather reply error:: <code>".
+
+    // The daily weather records of a city (document service): date "yyyy-MM-dd" -> record
+    // (a string-keyed map). Only a JSON object with "state" "200" (text or number) counts; empty
+    // on any failure. Dates outside the asked range come back as the service sends them.
+    QVariantMap getDailyWeather(const QString &location, const QString &startDate, const QString &endDate);
+    // The hourly observations of a city for one day (weather service), in reply order; only a
+    // JSON object with "status" "200" counts, empty on any failure.
+    QVariantList getObserveWeather(const QString &location, const QString &date);
 
     // A project's binding to an enterprise.
 
