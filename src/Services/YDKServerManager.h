@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -283,6 +284,8 @@ private:
     QList<Record *> *workCollection(
         const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record));
     QMultiMap<QString, QString> templateRelations(const QString &pathTemplate, const QString &templateId);
+    // A weather GET without token or content type, its query values encoded.
+    Reply weatherCall(YDKService service, const QString &path, const QList<QPair<const char *, QString>> &query);
 
     QNetworkAccessManager *m_manager;
     QMyAes m_aes;

@@ -14,15 +14,25 @@ bool isOk(const QJsonObject &root, QLatin1String key)
 
 } // namespace
 
-QVariantMap YDKServerManager::getDailyWeather(const QString &location, const QString &startDate, const QString &endDate)
+YDKServerManager::Reply YDKServerManager::weatherCall(
+    YDKService service, const QString &path, const QList<QPair<const char *, QString>> &query)
 {
     Request request;
-    request.url = requestUrl(YDKService::Document, kPathGetAllTemperatures, {}) + QLatin1String("?location=")
-        + encodeQueryValue(location) + QLatin1String("&startDate=") + encodeQueryValue(startDate)
-        + QLatin1String("&endDate=") + encodeQueryValue(endDate);
+    request.url = requestUrl(service, path, {});
+    QChar separator = QLatin1Char('?');
+    for (const auto &pair : query) {
+        request.url += separator + QLatin1String(pair.first) + QLatin1Char('=') + encodeQueryValue(pair.second);
+        separator = QLatin1Char('&');
+    }
     request.withToken = false;
     request.contentType.clear();
-    const Reply reply = call(request, Body::Json, "GetWeather reply error::");
+    return call(request, Body::Json, "GetWeather reply error::");
+}
+
+QVariantMap YDKServerManager::getDailyWeather(const QString &location, const QString &startDate, const QString &endDate)
+{
+    const Reply reply = weatherCall(YDKService::Document, kPathGetAllTemperatures,
+        {{"location", location}, {"startDate", startDate}, {"endDate", endDate}});
     if (!reply.reached() || !reply.json || !isOk(reply.root, QLatin1String("state")))
         return {};
     return reply.root.value(QLatin1String("data")).toObject().toVariantMap();
@@ -30,12 +40,7 @@ QVariantMap YDKServerManager::getDailyWeather(const QString &location, const QSt
 
 QVariantList YDKServerManager::getObserveWeather(const QString &location, const QString &date)
 {
-    Request request;
-    request.url = requestUrl(YDKService::Weather, kPathObserveWeather, {}) + QLatin1String("?location=")
-        + encodeQueryValue(location) + QLatin1String("&date=") + encodeQueryValue(date);
-    request.withToken = false;
-    request.contentType.clear();
-    const Reply reply = call(request, Body::Json, "GetWeather reply error::");
+    const Reply reply = weatherCall(YDKService::Weather, kPathObserveWeather, {{"location", location}, {"date", date}});
     if (!reply.reached() || !reply.json || !isOk(reply.root, QLatin1String("status")))
         return {};
     return reply.root.value(QLatin1String("data")).toArray().toVariantList();
