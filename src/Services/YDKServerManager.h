@@ -13,9 +13,12 @@
 #include <QList>
 #include <QMultiMap>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QVector>
 
 #include "QMyAes.h"
@@ -145,6 +148,17 @@ public:
     // empty when it could not be reached or the reply is unreadable.
     QVector<double> getAvgTemplate(const QString &location, const QString &startDate, const QString &endDate);
 
+    // Weather data. Both requests send no token and no content type; a failed or timed-out call
+    // writes the one debug line "GetWeather reply error:: <code>".
+
+    // The daily weather records of a city (document service): date "yyyy-MM-dd" -> record
+    // (a string-keyed map). Only a JSON object with "state" "200" (text or number) counts; empty
+    // on any failure. Dates outside the asked range come back as the service sends them.
+    QVariantMap getDailyWeather(const QString &location, const QString &startDate, const QString &endDate);
+    // The hourly observations of a city for one day (weather service), in reply order; only a
+    // JSON object with "status" "200" counts, empty on any failure.
+    QVariantList getObserveWeather(const QString &location, const QString &date);
+
     // A project's binding to an enterprise.
 
     // The project's binding; operate_type 0 and empty texts for none and on any failure.
@@ -270,6 +284,8 @@ private:
     QList<Record *> *workCollection(
         const QString &proId, const char *errorLog, bool (*fill)(const QJsonObject &entry, Record *record));
     QMultiMap<QString, QString> templateRelations(const QString &pathTemplate, const QString &templateId);
+    // A weather GET without token or content type, its query values encoded.
+    Reply weatherCall(YDKService service, const QString &path, const QList<QPair<const char *, QString>> &query);
 
     QNetworkAccessManager *m_manager;
     QMyAes m_aes;

@@ -3,6 +3,8 @@
 #include "YDKProject.h"
 
 #include "YDKCllConfig.h"
+#include "YDKServerManager.h"
+#include "YDKWeatherData.h"
 
 YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidget *control,
     const QByteArray &configBytes, const QString &tableName, QObject *parent)
@@ -20,3 +22,19 @@ YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidge
 }
 
 YDKCllWidget::~YDKCllWidget() = default;
+
+QVariantMap YDKCllWidget::getWeatherData(const QString &location, const QString &startDate, const QString &endDate)
+{
+    return YDKServerManager::instance()->getDailyWeather(location, startDate, endDate);
+}
+
+QMap<QString, QString> YDKCllWidget::requestHourTmpInfo(const QString &date, const QString &location)
+{
+    static const char *const kSlotKeys[] = {"02", "08", "14", "20"};
+    const QMap<int, QString> temperatures
+        = weatherSlotTemperatures(YDKServerManager::instance()->getObserveWeather(location, date));
+    QMap<QString, QString> readings;
+    for (auto it = temperatures.cbegin(); it != temperatures.cend(); ++it)
+        readings.insert(QLatin1String(kSlotKeys[it.key()]), it.value());
+    return readings;
+}

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariantMap>
 
 class QAxWidget;
 class YDKCllConfig;
@@ -22,6 +24,13 @@ public:
     ~YDKCllWidget() override;
 
     QSharedPointer<YDKCllConfig> getCllConfig() const { return m_cllConfig; }
+
+    // The weather of a construction log, fetched afresh each time (no cache).
+    // The daily records of the city for the dates, date "yyyy-MM-dd" -> record; empty on any failure.
+    static QVariantMap getWeatherData(const QString &location, const QString &startDate, const QString &endDate);
+    // The day's readings: "02", "08", "14", "20" -> the displayed temperature of that slot; a slot
+    // without observation is absent; empty on any failure.
+    static QMap<QString, QString> requestHourTmpInfo(const QString &date, const QString &location);
 
 private:
     YDKProject *m_project;
