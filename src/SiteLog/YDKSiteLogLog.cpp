@@ -1,0 +1,3 @@
+#include "YDKSiteLogLog.h"
+
+Q_LOGGING_CATEGORY(lcSiteLog, "ydk.sitelog")
