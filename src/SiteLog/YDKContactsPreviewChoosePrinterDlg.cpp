@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 YDKContactsPreviewChoosePrinterDlg::YDKContactsPreviewChoosePrinterDlg(QWidget *parent)
-    : QWidget(parent)
+    : YDKWidget(parent)
     , m_printers(new RVNCustomComboBoxEx(this))
 {
     m_printers->setReadOnly(true);

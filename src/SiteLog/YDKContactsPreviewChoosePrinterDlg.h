@@ -1,11 +1,12 @@
 // The printer chooser of the contacts preview: the installed printers, the default one chosen.
+// A YDKWidget for the program's button styles.
 #pragma once
 
-#include <QWidget>
+#include "YDKWidget.h"
 
 class RVNCustomComboBoxEx;
 
-class YDKContactsPreviewChoosePrinterDlg : public QWidget
+class YDKContactsPreviewChoosePrinterDlg : public YDKWidget
 {
     Q_OBJECT
 public:

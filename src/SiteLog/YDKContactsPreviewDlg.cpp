@@ -52,6 +52,11 @@ QFont headerFont()
     return pixelFont(QStringLiteral("微软雅黑"), 14, true);
 }
 
+QFont pageNumberFont()
+{
+    return pixelFont(QFont().family(), 10, false);
+}
+
 QFont bodyFont()
 {
     return pixelFont(QStringLiteral("宋体"), 14, false);
@@ -231,9 +236,19 @@ int YDKContactsPreviewDlg::headerHeight(QPainter &painter) const
     return height;
 }
 
+int YDKContactsPreviewDlg::pageNumberHeight(QPainter &painter) const
+{
+    return textHeight(painter, pageNumberFont(), m_printable, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("0"));
+}
+
+int YDKContactsPreviewDlg::bodyBottom(QPainter &painter) const
+{
+    return int(m_printable.height()) - pageNumberHeight(painter);
+}
+
 int YDKContactsPreviewDlg::maxRowHeight(QPainter &painter) const
 {
-    return std::max(kEmptyRowHeight, int(m_printable.height()) - headerHeight(painter) - 2 * kPadding);
+    return std::max(kEmptyRowHeight, bodyBottom(painter) - headerHeight(painter) - 2 * kPadding);
 }
 
 int YDKContactsPreviewDlg::measureRowHeight(QPainter &painter, const QStringList &cells) const
@@ -250,7 +265,8 @@ int YDKContactsPreviewDlg::measureRowHeight(QPainter &painter, const QStringList
 
 QList<YDKContactsPreviewDlg::Page> YDKContactsPreviewDlg::paginate(QPainter &painter) const
 {
-    const int available = int(m_printable.height());
+    // Rows end above the page number, which sits at the bottom of the printable area.
+    const int available = bodyBottom(painter);
     const int header = headerHeight(painter);
     int y = 2 * titleHeight(painter) + header + kPadding;
     QList<Page> pages;
@@ -315,7 +331,7 @@ void YDKContactsPreviewDlg::printPage(QPainter &painter, const Page &rows, int p
     painter.restore();
 
     painter.save();
-    painter.setFont(pixelFont(QFont().family(), 10, false));
+    painter.setFont(pageNumberFont());
     painter.setBrush(Qt::white);
     painter.drawText(painter.window(), Qt::AlignHCenter | Qt::AlignBottom, QString::number(pageIndex + 1));
     painter.restore();

@@ -56,6 +56,9 @@ private:
     double columnWidth() const;
     int titleHeight(QPainter &painter) const;
     int headerHeight(QPainter &painter) const;
+    int pageNumberHeight(QPainter &painter) const;
+    // Where the body must end: above the page number.
+    int bodyBottom(QPainter &painter) const;
     // The tallest a body row may be: what a page without the title holds below the header.
     int maxRowHeight(QPainter &painter) const;
 
