@@ -1,0 +1,264 @@
+#include "FontSubstitutions.h"
+#include "YDKContactsPreviewChoosePrinterDlg.h"
+#include "YDKContactsPreviewDlg.h"
+#include "YDKMessageBox.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The editor's table: 9 columns, the fourth the default flag.
+std::unique_ptr<QStandardItemModel> editorRows(const QList<QStringList> &rows)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, 9);
+    model->setHorizontalHeaderLabels(
+        {"单位类型", "单位名称", "姓名", "是否默认", "职务", "联系方式", "邮箱", "QQ", "备注"});
+    for (const QStringList &texts : rows) {
+        QList<QStandardItem *> row;
+        for (const QString &text : texts)
+            row << new QStandardItem(text);
+        model->appendRow(row);
+    }
+    return model;
+}
+
+QStringList contactRow(int i, const QString &mail = QString())
+{
+    return {"施工单位", "甲建筑公司", QStringLiteral("人员%1").arg(i), "否", "项目经理", "13800000000",
+        mail.isEmpty() ? QStringLiteral("p%1@ex.cn").arg(i) : mail, "10001", ""};
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pageCount(const QString &pdf)
+{
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+QString pageText(const QString &pdf, int page)
+{
+    const QString n = QString::number(page);
+    return run(QStringLiteral("pdftotext"), {"-layout", "-f", n, "-l", n, pdf, "-"});
+}
+
+} // namespace
+
+class tst_ContactsPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void copyLacksTheDefaultColumn();
+    void cellSizeHint_data();
+    void cellSizeHint();
+    void chooserKeepsOrSetsThePrinter();
+    void printsPagesToPdf_data();
+    void printsPagesToPdf();
+    void longTextsStayAboveTheBottomMargin();
+    void namedPrinterMissing();
+
+private:
+    // Prints the rows through the PDF route; the path of the one file written.
+    QString printToPdf(const QList<QStringList> &rows);
+
+    std::unique_ptr<QTemporaryDir> m_pdfDir;
+};
+
+void tst_ContactsPreview::initTestCase()
+{
+    platform::registerFontSubstitutions();
+    for (const char *tool : {"pdfinfo", "pdftotext", "pdftoppm"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), "scripts/install-deps installs it");
+}
+
+void tst_ContactsPreview::init()
+{
+    m_pdfDir.reset(new QTemporaryDir);
+    qputenv("YDK_PRINT_PDF_DIR", m_pdfDir->path().toUtf8());
+}
+
+QString tst_ContactsPreview::printToPdf(const QList<QStringList> &rows)
+{
+    auto model = editorRows(rows);
+    YDKContactsPreviewDlg preview(model.get());
+    preview.doPrint();
+    const QStringList files = QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files);
+    return files.size() == 1 ? QDir(m_pdfDir->path()).filePath(files.first()) : QString();
+}
+
+void tst_ContactsPreview::copyLacksTheDefaultColumn()
+{
+    auto model = editorRows({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
+    YDKContactsPreviewDlg preview(model.get());
+    model->item(0, 2)->setText(QStringLiteral("改了"));
+    QStandardItemModel *copy = preview.list();
+    QCOMPARE(copy->columnCount(), 8);
+    QStringList labels;
+    QStringList texts;
+    for (int column = 0; column < 8; ++column) {
+        labels << copy->headerData(column, Qt::Horizontal).toString();
+        texts << copy->item(0, column)->text();
+    }
+    QCOMPARE(labels, (QStringList {"单位类型", "单位名称", "姓名", "职务", "联系方式", "邮箱", "QQ", "备注"}));
+    QCOMPARE(texts, (QStringList {"施工单位", "甲公司", "张三", "项目经理", "138", "a@b.c", "1", "备"}));
+    QCOMPARE(preview.tableView()->model(), copy);
+    QCOMPARE(YDKContactsPreviewDlg::titleText(), QStringLiteral("通 讯 录"));
+}
+
+void tst_ContactsPreview::cellSizeHint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("hint");
+    QTest::newRow("empty") << "" << QSize(64, 0);
+    QTest::newRow("8 bytes") << "abcdefgh" << QSize(64, 25);
+    QTest::newRow("9 bytes") << "abcdefghi" << QSize(64, 50);
+    QTest::newRow("9 bytes of three characters") << "张三丰" << QSize(64, 50);
+    QTest::newRow("17 bytes") << "abcdefghijklmnopq" << QSize(64, 75);
+}
+
+void tst_ContactsPreview::cellSizeHint()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, hint);
+    auto model = editorRows({{text, "", "", "否", "", "", "", "", ""}});
+    YDKContactsPreviewDlg preview(model.get());
+    QTableView *view = preview.tableView();
+    QCOMPARE(view->itemDelegate()->sizeHint({}, view->model()->index(0, 0)), hint);
+}
+
+void tst_ContactsPreview::chooserKeepsOrSetsThePrinter()
+{
+    auto model = editorRows({});
+    YDKContactsPreviewDlg preview(model.get());
+    preview.setPrinterName(QStringLiteral("一楼打印机"));
+    auto press = [](const char *objectName) {
+        QTimer::singleShot(0, [objectName] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                for (auto *chooser : w->findChildren<YDKContactsPreviewChoosePrinterDlg *>()) {
+                    if (auto *b = chooser->findChild<QPushButton *>(QLatin1String(objectName)))
+                        b->click();
+                }
+            }
+        });
+    };
+    press("cancelButton");
+    preview.choosePrinter();
+    QCOMPARE(preview.printerName(), QStringLiteral("一楼打印机"));
+
+    // Confirming a chooser without printers picks the default one.
+    press("pushButton");
+    preview.choosePrinter();
+    QCOMPARE(preview.printerName(), QPrinterInfo::defaultPrinterName());
+}
+
+void tst_ContactsPreview::printsPagesToPdf_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("severalPages");
+    QTest::newRow("empty list") << 0 << false;
+    QTest::newRow("several pages") << 120 << true;
+}
+
+void tst_ContactsPreview::printsPagesToPdf()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, severalPages);
+    QList<QStringList> list;
+    for (int i = 0; i < rows; ++i)
+        list << contactRow(i);
+    const QString pdf = printToPdf(list);
+    QVERIFY(!pdf.isEmpty());
+    const int pages = pageCount(pdf);
+    if (severalPages)
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    else
+        QCOMPARE(pages, 1);
+    QStringList names;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pageText(pdf, page);
+        QString dense = text;
+        dense.remove(QRegularExpression(QStringLiteral("\\s")));
+        QCOMPARE(dense.contains(QStringLiteral("通讯录")), page == 1);
+        for (const char *label : {"单位类型", "单位名称", "姓名", "职务", "联系方式", "邮箱", "QQ", "备注"})
+            QVERIFY2(dense.contains(QString::fromUtf8(label)), label);
+        QVERIFY(!dense.contains(QStringLiteral("是否默认")));
+        const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.last().trimmed(), QString::number(page));
+        const QRegularExpression name(QStringLiteral("人员(\\d+)"));
+        for (auto m = name.globalMatch(text); m.hasNext();)
+            names << m.next().captured(1);
+    }
+    // Every row printed once, in order.
+    QStringList expected;
+    for (int i = 0; i < rows; ++i)
+        expected << QString::number(i);
+    QCOMPARE(names, expected);
+}
+
+void tst_ContactsPreview::longTextsStayAboveTheBottomMargin()
+{
+    // Unbroken addresses wrap anywhere and make rows several lines high.
+    QList<QStringList> list;
+    for (int i = 0; i < 40; ++i)
+        list << contactRow(
+            i, QStringLiteral("project.manager.number%1.of.the.first.building@construction-company.cn").arg(i));
+    const QString pdf = printToPdf(list);
+    QVERIFY(!pdf.isEmpty());
+    const int pages = pageCount(pdf);
+    QVERIFY(pages >= 2);
+    // At 72 dpi an A4 page is 595 x 842 points; its bottom margin is 25.4 mm = 72 points.
+    const QString prefix = m_pdfDir->path() + QStringLiteral("/page");
+    run(QStringLiteral("pdftoppm"), {"-r", "72", "-gray", "-png", pdf, prefix});
+    const QStringList images = QDir(m_pdfDir->path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+    QCOMPARE(images.size(), pages);
+    for (const QString &file : images) {
+        const QImage image(QDir(m_pdfDir->path()).filePath(file));
+        QVERIFY(!image.isNull());
+        const int marginTop = image.height() - 72 + 2;
+        for (int y = marginTop; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(
+                    qGray(image.pixel(x, y)) > 240, qPrintable(QStringLiteral("%1 at %2,%3").arg(file).arg(x).arg(y)));
+        }
+        // The body reaches into the lower part of the printable area: the page is used.
+        bool inked = false;
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = qGray(image.pixel(x, marginTop - 150)) < 200;
+        QVERIFY2(inked || file == images.last(), qPrintable(file));
+    }
+}
+
+void tst_ContactsPreview::namedPrinterMissing()
+{
+    auto model = editorRows({contactRow(1)});
+    YDKContactsPreviewDlg preview(model.get());
+    preview.setPrinterName(QStringLiteral("不存在的打印机"));
+    YDKMessageBoxScript script({1024});
+    preview.doPrint();
+    QCOMPARE(script.texts(), QStringList {"当前无可用打印机"});
+    QVERIFY(QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(tst_ContactsPreview)
+#include "tst_contactspreview.moc"
