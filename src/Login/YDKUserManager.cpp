@@ -290,15 +290,16 @@ void YDKUserManager::refreshUserStatus()
 bool YDKUserManager::askToRetry()
 {
     QWidget *parent = mainWidget();
-    YDKMessageBox box(parent);
-    box.setText(kNetworkProblem);
-    box.setButtonMode(1);
-    box.setFixedSize(500, 250);
+    // The box deletes itself when it closes.
+    auto *box = new YDKMessageBox(parent);
+    box->setText(kNetworkProblem);
+    box->setButtonMode(1);
+    box->setFixedSize(500, 250);
     if (parent) {
-        box.setParent(parent);
-        box.setWindowFlags(box.windowFlags() | Qt::Tool);
+        box->setParent(parent);
+        box->setWindowFlags(box->windowFlags() | Qt::Tool);
     }
-    return box.exec() == kBoxOk;
+    return box->exec() == kBoxOk;
 }
 
 void YDKUserManager::showAccountConflictDialog()
