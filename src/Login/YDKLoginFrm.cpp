@@ -227,35 +227,27 @@ void YDKLoginFrm::loging(bool busy)
 void YDKLoginFrm::showBusyLook()
 {
     emit m_waitingBox->start();
-    m_waitingArea->show();
     label->setText(QStringLiteral("Hi~  ") + edtUser->text());
-    label->show();
-    label_1->show();
-    m_loginButton->hide();
-    m_registerLink->hide();
-    m_findPassLink->hide();
-    for (QWidget *w :
-        {static_cast<QWidget *>(chkAutoLogin), static_cast<QWidget *>(chkPasswd), static_cast<QWidget *>(label_2),
-            static_cast<QWidget *>(label_3), static_cast<QWidget *>(edtPass), static_cast<QWidget *>(edtUser)})
-        w->hide();
-    m_loginButton->setEnabled(false);
+    setBusyLook(true);
     lbl_error->clear();
 }
 
 void YDKLoginFrm::showNormalLook()
 {
     emit m_waitingBox->end();
-    m_waitingArea->hide();
-    label->hide();
-    label_1->hide();
-    m_loginButton->show();
-    m_registerLink->show();
-    m_findPassLink->show();
-    for (QWidget *w :
-        {static_cast<QWidget *>(chkAutoLogin), static_cast<QWidget *>(chkPasswd), static_cast<QWidget *>(label_2),
-            static_cast<QWidget *>(label_3), static_cast<QWidget *>(edtPass), static_cast<QWidget *>(edtUser)})
-        w->show();
-    m_loginButton->setEnabled(true);
+    setBusyLook(false);
+}
+
+void YDKLoginFrm::setBusyLook(bool busy)
+{
+    for (QWidget *w : {m_waitingArea, static_cast<QWidget *>(label), static_cast<QWidget *>(label_1)})
+        w->setVisible(busy);
+    for (QWidget *w : {static_cast<QWidget *>(m_loginButton), static_cast<QWidget *>(m_registerLink),
+             static_cast<QWidget *>(m_findPassLink), static_cast<QWidget *>(chkAutoLogin),
+             static_cast<QWidget *>(chkPasswd), static_cast<QWidget *>(label_2), static_cast<QWidget *>(label_3),
+             static_cast<QWidget *>(edtPass), static_cast<QWidget *>(edtUser)})
+        w->setVisible(!busy);
+    m_loginButton->setEnabled(!busy);
 }
 
 void YDKLoginFrm::loginFail(const QString &text)

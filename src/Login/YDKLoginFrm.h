@@ -73,6 +73,8 @@ private:
     void initLoginSetting();
     void showBusyLook();
     void showNormalLook();
+    // The waiting area and greeting against the fields, check boxes, button and links.
+    void setBusyLook(bool busy);
 
     YDKClickLabel *m_loginButton = nullptr;
     YDKClickLabel *m_closeButton = nullptr;
