@@ -224,7 +224,7 @@ void YDKNewTableFrm::doNewTable()
 {
     QTableWidgetItem *cell = m_nameTable->item(0, 0);
     if (!cell || cell->text().isEmpty()) {
-        YDKMessageBox::showInfo(QStringLiteral("名字为空"), this);
+        YDKMessageBox::showInfo(kTextNameEmpty, this);
         return;
     }
     m_tableName = cell->text();

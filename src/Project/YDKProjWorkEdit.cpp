@@ -174,6 +174,10 @@ void YDKProjWorkEdit::writeSavedStandard()
     if (m_settings.isNull())
         return;
     try {
+        // The user manager saves the same file: start from what is there now, so its fields
+        // survive and only "standard" changes.
+        m_settings = vkp::getEngine().createModel(0, nullptr);
+        m_settings.loadFromFile(exePath() + kLoginSettingsFile);
         VKPTable table = m_settings.table(kLoginSettingsModel, kLoginSettingsTable);
         // A first start has no settings record yet: make it rather than write into nothing.
         if (table.recordCount() == 0)
@@ -450,7 +454,7 @@ void YDKProjWorkEdit::loadDivisionData()
         + QStringLiteral(".txt");
     if (!QFileInfo::exists(file)
         && !YDKServerManager::instance()->downloadDivisionTree(file, m_standard, info.location)) {
-        YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), this);
+        YDKMessageBox::showInfo(kTextDownloadFailed, this);
         return;
     }
     QFile in(file);

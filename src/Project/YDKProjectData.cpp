@@ -6,6 +6,7 @@
 #include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKServerManager.h"
+#include "YDKUtils.h"
 
 #include <QApplication>
 #include <QFile>
@@ -187,7 +188,7 @@ YDKDivisionTree YDKProjectData::divisionTree()
         return m_divisionTree;
     const QString path = divisionTreeFilePath();
     if (!fileExists(path) && !YDKServerManager::instance()->downloadDivisionTree(path, 0, m_info.location)) {
-        YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), QApplication::activeWindow());
+        YDKMessageBox::showInfo(kTextDownloadFailed, QApplication::activeWindow());
         return m_divisionTree;
     }
     QFile file(path);

@@ -6,6 +6,7 @@
 #include "YDKProject.h"
 #include "YDKServerManager.h"
 #include "YDKUserSession.h"
+#include "YDKUtils.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
         return editFile;
     if (!fileExists(readFile)
         && YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
-        throw YDKException(QStringLiteral("文件下载失败"));
+        throw YDKException(kTextDownloadFailed);
     copyFile(readFile, editFile, true);
     return editFile;
 }

@@ -105,6 +105,8 @@ const QString kPathObserveWeather = QStringLiteral("/api/v1/interface/weather/ge
 const QString kLoginConnectFailed = QStringLiteral("连接服务器失败");
 const QString kLoginEmptyCredentials = QStringLiteral("用户名或者密码不能为空");
 const QString kLoginMemberInfoFailed = QStringLiteral("获取用户信息失败");
+const QString kPathMemberRegister = QStringLiteral("/member/register.action?importproducts=KVEP");
+const QString kPathMemberLostPassword = QStringLiteral("/losepwd/losePassWord.action");
 
 const QString kLoginSettingsFile = QStringLiteral("UserInfo.VKP");
 const QString kLoginSettingsModel = QStringLiteral("DB");
@@ -122,6 +124,7 @@ QString serviceUrlVariable(YDKService service)
     case YDKService::Document: return QStringLiteral("YDK_DOCUMENT_SERVICE_URL");
     case YDKService::Weather: return QStringLiteral("YDK_WEATHER_SERVICE_URL");
     case YDKService::Member: return QStringLiteral("YDK_MEMBER_SERVICE_URL");
+    case YDKService::MemberSite: return QStringLiteral("YDK_MEMBER_SITE_URL");
     }
     return {};
 }
@@ -133,6 +136,8 @@ QString defaultServiceBaseUrl(YDKService service)
     case YDKService::Document: return QStringLiteral("http://127.0.0.1:18620");
     case YDKService::Weather: return QStringLiteral("http://127.0.0.1:18621");
     case YDKService::Member: return QStringLiteral("http://127.0.0.1:18622");
+    // Served by the member double too; it has no pages, the links only need an address.
+    case YDKService::MemberSite: return QStringLiteral("http://127.0.0.1:18622");
     }
     return {};
 }

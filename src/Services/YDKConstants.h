@@ -98,6 +98,8 @@ extern const QString kPathObserveWeather; // weather service
 extern const QString kLoginConnectFailed;
 extern const QString kLoginEmptyCredentials;
 extern const QString kLoginMemberInfoFailed;
+extern const QString kPathMemberRegister;
+extern const QString kPathMemberLostPassword;
 
 extern const QString kLoginSettingsFile;
 extern const QString kLoginSettingsModel;
@@ -109,11 +111,12 @@ extern const QString kLoginFieldAutoLogin;
 extern const QString kLoginFieldUserId;
 extern const QString kLoginFieldStandard;
 
-enum class YDKService { Document, Weather, Member };
+// MemberSite is the member service's web site, whose pages the login window opens.
+enum class YDKService { Document, Weather, Member, MemberSite };
 
 // Base URL of a service, without a trailing "/". Each defaults to the local service double and
 // is overridden by its environment variable (YDK_DOCUMENT_SERVICE_URL, YDK_WEATHER_SERVICE_URL,
-// YDK_MEMBER_SERVICE_URL); read afresh at every call so a test can point it elsewhere.
+// YDK_MEMBER_SERVICE_URL, YDK_MEMBER_SITE_URL); read afresh at every call so a test can point it elsewhere.
 QString serviceBaseUrl(YDKService service);
 QString serviceUrlVariable(YDKService service);
 QString defaultServiceBaseUrl(YDKService service);

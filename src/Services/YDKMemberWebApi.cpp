@@ -4,11 +4,16 @@
 #include "YDKUserSession.h"
 #include "YDKWebEncoding.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QThread>
 #include <QVariant>
 
 namespace {
 
+// The login thread may make the client first.
+QMutex s_instanceLock;
 YDKMemberWebApi *s_instance = nullptr;
 
 const QString kProductCode = QStringLiteral("KVEP");
@@ -72,6 +77,7 @@ void readMember(const QJsonObject &m, const char *idKey, bool withStationAndQuar
 
 YDKMemberWebApi *YDKMemberWebApi::instance()
 {
+    QMutexLocker lock(&s_instanceLock);
     if (!s_instance)
         s_instance = new YDKMemberWebApi;
     return s_instance;
@@ -79,6 +85,7 @@ YDKMemberWebApi *YDKMemberWebApi::instance()
 
 void YDKMemberWebApi::releaseInstance()
 {
+    QMutexLocker lock(&s_instanceLock);
     delete s_instance;
     s_instance = nullptr;
 }
@@ -94,6 +101,9 @@ QJsonObject YDKMemberWebApi::call(const QString &path, const QString &body)
     // after its successor exists, so the crypto library stays initialised throughout.
     auto transport = std::make_unique<CYDKHttps>();
     const QByteArray reply = transport->request(path, body.toUtf8());
+    // A transport made on another thread ends there, with its thread's network objects.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return QJsonDocument::fromJson(reply).object();
     m_transport = std::move(transport);
     return QJsonDocument::fromJson(reply).object();
 }

@@ -1,6 +1,7 @@
 // The member service's client: login, login status, member record, edit, password change and
 // account-id look-up. Each call sends one JSON body through a fresh CYDKHttps; failures show
-// in the result only (nothing is thrown or logged).
+// in the result only (nothing is thrown or logged). Safe to call from the login thread and the
+// GUI thread at once.
 #pragma once
 
 #include "YDKLoginReply.h"
@@ -8,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QtCrypto>
 
 #include <memory>
 
@@ -38,5 +40,8 @@ private:
     // empty object when the call failed or the reply was not JSON.
     QJsonObject call(const QString &path, const QString &body);
 
+    // Keeps the crypto library up for the client's whole life, whichever thread calls.
+    QCA::Initializer m_cryptoInit;
+    // The GUI thread's latest transport; other threads' transports end with their call.
     std::unique_ptr<CYDKHttps> m_transport;
 };

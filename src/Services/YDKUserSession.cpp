@@ -3,6 +3,7 @@
 #include "YDKException.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
+#include "YDKUtils.h"
 
 namespace {
 YDKUserSession *s_current = nullptr;
@@ -51,7 +52,7 @@ void YDKUserSession::setTicket(const QString &ticket)
 QString YDKUserSession::getUserId() const
 {
     if (m_loginState != LoggedIn)
-        throw YDKException(QStringLiteral("用户未登录"));
+        throw YDKException(kTextUserNotLoggedIn);
     return m_userId;
 }
 
@@ -63,6 +64,11 @@ void YDKUserSession::setUserId(const QString &userId)
 bool YDKUserSession::isLogin() const
 {
     return m_loginState == LoggedIn;
+}
+
+void YDKUserSession::markLoggingIn()
+{
+    m_loginState = LoggingIn;
 }
 
 void YDKUserSession::markLoggedIn()
@@ -88,6 +94,11 @@ void YDKUserSession::setMemberInfo(const YDKMemberInfo &member)
 int YDKUserSession::checkProjectName(const QString &userId, const QString &projectName)
 {
     return YDKServerManager::instance()->checkName(userId, projectName);
+}
+
+void YDKUserSession::initCity()
+{
+    m_provinceCities.reset(provinceCities());
 }
 
 QStringList YDKUserSession::getCities(int province) const

@@ -29,8 +29,12 @@ public:
     // The user id while logged in; throws YDKException("用户未登录") otherwise.
     QString getUserId() const;
     void setUserId(const QString &userId);
+    // The stored user id whatever the state, for the saved login settings.
+    QString storedUserId() const { return m_userId; }
 
     bool isLogin() const;
+    // An attempt is under way: the user id is not readable until it succeeds.
+    void markLoggingIn();
     void markLoggedIn();
     void logout();
 
@@ -42,6 +46,8 @@ public:
     int checkProjectName(const QString &userId, const QString &projectName);
     // The cities of a province code; one empty entry for a code below 0.
     QStringList getCities(int province) const;
+    // Builds the province-to-cities map afresh.
+    void initCity();
 
     // The program's main window, registered by the window itself; null before that and after
     // it was destroyed. Windows that ask for the project window signal through it.

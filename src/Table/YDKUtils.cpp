@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 const QString kTextUserNotLoggedIn = QStringLiteral("用户未登录");
+const QString kTextTemplateMissing = QStringLiteral("模版文件不存在");
 const QString kTextFileMissing = QStringLiteral("文件不存在");
 const QString kTextFileCreateFailed = QStringLiteral("文件生成失败");
 const QString kTextDownloadFailed = QStringLiteral("文件下载失败");

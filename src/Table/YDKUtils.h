@@ -9,6 +9,7 @@
 struct YDKProjWorkInfo;
 
 extern const QString kTextUserNotLoggedIn;
+extern const QString kTextTemplateMissing;
 extern const QString kTextFileMissing;
 extern const QString kTextFileCreateFailed;
 extern const QString kTextDownloadFailed;

@@ -138,6 +138,7 @@ private slots:
     void standardChoice_data();
     void standardChoice();
     void standardSavedWithoutRecord();
+    void loginFieldsSurviveStandardSave();
     void standardSwitchUsesCachedFile();
     void divisionDownloadFails();
     void subItemButtons();
@@ -314,6 +315,26 @@ void tst_ProjWorkEdit::standardSavedWithoutRecord()
         editor.standardGroup()->button(0)->click();
     }
     QCOMPARE(savedStandard(), 0);
+}
+
+void tst_ProjWorkEdit::loginFieldsSurviveStandardSave()
+{
+    // The login window saves its fields while the editor is open; the editor's save keeps them.
+    auto fixture = makeWorkProject({kNational, kLocal});
+    {
+        YDKProjWorkEdit editor(fixture->project.get());
+        editor.standardGroup()->button(0)->click();
+        VKPModel model = vkp::getEngine().createModel(0, nullptr);
+        VKPRecord record = model.table(kLoginSettingsModel, kLoginSettingsTable).newRecord();
+        record.setStringValue(kLoginFieldUserName, QStringLiteral("zhang"));
+        model.table(kLoginSettingsModel, kLoginSettingsTable).append(record);
+        QCOMPARE(model.saveToFile(m_folder->filePath(kLoginSettingsFile)), S_OK);
+    }
+    QCOMPARE(savedStandard(), 0);
+    VKPModel model = vkp::getEngine().createModel(0, nullptr);
+    QCOMPARE(model.loadFromFile(m_folder->filePath(kLoginSettingsFile)), S_OK);
+    QCOMPARE(model.table(kLoginSettingsModel, kLoginSettingsTable).record(0).stringValue(kLoginFieldUserName),
+        QStringLiteral("zhang"));
 }
 
 void tst_ProjWorkEdit::standardSwitchUsesCachedFile()

@@ -181,6 +181,7 @@ void tst_Constants::baseUrls_data()
     QTest::newRow("document default") << doc << QByteArray() << "http://127.0.0.1:18620";
     QTest::newRow("weather default") << weather << QByteArray() << "http://127.0.0.1:18621";
     QTest::newRow("member default") << member << QByteArray() << "http://127.0.0.1:18622";
+    QTest::newRow("member site default") << int(YDKService::MemberSite) << QByteArray() << "http://127.0.0.1:18622";
     QTest::newRow("document override") << doc << QByteArray("http://127.0.0.1:4000") << "http://127.0.0.1:4000";
     QTest::newRow("trailing slash dropped")
         << member << QByteArray("http://127.0.0.1:4001//") << "http://127.0.0.1:4001";
@@ -200,7 +201,7 @@ void tst_Constants::baseUrls()
         qputenv(variable.constData(), environment);
     QCOMPARE(serviceBaseUrl(s), expected);
     // One variable per service: the others keep their defaults.
-    for (YDKService other : {YDKService::Document, YDKService::Weather, YDKService::Member}) {
+    for (YDKService other : {YDKService::Document, YDKService::Weather, YDKService::Member, YDKService::MemberSite}) {
         if (other != s)
             QCOMPARE(serviceBaseUrl(other), defaultServiceBaseUrl(other));
     }

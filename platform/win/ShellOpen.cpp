@@ -1,0 +1,28 @@
+#include "ShellOpen.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+platform::ShellOpenHandler &handler()
+{
+    static platform::ShellOpenHandler h;
+    return h;
+}
+
+} // namespace
+
+bool platform::shellOpen(const QString &target)
+{
+    if (handler())
+        return handler()(target);
+    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
+    return QDesktopServices::openUrl(url);
+}
+
+void platform::setShellOpenHandler(ShellOpenHandler handler)
+{
+    ::handler() = std::move(handler);
+}

@@ -1,0 +1,3 @@
+#include "YDKLoginLog.h"
+
+Q_LOGGING_CATEGORY(lcLogin, "ydk.login")
