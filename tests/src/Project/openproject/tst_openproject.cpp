@@ -1,6 +1,5 @@
 #include "DocumentStore.h"
 #include "FileSync.h"
-#include "FileSync.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
