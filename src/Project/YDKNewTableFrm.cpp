@@ -16,7 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -28,6 +32,79 @@ QCheckBox *entryBox(QListWidget *list, QListWidgetItem *item)
 {
     return qobject_cast<QCheckBox *>(list->itemWidget(item));
 }
+
+// A template's check box in a list: a name wider than the list is drawn cut at a character
+// boundary with an ellipsis, and its tool tip then holds the whole name. text() stays whole.
+class NameCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = shownText(option);
+        painter.drawControl(QStyle::CE_CheckBox, option);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QCheckBox::resizeEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        setToolTip(shownText(option) == text() ? QString() : text());
+    }
+
+private:
+    QString shownText(const QStyleOptionButton &option) const
+    {
+        const QRect label = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        return fontMetrics().elidedText(text(), Qt::ElideRight, label.width());
+    }
+};
+
+// Draws the name cell's placeholder as a placeholder: in the placeholder colour, never as a
+// selected value, and an editor opened on it starts empty.
+class PlaceholderDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The view has already drawn the selected row's panel: cover it with the plain cell.
+        if (index.data().toString() == YDKNewTableFrm::kPlaceholder)
+            painter->fillRect(option.rect, option.palette.base());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text != YDKNewTableFrm::kPlaceholder)
+            return;
+        option->state &= ~QStyle::State_Selected;
+        option->font.setItalic(true);
+        const QColor grey = option->palette.color(QPalette::PlaceholderText);
+        option->palette.setColor(QPalette::Text, grey);
+        option->palette.setColor(QPalette::HighlightedText, grey);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && index.data().toString() == YDKNewTableFrm::kPlaceholder) {
+            line->clear();
+            line->setPlaceholderText(YDKNewTableFrm::kPlaceholder.trimmed());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+};
 
 } // namespace
 
@@ -96,6 +173,7 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     m_nameTable->horizontalHeader()->hide();
     m_nameTable->verticalHeader()->hide();
     m_nameTable->setContentsMargins(0, 0, 0, 0);
+    m_nameTable->setItemDelegate(new PlaceholderDelegate(m_nameTable));
     m_nameTable->setItem(0, 0, new QTableWidgetItem(kPlaceholder));
     m_nameTable->setCurrentCell(0, 0);
     m_nameTable->item(0, 0)->setSelected(true);
@@ -169,7 +247,7 @@ void YDKNewTableFrm::addRelation(QListWidget *list, const QString &id, const QSt
 {
     auto *item = new QListWidgetItem(QStringLiteral(" "), list);
     item->setData(kTemplateIdRole, id);
-    auto *box = new QCheckBox(name, list);
+    auto *box = new NameCheckBox(name, list);
     if (styled)
         box->setObjectName(QStringLiteral("checkBox"));
     // An entry without an id names no template to make: it cannot be chosen.

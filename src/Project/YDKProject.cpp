@@ -1,6 +1,7 @@
 #include "YDKProject.h"
 
 #include "RVNBaseUtils.h"
+#include "YDKAtomicFile.h"
 #include "YDKConstants.h"
 #include "YDKProjectData.h"
 
@@ -27,7 +28,10 @@ YDKProject::YDKProject(const YDKProjectInfo &info)
     for (const QString &path :
         {m_userPath, m_projectPath, m_readPath, m_editPath, m_cachePath, m_configPath, m_attFilePath, m_orignalPath}) {
         forceDirectories(path);
+        // Writes that a crash or kill cut short before their rename leave files behind.
+        YDKAtomicFile::removeLeftovers(path);
     }
+    YDKAtomicFile::removeLeftovers(m_data->templateFolderPath());
 }
 
 YDKProject::~YDKProject()

@@ -63,6 +63,7 @@ QString numbered(int position, const QString &name)
 
 YDKProjectData::YDKProjectData(const YDKProjectInfo &info)
     : m_info(info)
+    , m_stateCopy(info.infoState)
 {
 }
 

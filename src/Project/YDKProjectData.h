@@ -28,6 +28,10 @@ public:
     YDKProjectData &operator=(const YDKProjectData &) = delete;
 
     YDKProjectInfo projectInfo() const { return m_info; }
+    QString jsonText1() const { return m_jsonText1; }
+    QString jsonText2() const { return m_jsonText2; }
+    // The info's state as it stood when the project was opened.
+    int stateCopy() const { return m_stateCopy; }
     YDKProjectDetails projectDetails() const { return m_details; }
     void setProjectDetails(const YDKProjectDetails &details) { m_details = details; }
     // Null until a contact list was set; callers take null as an empty list.
@@ -84,4 +88,8 @@ private:
     QHash<QString, YDKDirectoryTreeNode *> m_userFolders;
     YDKProjectTreeItems *m_treeItems = nullptr;
     YDKDivisionTree m_divisionTree;
+    // Carried with the project for the service's records; nothing reads them yet.
+    QString m_jsonText1 = QStringLiteral("{\"data\":[]}");
+    QString m_jsonText2 = QStringLiteral("{\"data\":[]}");
+    int m_stateCopy;
 };

@@ -5,8 +5,11 @@
 #include "YDKException.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
+#include "YDKTableFile.h"
 #include "YDKUserSession.h"
 #include "YDKUtils.h"
+
+#include <QMutexLocker>
 
 namespace {
 
@@ -99,15 +102,18 @@ int YDKProjectManager::copyProject(
     const int result = parts.value(0).toInt();
     if (result != 1 || toOtherAccount || !m_projects)
         return result;
+    // The id and name are known from the reply and the request, so the entry never shows
+    // blank, even for a source that is not in the list.
     auto *copy = new YDKProjectInfo;
+    copy->proId = parts.value(1);
+    copy->proName = newName;
+    copy->userId = userId;
+    copy->createDateStr = QDateTime::currentDateTime();
     if (const YDKProjectInfo *source = findProject(m_projects, projId)) {
-        copy->proId = parts.value(1);
         copy->infoType = source->infoType;
         copy->city = source->city;
         copy->hy = source->hy;
         copy->location = source->location;
-        copy->createDateStr = QDateTime::currentDateTime();
-        copy->proName = newName;
         copy->userId = source->userId;
     }
     m_projects->append(copy);
@@ -173,9 +179,9 @@ YDKProjectRootList *YDKProjectManager::getProjRoot(const QString &province, cons
     return YDKServerManager::instance()->getProjRoot(province, discipline);
 }
 
-YDKProjectDetails YDKProjectManager::getProjDetails(const QString &projId)
+YDKProjectDetails YDKProjectManager::getProjDetails(const QString &projId, bool *loaded)
 {
-    return YDKServerManager::instance()->getProjDetails(projId);
+    return YDKServerManager::instance()->getProjDetails(projId, loaded);
 }
 
 QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tableId)
@@ -184,9 +190,13 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
     const QString editFile = project->editPath() + fileName;
     const QString readFile = project->readPath() + fileName;
     const QString cacheFile = project->cachePath() + fileName;
-    if (fileExists(cacheFile)) {
-        copyFile(cacheFile, editFile, true);
-        return editFile;
+    {
+        // An upload pass replacing the edit copy meanwhile must not leave it older than the cache.
+        QMutexLocker copies(&tableCopiesMutex());
+        if (fileExists(cacheFile)) {
+            copyFile(cacheFile, editFile, true);
+            return editFile;
+        }
     }
     if (fileExists(editFile))
         return editFile;

@@ -50,7 +50,7 @@ public:
     // Forwarders to the document-service client; lists belong to the caller.
     QList<YDKDirectoryTreeNodeInfo> *getProjectTree(const QString &projId);
     YDKProjectRootList *getProjRoot(const QString &province, const QString &discipline);
-    YDKProjectDetails getProjDetails(const QString &projId);
+    YDKProjectDetails getProjDetails(const QString &projId, bool *loaded = nullptr);
 
     // The table's working file in the project's edit folder: taken from the cache, else the
     // edit copy, else the read copy, which is downloaded first when missing. Throws

@@ -19,18 +19,54 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
-constexpr QStringList YDKProjectDetails::*kUnitLists[YDKProjectOverview::kUnitCount] = {
-    &YDKProjectDetails::constructionCompany,
-    &YDKProjectDetails::subContractorCompany,
-    &YDKProjectDetails::buildingCompany,
-    &YDKProjectDetails::designCompany,
-    &YDKProjectDetails::supervisorCompany,
-    &YDKProjectDetails::surveyCompany,
-    &YDKProjectDetails::experimentCompany,
-    &YDKProjectDetails::qualitySupervisionCompany,
+// A unit's three parallel lists: entry i of the tags and flags belongs to name i.
+struct UnitLists
+{
+    QStringList YDKProjectDetails::*names;
+    QStringList YDKProjectDetails::*tags;
+    QList<bool> YDKProjectDetails::*changed;
 };
+
+constexpr UnitLists kUnitLists[YDKProjectOverview::kUnitCount] = {
+    {&YDKProjectDetails::constructionCompany, &YDKProjectDetails::constructionCompanyTag,
+        &YDKProjectDetails::constructionCompanyChanged},
+    {&YDKProjectDetails::subContractorCompany, &YDKProjectDetails::subContractorCompanyTag,
+        &YDKProjectDetails::subContractorCompanyChanged},
+    {&YDKProjectDetails::buildingCompany, &YDKProjectDetails::buildingCompanyTag,
+        &YDKProjectDetails::buildingCompanyChanged},
+    {&YDKProjectDetails::designCompany, &YDKProjectDetails::designCompanyTag, &YDKProjectDetails::designCompanyChanged},
+    {&YDKProjectDetails::supervisorCompany, &YDKProjectDetails::supervisorCompanyTag,
+        &YDKProjectDetails::supervisorCompanyChanged},
+    {&YDKProjectDetails::surveyCompany, &YDKProjectDetails::surveyCompanyTag, &YDKProjectDetails::surveyCompanyChanged},
+    {&YDKProjectDetails::experimentCompany, &YDKProjectDetails::experimentCompanyTag,
+        &YDKProjectDetails::experimentCompanyChanged},
+    {&YDKProjectDetails::qualitySupervisionCompany, &YDKProjectDetails::qualitySupervisionCompanyTag,
+        &YDKProjectDetails::qualitySupervisionCompanyChanged},
+};
+
+// A name cell carries its entry's tag and changed flag, so both move with the row when rows
+// are added or left empty; a cell without a tag is a new entry.
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kChangedRole = Qt::UserRole + 1;
+
+const QString kDetailsUnavailable = QStringLiteral("工程概况加载失败,请检查网络后重新打开");
+
+// A new entry's tag: the unit key and the number after the tags given so far (empty texts are
+// entries still waiting for theirs), skipping numbers already taken.
+QString newUnitTag(int unit, const QStringList &taken)
+{
+    const QString key = QLatin1String(kProjectUnitKeys[unit]);
+    const int given = int(std::count_if(taken.begin(), taken.end(), [](const QString &t) { return !t.isEmpty(); }));
+    for (int n = given + 1;; ++n) {
+        const QString tag = key + QString::number(n);
+        if (!taken.contains(tag))
+            return tag;
+    }
+}
 
 const char *const kUnitTitles[YDKProjectOverview::kUnitCount]
     = {"施工单位", "分包单位", "建设单位", "设计单位", "监理单位", "勘察单位", "试验单位", "质量监督单位"};
@@ -86,13 +122,19 @@ YDKProjectOverview::YDKProjectOverview(YDKProject *project, QWidget *parent)
     m_details = data->projectDetails();
     if (m_details.isEmpty) {
         const YDKProjectInfo info = data->projectInfo();
-        m_details = YDKProjectManager::instance()->getProjDetails(info.proId);
+        m_details = YDKProjectManager::instance()->getProjDetails(info.proId, &m_detailsLoaded);
         m_details.projectName = info.proName;
         m_details.proId = info.proId;
         m_details.projectCity = info.city;
         m_details.projectAddress = regionName(info.location);
-        m_details.isEmpty = false;
-        data->setProjectDetails(m_details);
+        // Defaults standing in for details the service did not deliver stay out of the
+        // project, so a later opening asks again and nothing saves them over the real ones.
+        if (m_detailsLoaded) {
+            m_details.isEmpty = false;
+            data->setProjectDetails(m_details);
+        } else {
+            YDKMessageBox::showInfo(kDetailsUnavailable, parentWidget());
+        }
     }
     m_openingName = m_details.projectName;
     publishTopicValue(LumoTopics::ChangeWindowTitle, m_openingName);
@@ -160,8 +202,8 @@ void YDKProjectOverview::buildTable()
         m_table->setHorizontalHeaderItem(c, header);
     }
 
-    for (auto list : kUnitLists)
-        m_unitNames << m_details.*list;
+    for (const UnitLists &unit : kUnitLists)
+        m_unitNames << m_details.*unit.names;
     int rows = kFirstUnitRow;
     for (int u = 0; u < kUnitCount; ++u) {
         m_unitRows[u] = qMax(1, m_unitNames.at(u).size());
@@ -211,8 +253,16 @@ void YDKProjectOverview::fillUnitRows()
         m_table->setItem(row, 0, captionItem(QString::fromUtf8(kUnitTitles[u])));
         m_table->setItem(row, 1, captionItem(QStringLiteral("单位名称")));
         const QStringList &names = m_unitNames.at(u);
-        for (int i = 0; i < count; ++i)
-            m_table->setItem(row + i, 2, valueItem(i < names.size() ? names.at(i) : QString()));
+        const QStringList &tags = m_details.*kUnitLists[u].tags;
+        const QList<bool> &changed = m_details.*kUnitLists[u].changed;
+        for (int i = 0; i < count; ++i) {
+            QTableWidgetItem *item = valueItem(i < names.size() ? names.at(i) : QString());
+            if (i < names.size() && i < tags.size()) {
+                item->setData(kTagRole, tags.at(i));
+                item->setData(kChangedRole, changed.value(i, false));
+            }
+            m_table->setItem(row + i, 2, item);
+        }
         row += count;
     }
 }
@@ -271,6 +321,10 @@ void YDKProjectOverview::accept()
 
 bool YDKProjectOverview::save()
 {
+    if (!m_detailsLoaded) {
+        YDKMessageBox::showInfo(kDetailsUnavailable, parentWidget());
+        return false;
+    }
     YDKProjectDetails details = m_details;
     details.proId = m_project->projectData()->projectInfo().proId;
     details.projectName = m_table->item(0, 2)->text();
@@ -282,13 +336,26 @@ bool YDKProjectOverview::save()
     details.constructionPermit = m_table->item(6, 2)->text();
     int row = kFirstUnitRow;
     for (int u = 0; u < kUnitCount; ++u) {
-        QStringList &names = details.*kUnitLists[u];
+        QStringList &names = details.*kUnitLists[u].names;
+        QStringList &tags = details.*kUnitLists[u].tags;
+        QList<bool> &changed = details.*kUnitLists[u].changed;
         names.clear();
+        tags.clear();
+        changed.clear();
+        QList<int> fresh; // entries that need a new tag, once the kept ones are known
         for (int i = 0; i < m_unitRows[u]; ++i, ++row) {
             const QTableWidgetItem *item = m_table->item(row, 2);
-            if (item && !item->text().isEmpty())
-                names << item->text();
+            if (!item || item->text().isEmpty())
+                continue;
+            names << item->text();
+            const QVariant tag = item->data(kTagRole);
+            if (!tag.isValid())
+                fresh << tags.size();
+            tags << tag.toString();
+            changed << item->data(kChangedRole).toBool();
         }
+        for (int at : fresh)
+            tags[at] = newUnitTag(u, tags);
     }
 
     // The service first: a save it did not take leaves the project as it was, and the dialog

@@ -53,4 +53,7 @@ private:
     QString m_openingName;
     QList<QStringList> m_unitNames;
     bool m_saved = false;
+    // false while the details could not be fetched: the dialog shows defaults then and never
+    // saves them.
+    bool m_detailsLoaded = true;
 };

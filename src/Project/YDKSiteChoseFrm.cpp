@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 YDKSiteChoseFrm::YDKSiteChoseFrm(const QString &projectId, QWidget *parent)
     : YDKWidget(parent)
     , m_projectId(projectId)
@@ -61,10 +63,11 @@ void YDKSiteChoseFrm::initCombBoxByProjID()
         box->clear();
         if (!positions)
             continue;
-        for (auto it = positions->cbegin(); it != positions->cend(); ++it) {
-            if (it.key() == kinds[i])
-                box->addItem(it.value());
-        }
+        // The multi-map yields a kind's names last inserted first; list them in the reply's
+        // order, as the position settings do.
+        QStringList names = positions->values(kinds[i]);
+        std::reverse(names.begin(), names.end());
+        box->addItems(names);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -44,7 +45,18 @@ bool refused(const QByteArray &body)
     return code != 200;
 }
 
+std::function<void(const QString &)> &beforeReplaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
+
+void YDKSynchronousExcelThread::setBeforeReplaceHook(std::function<void(const QString &fileName)> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
 
 YDKSynchronousExcelThread::YDKSynchronousExcelThread(YDKProject *project, QObject *parent)
     : QThread(parent)
@@ -115,9 +127,15 @@ void YDKSynchronousExcelThread::run()
         }
         // The read and edit copies follow the cache, unless a newer save is already queued:
         // that one is copied in the next pass and must not be overwritten by an older one.
-        if (!fileExists(queued)) {
-            YDKFileReplacer::replace(read + name, bytes);
-            YDKFileReplacer::replace(edit + name, bytes);
+        // The save routine holds the same lock, so no save lands between look and replace.
+        {
+            QMutexLocker copies(&tableCopiesMutex());
+            if (!fileExists(queued)) {
+                if (const auto &hook = beforeReplaceHook())
+                    hook(name);
+                YDKFileReplacer::replace(read + name, bytes);
+                YDKFileReplacer::replace(edit + name, bytes);
+            }
         }
         if (upload(tableId, bytes) >= 0)
             QFile::remove(inFlight);

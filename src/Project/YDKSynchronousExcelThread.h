@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class YDKProject;
 
@@ -38,6 +39,11 @@ public:
     // The name a queued file carries while it is being uploaded. A table saved again during
     // the upload lands beside it under its own name and goes up in the next pass.
     static QString inFlightName(const QString &fileName);
+
+    // Test seam: called on the pass's thread with the queued file's name while the pass holds
+    // tableCopiesMutex(), between its look at the queue (no newer save) and its replacement of
+    // the read and edit copies. An empty function removes it.
+    static void setBeforeReplaceHook(std::function<void(const QString &fileName)> hook);
 
 protected:
     void run() override;

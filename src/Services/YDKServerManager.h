@@ -58,8 +58,9 @@ public:
         const YDKProjectInfo &info, QList<YDKDirectoryTreeNodeInfo> &nodes, const QString &modelTreeIds);
     // 1 deleted, 0 state 300 or the service could not be reached, -1 any other reply.
     int deleteProject(const QString &projId);
-    // The overview; a default record (isEmpty true) on any failure.
-    YDKProjectDetails getProjDetails(const QString &projId);
+    // The overview; a default record (isEmpty true) on any failure. loaded (when given) tells
+    // details the service delivered (state 200, possibly none) from a failure.
+    YDKProjectDetails getProjDetails(const QString &projId, bool *loaded = nullptr);
     // Stores the whole overview. 1 when the service confirmed it with state 200, -1 otherwise.
     int updateProjInfos(const QString &projId, const YDKProjectDetails &details);
     // The project's directory tree, owned by the caller: empty for a state other than 200,
@@ -113,7 +114,8 @@ public:
     // the way and cannot be removed; -1 any other failure, including a body that is not a
     // readable table file.
     int downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo);
-    // 1 written; 0 on any failure, a body under 80 bytes (an error message) included.
+    // 1 written; 0 on any failure, a body under 80 bytes or one that is not a readable table
+    // file (an error message or page) included.
     int downloadTemplate(const QString &templateId, const QString &filePath);
     // 1 done; -1 otherwise.
     int changeTableParent(const QString &tableId, const QString &parentId);
@@ -142,7 +144,8 @@ public:
     // when the reply decodes to JSON with state 200. true when written.
     bool downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region);
     // Writes folder + txtPath. 1 written; -2 an old file is in the way and cannot be removed;
-    // -1 any other failure, including an empty body and a missing sub-folder.
+    // -1 any other failure, including an empty body, a service error reply (a JSON object whose
+    // "state" is not "200") and a missing sub-folder.
     int downloadTCFile(const QString &txtPath, const QString &folder);
     // Daily average temperatures of the period from the weather service, in date order;
     // empty when it could not be reached or the reply is unreadable.

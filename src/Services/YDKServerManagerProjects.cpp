@@ -208,12 +208,14 @@ int YDKServerManager::deleteProject(const QString &projId)
     return call(request, Body::Json, "deleteProject reply error::").outcome();
 }
 
-YDKProjectDetails YDKServerManager::getProjDetails(const QString &projId)
+YDKProjectDetails YDKServerManager::getProjDetails(const QString &projId, bool *loaded)
 {
     YDKProjectDetails details;
     Request request = get(kPathGetProjInfos, {encodeQueryValue(projId)});
     request.contentType.clear();
     const Reply reply = call(request, Body::EncipheredJson, "getProjInfos reply error::");
+    if (loaded)
+        *loaded = reply.confirmed();
     for (const QJsonValue &item : reply.data()) {
         const QJsonObject object = item.toObject();
         details.isEmpty = false;

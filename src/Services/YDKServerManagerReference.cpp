@@ -8,6 +8,7 @@
 #include "YDKWebEncoding.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -41,6 +42,13 @@ int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &fold
     }
     if (reply.body.isEmpty())
         return -1;
+    // The service's error reply must not become the disclosure text; the cached text stays.
+    const QJsonDocument parsed = QJsonDocument::fromJson(reply.body);
+    if (parsed.isObject() && parsed.object().contains(QLatin1String("state"))
+        && parsed.object().value(QLatin1String("state")).toVariant().toString() != QLatin1String("200")) {
+        qWarning("The disclosure text %s came back as an error reply", qUtf8Printable(txtPath));
+        return -1;
+    }
     return replaceDownloadedFile(folder + txtPath, reply.body);
 }
 

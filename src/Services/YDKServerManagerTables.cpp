@@ -118,6 +118,12 @@ int YDKServerManager::downloadTemplate(const QString &templateId, const QString 
         qCDebug(lcServices).noquote() << "download size : " + QString::number(reply.body.size());
         return 0;
     }
+    // An error page of any length must never replace the cached template.
+    QByteArray part1, part2;
+    if (!decodeTableFileBytes(reply.body, part1, part2)) {
+        qWarning("The template %s the service sent is not a table file", qUtf8Printable(templateId));
+        return 0;
+    }
     if (replaceDownloadedFile(filePath, reply.body) != 1)
         return 0;
     qCDebug(lcServices).noquote() << "download file success!";

@@ -207,8 +207,7 @@ QString YDKCllConfig::dropListForKey(const QString &key)
 
 std::optional<QString> YDKCllConfig::companyNamesForKey(const QString &key) const
 {
-    static const char *const keys[] = {"construction-company", "subcontractor-company", "building-company",
-        "design-company", "supervisor-company", "survey-company", "experiment-company", "quality-supervision-company"};
+    const auto &keys = kProjectUnitKeys;
     const auto found = std::find_if(std::begin(keys), std::end(keys), [&](const char *k) { return keyIs(key, k); });
     if (found == std::end(keys))
         return std::nullopt;

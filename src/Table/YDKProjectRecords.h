@@ -83,6 +83,11 @@ struct YDKProjectDetails
     bool isEmpty = true;
 };
 
+// Each unit's key in cell configurations, in unit order; a unit's tags are its key followed by
+// a number.
+inline const char *const kProjectUnitKeys[] = {"construction-company", "subcontractor-company", "building-company",
+    "design-company", "supervisor-company", "survey-company", "experiment-company", "quality-supervision-company"};
+
 // One folder or table of a project's directory tree. Copying sets displayName to the source's
 // nodeName: a copy is always shown under the node's own name.
 struct YDKDirectoryTreeNodeInfo

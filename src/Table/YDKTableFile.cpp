@@ -1,4 +1,5 @@
 #include "YDKTableFile.h"
+#include "YDKAtomicFile.h"
 
 #include "RVNCipher.h"
 #include "RVNException.h"
@@ -7,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QMutex>
 #include <QtEndian>
 #include <memory>
 
@@ -99,13 +100,9 @@ bool writeTableFile(const QByteArray &part1, const QByteArray &part2, const QStr
     std::copy(part2.cbegin(), part2.cend(), image.begin() + HeaderSize + int(len1));
 
     const QByteArray bytes = encipherAndCompress(image.constData(), image.size());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Cannot write table file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("Cannot write table file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    const auto result = YDKAtomicFile::write(path, bytes);
+    if (result != YDKAtomicFile::Result::Written) {
+        qWarning("Cannot write table file %s", qUtf8Printable(path));
         return false;
     }
     return true;
@@ -154,4 +151,10 @@ bool readFileBytes(const QString &path, QByteArray &bytes)
         return false;
     bytes = file.readAll();
     return true;
+}
+
+QMutex &tableCopiesMutex()
+{
+    static QMutex mutex;
+    return mutex;
 }

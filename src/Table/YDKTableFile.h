@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes the two parts to the path through a temporary file in the same folder that replaces the
-// target only when complete: an existing table survives a failed write. Returns false on failure.
+class QMutex;
+
+// Writes the two parts to the path in one step (YDKAtomicFile): an existing table survives a
+// failed write, and a reported write is on disk. Returns false on failure.
 bool writeTableFile(const QByteArray &part1, const QByteArray &part2, const QString &path);
 
 // Reads the two parts. Returns false, leaving both outputs untouched, when the file is missing,
@@ -30,3 +32,9 @@ QString tempSaveFilePath(int attempt);
 
 // The whole file into bytes; false (bytes untouched) when it cannot be opened for reading.
 bool readFileBytes(const QString &path, QByteArray &bytes);
+
+// Held by whoever writes a table's cache, edit or read copies as a set within the process:
+// the save routine from its cache copy to its edit copy, the upload pass from its look at the
+// queue to its replacement of the read and edit copies, and the edit-copy lookup. So a copy
+// never ends up older than the last save.
+QMutex &tableCopiesMutex();

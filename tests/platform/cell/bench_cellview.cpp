@@ -1,6 +1,8 @@
 // Paint time of the spreadsheet view: the visible part of a formatted 200 x 30 sheet, and the
 // same window scrolled deep into a 5 000-row sheet (the cost must not grow with the sheet).
-// Prints the best and the median of several paints in milliseconds.
+// Prints the best and the median of several paints in milliseconds, and while scrolling to
+// fresh rows the worst paint beside the median; exits with 1 when that worst paint at
+// 1920x1080 exceeds one 120 Hz frame (8 ms), so a regression shows.
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
@@ -47,6 +49,8 @@ CellWorkbook formattedBook(int rows, int cols)
     return book;
 }
 
+constexpr double kWorstScrollPaintMs = 8;
+
 struct Timing
 {
     double best, median;
@@ -75,6 +79,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     CellControl::registerControl();
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
+    bool worstTooSlow = false;
     for (const QSize &size : sizes) {
         QAxWidget w(QString::fromLatin1(CellControl::ClassId));
         auto *cell = static_cast<CellControl *>(w.controlObject());
@@ -107,8 +112,11 @@ int main(int argc, char **argv)
             ms << t.nsecsElapsed() / 1e6;
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms\n",
-            size.width(), size.height(), ms[ms.size() / 2], ms.last());
+        std::printf(
+            "5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms (limit %.0f)\n",
+            size.width(), size.height(), ms[ms.size() / 2], ms.last(), kWorstScrollPaintMs);
+        if (size == QSize(1920, 1080) && ms.last() > kWorstScrollPaintMs)
+            worstTooSlow = true;
     }
     // Calls on a shown control: the view must not slow callers' per-cell loops down.
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
@@ -126,5 +134,7 @@ int main(int argc, char **argv)
         w.dynamicCall("SetCellFontSize(int, int, int, double)", 1 + i % 30, 1 + i % 200, 0, 10.5);
     const double writes = t.nsecsElapsed() / 1e6;
     std::printf("shown control: 100000 GetCellString %.2f ms, 6000 SetCellFontSize %.2f ms\n", reads, writes);
-    return 0;
+    if (worstTooSlow)
+        std::printf("FAIL: the worst paint while scrolling at 1920x1080 is above %.0f ms\n", kWorstScrollPaintMs);
+    return worstTooSlow ? 1 : 0;
 }

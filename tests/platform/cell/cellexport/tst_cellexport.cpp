@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -133,10 +134,17 @@ void tst_CellExport::otherProgramsReadTheCells()
     const QString path = m_dir.filePath(QStringLiteral("convert.xls"));
     QCOMPARE(w.dynamicCall("ExportExcelFile(string)", path).toInt(), 1);
     QProcess p;
+    // The CSV filter's options: comma, double quote, UTF-8 (76), from row 1; without them the
+    // text is written in the locale's character set, "?" for CJK under the C locale. A
+    // profile of its own keeps the conversion apart from any office instance running.
     p.start(office,
-        {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-            QStringLiteral("--outdir"), m_dir.path(), path});
+        {QStringLiteral("-env:UserInstallation=")
+                + QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString(),
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"), m_dir.path(),
+            path});
     QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
     QFile csv(m_dir.filePath(QStringLiteral("convert.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());

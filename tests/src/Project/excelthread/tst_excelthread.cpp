@@ -4,6 +4,7 @@
 #include "YDKConstants.h"
 #include "YDKProject.h"
 #include "YDKSynchronousExcelThread.h"
+#include "YDKTableFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -36,6 +38,14 @@ void save(const QString &path, const QByteArray &bytes)
     file.close();
     QFile::remove(path);
     QVERIFY(QFile::rename(temp, path));
+}
+
+// Saves as the save routine does: cache copy, then edit copy, both under the copies lock.
+void saveTable(const QString &cacheFile, const QString &editFile, const QByteArray &bytes)
+{
+    QMutexLocker copies(&tableCopiesMutex());
+    save(cacheFile, bytes);
+    save(editFile, bytes);
 }
 
 QStringList entries(const QString &folder)
@@ -65,6 +75,7 @@ private slots:
     void failuresKeepCache();
     void onlyTableFilesGoUp();
     void rewrittenDuringUpload();
+    void saveAgainstReplacement();
     void leftInFlight_data();
     void leftInFlight();
     void shutdownIsBounded();
@@ -278,6 +289,39 @@ void tst_ExcelThread::rewrittenDuringUpload()
     QCOMPARE(entries(m_project->cachePath()), QStringList());
     QCOMPARE(contents(readCopy("t1")), QByteArray("t1 v3"));
     QCOMPARE(contents(edited("t1")), QByteArray("t1 v3"));
+}
+
+// Saves land while the pass is between its look at the queue and its replacement of the read
+// and edit copies, at varying moments; no copy may end up older than the last save.
+void tst_ExcelThread::saveAgainstReplacement()
+{
+    YDKSynchronousExcelThread thread(m_project.get());
+    QRandomGenerator random(7);
+    for (int round = 0; round < 12; ++round) {
+        const QByteArray queued = "t1 v" + QByteArray::number(2 * round);
+        const QByteArray newer = "t1 v" + QByteArray::number(2 * round + 1);
+        saveTable(cached("t1"), edited("t1"), queued);
+        const int saveAfterMs = random.bounded(3);
+        const int pauseMs = 2 + random.bounded(8);
+        std::thread saver;
+        YDKSynchronousExcelThread::setBeforeReplaceHook([&](const QString &) {
+            saver = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(saveAfterMs));
+                saveTable(cached("t1"), edited("t1"), newer);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        });
+        runPass(thread);
+        YDKSynchronousExcelThread::setBeforeReplaceHook({});
+        QVERIFY(saver.joinable());
+        saver.join();
+        QCOMPARE(contents(edited("t1")), newer);
+        // The next pass brings the read copy up to the last save.
+        runPass(thread);
+        QCOMPARE(contents(edited("t1")), newer);
+        QCOMPARE(contents(readCopy("t1")), newer);
+        QCOMPARE(stored("t1"), newer);
+    }
 }
 
 // A pass that never finished (the program ended during an upload) left a file in flight.

@@ -11,6 +11,7 @@
 #include "YDKServerManager.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +87,8 @@ private slots:
     void secondPositionReplacesFirst();
     void specialCharacters();
     void placeholderClearedForEditing();
+    void longNamesReadable();
+    void placeholderEditorStartsEmpty();
 
 private:
     std::unique_ptr<YDKNewTableFrm> open();
@@ -365,6 +368,40 @@ void tst_NewTableFrm::placeholderClearedForEditing()
     frm->nameTable()->item(0, 0)->setText(QStringLiteral("表"));
     frm->checkInitText();
     QCOMPARE(frm->nameTable()->item(0, 0)->text(), QStringLiteral("表"));
+}
+
+void tst_NewTableFrm::longNamesReadable()
+{
+    const QString longName = QStringLiteral("混凝土结构子分部工程钢筋连接接头及原材料进场检验批质量验收记录（一）");
+    m_store->setTemplateRelations(QStringLiteral("m1"), Relations {{"r1", longName}, {"r2", "检验批"}}, false);
+    m_store->install(m_double.document());
+    std::unique_ptr<YDKNewTableFrm> frm = open();
+    frm->resize(580, 500);
+    frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QCheckBox *cut = boxAt(frm->inspectionList(), 0);
+    QCheckBox *whole = boxAt(frm->inspectionList(), 1);
+    QCOMPARE(cut->text(), longName);
+    QVERIFY(cut->fontMetrics().horizontalAdvance(longName) > cut->width());
+    QCOMPARE(cut->toolTip(), longName);
+    QCOMPARE(whole->text(), QStringLiteral("检验批"));
+    QCOMPARE(whole->toolTip(), QString());
+}
+
+void tst_NewTableFrm::placeholderEditorStartsEmpty()
+{
+    std::unique_ptr<YDKNewTableFrm> frm = open();
+    frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QTableWidget *table = frm->nameTable();
+    table->editItem(table->item(0, 0));
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString());
+    QCOMPARE(editor->placeholderText(), YDKNewTableFrm::kPlaceholder.trimmed());
+    editor->insert(QStringLiteral("表一"));
+    emit table->itemDelegate()->commitData(editor);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("表一"));
 }
 
 QTEST_MAIN(tst_NewTableFrm)

@@ -1,4 +1,5 @@
 #include "DocumentStore.h"
+#include "FileSync.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
@@ -57,6 +58,7 @@ private slots:
     void cleanupTestCase();
 
     void folders();
+    void leftoversRemovedOnOpening();
     void parseDivisionTree_data();
     void parseDivisionTree();
     void divisionTreeDownloadedOnce();
@@ -122,6 +124,34 @@ void tst_OpenProject::folders()
     }
     QCOMPARE(project.projectData()->projectInfo().proId, QStringLiteral("p1"));
     QVERIFY(project.save());
+}
+
+void tst_OpenProject::leftoversRemovedOnOpening()
+{
+    // What writers cut short before their rename left behind, beside files that stay: tables,
+    // other hidden files and a temporary file another writer still holds.
+    const QString edit = m_root + "Projects/u1/p1/Edit/";
+    const QString cache = edit + "Cache/";
+    const QString templates = m_root + "Template/p1/";
+    for (const QString &folder : {cache, templates})
+        QVERIFY(QDir().mkpath(folder));
+    const QStringList strays {
+        edit + ".t1.ydk.ydk-part-a1B2c3", cache + ".t1.ydk.ydk-part-Zz9Yy8", templates + ".m1.ydk.ydk-part-q0Q0q0"};
+    const QStringList kept {edit + "t1.ydk", cache + "t2.ydk", edit + ".hidden", cache + ".t2.ydk.ydk-part-busy12"};
+    for (const QString &path : strays + kept) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+    }
+    QFile busy(kept.last());
+    QVERIFY(busy.open(QIODevice::ReadWrite));
+    QVERIFY(platform::markBeingWritten(busy.handle()));
+
+    YDKProject project(projectInfo());
+    for (const QString &path : strays)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    for (const QString &path : kept)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
 }
 
 void tst_OpenProject::parseDivisionTree_data()

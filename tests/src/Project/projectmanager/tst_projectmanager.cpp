@@ -271,14 +271,17 @@ void tst_ProjectManager::copyProject_data()
     QTest::addColumn<bool>("otherAccount");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("kept"); // the copy joins the cached list
+    QTest::addColumn<bool>("sourceCached");
     QTest::newRow("own account") << "p1"
-                                 << "一号楼副本" << false << 1 << true;
+                                 << "一号楼副本" << false << 1 << true << true;
+    QTest::newRow("source not cached") << "p1"
+                                       << "一号楼副本" << false << 1 << true << false;
     QTest::newRow("another account") << "p1"
-                                     << "一号楼副本" << true << 1 << false;
+                                     << "一号楼副本" << true << 1 << false << true;
     QTest::newRow("name exists") << "p1"
-                                 << "二号楼" << false << 3 << false;
+                                 << "二号楼" << false << 3 << false << true;
     QTest::newRow("refused") << "p9"
-                             << "x" << false << -1 << false;
+                             << "x" << false << -1 << false << true;
 }
 
 void tst_ProjectManager::copyProject()
@@ -288,7 +291,17 @@ void tst_ProjectManager::copyProject()
     QFETCH(bool, otherAccount);
     QFETCH(int, result);
     QFETCH(bool, kept);
+    QFETCH(bool, sourceCached);
     YDKProjectManager *manager = YDKProjectManager::instance();
+    if (!sourceCached) {
+        const YDKProjectInfoListPtr cached = manager->projectList();
+        for (int i = cached->count() - 1; i >= 0; --i) {
+            if (cached->at(i)->proId == source) {
+                delete cached->at(i);
+                cached->erase(i);
+            }
+        }
+    }
     const QStringList before = describe(manager->projectList());
     QCOMPARE(manager->copyProject(QStringLiteral("u1"), source, newName, otherAccount), result);
     const YDKProjectInfoListPtr projects = manager->projectList();
@@ -301,8 +314,10 @@ void tst_ProjectManager::copyProject()
     QVERIFY(copy->proId.startsWith("proj-"));
     QCOMPARE(copy->proName, newName);
     QCOMPARE(copy->userId, QStringLiteral("u1"));
-    QCOMPARE(copy->hy, 0);
-    QCOMPARE(copy->location, 0);
+    if (sourceCached) {
+        QCOMPARE(copy->hy, 0);
+        QCOMPARE(copy->location, 0);
+    }
     QVERIFY(qAbs(copy->createDateStr.secsTo(QDateTime::currentDateTime())) < 60);
 }
 

@@ -13,6 +13,8 @@
 #include "YDKUserManager.h"
 
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -25,6 +27,7 @@ namespace {
 
 const QString kCheckPath = QStringLiteral("/api/v2/interface/proj/checkName");
 const QString kSavePath = QStringLiteral("/api/v2/interface/proj/updateProjInfos");
+const QString kDetailsPath = QStringLiteral("/api/v2/interface/proj/getProjInfos");
 
 // Collects what the bus delivers on "ChangeWindowTitle".
 class TitleListener : public QObject
@@ -93,6 +96,9 @@ private slots:
     void refusedSaveKeepsTheProject_data();
     void refusedSaveKeepsTheProject();
     void cancelSavesNothing();
+    void unavailableDetailsAreNeverSaved_data();
+    void unavailableDetailsAreNeverSaved();
+    void tagsAndFlagsStayWithTheirNames();
 
 private:
     std::unique_ptr<YDKProject> openProject(const YDKProjectDetails *details);
@@ -321,7 +327,11 @@ void tst_ProjectOverview::savesTheWholeOverview()
         (QStringList {"projectName=一号楼", "projectAddress=河北省", "projectCity=保定市", "constructionArea= 1500 ",
             "structureType=框架结构", "baseType=桩基础", "constructionPermit=", "constructionCompany=甲",
             "constructionCompany=乙", "subContractorCompany=丁", "qualitySupervisionCompany=质监站",
-            "constructionCompanyTag=t", "constructionCompanyChanged=true"}));
+            "constructionCompanyTag=t", "constructionCompanyTag=construction-company2",
+            "subContractorCompanyTag=subcontractor-company1",
+            "qualitySupervisionCompanyTag=quality-supervision-company1", "constructionCompanyChanged=true",
+            "constructionCompanyChanged=false", "subContractorCompanyChanged=false",
+            "qualitySupervisionCompanyChanged=false"}));
     const YDKProjectDetails saved = project->projectData()->projectDetails();
     QCOMPARE(saved.proId, QStringLiteral("p1"));
     QCOMPARE(saved.constructionCompany, (QStringList {"甲", "乙"}));
@@ -434,6 +444,96 @@ void tst_ProjectOverview::cancelSavesNothing()
     // The details loaded on opening stay in the project.
     QVERIFY(!project->projectData()->projectDetails().isEmpty);
     QCOMPARE(project->projectData()->projectDetails().projectName, QStringLiteral("一号楼"));
+}
+
+void tst_ProjectOverview::unavailableDetailsAreNeverSaved_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("HTTP 500") << 500 << QByteArray("error") << false;
+    QTest::newRow("dropped") << 200 << QByteArray(R"({"state":"200","data":[]})") << true;
+    QTest::newRow("state 300") << 200 << QByteArray(R"({"state":"300","data":[]})") << false;
+}
+
+void tst_ProjectOverview::unavailableDetailsAreNeverSaved()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, dropped);
+    const auto storedOverview = [this] {
+        QStringList out;
+        for (const auto &info : m_store->project(QStringLiteral("p1"))->infos)
+            out << info.first + QLatin1Char('=') + info.second;
+        return out.join(QLatin1Char('\n')).toUtf8();
+    };
+    const QByteArray before = storedOverview();
+    m_double.document().setHandler(kDetailsPath, [=](const DocumentCall &) {
+        DoubleHttpResponse reply = DoubleHttpResponse::withBody(status == 200
+                ? DocumentServiceDouble::encode(
+                    QJsonDocument::fromJson(body).object(), DocumentServiceDouble::Encoding::Aes128)
+                : body,
+            status);
+        if (dropped)
+            reply.dropAfter = 3;
+        return reply;
+    });
+    std::unique_ptr<YDKProject> project = openProject(nullptr);
+    QWidget host;
+    YDKMessageBoxScript script;
+    YDKProjectOverview overview(project.get(), &host);
+    QSignalSpy closed(&overview, &YDKProjectOverview::closeWidget);
+    QCOMPARE(script.texts(), QStringList {"工程概况加载失败,请检查网络后重新打开"});
+    // The defaults shown are not the project's details.
+    QVERIFY(project->projectData()->projectDetails().isEmpty);
+    release(button(&overview, QStringLiteral("确认")));
+
+    QCOMPARE(callsTo(kSavePath), 0);
+    QCOMPARE(storedOverview(), before);
+    QCOMPARE(script.texts().size(), 2);
+    QCOMPARE(script.texts().last(), QStringLiteral("工程概况加载失败,请检查网络后重新打开"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(project->projectData()->projectDetails().isEmpty);
+}
+
+void tst_ProjectOverview::tagsAndFlagsStayWithTheirNames()
+{
+    YDKProjectDetails details;
+    details.isEmpty = false;
+    details.projectName = QStringLiteral("一号楼");
+    details.projectAddress = QStringLiteral("河北省");
+    details.constructionCompany = QStringList {"甲", "乙", "丙"};
+    details.constructionCompanyTag
+        = QStringList {"construction-company1", "construction-company2", "construction-company3"};
+    details.constructionCompanyChanged = QList<bool> {true, false, true};
+    details.designCompany = QStringList {"设一", "设二"};
+    details.designCompanyTag = QStringList {"design-company1"}; // one tag short
+    details.designCompanyChanged = QList<bool> {true};
+    std::unique_ptr<YDKProject> project = openProject(&details);
+    YDKProjectOverview overview(project.get());
+    QTableWidget *table = overview.table();
+    // Remove 乙 by emptying its row, add a row below 甲 and one below 丙.
+    table->setCurrentCell(7, 2);
+    overview.add();
+    table->item(8, 2)->setText(QStringLiteral("新一"));
+    table->item(9, 2)->setText(QString());
+    table->setCurrentCell(10, 2);
+    overview.add();
+    table->item(11, 2)->setText(QStringLiteral("新二"));
+    overview.accept();
+
+    const YDKProjectDetails saved = YDKServerManager::instance()->getProjDetails(QStringLiteral("p1"));
+    QCOMPARE(saved.constructionCompany, (QStringList {"甲", "新一", "丙", "新二"}));
+    QCOMPARE(saved.constructionCompanyTag,
+        (QStringList {
+            "construction-company1", "construction-company4", "construction-company3", "construction-company5"}));
+    QCOMPARE(saved.constructionCompanyChanged, (QList<bool> {true, false, true, false}));
+    QCOMPARE(saved.designCompany, (QStringList {"设一", "设二"}));
+    QCOMPARE(saved.designCompanyTag, (QStringList {"design-company1", "design-company2"}));
+    QCOMPARE(saved.designCompanyChanged, (QList<bool> {true, false}));
+    for (const QStringList &tags : {saved.subContractorCompanyTag, saved.buildingCompanyTag})
+        QVERIFY(tags.isEmpty());
+    QCOMPARE(project->projectData()->projectDetails().constructionCompanyTag, saved.constructionCompanyTag);
 }
 
 QTEST_MAIN(tst_ProjectOverview)

@@ -41,7 +41,10 @@ int main(int argc, char **argv)
         store.addTemplateRoot(root);
     }
     store.setTemplateRelations(QStringLiteral("m1"),
-        {{"r1", "钢筋原材料检验批质量验收记录"}, {"r2", "施工日志C1-1"}, {"r3", "监理通知单B1-1"}}, false);
+        {{"r1", "钢筋原材料检验批质量验收记录"}, {"r2", "施工日志C1-1"}, {"r3", "监理通知单B1-1"},
+            {"r6", "混凝土结构子分部工程钢筋连接接头及原材料进场检验批质量验收记录（一）"},
+            {"r7", "工程竣工预验收及质量评估报告审查意见表B2-15"}},
+        false);
     store.setTemplateRelations(
         QStringLiteral("m1"), {{"r4", "隐蔽工程验收记录"}, {"r5", "模板安装检验批质量验收记录"}}, true);
     store.install(services.document());

@@ -4,11 +4,14 @@
 #include "YDKCustomComboBox.h"
 #include "YDKServerManager.h"
 #include "YDKSiteChoseFrm.h"
+#include "YDKSiteSettingForm.h"
+#include "YDKSiteSettingFrm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -32,6 +35,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void listsFilledPerKind();
+    void sameOrderAsTheSettings();
     void joinsTheThreeTexts_data();
     void joinsTheThreeTexts();
 
@@ -86,6 +90,30 @@ void tst_SiteChose::listsFilledPerKind()
         kinds << call.request.queryValue(QStringLiteral("cj"));
     }
     QCOMPARE(kinds, QStringList({"floor", "pipeline", "element"}));
+}
+
+void tst_SiteChose::sameOrderAsTheSettings()
+{
+    const QStringList floors {"3层", "1层", "2层", "地下1层"};
+    m_double.document().setHandler(kPositionPath, [floors](const DocumentCall &call) {
+        QJsonArray data;
+        if (call.request.queryValue(QStringLiteral("cj")) == QLatin1String("floor")) {
+            for (const QString &name : floors)
+                data.append(QJsonObject {{"floor", "floor"}, {"name", name}});
+        }
+        const QJsonObject reply {{"state", "200"}, {"data", data}};
+        return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(QJsonDocument(reply).toJson()));
+    });
+    YDKSiteChoseFrm chooser(QStringLiteral("proj-1"));
+    chooser.initCombBoxByProjID();
+    YDKSiteSettingFrm settings;
+    settings.setProjectId(QStringLiteral("proj-1"));
+    settings.loadPositions();
+    QStringList listed;
+    for (int r = 0; r < settings.form().floorTable->rowCount(); ++r)
+        listed << settings.form().floorTable->item(r, 0)->text();
+    QCOMPARE(listed, floors);
+    QCOMPARE(items(chooser.chooser(0)), floors);
 }
 
 void tst_SiteChose::joinsTheThreeTexts_data()

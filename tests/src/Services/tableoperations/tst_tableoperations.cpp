@@ -149,6 +149,7 @@ private:
     std::unique_ptr<DocumentStore> m_store;
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_tableFile;
+    QByteArray m_templateFile;
 };
 
 void tst_TableOperations::initTestCase()
@@ -158,6 +159,13 @@ void tst_TableOperations::initTestCase()
     qputenv(serviceUrlVariable(YDKService::Weather).toLatin1().constData(), m_double.weather().baseUrl().toLatin1());
     m_tableFile = tableFileBytes("<sheet>表</sheet>", "<config/>");
     QVERIFY(!m_tableFile.isEmpty());
+    QVERIFY(m_tableFile.size() < 80);
+    // A template long enough to pass the length rule: text that does not compress away.
+    QByteArray sheet;
+    for (int i = 0; i < 64; ++i)
+        sheet += QByteArray::number(i * 7919 % 1009);
+    m_templateFile = tableFileBytes("<sheet>" + sheet + "</sheet>", "<config/>");
+    QVERIFY(m_templateFile.size() >= 80);
     DebugLog::install();
 }
 
@@ -446,6 +454,20 @@ void tst_TableOperations::failureValues_data()
     QTest::newRow("downloadTCFile empty") << "downloadTCFile" << 200 << QByteArray() << "-1";
     QTest::newRow("downloadTable empty") << "downloadTable" << 200 << QByteArray() << "-1";
     QTest::newRow("downloadTable truncated table file") << "downloadTable" << 200 << m_tableFile.left(40) << "-1";
+    // Error pages of any length never become the cached template.
+    const QByteArray errorStart = R"({"state":"500","msg":")";
+    const QByteArray jsonError = errorStart + QByteArray(100 - errorStart.size() - 2, 'x') + R"("})";
+    QTest::newRow("downloadTemplate 100-byte JSON error") << "downloadTemplate" << 200 << jsonError << "0";
+    QTest::newRow("downloadTemplate HTML page")
+        << "downloadTemplate" << 200 << "<html><body>" + QByteArray(300, 'x') + "</body></html>"
+        << "0";
+    QTest::newRow("downloadTemplate truncated table file")
+        << "downloadTemplate" << 200 << m_templateFile.left(m_templateFile.size() - 5) << "0";
+    // A service error reply never becomes the disclosure text.
+    QTest::newRow("downloadTCFile error reply")
+        << "downloadTCFile" << 200 << QByteArray(R"({"state":"500","msg":"no such text"})") << "-1";
+    QTest::newRow("downloadTCFile numeric error state")
+        << "downloadTCFile" << 200 << QByteArray(R"({"state":404})") << "-1";
 }
 
 void tst_TableOperations::failureValues()
@@ -607,8 +629,11 @@ void tst_TableOperations::logLines_data()
         << QStringList {"download url : *", "responce size : 15", "download responce : " + QString::fromUtf8(ok),
                "download size : 15"};
     QTest::newRow("downloadTemplate written")
-        << "downloadTemplate" << 200 << QByteArray(80, 'x')
-        << QStringList {"download url : *", "responce size : 80", "download file success!"};
+        << "downloadTemplate" << 200 << m_templateFile
+        << QStringList {"download url : *", "responce size : " + QString::number(m_templateFile.size()),
+               "download file success!"};
+    QTest::newRow("downloadTemplate not a table file")
+        << "downloadTemplate" << 200 << QByteArray(80, 'x') << QStringList {"download url : *", "responce size : 80"};
     QTest::newRow("downloadDivisionTree written")
         << "downloadDivisionTree" << 200 << QByteArray(R"({"state":"200"})") << QStringList {"download file success!"};
     QTest::newRow("getAvgTemplate reply")
@@ -642,8 +667,8 @@ void tst_TableOperations::failedDownloadKeepsFile_data()
         {"downloadDivisionTree", "false"}, {"downloadTCFile", "-1"}};
     for (const auto &op : ops) {
         for (const char *failure : {"error reply", "empty body", "dropped connection", "server error"}) {
-            // An attachment or a disclosure text may hold anything: only the transport fails them.
-            const bool anyContent = qstrcmp(op[0], "downloadAcsoryFile") == 0 || qstrcmp(op[0], "downloadTCFile") == 0;
+            // An attachment may hold anything: only the transport fails it.
+            const bool anyContent = qstrcmp(op[0], "downloadAcsoryFile") == 0;
             if (anyContent && qstrcmp(failure, "error reply") == 0)
                 continue;
             QTest::addRow("%s, %s", op[0], failure) << op[0] << failure << op[1];
@@ -705,7 +730,9 @@ void tst_TableOperations::oldFileCannotBeRemoved()
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
     else
         YDKFileReplacer::setRenameFunction([](const QString &, const QString &) { return false; });
-    QByteArray body = op == "downloadTable" ? m_tableFile : QByteArray(100, 'x');
+    QByteArray body = op == "downloadTable" ? m_tableFile
+        : op == "downloadTemplate"          ? m_templateFile
+                                            : QByteArray(100, 'x');
     if (op == "downloadDivisionTree")
         body = R"({"state":"200","data":[]})";
     script(op, body);
@@ -715,19 +742,21 @@ void tst_TableOperations::oldFileCannotBeRemoved()
 
 void tst_TableOperations::templateThreshold_data()
 {
-    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("result");
-    QTest::newRow("79 bytes") << 79 << 0;
-    QTest::newRow("80 bytes") << 80 << 1;
+    QTest::newRow("79 bytes") << QByteArray(79, 't') << 0;
+    QTest::newRow("80 bytes, no table file") << QByteArray(80, 't') << 0;
+    QTest::newRow("a table file") << m_templateFile << 1;
+    // The length rule still holds for a table file.
+    QTest::newRow("a table file under 80 bytes") << m_tableFile << 0;
 }
 
 void tst_TableOperations::templateThreshold()
 {
-    QFETCH(int, size);
+    QFETCH(QByteArray, body);
     QFETCH(int, result);
     const QString target = targetOf("downloadTemplate");
     QVERIFY(writeFile(target, "old template"));
-    const QByteArray body(size, 't');
     script("downloadTemplate", body);
     QCOMPARE(run("downloadTemplate").toInt(), result);
     QCOMPARE(contents(target), result == 1 ? body : QByteArray("old template"));

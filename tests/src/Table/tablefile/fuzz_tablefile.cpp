@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the table-file decoder: it must neither crash, read outside its
 // buffers nor hang, whatever the file holds. A successful decode must also re-encode to a file
-// that decodes to the same parts.
+// that decodes to the same parts. Odd first bytes take the rest as the deciphered image and
+// encipher and compress it first, so the header checks and the part extraction see it: random
+// bytes almost never get past the cipher.
 #include "YDKTableFile.h"
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    if (size > 0 && (data[0] & 1))
+        bytes = encipherAndCompress(bytes.constData() + 1, bytes.size() - 1);
     QByteArray part1, part2;
     if (!decodeTableFileBytes(bytes, part1, part2))
         return 0;

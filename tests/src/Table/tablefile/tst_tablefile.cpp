@@ -1,4 +1,5 @@
 #include "RVNException.h"
+#include "YDKAtomicFile.h"
 #include "YDKTableFile.h"
 
 #include <QRandomGenerator>
@@ -7,6 +8,8 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -54,6 +57,7 @@ private slots:
     void damagedFilesLeaveOutputs_data();
     void damagedFilesLeaveOutputs();
     void failedWriteKeepsOldFile();
+    void killedBeforeRename();
     void tempSavePath();
     void decipherOfShortDataThrows();
 };
@@ -207,6 +211,39 @@ void tst_TableFile::failedWriteKeepsOldFile()
     QCOMPARE(p2, QByteArray("old config"));
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("keep.ydk")});
+}
+
+// A process killed between its finished temporary file and the rename leaves that file; it
+// carries our pattern, the table stays as it was, and the clean-up removes the leftover.
+void tst_TableFile::killedBeforeRename()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t1.ydk"));
+    QVERIFY(writeTableFile("old part", "old config", path));
+    const QByteArray before = fileBytes(path);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        YDKAtomicFile::setBeforeRenameHook([](const QString &) {
+            ::kill(::getpid(), SIGKILL);
+            return true;
+        });
+        writeTableFile("new part", "new config", path);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QCOMPARE(fileBytes(path), before);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 2);
+    QVERIFY(left.contains(QStringLiteral("t1.ydk")));
+    for (const QString &name : left)
+        QCOMPARE(YDKAtomicFile::isTemporaryName(name), name != QLatin1String("t1.ydk"));
+
+    QCOMPARE(YDKAtomicFile::removeLeftovers(dir.path()), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("t1.ydk")});
+    QCOMPARE(fileBytes(path), before);
 }
 
 void tst_TableFile::tempSavePath()

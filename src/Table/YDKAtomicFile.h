@@ -1,0 +1,45 @@
+// The one way our files are written in a single step: the bytes go to a temporary file beside
+// the target (one recognisable name pattern for every writer), are flushed to disk and renamed
+// over the target, and the folder is flushed after the rename so a reported write survives a
+// power loss. A writer killed before its rename leaves only a file of that pattern, which
+// removeAtomicWriteLeftovers() clears when a project's folders are opened.
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+namespace YDKAtomicFile {
+
+enum class Result {
+    Written, // the target holds the bytes
+    RenameFailed, // the bytes were complete but could not take the target's place; it is unchanged
+    WriteFailed, // the bytes could not be written; an earlier target is unchanged
+};
+
+// What a newly created file of ours may be: read and written by its owner, read by others.
+inline const QFileDevice::Permissions kNewFilePermissions
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Moves the finished temporary file over the target; the default replaces it in one step.
+using RenameFunction = std::function<bool(const QString &from, const QString &to)>;
+
+// Writes bytes to path as described above; the new file gets the given permissions.
+Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = kNewFilePermissions,
+    const RenameFunction &rename = RenameFunction());
+
+// Whether a file name follows the temporary-name pattern of write() (never a ".ydk" name).
+bool isTemporaryName(const QString &fileName);
+
+// Removes the files of the temporary-name pattern in the folder (not below it) that no
+// process is writing any more; returns how many it removed.
+int removeLeftovers(const QString &folder);
+
+// Test seam: called with the finished temporary file just before the rename. Returning false
+// stops the write there as a killed process would (the temporary file stays; write() reports
+// WriteFailed). An empty function restores the default.
+void setBeforeRenameHook(std::function<bool(const QString &temporaryPath)> hook);
+
+} // namespace YDKAtomicFile
