@@ -153,6 +153,7 @@ void DoubleHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_continued.remove(socket);
             socket->deleteLater();
         });
     }
@@ -203,8 +204,15 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
             return;
         }
         const int total = headerEnd + 4 + int(length);
-        if (buffer.size() < total)
+        if (buffer.size() < total) {
+            // libcurl asks before sending a larger body; without the interim answer it waits.
+            if (request.header("Expect").toLower() == "100-continue" && !m_continued.contains(socket)) {
+                m_continued.insert(socket);
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
             return;
+        }
+        m_continued.remove(socket);
         request.body = buffer.mid(headerEnd + 4, int(length));
         buffer.remove(0, total);
 

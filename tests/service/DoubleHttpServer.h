@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -86,5 +87,6 @@ private:
     QHash<QString, DoubleHttpHandler> m_handlers;
     DoubleHttpHandler m_fallback;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QSet<QTcpSocket *> m_continued; // sockets told "100 Continue" for the request in progress
     QList<DoubleHttpRequest> m_requests;
 };
