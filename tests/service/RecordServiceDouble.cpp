@@ -117,15 +117,13 @@ DoubleHttpResponse RecordServiceDouble::answer(const DoubleHttpRequest &request)
     if (delay > 0)
         QThread::msleep(delay);
     switch (chosen.reply) {
-    case Reply::Silent:
-        return DoubleHttpResponse::silent();
+    case Reply::Silent: return DoubleHttpResponse::silent();
     case Reply::Drop: {
         DoubleHttpResponse r = DoubleHttpResponse::withBody("truncated body");
         r.dropAfter = 3;
         return r;
     }
-    case Reply::Status:
-        break;
+    case Reply::Status: break;
     }
     return DoubleHttpResponse::withBody("{}", chosen.status);
 }
