@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -115,9 +116,13 @@ std::vector<ScriptKey> typeLibrary(const std::string &module)
 std::string pondrelModulePath()
 {
     Dl_info info {};
-    if (dladdr(reinterpret_cast<void *>(&pondrelModulePath), &info) && info.dli_fname)
-        return info.dli_fname;
-    return {};
+    if (!dladdr(reinterpret_cast<void *>(&pondrelModulePath), &info) || !info.dli_fname)
+        return {};
+    // The loader keeps the name it was given, which may be relative.
+    char *full = realpath(info.dli_fname, nullptr);
+    const std::string path = full ? full : info.dli_fname;
+    std::free(full);
+    return path;
 }
 
 void pondrelSetPerUserRegistration(bool on)
