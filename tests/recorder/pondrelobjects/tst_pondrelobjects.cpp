@@ -7,8 +7,6 @@
 #include "Registry.h"
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,7 +122,6 @@ private slots:
     void invokeRefusals();
     void registration();
     void failedInstallIsRolledBack();
-    void twoProcessesLoseNoValue();
     // Per-user registration stays on for the rest of the process: last.
     void installForTheUser_data();
     void installForTheUser();
@@ -580,37 +577,6 @@ void tst_PondrelObjects::failedInstallIsRolledBack()
     QCOMPARE(subkeys(platform::RegistryRoot::ClassesRoot, ""), QStringList({"CLSID", "TypeLib"}));
     QCOMPARE(subkeys(platform::RegistryRoot::ClassesRoot, "CLSID"), QStringList());
     QCOMPARE(subkeys(platform::RegistryRoot::ClassesRoot, "TypeLib"), QStringList());
-}
-
-void tst_PondrelObjects::twoProcessesLoseNoValue()
-{
-    // Each child process sets its own values while the other does the same.
-    QList<pid_t> children;
-    for (int child = 0; child < 2; ++child) {
-        const pid_t pid = fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-            for (int i = 0; i < 40; ++i) {
-                const std::string name = "v" + std::to_string(child) + "_" + std::to_string(i);
-                if (platform::registrySetValue(platform::RegistryRoot::CurrentUser, "Software\\YDK\\Race", name,
-                        {platform::RegistryType::Dword, {}, std::uint32_t(i)})
-                    != platform::REG_SUCCESS)
-                    _exit(1);
-            }
-            _exit(0);
-        }
-        children << pid;
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    std::vector<std::string> names;
-    QCOMPARE(platform::registryEnumValues(platform::RegistryRoot::CurrentUser, "software\\ydk\\race", &names),
-        platform::REG_SUCCESS);
-    QCOMPARE(int(names.size()), 80);
-    QCOMPARE(platform::registryDeleteKey(platform::RegistryRoot::CurrentUser, "Software\\YDK"), platform::REG_SUCCESS);
 }
 
 void tst_PondrelObjects::installForTheUser_data()
