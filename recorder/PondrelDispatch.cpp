@@ -134,6 +134,21 @@ HRESULT dispatchIdsOfNames(
     return hr;
 }
 
+HRESULT noTypeInfoCount(UINT *count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT noTypeInfo(ITypeInfo **info)
+{
+    if (info)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
 HRESULT checkInvoke(REFIID riid, WORD flags, const DISPPARAMS *params, UINT arguments)
 {
     if (riid != IID_NULL)

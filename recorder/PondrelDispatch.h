@@ -23,6 +23,10 @@ struct DispatchMember
 HRESULT dispatchIdsOfNames(
     const DispatchMember *members, int memberCount, REFIID riid, LPOLESTR *names, UINT count, DISPID *ids);
 
+// The objects carry no type information: a count of 0, and E_NOTIMPL for the information.
+HRESULT noTypeInfoCount(UINT *count);
+HRESULT noTypeInfo(ITypeInfo **info);
+
 // Checks an Invoke call's frame before a member runs: riid IID_NULL, a method call, no named
 // arguments, exactly `arguments` positional ones.
 HRESULT checkInvoke(REFIID riid, WORD flags, const DISPPARAMS *params, UINT arguments);

@@ -43,17 +43,12 @@ void *CRecordUserOperating::interfaceFor(REFIID riid)
 
 HRESULT CRecordUserOperating::GetTypeInfoCount(UINT *count)
 {
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
+    return noTypeInfoCount(count);
 }
 
 HRESULT CRecordUserOperating::GetTypeInfo(UINT, LCID, ITypeInfo **info)
 {
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
+    return noTypeInfo(info);
 }
 
 HRESULT CRecordUserOperating::GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID, DISPID *ids)

@@ -20,17 +20,12 @@ void *CUploadInfo::interfaceFor(REFIID riid)
 
 HRESULT CUploadInfo::GetTypeInfoCount(UINT *count)
 {
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
+    return noTypeInfoCount(count);
 }
 
 HRESULT CUploadInfo::GetTypeInfo(UINT, LCID, ITypeInfo **info)
 {
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
+    return noTypeInfo(info);
 }
 
 HRESULT CUploadInfo::GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID, DISPID *ids)

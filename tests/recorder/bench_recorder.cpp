@@ -5,8 +5,7 @@
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
 #include "RecordServiceDouble.h"
-
-#include <sqlite3.h>
+#include "RecorderTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,21 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-BSTR bstr(const QString &text)
-{
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), std::uint32_t(text.size()));
-}
-
-template<typename T> T *create(REFCLSID clsid, REFIID iid)
-{
-    IClassFactory *factory = nullptr;
-    DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void **>(&factory));
-    T *object = nullptr;
-    factory->CreateInstance(nullptr, iid, reinterpret_cast<void **>(&object));
-    factory->Release();
-    return object;
-}
 
 struct Fields
 {
@@ -66,21 +50,6 @@ long writeRecord(IRecordUserOperating *recorder, const Fields &f)
     return result;
 }
 
-int storedRows(const QString &db)
-{
-    sqlite3 *handle = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *count = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM RecordTable", -1, &count, nullptr) == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW)
-            rows = sqlite3_column_int(count, 0);
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(handle);
-    return rows;
-}
-
 struct Started
 {
     IRecordUserOperating *recorder;
@@ -89,8 +58,9 @@ struct Started
 
 Started start(const QString &url)
 {
-    Started s {create<IRecordUserOperating>(CLSID_RecordUserOperating, IID_IRecordUserOperating),
-        create<IUploadInfo>(CLSID_UploadInfo, IID_IUploadInfo)};
+    Started s {
+        createThrough<IRecordUserOperating>(&DllGetClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating),
+        createThrough<IUploadInfo>(&DllGetClassObject, CLSID_UploadInfo, IID_IUploadInfo)};
     long r = 0;
     BSTR address = bstr(url);
     s.upload->setUrl(address, &r);

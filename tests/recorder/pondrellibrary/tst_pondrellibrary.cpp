@@ -5,10 +5,10 @@
 #include "PondrelInterfaces.h"
 #include "RecordImp.h"
 #include "RecordServiceDouble.h"
+#include "RecorderTestSupport.h"
 
 #include <dlfcn.h>
 #include <elf.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -39,11 +39,6 @@ QStringList exportedSymbols(const QString &path)
     }
     names.sort();
     return names;
-}
-
-BSTR bstr(const QString &text)
-{
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), std::uint32_t(text.size()));
 }
 
 QByteArray loginOf(int n)
@@ -110,15 +105,9 @@ void tst_PondrelLibrary::exportsExactlyTheFiveEntries()
 
 bool tst_PondrelLibrary::start(const QString &url, IRecordUserOperating **recorder, IUploadInfo **upload)
 {
-    IClassFactory *factory = nullptr;
-    if (FAILED(m_getClassObject(CLSID_RecordUserOperating, IID_IClassFactory, reinterpret_cast<void **>(&factory))))
-        return false;
-    factory->CreateInstance(nullptr, IID_IRecordUserOperating, reinterpret_cast<void **>(recorder));
-    factory->Release();
-    if (FAILED(m_getClassObject(CLSID_UploadInfo, IID_IClassFactory, reinterpret_cast<void **>(&factory))))
-        return false;
-    factory->CreateInstance(nullptr, IID_IUploadInfo, reinterpret_cast<void **>(upload));
-    factory->Release();
+    *recorder
+        = createThrough<IRecordUserOperating>(m_getClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating);
+    *upload = createThrough<IUploadInfo>(m_getClassObject, CLSID_UploadInfo, IID_IUploadInfo);
     if (!*recorder || !*upload)
         return false;
     long result = -1;
@@ -160,18 +149,7 @@ QByteArray tst_PondrelLibrary::expectedText(int n) const
 
 int tst_PondrelLibrary::storedRows() const
 {
-    const QString db = m_data.path() + "/Pondrel/" + QCoreApplication::applicationFilePath().section('/', -1) + ".db";
-    sqlite3 *handle = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *count = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM RecordTable", -1, &count, nullptr) == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW)
-            rows = sqlite3_column_int(count, 0);
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(handle);
-    return rows;
+    return ::storedRows(m_data.path() + "/Pondrel/" + QCoreApplication::applicationFilePath().section('/', -1) + ".db");
 }
 
 void tst_PondrelLibrary::recordsReachTheService()

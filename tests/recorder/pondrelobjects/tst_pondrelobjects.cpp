@@ -4,9 +4,8 @@
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
 #include "RecordServiceDouble.h"
+#include "RecorderTestSupport.h"
 #include "Registry.h"
-
-#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,21 +14,9 @@
 
 namespace {
 
-BSTR bstr(const QString &text)
-{
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR *>(text.utf16()), std::uint32_t(text.size()));
-}
-
 template<typename T> T *create(REFCLSID clsid, REFIID iid)
 {
-    IClassFactory *factory = nullptr;
-    DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void **>(&factory));
-    T *object = nullptr;
-    if (factory) {
-        factory->CreateInstance(nullptr, iid, reinterpret_cast<void **>(&object));
-        factory->Release();
-    }
-    return object;
+    return createThrough<T>(&DllGetClassObject, clsid, iid);
 }
 
 // A client's own uploader: counts references and uploads, answers as told.
@@ -153,18 +140,7 @@ void tst_PondrelObjects::cleanupTestCase()
 
 int tst_PondrelObjects::storedRows() const
 {
-    sqlite3 *handle = nullptr;
-    int rows = -1;
-    const QByteArray db = m_data.filePath("data/Pondrel/YDK.db").toUtf8();
-    if (sqlite3_open_v2(db.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *count = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM RecordTable", -1, &count, nullptr) == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW)
-            rows = sqlite3_column_int(count, 0);
-        sqlite3_finalize(count);
-    }
-    sqlite3_close(handle);
-    return rows;
+    return ::storedRows(m_data.filePath("data/Pondrel/YDK.db"));
 }
 
 void tst_PondrelObjects::classObjects_data()
