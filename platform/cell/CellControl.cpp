@@ -359,6 +359,38 @@ QStringList linesOf(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Lines of a cell's text at the width it is shown in; only text style 2 wraps.
+int wrappedLines(
+    CellTextMeasurer &m, const QString &family, double points, bool bold, bool italic, const Cell &cell, int width)
+{
+    int lines = 0;
+    for (const QString &line : linesOf(cell.text)) {
+        if (cell.format.textStyle != 2 || line.isEmpty() || width <= 0) {
+            ++lines;
+            continue;
+        }
+        // Greedy wrap at the cell width, by words where possible, else by characters.
+        QString rest = line;
+        while (!rest.isEmpty()) {
+            int take = rest.size();
+            while (take > 1 && m.advance(family, points, bold, italic, rest.left(take)) > width)
+                --take;
+            if (take < rest.size()) {
+                const int space = rest.lastIndexOf(QLatin1Char(' '), take - 1);
+                if (space > 0)
+                    take = space + 1;
+            }
+            rest = rest.mid(take);
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
 int CellControl::bestHeight(int row) const
 {
     const CellSheet *sheet = sheetAt(m_bestSheet);
@@ -369,35 +401,23 @@ int CellControl::bestHeight(int row) const
         return oneLine;
     int best = 0;
     for (int c = 1; c <= sheet->cols; ++c) {
-        if (sheet->mergeAt(c, row) >= 0)
-            continue;
+        int widthTenths = sheet->colWidths[c];
+        const int merge = sheet->mergeAt(c, row);
+        if (merge >= 0) {
+            // A block within this row counts through its top-left cell, wrapped at the block's
+            // width; a block over several rows has no single row to size.
+            const CellRange &block = sheet->merges[merge];
+            if (block.r1 != block.r2 || c != block.c1)
+                continue;
+            for (int k = block.c1 + 1; k <= block.c2; ++k)
+                widthTenths += sheet->colWidths[k];
+        }
         const Cell &cell = sheet->cell(c, row);
         const CellFormat &f = cell.format;
         const QString family = m_book.fonts.value(f.font < 0 ? m_book.defaultFont : f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        int lines = 0;
-        const int width = tenthsToPx(sheet->colWidths[c]) - 4;
-        for (const QString &line : linesOf(cell.text)) {
-            if (f.textStyle != 2 || line.isEmpty() || width <= 0) {
-                ++lines;
-                continue;
-            }
-            // Greedy wrap at the cell width, by words where possible, else by characters.
-            QString rest = line;
-            while (!rest.isEmpty()) {
-                int take = rest.size();
-                while (take > 1 && m.advance(family, points, bold, italic, rest.left(take)) > width)
-                    --take;
-                if (take < rest.size()) {
-                    const int space = rest.lastIndexOf(QLatin1Char(' '), take - 1);
-                    if (space > 0)
-                        take = space + 1;
-                }
-                rest = rest.mid(take);
-                ++lines;
-            }
-        }
+        const int lines = wrappedLines(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4);
         best = std::max(best, lines * m.lineHeight(family, points, bold, italic) + 4);
     }
     return best > 0 ? best : oneLine;
@@ -411,8 +431,13 @@ int CellControl::bestWidth(int col) const
     CellTextMeasurer &m = CellTextMeasurer::current();
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (sheet->mergeAt(col, r) >= 0)
-            continue;
+        const int merge = sheet->mergeAt(col, r);
+        if (merge >= 0) {
+            // Only a block within this column counts, through its top-left cell.
+            const CellRange &block = sheet->merges[merge];
+            if (block.c1 != block.c2 || r != block.r1)
+                continue;
+        }
         const Cell &cell = sheet->cell(col, r);
         if (cell.text.isEmpty())
             continue;

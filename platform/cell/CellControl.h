@@ -201,6 +201,9 @@ private:
     // The view shows what changed at its next paint.
     void notifyView();
     void restore(const CellWorkbook &book);
+    // The best sizes of the measured sheet. Merged blocks count only when they lie within the
+    // row (best height, wrapped at the block's width) or within the column (best width), through
+    // their top-left cell; larger blocks stay out.
     int bestHeight(int row) const;
     int bestWidth(int col) const;
     int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;

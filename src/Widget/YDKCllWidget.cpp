@@ -1,10 +1,27 @@
 #include "YDKCllWidget.h"
 
+#include "YDKMessageBox.h"
+#include "YDKPositionManager.h"
 #include "YDKProject.h"
-
-#include "YDKCllConfig.h"
+#include "YDKProjectData.h"
 #include "YDKServerManager.h"
 #include "YDKWeatherData.h"
+
+#include "QAxWidget.h"
+#include "RVNException.h"
+
+namespace {
+
+// The shared background of filled cells (option colour 35).
+constexpr int kFilledBackColor = 14665873;
+constexpr int kDropListStyle = 6;
+
+QString firstLine(const QString &options)
+{
+    return options.section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
 
 YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidget *control,
     const QByteArray &configBytes, const QString &tableName, QObject *parent)
@@ -19,9 +36,170 @@ YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidge
     // second time, so it only drops its reference.
     m_cllConfig = QSharedPointer<YDKCllConfig>(
         new YDKCllConfig(m_project, m_configBytes, m_tableName, this), [](YDKCllConfig *) {});
+    if (m_cllConfig->measuredCount() > 0)
+        loadMeasuredCellSettings(m_cllConfig->measuredCount());
+    loadSerialCells();
+    if (m_project && m_project->projectData())
+        m_projectCity = m_project->projectData()->projectDetails().projectCity;
 }
 
 YDKCllWidget::~YDKCllWidget() = default;
+
+void YDKCllWidget::loadMeasuredCellSettings(int count)
+{
+    // The configuration's own key, so that two cells whose digits run together (row 1 column 23,
+    // row 12 column 3) keep settings of their own.
+    for (int i = 0; i < count && i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::MeasuredFormulaInfo &item : m_cllConfig->measuredAt(i).formulas) {
+            const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
+            m_decimals.insert(key, item.digits);
+            m_passRates.insert(key, item.passRate);
+        }
+    }
+}
+
+void YDKCllWidget::loadSerialCells()
+{
+    for (int i = 0; i < m_cllConfig->serialNumberCount(); ++i) {
+        const YDKCllConfig::CellInfo &cell = m_cllConfig->serialNumberAt(i);
+        m_serialCells.insert(QStringLiteral("%1_%2").arg(cell.sheet).arg(cell.row), cell);
+    }
+}
+
+int YDKCllWidget::init()
+{
+    initSheets();
+    return 1;
+}
+
+void YDKCllWidget::initSheets()
+{
+    // A hook may change the configuration: the count is read again for every record.
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i)
+        initFillingRule(m_cllConfig->fillingRuleAt(i));
+    connectControlEvents();
+    fillRequestNumber();
+    initMeasuredItems();
+    fitFillingCells();
+    const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s)
+        scanSheet(s);
+    m_control->dynamicCall("SetCurSheet(int)", 0);
+}
+
+void YDKCllWidget::writeFilledText(const FillingRule &record, const QString &text)
+{
+    m_control->dynamicCall("SetCellTextStyle(int, int, int, int)", record.column, record.row, record.sheet, 2);
+    m_control->dynamicCall("SetCellString(int, int, int, QString)", record.column, record.row, record.sheet, text);
+}
+
+void YDKCllWidget::initFillingRule(const FillingRule &source)
+{
+    const FillingRule record = source; // hooks and writes must not pull it from under us
+    m_control->dynamicCall("SetDroplistCell(int, int, int, QString, int)", record.column, record.row, record.sheet,
+        record.dropList, kDropListStyle);
+    if (record.name == QLatin1String("project-name")) {
+        // The project's name always comes from the project, and the cell keeps its own colour.
+        const QString line = firstLine(record.dropList);
+        writeFilledText(record, line);
+        m_cllConfig->setElementValue(record.name, line, record.userChanged);
+        return;
+    }
+    if (record.userChanged) {
+        writeFilledText(record, record.value);
+    } else if (record.value.isEmpty()) {
+        const QString line = firstLine(record.dropList);
+        writeFilledText(record, line);
+        m_cllConfig->setElementValue(record.name, line, record.userChanged);
+    } else if (isProjectUnitKey(record.name) || record.name == QLatin1String("construction-site")) {
+        fillUnitCell(record);
+    } else if (m_project && m_project->projectData() && m_project->projectData()->contacts()) {
+        const YDKContactListPtr contacts = m_project->projectData()->contacts();
+        for (int i = 0; i < contacts->count(); ++i) {
+            const YDKContactInfo *contact = contacts->at(i);
+            if (!contact || contact->tagName != record.name || !contact->isChanged)
+                continue;
+            writeFilledText(record, contact->contactName);
+            m_cllConfig->setElementValue(record.name, contact->contactName, record.userChanged);
+        }
+    }
+    const int color = m_control->dynamicCall("FindColorIndex(int, int)", kFilledBackColor, 1).toInt();
+    m_control->dynamicCall("SetCellBackColor(int, int, int, int)", record.column, record.row, record.sheet, color);
+}
+
+void YDKCllWidget::connectControlEvents()
+{
+    connect(m_control, &QAxWidget::EditFinish, this, &YDKCllWidget::editFinish);
+    connect(m_control, &QAxWidget::MouseDClick, this, &YDKCllWidget::onMouseDClick);
+    connect(m_control, &QAxWidget::SelChanged, this, &YDKCllWidget::onSelChanged);
+    connect(m_control, &QAxWidget::CheckCellChanged, this, &YDKCllWidget::checkCellChanged);
+}
+
+int YDKCllWidget::getConfigBytes(QByteArray &out) const
+{
+    m_cllConfig->writeXml(out);
+    return 1;
+}
+
+int YDKCllWidget::disclosureLastRow(int sheet) const
+{
+    int last = -1;
+    bool found = false;
+    for (const YDKCllConfig::ContentEndRow &end : m_cllConfig->tcContentEndRows()) {
+        if (end.sheet != sheet)
+            continue;
+        last = found ? std::max(last, end.row) : end.row;
+        found = true;
+    }
+    return found ? last - 1 : -2;
+}
+
+void YDKCllWidget::onSelChanged(int, int, int column, int row)
+{
+    try {
+        const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
+        for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+            const FillingRule record = m_cllConfig->fillingRuleAt(i);
+            if (record.name != QLatin1String("construction-site") || record.column != column || record.row != row
+                || record.sheet != sheet)
+                continue;
+            QStringList positions;
+            const QString projectId
+                = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proId : QString();
+            distinctLookupValues(projectId, positions);
+            QString list;
+            for (const QString &position : positions)
+                list += position + QLatin1String("\r\n");
+            m_control->dynamicCall(
+                "SetDroplistCell(int, int, int, string, int)", column, row, sheet, list, kDropListStyle);
+        }
+    } catch (const RVNException &e) {
+        reportFailure(e.message());
+    }
+}
+
+void YDKCllWidget::reportFailure(const QString &message) const
+{
+    YDKMessageBox::showInfo(message, m_control);
+}
+
+// Hooks of features still to come.
+bool YDKCllWidget::isProjectUnitKey(const QString &) const
+{
+    return false;
+}
+
+void YDKCllWidget::fillUnitCell(const FillingRule &) { }
+
+void YDKCllWidget::initMeasuredItems() { }
+
+void YDKCllWidget::onMouseDClick(int, int) { }
+
+void YDKCllWidget::setExcelNum(int, int, const QString &) { }
+
+void YDKCllWidget::setCellDate(const QDate &) { }
+
+void YDKCllWidget::checkCellChanged(int, int) { }
 
 QVariantMap YDKCllWidget::getWeatherData(const QString &location, const QString &startDate, const QString &endDate)
 {

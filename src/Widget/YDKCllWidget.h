@@ -1,29 +1,68 @@
-// The controller of one open table document: it holds the table's filling configuration,
-// built from part 2 of the table file, for the ribbon and the workspace to read.
+// The controller of one open table document: it holds the table's filling configuration, built
+// from part 2 of the table file, applies it to the document once the spreadsheet control has read
+// it (init) and answers the control's events. The implementation is split by concern:
+// YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
+// YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load).
 #pragma once
 
+#include "YDKCllConfig.h"
+
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
 
 class QAxWidget;
-class YDKCllConfig;
+class QDate;
 class YDKProject;
 
 class YDKCllWidget : public QObject
 {
     Q_OBJECT
 public:
+    using FillingRule = YDKCllConfig::FillingRuleInfo;
+
     // The control is not touched here: the document is not loaded yet. The configuration is
-    // built from configBytes under tableName and becomes a child of the controller.
+    // built from configBytes under tableName and becomes a child of the controller; the digits,
+    // pass-rate and serial-number caches are filled from it once.
     YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidget *control, const QByteArray &configBytes,
         const QString &tableName, QObject *parent = nullptr);
     ~YDKCllWidget() override;
 
     QSharedPointer<YDKCllConfig> getCllConfig() const { return m_cllConfig; }
+
+    // Applies the configuration to the document the control has read and connects the control's
+    // events; returns 1. Called once per load.
+    int init();
+    void initSheets();
+
+    // Appends the configuration's XML (UTF-8), with every change made to it; returns 1.
+    int getConfigBytes(QByteArray &out) const;
+
+    // The largest technical-disclosure end row recorded for the sheet, minus one; -2 without one.
+    int disclosureLastRow(int sheet) const;
+
+    // Writes the table counter into the empty number cell of the last request-form record of
+    // type 0. Without a tree item for the table (or no item index) the cell stays empty.
+    void fillRequestNumber();
+    // Makes the sheet current, folds "\r\r" into "\r" in every cell (rewriting only the cells
+    // that change, so formulas and numbers stay what they are) and grows rows to their texts.
+    void scanSheet(int sheet);
+    // Lowers the fonts of filling cells (to no less than 6) and grows their rows so that their
+    // texts fit; never raises a font or lowers a row.
+    void fitFillingCells();
+
+    // The digits and pass rate cached for a tolerance item, keyed by YDKCllConfig::measuredFormulaKey.
+    QMap<QString, int> measuredDigits() const { return m_decimals; }
+    QMap<QString, int> measuredPassRates() const { return m_passRates; }
+    // Every SerialNum record, keyed "sheet_row" (the later of two on one row wins).
+    QMap<QString, YDKCllConfig::CellInfo> serialCells() const { return m_serialCells; }
+    QString projectCity() const { return m_projectCity; }
 
     // The weather of a construction log, fetched afresh each time (no cache).
     // The daily records of the city for the dates, date "yyyy-MM-dd" -> record; empty on any failure.
@@ -32,11 +71,57 @@ public:
     // without observation is absent; empty on any failure.
     static QMap<QString, QString> requestHourTmpInfo(const QString &date, const QString &location);
 
+public slots:
+    // The control's events. No exception leaves them: a failure is shown to the user and the
+    // control finishes its event.
+    void editFinish(QString &text, int &accept);
+    void onMouseDClick(int column, int row);
+    void setExcelNum(int column, int row, const QString &text);
+    void setCellDate(const QDate &date);
+    void checkCellChanged(int column, int row);
+    void onSelChanged(int oldColumn, int oldRow, int column, int row);
+
+protected:
+    // Steps that later features fill in; here they do nothing. The edit handlers answer whether
+    // they handled the edit and may change the text the control stores; an edit of a filling or
+    // capacity cell counts as handled once its record is found.
+    virtual bool isProjectUnitKey(const QString &key) const;
+    virtual void fillUnitCell(const FillingRule &record);
+    virtual void applyFillingEdit(const FillingRule &record, QString &text);
+    virtual void applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text);
+    virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
+    virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);
+    virtual bool renumberSerialCells(QString &text, int column, int row, int sheet);
+    virtual void initMeasuredItems();
+    virtual int cellFontHeight(int column, int row, int sheet);
+    virtual void reflowDisclosureText(
+        int startRow, int removedLength, int row, QString &text, int column, int sheet, int removedHeight);
+
+    QAxWidget *control() const { return m_control; }
+
 private:
+    void loadMeasuredCellSettings(int count);
+    void loadSerialCells();
+    void initFillingRule(const FillingRule &record);
+    void writeFilledText(const FillingRule &record, const QString &text);
+    void connectControlEvents();
+    bool editFillingRuleCell(QString &text, int column, int row, int sheet);
+    bool editLotCapacityCell(QString &text, int column, int row, int sheet);
+    void runEditChain(QString &text, int column, int row, int sheet);
+    void applyDisclosureEdit(const QString &oldText, QString &text, int column, int row, int sheet);
+    void applyFillingFit(QMap<QString, double> startSizes, QMap<QPair<int, int>, int> rowNeeds);
+    // Shows what a handler threw; the control's event then ends normally.
+    void reportFailure(const QString &message) const;
+
     YDKProject *m_project;
     QString m_tableId;
     QAxWidget *m_control;
     QSharedPointer<YDKCllConfig> m_cllConfig;
     QByteArray m_configBytes;
+    QMap<QString, int> m_decimals;
+    QMap<QString, int> m_passRates;
     QString m_tableName;
+    QString m_projectCity;
+    QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;
+    QMap<QString, YDKCllConfig::CellInfo> m_serialCells;
 };

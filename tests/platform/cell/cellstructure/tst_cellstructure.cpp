@@ -540,9 +540,13 @@ void tst_CellStructure::bestSizes_data()
     QTest::newRow("three lines of 12 pt") << "row 1" << 3 * 14 + 4;
     QTest::newRow("wrapped at the cell width in 20 pt") << "row 2" << 2 * 22 + 4;
     QTest::newRow("empty row: one default line") << "row 3" << 14 + 4;
-    QTest::newRow("merged cells are ignored") << "row 4" << 14 + 4;
+    QTest::newRow("block within the row counts") << "row 4" << 4 * 14 + 4;
+    // 144 px wide across both columns: 14 characters a line.
+    QTest::newRow("block within the row wraps at its width") << "row 5" << 2 * 14 + 4;
+    QTest::newRow("block over two rows is left out") << "row 6" << 14 + 4;
+    // Rows 4 and 5 hold wider texts in blocks over two columns, which stay out.
     QTest::newRow("widest line of the column") << "col 1" << 50 + 4;
-    QTest::newRow("empty column") << "col 3" << 0;
+    QTest::newRow("block within the column counts") << "col 3" << 110 + 4;
 }
 
 void tst_CellStructure::bestSizes()
@@ -554,7 +558,7 @@ void tst_CellStructure::bestSizes()
     CellWorkbook book;
     book.sheets[0].resize(2, 2); // sheet 0 is current but not measured
     CellSheet s;
-    s.resize(4, 3);
+    s.resize(7, 3);
     s.cell(1, 1).text = QStringLiteral("abc");
     s.cell(2, 1).text = QStringLiteral("x\r\ny\rz");
     s.cell(1, 2).text = QStringLiteral("a\r\nabcde");
@@ -563,6 +567,13 @@ void tst_CellStructure::bestSizes()
     s.cell(2, 2).format.fontSize = 20;
     s.cell(1, 4).text = QStringLiteral("merged\r\n\r\n\r\ntext");
     s.merges.append({1, 4, 2, 4});
+    s.cell(1, 5).text = QStringLiteral("abcdefghijklmnopqrst");
+    s.cell(1, 5).format.textStyle = 2;
+    s.merges.append({1, 5, 2, 5});
+    s.cell(1, 6).text = QStringLiteral("a\r\nb\r\nc");
+    s.merges.append({1, 6, 1, 7});
+    s.cell(3, 6).text = QStringLiteral("elevenchars");
+    s.merges.append({3, 6, 3, 7});
     book.sheets.append(s);
     std::unique_ptr<QAxWidget> w(control(book));
     // The most recent call naming a sheet chooses the sheet measured.

@@ -1,0 +1,101 @@
+// Fitting the filling cells at load: fonts lowered in half points down to 6, rows grown where
+// a text does not fit even then.
+#include "YDKCllWidget.h"
+
+#include "QAxWidget.h"
+
+namespace {
+
+constexpr double kFontFloor = 6;
+constexpr double kFontStep = 0.5;
+
+QString cellKey(const YDKCllConfig::FillingRuleInfo &record)
+{
+    return QStringLiteral("%1,%2,%3").arg(record.column).arg(record.row).arg(record.sheet);
+}
+
+QPair<int, int> rowKey(const YDKCllConfig::FillingRuleInfo &record)
+{
+    return qMakePair(record.row, record.sheet);
+}
+
+} // namespace
+
+void YDKCllWidget::fitFillingCells()
+{
+    QAxWidget *x = m_control;
+    auto hasPicture = [x](const FillingRule &r) {
+        return x->dynamicCall("GetCellImageIndex(int,int,int)", r.column, r.row, r.sheet).toInt() >= 0;
+    };
+    auto setSize = [x](const FillingRule &r, double size) {
+        x->dynamicCall("SetCellFontSize(int, int, int, double)", r.column, r.row, r.sheet, size);
+    };
+    auto bestHeight = [x](const FillingRule &r) { return x->dynamicCall("GetRowBestHeight(int)", r.row).toInt(); };
+
+    const int defaultSize = x->dynamicCall("GetDefaultFontSize()").toInt();
+    QMap<QString, double> startSizes;
+    QMap<QPair<int, int>, QList<FillingRule>> rowCells;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule record = m_cllConfig->fillingRuleAt(i);
+        if (hasPicture(record))
+            continue;
+        rowCells[rowKey(record)].append(record);
+        double size
+            = x->dynamicCall("GetCellFontSize(int, int, int)", record.column, record.row, record.sheet).toDouble();
+        if (size == 0)
+            size = defaultSize;
+        startSizes.insert(cellKey(record), size);
+    }
+
+    // Each cell is measured with the row's other filling cells at the floor, so the row's need
+    // is what this cell alone asks for.
+    QMap<QPair<int, int>, int> rowNeeds;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule record = m_cllConfig->fillingRuleAt(i);
+        if (hasPicture(record))
+            continue;
+        const QList<FillingRule> row = rowCells.value(rowKey(record));
+        for (const FillingRule &other : row) {
+            if (other.column != record.column)
+                setSize(other, kFontFloor);
+        }
+        const int height = x->dynamicCall("GetRowHeight(int, int, int)", 1, record.row, record.sheet).toInt();
+        int best = bestHeight(record);
+        double size = startSizes.value(cellKey(record), 0);
+        while (height < best) {
+            if (size <= kFontFloor)
+                break;
+            size -= kFontStep;
+            setSize(record, size);
+            best = bestHeight(record);
+        }
+        const int need = height >= best ? height : best;
+        const auto stored = rowNeeds.constFind(rowKey(record));
+        if (stored == rowNeeds.constEnd() || *stored < need)
+            rowNeeds.insert(rowKey(record), need);
+        for (const FillingRule &other : row)
+            setSize(other, startSizes.value(cellKey(other), 0));
+    }
+
+    applyFillingFit(startSizes, rowNeeds);
+}
+
+void YDKCllWidget::applyFillingFit(QMap<QString, double> startSizes, QMap<QPair<int, int>, int> rowNeeds)
+{
+    QAxWidget *x = m_control;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule record = m_cllConfig->fillingRuleAt(i);
+        const int need = rowNeeds.value(rowKey(record), 0);
+        double size = startSizes.value(cellKey(record), 0);
+        // The row height is read only to make this record's sheet the one the best height measures.
+        x->dynamicCall("GetRowHeight(int, int, int)", 1, record.row, record.sheet);
+        int best = x->dynamicCall("GetRowBestHeight(int)", record.row).toInt();
+        while (best > need && size > kFontFloor) {
+            size -= kFontStep;
+            x->dynamicCall("SetCellFontSize(int, int, int, double)", record.column, record.row, record.sheet, size);
+            best = x->dynamicCall("GetRowBestHeight(int)", record.row).toInt();
+        }
+        if (rowNeeds.contains(rowKey(record)))
+            x->dynamicCall("SetRowHeight(int, int, int, int)", 1, need, record.row, record.sheet);
+    }
+}

@@ -1,0 +1,74 @@
+// Sheet initialisation at load: the request-form number and the per-sheet scan.
+#include "YDKCllWidget.h"
+
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+
+#include <QTreeWidgetItem>
+
+void YDKCllWidget::fillRequestNumber()
+{
+    const int count = m_cllConfig->requestFillingCount();
+    if (count == 0)
+        return;
+    const YDKCllConfig::CellNumberInfo record = m_cllConfig->requestFillingAt(count - 1);
+    if (record.number != 0)
+        return;
+    if (!m_control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+             .toString()
+             .isEmpty())
+        return;
+    // No tree item, no counter: a made-up number would be wrong, so the cell stays empty.
+    const YDKProjectTreeItems *items
+        = m_project && m_project->projectData() ? m_project->projectData()->projectTreeItems() : nullptr;
+    const QTreeWidgetItem *item = items ? items->value(m_tableId) : nullptr;
+    if (!item)
+        return;
+    const int counter = item->data(0, TableCounterRole).toInt();
+    if (counter < 100) {
+        m_control->dynamicCall("SetCellNumType(int, int, int, int)", record.column, record.row, record.sheet, 7);
+        m_control->dynamicCall("SetCellString(int, int, int, QString)", record.column, record.row, record.sheet,
+            QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0')));
+    } else {
+        m_control->dynamicCall(
+            "SetCellString(int, int, int, QString)", record.column, record.row, record.sheet, QString::number(counter));
+    }
+}
+
+void YDKCllWidget::scanSheet(int sheet)
+{
+    m_control->dynamicCall("SetCurSheet(int)", sheet);
+    const int rows = m_control->dynamicCall("GetRows(int)", sheet).toInt();
+    const int columns = m_control->dynamicCall("GetCols(int)", sheet).toInt();
+    for (int r = 1; r < rows; ++r) {
+        QString rowText;
+        bool hasPicture = false;
+        for (int c = 1; c < columns; ++c) {
+            if (m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0)
+                hasPicture = true;
+            if (m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt() == 4)
+                continue;
+            const QString read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
+            QString text = read;
+            text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+            // Writing an unchanged cell back would turn its formula or number into plain text.
+            if (text != read) {
+                const bool locked = m_control->dynamicCall("GetCellInput(int, int, int)", c, r, sheet).toInt() == 5;
+                if (locked)
+                    m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 0);
+                m_control->dynamicCall("SetCellString(int, int, int, QString)", c, r, sheet, text);
+                if (locked)
+                    m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 5);
+            }
+            rowText += text;
+        }
+        if (rowText.isEmpty() || hasPicture)
+            continue;
+        const int best = m_control->dynamicCall("GetRowBestHeight(int)", r).toInt();
+        const int height = m_control->dynamicCall("GetRowHeight(int, int, int)", 1, r, sheet).toInt();
+        if (height < best)
+            m_control->dynamicCall("SetRowHeight(int, int, int, int)", 1, best, r, sheet);
+    }
+}
