@@ -1,0 +1,10 @@
+#include "CZLUserPage.h"
+
+CZLUserPage::CZLUserPage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+CZLUserPage::~CZLUserPage() = default;
+
+void CZLUserPage::loadData() { }
