@@ -34,25 +34,20 @@ YDKMaintainInfo::YDKMaintainInfo(YDKTestAccountView *view, QAbstractItemModel *m
     fields->addRow(label(QStringLiteral("累计温度:"), this), m_temperature);
     fields->addRow(label(QStringLiteral("龄    期:"), this), m_age);
 
-    auto *tableColumn = new QVBoxLayout;
-    tableColumn->addWidget(m_table);
-    tableColumn->addStretch();
-    auto *top = new QHBoxLayout;
-    top->addLayout(fields);
-    top->addStretch();
-    top->addLayout(tableColumn);
-
+    // The table is nearly as tall as the page, so the step button closes the fields' column
+    // instead of a row below the table.
     auto *button = stepButton(QStringLiteral("养护完成"), this);
     connect(button, &QPushButton::clicked, this, &YDKMaintainInfo::clickInspact);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(button);
+    auto *left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addStretch();
+    left->addWidget(button, 0, Qt::AlignRight);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(35, 45, 35, 35);
-    layout->addLayout(top);
-    layout->addStretch();
-    layout->addLayout(bottom);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(35, 45, 35, 25); // the table needs 400 of the page's 478
+    layout->setSpacing(20);
+    layout->addLayout(left);
+    layout->addWidget(m_table, 0, Qt::AlignTop);
 
     connect(m_table, &YDKTemplteDialog::tempChange, this, &YDKMaintainInfo::updateTemp);
 }

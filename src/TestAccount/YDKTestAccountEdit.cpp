@@ -86,8 +86,8 @@ YDKTestAccountEdit::YDKTestAccountEdit(const QString &projectId, const QString &
     , m_finish(new YDKInspactFinish(projectId, material, model, this))
     , m_stack(new QStackedWidget(this))
     , m_navigation(new QButtonGroup(this))
-    , m_copyButton(pictureButton(QStringLiteral("copywork"), this))
-    , m_deleteButton(pictureButton(QStringLiteral("delwork"), this))
+    , m_copyButton(pictureButton(QStringLiteral("copywork"), nullptr))
+    , m_deleteButton(pictureButton(QStringLiteral("delwork"), nullptr))
     , m_speCharButton(
           new QPushButton(QIcon(QStringLiteral(":/res/Icons/Symbol.png")), QStringLiteral("特殊字符"), this))
     , m_okButton(new QPushButton(QStringLiteral("确定"), this))
@@ -132,7 +132,10 @@ void YDKTestAccountEdit::buildLayout()
     setFixedSize(1000, 600);
     m_speCharButton->setFixedSize(76, 33);
     m_speCharButton->setStyleSheet(kStyleWhiteButton);
-    auto *top = new QHBoxLayout;
+    // The row keeps its height when all its buttons are hidden, so the pages do not jump.
+    auto *topRow = new QWidget(this);
+    topRow->setFixedHeight(43);
+    auto *top = new QHBoxLayout(topRow);
     top->setSpacing(6);
     top->setContentsMargins(0, 0, 0, 10);
     top->addWidget(m_copyButton);
@@ -186,7 +189,7 @@ void YDKTestAccountEdit::buildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 10, 20, 15);
     layout->setSpacing(0);
-    layout->addLayout(top);
+    layout->addWidget(topRow);
     layout->addLayout(middle);
     layout->addLayout(bottom);
 }
