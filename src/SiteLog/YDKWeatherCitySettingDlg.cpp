@@ -212,8 +212,12 @@ void YDKWeatherCitySettingDlg::doDeleteCityDlg()
 
 void YDKWeatherCitySettingDlg::doAddCity(const QStringList &names)
 {
-    if (!readFile(m_text))
+    if (!readFile(m_text)) {
+        // Appending to a list that could not be read could glue a name to an unseen last one.
         reportOpenFailure();
+        rebuildCityButtons();
+        return;
+    }
     const QString known = m_text;
     QFile file(cityFilePath());
     if (openFile(file, QIODevice::Append | QIODevice::Text)) {

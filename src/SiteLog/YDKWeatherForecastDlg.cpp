@@ -389,7 +389,10 @@ void YDKWeatherForecastDlg::showWeatherHistory()
 {
     dropMonthView();
     m_mainArea->hide();
-    m_monthView = new YDKWeatherDlg(m_project, m_cache, m_city, this);
+    auto *view = new YDKWeatherDlg(m_project, m_cache, m_city, this);
+    // A background view the start timer built during the month's request is not needed.
+    dropMonthView();
+    m_monthView = view;
     m_monthTable = m_monthView->tableWidget();
     m_verticalLayout->addWidget(m_monthView);
     m_monthView->show();
@@ -400,12 +403,19 @@ void YDKWeatherForecastDlg::showWeatherHistory()
 void YDKWeatherForecastDlg::doTimerCreateMonthHistoryWidget()
 {
     m_startTimer->stop();
-    // The view only prefetches the month; one that is on show stays until the next history.
-    if (m_monthView && m_monthView->isHidden())
+    // A month history on show keeps serving its double-clicks; only a hidden view is replaced.
+    if (!m_monthView || m_monthView->isHidden()) {
         dropMonthView();
-    m_monthView = new YDKWeatherDlg(m_project, m_cache, m_city, this);
-    m_monthView->hide();
-    m_monthTable = m_monthView->tableWidget();
+        auto *view = new YDKWeatherDlg(m_project, m_cache, m_city, this);
+        view->hide();
+        // Building waits for the month's request; the history may have opened meanwhile.
+        if (m_monthView) {
+            delete view;
+        } else {
+            m_monthView = view;
+            m_monthTable = view->tableWidget();
+        }
+    }
 
     if (!m_filterTimer) {
         m_filterTimer = new QTimer(this);
