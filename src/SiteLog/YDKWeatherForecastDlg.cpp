@@ -207,6 +207,9 @@ void YDKWeatherForecastDlg::buildForm()
     m_strip = new QTableWidget(m_mainArea);
     m_strip->setObjectName(QStringLiteral("weatherInfoTableWidget"));
     m_strip->setLineWidth(1);
+    // The six cards fill the window's width; a scroll bar would only cover their texts.
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette stripPalette = m_strip->palette();
     stripPalette.setColor(QPalette::Base, QColor(52, 73, 116));
     stripPalette.setColor(QPalette::WindowText, QColor(52, 73, 116));
