@@ -1,0 +1,258 @@
+#include "YDKWeatherCitySettingDlg.h"
+
+#include "RVNBaseUtils.h"
+#include "YDKAddWeatherCityDlg.h"
+#include "YDKDeleteWeatherCityDlg.h"
+#include "YDKDialog.h"
+#include "YDKResources.h"
+#include "YDKWeatherForecastDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextCodec>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCityFile = QStringLiteral("weather_city.ini");
+const QString kDefaultCity = QStringLiteral("北京市");
+const QString kOpenFailed = QStringLiteral("无法创建文件");
+constexpr int kGridColumns = 4;
+
+const char kCityButtonStyle[] = "QPushButton{color:black;font-size:14px;border:1px solid #d5d8da;background:white;}"
+                                "QPushButton:hover{color:white;border:1px solid #7abdff;background:#72a3d4;}";
+
+YDKWeatherCitySettingDlg::OpenHook &openHook()
+{
+    static YDKWeatherCitySettingDlg::OpenHook hook;
+    return hook;
+}
+
+YDKWeatherCitySettingDlg::ReportHook &reportHook()
+{
+    static YDKWeatherCitySettingDlg::ReportHook hook;
+    return hook;
+}
+
+bool openFile(QFile &file, QIODevice::OpenMode mode)
+{
+    return openHook() ? openHook()(file, mode) : file.open(mode);
+}
+
+// The file's bytes stay in the local code page of the ini files.
+QTextCodec *fileCodec()
+{
+    return QTextCodec::codecForName("GBK");
+}
+
+QPushButton *imageButton(const QString &picture, const QString &hover, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setFixedSize(133, 41);
+    button->setStyleSheet(QStringLiteral("QPushButton{border-image: url(%1);}QPushButton:hover{border-image: url(%2);}")
+                              .arg(picture, hover));
+    return button;
+}
+
+} // namespace
+
+YDKWeatherCitySettingDlg::YDKWeatherCitySettingDlg(YDKWeatherForecastDlg *forecast)
+    : QWidget(nullptr)
+    , m_forecast(forecast)
+{
+    ensureYDKResources();
+    if (!readFile(m_text)) {
+        // A first start has no list yet: it begins with the capital, written without a report.
+        QFile file(cityFilePath());
+        if (openFile(file, QIODevice::Append | QIODevice::Text))
+            file.write(fileCodec()->fromUnicode(kDefaultCity));
+        m_text = kDefaultCity;
+    }
+    connect(this, &YDKWeatherCitySettingDlg::addCity, this, &YDKWeatherCitySettingDlg::doAddCity);
+    connect(this, &YDKWeatherCitySettingDlg::updateCity, this, &YDKWeatherCitySettingDlg::doUpdateCity);
+
+    auto *cities = new QWidget;
+    cities->setMinimumHeight(980);
+    m_cityGrid = new QGridLayout;
+    for (int column = 0; column < kGridColumns; ++column)
+        m_cityGrid->setColumnMinimumWidth(column, 136);
+    auto *citiesLayout = new QVBoxLayout(cities);
+    citiesLayout->addLayout(m_cityGrid);
+    citiesLayout->addStretch();
+    buildCityButtons(splitCities(m_text));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setMinimumHeight(280);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(cities);
+
+    auto *deleteButton = imageButton(
+        QStringLiteral(":/res/Images/deletecity_bg.png"), QStringLiteral(":/res/Images/deletecity_hover.png"), this);
+    deleteButton->setObjectName(QStringLiteral("deleteCityButton"));
+    connect(deleteButton, &QPushButton::clicked, this, &YDKWeatherCitySettingDlg::doDeleteCityDlg);
+    auto *addButton = imageButton(
+        QStringLiteral(":/res/Images/addcity_bg.png"), QStringLiteral(":/res/Images/addcity_hover.png"), this);
+    addButton->setObjectName(QStringLiteral("addCityButton"));
+    connect(addButton, &QPushButton::clicked, this, &YDKWeatherCitySettingDlg::doAddCityDialog);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(deleteButton);
+    bottom->addWidget(addButton);
+    bottom->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(scroll);
+    layout->addStretch();
+    layout->addLayout(bottom);
+}
+
+YDKWeatherCitySettingDlg::~YDKWeatherCitySettingDlg() = default;
+
+QString YDKWeatherCitySettingDlg::cityFilePath()
+{
+    return exePath() + kCityFile;
+}
+
+QStringList YDKWeatherCitySettingDlg::splitCities(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringList();
+    return text.split(QLatin1Char(','));
+}
+
+void YDKWeatherCitySettingDlg::setOpenHook(OpenHook hook)
+{
+    openHook() = std::move(hook);
+}
+
+void YDKWeatherCitySettingDlg::setReportHook(ReportHook hook)
+{
+    reportHook() = std::move(hook);
+}
+
+bool YDKWeatherCitySettingDlg::readFile(QString &text) const
+{
+    text.clear();
+    QFile file(cityFilePath());
+    if (!openFile(file, QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    text = fileCodec()->toUnicode(file.readAll());
+    return true;
+}
+
+void YDKWeatherCitySettingDlg::reportOpenFailure() const
+{
+    if (reportHook()) {
+        reportHook()(kOpenFailed);
+        return;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("提示"), kOpenFailed, QMessageBox::Ok);
+}
+
+void YDKWeatherCitySettingDlg::buildCityButtons(const QStringList &names)
+{
+    for (const QString &name : names) {
+        const int i = m_buttons.size();
+        auto *button = new QPushButton(QIcon(QStringLiteral(":/res/Images/city_bt_icon.png")), name);
+        button->setFixedSize(133, 41);
+        button->setStyleSheet(QString::fromUtf8(kCityButtonStyle));
+        m_cityGrid->addWidget(button, i / kGridColumns + 1, i % kGridColumns);
+        m_cityGrid->setRowMinimumHeight(i / kGridColumns + 1, 34);
+        connect(button, &QPushButton::clicked, this, &YDKWeatherCitySettingDlg::selectedCityClick);
+        m_buttons.append(button);
+    }
+}
+
+void YDKWeatherCitySettingDlg::rebuildCityButtons()
+{
+    for (QPushButton *button : qAsConst(m_buttons)) {
+        button->hide();
+        button->deleteLater();
+    }
+    m_buttons.clear();
+    if (!readFile(m_text))
+        reportOpenFailure();
+    buildCityButtons(splitCities(m_text));
+}
+
+void YDKWeatherCitySettingDlg::selectedCityClick()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (button && m_forecast)
+        m_forecast->doChangeCity(button->text());
+    closeAllWidget();
+}
+
+void YDKWeatherCitySettingDlg::doAddCityDialog()
+{
+    YDKDialog dialog(false, parentWidget());
+    dialog.setFixedWidth(866);
+    dialog.setTitle(QStringLiteral("添加常用城市"));
+    auto *content = new YDKAddWeatherCityDlg(this);
+    connect(content, &YDKAddWeatherCityDlg::closeWidget, &dialog, &QDialog::close);
+    dialog.setContentWidget(content);
+    dialog.exec();
+}
+
+void YDKWeatherCitySettingDlg::doDeleteCityDlg()
+{
+    if (!readFile(m_text))
+        reportOpenFailure();
+    YDKDialog dialog(false, parentWidget());
+    dialog.setFixedWidth(440);
+    dialog.setTitle(QStringLiteral("删除城市"));
+    auto *content = new YDKDeleteWeatherCityDlg(splitCities(m_text), this);
+    connect(content, &YDKDeleteWeatherCityDlg::closeWidget, &dialog, &QDialog::close);
+    dialog.setContentWidget(content);
+    dialog.exec();
+}
+
+void YDKWeatherCitySettingDlg::doAddCity(const QStringList &names)
+{
+    if (!readFile(m_text)) {
+        // Appending to a list that could not be read could glue a name to an unseen last one.
+        reportOpenFailure();
+        rebuildCityButtons();
+        return;
+    }
+    const QString known = m_text;
+    QFile file(cityFilePath());
+    if (openFile(file, QIODevice::Append | QIODevice::Text)) {
+        QString added;
+        for (int i = 0; i < names.size(); ++i) {
+            // Present anywhere in the text, even inside a longer name, counts as listed.
+            if (known.contains(names.at(i)))
+                continue;
+            if (i == 0 && known.isEmpty())
+                added += names.at(i);
+            else
+                added += QLatin1Char(',') + names.at(i);
+        }
+        file.write(fileCodec()->fromUnicode(added));
+        file.close();
+    } else {
+        reportOpenFailure();
+    }
+    rebuildCityButtons();
+}
+
+void YDKWeatherCitySettingDlg::doUpdateCity(const QStringList &names)
+{
+    QFile file(cityFilePath());
+    if (openFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        file.write(fileCodec()->fromUnicode(names.join(QLatin1Char(','))));
+        file.close();
+    } else {
+        reportOpenFailure();
+    }
+    rebuildCityButtons();
+}
+
+void YDKWeatherCitySettingDlg::closeAllWidget()
+{
+    close();
+    emit closeWidget();
+}

@@ -1,0 +1,268 @@
+#include "ProgramFolder.h"
+#include "YDKAddWeatherCityDlg.h"
+#include "YDKDeleteWeatherCityDlg.h"
+#include "YDKUserManager.h"
+#include "YDKWeatherCitySettingDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return QTextCodec::codecForName("GBK")->fromUnicode(text);
+}
+
+QByteArray fileBytes()
+{
+    QFile file(YDKWeatherCitySettingDlg::cityFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QByteArray &bytes)
+{
+    QFile file(YDKWeatherCitySettingDlg::cityFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList buttonTexts(const YDKWeatherCitySettingDlg &page)
+{
+    QStringList texts;
+    for (QPushButton *button : page.cityButtons())
+        texts.append(button->text());
+    return texts;
+}
+
+QPoint gridCell(QWidget *widget)
+{
+    for (QLayout *layout : widget->parentWidget()->findChildren<QLayout *>()) {
+        auto *candidate = qobject_cast<QGridLayout *>(layout);
+        const int index = candidate ? candidate->indexOf(widget) : -1;
+        if (index >= 0) {
+            int row, column, rowSpan, columnSpan;
+            candidate->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+            return QPoint(row, column);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+} // namespace
+
+class tst_WeatherCity : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void cityFile_data();
+    void cityFile();
+    void emptiedStaysEmpty();
+    void failedOpen_data();
+    void failedOpen();
+    void provinces();
+    void switchingProvinceDropsMarks();
+    void deleteDialogKeepsChecked();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QStringList m_reports;
+};
+
+void tst_WeatherCity::init()
+{
+    m_folder.reset(new QTemporaryDir);
+    platform::setProgramFolderOverride(m_folder->path());
+    m_reports.clear();
+    YDKWeatherCitySettingDlg::setReportHook([this](const QString &text) { m_reports.append(text); });
+}
+
+void tst_WeatherCity::cleanup()
+{
+    YDKWeatherCitySettingDlg::setOpenHook(nullptr);
+    YDKWeatherCitySettingDlg::setReportHook(nullptr);
+    platform::setProgramFolderOverride(QString());
+}
+
+void tst_WeatherCity::cityFile_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("operation"); // "", "add" or "update"
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList two = {QStringLiteral("上海市"), QStringLiteral("广州市")};
+    QTest::newRow("no file: created with the capital") << false << QString() << QString() << QStringList() << "北京市";
+    QTest::newRow("empty file: no buttons") << true << QString() << QString() << QStringList() << "";
+    QTest::newRow("add to an empty file") << true << QString() << "add" << two << "上海市,广州市";
+    QTest::newRow("add after the capital") << true << "北京市"
+                                           << "add" << two << "北京市,上海市,广州市";
+    QTest::newRow("listed name skipped") << true << "上海市"
+                                         << "add" << two << "上海市,广州市";
+    QTest::newRow("part of a listed name skipped") << true << "北京市"
+                                                   << "add" << QStringList {"京市", "广州市"} << "北京市,广州市";
+    QTest::newRow("skipped first name, empty file") << true << QString() << "add" << QStringList() << "";
+    QTest::newRow("update keeps the checked") << true << "北京市,上海市,广州市"
+                                              << "update" << QStringList {"北京市", "广州市"} << "北京市,广州市";
+    QTest::newRow("update with none empties") << true << "北京市,上海市"
+                                              << "update" << QStringList() << "";
+}
+
+void tst_WeatherCity::cityFile()
+{
+    QFETCH(bool, exists);
+    QFETCH(QString, initial);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, names);
+    QFETCH(QString, expected);
+    if (exists)
+        writeFile(gbk(initial));
+
+    YDKWeatherCitySettingDlg page(nullptr);
+    if (operation == QLatin1String("add"))
+        emit page.addCity(names);
+    else if (operation == QLatin1String("update"))
+        emit page.updateCity(names);
+
+    QCOMPARE(fileBytes(), gbk(expected));
+    QCOMPARE(buttonTexts(page), YDKWeatherCitySettingDlg::splitCities(expected));
+    QCOMPARE(page.lastText(), expected);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void tst_WeatherCity::emptiedStaysEmpty()
+{
+    {
+        YDKWeatherCitySettingDlg page(nullptr);
+        // The ini files keep the local code page: 北京市 in GBK.
+        QCOMPARE(fileBytes(), QByteArray::fromHex("B1B1BEA9CAD0"));
+        YDKDeleteWeatherCityDlg dialog(YDKWeatherCitySettingDlg::splitCities(page.lastText()), &page);
+        for (QCheckBox *box : dialog.cityBoxes())
+            box->setChecked(false);
+        dialog.doCommit();
+        QVERIFY(page.cityButtons().isEmpty());
+    }
+    YDKWeatherCitySettingDlg again(nullptr);
+    QCOMPARE(fileBytes(), QByteArray());
+    QVERIFY(again.cityButtons().isEmpty());
+}
+
+void tst_WeatherCity::failedOpen_data()
+{
+    QTest::addColumn<int>("failing"); // open modes that fail, as flags
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<QString>("expected");
+    const int append = QIODevice::Append;
+    const int read = QIODevice::ReadOnly;
+    const int write = QIODevice::WriteOnly;
+    QTest::newRow("append fails") << append << "add" << 1 << "北京市";
+    // Appending to a list that could not be read could glue two names together: nothing is written.
+    QTest::newRow("reading fails") << read << "add" << 2 << "北京市";
+    QTest::newRow("writing fails") << write << "update" << 1 << "北京市";
+    QTest::newRow("page opening never reports") << (read | append) << "open" << 0 << "北京市";
+}
+
+void tst_WeatherCity::failedOpen()
+{
+    QFETCH(int, failing);
+    QFETCH(QString, operation);
+    QFETCH(int, reports);
+    QFETCH(QString, expected);
+    writeFile(gbk(QStringLiteral("北京市")));
+    YDKWeatherCitySettingDlg page(nullptr);
+    // CI runs as root, so a read-only file would still open: failures come through the seam.
+    YDKWeatherCitySettingDlg::setOpenHook([failing](QFile &file, QIODevice::OpenMode mode) {
+        const int kind = mode & (QIODevice::Append | QIODevice::ReadOnly | QIODevice::WriteOnly);
+        const bool fails = mode & QIODevice::Append
+            ? (failing & QIODevice::Append)
+            : (kind == QIODevice::ReadOnly ? (failing & QIODevice::ReadOnly) : (failing & QIODevice::WriteOnly));
+        return !fails && file.open(mode);
+    });
+    if (operation == QLatin1String("add")) {
+        emit page.addCity({QStringLiteral("上海市")});
+    } else if (operation == QLatin1String("update")) {
+        emit page.updateCity({QStringLiteral("上海市")});
+    } else {
+        YDKWeatherCitySettingDlg reopened(nullptr);
+        QCOMPARE(buttonTexts(reopened), QStringList {QStringLiteral("北京市")});
+    }
+    QCOMPARE(m_reports, QVector<QString>(reports, QStringLiteral("无法创建文件")).toList());
+    QCOMPARE(fileBytes(), gbk(expected));
+}
+
+void tst_WeatherCity::provinces()
+{
+    writeFile(QByteArray());
+    YDKWeatherCitySettingDlg page(nullptr);
+    YDKAddWeatherCityDlg dialog(&page);
+    const QList<QAbstractButton *> buttons = dialog.provinceGroup()->buttons();
+    QCOMPARE(buttons.size(), 34);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QAbstractButton *button = dialog.provinceGroup()->button(i);
+        QCOMPARE(gridCell(button), QPoint(i / 7 + 1, i % 7));
+    }
+    QCOMPARE(dialog.provinceGroup()->button(0)->text(), QStringLiteral("河北省"));
+    QCOMPARE(dialog.provinceGroup()->button(33)->text(), QStringLiteral("湖北省"));
+
+    dialog.provinceGroup()->button(33)->click();
+    const QStringList cities = YDKUserManager::instance()->getCities(33);
+    QVERIFY(cities.contains(QStringLiteral("武汉市")));
+    QCOMPARE(dialog.cityBoxes().size(), cities.size());
+    for (int i = 0; i < cities.size(); ++i) {
+        QCheckBox *box = dialog.cityBoxes().at(i);
+        QCOMPARE(box->text(), cities.at(i));
+        QCOMPARE(box->objectName(), QStringLiteral("checkBox"));
+        QVERIFY(!box->isChecked());
+        QCOMPARE(gridCell(box), QPoint(i / 7 + 1, i % 7));
+    }
+}
+
+void tst_WeatherCity::switchingProvinceDropsMarks()
+{
+    writeFile(gbk(QStringLiteral("北京市")));
+    YDKWeatherCitySettingDlg page(nullptr);
+    YDKAddWeatherCityDlg dialog(&page);
+    dialog.provinceClick(15);
+    dialog.cityBoxes().at(0)->setChecked(true);
+    dialog.provinceClick(33);
+    for (QCheckBox *box : dialog.cityBoxes())
+        QVERIFY(!box->isChecked());
+    dialog.cityBoxes().at(0)->setChecked(true);
+    dialog.cityBoxes().at(2)->setChecked(true);
+    QSignalSpy closed(&dialog, &YDKAddWeatherCityDlg::closeWidget);
+    dialog.doCommit();
+    QCOMPARE(closed.count(), 1);
+    const QStringList cities = YDKUserManager::instance()->getCities(33);
+    QCOMPARE(fileBytes(), gbk(QStringLiteral("北京市,") + cities.at(0) + QLatin1Char(',') + cities.at(2)));
+    QCOMPARE(page.cityButtons().size(), 3);
+}
+
+void tst_WeatherCity::deleteDialogKeepsChecked()
+{
+    writeFile(gbk(QStringLiteral("北京市,上海市,广州市,深圳市,杭州市")));
+    YDKWeatherCitySettingDlg page(nullptr);
+    YDKDeleteWeatherCityDlg dialog(YDKWeatherCitySettingDlg::splitCities(page.lastText()), &page);
+    QCOMPARE(dialog.cityBoxes().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(dialog.cityBoxes().at(i)->isChecked());
+        QCOMPARE(gridCell(dialog.cityBoxes().at(i)), QPoint(i / 4 + 1, i % 4));
+    }
+    dialog.cityBoxes().at(1)->setChecked(false);
+    dialog.cityBoxes().at(4)->setChecked(false);
+    dialog.doCommit();
+    QCOMPARE(fileBytes(), gbk(QStringLiteral("北京市,广州市,深圳市")));
+    QCOMPARE(buttonTexts(page), QStringList({"北京市", "广州市", "深圳市"}));
+}
+
+QTEST_MAIN(tst_WeatherCity)
+#include "tst_weathercity.moc"
