@@ -10,6 +10,7 @@
 #include "YDKUserSession.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
 
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("backstage");
     YDKMainWindow window;
+    // Xvfb has no window manager to maximise the window.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
     window.openBackstage();
     if (mode != QLatin1String("backstage")) {
