@@ -32,7 +32,6 @@ constexpr int kQuitDelayMs = 500;
 constexpr int kMaxModalCloses = 16;
 constexpr int kBoxOk = 1024;
 
-const QString kVersion = QStringLiteral("1.0.4.65");
 const QString kKeyFile = QStringLiteral("UserInfo.key");
 const QString kNetworkProblem = QStringLiteral("您的网络存在问题，无法连接至服务器。\n请连接网络后，点击确认！");
 const QString kConflictTitle = QStringLiteral("账号异常");
@@ -204,7 +203,7 @@ void YDKUserManager::logout()
 
 QString YDKUserManager::getVersion() const
 {
-    return kVersion;
+    return kProgramVersion;
 }
 
 void YDKUserManager::setStatusCheckInterval(int ms)

@@ -102,6 +102,8 @@ const QString kPathSaveTable = QStringLiteral("/api/v2/interface/table/saveTable
 const QString kPathGetAllTemperatures = QStringLiteral("/api/v1/interface/temperature/getAllTem");
 const QString kPathObserveWeather = QStringLiteral("/api/v1/interface/weather/getObserveWeather");
 
+const QString kProgramVersion = QStringLiteral("1.0.4.65");
+
 const QString kLoginConnectFailed = QStringLiteral("连接服务器失败");
 const QString kLoginEmptyCredentials = QStringLiteral("用户名或者密码不能为空");
 const QString kLoginMemberInfoFailed = QStringLiteral("获取用户信息失败");
@@ -125,6 +127,11 @@ QString serviceUrlVariable(YDKService service)
     case YDKService::Weather: return QStringLiteral("YDK_WEATHER_SERVICE_URL");
     case YDKService::Member: return QStringLiteral("YDK_MEMBER_SERVICE_URL");
     case YDKService::MemberSite: return QStringLiteral("YDK_MEMBER_SITE_URL");
+    case YDKService::Update: return QStringLiteral("YDK_UPDATE_SERVICE_URL");
+    case YDKService::MakerSite: return QStringLiteral("YDK_MAKER_SITE_URL");
+    case YDKService::Forum: return QStringLiteral("YDK_FORUM_URL");
+    case YDKService::SupportChat: return QStringLiteral("YDK_SUPPORT_CHAT_URL");
+    case YDKService::SupportGroup: return QStringLiteral("YDK_SUPPORT_GROUP_URL");
     }
     return {};
 }
@@ -138,6 +145,12 @@ QString defaultServiceBaseUrl(YDKService service)
     case YDKService::Member: return QStringLiteral("http://127.0.0.1:18622");
     // Served by the member double too; it has no pages, the links only need an address.
     case YDKService::MemberSite: return QStringLiteral("http://127.0.0.1:18622");
+    case YDKService::Update: return QStringLiteral("http://127.0.0.1:18623");
+    // The maker's pages; the local double's member site stands in for the web site.
+    case YDKService::MakerSite: return QStringLiteral("http://127.0.0.1:18622/ydk");
+    case YDKService::Forum: return QStringLiteral("http://127.0.0.1:18622/ydk/forum");
+    case YDKService::SupportChat: return QStringLiteral("http://127.0.0.1:18622/ydk/chat");
+    case YDKService::SupportGroup: return QStringLiteral("http://127.0.0.1:18622/ydk/chatgroup");
     }
     return {};
 }

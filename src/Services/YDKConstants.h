@@ -95,6 +95,9 @@ extern const QString kPathSaveTable;
 extern const QString kPathGetAllTemperatures;
 extern const QString kPathObserveWeather; // weather service
 
+// The program version the updater, the about box and the user centre show.
+extern const QString kProgramVersion;
+
 extern const QString kLoginConnectFailed;
 extern const QString kLoginEmptyCredentials;
 extern const QString kLoginMemberInfoFailed;
@@ -111,12 +114,15 @@ extern const QString kLoginFieldAutoLogin;
 extern const QString kLoginFieldUserId;
 extern const QString kLoginFieldStandard;
 
-// MemberSite is the member service's web site, whose pages the login window opens.
-enum class YDKService { Document, Weather, Member, MemberSite };
+// MemberSite is the member service's web site, whose pages the login window opens. The last four
+// are the maker's links that the main window and the about box open in the desktop's browser.
+enum class YDKService { Document, Weather, Member, MemberSite, Update, MakerSite, Forum, SupportChat, SupportGroup };
 
 // Base URL of a service, without a trailing "/". Each defaults to the local service double and
 // is overridden by its environment variable (YDK_DOCUMENT_SERVICE_URL, YDK_WEATHER_SERVICE_URL,
-// YDK_MEMBER_SERVICE_URL, YDK_MEMBER_SITE_URL); read afresh at every call so a test can point it elsewhere.
+// YDK_MEMBER_SERVICE_URL, YDK_MEMBER_SITE_URL, YDK_UPDATE_SERVICE_URL, YDK_MAKER_SITE_URL,
+// YDK_FORUM_URL, YDK_SUPPORT_CHAT_URL, YDK_SUPPORT_GROUP_URL); read afresh at every call so a
+// test can point it elsewhere.
 QString serviceBaseUrl(YDKService service);
 QString serviceUrlVariable(YDKService service);
 QString defaultServiceBaseUrl(YDKService service);

@@ -1,20 +1,262 @@
 #include "YDKMainWindow.h"
 
+#include "LumoObserver.h"
+#include "LumoTopics.h"
+#include "ProcessStart.h"
+#include "RVNApplication.h"
+#include "RVNBaseUtils.h"
+#include "RibbonBackstagePage.h"
+#include "RibbonBackstageView.h"
+#include "RibbonBar.h"
+#include "RibbonGroup.h"
+#include "RibbonPage.h"
+#include "RibbonQuickAccessBar.h"
+#include "RibbonStyle.h"
+#include "RibbonSystemButton.h"
+#include "ShellOpen.h"
+#include "YDKAboutWidget.h"
+#include "YDKConstants.h"
+#include "YDKDialog.h"
+#include "YDKLinkProjectBackstagePage.h"
+#include "YDKMainMenuWrapper.h"
+#include "YDKNewProjectBackstagePage.h"
+#include "YDKOpenProjectBackstagePage.h"
 #include "YDKProjWorkWidget.h"
+#include "YDKProject.h"
+#include "YDKPublicUserDataLogUtils.h"
+#include "YDKRegion.h"
+#include "YDKResources.h"
 #include "YDKUserSession.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFile>
+#include <QFontDatabase>
 #include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QScreen>
 
-YDKMainWindow::YDKMainWindow(QWidget *parent)
-    : QMainWindow(parent)
-    , m_mdiArea(new QMdiArea(this))
+namespace {
+
+const QString kToggleMinimizeIcon = QStringLiteral(":/res/Icons/ribbonMinimize.png");
+const QString kToggleMaximizeIcon = QStringLiteral(":/res/Icons/ribbonMaximize.png");
+const QString kToggleMinimizeTip = QStringLiteral("最小化工具栏");
+const QString kToggleMaximizeTip = QStringLiteral("最大化工具栏");
+const QString kLoggedOutText = QStringLiteral("   登录   ");
+const QString kProductIcon = QStringLiteral("://res/Images/YDK.png");
+
+QString userName()
 {
-    setCentralWidget(m_mdiArea);
-    YDKUserSession::current()->setMainWindow(this);
+    return YDKUserSession::current()->getUserName();
 }
 
-YDKMainWindow::~YDKMainWindow() = default;
+QString nickNameOrUser()
+{
+    const QString nick = YDKUserSession::current()->memberInfo()->nickName;
+    return nick.isEmpty() ? userName() : nick;
+}
+
+void record(const QString &function)
+{
+    YDKPublicUserDataLogUtils::writeRecord(userName(), function);
+}
+
+QString firstMacAddress()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    return interfaces.isEmpty() ? QString() : interfaces.first().hardwareAddress();
+}
+
+QString firstIpv4Address()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    return QStringLiteral("192.168.0.0");
+}
+
+} // namespace
+
+YDKMainWindow::YDKMainWindow(QWidget *parent)
+    : ribbon::RibbonMainWindow(parent)
+{
+    ensureYDKResources();
+    const QString mac = firstMacAddress();
+    setObjectName(QStringLiteral("RibbonMainWindow"));
+    startUpdater(firstIpv4Address(), mac);
+    setWindowState(Qt::WindowMaximized);
+    setWindowIcon(QIcon(kProductIcon));
+
+    QFont font = ribbonBar()->font();
+    font.setPixelSize(12);
+    font.setFamily(QStringLiteral("宋体"));
+    ribbonBar()->setFont(font);
+    setWindowTitle(QStringLiteral("岚迪科云资料"));
+
+    m_ribbonStyle = qobject_cast<ribbon::RibbonStyle *>(QApplication::style());
+    if (m_ribbonStyle)
+        m_ribbonStyle->setAccentColor(QColor(60, 96, 137, 255));
+
+    createTitleBarActions();
+    ribbonBar()->addSystemButton(QStringLiteral("工程"))->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    createBackstage();
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setLineWidth(1);
+    m_mdiArea->setFrameShape(QFrame::NoFrame);
+    m_mdiArea->setFrameShadow(QFrame::Plain);
+    m_mdiArea->setViewMode(QMdiArea::SubWindowView);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &YDKMainWindow::onMDIChildActive);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setMinimumSize(minimumSizeFor(screen->availableGeometry().size()));
+
+    const QString fontFile = exeDir() + QStringLiteral("/YDK.ttf");
+    QFontDatabase::addApplicationFont(fontFile);
+    QFile fontData(fontFile);
+    if (fontData.open(QIODevice::ReadOnly))
+        QFontDatabase::addApplicationFontFromData(fontData.readAll());
+
+    ribbonBar()->setFrameThemeEnabled(true);
+    if (m_ribbonStyle)
+        m_ribbonStyle->setIsShowGroupTitle(false);
+    ribbonBar()->setKeyTipsEnabled(false);
+    if (m_ribbonStyle)
+        m_ribbonStyle->setTheme(8);
+    createRibbonPages();
+
+    YDKUserSession::current()->setMainWindow(this);
+    subscribeTopic(LumoTopics::ProjWidgetShowStandard, this, SLOT(showStandard(QVariantList)));
+    subscribeTopic(LumoTopics::ChangeWindowTitle, this, SLOT(changeWindowTitle(QVariantList)));
+    subscribeTopic(LumoTopics::RefreshNickName, this, SLOT(refreshNickName(QVariantList)));
+}
+
+YDKMainWindow::~YDKMainWindow()
+{
+    m_dockPanels.clear();
+}
+
+QSize YDKMainWindow::minimumSizeFor(const QSize &available)
+{
+    return QSize(available.width() * 3 / 5, available.height() * 3 / 5);
+}
+
+void YDKMainWindow::startUpdater(const QString &ip, const QString &mac)
+{
+    YDKUserSession *session = YDKUserSession::current();
+    // Built only after a login; should that ever not hold, the updater gets an empty id rather
+    // than the window failing to open.
+    const QString userId = session->isLogin() ? session->getUserId() : QString();
+    const QStringList arguments {
+        QStringLiteral("-appid=5"),
+        QStringLiteral("-areaid=28"),
+        QStringLiteral("-login_name=") + session->getUserName(),
+        QStringLiteral("-ip=") + ip,
+        QStringLiteral("-user_name=") + session->memberInfo()->nickName,
+        QStringLiteral("-version=") + kProgramVersion,
+        QStringLiteral("-macid=") + mac,
+        QStringLiteral("-productid=ydk"),
+        QStringLiteral("-lockid=0"),
+        QStringLiteral("-global_id=") + userId,
+        QStringLiteral("-serverurl=") + serviceBaseUrl(YDKService::Update) + QStringLiteral("/autoUpdate"),
+        QStringLiteral("-hide"),
+        QStringLiteral("pause"),
+    };
+    // A missing updater is no reason to hold the window back.
+    platform::startDetached(exePath() + QStringLiteral("Hopvane"), arguments);
+}
+
+QIcon YDKMainWindow::headPortrait() const
+{
+    return QIcon(YDKUserSession::current()->memberInfo()->gender == 0
+            ? QStringLiteral(":res/Images/m_headportrait.png")
+            : QStringLiteral(":res/Images/lw_headportrait.png"));
+}
+
+void YDKMainWindow::createTitleBarActions()
+{
+    m_userAction = ribbonBar()->addAction(headPortrait(), nickNameOrUser(), Qt::ToolButtonTextBesideIcon);
+    // actUser opens the user centre, which comes with project opening.
+
+    m_ribbonToggleAction = ribbonBar()->addAction(QIcon(kToggleMinimizeIcon), QString(), Qt::ToolButtonIconOnly);
+    m_ribbonToggleAction->setToolTip(kToggleMinimizeTip);
+    m_ribbonToggleAction->setShortcut(QKeySequence(tr("Ctrl+F1")));
+    connect(m_ribbonToggleAction, &QAction::triggered, this, &YDKMainWindow::maximizeToggle);
+    connect(ribbonBar(), &ribbon::RibbonBar::minimizationChanged, this, &YDKMainWindow::minimizationChanged);
+}
+
+void YDKMainWindow::createBackstage()
+{
+    if (!ribbonBar()->systemButton())
+        return;
+    m_backstageView = new ribbon::RibbonBackstageView(ribbonBar());
+    ribbonBar()->backstageCloseButton()->hide();
+    ribbonBar()->backstageCloseButton()->setIcon(QIcon(kProductIcon));
+    connect(m_backstageView, &ribbon::RibbonBackstageView::aboutToShow, this, &YDKMainWindow::showBackstage);
+    connect(m_backstageView, &ribbon::RibbonBackstageView::aboutToHide, this, &YDKMainWindow::hideBackstage);
+
+    auto addFramed = [this](const QString &text, QWidget *content) {
+        auto *frame = new ribbon::RibbonBackstagePage;
+        QAction *action = m_backstageView->addPage(frame);
+        action->setText(text);
+        auto *layout = new QHBoxLayout;
+        layout->addWidget(content);
+        frame->setLayout(layout);
+        return action;
+    };
+    m_newProjectPage = new YDKNewProjectBackstagePage(this);
+    addFramed(QStringLiteral("新建"), m_newProjectPage);
+    m_openProjectPage = new YDKOpenProjectBackstagePage(this);
+    addFramed(QStringLiteral("工程"), m_openProjectPage);
+    m_linkProjectPage = new YDKLinkProjectBackstagePage(this);
+    QAction *link = addFramed(QStringLiteral("关联"), m_linkProjectPage);
+    connect(link, &QAction::triggered, this, &YDKMainWindow::hideBackstage);
+
+    connect(m_backstageView->addAction(QStringLiteral("退出")), &QAction::triggered, this, &YDKMainWindow::exitProj);
+    m_backstageView->setClosePrevented(true);
+    ribbonBar()->systemButton()->setBackstage(m_backstageView);
+}
+
+void YDKMainWindow::createRibbonPages()
+{
+    ribbon::RibbonBar *bar = ribbonBar();
+    for (const char *title : {"   开始   ", "   工程信息  ", "   表格   ", "   编辑   ", "   工具   "})
+        bar->addPage(QString::fromUtf8(title));
+    ribbon::RibbonPage *help = bar->addPage(QStringLiteral("帮助反馈"));
+    if (help) {
+        auto add = [](ribbon::RibbonGroup *group, const QString &icon, const QString &text) {
+            return group->addAction(
+                QIcon(icon), text, Qt::ToolButtonTextUnderIcon, nullptr, QToolButton::MenuButtonPopup);
+        };
+        if (ribbon::RibbonGroup *group = help->addGroup(QStringLiteral(" "))) {
+            m_feedbackWrapper = std::make_unique<YDKMainMenuWrapper>(this);
+            connect(add(group, QStringLiteral(":/res/Icons/feedback.png"), QStringLiteral("问题反馈")),
+                &QAction::triggered, m_feedbackWrapper.get(), &YDKMainMenuWrapper::onFeedbackIssues);
+            connect(add(group, QStringLiteral(":/res/Icons/about.png"), QStringLiteral(" 关于产品 ")),
+                &QAction::triggered, this, &YDKMainWindow::about);
+        }
+        if (ribbon::RibbonGroup *group = help->addGroup(QStringLiteral(" "))) {
+            connect(add(group, QStringLiteral("://res/Images/discuz.png"), QStringLiteral("论坛")), &QAction::triggered,
+                this, &YDKMainWindow::doGotoDiscuz);
+            connect(add(group, QStringLiteral("://res/Images/qq.png"), QStringLiteral(" 官方QQ ")), &QAction::triggered,
+                this, &YDKMainWindow::showQQ);
+            connect(add(group, QStringLiteral("://res/Images/qqgroup.png"), QStringLiteral(" 官方QQ群 ")),
+                &QAction::triggered, this, &YDKMainWindow::doAddQQGroup);
+        }
+    }
+    bar->setFrameThemeEnabled(true);
+}
+
+void YDKMainWindow::openBackstage()
+{
+    if (m_backstageView)
+        m_backstageView->show();
+}
 
 void YDKMainWindow::setOpenProject(YDKProject *project)
 {
@@ -24,6 +266,201 @@ void YDKMainWindow::setOpenProject(YDKProject *project)
     if (m_projectWorksSubWindow)
         m_projectWorksSubWindow->close();
     m_project = project;
+}
+
+void YDKMainWindow::resizeEvent(QResizeEvent *)
+{
+    maximizeToggle();
+}
+
+void YDKMainWindow::contextMenuEvent(QContextMenuEvent *) { }
+
+void YDKMainWindow::newProject()
+{
+    auto *dialog = new YDKDialog(true);
+    dialog->setFixedSize(972, 800);
+    dialog->setParent(this, dialog->windowFlags() | Qt::Tool);
+    auto *page = new YDKNewProjectBackstagePage(this);
+    dialog->setContentWidget(page);
+    connect(page, &YDKNewProjectBackstagePage::signalCreated, this, &YDKMainWindow::hideBackstage);
+    connect(page, &YDKNewProjectBackstagePage::widgetClose, dialog, &QDialog::close);
+    dialog->setTitle(QStringLiteral("新建工程"));
+    dialog->exec();
+    delete dialog;
+}
+
+void YDKMainWindow::showStandard(const QVariantList &variantList)
+{
+    if (!m_standardWrapper)
+        m_standardWrapper = std::make_unique<YDKMainMenuWrapper>(this);
+    QString page;
+    // A short list is a publisher's mistake; it shows the empty page rather than reading past the end.
+    if (variantList.size() >= 2 && variantList.at(0).toBool() && m_project) {
+        page = QStringLiteral("规范说明/%1/%2/%3.html")
+                   .arg(QStringLiteral("河北"), disciplineName(m_disciplineCode), variantList.at(1).toString());
+    }
+    m_standardWrapper->onStandardShow(page);
+}
+
+void YDKMainWindow::saveProject()
+{
+    if (!m_projSubWindow)
+        return;
+    if (m_project)
+        m_project->save();
+    showPromptMessage(QStringLiteral("保存成功"), this);
+}
+
+void YDKMainWindow::clearStatusBar() { }
+
+void YDKMainWindow::refreshActionStatus() { }
+
+void YDKMainWindow::onMDIChildActive() { }
+
+void YDKMainWindow::pressButton()
+{
+    QMessageBox box(QMessageBox::Information, windowTitle(), QString(), QMessageBox::Ok, this);
+    box.setInformativeText(QStringLiteral("Press button."));
+    box.setWindowFlags(box.windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    box.exec();
+}
+
+void YDKMainWindow::showBackstage()
+{
+    if (m_projSubWindow) {
+        publishTopic(LumoTopics::MainWidowUpdateHBOcx, {});
+        m_projSubWindow->hide();
+    }
+    if (m_backstageView && !m_backstageView->isVisible()) {
+        m_backstageView->show();
+        m_backstageView->adjustSize();
+    }
+    ribbonBar()->quickAccessBar()->setEnabled(false);
+    m_ribbonToggleAction->setEnabled(false);
+    m_newProjectPage->setVisible(true);
+    m_openProjectPage->setVisible(true);
+    for (QMdiSubWindow *sub :
+        {m_userCenterSubWindow.data(), m_constructLogSubWindow.data(), m_projectWorksSubWindow.data()}) {
+        if (sub)
+            sub->hide();
+    }
+    ribbonBar()->setMinimized(true);
+}
+
+void YDKMainWindow::hideBackstage()
+{
+    if (m_backstageView && m_backstageView->isVisible())
+        m_backstageView->hide();
+    ribbonBar()->quickAccessBar()->setEnabled(true);
+    m_ribbonToggleAction->setEnabled(true);
+    m_newProjectPage->setVisible(true);
+    m_openProjectPage->setVisible(true);
+    if (QToolButton *close = ribbonBar()->backstageCloseButton())
+        close->show();
+    ribbonBar()->setMinimized(false);
+    if (m_projSubWindow) {
+        m_projSubWindow->adjustSize();
+        m_projSubWindow->showMaximized();
+    }
+    showUserOnAction();
+}
+
+void YDKMainWindow::showUserOnAction()
+{
+    if (!m_userAction)
+        return;
+    m_userAction->setIconText(nickNameOrUser());
+    m_userAction->setIcon(headPortrait());
+}
+
+void YDKMainWindow::about()
+{
+    record(QStringLiteral("关于产品"));
+    auto *box = new YDKAboutWidget(this);
+    box->setWindowFlags(box->windowFlags() | Qt::Tool);
+    box->exec();
+}
+
+void YDKMainWindow::openEnterPrise()
+{
+    platform::startDetached(QStringLiteral("C:/Merrowind/YDKEnterprise/YDKEnterprise/YDKEnterprise.exe"));
+}
+
+void YDKMainWindow::maximizeToggle()
+{
+    if (ribbonBar()->isMinimized()) {
+        for (QMdiSubWindow *sub :
+            {m_projSubWindow.data(), m_constructLogSubWindow.data(), m_projectWorksSubWindow.data()}) {
+            if (sub && sub->isVisible()) {
+                ribbonBar()->setMaximized(true);
+                return;
+            }
+        }
+    }
+    ribbonBar()->setMinimized(true);
+}
+
+void YDKMainWindow::minimizationChanged(bool minimized)
+{
+    m_ribbonToggleAction->setIcon(QIcon(minimized ? kToggleMaximizeIcon : kToggleMinimizeIcon));
+    m_ribbonToggleAction->setToolTip(minimized ? kToggleMaximizeTip : kToggleMinimizeTip);
+}
+
+void YDKMainWindow::updateActions()
+{
+    const bool loggedIn = YDKUserSession::current()->isLogin();
+    for (int i = 0; i < ribbonBar()->pageCount(); ++i)
+        ribbonBar()->page(i)->setEnabled(loggedIn);
+    ribbonBar()->quickAccessBar()->setEnabled(loggedIn);
+    if (m_projSubWindow)
+        m_projSubWindow->setEnabled(loggedIn);
+    const QString text = loggedIn ? YDKUserSession::current()->memberInfo()->nickName : kLoggedOutText;
+    m_userAction->setIconText(text);
+    m_userAction->setToolTip(text);
+}
+
+void YDKMainWindow::aboutWeb()
+{
+    YDKAboutWidget::openMakerSite();
+}
+
+void YDKMainWindow::exitProj()
+{
+    // Closing the open project comes with project opening; until then none can be open.
+    close();
+}
+
+void YDKMainWindow::changeWindowTitle(const QVariantList &strWindowTitle)
+{
+    if (!strWindowTitle.isEmpty())
+        setWindowTitle(strWindowTitle.first().toString());
+}
+
+void YDKMainWindow::refreshNickName(const QVariantList &nickName)
+{
+    if (!m_userAction)
+        return;
+    const QString text = nickName.isEmpty() ? QString() : nickName.first().toString();
+    m_userAction->setIconText(text.isEmpty() ? userName() : text);
+    m_userAction->setIcon(headPortrait());
+}
+
+void YDKMainWindow::showQQ()
+{
+    record(QStringLiteral("官方QQ"));
+    platform::shellOpen(serviceBaseUrl(YDKService::SupportChat));
+}
+
+void YDKMainWindow::doAddQQGroup()
+{
+    record(QStringLiteral("QQ群"));
+    platform::shellOpen(serviceBaseUrl(YDKService::SupportGroup));
+}
+
+void YDKMainWindow::doGotoDiscuz()
+{
+    record(QStringLiteral("论坛"));
+    platform::shellOpen(serviceBaseUrl(YDKService::Forum));
 }
 
 void YDKMainWindow::doShowProjWorkWnd()

@@ -1,0 +1,21 @@
+// Starts a program as a detached process (the updater, the calculator, installers). Every
+// caller goes through here, so tests capture what would start.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+
+// Starts the program with the arguments, each passed as one argument, and returns without
+// waiting; false when it could not be started (missing, not executable).
+bool startDetached(const QString &program, const QStringList &arguments = {});
+
+// Test seam: while set, startDetached hands program and arguments to the handler instead of
+// starting anything and returns its answer. Null restores real starts.
+using DetachedStartHandler = std::function<bool(const QString &program, const QStringList &arguments)>;
+void setDetachedStartHandler(DetachedStartHandler handler);
+
+} // namespace platform

@@ -1,0 +1,6 @@
+#include "YDKLinkProjectBackstagePage.h"
+
+YDKLinkProjectBackstagePage::YDKLinkProjectBackstagePage(QWidget *parent)
+    : ribbon::RibbonBackstagePage(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "YDKNewProjectBackstagePage.h"
+
+YDKNewProjectBackstagePage::YDKNewProjectBackstagePage(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "YDKOpenProjectBackstagePage.h"
+
+YDKOpenProjectBackstagePage::YDKOpenProjectBackstagePage(QWidget *parent)
+    : ribbon::RibbonBackstagePage(parent)
+{
+}
