@@ -109,8 +109,17 @@ const QImage &CellPageRenderer::picture(int index)
         QImage image;
         if (index >= 0 && index < m_book.pictures.size())
             image.loadFromData(m_book.pictures[index].bytes);
-        if (m_mono && !image.isNull())
-            image = image.convertToFormat(QImage::Format_Grayscale8);
+        if (m_mono && !image.isNull()) {
+            // Grey, keeping transparency: a stamp must not print on a black square.
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int g = qGray(line[x]);
+                    line[x] = qRgba(g, g, g, qAlpha(line[x]));
+                }
+            }
+        }
         it = m_pictures.insert(index, image);
     }
     return *it;
