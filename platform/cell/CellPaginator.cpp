@@ -11,35 +11,41 @@ constexpr int A4Width = 2100, A4Height = 2970;
 // Tolerance for sums of scaled sizes: a band that fits exactly must stay one band.
 constexpr double Fit = 1e-6;
 
-// The last row and column holding something printable: text, a fill, a picture, a check box, a
-// border line, a merged block or a floating image. Empty trailing lines print no blank pages.
+// Whether cell (c, r) holds something printable: text, a fill, a picture, a check box, or a
+// border line on its right or bottom edge (the first row and column also own their top and
+// left edges).
+bool printable(const CellSheet &s, int c, int r)
+{
+    const Cell &cell = s.cell(c, r);
+    if (!cell.text.isEmpty() || cell.picture >= 0 || cell.format.backColor >= 0 || cell.type == 4)
+        return true;
+    auto line = [&s](CellSheet::EdgeKind kind, int ec, int er) { return s.edge(kind, ec, er).style >= 2; };
+    return line(CellSheet::Vertical, c + 1, r) || line(CellSheet::Horizontal, c, r + 1)
+        || (c == 1 && line(CellSheet::Vertical, 1, r)) || (r == 1 && line(CellSheet::Horizontal, c, 1));
+}
+
+// The last row and column holding something printable, merged blocks and floating images
+// included. Empty trailing lines print no blank pages. Scans from the far end, so a filled
+// sheet (the view asks at every paint) answers at once.
 void contentExtent(const CellSheet &s, int *lastCol, int *lastRow)
 {
-    int c2 = 0, r2 = 0;
+    int r2 = 0, c2 = 0;
+    for (int r = s.rows; r >= 1 && r2 == 0; --r) {
+        for (int c = 1; c <= s.cols && r2 == 0; ++c) {
+            if (printable(s, c, r))
+                r2 = r;
+        }
+    }
+    for (int c = s.cols; c >= 1 && c2 == 0; --c) {
+        for (int r = 1; r <= r2 && c2 == 0; ++r) {
+            if (printable(s, c, r))
+                c2 = c;
+        }
+    }
     auto take = [&](int c, int r) {
         c2 = std::max(c2, std::min(c, s.cols));
         r2 = std::max(r2, std::min(r, s.rows));
     };
-    for (int r = 1; r <= s.rows; ++r) {
-        for (int c = 1; c <= s.cols; ++c) {
-            const Cell &cell = s.cell(c, r);
-            if (!cell.text.isEmpty() || cell.picture >= 0 || cell.format.backColor >= 0 || cell.type == 4)
-                take(c, r);
-        }
-    }
-    // A line on the far edge of a cell belongs to that cell.
-    for (int r = 1; r <= s.rows; ++r) {
-        for (int c = 1; c <= s.cols + 1; ++c) {
-            if (s.edge(CellSheet::Vertical, c, r).style >= 2)
-                take(std::max(1, c - 1), r);
-        }
-    }
-    for (int r = 1; r <= s.rows + 1; ++r) {
-        for (int c = 1; c <= s.cols; ++c) {
-            if (s.edge(CellSheet::Horizontal, c, r).style >= 2)
-                take(c, std::max(1, r - 1));
-        }
-    }
     for (const CellRange &m : s.merges)
         take(m.c2, m.r2);
     for (const CellFloatImage &f : s.floats) {
@@ -48,8 +54,8 @@ void contentExtent(const CellSheet &s, int *lastCol, int *lastRow)
             &dx, &dy);
         take(c, r);
     }
-    *lastCol = s.cols > 0 ? c2 : 0;
-    *lastRow = s.rows > 0 ? r2 : 0;
+    *lastCol = s.cols > 0 && s.rows > 0 ? c2 : 0;
+    *lastRow = s.cols > 0 && s.rows > 0 ? r2 : 0;
 }
 
 QVector<double> offsets(const QVector<int> &sizes, const QVector<bool> &hidden, double scale)
