@@ -99,6 +99,8 @@ private slots:
     void paperFollowsOrientation();
     void headerCodes_data();
     void headerCodes();
+    void placement_data();
+    void placement();
     void renderedPage_data();
     void renderedPage();
     void exportWritesEverySheet();
@@ -301,6 +303,58 @@ void tst_CellPrint::headerCodes()
     QFETCH(QString, expected);
     QCOMPARE(CellPageRenderer::expand(text, 3, 7, QStringLiteral("表一"), QDateTime(QDate(2026, 3, 4), QTime(9, 5))),
         expected);
+}
+
+void tst_CellPrint::placement_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPointF>("probe"); // tenths of a millimetre on the paper
+    QTest::addColumn<bool>("filled");
+    // One red 400 x 400 cell; or two 1000-wide columns merged into one red block across a break.
+    const Setup cell = [](CellWorkbook &b) {
+        b = grid(1, 1, 400, 400);
+        b.palette = {0x0000FF};
+        b.print.para[1] = 0;
+        b.sheets[0].cell(1, 1).format.backColor = 0;
+    };
+    const Setup centred = [cell](CellWorkbook &b) {
+        cell(b);
+        b.print.hCenter = b.print.vCenter = 1;
+    };
+    const Setup cut = [](CellWorkbook &b) {
+        b = grid(1, 2, 1000, 400);
+        b.palette = {0x0000FF};
+        b.print.para[1] = 0;
+        b.sheets[0].cell(1, 1).format.backColor = 0;
+        b.sheets[0].merges.append({1, 1, 2, 1});
+    };
+    QTest::newRow("top left of the printable area") << cell << 0 << QPointF(230 + 200, 250 + 200) << true;
+    QTest::newRow("not centred") << cell << 0 << QPointF(1050, 1485) << false;
+    QTest::newRow("centred") << centred << 0 << QPointF(1050, 1485) << true;
+    QTest::newRow("centred, old place empty") << centred << 0 << QPointF(230 + 200, 250 + 200) << false;
+    QTest::newRow("block before the break") << cut << 0 << QPointF(230 + 990, 250 + 200) << true;
+    QTest::newRow("block after the break") << cut << 1 << QPointF(230 + 10, 250 + 200) << true;
+    QTest::newRow("block clipped at the page's end") << cut << 0 << QPointF(230 + 1010, 250 + 200) << false;
+}
+
+void tst_CellPrint::placement()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, page);
+    QFETCH(QPointF, probe);
+    QFETCH(bool, filled);
+    CellWorkbook book;
+    setup(book);
+    const CellPaginator pages(book, 0);
+    QVERIFY(page < pages.pageCount());
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPageRenderer(book, pages).paint(p, page, QDateTime());
+    p.end();
+    const QPoint at(int(probe.x() * 794 / 2100), int(probe.y() * 1123 / 2970));
+    QCOMPARE(image.pixel(at) == qRgb(255, 0, 0), filled);
 }
 
 void tst_CellPrint::renderedPage_data()
