@@ -228,16 +228,7 @@ void CellPageRenderer::paintCell(QPainter &p, const QRectF &rect, const Cell &ce
     const double points = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_pages.scale();
     p.setFont(font(index, points, f.fontStyle, p));
     p.setPen(Qt::black);
-    int h = f.align & 7;
-    if (h == 0)
-        h = cell.hasNumber || !cell.formula.isEmpty() ? 2 : 1; // general: numbers right, text left
-    const int vert = f.align & 56;
-    int flags = (h == 2          ? Qt::AlignRight
-                        : h == 4 ? Qt::AlignHCenter
-                                 : Qt::AlignLeft)
-        | (vert == 8         ? Qt::AlignTop
-                : vert == 16 ? Qt::AlignBottom
-                             : Qt::AlignVCenter);
+    int flags = int(cellTextAlignment(cell));
     if (f.textStyle == 2)
         flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
     QString text = cell.text;

@@ -1,5 +1,7 @@
 #include "CellPaint.h"
 
+#include "CellWorkbook.h"
+
 #include <QVector>
 
 QColor cellColor(quint32 v)
@@ -50,4 +52,18 @@ QPen cellBorderPen(int style, const QColor &color)
         pen.setDashPattern(dashes);
     }
     return pen;
+}
+
+Qt::Alignment cellTextAlignment(const Cell &cell)
+{
+    int h = cell.format.align & 7;
+    if (h == 0)
+        h = cell.hasNumber || !cell.formula.isEmpty() ? 2 : 1;
+    const int vert = cell.format.align & 56;
+    return (h == 2          ? Qt::AlignRight
+                   : h == 4 ? Qt::AlignHCenter
+                            : Qt::AlignLeft)
+        | (vert == 8         ? Qt::AlignTop
+                : vert == 16 ? Qt::AlignBottom
+                             : Qt::AlignVCenter);
 }

@@ -781,12 +781,7 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
             p.restore();
         return;
     }
-    int flags = (h == 2          ? Qt::AlignRight
-                        : h == 4 ? Qt::AlignHCenter
-                                 : Qt::AlignLeft)
-        | (vert == 8         ? Qt::AlignTop
-                : vert == 16 ? Qt::AlignBottom
-                             : Qt::AlignVCenter);
+    int flags = int(cellTextAlignment(cell));
     if (wrap)
         flags |= Qt::TextWrapAnywhere;
     p.save();
