@@ -7,6 +7,7 @@
 #include "AxControl.h"
 #include "CellWorkbook.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
@@ -141,6 +142,14 @@ public:
     static void setFormatDialogRunner(const FormatDialogRunner &runner);
     static void setFormulaDialogRunner(const FormulaDialogRunner &runner);
     static void setSortDialogRunner(const SortDialogRunner &runner);
+
+    // Printing, process-wide. PDF print jobs go to folder when it is set, else the shared print
+    // route decides (YDK_PRINT_PDF_DIR, or the documents folder without a printer); "" unsets it.
+    static void setPrintPdfFolder(const QString &folder);
+    // The clock of "&D" and "&T" in headers and footers; an empty function is the system clock.
+    using Clock = std::function<QDateTime()>;
+    static void setClock(const Clock &clock);
+    static QDateTime now();
 
     // The cells' origin in the widget: after the headings. The frame ("Border") is drawn over
     // the outermost pixels, so it moves nothing.

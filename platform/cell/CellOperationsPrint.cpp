@@ -1,5 +1,8 @@
-// Print settings: saved with the document, except the number of copies.
+// Print settings (saved with the document, except the number of copies) and the print jobs.
 #include "CellOperations_p.h"
+
+#include "CellPaginator.h"
+#include "CellPrinting.h"
 
 struct CellOperations::Print
 {
@@ -131,6 +134,26 @@ struct CellOperations::Print
 
     static QVariant setPrinter(CellControl &x, CellArgs &a) { return store(x.m_book.print.printer, a.s(0)); }
 
+    static QVariant printGetPages(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        return CellPaginator(x.m_book, a.i(0)).pageCount();
+    }
+
+    // (copies, sheet): one copy whatever the first value says.
+    static QVariant printSheet(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now()));
+    }
+
+    // (path, …): the three numbers change nothing; every sheet goes into the one file.
+    static QVariant exportPdfFile(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now()));
+    }
+
     static QVariant setCellPrintHide(CellControl &x, CellArgs &a)
     {
         return storeIn(addressed(x, a), &Cell::printHide, a.i(3) != 0);
@@ -169,5 +192,8 @@ CellOperations::Table CellOperations::print()
         {"GetPrinter", 0, Reads, &Print::getPrinter},
         {"SetPrinter", 1, Changes, &Print::setPrinter},
         {"SetCellPrintHide", 4, Changes, &Print::setCellPrintHide},
+        {"PrintGetPages", 1, Reads, &Print::printGetPages},
+        {"PrintSheet", 2, Reads, &Print::printSheet},
+        {"ExportPdfFile", 4, Reads, &Print::exportPdfFile},
     };
 }

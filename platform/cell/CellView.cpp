@@ -1,6 +1,7 @@
 #include "CellView.h"
 
 #include "CellControl.h"
+#include "CellPaint.h"
 #include "CellPropertyDlg.h"
 #include "FormulaWizard.h"
 #include "SortStyleSheetDlg.h"
@@ -21,19 +22,6 @@ constexpr int DropButtonPx = 16;
 constexpr int CheckBoxPx = 13;
 constexpr int HandlePx = 7;
 
-QColor fromBgr(quint32 v)
-{
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
-QString columnName(int c)
-{
-    QString name;
-    for (; c > 0; c = (c - 1) / 26)
-        name.prepend(QChar('A' + (c - 1) % 26));
-    return name;
-}
-
 // Line breaks as the user typed them ("\r\n") versus as text widgets hold them ("\n").
 QString forDisplay(const QString &text)
 {
@@ -50,44 +38,6 @@ QString fromDisplay(const QString &text)
     QString t = text;
     t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return t;
-}
-
-// Border styles 2-12: width and dash pattern in pixels.
-QPen borderPen(int style, const QColor &color)
-{
-    QPen pen(color);
-    pen.setCapStyle(Qt::FlatCap);
-    int width = 1;
-    QVector<qreal> dashes;
-    switch (style) {
-    case 3: width = 2; break;
-    case 4: width = 3; break;
-    case 5: dashes = {5, 1}; break;
-    case 6: dashes = {2, 1}; break;
-    case 7: dashes = {10, 2, 4, 2}; break;
-    case 8: dashes = {10, 2, 4, 2, 4, 2}; break;
-    case 9:
-        width = 2;
-        dashes = {10, 2};
-        break;
-    case 10: dashes = {1, 1}; break;
-    case 11:
-        width = 2;
-        dashes = {10, 2, 4, 2};
-        break;
-    case 12:
-        width = 2;
-        dashes = {10, 2, 4, 2, 4, 2};
-        break;
-    default: break;
-    }
-    pen.setWidth(width);
-    if (!dashes.isEmpty()) {
-        for (qreal &d : dashes)
-            d /= width; // patterns count in pen widths
-        pen.setDashPattern(dashes);
-    }
-    return pen;
 }
 
 QRect alignedIn(const QRect &box, const QSize &size, int hAlign, int vAlign)
@@ -651,7 +601,7 @@ void CellView::paintView(QPainter &p)
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     const QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
-    p.fillRect(whole, fromBgr(quint32(m_control->m_wndBkColor)));
+    p.fillRect(whole, cellColor(quint32(m_control->m_wndBkColor)));
     computeLines();
     const QRect area = sheetArea();
     p.save();
@@ -712,6 +662,8 @@ void CellView::paintView(QPainter &p)
             paintCell(p, rect, s.cell(b.c1, b.r1), b.c1, b.r1);
         }
         paintBorders(p, blocks);
+        if (m_control->m_pageBreak)
+            paintPageBreaks(p);
     }
     // Floating images on top of the cells.
     for (int k = 0; k < s.floats.size(); ++k) {
@@ -747,7 +699,7 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
     const CellFormat &f = cell.format;
     // Order: fill, picture, text; borders come after all cells.
     if (f.backColor >= 0 && f.backColor < book.palette.size())
-        p.fillRect(rect.adjusted(0, 0, 1, 1), fromBgr(book.palette[f.backColor]));
+        p.fillRect(rect.adjusted(0, 0, 1, 1), cellColor(book.palette[f.backColor]));
     if (cell.picture >= 0) {
         const QPixmap &pix = picture(cell.picture);
         if (!pix.isNull()) {
@@ -829,12 +781,7 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
             p.restore();
         return;
     }
-    int flags = (h == 2          ? Qt::AlignRight
-                        : h == 4 ? Qt::AlignHCenter
-                                 : Qt::AlignLeft)
-        | (vert == 8         ? Qt::AlignTop
-                : vert == 16 ? Qt::AlignBottom
-                             : Qt::AlignVCenter);
+    int flags = int(cellTextAlignment(cell));
     if (wrap)
         flags |= Qt::TextWrapAnywhere;
     p.save();
@@ -889,7 +836,8 @@ void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
     }
     for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
         const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
-        p.setPen(borderPen(style, color >= 0 && color < palette.size() ? fromBgr(palette[color]) : QColor(Qt::black)));
+        p.setPen(
+            cellBorderPen(style, color >= 0 && color < palette.size() ? cellColor(palette[color]) : QColor(Qt::black)));
         p.drawLines(it.value());
     }
 }
@@ -948,7 +896,7 @@ void CellView::paintHeadings(QPainter &p) const
             p.setPen(line);
             p.drawLine(r.right(), r.top(), r.right(), r.bottom());
             p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignCenter, columnName(c.index));
+            p.drawText(r, Qt::AlignCenter, cellColumnName(c.index));
         }
         p.setPen(line);
         p.drawLine(area.left(), top - 1, area.right(), top - 1);

@@ -100,6 +100,8 @@ private:
     void paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row);
     void paintBorders(QPainter &p, const QVector<int> &blocks) const;
     void paintSelection(QPainter &p) const;
+    // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
+    void paintPageBreaks(QPainter &p) const;
     struct CachedFont
     {
         QFont font;

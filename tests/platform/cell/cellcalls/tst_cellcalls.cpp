@@ -282,6 +282,10 @@ void tst_CellCalls::everySignatureReachesItsOperation_data()
         {"PrintSetPrintCopies(int)", {2}, false, 1},
         {"SetCellPrintHide(int,int,int,int)", {1, 1, 0, 1}, false, 1},
         {"SetPrinter(GString)", {QString()}, false, 1},
+        // print jobs (sheet 9 does not exist: nothing is printed)
+        {"PrintGetPages(int)", {0}, false, 1},
+        {"PrintSheet(int, int)", {0, 9}, false, 0},
+        {"ExportPdfFile(string,int,int,int)", {QString(out + QStringLiteral(".pdf")), 0, 0, 3}, false, 1},
     };
     for (const Row &r : rows)
         QTest::newRow(r.signature) << QByteArray(r.signature) << r.args << r.listForm << r.expected;
@@ -384,6 +388,7 @@ void tst_CellCalls::outOfRangeIsHarmless()
         "FindFontIndex",
         "SaveFile",
         "ExportExcelFile",
+        "ExportPdfFile",
         "Clear",
         "SetWorkbookReadonly",
         "WorkbookReadonly",

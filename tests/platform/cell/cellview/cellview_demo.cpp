@@ -1,6 +1,8 @@
 // Shows the view fixture in a window, for screenshots: --drop opens the drop list, --edit opens
 // the in-cell editor, --zoom F zooms, --page shows it as a print page view does (no headings,
 // scroll bars, tabs, frame or selection), --dialog format|formula|sort opens a built-in dialog.
+// --print DIR prints the fixture's first sheet into DIR as PDF, exports the workbook as
+// DIR/fixture.pdf and exits.
 #include "CellControl.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
@@ -21,6 +23,23 @@ int main(int argc, char **argv)
     auto *cell = static_cast<CellControl *>(w.controlObject());
     cell->setWorkbook(cellviewfixture::table());
     const QStringList args = app.arguments();
+    const int print = args.indexOf(QStringLiteral("--print"));
+    if (print > 0) {
+        const QString dir = args.value(print + 1);
+        CellControl::setPrintPdfFolder(dir);
+        w.dynamicCall("PrintSetHead(string, string, string)", QStringLiteral("&N"), QStringLiteral("第&P页"),
+            QStringLiteral("&D &T"));
+        w.dynamicCall("PrintSetFoot(string, string,string)", QString(), QStringLiteral("总页数&S"), QString());
+        w.dynamicCall("PrintLabel(int, int)", 1, 1);
+        // The sheet prints in colour; the export keeps the document's single-colour setting.
+        w.dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0);
+        const int printed = w.dynamicCall("PrintSheet(int, int)", 0, 0).toInt();
+        w.dynamicCall("PrintPara(int, int, int, int)", 1, 1, 0, 0);
+        const int exported
+            = w.dynamicCall("ExportPdfFile(string,int,int,int)", QString(dir + QStringLiteral("/fixture.pdf")), 0, 0, 3)
+                  .toInt();
+        return printed == 1 && exported == 1 ? 0 : 1;
+    }
     const int zoom = args.indexOf(QStringLiteral("--zoom"));
     if (zoom > 0)
         w.dynamicCall("SetScreenScale(int,double)", 0, args.value(zoom + 1).toDouble());

@@ -1,0 +1,47 @@
+// Paints one printed page of a sheet with QPainter on any paint device (printer, PDF, image):
+// the paper fills the device. Page settings decide what reaches paper: lines 0 prints no cell
+// border, single colour prints black text and lines without fills, print-hidden cells print
+// nothing, and the view's grid, selection and page breaks never print.
+#pragma once
+
+#include "CellPaginator.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+
+class Cell;
+class QPainter;
+
+class CellPageRenderer
+{
+public:
+    // Both must outlive the renderer.
+    CellPageRenderer(const CellWorkbook &book, const CellPaginator &pages);
+
+    // page counts from 0 within the sheet; now fills "&D" and "&T".
+    void paint(QPainter &p, int page, const QDateTime &now);
+
+    // A header or footer part with its codes replaced: "&P" page (from 1), "&S" pages of the
+    // sheet, "&D" yyyy-MM-dd, "&T" HH:mm, "&N" the sheet's label, "&&" "&".
+    static QString expand(const QString &text, int page, int pages, const QString &label, const QDateTime &now);
+
+private:
+    void paintCell(QPainter &p, const QRectF &rect, const Cell &cell);
+    void paintBorders(QPainter &p, int page);
+    void paintHeadings(QPainter &p, int page);
+    void paintMargins(QPainter &p, int page, const QDateTime &now);
+    QFont font(int index, double points, int style, const QPainter &p);
+    const QImage &picture(int index);
+    double colX(int page, int c) const;
+    double rowY(int page, int r) const;
+    bool printHidden(int c, int r) const;
+
+    const CellWorkbook &m_book;
+    const CellPaginator &m_pages;
+    bool m_lines = true, m_mono = false;
+    QPointF m_origin; // top-left of the page's first cell
+    QHash<quint64, QFont> m_fonts;
+    QHash<int, QImage> m_pictures;
+};

@@ -1,0 +1,149 @@
+#include "CellPrinting.h"
+
+#include "CellControl.h"
+#include "CellLog.h"
+#include "CellPageRenderer.h"
+#include "CellPaginator.h"
+#include "CellWorkbook.h"
+#include "PrintRoute.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+CellControl::Clock &clockOverride()
+{
+    static CellControl::Clock c;
+    return c;
+}
+
+QPageLayout a4(const CellWorkbook &book)
+{
+    return QPageLayout(
+        QPageSize(QPageSize::A4), book.print.orient == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// Paints the pages of the sheets on a begun painter; answers the number of pages painted.
+int paintSheets(
+    QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book, const QVector<int> &sheets, const QDateTime &now)
+{
+    int painted = 0;
+    for (int s : sheets) {
+        const CellPaginator pages(book, s);
+        CellPageRenderer renderer(book, pages);
+        for (int n = 0; n < pages.pageCount(); ++n) {
+            if (painted++ > 0)
+                device.newPage();
+            renderer.paint(p, n, now);
+        }
+    }
+    return painted;
+}
+
+// Numbers continue after the highest already in the folder, so runs never overwrite each other.
+QString nextPdfName(const QString &folder, int sheet)
+{
+    static const QRegularExpression pattern(QStringLiteral("^print-(\\d+)-sheet-"));
+    int last = 0;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
+    }
+    return QDir(folder).filePath(
+        QStringLiteral("print-%1-sheet-%2.pdf").arg(last + 1, 4, 10, QLatin1Char('0')).arg(sheet + 1));
+}
+
+} // namespace
+
+void CellControl::setPrintPdfFolder(const QString &folder)
+{
+    folderOverride() = folder;
+}
+
+void CellControl::setClock(const Clock &clockFunction)
+{
+    clockOverride() = clockFunction;
+}
+
+QDateTime CellControl::now()
+{
+    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+}
+
+namespace CellPrinting {
+
+QString pdfFolder()
+{
+    return folderOverride().isEmpty() ? platform::printPdfFolder() : folderOverride();
+}
+
+bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now)
+{
+    if (CellPaginator(book, sheet).pageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    const QString folder = pdfFolder();
+    if (!folder.isEmpty()) {
+        if (!QDir().mkpath(folder)) {
+            qCWarning(lcCell) << "cannot create the print folder" << folder;
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(nextPdfName(folder, sheet));
+    } else if (platform::isInstalledPrinter(book.print.printer)) {
+        printer.setPrinterName(book.print.printer);
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(a4(book));
+    printer.setDocName(book.sheets[sheet].label);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        qCWarning(lcCell) << "cannot start the print job" << printer.printerName() << printer.outputFileName();
+        return false;
+    }
+    paintSheets(p, printer, book, {sheet}, now);
+    return p.end();
+}
+
+bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcCell) << "cannot write" << path << file.errorString();
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setPageLayout(a4(book));
+    writer.setCreator(QStringLiteral("YDK"));
+    QVector<int> sheets;
+    for (int s = 0; s < book.sheets.size(); ++s)
+        sheets.append(s);
+    QPainter p;
+    if (!p.begin(&writer)) {
+        file.cancelWriting();
+        return false;
+    }
+    paintSheets(p, writer, book, sheets, now);
+    if (!p.end()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace CellPrinting

@@ -1,0 +1,25 @@
+// Print jobs of the spreadsheet control: one sheet to the printer (or the PDF route), and the
+// whole workbook into one PDF file. Every page comes from CellPaginator and CellPageRenderer.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class CellWorkbook;
+
+namespace CellPrinting {
+
+// Prints one copy of a sheet: to the printer the settings name (the system default when it is
+// empty or not installed), or as the next "print-NNNN-sheet-S.pdf" in the PDF route's folder.
+// false, and nothing printed, for a sheet without pages or an output that cannot be opened.
+bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now);
+
+// Every sheet in order into one PDF at path, replacing it. false leaves no file behind and an
+// existing one untouched. A workbook without pages gives one blank page.
+bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now);
+
+// The folder PDF print jobs go to: the folder set on CellControl, else the shared print route;
+// empty when jobs go to a printer.
+QString pdfFolder();
+
+} // namespace CellPrinting
