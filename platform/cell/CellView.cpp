@@ -661,15 +661,13 @@ void CellView::paintView(QPainter &p)
         const int right = m_cols.last().pos + m_cols.last().size, bottom = m_rows.last().pos + m_rows.last().size;
         p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
+        // One-pixel fills: stroking them as lines costs the raster engine several times more.
         if (s.showGrid) {
-            QVector<QLine> lines;
-            lines.reserve(m_cols.size() + m_rows.size());
+            const QColor grid(0xd4, 0xd4, 0xd4);
             for (const Line &c : qAsConst(m_cols))
-                lines.append(QLine(c.pos + c.size - 1, top, c.pos + c.size - 1, bottom - 1));
+                p.fillRect(QRect(c.pos + c.size - 1, top, 1, bottom - top), grid);
             for (const Line &r : qAsConst(m_rows))
-                lines.append(QLine(left, r.pos + r.size - 1, right - 1, r.pos + r.size - 1));
-            p.setPen(QColor(0xd4, 0xd4, 0xd4));
-            p.drawLines(lines);
+                p.fillRect(QRect(left, r.pos + r.size - 1, right - left, 1), grid);
         }
         // Which visible cells belong to a merged block.
         const int firstCol = m_cols.first().index, lastCol = m_cols.last().index;
@@ -693,15 +691,18 @@ void CellView::paintView(QPainter &p)
                 }
             }
         }
+        QVector<ClippedText> clipped;
         for (int rs = 0; rs < m_rows.size(); ++rs) {
             const Line &r = m_rows[rs];
             for (int cs = 0; cs < m_cols.size(); ++cs) {
                 if (blocks[rs * m_cols.size() + cs] >= 0)
                     continue;
                 const Line &c = m_cols[cs];
-                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index);
+                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index,
+                    &clipped);
             }
         }
+        paintClippedTexts(p, clipped);
         for (int m = 0; m < s.merges.size(); ++m) {
             const CellRange &b = s.merges[m];
             if (!b.intersects(shown))
@@ -741,7 +742,30 @@ void CellView::paintView(QPainter &p)
     Q_UNUSED(v)
 }
 
-void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row)
+// Each clip change makes the raster engine rebuild its clip data for the whole device height, so
+// texts wider than their cell are drawn after all cells, one clip per column: a cell's text stays
+// inside its own rectangle and no other cell paints there, so the picture is the same.
+void CellView::paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const
+{
+    std::stable_sort(texts.begin(), texts.end(), [](const ClippedText &a, const ClippedText &b) {
+        return a.left != b.left ? a.left < b.left : a.right < b.right;
+    });
+    const QRect area = sheetArea();
+    for (int i = 0; i < texts.size();) {
+        const int left = texts[i].left, right = texts[i].right;
+        p.save();
+        p.setClipRect(QRect(QPoint(left, area.top()), QPoint(right, area.bottom())), Qt::IntersectClip);
+        p.setPen(Qt::black);
+        for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
+            p.setFont(texts[i].font);
+            p.drawStaticText(texts[i].at, texts[i].text);
+        }
+        p.restore();
+    }
+}
+
+void CellView::paintCell(
+    QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped)
 {
     const CellWorkbook &book = m_control->m_book;
     const CellFormat &f = cell.format;
@@ -811,7 +835,9 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
             QStaticText laid(text);
             laid.setTextFormat(Qt::PlainText);
             laid.setPerformanceHint(QStaticText::AggressiveCaching);
-            laid.prepare(QTransform(), font.font);
+            // The painter's own copy of the font: any other copy lays the text out again on
+            // its first draw.
+            laid.prepare(p.transform(), p.font());
             it = m_texts.insert(qMakePair(fontKey, text), laid);
         }
         const int width = int(it->size().width() + 0.5);
@@ -820,6 +846,10 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
             : vert == 16        ? box.bottom() + 1 - font.height
                                 : box.top() + (box.height() - font.height) / 2;
         const bool fits = width <= box.width() && font.height <= rect.height();
+        if (!fits && clipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
+            clipped->append({rect.left(), rect.right(), QPoint(x, y), *it, p.font()});
+            return;
+        }
         if (!fits) {
             p.save();
             p.setClipRect(rect, Qt::IntersectClip);

@@ -97,7 +97,18 @@ private:
     int scrolledPx(bool rows) const;
 
     void paintHeadings(QPainter &p) const;
-    void paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row);
+    // A one-line text wider than its cell, drawn later under its column's clip.
+    struct ClippedText
+    {
+        int left, right;
+        QPoint at;
+        QStaticText text;
+        QFont font;
+    };
+    // Texts that need clipping only sideways go to clipped when given, else are clipped here.
+    void paintCell(
+        QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped = nullptr);
+    void paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const;
     void paintBorders(QPainter &p, const QVector<int> &blocks) const;
     void paintSelection(QPainter &p) const;
     struct CachedFont
