@@ -624,6 +624,7 @@ const CellView::CachedFont &CellView::cellFont(const Cell &cell, const QPainter 
     if (m_fonts.size() > 256) {
         m_fonts.clear();
         m_texts.clear();
+        m_oldTexts.clear();
     }
     return *m_fonts.insert(key, entry);
 }
@@ -645,8 +646,47 @@ const QPixmap &CellView::picture(int index)
     return c.pixmap;
 }
 
+// Laid-out texts live in two generations: a full one becomes the old one, which the following
+// paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
+// A text still shown when its generation ages is taken over from the old one, not laid out again.
+const QStaticText &CellView::laidOutText(quint64 fontKey, const QString &text, const QPainter &p)
+{
+    const TextKey key(fontKey, text);
+    const auto it = m_texts.constFind(key);
+    if (it != m_texts.constEnd())
+        return *it;
+    QStaticText laid;
+    const auto old = m_oldTexts.constFind(key);
+    if (old != m_oldTexts.constEnd()) {
+        laid = *old;
+    } else {
+        laid.setText(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        // The painter's own copy of the font: any other copy lays the text out again on its
+        // first draw.
+        laid.prepare(p.transform(), p.font());
+    }
+    if (m_texts.size() >= TextsPerGeneration) {
+        m_oldTexts.clear(); // only when scrolling outruns the slices
+        m_oldTexts.swap(m_texts);
+        m_oldNext = m_oldTexts.begin();
+    }
+    return *m_texts.insert(key, laid);
+}
+
+void CellView::dropOldTexts(int count)
+{
+    // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
+    for (; count > 0 && !m_oldTexts.isEmpty(); --count)
+        m_oldNext = m_oldTexts.erase(m_oldNext);
+    if (m_oldTexts.isEmpty() && m_oldTexts.capacity() > 0)
+        m_oldTexts = {};
+}
+
 void CellView::paintView(QPainter &p)
 {
+    dropOldTexts(OldTextsDroppedPerPaint);
     m_control->ensureFormulas();
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
@@ -828,33 +868,22 @@ void CellView::paintCell(
     const bool wrap = f.textStyle == 2;
     if (!wrap && !text.contains(QLatin1Char('\n'))) {
         // One line: laid out once, placed by its size, clipped only when it does not fit.
-        auto it = m_texts.find(qMakePair(fontKey, text));
-        if (it == m_texts.end()) {
-            if (m_texts.size() > 20000)
-                m_texts.clear();
-            QStaticText laid(text);
-            laid.setTextFormat(Qt::PlainText);
-            laid.setPerformanceHint(QStaticText::AggressiveCaching);
-            // The painter's own copy of the font: any other copy lays the text out again on
-            // its first draw.
-            laid.prepare(p.transform(), p.font());
-            it = m_texts.insert(qMakePair(fontKey, text), laid);
-        }
-        const int width = int(it->size().width() + 0.5);
+        const QStaticText &laid = laidOutText(fontKey, text, p);
+        const int width = int(laid.size().width() + 0.5);
         const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
         const int y = vert == 8 ? box.top()
             : vert == 16        ? box.bottom() + 1 - font.height
                                 : box.top() + (box.height() - font.height) / 2;
         const bool fits = width <= box.width() && font.height <= rect.height();
         if (!fits && clipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
-            clipped->append({rect.left(), rect.right(), QPoint(x, y), *it, p.font()});
+            clipped->append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
             return;
         }
         if (!fits) {
             p.save();
             p.setClipRect(rect, Qt::IntersectClip);
         }
-        p.drawStaticText(x, y, *it);
+        p.drawStaticText(x, y, laid);
         if (!fits)
             p.restore();
         return;
@@ -919,7 +948,14 @@ void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
     }
     for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
         const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
-        p.setPen(borderPen(style, color >= 0 && color < palette.size() ? fromBgr(palette[color]) : QColor(Qt::black)));
+        const QColor c = color >= 0 && color < palette.size() ? fromBgr(palette[color]) : QColor(Qt::black);
+        if (style == 2) {
+            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper.
+            for (const QLine &l : it.value())
+                p.fillRect(QRect(l.p1(), l.p2() - (l.dx() != 0 ? QPoint(1, 0) : QPoint(0, 1))), c);
+            continue;
+        }
+        p.setPen(borderPen(style, c));
         p.drawLines(it.value());
     }
 }

@@ -153,6 +153,12 @@ private:
     };
     QHash<int, CachedPicture> m_pictures;
     QHash<quint64, CachedFont> m_fonts;
-    // Single-line texts laid out once: repainting and scrolling reuse them.
-    QHash<QPair<quint64, QString>, QStaticText> m_texts;
+    // Single-line texts laid out once per font: repainting and scrolling reuse them.
+    using TextKey = QPair<quint64, QString>;
+    static constexpr int TextsPerGeneration = 12000;
+    static constexpr int OldTextsDroppedPerPaint = 2048;
+    const QStaticText &laidOutText(quint64 fontKey, const QString &text, const QPainter &p);
+    void dropOldTexts(int count);
+    QHash<TextKey, QStaticText> m_texts, m_oldTexts;
+    QHash<TextKey, QStaticText>::iterator m_oldNext; // the next old text to drop, while any are left
 };
