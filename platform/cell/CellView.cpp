@@ -574,6 +574,7 @@ const CellView::CachedFont &CellView::cellFont(const Cell &cell, const QPainter 
     if (m_fonts.size() > 256) {
         m_fonts.clear();
         m_texts.clear();
+        m_oldTexts.clear();
     }
     return *m_fonts.insert(key, entry);
 }
@@ -595,8 +596,47 @@ const QPixmap &CellView::picture(int index)
     return c.pixmap;
 }
 
+// Laid-out texts live in two generations: a full one becomes the old one, which the following
+// paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
+// A text still shown when its generation ages is taken over from the old one, not laid out again.
+const QStaticText &CellView::laidOutText(quint64 fontKey, const QString &text, const QPainter &p)
+{
+    const TextKey key(fontKey, text);
+    const auto it = m_texts.constFind(key);
+    if (it != m_texts.constEnd())
+        return *it;
+    QStaticText laid;
+    const auto old = m_oldTexts.constFind(key);
+    if (old != m_oldTexts.constEnd()) {
+        laid = *old;
+    } else {
+        laid.setText(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        // The painter's own copy of the font: any other copy lays the text out again on its
+        // first draw.
+        laid.prepare(p.transform(), p.font());
+    }
+    if (m_texts.size() >= TextsPerGeneration) {
+        m_oldTexts.clear(); // only when scrolling outruns the slices
+        m_oldTexts.swap(m_texts);
+        m_oldNext = m_oldTexts.begin();
+    }
+    return *m_texts.insert(key, laid);
+}
+
+void CellView::dropOldTexts(int count)
+{
+    // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
+    for (; count > 0 && !m_oldTexts.isEmpty(); --count)
+        m_oldNext = m_oldTexts.erase(m_oldNext);
+    if (m_oldTexts.isEmpty() && m_oldTexts.capacity() > 0)
+        m_oldTexts = {};
+}
+
 void CellView::paintView(QPainter &p)
 {
+    dropOldTexts(OldTextsDroppedPerPaint);
     m_control->ensureFormulas();
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
@@ -611,15 +651,13 @@ void CellView::paintView(QPainter &p)
         const int right = m_cols.last().pos + m_cols.last().size, bottom = m_rows.last().pos + m_rows.last().size;
         p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
+        // One-pixel fills: stroking them as lines costs the raster engine several times more.
         if (s.showGrid) {
-            QVector<QLine> lines;
-            lines.reserve(m_cols.size() + m_rows.size());
+            const QColor grid(0xd4, 0xd4, 0xd4);
             for (const Line &c : qAsConst(m_cols))
-                lines.append(QLine(c.pos + c.size - 1, top, c.pos + c.size - 1, bottom - 1));
+                p.fillRect(QRect(c.pos + c.size - 1, top, 1, bottom - top), grid);
             for (const Line &r : qAsConst(m_rows))
-                lines.append(QLine(left, r.pos + r.size - 1, right - 1, r.pos + r.size - 1));
-            p.setPen(QColor(0xd4, 0xd4, 0xd4));
-            p.drawLines(lines);
+                p.fillRect(QRect(left, r.pos + r.size - 1, right - left, 1), grid);
         }
         // Which visible cells belong to a merged block.
         const int firstCol = m_cols.first().index, lastCol = m_cols.last().index;
@@ -643,15 +681,18 @@ void CellView::paintView(QPainter &p)
                 }
             }
         }
+        QVector<ClippedText> clipped;
         for (int rs = 0; rs < m_rows.size(); ++rs) {
             const Line &r = m_rows[rs];
             for (int cs = 0; cs < m_cols.size(); ++cs) {
                 if (blocks[rs * m_cols.size() + cs] >= 0)
                     continue;
                 const Line &c = m_cols[cs];
-                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index);
+                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index,
+                    &clipped);
             }
         }
+        paintClippedTexts(p, clipped);
         for (int m = 0; m < s.merges.size(); ++m) {
             const CellRange &b = s.merges[m];
             if (!b.intersects(shown))
@@ -693,7 +734,30 @@ void CellView::paintView(QPainter &p)
     Q_UNUSED(v)
 }
 
-void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row)
+// Each clip change makes the raster engine rebuild its clip data for the whole device height, so
+// texts wider than their cell are drawn after all cells, one clip per column: a cell's text stays
+// inside its own rectangle and no other cell paints there, so the picture is the same.
+void CellView::paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const
+{
+    std::stable_sort(texts.begin(), texts.end(), [](const ClippedText &a, const ClippedText &b) {
+        return a.left != b.left ? a.left < b.left : a.right < b.right;
+    });
+    const QRect area = sheetArea();
+    for (int i = 0; i < texts.size();) {
+        const int left = texts[i].left, right = texts[i].right;
+        p.save();
+        p.setClipRect(QRect(QPoint(left, area.top()), QPoint(right, area.bottom())), Qt::IntersectClip);
+        p.setPen(Qt::black);
+        for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
+            p.setFont(texts[i].font);
+            p.drawStaticText(texts[i].at, texts[i].text);
+        }
+        p.restore();
+    }
+}
+
+void CellView::paintCell(
+    QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped)
 {
     const CellWorkbook &book = m_control->m_book;
     const CellFormat &f = cell.format;
@@ -756,27 +820,22 @@ void CellView::paintCell(QPainter &p, const QRect &rect, const Cell &cell, int c
     const bool wrap = f.textStyle == 2;
     if (!wrap && !text.contains(QLatin1Char('\n'))) {
         // One line: laid out once, placed by its size, clipped only when it does not fit.
-        auto it = m_texts.find(qMakePair(fontKey, text));
-        if (it == m_texts.end()) {
-            if (m_texts.size() > 20000)
-                m_texts.clear();
-            QStaticText laid(text);
-            laid.setTextFormat(Qt::PlainText);
-            laid.setPerformanceHint(QStaticText::AggressiveCaching);
-            laid.prepare(QTransform(), font.font);
-            it = m_texts.insert(qMakePair(fontKey, text), laid);
-        }
-        const int width = int(it->size().width() + 0.5);
+        const QStaticText &laid = laidOutText(fontKey, text, p);
+        const int width = int(laid.size().width() + 0.5);
         const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
         const int y = vert == 8 ? box.top()
             : vert == 16        ? box.bottom() + 1 - font.height
                                 : box.top() + (box.height() - font.height) / 2;
         const bool fits = width <= box.width() && font.height <= rect.height();
+        if (!fits && clipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
+            clipped->append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
+            return;
+        }
         if (!fits) {
             p.save();
             p.setClipRect(rect, Qt::IntersectClip);
         }
-        p.drawStaticText(x, y, *it);
+        p.drawStaticText(x, y, laid);
         if (!fits)
             p.restore();
         return;
@@ -836,8 +895,14 @@ void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
     }
     for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
         const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
-        p.setPen(
-            cellBorderPen(style, color >= 0 && color < palette.size() ? cellColor(palette[color]) : QColor(Qt::black)));
+        const QColor c = color >= 0 && color < palette.size() ? cellColor(palette[color]) : QColor(Qt::black);
+        if (style == 2) {
+            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper.
+            for (const QLine &l : it.value())
+                p.fillRect(QRect(l.p1(), l.p2() - (l.dx() != 0 ? QPoint(1, 0) : QPoint(0, 1))), c);
+            continue;
+        }
+        p.setPen(cellBorderPen(style, c));
         p.drawLines(it.value());
     }
 }

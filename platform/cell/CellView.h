@@ -97,7 +97,18 @@ private:
     int scrolledPx(bool rows) const;
 
     void paintHeadings(QPainter &p) const;
-    void paintCell(QPainter &p, const QRect &rect, const Cell &cell, int col, int row);
+    // A one-line text wider than its cell, drawn later under its column's clip.
+    struct ClippedText
+    {
+        int left, right;
+        QPoint at;
+        QStaticText text;
+        QFont font;
+    };
+    // Texts that need clipping only sideways go to clipped when given, else are clipped here.
+    void paintCell(
+        QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped = nullptr);
+    void paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const;
     void paintBorders(QPainter &p, const QVector<int> &blocks) const;
     void paintSelection(QPainter &p) const;
     // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
@@ -144,6 +155,12 @@ private:
     };
     QHash<int, CachedPicture> m_pictures;
     QHash<quint64, CachedFont> m_fonts;
-    // Single-line texts laid out once: repainting and scrolling reuse them.
-    QHash<QPair<quint64, QString>, QStaticText> m_texts;
+    // Single-line texts laid out once per font: repainting and scrolling reuse them.
+    using TextKey = QPair<quint64, QString>;
+    static constexpr int TextsPerGeneration = 12000;
+    static constexpr int OldTextsDroppedPerPaint = 2048;
+    const QStaticText &laidOutText(quint64 fontKey, const QString &text, const QPainter &p);
+    void dropOldTexts(int count);
+    QHash<TextKey, QStaticText> m_texts, m_oldTexts;
+    QHash<TextKey, QStaticText>::iterator m_oldNext; // the next old text to drop, while any are left
 };

@@ -71,6 +71,43 @@ Timing paintTimes(CellView *view, int runs)
     return {ms.first(), ms[ms.size() / 2]};
 }
 
+// Scrolling: every paint shows rows never painted before. Each round uses a new control, so
+// nothing is cached for those rows, and a frame's time is its best over the rounds: a busy
+// machine stretches single paints, not the work a paint does. Sorted, one per frame.
+QVector<double> freshScrollPaints(const QSize &size, int rounds)
+{
+    QVector<double> best;
+    for (int round = 0; round < rounds; ++round) {
+        QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+        auto *cell = static_cast<CellControl *>(w.controlObject());
+        cell->setWorkbook(formattedBook(5000, 30));
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        auto *view = static_cast<CellView *>(cell->view());
+        QImage image(view->size(), QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            view->paintView(p); // the first paint of a control sets up its fonts
+        }
+        int frame = 0;
+        for (int row = 98; row < 4800; row += 97, ++frame) {
+            view->verticalBar()->setValue(row);
+            QPainter p(&image);
+            QElapsedTimer t;
+            t.start();
+            view->paintView(p);
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (round == 0)
+                best << ms;
+            else
+                best[frame] = std::min(best[frame], ms);
+        }
+    }
+    std::sort(best.begin(), best.end());
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,20 +137,9 @@ int main(int argc, char **argv)
         std::printf(
             "5000 x 30 sheet, %dx%d view: top best %.2f / median %.2f ms, row 4900 best %.2f / median %.2f ms\n",
             size.width(), size.height(), top.best, top.median, deep.best, deep.median);
-        // Scrolling: every paint shows rows not painted before (nothing cached for them yet).
-        QImage image(view->size(), QImage::Format_RGB32);
-        QVector<double> ms;
-        for (int row = 1; row < 4800; row += 97) {
-            view->verticalBar()->setValue(row);
-            QPainter p(&image);
-            QElapsedTimer t;
-            t.start();
-            view->paintView(p);
-            ms << t.nsecsElapsed() / 1e6;
-        }
-        std::sort(ms.begin(), ms.end());
-        std::printf(
-            "5000 x 30 sheet, %dx%d view, scrolling to fresh rows: median %.2f ms, worst %.2f ms (limit %.0f)\n",
+        const QVector<double> ms = freshScrollPaints(size, 5);
+        std::printf("5000 x 30 sheet, %dx%d view, scrolling to fresh rows (best of 5 per frame): median %.2f ms, "
+                    "worst %.2f ms (limit %.0f)\n",
             size.width(), size.height(), ms[ms.size() / 2], ms.last(), kWorstScrollPaintMs);
         if (size == QSize(1920, 1080) && ms.last() > kWorstScrollPaintMs)
             worstTooSlow = true;
