@@ -559,8 +559,8 @@ void tst_CllWidget::fitting()
     CellWorkbook book = workbook(4, 4, 2);
     QString rules;
     QList<QStringList> parsed;
-    for (const QString &spec : cells.split(QLatin1Char(';'))) {
-        const QStringList f = spec.split(QLatin1Char(','));
+    for (const QString &cellText : cells.split(QLatin1Char(';'))) {
+        const QStringList f = cellText.split(QLatin1Char(','));
         parsed << f;
         const int c = f[0].toInt(), r = f[1].toInt(), s = f[2].toInt();
         Cell &cell = book.sheets[s].cell(c, r);
