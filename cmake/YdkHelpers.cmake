@@ -41,11 +41,12 @@ function(ydk_add_test name)
   endif()
 endfunction()
 
-# ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir-of-seeds, relative])
+# ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir-of-seeds, relative]
+#                [DICT token-dictionary, relative])
 # A libFuzzer target fuzz_<name>; only built in a YDK_FUZZ (clang) build, where CTest runs it
 # for a bounded number of iterations under the sanitizers.
 function(ydk_add_fuzzer name)
-  cmake_parse_arguments(F "" "RUNS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS;CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT YDK_FUZZ)
     return()
   endif()
@@ -58,6 +59,9 @@ function(ydk_add_fuzzer name)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${F_LIBS})
   set(args -runs=${F_RUNS} -max_len=65536 -timeout=10 -rss_limit_mb=2048 -seed=1)
+  if(F_DICT)
+    list(APPEND args -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
+  endif()
   # New inputs go to a scratch folder in the build tree; the checked-in seeds are only read.
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_corpus)
   file(MAKE_DIRECTORY ${scratch})
