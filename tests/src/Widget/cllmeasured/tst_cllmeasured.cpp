@@ -99,7 +99,7 @@ QByteArray rowRecord(const QString &tolerance, int digits, int passRate, int cel
                       .arg(randoms));
 }
 
-// Five characters of 1 px per point each; the control adds a 4 px margin.
+// A character is 1 px wide per point of its size; the control adds a 4 px margin.
 class FakeMeasurer : public CellTextMeasurer
 {
 public:
