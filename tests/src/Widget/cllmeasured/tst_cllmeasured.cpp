@@ -2,6 +2,7 @@
 // over many seeded draws, failing values by pass rate with their marks, group fills, and the
 // fitting of the filled cells with a deterministic text measurer.
 #include "CellControl.h"
+#include "CellDocument.h"
 #include "CellTextMeasurer.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -309,8 +310,12 @@ void tst_CllMeasured::passRate()
         // The cell no item covers is never written.
         QCOMPARE(t.text(3, 3), QString());
     }
-    // One mark picture per fill with failing values; none otherwise.
+    // One mark picture per fill with failing values; none otherwise. The saved document keeps
+    // only the one the cells show.
     QCOMPARE(t.book().pictures.size(), failing > 0 ? 25 : 0);
+    CellWorkbook saved;
+    QVERIFY(CellDocument::load(CellDocument::save(t.book()), &saved));
+    QCOMPARE(saved.pictures.size(), failing > 0 ? 1 : 0);
 }
 
 void tst_CllMeasured::refillClearsMarks()
