@@ -293,6 +293,10 @@ void tst_CllMeasured::passRate()
             QCOMPARE(marked, !inside(v, interval));
             if (inside(v, interval))
                 continue;
+            // The picture this fill added, centred.
+            const Cell &mark = t.cell(c, 2);
+            QCOMPARE(mark.picture, t.book().pictures.size() - 1);
+            QCOMPARE(QList<int>({mark.pictureFit, mark.pictureHAlign, mark.pictureVAlign}), QList<int>({0, 2, 2}));
             ++outside;
             if (v > interval.high) {
                 ++above;
