@@ -2,7 +2,8 @@
 // from part 2 of the table file, applies it to the document once the spreadsheet control has read
 // it (init) and answers the control's events. The implementation is split by concern:
 // YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
-// YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load).
+// YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
+// YDKCllWidgetMeasured.cpp (random measured values), YDKCllWidgetMeasuredFit.cpp (their fitting).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
@@ -71,6 +73,40 @@ public:
     // without observation is absent; empty on any failure.
     static QMap<QString, QString> requestHourTmpInfo(const QString &date, const QString &location);
 
+    // ---- Random measured values (YDKCllWidgetMeasured.cpp, YDKCllWidgetMeasuredFit.cpp)
+    using MeasuredRecord = YDKCllConfig::MeasuredInfo;
+    using ToleranceItem = YDKCllConfig::MeasuredFormulaInfo;
+    // Drawn value (as read back from its text) -> the cell holding it; among equal values the
+    // cell filled later comes first.
+    using MeasuredValueMap = QMultiMap<float, YDKCllConfig::CellInfo>;
+    struct MeasuredInterval
+    {
+        float low = 0;
+        float high = 0;
+        bool lowInclusive = true;
+        bool highInclusive = true;
+    };
+
+    // Draws values within the tolerance for the record's random cells and turns the share its
+    // pass rate leaves into marked failing values, then fits the cells. (column, sheet) is the
+    // chosen selection cell of a record with selection cells (only items of that column are
+    // filled, the record's other random cells emptied); ignored for a record without them.
+    // An item whose tolerance does not evaluate, or leaves no value at its digits, is skipped
+    // with its cells unchanged. A bound that is no number throws RVNException.
+    void fillMeasuredItem(MeasuredRecord record, int column, int row, int sheet);
+    // Fits the record's random cells to their columns: fonts between 6 and 10 in half points,
+    // one size per row, columns widened where a text does not fit at 6, and sheets with such a
+    // row fitted to the page. A row whose random cells all hold pictures keeps its fonts.
+    void fitMeasuredItem(MeasuredRecord record);
+    // The tolerance of an item with the record's variables put in, as an interval; false when
+    // the text does not evaluate. Throws RVNException for a bound that is no number.
+    static bool measuredInterval(const MeasuredRecord &record, const ToleranceItem &item, MeasuredInterval &interval);
+    // One value within the interval at the digits (-1 tens, 0 whole, 1..3 decimals), as text;
+    // empty when no value at those digits lies within it.
+    QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
+    // Restarts the controller's generator, so a sequence of fills can be repeated.
+    void setRandomSeed(quint32 seed) { m_random.seed(seed); }
+
 public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
     // control finishes its event.
@@ -113,6 +149,27 @@ private:
     // Shows what a handler threw; the control's event then ends normally.
     void reportFailure(const QString &message) const;
 
+    // ---- Random measured values
+    // Both answer whether any item was filled.
+    bool fillMeasuredRows(const MeasuredRecord &record);
+    bool fillMeasuredColumn(const MeasuredRecord &record, int column, int row, int sheet);
+    void fillMeasuredRow(MeasuredValueMap &values, QList<int> &rowsDone, const MeasuredRecord &record,
+        const ToleranceItem &item, const MeasuredInterval &interval);
+    void fillMeasuredCell(MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell, const ToleranceItem &item,
+        const MeasuredInterval &interval);
+    bool hasAdmissibleValue(const ToleranceItem &item, const MeasuredInterval &interval) const;
+    void applyPassRate(const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item);
+    // Mirrors a drawn value about the bound the sequence number picks; always outside the interval.
+    QString failingValue(
+        const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item, int sequence);
+    QString randomDecimal(int decimals, float low, float high, bool lowInclusive, bool highInclusive);
+    QString randomInteger(int decimals, float low, float high, bool lowInclusive, bool highInclusive);
+    // A whole number 0 to 32767.
+    int randomDraw();
+    struct MeasuredFitMaps;
+    void collectMeasuredCells(const MeasuredRecord &record, MeasuredFitMaps &maps);
+    void fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitMaps &maps);
+
     YDKProject *m_project;
     QString m_tableId;
     QAxWidget *m_control;
@@ -124,4 +181,5 @@ private:
     QString m_projectCity;
     QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;
     QMap<QString, YDKCllConfig::CellInfo> m_serialCells;
+    QRandomGenerator m_random {QRandomGenerator::global()->generate()};
 };

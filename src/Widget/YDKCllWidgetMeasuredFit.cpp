@@ -1,0 +1,149 @@
+// Fitting the random cells of a measured item after a fill: each cell's font to its column (in
+// half points, lowered to no less than 6, raised to no more than 10), one size per row, columns
+// widened where a text does not fit at 6, and such sheets fitted to the printable width.
+#include "YDKCllWidget.h"
+#include "YDKSpreadsheetFit.h"
+
+#include "QAxWidget.h"
+
+#include <tuple>
+
+namespace {
+
+constexpr double kFontFloor = 6;
+constexpr double kFontCeiling = 10;
+constexpr double kFontStep = 0.5;
+
+using Cell = YDKCllConfig::CellInfo;
+using ColumnKey = QPair<int, int>; // column, sheet
+using RowKey = QPair<int, int>; // row, sheet
+using CellKey = std::tuple<int, int, int>;
+
+ColumnKey columnOf(const Cell &cell)
+{
+    return qMakePair(cell.column, cell.sheet);
+}
+
+RowKey rowOf(const Cell &cell)
+{
+    return qMakePair(cell.row, cell.sheet);
+}
+
+CellKey keyOf(const Cell &cell)
+{
+    return std::make_tuple(cell.column, cell.row, cell.sheet);
+}
+
+} // namespace
+
+// The working maps of one fitting run.
+struct YDKCllWidget::MeasuredFitMaps
+{
+    QMap<ColumnKey, QList<Cell>> columnCells;
+    QMap<CellKey, double> startSizes;
+    QMap<CellKey, QString> texts;
+    QMap<ColumnKey, int> columnNeeds;
+    QMap<RowKey, double> fittedSizes;
+};
+
+void YDKCllWidget::fitMeasuredItem(MeasuredRecord record)
+{
+    MeasuredFitMaps maps;
+    collectMeasuredCells(record, maps);
+    fitMeasuredColumns(record, maps);
+
+    for (const Cell &cell : qAsConst(record.randoms)) {
+        const auto need = maps.columnNeeds.find(columnOf(cell));
+        if (need != maps.columnNeeds.end()) {
+            m_control->dynamicCall("SetColWidth(int, int, int, int)", 1, *need, cell.column, cell.sheet);
+            maps.columnNeeds.erase(need);
+        }
+        // A row whose cells all hold pictures was not measured: its cells keep their fonts.
+        const auto size = maps.fittedSizes.constFind(rowOf(cell));
+        if (size != maps.fittedSizes.constEnd())
+            m_control->dynamicCall("SetCellFontSize(int, int, int, double)", cell.column, cell.row, cell.sheet, *size);
+    }
+
+    // Rows that ended at the floor widened their columns; the sheet's other columns make room.
+    QMap<int, QList<int>> floorColumns;
+    for (const Cell &cell : qAsConst(record.randoms)) {
+        const auto size = maps.fittedSizes.constFind(rowOf(cell));
+        if (size == maps.fittedSizes.constEnd() || *size != kFontFloor)
+            continue;
+        QList<int> &columns = floorColumns[cell.sheet];
+        if (!columns.contains(cell.column))
+            columns.append(cell.column);
+    }
+    for (auto it = floorColumns.cbegin(); it != floorColumns.cend(); ++it)
+        fitColumnsToPage(m_control, it.key(), it.value());
+}
+
+void YDKCllWidget::collectMeasuredCells(const MeasuredRecord &record, MeasuredFitMaps &maps)
+{
+    const int defaultSize = m_control->dynamicCall("GetDefaultFontSize()").toInt();
+    for (const Cell &cell : record.randoms) {
+        maps.columnCells[columnOf(cell)].append(cell);
+        double size
+            = m_control->dynamicCall("GetCellFontSize(int, int, int)", cell.column, cell.row, cell.sheet).toDouble();
+        if (size == 0)
+            size = defaultSize;
+        maps.startSizes.insert(keyOf(cell), size);
+        maps.texts.insert(keyOf(cell),
+            m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
+    }
+}
+
+void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitMaps &maps)
+{
+    QAxWidget *x = m_control;
+    auto setSize = [x](const Cell &cell, double size) {
+        x->dynamicCall("SetCellFontSize(int, int, int, double)", cell.column, cell.row, cell.sheet, size);
+    };
+    auto bestWidth = [x](const Cell &cell) { return x->dynamicCall("GetColBestWidth(int)", cell.column).toInt(); };
+    auto setText = [x](const Cell &cell, const QString &text) {
+        x->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
+    };
+
+    for (const Cell &cell : record.randoms) {
+        // A failed query reads as 0, a picture: such a cell is not measured either.
+        if (x->dynamicCall("GetCellImageIndex(int, int, int)", cell.column, cell.row, cell.sheet).toInt() >= 0)
+            continue;
+        double size = maps.startSizes.value(keyOf(cell), 0);
+        const QList<Cell> column = maps.columnCells.value(columnOf(cell));
+        // The column's other random cells are blanked so the best width is this cell's.
+        for (const Cell &other : column) {
+            if (other.row != cell.row)
+                setText(other, QString());
+        }
+        // Reading the width names the sheet that the best width then measures.
+        const int width = x->dynamicCall("GetColWidth(int, int, int)", 1, cell.column, cell.sheet).toInt();
+        int best = bestWidth(cell);
+        while (width < best && size > kFontFloor) {
+            size -= kFontStep;
+            setSize(cell, size);
+            best = bestWidth(cell);
+        }
+        if (width >= best) {
+            while (size < kFontCeiling) {
+                size += kFontStep;
+                setSize(cell, size);
+                best = bestWidth(cell);
+                if (width < best) {
+                    size -= kFontStep;
+                    setSize(cell, size);
+                    best = bestWidth(cell);
+                    break;
+                }
+            }
+        }
+        const int need = width >= best ? width : best;
+        const auto stored = maps.columnNeeds.constFind(columnOf(cell));
+        if (stored == maps.columnNeeds.constEnd() || *stored < need)
+            maps.columnNeeds.insert(columnOf(cell), need);
+        const auto fitted = maps.fittedSizes.constFind(rowOf(cell));
+        if (fitted == maps.fittedSizes.constEnd() || *fitted > size)
+            maps.fittedSizes.insert(rowOf(cell), size);
+        for (const Cell &other : column)
+            setText(other, maps.texts.value(keyOf(other)));
+    }
+}

@@ -1,0 +1,3 @@
+#include "YDKWidgetLog.h"
+
+Q_LOGGING_CATEGORY(lcWidget, "ydk.widget")
