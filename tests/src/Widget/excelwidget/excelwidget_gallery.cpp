@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     for (const QString &id : kNames.keys())
         QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/") + id + QStringLiteral(".ydk"),
             project.editPath() + id + QStringLiteral(".ydk"));
-    const auto path = [&](const QString &id) { return project.editPath() + id + QStringLiteral(".ydk"); };
+    const auto path = [&](const QString &id) -> QString { return project.editPath() + id + QStringLiteral(".ydk"); };
 
     GalleryPage page;
     auto *layout = new QHBoxLayout(&page);
