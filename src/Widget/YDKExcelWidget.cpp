@@ -191,6 +191,21 @@ void YDKExcelWidget::onCurrentTabChanged(int index)
         emit curTabIndexChanged(index);
 }
 
+YDKExcelTabInfo YDKExcelWidget::builtTabInfo(
+    const QString &path, const QString &tableId, QAxWidget *ocx, YDKCllWidget *cllWidget) const
+{
+    YDKExcelTabInfo info;
+    info.filePath = path;
+    info.filePath2 = path;
+    info.tableName = tableId;
+    info.ocx = ocx;
+    info.cllWidget = cllWidget;
+    info.attachmentLayout = m_attachmentLayout;
+    info.attachmentWidget = m_attachmentWidget;
+    info.splitter = m_splitter;
+    return info;
+}
+
 YDKCllWidget *YDKExcelWidget::createCllWidget(
     const QString &tableId, QAxWidget *ocx, const QByteArray &configBytes, const QString &name)
 {

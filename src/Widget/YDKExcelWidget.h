@@ -134,6 +134,9 @@ signals:
 private:
     YDKCllWidget *createCllWidget(
         const QString &tableId, QAxWidget *ocx, const QByteArray &configBytes, const QString &name);
+    // A record of the table just built into a tab, with the rows the builder made; flags clear.
+    YDKExcelTabInfo builtTabInfo(
+        const QString &path, const QString &tableId, QAxWidget *ocx, YDKCllWidget *cllWidget) const;
     // Creates the spreadsheet control in ocx and connects its events to the container.
     void setUpControl(QAxWidget *ocx);
     // ReadFromBuffer; a refused document deletes the control and throws.

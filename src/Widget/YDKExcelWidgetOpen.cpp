@@ -61,16 +61,9 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     }
 
     m_currentTableName = tableId;
-    YDKExcelTabInfo info;
-    info.relationTables = buildTabRows(page, tableId, ocx, relations);
-    info.filePath = path;
-    info.filePath2 = path;
-    info.tableName = tableId;
-    info.ocx = ocx;
-    info.cllWidget = cllWidget;
-    info.attachmentLayout = m_attachmentLayout;
-    info.attachmentWidget = m_attachmentWidget;
-    info.splitter = m_splitter;
+    const QStringList relationTables = buildTabRows(page, tableId, ocx, relations);
+    YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
+    info.relationTables = relationTables;
     info.constructionLog = constructionLog;
     info.isTemplate = isTemplate;
     info.importedFile = importedFile;

@@ -150,15 +150,7 @@ void YDKExcelWidget::relationButtonClick(int position)
     QStringList relations = old.relationTables;
     rebuildTabRows(ocx, tableId, &relations, position);
 
-    YDKExcelTabInfo info;
-    info.filePath = path;
-    info.filePath2 = path;
-    info.tableName = tableId;
-    info.ocx = ocx;
-    info.cllWidget = cllWidget;
-    info.attachmentLayout = m_attachmentLayout;
-    info.attachmentWidget = m_attachmentWidget;
-    info.splitter = m_splitter;
+    YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
     info.relationTables = relations;
     m_tabInfos[index] = info;
     // The old control went with the page's old content; its controller goes with it.
