@@ -22,6 +22,7 @@ const char *const CellControl::ClassId = "01E85C96-0576-423C-AA35-4DE078412088";
 namespace {
 
 constexpr int UndoDepth = 50;
+bool logNewControls = false;
 
 struct Resolved
 {
@@ -42,7 +43,13 @@ CellControl::CellControl(QAxWidget *host)
     : m_host(host)
     , m_context(new QObject)
 {
+    m_logCalls = logNewControls;
     resetViews();
+}
+
+void CellControl::setCallLogForNewControls(bool on)
+{
+    logNewControls = on;
 }
 
 CellControl::~CellControl()

@@ -60,6 +60,8 @@ public:
         QVariantList before; // events: the arguments as raised
     };
     void setCallLogEnabled(bool on) { m_logCalls = on; }
+    // Controls created from now on start with their call log on (callers that make their own).
+    static void setCallLogForNewControls(bool on);
     const QVector<CallRecord> &callLog() const { return m_callLog; }
     // Signatures that reached no operation; logged whether or not the call log is on.
     const QStringList &unknownSignatures() const { return m_unknown; }

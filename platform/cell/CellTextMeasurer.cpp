@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -15,16 +17,65 @@ public:
     {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return fallbackAdvance(points, text);
-        return int(std::ceil(QFontMetricsF(font(family, points, bold, italic), device()).horizontalAdvance(text)));
+        // Loading a table measures the same texts in the same fonts over and over (best sizes
+        // of every row); shaping is what costs, so advances are kept per font and text.
+        Metrics &m = metrics(family, points, bold, italic);
+        const auto hit = m.advances.constFind(text);
+        if (hit != m.advances.constEnd())
+            return *hit;
+        if (m.advances.size() >= MaxAdvancesPerFont)
+            m.advances.clear();
+        const int width = int(std::ceil(m.metrics.horizontalAdvance(text)));
+        m.advances.insert(text, width);
+        return width;
     }
     int lineHeight(const QString &family, double points, bool bold, bool italic) override
     {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return int(std::ceil(points * 96.0 / 72.0 * 1.2));
-        return int(std::ceil(QFontMetricsF(font(family, points, bold, italic), device()).height()));
+        return metrics(family, points, bold, italic).height;
     }
 
 private:
+    static constexpr int MaxAdvancesPerFont = 4096;
+    static constexpr int MaxFonts = 64;
+    struct Metrics
+    {
+        QFontMetricsF metrics;
+        int height;
+        QHash<QString, int> advances;
+    };
+    // GUI thread only, as every control is.
+    Metrics &metrics(const QString &family, double points, bool bold, bool italic)
+    {
+        // Runs of cells share their font: the last one answers without building a key.
+        if (m_last && points == m_lastPoints && bold == m_lastBold && italic == m_lastItalic && family == m_lastFamily)
+            return *m_last;
+        const QString key = family + QLatin1Char('\x1f') + QString::number(points, 'g', 6)
+            + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            if (m_fonts.size() >= MaxFonts) {
+                m_fonts.clear();
+                m_last = nullptr;
+            }
+            const QFontMetricsF fm(font(family, points, bold, italic), device());
+            it = m_fonts.insert(key, std::make_shared<Metrics>(Metrics {fm, int(std::ceil(fm.height())), {}}));
+        }
+        m_last = it->get();
+        m_lastFamily = family;
+        m_lastPoints = points;
+        m_lastBold = bold;
+        m_lastItalic = italic;
+        return *m_last;
+    }
+    QHash<QString, std::shared_ptr<Metrics>> m_fonts;
+    Metrics *m_last = nullptr;
+    QString m_lastFamily;
+    double m_lastPoints = 0;
+    bool m_lastBold = false;
+    bool m_lastItalic = false;
+
     static QFont font(const QString &family, double points, bool bold, bool italic)
     {
         QFont f(family);

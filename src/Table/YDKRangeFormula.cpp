@@ -24,7 +24,8 @@ QString numberText(float value)
 std::optional<QString> evaluate(const QString &postfix)
 {
     QString text = postfix;
-    text.remove(QRegularExpression(QStringLiteral("\\s*$")));
+    static const QRegularExpression trailingSpace(QStringLiteral("\\s*$"));
+    text.remove(trailingSpace);
     const QStringList tokens = text.split(QLatin1Char(' '));
     QStringList stack;
     for (const QString &token : tokens) {
@@ -60,9 +61,8 @@ std::optional<QString> compute(const QString &infix)
 }
 
 // min/max: replaces each call by the chosen argument until none is left.
-bool reduceCalls(QString &text, const QString &pattern, bool takeSmaller)
+bool reduceCalls(QString &text, const QRegularExpression &re, bool takeSmaller)
 {
-    const QRegularExpression re(pattern);
     for (int guard = text.size(); guard >= 0; --guard) {
         const QRegularExpressionMatch m = re.match(text);
         if (!m.hasMatch())
@@ -84,17 +84,26 @@ bool reduceCalls(QString &text, const QString &pattern, bool takeSmaller)
 
 QString evaluateRangeFormula(QString text)
 {
+    // Compiled once: configurations evaluate a formula per measured cell while they load.
+    static const QRegularExpression minCall(QStringLiteral("(min)"));
+    static const QRegularExpression maxCall(QStringLiteral("(max)"));
+    static const QRegularExpression foreign(QStringLiteral("[^,.\\+\\-*/0-9\\(\\)\\[\\]]"));
+    static const QRegularExpression commaPlus(QStringLiteral("(,\\+)"));
+    static const QRegularExpression parenPlus(QStringLiteral("(\\(\\+)"));
+    static const QRegularExpression group(QStringLiteral("(\\()[^,\\(\\)]*(\\))"));
+    static const QRegularExpression minPair(QStringLiteral("(min\\()[^\\(,]*(,)[^\\),]*(\\))"));
+    static const QRegularExpression maxPair(QStringLiteral("(max\\()[^\\(,]*(,)[^\\),]*(\\))"));
+    static const QRegularExpression invalidEnd(QStringLiteral("\\(|\\)|[a-zA-Z]"));
     QString check = text;
-    check.remove(QRegularExpression(QStringLiteral("(min)")));
-    check.remove(QRegularExpression(QStringLiteral("(max)")));
-    if (check.isEmpty() || check.contains(QRegularExpression(QStringLiteral("[^,.\\+\\-*/0-9\\(\\)\\[\\]]"))))
+    check.remove(minCall);
+    check.remove(maxCall);
+    if (check.isEmpty() || check.contains(foreign))
         return QString();
 
-    text.replace(QRegularExpression(QStringLiteral("(,\\+)")), QStringLiteral(","));
-    text.replace(QRegularExpression(QStringLiteral("(\\(\\+)")), QStringLiteral("("));
+    text.replace(commaPlus, QStringLiteral(","));
+    text.replace(parenPlus, QStringLiteral("("));
 
     // Each replacement removes the group it matched, so the loop ends; the guard only bounds it.
-    const QRegularExpression group(QStringLiteral("(\\()[^,\\(\\)]*(\\))"));
     for (int guard = text.size(); guard >= 0; --guard) {
         const QRegularExpressionMatch m = group.match(text);
         if (!m.hasMatch())
@@ -106,8 +115,7 @@ QString evaluateRangeFormula(QString text)
         text.replace(whole, *value);
     }
 
-    if (!reduceCalls(text, QStringLiteral("(min\\()[^\\(,]*(,)[^\\),]*(\\))"), true)
-        || !reduceCalls(text, QStringLiteral("(max\\()[^\\(,]*(,)[^\\),]*(\\))"), false))
+    if (!reduceCalls(text, minPair, true) || !reduceCalls(text, maxPair, false))
         return QString();
 
     const QStringList pieces = text.split(QLatin1Char(','));
@@ -115,7 +123,6 @@ QString evaluateRangeFormula(QString text)
         return QString();
     const QString firstEnd = pieces.at(0).mid(1);
     const QString secondEnd = pieces.at(1).chopped(qMin(1, pieces.at(1).size()));
-    const QRegularExpression invalidEnd(QStringLiteral("\\(|\\)|[a-zA-Z]"));
     if (firstEnd.contains(invalidEnd) || secondEnd.contains(invalidEnd))
         return QString();
 

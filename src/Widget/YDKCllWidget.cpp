@@ -201,6 +201,8 @@ void YDKCllWidget::setCellDate(const QDate &) { }
 
 void YDKCllWidget::checkCellChanged(int, int) { }
 
+void YDKCllWidget::fillConstructLogWeather() { }
+
 QVariantMap YDKCllWidget::getWeatherData(const QString &location, const QString &startDate, const QString &endDate)
 {
     return YDKServerManager::instance()->getDailyWeather(location, startDate, endDate);

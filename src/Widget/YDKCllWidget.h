@@ -38,6 +38,11 @@ public:
 
     QSharedPointer<YDKCllConfig> getCllConfig() const { return m_cllConfig; }
 
+    // --- What the tab container calls ---
+    QString tableId() const { return m_tableId; }
+    // Writes a construction log's date, weekday and weather; runs after init for logs.
+    virtual void fillConstructLogWeather();
+
     // Applies the configuration to the document the control has read and connects the control's
     // events; returns 1. Called once per load.
     int init();

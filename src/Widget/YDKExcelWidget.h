@@ -1,0 +1,166 @@
+// The table area of a project page: every open table in a tab of its own (one spreadsheet
+// control and one document controller each), the start page while none is open. The owning
+// page opens, selects and closes tables through it; the editing ribbon reaches the current
+// tab's control, controller and record through the accessors. The implementation is split by
+// concern: YDKExcelWidget.cpp (tabs, accessors, start page), YDKExcelWidgetOpen.cpp (opening a
+// table and the control's events), YDKExcelWidgetRelations.cpp (the tab page's rows and the
+// relation switch), YDKExcelWidgetStyle.cpp (tab style and caption shortening).
+#pragma once
+
+#include "YDKExcelTabInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class YDKExcelWidgetOwner;
+class YDKProject;
+class YDKStartupWidget;
+class YDKTabWidget;
+
+class YDKExcelWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // workspacePage: the owning page (not owned); when it implements YDKExcelWidgetOwner the
+    // relation row takes its names from it. A new container shows the start page.
+    YDKExcelWidget(YDKProject *project, QWidget *workspacePage);
+    ~YDKExcelWidget() override;
+
+    // Tables loaded from now on are read-only when false.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    void hideStartupWidget();
+    void hideTabBar();
+
+    // --- Tabs and the current tab ------------------------------------------------------------
+    // The records themselves, index-aligned with the tabs.
+    QList<YDKExcelTabInfo> &getTabInfoList() { return m_tabInfos; }
+    // -1 when there is no tab.
+    int getCurrentIndex() const;
+    void setCurrentIndex(int index);
+    QString getCurrentTabText() const;
+    // Null without a valid current tab; otherwise also makes the container's current table
+    // name, attachment row and splitter the current tab's.
+    QAxWidget *getCurrentOcx();
+    // Null / empty without a valid current tab.
+    QString getCurrentFilePath() const;
+    QString getCurrentFileName() const;
+    // A copy of the current record; a default record when no tab is current.
+    YDKExcelTabInfo getCurrentTabInfo() const;
+    // The first tab whose file path equals path ignoring case; -1 when none (an empty path too).
+    int findTab(const QString &path) const;
+    void setCurrentTabByPath(const QString &path);
+    void closeTabByPath(const QString &path);
+    // Sets the caption of the path's tab to title + "  " and returns 1; -1 when no tab has it.
+    int setTabTitle(const QString &path, const QString &title);
+    // Tabs when there are any, else the start page (publishing "ExcelWidget/recordEnable" false).
+    void updateTabsVisibility();
+    // Restyles the tab bar and shortens captions to the tab width; after every open and close.
+    void updateTabStyle();
+    void updateMultiTabStyle();
+
+    QString currentTableName() const { return m_currentTableName; }
+    YDKStartupWidget *startupWidget() const { return m_startupWidget; }
+    YDKTabWidget *tabWidget() const { return m_tabWidget; }
+
+    // --- Opening a table ---------------------------------------------------------------------
+    // Opens the table file in a new tab (not made current). 0 when the path is open already,
+    // -1 for an empty path or a missing file ("文件不存在" shown), 1 for an imported file,
+    // otherwise the control's load result. A document the control refuses throws YDKException
+    // "文件打开失败" and leaves no tab, record or object behind. A template opens read-only as
+    // tab 0 captioned "预", without the controller's initialisation.
+    int openTable(const QString &path, const QString &name, QStringList *relations = nullptr,
+        const QString &templateText = QString(), bool constructionLog = false, bool isTemplate = false,
+        bool importedFile = false);
+    // Creates the control in ocx, loads the document, applies the display settings and, for a
+    // table, the default margins and the controller's initialisation. Throws as openTable;
+    // the control is deleted then.
+    QVariant loadOcx(
+        QAxWidget *ocx, bool isTemplate, YDKCllWidget *cllWidget, const QByteArray &document, bool constructionLog);
+
+    // --- Tab page rows and related tables ----------------------------------------------------
+    // Lays out a new tab page: the relation row (two or more relations), the splitter with the
+    // control above the attachment row. Answers the relation list for the tab's record.
+    QStringList buildTabRows(QWidget *page, const QString &tableId, QAxWidget *ocx, QStringList *relations);
+    // Lays the current tab's page out anew for a relation switch, with button current marked.
+    void rebuildTabRows(QAxWidget *ocx, const QString &tableId, QStringList *relations, int current);
+    // The Edit-folder paths of the tab's related tables, in order; the caller owns the list.
+    QStringList *getRelationTablePaths(int index) const;
+    void setRelationList(QStringList *list);
+    QStringList relationList() const { return m_relationList; }
+
+    // --- Steps that later features fill in; here they do nothing -----------------------------
+    // Fills the attachment row of the table; the row stays hidden until it has buttons.
+    void loadAttachmentList(const QString &tableId);
+    void showImportedFile(const QString &path, const QString &name, const QString &templateText);
+    int saveTab(int index, bool quickSave);
+    void closeTab(int index, bool save, bool quickSave);
+    void uploadCurrentFile();
+
+    // Test seam: while set, the container makes its document controllers with the factory.
+    using CllWidgetFactory = std::function<YDKCllWidget *(YDKProject *project, const QString &tableId, QAxWidget *ocx,
+        const QByteArray &configBytes, const QString &name, QObject *parent)>;
+    static void setCllWidgetFactory(const CllWidgetFactory &factory);
+
+public slots:
+    void tabCloseRequested(int index);
+    // The control's events by name: a "ChangeCell…" marks the current tab modified.
+    void recSlot(const QString &name, int argc, void *argv);
+    // No table accepts a typed formula.
+    void allowInputFormula(int column, int row, int &allow);
+    // A double click on a formula cell opens it for editing.
+    void mouseDClick(int column, int row);
+    void relationButtonClick(int position);
+    void templateTableDClicked();
+    void onCurrentTabChanged(int index);
+
+signals:
+    void hasCllOpened();
+    void noCllOpened();
+    void openCllWidget(QAxWidget *ocx);
+    void saveFile(const QString &path);
+    void saveAllFile();
+    void closeFile(const QString &path);
+    void closeAllFile();
+    void removeAtt();
+    void curTabIndexChanged(int index);
+    void templateDClicked(const QString &templateId);
+
+private:
+    YDKCllWidget *createCllWidget(
+        const QString &tableId, QAxWidget *ocx, const QByteArray &configBytes, const QString &name);
+    // A record of the table just built into a tab, with the rows the builder made; flags clear.
+    YDKExcelTabInfo builtTabInfo(
+        const QString &path, const QString &tableId, QAxWidget *ocx, YDKCllWidget *cllWidget) const;
+    // Creates the spreadsheet control in ocx and connects its events to the container.
+    void setUpControl(QAxWidget *ocx);
+    // ReadFromBuffer; a refused document deletes the control and throws.
+    QVariant readDocument(QAxWidget *ocx, const QByteArray &document);
+    void applyDefaultMargins(QAxWidget *ocx);
+    // The page's vertical layout, not yet set on a page: the relation row when there are two or
+    // more relations (isCurrent marks the shown table's button), the splitter with the control
+    // above the attachment row. Makes the splitter and attachment row the container's.
+    QVBoxLayout *buildPageLayout(QAxWidget *ocx, const QString &tableId, const QStringList &relations,
+        const std::function<bool(int position)> &isCurrent);
+    YDKExcelWidgetOwner *owner() const;
+    QString relationPath(const QString &tableId) const;
+
+    QList<YDKExcelTabInfo> m_tabInfos;
+    YDKTabWidget *m_tabWidget;
+    YDKStartupWidget *m_startupWidget;
+    QHBoxLayout *m_mainLayout;
+    YDKProject *m_project;
+    QWidget *m_workspacePage;
+    QWidget *m_attachmentWidget = nullptr;
+    QString m_currentTableName;
+    QHBoxLayout *m_attachmentLayout = nullptr;
+    RVNNetScapeSplitterEx *m_splitter = nullptr;
+    QWidget *m_placeholderWidget;
+    QStringList m_relationList;
+    bool m_editable = true;
+};
