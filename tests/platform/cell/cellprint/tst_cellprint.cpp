@@ -103,6 +103,7 @@ private slots:
     void placement();
     void renderedPage_data();
     void renderedPage();
+    void borderBeforeHiddenLastColumn();
     void exportWritesEverySheet();
     void exportRefusesUnwritablePaths_data();
     void exportRefusesUnwritablePaths();
@@ -427,6 +428,26 @@ void tst_CellPrint::renderedPage()
         }
         QVERIFY(darkest < 60);
     }
+}
+
+// The right edge of the last shown column is the left edge of the hidden column after it, as on
+// screen: it prints where the page's cells end.
+void tst_CellPrint::borderBeforeHiddenLastColumn()
+{
+    CellWorkbook book = grid(1, 3, 410, 300);
+    CellSheet &s = book.sheets[0];
+    s.colHidden[3] = true;
+    s.setEdge(CellSheet::Vertical, 3, 1, {4, -1});
+    const CellPaginator pages(book, 0);
+    QCOMPARE(pages.pageCount(), 1);
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
+    p.end();
+    const double px = 794.0 / 2100;
+    const QPoint edge(int((230 + 820) * px + 0.5), int((250 + 150) * px + 0.5));
+    QVERIFY(ink(image, QRect(edge - QPoint(3, 10), QSize(7, 20)), true) >= 20);
 }
 
 void tst_CellPrint::exportWritesEverySheet()
