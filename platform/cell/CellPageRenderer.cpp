@@ -88,8 +88,14 @@ void CellPageRenderer::paint(QPainter &p, int page, const QDateTime &now)
     m_painter.paintCells(p, s, grid, [this, page](const CellRange &b) {
         return QRectF(QPointF(colX(page, b.c1), rowY(page, b.r1)), QPointF(colX(page, b.c2 + 1), rowY(page, b.r2 + 1)));
     });
-    if (m_lines)
+    if (m_lines) {
+        // Pens are centred on their lines, the widest three pixels: the page's outer edges keep
+        // their full width.
+        const double half = 1.5 * m_painter.sheetPixel();
+        p.setClipRect(cells.adjusted(-half, -half, half, half));
         m_painter.paintBorders(p, s, grid);
+        p.setClipRect(cells);
+    }
     // Floating images lie on top, placed like on screen from their anchor.
     for (const CellFloatImage &f : s.floats) {
         const QImage &image = m_painter.picture(f.picture);
