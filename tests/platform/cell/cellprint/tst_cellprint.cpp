@@ -83,6 +83,17 @@ int ink(const QImage &image, const QRect &r, bool darkOnly = false)
     return n;
 }
 
+// The first page of the book's first sheet on a white image of the given size.
+QImage firstPage(const CellWorkbook &book, const QSize &size)
+{
+    const CellPaginator pages(book, 0);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
+    return image;
+}
+
 } // namespace
 
 class tst_CellPrint : public QObject
@@ -439,13 +450,8 @@ void tst_CellPrint::borderBeforeHiddenLastColumn()
     CellSheet &s = book.sheets[0];
     s.colHidden[3] = true;
     s.setEdge(CellSheet::Vertical, 3, 1, {4, -1});
-    const CellPaginator pages(book, 0);
-    QCOMPARE(pages.pageCount(), 1);
-    QImage image(794, 1123, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
-    p.end();
+    QCOMPARE(CellPaginator(book, 0).pageCount(), 1);
+    const QImage image = firstPage(book, QSize(794, 1123));
     const double px = 794.0 / 2100;
     const QPoint edge(int((230 + 820) * px + 0.5), int((250 + 150) * px + 0.5));
     QVERIFY(ink(image, QRect(edge - QPoint(3, 10), QSize(7, 20)), true) >= 20);
@@ -460,12 +466,7 @@ void tst_CellPrint::outerBordersPrintWhole()
         s.setEdge(CellSheet::Vertical, k, 1, {4, -1});
     s.setEdge(CellSheet::Horizontal, 1, 1, {4, -1});
     s.setEdge(CellSheet::Horizontal, 1, 2, {4, -1});
-    const CellPaginator pages(book, 0);
-    QImage image(2100, 2970, QImage::Format_RGB32); // a pixel per tenth of a millimetre
-    image.fill(Qt::white);
-    QPainter p(&image);
-    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
-    p.end();
+    const QImage image = firstPage(book, QSize(2100, 2970)); // a pixel per tenth of a millimetre
     auto across = [&](int x) { return ink(image, QRect(x - 10, 250 + 100, 21, 100), true); };
     auto down = [&](int y) { return ink(image, QRect(230 + 100, y - 10, 200, 21), true); };
     // Three pixels of 2.6 tenths over 100 rows; within a tenth of that for where pixels fall.
