@@ -147,10 +147,7 @@ void CellPainter::paintCells(
     if (grid.cols.isEmpty() || grid.rows.isEmpty())
         return;
     const int nc = grid.cols.size();
-    if (m_screen) {
-        m_clippedTexts.clear();
-        m_clipped = &m_clippedTexts;
-    }
+    m_collectClipped = m_screen;
     for (int rs = 0; rs < grid.rows.size(); ++rs) {
         const CellLine &r = grid.rows[rs];
         for (int cs = 0; cs < nc; ++cs) {
@@ -160,8 +157,8 @@ void CellPainter::paintCells(
             paintCell(p, QRectF(c.pos, r.pos, c.size, r.size), s.cell(c.index, r.index));
         }
     }
-    if (m_clipped) {
-        m_clipped = nullptr;
+    if (m_collectClipped) {
+        m_collectClipped = false;
         paintClippedTexts(p, grid.rows.first().pos, grid.rows.last().pos + grid.rows.last().size);
     }
     // A block cut by the grid's edge or a page break is drawn whole and clipped by the painter.
@@ -238,8 +235,8 @@ bool CellPainter::paintLine(
         : align & Qt::AlignBottom      ? box.bottom() + 1 - font.height
                                        : box.top() + (box.height() - font.height) / 2;
     const bool fits = width <= box.width() && font.height <= rect.height();
-    if (!fits && m_clipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
-        m_clipped->append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
+    if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
+        m_clippedTexts.append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
         return true;
     }
     if (!fits) {

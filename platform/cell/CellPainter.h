@@ -105,7 +105,7 @@ private:
     const bool m_screen;
     double m_scale = 1;
     bool m_mono = false;
-    QVector<ClippedText> *m_clipped = nullptr; // while the plain cells of a paint collect them
+    bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
     QVector<ClippedText> m_clippedTexts;
 
     QHash<quint64, Font> m_fonts;
