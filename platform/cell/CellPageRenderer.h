@@ -5,13 +5,10 @@
 #pragma once
 
 #include "CellPaginator.h"
+#include "CellPainter.h"
 
 #include <QDateTime>
-#include <QFont>
-#include <QHash>
-#include <QImage>
 
-class Cell;
 class QPainter;
 
 class CellPageRenderer
@@ -28,20 +25,14 @@ public:
     static QString expand(const QString &text, int page, int pages, const QString &label, const QDateTime &now);
 
 private:
-    void paintCell(QPainter &p, const QRectF &rect, const Cell &cell);
-    void paintBorders(QPainter &p, int page);
     void paintHeadings(QPainter &p, int page);
     void paintMargins(QPainter &p, int page, const QDateTime &now);
-    QFont font(int index, double points, int style, const QPainter &p);
-    const QImage &picture(int index);
     double colX(int page, int c) const;
     double rowY(int page, int r) const;
-    bool printHidden(int c, int r) const;
 
     const CellWorkbook &m_book;
     const CellPaginator &m_pages;
     bool m_lines = true, m_mono = false;
     QPointF m_origin; // top-left of the page's first cell
-    QHash<quint64, QFont> m_fonts;
-    QHash<int, QImage> m_pictures;
+    CellPainter m_painter;
 };

@@ -67,3 +67,13 @@ Qt::Alignment cellTextAlignment(const Cell &cell)
                 : vert == 16 ? Qt::AlignBottom
                              : Qt::AlignVCenter);
 }
+
+QString cellDisplayText(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}

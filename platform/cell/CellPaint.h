@@ -16,3 +16,5 @@ QString cellColumnName(int c);
 // Where a cell's text sits: its horizontal and vertical alignment, general meaning numbers and
 // formulas right, text left.
 Qt::Alignment cellTextAlignment(const Cell &cell);
+// Line breaks as the user typed them ("\r\n", "\r") as Qt lays text out ("\n").
+QString cellDisplayText(const QString &text);

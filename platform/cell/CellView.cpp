@@ -2,6 +2,7 @@
 
 #include "CellControl.h"
 #include "CellPaint.h"
+#include "CellPainter.h"
 #include "CellPropertyDlg.h"
 #include "FormulaWizard.h"
 #include "SortStyleSheetDlg.h"
@@ -18,19 +19,7 @@
 namespace {
 
 constexpr int DropButtonPx = 16;
-constexpr int CheckBoxPx = 13;
 constexpr int HandlePx = 7;
-
-// Line breaks as the user typed them ("\r\n") versus as text widgets hold them ("\n").
-QString forDisplay(const QString &text)
-{
-    if (!text.contains(QLatin1Char('\r')))
-        return text;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
 
 QString fromDisplay(const QString &text)
 {
@@ -39,21 +28,11 @@ QString fromDisplay(const QString &text)
     return t;
 }
 
-QRect alignedIn(const QRect &box, const QSize &size, int hAlign, int vAlign)
-{
-    const int x = hAlign == 2 ? box.left() + (box.width() - size.width()) / 2
-        : hAlign == 3         ? box.right() + 1 - size.width()
-                              : box.left();
-    const int y = vAlign == 2 ? box.top() + (box.height() - size.height()) / 2
-        : vAlign == 3         ? box.bottom() + 1 - size.height()
-                              : box.top();
-    return QRect(QPoint(x, y), size);
-}
-
 } // namespace
 
 CellView::CellView(CellControl *control)
     : m_control(control)
+    , m_painter(new CellPainter(control->m_book, CellPainter::Screen))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -273,16 +252,16 @@ void CellView::syncEditor()
     if (fromDisplay(m_editor->toPlainText()) != c.m_editorText || !m_editor->isVisible()) {
         m_syncing = true;
         const Cell &cell = s.cell(c.m_editorCol, c.m_editorRow);
-        const QPainter probe; // no device: sized for this widget's DPI
-        m_editor->setFont(cellFont(cell, probe).font);
+        m_painter->setScale(m_control->m_zoom);
+        m_editor->setFont(m_painter->cellFont(cell.format, this).font);
         if (fromDisplay(m_editor->toPlainText()) != c.m_editorText)
-            m_editor->setPlainText(forDisplay(c.m_editorText));
+            m_editor->setPlainText(cellDisplayText(c.m_editorText));
         m_editor->moveCursor(QTextCursor::End);
         m_syncing = false;
     }
     // The editor grows to show every line and the longest one, within the sheet area.
     const QFontMetrics fm(m_editor->font());
-    const QStringList lines = forDisplay(c.m_editorText).split(QLatin1Char('\n'));
+    const QStringList lines = cellDisplayText(c.m_editorText).split(QLatin1Char('\n'));
     int longest = 0;
     for (const QString &line : lines)
         longest = std::max(longest, fm.horizontalAdvance(line));
@@ -492,7 +471,7 @@ QRect CellView::checkBoxRect(int col, int row) const
         return QRect();
     const int m = s.mergeAt(col, row);
     const QRect cell = blockRect(m >= 0 ? s.merges[m] : CellRange {col, row, col, row});
-    return QRect(cell.center().x() - CheckBoxPx / 2, cell.center().y() - CheckBoxPx / 2, CheckBoxPx, CheckBoxPx);
+    return CellPainter::checkBoxOnScreen(cell);
 }
 
 CellView::Hit CellView::hitTest(const QPoint &pos) const
@@ -548,94 +527,9 @@ void CellView::paintEvent(QPaintEvent *)
     paintView(p);
 }
 
-const CellView::CachedFont &CellView::cellFont(const Cell &cell, const QPainter &p, quint64 *keyOut)
-{
-    const CellWorkbook &book = m_control->m_book;
-    const CellFormat &f = cell.format;
-    const int index = f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font;
-    const double points = (f.fontSize > 0 ? f.fontSize : book.defaultFontSize) * m_control->m_zoom;
-    const int dpi = p.device() ? p.device()->logicalDpiY() : logicalDpiY();
-    const quint64 key = (quint64(index) << 48) | (quint64(f.fontStyle & 14) << 40) | (quint64(dpi & 0x3ff) << 30)
-        | quint64(points * 1000 + 0.5);
-    if (keyOut)
-        *keyOut = key;
-    auto it = m_fonts.constFind(key);
-    if (it != m_fonts.constEnd())
-        return *it;
-    CachedFont entry;
-    entry.font = QFont(book.fonts.value(index));
-    // Sizes are points at a fixed 96 DPI, whatever the device says.
-    entry.font.setPointSizeF(points * 96.0 / (dpi > 0 ? dpi : 96));
-    entry.font.setBold(f.fontStyle & 2);
-    entry.font.setItalic(f.fontStyle & 4);
-    entry.font.setUnderline(f.fontStyle & 8);
-    entry.height = QFontMetrics(entry.font, p.device()).height();
-    if (m_fonts.size() > 256) {
-        m_fonts.clear();
-        m_texts.clear();
-        m_oldTexts.clear();
-    }
-    return *m_fonts.insert(key, entry);
-}
-
-const QPixmap &CellView::picture(int index)
-{
-    static const QPixmap none;
-    const QVector<CellPicture> &pictures = m_control->m_book.pictures;
-    if (index < 0 || index >= pictures.size())
-        return none;
-    CachedPicture &c = m_pictures[index];
-    const QByteArray &bytes = pictures[index].bytes;
-    // Snapshots share their bytes, so an unchanged picture keeps its data pointer.
-    if (c.bytes.constData() != bytes.constData() || c.bytes.size() != bytes.size()) {
-        c.bytes = bytes;
-        c.pixmap = QPixmap();
-        c.pixmap.loadFromData(bytes);
-    }
-    return c.pixmap;
-}
-
-// Laid-out texts live in two generations: a full one becomes the old one, which the following
-// paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
-// A text still shown when its generation ages is taken over from the old one, not laid out again.
-const QStaticText &CellView::laidOutText(quint64 fontKey, const QString &text, const QPainter &p)
-{
-    const TextKey key(fontKey, text);
-    const auto it = m_texts.constFind(key);
-    if (it != m_texts.constEnd())
-        return *it;
-    QStaticText laid;
-    const auto old = m_oldTexts.constFind(key);
-    if (old != m_oldTexts.constEnd()) {
-        laid = *old;
-    } else {
-        laid.setText(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        // The painter's own copy of the font: any other copy lays the text out again on its
-        // first draw.
-        laid.prepare(p.transform(), p.font());
-    }
-    if (m_texts.size() >= TextsPerGeneration) {
-        m_oldTexts.clear(); // only when scrolling outruns the slices
-        m_oldTexts.swap(m_texts);
-        m_oldNext = m_oldTexts.begin();
-    }
-    return *m_texts.insert(key, laid);
-}
-
-void CellView::dropOldTexts(int count)
-{
-    // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
-    for (; count > 0 && !m_oldTexts.isEmpty(); --count)
-        m_oldNext = m_oldTexts.erase(m_oldNext);
-    if (m_oldTexts.isEmpty() && m_oldTexts.capacity() > 0)
-        m_oldTexts = {};
-}
-
 void CellView::paintView(QPainter &p)
 {
-    dropOldTexts(OldTextsDroppedPerPaint);
+    m_painter->dropOldTexts(OldTextsDroppedPerPaint);
     m_control->ensureFormulas();
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
@@ -658,50 +552,17 @@ void CellView::paintView(QPainter &p)
             for (const Line &r : qAsConst(m_rows))
                 p.fillRect(QRect(left, r.pos + r.size - 1, right - left, 1), grid);
         }
-        // Which visible cells belong to a merged block.
-        const int firstCol = m_cols.first().index, lastCol = m_cols.last().index;
-        const int firstRow = m_rows.first().index, lastRow = m_rows.last().index;
-        const CellRange shown {firstCol, firstRow, lastCol, lastRow};
-        QVector<int> blocks(m_cols.size() * m_rows.size(), -1);
-        QVector<int> colSlot(lastCol - firstCol + 1, -1), rowSlot(lastRow - firstRow + 1, -1);
-        for (int k = 0; k < m_cols.size(); ++k)
-            colSlot[m_cols[k].index - firstCol] = k;
-        for (int k = 0; k < m_rows.size(); ++k)
-            rowSlot[m_rows[k].index - firstRow] = k;
-        for (int m = 0; m < s.merges.size(); ++m) {
-            const CellRange &b = s.merges[m];
-            if (!b.intersects(shown))
-                continue;
-            for (int r = std::max(b.r1, firstRow); r <= std::min(b.r2, lastRow); ++r) {
-                for (int c = std::max(b.c1, firstCol); c <= std::min(b.c2, lastCol); ++c) {
-                    const int cs = colSlot[c - firstCol], rs = rowSlot[r - firstRow];
-                    if (cs >= 0 && rs >= 0)
-                        blocks[rs * m_cols.size() + cs] = m;
-                }
-            }
-        }
-        QVector<ClippedText> clipped;
-        for (int rs = 0; rs < m_rows.size(); ++rs) {
-            const Line &r = m_rows[rs];
-            for (int cs = 0; cs < m_cols.size(); ++cs) {
-                if (blocks[rs * m_cols.size() + cs] >= 0)
-                    continue;
-                const Line &c = m_cols[cs];
-                paintCell(p, QRect(c.pos, r.pos, c.size - 1, r.size - 1), s.cell(c.index, r.index), c.index, r.index,
-                    &clipped);
-            }
-        }
-        paintClippedTexts(p, clipped);
-        for (int m = 0; m < s.merges.size(); ++m) {
-            const CellRange &b = s.merges[m];
-            if (!b.intersects(shown))
-                continue;
-            QRect rect = blockRect(b);
-            rect.adjust(0, 0, -1, -1);
-            p.fillRect(rect, Qt::white); // no grid inside a block
-            paintCell(p, rect, s.cell(b.c1, b.r1), b.c1, b.r1);
-        }
-        paintBorders(p, blocks);
+        CellGrid grid;
+        grid.cols.reserve(m_cols.size());
+        for (const Line &c : qAsConst(m_cols))
+            grid.cols.append({c.index, double(c.pos), double(c.size)});
+        grid.rows.reserve(m_rows.size());
+        for (const Line &r : qAsConst(m_rows))
+            grid.rows.append({r.index, double(r.pos), double(r.size)});
+        grid.findBlocks(s);
+        m_painter->setScale(m_control->m_zoom);
+        m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
+        m_painter->paintBorders(p, s, grid);
         if (m_control->m_pageBreak)
             paintPageBreaks(p);
     }
@@ -710,9 +571,9 @@ void CellView::paintView(QPainter &p)
         const QRect r = floatRect(k);
         if (!r.intersects(area))
             continue;
-        const QPixmap &pix = picture(s.floats[k].picture);
-        if (!pix.isNull())
-            p.drawPixmap(r, pix);
+        const QImage &image = m_painter->picture(s.floats[k].picture);
+        if (!image.isNull())
+            p.drawImage(r, image);
         if (s.floats[k].name == m_selectedFloat) {
             p.setPen(QPen(QColor(0x21, 0x73, 0x46), 1, Qt::DashLine));
             p.setBrush(Qt::NoBrush);
@@ -731,179 +592,6 @@ void CellView::paintView(QPainter &p)
         p.drawRect(whole.adjusted(0, 0, -1, -1));
     }
     Q_UNUSED(v)
-}
-
-// Each clip change makes the raster engine rebuild its clip data for the whole device height, so
-// texts wider than their cell are drawn after all cells, one clip per column: a cell's text stays
-// inside its own rectangle and no other cell paints there, so the picture is the same.
-void CellView::paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const
-{
-    std::stable_sort(texts.begin(), texts.end(), [](const ClippedText &a, const ClippedText &b) {
-        return a.left != b.left ? a.left < b.left : a.right < b.right;
-    });
-    const QRect area = sheetArea();
-    for (int i = 0; i < texts.size();) {
-        const int left = texts[i].left, right = texts[i].right;
-        p.save();
-        p.setClipRect(QRect(QPoint(left, area.top()), QPoint(right, area.bottom())), Qt::IntersectClip);
-        p.setPen(Qt::black);
-        for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
-            p.setFont(texts[i].font);
-            p.drawStaticText(texts[i].at, texts[i].text);
-        }
-        p.restore();
-    }
-}
-
-void CellView::paintCell(
-    QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped)
-{
-    const CellWorkbook &book = m_control->m_book;
-    const CellFormat &f = cell.format;
-    // Order: fill, picture, text; borders come after all cells.
-    if (f.backColor >= 0 && f.backColor < book.palette.size())
-        p.fillRect(rect.adjusted(0, 0, 1, 1), cellColor(book.palette[f.backColor]));
-    if (cell.picture >= 0) {
-        const QPixmap &pix = picture(cell.picture);
-        if (!pix.isNull()) {
-            const QRect box = rect.adjusted(1, 1, 0, 0);
-            const double zoom = m_control->m_zoom;
-            const QSize natural(
-                std::max(1, int(pix.width() * zoom + 0.5)), std::max(1, int(pix.height() * zoom + 0.5)));
-            QRect target;
-            switch (cell.pictureFit) {
-            case 1: target = box; break;
-            case 3:
-                target = alignedIn(
-                    box, natural.scaled(box.size(), Qt::KeepAspectRatio), cell.pictureHAlign, cell.pictureVAlign);
-                break;
-            case 4: target = alignedIn(box, natural, cell.pictureHAlign, cell.pictureVAlign); break;
-            default: {
-                const bool larger = natural.width() > box.width() || natural.height() > box.height();
-                target = alignedIn(box, larger ? natural.scaled(box.size(), Qt::KeepAspectRatio) : natural,
-                    cell.pictureHAlign, cell.pictureVAlign);
-            }
-            }
-            p.save();
-            p.setClipRect(box, Qt::IntersectClip);
-            p.drawPixmap(target, pix);
-            p.restore();
-        }
-    }
-    if (cell.type == 4) {
-        // A check cell shows its 0/1 value as a box.
-        const QRect box = checkBoxRect(col, row);
-        const double value = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
-        p.setPen(QColor(0x33, 0x33, 0x33));
-        p.setBrush(Qt::white);
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        if (value != 0) {
-            p.setPen(QPen(Qt::black, 2));
-            p.drawPolyline(QPolygon({QPoint(box.left() + 3, box.top() + 6), QPoint(box.left() + 5, box.top() + 9),
-                QPoint(box.left() + 10, box.top() + 3)}));
-        }
-        return;
-    }
-    if (cell.contentHidden || cell.text.isEmpty())
-        return;
-    quint64 fontKey = 0;
-    const CachedFont &font = cellFont(cell, p, &fontKey);
-    p.setFont(font.font);
-    p.setPen(Qt::black);
-    const QString text = forDisplay(cell.text);
-    int h = f.align & 7;
-    if (h == 0)
-        h = cell.hasNumber || !cell.formula.isEmpty() ? 2 : 1; // general: numbers right, text left
-    const int vert = f.align & 56;
-    const QRect box = rect.adjusted(2, 1, -2, 0);
-    const bool wrap = f.textStyle == 2;
-    if (!wrap && !text.contains(QLatin1Char('\n'))) {
-        // One line: laid out once, placed by its size, clipped only when it does not fit.
-        const QStaticText &laid = laidOutText(fontKey, text, p);
-        const int width = int(laid.size().width() + 0.5);
-        const int x = h == 2 ? box.right() + 1 - width : h == 4 ? box.left() + (box.width() - width) / 2 : box.left();
-        const int y = vert == 8 ? box.top()
-            : vert == 16        ? box.bottom() + 1 - font.height
-                                : box.top() + (box.height() - font.height) / 2;
-        const bool fits = width <= box.width() && font.height <= rect.height();
-        if (!fits && clipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
-            clipped->append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
-            return;
-        }
-        if (!fits) {
-            p.save();
-            p.setClipRect(rect, Qt::IntersectClip);
-        }
-        p.drawStaticText(x, y, laid);
-        if (!fits)
-            p.restore();
-        return;
-    }
-    int flags = int(cellTextAlignment(cell));
-    if (wrap)
-        flags |= Qt::TextWrapAnywhere;
-    p.save();
-    p.setClipRect(rect, Qt::IntersectClip);
-    p.drawText(box, flags | (wrap ? Qt::TextWordWrap : 0), text);
-    p.restore();
-}
-
-void CellView::paintBorders(QPainter &p, const QVector<int> &blocks) const
-{
-    const CellSheet &s = sheet();
-    const QVector<quint32> &palette = m_control->m_book.palette;
-    const int nc = m_cols.size(), nr = m_rows.size();
-    auto blockAt = [&](int cs, int rs, int c, int r) {
-        if (cs >= 0 && cs < nc && rs >= 0 && rs < nr)
-            return blocks[rs * nc + cs];
-        return s.isCell(c, r) ? s.mergeAt(c, r) : -1;
-    };
-    // Lines are collected per style and colour and drawn in one go each.
-    QHash<quint64, QVector<QLine>> batches;
-    auto draw = [&](const CellBorder &b, const QLine &line) {
-        batches[(quint64(quint32(b.style)) << 32) | quint32(b.color)].append(line);
-    };
-    // The edge between two cells is drawn on the last pixel of the first, where the grid is.
-    for (int rs = 0; rs < nr; ++rs) {
-        const Line &r = m_rows[rs];
-        for (int cs = 0; cs <= nc; ++cs) {
-            const int c = cs < nc ? m_cols[cs].index : m_cols[nc - 1].index + 1;
-            const CellBorder b = s.edge(CellSheet::Vertical, c, r.index);
-            if (b.style < 2)
-                continue;
-            const int inside = blockAt(cs, rs, c, r.index);
-            if (inside >= 0 && inside == blockAt(cs - 1, rs, c - 1, r.index))
-                continue;
-            const int x = (cs < nc ? m_cols[cs].pos : m_cols[nc - 1].pos + m_cols[nc - 1].size) - 1;
-            draw(b, QLine(x, r.pos - 1, x, r.pos + r.size - 1));
-        }
-    }
-    for (int rs = 0; rs <= nr; ++rs) {
-        const int r = rs < nr ? m_rows[rs].index : m_rows[nr - 1].index + 1;
-        const int y = (rs < nr ? m_rows[rs].pos : m_rows[nr - 1].pos + m_rows[nr - 1].size) - 1;
-        for (int cs = 0; cs < nc; ++cs) {
-            const Line &c = m_cols[cs];
-            const CellBorder b = s.edge(CellSheet::Horizontal, c.index, r);
-            if (b.style < 2)
-                continue;
-            const int inside = blockAt(cs, rs, c.index, r);
-            if (inside >= 0 && inside == blockAt(cs, rs - 1, c.index, r - 1))
-                continue;
-            draw(b, QLine(c.pos - 1, y, c.pos + c.size - 1, y));
-        }
-    }
-    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
-        const int style = int(it.key() >> 32), color = int(qint32(quint32(it.key())));
-        const QColor c = color >= 0 && color < palette.size() ? cellColor(palette[color]) : QColor(Qt::black);
-        if (style == 2) {
-            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper.
-            for (const QLine &l : it.value())
-                p.fillRect(QRect(l.p1(), l.p2() - (l.dx() != 0 ? QPoint(1, 0) : QPoint(0, 1))), c);
-            continue;
-        }
-        p.setPen(cellBorderPen(style, c));
-        p.drawLines(it.value());
-    }
 }
 
 void CellView::paintSelection(QPainter &p) const

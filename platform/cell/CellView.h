@@ -1,16 +1,16 @@
-// The spreadsheet control's on-screen part: draws the current sheet (headings, grid, fills,
-// pictures, text, borders, floating images, selection) and turns the user's mouse and keys into
-// the control's user actions, which raise the events. Only the visible cells are painted, so the
-// cost does not grow with the sheet.
+// The spreadsheet control's on-screen part: draws the current sheet (headings, grid, floating
+// images, selection, and its cells through the CellPainter that prints them too) and turns the
+// user's mouse and keys into the control's user actions, which raise the events. Only the visible
+// cells are painted, so the cost does not grow with the sheet.
 #pragma once
 
-#include <QHash>
-#include <QPixmap>
-#include <QStaticText>
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class CellControl;
+class CellPainter;
 class Cell;
 class CellSheet;
 class QListWidget;
@@ -97,30 +97,9 @@ private:
     int scrolledPx(bool rows) const;
 
     void paintHeadings(QPainter &p) const;
-    // A one-line text wider than its cell, drawn later under its column's clip.
-    struct ClippedText
-    {
-        int left, right;
-        QPoint at;
-        QStaticText text;
-        QFont font;
-    };
-    // Texts that need clipping only sideways go to clipped when given, else are clipped here.
-    void paintCell(
-        QPainter &p, const QRect &rect, const Cell &cell, int col, int row, QVector<ClippedText> *clipped = nullptr);
-    void paintClippedTexts(QPainter &p, QVector<ClippedText> &texts) const;
-    void paintBorders(QPainter &p, const QVector<int> &blocks) const;
     void paintSelection(QPainter &p) const;
     // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
     void paintPageBreaks(QPainter &p) const;
-    struct CachedFont
-    {
-        QFont font;
-        int height = 0;
-    };
-    const CachedFont &cellFont(const Cell &cell, const QPainter &p, quint64 *key = nullptr);
-    const QPixmap &picture(int index);
-
     void commitFromEditor(int dc, int dr);
     void scrollBy(int rows, int cols);
 
@@ -148,19 +127,7 @@ private:
     QPoint m_dragStart;
     QRect m_dragOriginal, m_dragNow; // unzoomed pixels from the top-left of cell (1, 1)
 
-    struct CachedPicture
-    {
-        QByteArray bytes;
-        QPixmap pixmap;
-    };
-    QHash<int, CachedPicture> m_pictures;
-    QHash<quint64, CachedFont> m_fonts;
-    // Single-line texts laid out once per font: repainting and scrolling reuse them.
-    using TextKey = QPair<quint64, QString>;
-    static constexpr int TextsPerGeneration = 12000;
+    // Fonts, pictures and laid-out texts live as long as the view.
+    std::unique_ptr<CellPainter> m_painter;
     static constexpr int OldTextsDroppedPerPaint = 2048;
-    const QStaticText &laidOutText(quint64 fontKey, const QString &text, const QPainter &p);
-    void dropOldTexts(int count);
-    QHash<TextKey, QStaticText> m_texts, m_oldTexts;
-    QHash<TextKey, QStaticText>::iterator m_oldNext; // the next old text to drop, while any are left
 };

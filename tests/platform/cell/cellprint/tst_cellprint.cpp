@@ -83,6 +83,17 @@ int ink(const QImage &image, const QRect &r, bool darkOnly = false)
     return n;
 }
 
+// The first page of the book's first sheet on a white image of the given size.
+QImage firstPage(const CellWorkbook &book, const QSize &size)
+{
+    const CellPaginator pages(book, 0);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
+    return image;
+}
+
 } // namespace
 
 class tst_CellPrint : public QObject
@@ -103,6 +114,8 @@ private slots:
     void placement();
     void renderedPage_data();
     void renderedPage();
+    void borderBeforeHiddenLastColumn();
+    void outerBordersPrintWhole();
     void exportWritesEverySheet();
     void exportRefusesUnwritablePaths_data();
     void exportRefusesUnwritablePaths();
@@ -427,6 +440,40 @@ void tst_CellPrint::renderedPage()
         }
         QVERIFY(darkest < 60);
     }
+}
+
+// The right edge of the last shown column is the left edge of the hidden column after it, as on
+// screen: it prints where the page's cells end.
+void tst_CellPrint::borderBeforeHiddenLastColumn()
+{
+    CellWorkbook book = grid(1, 3, 410, 300);
+    CellSheet &s = book.sheets[0];
+    s.colHidden[3] = true;
+    s.setEdge(CellSheet::Vertical, 3, 1, {4, -1});
+    QCOMPARE(CellPaginator(book, 0).pageCount(), 1);
+    const QImage image = firstPage(book, QSize(794, 1123));
+    const double px = 794.0 / 2100;
+    const QPoint edge(int((230 + 820) * px + 0.5), int((250 + 150) * px + 0.5));
+    QVERIFY(ink(image, QRect(edge - QPoint(3, 10), QSize(7, 20)), true) >= 20);
+}
+
+// A thick frame around two cells prints as wide on the page's outer edges as between the cells.
+void tst_CellPrint::outerBordersPrintWhole()
+{
+    CellWorkbook book = grid(1, 2, 410, 300);
+    CellSheet &s = book.sheets[0];
+    for (int k = 1; k <= 3; ++k)
+        s.setEdge(CellSheet::Vertical, k, 1, {4, -1});
+    s.setEdge(CellSheet::Horizontal, 1, 1, {4, -1});
+    s.setEdge(CellSheet::Horizontal, 1, 2, {4, -1});
+    const QImage image = firstPage(book, QSize(2100, 2970)); // a pixel per tenth of a millimetre
+    auto across = [&](int x) { return ink(image, QRect(x - 10, 250 + 100, 21, 100), true); };
+    auto down = [&](int y) { return ink(image, QRect(230 + 100, y - 10, 200, 21), true); };
+    // Three pixels of 2.6 tenths over 100 rows; within a tenth of that for where pixels fall.
+    const int inner = across(230 + 410);
+    QVERIFY2(inner >= 700, qPrintable(QString::number(inner)));
+    for (const int outer : {across(230), across(230 + 820), down(250) / 2, down(250 + 300) / 2})
+        QVERIFY2(qAbs(outer - inner) <= inner / 10, qPrintable(QStringLiteral("%1 %2").arg(outer).arg(inner)));
 }
 
 void tst_CellPrint::exportWritesEverySheet()

@@ -1,0 +1,435 @@
+#include "CellPainter.h"
+
+#include "CellPaint.h"
+#include "CellWorkbook.h"
+
+#include <QMap>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// A check cell's box, in one-pixel lines.
+constexpr int CheckBoxSide = 13;
+
+} // namespace
+
+void CellGrid::findBlocks(const CellSheet &s)
+{
+    blocks.fill(-1, cols.size() * rows.size());
+    if (cols.isEmpty() || rows.isEmpty())
+        return;
+    const int firstCol = cols.first().index, lastCol = cols.last().index;
+    const int firstRow = rows.first().index, lastRow = rows.last().index;
+    const CellRange shown {firstCol, firstRow, lastCol, lastRow};
+    QVector<int> colSlot(lastCol - firstCol + 1, -1), rowSlot(lastRow - firstRow + 1, -1);
+    for (int k = 0; k < cols.size(); ++k)
+        colSlot[cols[k].index - firstCol] = k;
+    for (int k = 0; k < rows.size(); ++k)
+        rowSlot[rows[k].index - firstRow] = k;
+    for (int m = 0; m < s.merges.size(); ++m) {
+        const CellRange &b = s.merges[m];
+        if (!b.intersects(shown))
+            continue;
+        for (int r = std::max(b.r1, firstRow); r <= std::min(b.r2, lastRow); ++r) {
+            for (int c = std::max(b.c1, firstCol); c <= std::min(b.c2, lastCol); ++c) {
+                const int cs = colSlot[c - firstCol], rs = rowSlot[r - firstRow];
+                if (cs >= 0 && rs >= 0)
+                    blocks[rs * cols.size() + cs] = m;
+            }
+        }
+    }
+}
+
+int CellGrid::blockAt(const CellSheet &s, int cs, int rs, int c, int r) const
+{
+    if (cs >= 0 && cs < cols.size() && rs >= 0 && rs < rows.size())
+        return blocks[rs * cols.size() + cs];
+    return s.isCell(c, r) ? s.mergeAt(c, r) : -1;
+}
+
+CellPainter::CellPainter(const CellWorkbook &book, Target target)
+    : m_book(book)
+    , m_screen(target == Screen)
+{
+}
+
+void CellPainter::setMono(bool mono)
+{
+    if (mono != m_mono)
+        m_pictures.clear();
+    m_mono = mono;
+}
+
+double CellPainter::sheetPixel() const
+{
+    // Screen painters draw in device pixels at 96 DPI, paper ones in tenths of a millimetre.
+    return m_screen ? m_scale : m_scale * 254.0 / 96.0;
+}
+
+const CellPainter::Font &CellPainter::font(int index, double points, int style, const QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 96;
+    const quint64 key = (quint64(index) << 48) | (quint64(style & 14) << 40) | (quint64(dpi & 0x3ff) << 30)
+        | quint64(points * 1000 + 0.5);
+    auto it = m_fonts.constFind(key);
+    if (it != m_fonts.constEnd())
+        return *it;
+    Font entry;
+    entry.key = key;
+    entry.font = QFont(m_book.fonts.value(index));
+    // Sizes are points at a fixed 96 DPI on screen, whatever the device says; on paper the painter
+    // draws in tenths of a millimetre, 254 to the inch.
+    entry.font.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / (dpi > 0 ? dpi : 96)));
+    entry.font.setBold(style & 2);
+    entry.font.setItalic(style & 4);
+    entry.font.setUnderline(style & 8);
+    entry.height = QFontMetrics(entry.font, device).height();
+    if (m_fonts.size() > 256)
+        clearFonts();
+    return *m_fonts.insert(key, entry);
+}
+
+const CellPainter::Font &CellPainter::cellFont(const CellFormat &f, const QPaintDevice *device)
+{
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    return font(index, (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, f.fontStyle, device);
+}
+
+void CellPainter::clearFonts()
+{
+    m_fonts.clear();
+    m_texts.clear();
+    m_oldTexts.clear();
+}
+
+const QImage &CellPainter::picture(int index)
+{
+    static const QImage none;
+    const QVector<CellPicture> &pictures = m_book.pictures;
+    if (index < 0 || index >= pictures.size())
+        return none;
+    CachedPicture &c = m_pictures[index];
+    const QByteArray &bytes = pictures[index].bytes;
+    // Snapshots share their bytes, so an unchanged picture keeps its data pointer.
+    if (c.bytes.constData() == bytes.constData() && c.bytes.size() == bytes.size())
+        return c.image;
+    c.bytes = bytes;
+    c.image = QImage();
+    c.image.loadFromData(bytes);
+    if (m_mono && !c.image.isNull()) {
+        // Grey, keeping transparency: a stamp must not print on a black square.
+        c.image = c.image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < c.image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(c.image.scanLine(y));
+            for (int x = 0; x < c.image.width(); ++x) {
+                const int g = qGray(line[x]);
+                line[x] = qRgba(g, g, g, qAlpha(line[x]));
+            }
+        }
+    }
+    return c.image;
+}
+
+bool CellPainter::printHidden(const CellSheet &s, int c, int r) const
+{
+    if (m_screen || !s.isCell(c, r))
+        return false;
+    const int m = s.mergeAt(c, r);
+    return m >= 0 ? s.cell(s.merges[m].c1, s.merges[m].r1).printHide : s.cell(c, r).printHide;
+}
+
+void CellPainter::paintCells(
+    QPainter &p, const CellSheet &s, const CellGrid &grid, const std::function<QRectF(const CellRange &)> &blockRect)
+{
+    if (grid.cols.isEmpty() || grid.rows.isEmpty())
+        return;
+    const int nc = grid.cols.size();
+    m_collectClipped = m_screen;
+    for (int rs = 0; rs < grid.rows.size(); ++rs) {
+        const CellLine &r = grid.rows[rs];
+        for (int cs = 0; cs < nc; ++cs) {
+            if (grid.blocks[rs * nc + cs] >= 0)
+                continue;
+            const CellLine &c = grid.cols[cs];
+            paintCell(p, QRectF(c.pos, r.pos, c.size, r.size), s.cell(c.index, r.index));
+        }
+    }
+    if (m_collectClipped) {
+        m_collectClipped = false;
+        paintClippedTexts(p, grid.rows.first().pos, grid.rows.last().pos + grid.rows.last().size);
+    }
+    // A block cut by the grid's edge or a page break is drawn whole and clipped by the painter.
+    const CellRange shown {
+        grid.cols.first().index, grid.rows.first().index, grid.cols.last().index, grid.rows.last().index};
+    for (const CellRange &b : s.merges) {
+        if (!b.intersects(shown))
+            continue;
+        const QRectF rect = blockRect(b);
+        if (m_screen)
+            p.fillRect(rect.adjusted(0, 0, -1, -1), Qt::white); // no view grid inside a block
+        paintCell(p, rect, s.cell(b.c1, b.r1));
+    }
+}
+
+void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
+{
+    if (!m_screen && cell.printHide)
+        return;
+    const CellFormat &f = cell.format;
+    const double line = m_screen ? 1 : sheetPixel();
+    // On screen the grid takes the last pixel row and column; nothing else is drawn there.
+    const QRectF clip = m_screen ? full.adjusted(0, 0, -1, -1) : full;
+    // Order: fill, picture, text; borders come after all cells.
+    if (!m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size())
+        p.fillRect(full, cellColor(m_book.palette[f.backColor]));
+    if (cell.picture >= 0) {
+        const QImage &image = picture(cell.picture);
+        if (!image.isNull()) {
+            const QRectF box = clip.adjusted(line, line, 0, 0);
+            p.save();
+            p.setClipRect(box, Qt::IntersectClip);
+            p.drawImage(pictureRect(box, image.size(), cell), image);
+            p.restore();
+        }
+    }
+    if (cell.type == 4) {
+        paintCheckBox(p, full, cell);
+        return;
+    }
+    if (cell.contentHidden || cell.text.isEmpty())
+        return;
+    const Font &font = cellFont(f, p.device());
+    p.setFont(font.font);
+    p.setPen(Qt::black);
+    const QString text = cellDisplayText(cell.text);
+    const Qt::Alignment align = cellTextAlignment(cell);
+    const QRectF box = clip.adjusted(2 * line, line, -2 * line, 0);
+    const bool wrap = f.textStyle == 2;
+    if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
+        return;
+    int flags = int(align);
+    if (wrap)
+        flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    p.drawText(box, flags, text);
+    p.restore();
+}
+
+// Screen only: one line laid out once, placed by its size, clipped only when it does not fit.
+bool CellPainter::paintLine(
+    QPainter &p, const QRectF &clipF, const QRectF &boxF, Qt::Alignment align, const QString &text, const Font &font)
+{
+    if (!m_screen)
+        return false;
+    const QRect rect = clipF.toRect(), box = boxF.toRect();
+    const QStaticText &laid = laidOutText(font.key, text, p);
+    const int width = int(laid.size().width() + 0.5);
+    const int x = align & Qt::AlignRight ? box.right() + 1 - width
+        : align & Qt::AlignHCenter       ? box.left() + (box.width() - width) / 2
+                                         : box.left();
+    const int y = align & Qt::AlignTop ? box.top()
+        : align & Qt::AlignBottom      ? box.bottom() + 1 - font.height
+                                       : box.top() + (box.height() - font.height) / 2;
+    const bool fits = width <= box.width() && font.height <= rect.height();
+    if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
+        m_clippedTexts.append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
+        return true;
+    }
+    if (!fits) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    p.drawStaticText(x, y, laid);
+    if (!fits)
+        p.restore();
+    return true;
+}
+
+// Each clip change makes the raster engine rebuild its clip data for the whole device height, so
+// texts wider than their cell are drawn after all cells, one clip per column: a cell's text stays
+// inside its own rectangle and no other cell paints there, so the picture is the same.
+void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
+{
+    QVector<ClippedText> &texts = m_clippedTexts;
+    std::stable_sort(texts.begin(), texts.end(), [](const ClippedText &a, const ClippedText &b) {
+        return a.left != b.left ? a.left < b.left : a.right < b.right;
+    });
+    for (int i = 0; i < texts.size();) {
+        const int left = texts[i].left, right = texts[i].right;
+        p.save();
+        p.setClipRect(QRect(QPoint(left, int(top)), QPoint(right, int(bottom))), Qt::IntersectClip);
+        p.setPen(Qt::black);
+        for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
+            p.setFont(texts[i].font);
+            p.drawStaticText(texts[i].at, texts[i].text);
+        }
+        p.restore();
+    }
+    texts.clear();
+}
+
+QRect CellPainter::checkBoxOnScreen(const QRect &cell)
+{
+    return QRect(
+        cell.center().x() - CheckBoxSide / 2, cell.center().y() - CheckBoxSide / 2, CheckBoxSide, CheckBoxSide);
+}
+
+// A check cell shows its 0/1 value as a box: white with a grey frame on screen, a black frame
+// over the cell's fill on paper.
+void CellPainter::paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell)
+{
+    const double line = m_screen ? 1 : sheetPixel(), side = CheckBoxSide * line;
+    QRectF box;
+    if (m_screen) {
+        box = checkBoxOnScreen(full.toRect());
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.setBrush(Qt::white);
+        p.drawRect(box.adjusted(0, 0, -1, -1)); // a one-pixel pen falls right of and below its path
+    } else {
+        box = QRectF(full.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+        p.setPen(QPen(Qt::black, line));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+    }
+    const double value = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
+    if (value != 0) {
+        p.setPen(QPen(Qt::black, 2 * line));
+        p.drawPolyline(QPolygonF({box.topLeft() + QPointF(3, 6) * line, box.topLeft() + QPointF(5, 9) * line,
+            box.topLeft() + QPointF(10, 3) * line}));
+    }
+}
+
+// Where a cell picture goes in its box: its natural size at the scale, fitted as the cell says and
+// aligned; on screen in whole pixels.
+QRectF CellPainter::pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const
+{
+    const double unit = sheetPixel();
+    QSizeF natural(image.width() * unit, image.height() * unit);
+    if (m_screen)
+        natural = QSizeF(
+            std::max(1.0, std::floor(natural.width() + 0.5)), std::max(1.0, std::floor(natural.height() + 0.5)));
+    auto scaled = [&](const QSizeF &size) {
+        return m_screen ? QSizeF(size.toSize().scaled(box.size().toSize(), Qt::KeepAspectRatio))
+                        : size.scaled(box.size(), Qt::KeepAspectRatio);
+    };
+    QSizeF size;
+    switch (cell.pictureFit) {
+    case 1: size = box.size(); break;
+    case 3: size = scaled(natural); break;
+    case 4: size = natural; break;
+    default: size = natural.width() > box.width() || natural.height() > box.height() ? scaled(natural) : natural;
+    }
+    auto offset = [this](double room, double used, int align) {
+        const double d = align == 2 ? (room - used) / 2 : align == 3 ? room - used : 0;
+        return m_screen ? std::trunc(d) : d;
+    };
+    return QRectF(QPointF(box.left() + offset(box.width(), size.width(), cell.pictureHAlign),
+                      box.top() + offset(box.height(), size.height(), cell.pictureVAlign)),
+        size);
+}
+
+void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &grid)
+{
+    const int nc = grid.cols.size(), nr = grid.rows.size();
+    if (nc == 0 || nr == 0)
+        return;
+    // The edge between two cells lies on the line between them; on screen that is the first
+    // cell's last pixel, where the grid is.
+    const double inset = m_screen ? 1 : 0;
+    // An edge inside a merged block, or beside a print-hidden cell, leaves no ink.
+    auto skip = [&](int cs1, int rs1, int c1, int r1, int cs2, int rs2, int c2, int r2) {
+        if (printHidden(s, c1, r1) || printHidden(s, c2, r2))
+            return true;
+        const int inside = grid.blockAt(s, cs2, rs2, c2, r2);
+        return inside >= 0 && inside == grid.blockAt(s, cs1, rs1, c1, r1);
+    };
+    // Lines are collected per direction, style and colour and drawn in one go each; horizontal
+    // edges go over vertical ones, so where two meet the picture is the same on every paint.
+    QMap<quint64, QVector<QLineF>> batches;
+    auto draw = [&](const CellBorder &b, const QLineF &line) {
+        batches[(quint64(line.dy() == 0) << 48) | (quint64(quint32(b.style) & 0xffff) << 32) | quint32(b.color)].append(
+            line);
+    };
+    const CellLine &lastCol = grid.cols.last(), &lastRow = grid.rows.last();
+    for (int rs = 0; rs < nr; ++rs) {
+        const CellLine &r = grid.rows[rs];
+        for (int cs = 0; cs <= nc; ++cs) {
+            const int c = cs < nc ? grid.cols[cs].index : lastCol.index + 1;
+            const CellBorder b = s.edge(CellSheet::Vertical, c, r.index);
+            if (b.style < 2 || skip(cs - 1, rs, cs > 0 ? grid.cols[cs - 1].index : c - 1, r.index, cs, rs, c, r.index))
+                continue;
+            const double x = (cs < nc ? grid.cols[cs].pos : lastCol.pos + lastCol.size) - inset;
+            draw(b, QLineF(x, r.pos - inset, x, r.pos + r.size - inset));
+        }
+    }
+    for (int rs = 0; rs <= nr; ++rs) {
+        const int r = rs < nr ? grid.rows[rs].index : lastRow.index + 1;
+        const double y = (rs < nr ? grid.rows[rs].pos : lastRow.pos + lastRow.size) - inset;
+        for (int cs = 0; cs < nc; ++cs) {
+            const CellLine &c = grid.cols[cs];
+            const CellBorder b = s.edge(CellSheet::Horizontal, c.index, r);
+            if (b.style < 2 || skip(cs, rs - 1, c.index, rs > 0 ? grid.rows[rs - 1].index : r - 1, cs, rs, c.index, r))
+                continue;
+            draw(b, QLineF(c.pos - inset, y, c.pos + c.size - inset, y));
+        }
+    }
+    const QVector<quint32> &palette = m_book.palette;
+    const double width = m_screen ? 1 : sheetPixel();
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+        const int style = int((it.key() >> 32) & 0xffff), color = int(qint32(quint32(it.key())));
+        const QColor c = m_mono || color < 0 || color >= palette.size() ? QColor(Qt::black) : cellColor(palette[color]);
+        if (style == 2 && m_screen) {
+            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper.
+            for (const QLineF &l : it.value())
+                p.fillRect(QRectF(l.p1(), l.dx() != 0 ? QSizeF(l.dx(), 1) : QSizeF(1, l.dy())), c);
+            continue;
+        }
+        QPen pen = cellBorderPen(style, c);
+        if (!m_screen)
+            pen.setWidthF(pen.widthF() * width);
+        p.setPen(pen);
+        p.drawLines(it.value());
+    }
+}
+
+// Laid-out texts live in two generations: a full one becomes the old one, which the following
+// paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
+// A text still shown when its generation ages is taken over from the old one, not laid out again.
+const QStaticText &CellPainter::laidOutText(quint64 fontKey, const QString &text, const QPainter &p)
+{
+    const TextKey key(fontKey, text);
+    const auto it = m_texts.constFind(key);
+    if (it != m_texts.constEnd())
+        return *it;
+    QStaticText laid;
+    const auto old = m_oldTexts.constFind(key);
+    if (old != m_oldTexts.constEnd()) {
+        laid = *old;
+    } else {
+        laid.setText(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        // The painter's own copy of the font: any other copy lays the text out again on its
+        // first draw.
+        laid.prepare(p.transform(), p.font());
+    }
+    if (m_texts.size() >= TextsPerGeneration) {
+        m_oldTexts.clear(); // only when scrolling outruns the slices
+        m_oldTexts.swap(m_texts);
+        m_oldNext = m_oldTexts.begin();
+    }
+    return *m_texts.insert(key, laid);
+}
+
+void CellPainter::dropOldTexts(int count)
+{
+    // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
+    for (; count > 0 && !m_oldTexts.isEmpty(); --count)
+        m_oldNext = m_oldTexts.erase(m_oldNext);
+    if (m_oldTexts.isEmpty() && m_oldTexts.capacity() > 0)
+        m_oldTexts = {};
+}

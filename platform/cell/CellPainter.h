@@ -1,0 +1,123 @@
+// Draws a sheet's cells for the screen view and the printed page alike: fills, cell pictures,
+// check boxes, text, merged blocks and borders, so a sheet looks the same on both. On screen,
+// lines, insets and check boxes are whole device pixels at any zoom, the view grid owns each
+// cell's last pixel row and column, and single-line texts are laid out once and reused. On paper
+// everything scales with the print scale, print-hidden cells leave no ink, and single colour
+// prints black text and lines without fills and with grey pictures.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QStaticText>
+#include <QVector>
+
+#include <functional>
+
+class Cell;
+class CellSheet;
+class CellWorkbook;
+class QPaintDevice;
+class QPainter;
+struct CellFormat;
+struct CellRange;
+
+// One shown row or column: its sheet index, start and size in painter units.
+struct CellLine
+{
+    int index = 0;
+    double pos = 0, size = 0;
+};
+
+// The shown rows and columns, in order, and which of their cells lie in a merged block.
+struct CellGrid
+{
+    QVector<CellLine> cols, rows;
+    QVector<int> blocks; // per shown cell, row by row: its merged block or -1
+
+    void findBlocks(const CellSheet &s);
+    // The merged block of shown cell (cs, rs), or of sheet cell (c, r) when it is not shown.
+    int blockAt(const CellSheet &s, int cs, int rs, int c, int r) const;
+};
+
+class CellPainter
+{
+public:
+    enum Target { Screen, Paper };
+    // Where the box of a check cell drawn at cell lies on screen (the view's hit test uses it).
+    static QRect checkBoxOnScreen(const QRect &cell);
+    // The workbook must outlive the painter.
+    CellPainter(const CellWorkbook &book, Target target);
+
+    // The zoom on screen, the print scale on paper: sizes in the sheet are multiplied by it.
+    void setScale(double scale) { m_scale = scale; }
+    // Paper only: black text and lines, no fills, grey pictures.
+    void setMono(bool mono);
+    // Painter units of one sheet pixel at the current scale.
+    double sheetPixel() const;
+
+    struct Font
+    {
+        QFont font;
+        int height = 0;
+        quint64 key = 0;
+    };
+    // A font of the workbook's table at points (already scaled) for a device; no device means
+    // fallback's resolution.
+    const Font &font(int index, double points, int style, const QPaintDevice *device);
+    const Font &cellFont(const CellFormat &format, const QPaintDevice *device);
+    int fontCount() const { return int(m_fonts.size()); }
+    // Forgets the fonts and the laid-out texts that use them.
+    void clearFonts();
+    // A picture of the workbook decoded once, grey in single colour; null when there is none.
+    const QImage &picture(int index);
+
+    // The shown cells outside merged blocks, then every block that reaches the grid, each block
+    // at blockRect (its whole extent, which may run beyond the grid).
+    void paintCells(QPainter &p, const CellSheet &s, const CellGrid &grid,
+        const std::function<QRectF(const CellRange &)> &blockRect);
+    // One cell whose lines run from full's left and top edges to its right and bottom ones.
+    void paintCell(QPainter &p, const QRectF &full, const Cell &cell);
+    void paintBorders(QPainter &p, const CellSheet &s, const CellGrid &grid);
+
+    // Screen: ages the laid-out texts a slice per paint.
+    void dropOldTexts(int count);
+
+private:
+    // A one-line text wider than its cell, drawn after all cells under its column's clip.
+    struct ClippedText
+    {
+        int left, right;
+        QPoint at;
+        QStaticText text;
+        QFont font;
+    };
+    bool paintLine(
+        QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
+    void paintClippedTexts(QPainter &p, double top, double bottom);
+    void paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell);
+    QRectF pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const;
+    const QStaticText &laidOutText(quint64 fontKey, const QString &text, const QPainter &p);
+    bool printHidden(const CellSheet &s, int c, int r) const;
+
+    const CellWorkbook &m_book;
+    const bool m_screen;
+    double m_scale = 1;
+    bool m_mono = false;
+    bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
+    QVector<ClippedText> m_clippedTexts;
+
+    QHash<quint64, Font> m_fonts;
+    struct CachedPicture
+    {
+        QByteArray bytes;
+        QImage image;
+    };
+    QHash<int, CachedPicture> m_pictures;
+    // Single-line texts laid out once per font: repainting and scrolling reuse them.
+    using TextKey = QPair<quint64, QString>;
+    static constexpr int TextsPerGeneration = 12000;
+    QHash<TextKey, QStaticText> m_texts, m_oldTexts;
+    QHash<TextKey, QStaticText>::iterator m_oldNext; // the next old text to drop, while any are left
+};

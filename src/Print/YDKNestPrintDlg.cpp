@@ -1,0 +1,231 @@
+#include "YDKNestPrintDlg.h"
+
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "YDKConstants.h"
+#include "YDKException.h"
+#include "YDKMessageBox.h"
+#include "YDKPrintLog.h"
+#include "YDKSharedConstants.h"
+#include "YDKTableFile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QPushButton *formButton(const QString &name, const QString &text, const QString &style)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setFixedSize(70, 25);
+    button->setStyleSheet(style);
+    return button;
+}
+
+} // namespace
+
+YDKNestPrintDlg::YDKNestPrintDlg(
+    YDKProject *project, QAxWidget *sourceControl, const QString &filePath, QWidget *parent)
+    : m_project(project)
+    , m_sourceControl(sourceControl)
+    , m_filePath(filePath)
+    , m_parent(parent)
+{
+    buildForm();
+    m_nestControl = new QAxWidget;
+    loadCopy();
+    buildPageView();
+    connect(m_okButton, &QPushButton::clicked, this, &YDKNestPrintDlg::okClick);
+    connect(m_nestControl, &QAxWidget::MouseDClick, this, &YDKNestPrintDlg::mouseLeftClick);
+    copySettings();
+}
+
+YDKNestPrintDlg::~YDKNestPrintDlg()
+{
+    delete m_nestControl;
+}
+
+void YDKNestPrintDlg::buildForm()
+{
+    setFixedSize(1000, 930);
+    auto *central = new QWidget;
+    setCentralWidget(central);
+    auto *form = new QWidget(central);
+    form->setGeometry(11, 12, 981, 981);
+    auto *columns = new QHBoxLayout(form);
+    columns->setContentsMargins(0, 0, 0, 0);
+
+    m_tableLayout = new QVBoxLayout;
+    m_tableLayout->setObjectName(QStringLiteral("tableLayout"));
+    m_tableLayout->setContentsMargins(11, 0, 0, 0);
+    m_tableLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    columns->addLayout(m_tableLayout, 1);
+
+    auto *side = new QVBoxLayout;
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 0, 0, 0);
+    m_okButton = formButton(QStringLiteral("OKButton"), QStringLiteral("确定"), kStyleBlueButton);
+    m_cancelButton = formButton(QStringLiteral("CancelButton"), QStringLiteral("取消"), kStyleLightBlueButton);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    side->addLayout(buttons);
+    auto *note = new QLabel(QStringLiteral("说明："));
+    note->setContentsMargins(10, 50, 0, 0);
+    side->addWidget(note);
+    auto *legendRow = new QHBoxLayout;
+    auto *sample = new QLabel;
+    sample->setContentsMargins(5, 5, 5, 5);
+    sample->setAutoFillBackground(false);
+    sample->setStyleSheet(QStringLiteral("border:2px dashed #ff6633;"));
+    legendRow->addWidget(sample);
+    auto *legend = new QLabel(QStringLiteral("红色框代表选中套打"));
+    legend->setContentsMargins(10, 10, 10, 10);
+    legendRow->addWidget(legend);
+    side->addLayout(legendRow);
+    side->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    columns->addLayout(side);
+}
+
+void YDKNestPrintDlg::loadCopy()
+{
+    if (m_filePath.isEmpty())
+        return;
+    if (!fileExists(m_filePath)) {
+        YDKMessageBox::showInfo(QStringLiteral("文件不存在"), this);
+        return;
+    }
+    QByteArray sheetBytes, configBytes;
+    readTableFile(m_filePath, sheetBytes, configBytes);
+    m_nestControl->setControl(kCellControlClassId);
+    m_nestControl->dynamicCall("LocalizeControl(int)", 2052);
+    m_nestControl->dynamicCall("ShowHScroll(int, int)", 0, 0);
+    if (m_nestControl->dynamicCall("ReadFromBuffer(QVariant)", QVariant(sheetBytes)).toInt() < 1) {
+        qCWarning(lcPrint) << "nest print: the control cannot read" << m_filePath;
+        delete m_nestControl;
+        m_nestControl = nullptr;
+        throw YDKException(QStringLiteral("文件打开失败"));
+    }
+    m_nestControl->dynamicCall("SetRowHidden(int, int)", 0, 0);
+    m_nestControl->dynamicCall("SetColHidden(int, int)", 0, 0);
+    m_nestControl->dynamicCall("SetProtectFormula(bool)", false);
+    m_nestControl->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
+}
+
+void YDKNestPrintDlg::buildPageView()
+{
+    m_pageView = new QScrollArea;
+    m_pageView->setAlignment(Qt::AlignHCenter);
+    m_page = new QWidget;
+    m_page->setMinimumSize(830, 1190);
+    // The frame is the page's own: unscoped, the rule would restyle the control's scroll bars.
+    m_page->setObjectName(QStringLiteral("nestPrintPage"));
+    m_page->setStyleSheet(QStringLiteral("#nestPrintPage { border:2px solid #555; }"));
+    auto *pageLayout = new QHBoxLayout(m_page);
+    // Built while the margins still hold their start values; the settings copy does not rebuild it.
+    pageLayout->setContentsMargins(int(m_pageMargins[0] * m_scale), int(m_pageMargins[1] * m_scale),
+        int(m_pageMargins[2] * m_scale), int(m_pageMargins[3] * m_scale));
+    pageLayout->addWidget(m_nestControl);
+    m_pageView->setWidget(m_page);
+    m_pageView->setWidgetResizable(true);
+    m_tableLayout->addWidget(m_pageView);
+}
+
+void YDKNestPrintDlg::copySettings()
+{
+    QAxWidget *from = m_sourceControl, *to = m_nestControl;
+    if (!from)
+        return;
+    int area[4];
+    for (int k = 0; k < 4; ++k)
+        area[k] = from->dynamicCall("PrintGetPrintArea(int,int)", k, 0).toInt();
+    to->dynamicCall("PrintRange(int, int,int,int)", area[0], area[1], area[2], area[3]);
+
+    switch (from->dynamicCall("GetPrintLabel()").toInt()) {
+    case 0: to->dynamicCall("PrintLabel(int, int)", 0, 0); break;
+    case 1: to->dynamicCall("PrintLabel(int, int)", 1, 0); break;
+    case 2: to->dynamicCall("PrintLabel(int, int)", 0, 1); break;
+    case 4: to->dynamicCall("PrintLabel(int, int)", 1, 1); break;
+    default: break;
+    }
+
+    to->dynamicCall("PrintSetScale(double)", from->dynamicCall("PrintGetScale()").toDouble());
+
+    const QStringList head = from->dynamicCall("PrintGetHeader()").toString().split(QLatin1Char('|'));
+    if (head.size() == 3)
+        to->dynamicCall("PrintSetHead(string, string, string)", head[0], head[1], head[2]);
+    const QStringList foot = from->dynamicCall("PrintGetFooter()").toString().split(QLatin1Char('|'));
+    if (foot.size() == 3)
+        to->dynamicCall("PrintSetFoot(string, string,string)", foot[0], foot[1], foot[2]);
+
+    for (int k = 0; k < 4; ++k)
+        m_pageMargins[k] = from->dynamicCall("PrintGetMargin(int)", k).toInt();
+    to->dynamicCall(
+        "PrintSetMargin(int,int,int,int)", m_pageMargins[1], m_pageMargins[0], m_pageMargins[3], m_pageMargins[2]);
+
+    const int v = from->dynamicCall("PrintGetVAlign(int)", 0).toInt();
+    const int h = from->dynamicCall("PrintGetHAlign(int)", 0).toInt();
+    to->dynamicCall("PrintSetAlign(int,int)", h, v);
+
+    to->dynamicCall("PrintPageBreak(int)", from->dynamicCall("PrintGetPageBreak(int)", 0).toInt());
+    to->dynamicCall("SetMergeRangePrintAttr(int,int)", 0, from->dynamicCall("GetMergeRangePrintAttr(int)", 0).toInt());
+    to->dynamicCall("PrintAdjustPageLen(int)", from->dynamicCall("PrintGetAdjustPageLen(int)", 0).toInt());
+}
+
+bool YDKNestPrintDlg::mergeRange(int col, int row, int range[4]) const
+{
+    QList<QVariant> args {col, row, 0, 0, 0, 0};
+    const bool merged = m_nestControl->dynamicCall("GetMergeRange(int,int,int&,int&,int&,int&)", args).toInt() != 0;
+    for (int k = 0; k < 4; ++k)
+        range[k] = args.value(2 + k).toInt();
+    return merged;
+}
+
+void YDKNestPrintDlg::mouseLeftClick(int col, int row)
+{
+    const QPair<int, int> cell(col, row);
+    const bool mark = !m_marked.removeOne(cell);
+    if (mark)
+        m_marked.append(cell);
+    const int color = mark ? m_nestControl->dynamicCall("FindColorIndex(int, int)", 255, 1).toInt() : -1;
+    int range[4];
+    if (!mergeRange(col, row, range)) {
+        range[0] = range[2] = col;
+        range[1] = range[3] = row;
+    }
+    m_nestControl->dynamicCall("DrawGridLine(int,int,int,int,int,int,int)", range[0], range[1], range[2], range[3], 1,
+        color != -1 ? 3 : 2, color);
+}
+
+void YDKNestPrintDlg::okClick()
+{
+    const int sheet = m_nestControl->dynamicCall("GetCurSheet()").toInt();
+    m_chosen.clear();
+    for (const QPair<int, int> &cell : qAsConst(m_marked)) {
+        int range[4];
+        if (mergeRange(cell.first, cell.second, range))
+            m_chosen.append({range[0], range[2], range[1], range[3]});
+        else
+            m_chosen.append({cell.first, cell.first, cell.second, cell.second});
+    }
+    // The control answers the last index + 1, so these loops reach the last row and column:
+    // every content cell is set on each "确定", and an earlier one leaves nothing behind.
+    const int rows = m_nestControl->dynamicCall("GetRows(int)", sheet).toInt();
+    const int cols = m_nestControl->dynamicCall("GetCols(int)", sheet).toInt();
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 1; c < cols; ++c) {
+            const bool chosen = std::any_of(m_chosen.cbegin(), m_chosen.cend(), [c, r](const CellCret &k) {
+                return k.startCol <= c && c <= k.endCol && k.startRow <= r && r <= k.endRow;
+            });
+            m_nestControl->dynamicCall("SetCellPrintHide(int,int,int,int)", c, r, sheet, chosen ? 0 : 1);
+        }
+    }
+    // No lines, so the red marks never reach the paper; single colour.
+    m_nestControl->dynamicCall("PrintPara(int, int, int, int)", 0, 1, 0, 0);
+    m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet);
+}
