@@ -2,7 +2,9 @@
 // from part 2 of the table file, applies it to the document once the spreadsheet control has read
 // it (init) and answers the control's events. The implementation is split by concern:
 // YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
-// YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load).
+// YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
+// YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
+// (fitting of the sampling cells after a capacity entry).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -16,6 +18,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
+#include <tuple>
 
 class QAxWidget;
 class QDate;
@@ -71,6 +74,13 @@ public:
     // without observation is absent; empty on any failure.
     static QMap<QString, QString> requestHourTmpInfo(const QString &date, const QString &location);
 
+    // --- Inspection lots -----------------------------------------------------------------------
+    // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
+    // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all
+    // minimum cells one size and all actual cells another: the smallest fitted of each kind.
+    // Every text of the columns is written back as it was, locked cells stay locked.
+    void fitSamplingColumns();
+
 public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
     // control finishes its event.
@@ -98,6 +108,39 @@ protected:
         int startRow, int removedLength, int row, QString &text, int column, int sheet, int removedHeight);
 
     QAxWidget *control() const { return m_control; }
+
+    // --- Inspection lots -----------------------------------------------------------------------
+    using SamplingItem = YDKCllConfig::SamplingInfo;
+    // Sampling items by (column, sheet) of their minimum or actual cell, in configuration order.
+    using SamplingGroups = QMap<QPair<int, int>, QList<SamplingItem>>;
+    // Texts of the sampling columns by (column, row, sheet), as read before the fitting.
+    using SamplingTexts = QMap<std::tuple<int, int, int>, QString>;
+
+    // The minimum count of the item for the capacity ("全", a number, or text unchanged where
+    // the rule gives none), written into the minimum cell.
+    void writeMinimumSampleCount(const SamplingItem &item, int capacity, QString &text);
+    void resetItemConclusion(const SamplingItem &item, const QString &count);
+    void fillEmptyConstructionResults();
+    void onActualCountEdited(const SamplingItem &item, const QString &text);
+    void onCheckRecordEdited(const SamplingItem &item, const QString &text);
+    void applyCheckRecordCounts(const SamplingItem &item, int p1, int p2, int p3, int p4, const QString &text);
+    void writeItemResult(const SamplingItem &item, int passed, int inspected, bool passedValid);
+    // Gives the cell the option list of the index, its colour, and the first option as text.
+    void setUpOptionCell(int column, int row, int sheet, int options);
+    // Writes a text, unlocking a locked cell for the moment of the write.
+    void writeUnlocked(int column, int row, int sheet, const QString &text);
+
+    void collectSamplingColumns(SamplingGroups &minimumGroups, SamplingGroups &actualGroups,
+        SamplingTexts &minimumTexts, SamplingTexts &actualTexts);
+    void isolateSamplingCells(int rows, const SamplingItem &item);
+    enum class SamplingCell { Minimum, Actual };
+    // Fits the item's cell of that kind; every cell of its column group follows the size.
+    void fitSamplingCellFont(
+        SamplingCell kind, int width, int &best, double &size, const SamplingItem &item, const SamplingGroups &groups);
+    void restoreSamplingColumns(
+        int rows, const SamplingItem &item, const SamplingTexts &minimumTexts, const SamplingTexts &actualTexts);
+    void applySamplingFit(QMap<QPair<int, int>, int> minimumWidths, QMap<QPair<int, int>, int> actualWidths,
+        QList<double> minimumSizes, QList<double> actualSizes);
 
 private:
     void loadMeasuredCellSettings(int count);
