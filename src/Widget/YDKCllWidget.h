@@ -4,7 +4,9 @@
 // YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
 // YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
 // YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
-// (fitting of the sampling cells after a capacity entry).
+// (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
+// and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
+// YDKCllWidgetDisclosure.cpp (disclosure reflow).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -81,6 +83,17 @@ public:
     // Every text of the columns is written back as it was, locked cells stay locked.
     void fitSamplingColumns();
 
+    // --- Generated sheets ----------------------------------------------------------------------
+    // Called once on a table just made from its template. A lot is seven texts (sub-item,
+    // division, lot name, capacity, site, result, conclusion), 15 to a sheet; a sub-item five
+    // (name, "X分部-Y子分部" path, lot count, result, conclusion), 8 to a sheet. Sheet 0 gets the
+    // header and is copied for every further sheet. An empty list changes nothing.
+    void createInspectionLotSheets(QList<QStringList> lots);
+    void createSummarySheets(QList<QStringList> subItems);
+    // Listing rows (number, content, date, file number) from the first general-filling cells of
+    // sheet 0 down; a table without them is left alone.
+    void fillSummaryRows(QList<QStringList> rows);
+
 public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
     // control finishes its event.
@@ -141,6 +154,14 @@ protected:
         int rows, const SamplingItem &item, const SamplingTexts &minimumTexts, const SamplingTexts &actualTexts);
     void applySamplingFit(QMap<QPair<int, int>, int> minimumWidths, QMap<QPair<int, int>, int> actualWidths,
         QList<double> minimumSizes, QList<double> actualSizes);
+
+    // --- Generated sheets, serial numbers ------------------------------------------------------
+    // Adds sheets 1 to count - 1 as copies of sheet 0.
+    void copyFirstSheet(int count);
+    // The serial-number records of a sheet by ascending row, those with a number cell text only.
+    QList<YDKCllConfig::CellInfo> numberedSerialRows(int sheet, int afterRow) const;
+    QList<YDKCllConfig::CellInfo> followingSerialCells(int sheet, int row, int sheets) const;
+    void renumberRun(const QList<YDKCllConfig::CellInfo> &cells, int start);
 
 private:
     void loadMeasuredCellSettings(int count);

@@ -91,15 +91,3 @@ bool YDKCllWidget::checkMeasuredInput(QString &, int, int, int)
 {
     return false;
 }
-
-bool YDKCllWidget::renumberSerialCells(QString &, int, int, int)
-{
-    return false;
-}
-
-int YDKCllWidget::cellFontHeight(int, int, int)
-{
-    return 0;
-}
-
-void YDKCllWidget::reflowDisclosureText(int, int, int, QString &, int, int, int) { }

@@ -4,6 +4,7 @@
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "CellTextMeasurer.h"
+#include "CllTestTable.h"
 #include "QAxWidget.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
@@ -13,6 +14,8 @@
 
 #include <QtTest>
 #include <memory>
+
+using namespace clltest;
 
 namespace {
 
@@ -28,11 +31,6 @@ public:
     }
     int lineHeight(const QString &, double points, bool, bool) override { return int(points) + 2; }
 };
-
-CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
 
 QByteArray config(const QString &body)
 {
@@ -81,61 +79,6 @@ QString unitXml(const QString &unit)
 {
     return QStringLiteral("<unit y=\"2\" x=\"1\" value=\"%1\"/>").arg(unit);
 }
-
-struct Table
-{
-    std::unique_ptr<QAxWidget> control;
-    std::unique_ptr<YDKCllWidget> controller;
-
-    CellControl *cell() const { return cellOf(control.get()); }
-    const Cell &at(int c, int r, int s = 0) const { return cell()->workbook().sheets[s].cell(c, r); }
-    QString text(int c, int r, int s = 0) const
-    {
-        return control->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
-    }
-    void setText(int c, int r, int s, const QString &t) const
-    {
-        control->dynamicCall("SetCellString(int, int, int, QString)", c, r, s, t);
-    }
-    int width(int c, int s = 0) const { return control->dynamicCall("GetColWidth(int, int, int)", 1, c, s).toInt(); }
-};
-
-Table openTable(const CellWorkbook &book, const QByteArray &configBytes)
-{
-    Table t;
-    t.control = std::make_unique<QAxWidget>(QString::fromLatin1(CellControl::ClassId));
-    t.cell()->setWorkbook(book);
-    t.controller = std::make_unique<YDKCllWidget>(
-        nullptr, QStringLiteral("t1"), t.control.get(), configBytes, QStringLiteral("表"));
-    t.controller->init();
-    return t;
-}
-
-CellWorkbook workbook(int rows, int cols, int sheets)
-{
-    CellWorkbook book;
-    book.sheets[0].resize(rows, cols);
-    for (int s = 1; s < sheets; ++s) {
-        CellSheet more;
-        more.resize(rows, cols);
-        book.sheets.append(more);
-    }
-    return book;
-}
-
-// Collects what the message box would have shown.
-struct ShownMessages
-{
-    QStringList texts;
-    ShownMessages()
-    {
-        YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-            texts << box.text();
-            return 1;
-        });
-    }
-    ~ShownMessages() { YDKMessageBox::setScriptHandler(nullptr); }
-};
 
 QString firstOption(int options)
 {
