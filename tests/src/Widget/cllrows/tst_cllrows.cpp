@@ -427,6 +427,9 @@ void tst_CllRows::disclosureReflow()
     t.control->dynamicCall("SetCurSheet(int)", sheet);
     t.cell()->userEdit(1, row, typed);
     QCOMPARE(contentOf(t), expected);
+    // The reflow's own row edits leave the recorded content ends alone.
+    for (int s = 0; s < t.sheets(); ++s)
+        QCOMPARE(t.controller->disclosureLastRow(s), kContentLast);
 }
 
 void tst_CllRows::disclosurePicture_data()
