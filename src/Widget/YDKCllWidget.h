@@ -3,7 +3,11 @@
 // it (init) and answers the control's events. The implementation is split by concern:
 // YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
 // YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
-// YDKCllWidgetMeasured.cpp (random measured values), YDKCllWidgetMeasuredFit.cpp (their fitting).
+// YDKCllWidgetMeasured.cpp (random measured values), YDKCllWidgetMeasuredFit.cpp (their fitting),
+// YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
+// (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
+// and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
+// YDKCllWidgetDisclosure.cpp (disclosure reflow).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -18,6 +22,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
+#include <tuple>
 
 class QAxWidget;
 class QDate;
@@ -111,6 +116,23 @@ public:
     QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
+    // --- Inspection lots -----------------------------------------------------------------------
+    // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
+    // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all
+    // minimum cells one size and all actual cells another: the smallest fitted of each kind.
+    // Every text of the columns is written back as it was, locked cells stay locked.
+    void fitSamplingColumns();
+
+    // --- Generated sheets ----------------------------------------------------------------------
+    // Called once on a table just made from its template. A lot is seven texts (sub-item,
+    // division, lot name, capacity, site, result, conclusion), 15 to a sheet; a sub-item five
+    // (name, "X分部-Y子分部" path, lot count, result, conclusion), 8 to a sheet. Sheet 0 gets the
+    // header and is copied for every further sheet. An empty list changes nothing.
+    void createInspectionLotSheets(QList<QStringList> lots);
+    void createSummarySheets(QList<QStringList> subItems);
+    // Listing rows (number, content, date, file number) from the first general-filling cells of
+    // sheet 0 down; a table without them is left alone.
+    void fillSummaryRows(QList<QStringList> rows);
 
 public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
@@ -123,7 +145,7 @@ public slots:
     void onSelChanged(int oldColumn, int oldRow, int column, int row);
 
 protected:
-    // Steps that later features fill in; here they do nothing. The edit handlers answer whether
+    // Steps of the load and the edit chain (those not built yet do nothing). The edit handlers answer whether
     // they handled the edit and may change the text the control stores; an edit of a filling or
     // capacity cell counts as handled once its record is found.
     virtual bool isProjectUnitKey(const QString &key) const;
@@ -139,6 +161,47 @@ protected:
         int startRow, int removedLength, int row, QString &text, int column, int sheet, int removedHeight);
 
     QAxWidget *control() const { return m_control; }
+
+    // --- Inspection lots -----------------------------------------------------------------------
+    using SamplingItem = YDKCllConfig::SamplingInfo;
+    // Sampling items by (column, sheet) of their minimum or actual cell, in configuration order.
+    using SamplingGroups = QMap<QPair<int, int>, QList<SamplingItem>>;
+    // Texts of the sampling columns by (column, row, sheet), as read before the fitting.
+    using SamplingTexts = QMap<std::tuple<int, int, int>, QString>;
+
+    // The minimum count of the item for the capacity ("全", a number, or text unchanged where
+    // the rule gives none), written into the minimum cell.
+    void writeMinimumSampleCount(const SamplingItem &item, int capacity, QString &text);
+    void resetItemConclusion(const SamplingItem &item, const QString &count);
+    void fillEmptyConstructionResults();
+    void onActualCountEdited(const SamplingItem &item, const QString &text);
+    void onCheckRecordEdited(const SamplingItem &item, const QString &text);
+    void applyCheckRecordCounts(const SamplingItem &item, int p1, int p2, int p3, int p4, const QString &text);
+    void writeItemResult(const SamplingItem &item, int passed, int inspected, bool passedValid);
+    // Gives the cell the option list of the index, its colour, and the first option as text.
+    void setUpOptionCell(int column, int row, int sheet, int options);
+    // Writes a text, unlocking a locked cell for the moment of the write.
+    void writeUnlocked(int column, int row, int sheet, const QString &text);
+
+    void collectSamplingColumns(SamplingGroups &minimumGroups, SamplingGroups &actualGroups,
+        SamplingTexts &minimumTexts, SamplingTexts &actualTexts);
+    void isolateSamplingCells(int rows, const SamplingItem &item);
+    enum class SamplingCell { Minimum, Actual };
+    // Fits the item's cell of that kind; every cell of its column group follows the size.
+    void fitSamplingCellFont(
+        SamplingCell kind, int width, int &best, double &size, const SamplingItem &item, const SamplingGroups &groups);
+    void restoreSamplingColumns(
+        int rows, const SamplingItem &item, const SamplingTexts &minimumTexts, const SamplingTexts &actualTexts);
+    void applySamplingFit(QMap<QPair<int, int>, int> minimumWidths, QMap<QPair<int, int>, int> actualWidths,
+        QList<double> minimumSizes, QList<double> actualSizes);
+
+    // --- Generated sheets, serial numbers ------------------------------------------------------
+    // Adds sheets 1 to count - 1 as copies of sheet 0.
+    void copyFirstSheet(int count);
+    // The serial-number records of a sheet by ascending row, those with a number cell text only.
+    QList<YDKCllConfig::CellInfo> numberedSerialRows(int sheet, int afterRow) const;
+    QList<YDKCllConfig::CellInfo> followingSerialCells(int sheet, int row, int sheets) const;
+    void renumberRun(const QList<YDKCllConfig::CellInfo> &cells, int start);
 
 private:
     void loadMeasuredCellSettings(int count);

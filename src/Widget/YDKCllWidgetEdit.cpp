@@ -87,26 +87,7 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
 // Hooks of features still to come.
 void YDKCllWidget::applyFillingEdit(const FillingRule &, QString &) { }
 
-void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &, QString &) { }
-
-bool YDKCllWidget::dispatchInspectionItemEdit(QString &, int, int, int)
-{
-    return false;
-}
-
 bool YDKCllWidget::checkMeasuredInput(QString &, int, int, int)
 {
     return false;
 }
-
-bool YDKCllWidget::renumberSerialCells(QString &, int, int, int)
-{
-    return false;
-}
-
-int YDKCllWidget::cellFontHeight(int, int, int)
-{
-    return 0;
-}
-
-void YDKCllWidget::reflowDisclosureText(int, int, int, QString &, int, int, int) { }

@@ -1,0 +1,155 @@
+// Generated tables: the inspection-lot sheets of a sub-item, the divisional summary and the
+// listing table, written from the lists the workspace collects.
+#include "YDKCllWidget.h"
+
+#include "QAxWidget.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+constexpr int kLotsPerSheet = 15;
+constexpr int kSubItemsPerSheet = 8;
+
+bool keyIs(const QString &key, const char *name)
+{
+    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+// The position of the key's text in a record, -1 for keys without rows.
+int columnOf(const QString &key, const std::initializer_list<const char *> &keys)
+{
+    int index = 0;
+    for (const char *name : keys) {
+        if (keyIs(key, name))
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void writeCell(QAxWidget *x, const YDKCllConfig::CellValueInfo &cell, const QString &text)
+{
+    x->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
+}
+
+// One text per record into the rows from the cell's row down, perSheet to a sheet from sheet 0
+// on, whatever sheet the record names.
+void writePagedRows(QAxWidget *x, const YDKCllConfig::CellValueInfo &cell, const QStringList &texts, int perSheet)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        x->dynamicCall(
+            "SetCellString(int, int, int, QString)", cell.column, cell.row + i % perSheet, i / perSheet, texts.at(i));
+    }
+}
+
+} // namespace
+
+void YDKCllWidget::copyFirstSheet(int count)
+{
+    if (count < 2)
+        return;
+    m_control->dynamicCall("InsertSheet(int, int)", 1, count - 1);
+    for (int i = 1; i < count; ++i)
+        m_control->dynamicCall("CopySheet(int, int)", i, 0);
+}
+
+void YDKCllWidget::createInspectionLotSheets(QList<QStringList> lots)
+{
+    if (lots.isEmpty())
+        return;
+    const int count = lots.size();
+    const int sheets = int(std::ceil(count / double(kLotsPerSheet)));
+    const QStringList &first = lots.first();
+    for (int i = 0; i < m_cllConfig->jypSummaryCellCount(); ++i) {
+        const YDKCllConfig::CellValueInfo cell = m_cllConfig->jypSummaryCellAt(i);
+        if (keyIs(cell.name, "fxname")) {
+            // The sub-item's name ends in two characters that the header does not show; a single
+            // character has nothing to drop.
+            const QString name = first.value(0);
+            writeCell(m_control, cell, withoutLineBreaks(name.size() >= 2 ? name.left(name.size() - 2) : name));
+        } else if (keyIs(cell.name, "fbname")) {
+            writeCell(m_control, cell, withoutLineBreaks(first.value(1)));
+        } else if (keyIs(cell.name, "jypnumber")) {
+            writeCell(m_control, cell, QString::number(count));
+        }
+    }
+    copyFirstSheet(sheets);
+    for (int i = 0; i < m_cllConfig->jypSummaryCellCount(); ++i) {
+        const YDKCllConfig::CellValueInfo cell = m_cllConfig->jypSummaryCellAt(i);
+        const int text = columnOf(cell.name, {"jypname", "jypcapacity", "jypsite", "jypresult", "jypconclusion"});
+        if (text < 0)
+            continue;
+        QStringList texts;
+        for (const QStringList &lot : lots)
+            texts << lot.value(text + 2);
+        writePagedRows(m_control, cell, texts, kLotsPerSheet);
+    }
+}
+
+void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
+{
+    if (subItems.isEmpty())
+        return;
+    const int count = subItems.size();
+    const int sheets = int(std::ceil(count * 0.125));
+    const QString firstPath = subItems.first().value(1);
+    for (int i = 0; i < m_cllConfig->fxSummaryCellCount(); ++i) {
+        const YDKCllConfig::CellValueInfo cell = m_cllConfig->fxSummaryCellAt(i);
+        if (keyIs(cell.name, "Ffbname")) {
+            writeCell(m_control, cell, firstPath.left(firstPath.indexOf(QStringLiteral("分部"))));
+        } else if (keyIs(cell.name, "Fzfbprojnumber")) {
+            // Distinct paths, compared whole: one path inside another is still a sub-division of its own.
+            QSet<QString> paths;
+            for (const QStringList &item : subItems)
+                paths.insert(item.value(1));
+            writeCell(m_control, cell, QString::number(paths.size()));
+        } else if (keyIs(cell.name, "Ffxprojnumber")) {
+            writeCell(m_control, cell, QString::number(count));
+        }
+    }
+    copyFirstSheet(sheets);
+    for (int i = 0; i < m_cllConfig->fxSummaryCellCount(); ++i) {
+        const YDKCllConfig::CellValueInfo cell = m_cllConfig->fxSummaryCellAt(i);
+        const int text = columnOf(cell.name, {"Ffxname", "Fzfbname", "Fjypnumber", "Fresult", "Fconclusion"});
+        if (text < 0)
+            continue;
+        QStringList texts;
+        for (const QStringList &item : subItems) {
+            QString value = item.value(text);
+            if (text == 1) {
+                // The sub-division: between the first "-" and the first "子分部"; a missing end
+                // runs to the end of the path.
+                const int dash = value.indexOf(QLatin1Char('-'));
+                const int length = value.indexOf(QStringLiteral("子分部")) - dash - 1;
+                value = value.mid(dash + 1, length < 0 ? -1 : length);
+            }
+            texts << value;
+        }
+        writePagedRows(m_control, cell, texts, kSubItemsPerSheet);
+    }
+}
+
+void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
+{
+    if (m_cllConfig->generalFillingCount() == 0)
+        return;
+    const YDKCllConfig::GeneralFillingInfo cells = m_cllConfig->generalFillingAt(0);
+    const QList<YDKCllConfig::CellPos> targets {{cells.indexColumn, cells.indexRow},
+        {cells.contentColumn, cells.contentRow}, {cells.createDateColumn, cells.createDateRow},
+        {cells.fileNumberColumn, cells.fileNumberRow}};
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < targets.size(); ++k) {
+            m_control->dynamicCall("SetCellString(int, int, int, QString)", targets.at(k).column, targets.at(k).row + i,
+                0, rows.at(i).value(k));
+        }
+    }
+}
