@@ -238,6 +238,14 @@ bool CHttp::Open()
     return Connect(m_host, m_port);
 }
 
+void CHttp::AttachSocket(int socket)
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = socket;
+    m_closed = socket < 0;
+}
+
 bool CHttp::Connect(const std::string &host, std::uint16_t port)
 {
     if (host.empty() || m_socket < 0)

@@ -50,6 +50,8 @@ public:
     // Fails for a scheme other than http, an unusable host or port, and a path of "/" or none.
     bool SetUrl(const std::wstring &url);
     bool Open();
+    // Takes over a socket that is already connected (fuzzing and tests); a previous one closes.
+    void AttachSocket(int socket);
     // Directly, or through the proxy the settings name.
     bool Connect(const std::string &host, std::uint16_t port);
 
