@@ -64,6 +64,11 @@ void writeForm(int form)
 void tst_GLog::initTestCase()
 {
     qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
+    // Left over from an earlier run: the first use of the process-wide log moves it aside.
+    QFile earlier(m_documents.path() + "/Hopvane.log");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(1048577, 'e'));
+    earlier.close();
     hopvane::logInstance().setClock(fixedTime);
 }
 
@@ -181,6 +186,7 @@ void tst_GLog::processLogIsInCommonDocuments()
 {
     QCOMPARE(QString::fromStdString(hopvane::logFilePath()), m_documents.path() + "/Hopvane.log");
     QCOMPARE(QString::fromStdString(hopvane::logInstance().path()), m_documents.path() + "/Hopvane.log");
+    QCOMPARE(QFileInfo(m_documents.path() + "/Hopvane.log.old").size(), qint64(1048577));
 }
 
 QTEST_GUILESS_MAIN(tst_GLog)
