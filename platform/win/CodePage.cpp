@@ -1,7 +1,7 @@
 #include "CodePage.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <iconv.h>
@@ -33,8 +33,7 @@ public:
 
     // Converts the whole input; an input unit the target lacks (or that is no valid input)
     // is skipped by `skip` bytes and replaced by `replacement`.
-    bool run(const char *in, std::size_t inLength, std::size_t skip, const std::string &replacement,
-             std::string *out)
+    bool run(const char *in, std::size_t inLength, std::size_t skip, const std::string &replacement, std::string *out)
     {
         char buffer[1024];
         char *input = const_cast<char *>(in);
@@ -77,7 +76,7 @@ std::string fromWide(const std::wstring &text, const char *target, const std::st
     Converter converter(target, wideCode());
     if (!converter.ok()
         || !converter.run(reinterpret_cast<const char *>(text.data()), length * sizeof(wchar_t), sizeof(wchar_t),
-                          replacement, &result))
+            replacement, &result))
         return std::string();
     return result;
 }

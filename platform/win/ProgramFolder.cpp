@@ -28,8 +28,8 @@ QString programFilePath()
 
 void setProgramFolderOverride(const QString &folder)
 {
-    setProgramDirectoryOverride(folder.isEmpty() ? std::string()
-                                                 : QDir::cleanPath(QDir(folder).absolutePath()).toStdString());
+    setProgramDirectoryOverride(
+        folder.isEmpty() ? std::string() : QDir::cleanPath(QDir(folder).absolutePath()).toStdString());
 }
 
 } // namespace platform

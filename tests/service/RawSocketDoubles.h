@@ -51,8 +51,8 @@ private:
 
     int m_listener = -1;
     std::uint16_t m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_stopping {false};
+    std::atomic<int> m_connections {0};
     std::thread m_acceptThread;
     std::vector<std::thread> m_handlers;
     std::vector<int> m_openSockets;

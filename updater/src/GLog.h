@@ -58,14 +58,14 @@ void printConsoleLine(const char *level, const std::string &text);
 #define GLOG(text) HOPVANE_LOG_ENTRY_("GLOG\n" << text)
 #define GLOG_WARNING(text)                                                                                             \
     HOPVANE_LOG_ENTRY_("GLOG_WARNING\n"                                                                                \
-                       << ::hopvane::sourcePlace(__FILE__) << '\n'                                                    \
-                       << __LINE__ << '\t' << __PRETTY_FUNCTION__ << '\n'                                              \
-                       << text)
+        << ::hopvane::sourcePlace(__FILE__) << '\n'                                                                    \
+        << __LINE__ << '\t' << __PRETTY_FUNCTION__ << '\n'                                                             \
+        << text)
 #define GLOG_ERROR(text)                                                                                               \
     HOPVANE_LOG_ENTRY_("GLOG_ERROR\n"                                                                                  \
-                       << ::hopvane::sourcePlace(__FILE__) << '\n'                                                    \
-                       << __LINE__ << '\t' << __PRETTY_FUNCTION__ << '\n'                                              \
-                       << text)
+        << ::hopvane::sourcePlace(__FILE__) << '\n'                                                                    \
+        << __LINE__ << '\t' << __PRETTY_FUNCTION__ << '\n'                                                             \
+        << text)
 #define GLOG_NOTE(text)                                                                                                \
     do {                                                                                                               \
         std::ostringstream hopvaneLogStream_;                                                                          \

@@ -70,8 +70,8 @@ int sliceNumber(const std::wstring &value, std::size_t at, std::size_t length)
 
 int sliceMonth(const std::wstring &value, std::size_t at)
 {
-    static const wchar_t *const names[] = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun",
-                                           L"jul", L"aug", L"sep", L"oct", L"nov", L"dec"};
+    static const wchar_t *const names[]
+        = {L"jan", L"feb", L"mar", L"apr", L"may", L"jun", L"jul", L"aug", L"sep", L"oct", L"nov", L"dec"};
     const std::wstring slice = at < value.size() ? value.substr(at, 3) : std::wstring();
     for (int i = 0; i < 12; ++i) {
         if (equalsIgnoringCase(slice, names[i]))
@@ -122,51 +122,42 @@ bool connectWithTimeout(int socket, std::uint32_t address, std::uint16_t port, i
         pollfd wait = {socket, POLLOUT, 0};
         int error = 0;
         socklen_t length = sizeof error;
-        connected = ::poll(&wait, 1, timeoutMs) == 1
-            && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        connected = ::poll(&wait, 1, timeoutMs) == 1 && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+            && error == 0;
     }
     return ::fcntl(socket, F_SETFL, flags) == 0 && connected;
 }
 
 SYSTEMTIME parseHttpDate(const std::wstring &value)
 {
+    // Where each field's slice starts, by form; the RFC 850 form counts from its ", ".
+    struct Layout
+    {
+        std::size_t day, month, year, yearDigits, hour, minute, second;
+    };
+    static const Layout asctime = {8, 4, 20, 4, 11, 14, 17}; // Sun Nov  6 08:49:37 1994
+    static const Layout rfc1123 = {5, 8, 12, 4, 17, 20, 23}; // Sun, 06 Nov 1994 08:49:37 GMT
+    static const Layout rfc850 = {2, 5, 9, 2, 12, 15, 18}; // Sunday, 06-Nov-94 08:49:37 GMT
     SYSTEMTIME date;
     if (value.size() < 3)
         return date;
-    int day, month, year, hour, minute, second;
     const wchar_t form = value.size() > 3 ? value[3] : L'\0';
-    if (form == L' ') { // asctime: Sun Nov  6 08:49:37 1994
-        day = sliceNumber(value, 8, 2);
-        month = sliceMonth(value, 4);
-        year = sliceNumber(value, 20, 4);
-        hour = sliceNumber(value, 11, 2);
-        minute = sliceNumber(value, 14, 2);
-        second = sliceNumber(value, 17, 2);
-    } else if (form == L',') { // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
-        day = sliceNumber(value, 5, 2);
-        month = sliceMonth(value, 8);
-        year = sliceNumber(value, 12, 4);
-        hour = sliceNumber(value, 17, 2);
-        minute = sliceNumber(value, 20, 2);
-        second = sliceNumber(value, 23, 2);
-    } else { // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
-        const std::size_t p = value.find(L", ");
-        if (p == std::wstring::npos)
+    const Layout &layout = form == L' ' ? asctime : form == L',' ? rfc1123 : rfc850;
+    std::size_t base = 0;
+    if (&layout == &rfc850) {
+        base = value.find(L", ");
+        if (base == std::wstring::npos)
             return date;
-        day = sliceNumber(value, p + 2, 2);
-        month = sliceMonth(value, p + 5);
-        year = sliceNumber(value, p + 9, 2);
-        year += year <= 50 ? 2000 : 1900;
-        hour = sliceNumber(value, p + 12, 2);
-        minute = sliceNumber(value, p + 15, 2);
-        second = sliceNumber(value, p + 18, 2);
     }
+    int year = sliceNumber(value, base + layout.year, layout.yearDigits);
+    if (layout.yearDigits == 2)
+        year += year <= 50 ? 2000 : 1900;
     date.wYear = std::uint16_t(year);
-    date.wMonth = std::uint16_t(month);
-    date.wDay = std::uint16_t(day);
-    date.wHour = std::uint16_t(hour);
-    date.wMinute = std::uint16_t(minute);
-    date.wSecond = std::uint16_t(second);
+    date.wMonth = std::uint16_t(sliceMonth(value, base + layout.month));
+    date.wDay = std::uint16_t(sliceNumber(value, base + layout.day, 2));
+    date.wHour = std::uint16_t(sliceNumber(value, base + layout.hour, 2));
+    date.wMinute = std::uint16_t(sliceNumber(value, base + layout.minute, 2));
+    date.wSecond = std::uint16_t(sliceNumber(value, base + layout.second, 2));
     return date;
 }
 
@@ -267,22 +258,25 @@ bool CHttp::sendRequest(const std::string &request)
     return Send(request.data(), int(request.size()));
 }
 
+std::string CHttp::requestLine(const char *method) const
+{
+    return std::string(method) + ' ' + m_path + " HTTP/1.1\r\nHost: " + m_host + ':' + std::to_string(m_port) + "\r\n";
+}
+
 bool CHttp::Head()
 {
-    return sendRequest("HEAD " + m_path + " HTTP/1.1\r\nHost: " + m_host + ':' + std::to_string(m_port) + "\r\n"
-                       + kBrowserHeaders);
+    return sendRequest(requestLine("HEAD") + kBrowserHeaders);
 }
 
 bool CHttp::GetClose()
 {
-    return sendRequest("GET " + m_path + " HTTP/1.1\r\nHost: " + m_host + ':' + std::to_string(m_port) + "\r\n"
-                       + kBrowserHeaders);
+    return sendRequest(requestLine("GET") + kBrowserHeaders);
 }
 
 bool CHttp::Get(std::int64_t start, std::int64_t end)
 {
-    std::string request = "GET " + m_path + " HTTP/1.1\r\nHost: " + m_host + ':' + std::to_string(m_port)
-        + "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+    std::string request = requestLine("GET")
+        + "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
           "Accept-Language: zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3\r\n"
           "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:17.0) Gecko/20100101 Firefox/17.0\r\n"
           "Accept-Encoding: deflate\r\n";
@@ -473,20 +467,20 @@ bool CHttp::IsUtf8Response() const
     std::string value;
     if (!fieldValue("Content-Type:", &value)) {
         if (detailed)
-            CTraceLog::Print(CTraceLog::GetInstance().BeginLine(3, "Http", 398), "IsUtf8ResponseContent:%s false\r\n",
-                             path);
+            CTraceLog::Print(
+                CTraceLog::GetInstance().BeginLine(3, "Http", 398), "IsUtf8ResponseContent:%s false\r\n", path);
         return false;
     }
     if (detailed)
         CTraceLog::Print(CTraceLog::GetInstance().BeginLine(3, "Http", 372), "Has-Content-Type:%s\r\n", path);
     value = lowered(value);
     if (detailed)
-        CTraceLog::Print(CTraceLog::GetInstance().BeginLine(3, "Http", 382), "Content-Type:%s value:%s\r\n", path,
-                         value.c_str());
+        CTraceLog::Print(
+            CTraceLog::GetInstance().BeginLine(3, "Http", 382), "Content-Type:%s value:%s\r\n", path, value.c_str());
     const bool utf8 = value.find("charset=utf-8") != std::string::npos;
     if (detailed)
         CTraceLog::Print(CTraceLog::GetInstance().BeginLine(3, "Http", utf8 ? 387 : 392),
-                         "IsUtf8ResponseContent:%s %s %s\r\n", path, value.c_str(), utf8 ? "true" : "false");
+            "IsUtf8ResponseContent:%s %s %s\r\n", path, value.c_str(), utf8 ? "true" : "false");
     return utf8;
 }
 

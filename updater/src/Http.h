@@ -88,12 +88,14 @@ public:
     const std::string &SavedHeader() const { return m_savedHeader; }
 
 private:
+    // "METHOD path HTTP/1.1" and the Host line, which always names the port.
+    std::string requestLine(const char *method) const;
     bool sendRequest(const std::string &request);
     // The value of a header field (text after `field` up to CR LF); false when absent.
     bool fieldValue(const char *field, std::string *value) const;
 
     int m_socket = -1;
-    std::atomic<bool> m_closed{true};
+    std::atomic<bool> m_closed {true};
     char m_receiveBuffer[kReceiveBufferSize];
     std::string m_path;
     std::string m_host;

@@ -55,33 +55,34 @@ long GRegisterKey::Create(platform::RegistryRoot root, const std::wstring &subKe
     return result;
 }
 
-long GRegisterKey::QueryDWORD(const std::wstring &name, std::uint32_t *value)
+long GRegisterKey::query(const std::wstring &name, platform::RegistryType type, platform::RegistryValue *read)
 {
     if (!m_open)
         return platform::REG_INVALID_PARAMETER;
-    platform::RegistryValue read;
-    const long result =
-        platform::registryQueryValue(m_root, platform::wideToUtf8(m_subKey), platform::wideToUtf8(name), &read);
+    const long result
+        = platform::registryQueryValue(m_root, platform::wideToUtf8(m_subKey), platform::wideToUtf8(name), read);
     if (result != platform::REG_SUCCESS)
         return result;
-    // A text does not fit the four bytes the design reads into.
-    if (read.type != platform::RegistryType::Dword)
-        return platform::REG_INVALID_PARAMETER;
+    // A text does not fit the four bytes the design reads a DWORD into.
+    return read->type == type ? platform::REG_SUCCESS : platform::REG_INVALID_PARAMETER;
+}
+
+long GRegisterKey::QueryDWORD(const std::wstring &name, std::uint32_t *value)
+{
+    platform::RegistryValue read;
+    const long result = query(name, platform::RegistryType::Dword, &read);
+    if (result != platform::REG_SUCCESS)
+        return result;
     *value = read.dword;
     return platform::REG_SUCCESS;
 }
 
 long GRegisterKey::QueryString(const std::wstring &name, std::wstring *value)
 {
-    if (!m_open)
-        return platform::REG_INVALID_PARAMETER;
     platform::RegistryValue read;
-    const long result =
-        platform::registryQueryValue(m_root, platform::wideToUtf8(m_subKey), platform::wideToUtf8(name), &read);
+    const long result = query(name, platform::RegistryType::String, &read);
     if (result != platform::REG_SUCCESS)
         return result;
-    if (read.type != platform::RegistryType::String)
-        return platform::REG_INVALID_PARAMETER;
     std::wstring text = platform::utf8ToWide(read.string);
     if (text.size() > 255)
         return platform::REG_INVALID_PARAMETER;
@@ -133,7 +134,7 @@ bool CTraceLog::Init()
     localtime_r(&now, &local);
     char name[64];
     std::snprintf(name, sizeof name, "%4d%02d%02d%02d%02d%02d.log", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     m_filePath = folder + name;
     return true;
 }
@@ -147,8 +148,8 @@ CTraceLog *CTraceLog::BeginLine(int level, const char *source, int line)
         ::gettimeofday(&now, nullptr);
         struct tm local;
         localtime_r(&now.tv_sec, &local);
-        appendFormatted(&m_line, "%02d:%02d:%02d:%03d ", local.tm_hour, local.tm_min, local.tm_sec,
-                        int(now.tv_usec / 1000));
+        appendFormatted(
+            &m_line, "%02d:%02d:%02d:%03d ", local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_usec / 1000));
     }
     if (m_flags & TRACE_LEVEL)
         appendFormatted(&m_line, "%d ", level);

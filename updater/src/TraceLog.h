@@ -30,6 +30,8 @@ public:
     void Close();
 
 private:
+    long query(const std::wstring &name, platform::RegistryType type, platform::RegistryValue *read);
+
     std::wstring m_subKey;
     bool m_open = false;
     platform::RegistryRoot m_root = platform::RegistryRoot::CurrentUser;

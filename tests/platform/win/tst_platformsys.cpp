@@ -124,7 +124,8 @@ void tst_PlatformSys::programDirectory()
     QFETCH(QByteArray, override);
     QFETCH(QByteArray, variable);
     QFETCH(QByteArray, expected);
-    expected.replace("<exe>", QFileInfo(QString::fromStdString(platform::executableFilePath())).absolutePath().toUtf8());
+    expected.replace(
+        "<exe>", QFileInfo(QString::fromStdString(platform::executableFilePath())).absolutePath().toUtf8());
     expected.replace("<cwd>", QDir::currentPath().toUtf8());
     const QByteArray old = qgetenv("YDK_PROGRAM_DIR");
     setOrUnset("YDK_PROGRAM_DIR", variable, !variable.isEmpty());
@@ -141,8 +142,11 @@ void tst_PlatformSys::codePages_data()
     QTest::addColumn<QByteArray>("gbk");
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("ascii") << QStringLiteral("setup.zip") << QByteArray("setup.zip");
-    QTest::newRow("chinese") << QStringLiteral("检查网络正常") << QByteArray("\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\xd5\xfd\xb3\xa3");
-    QTest::newRow("mixed") << QStringLiteral("a中b") << QByteArray("a\xd6\xd0" "b");
+    QTest::newRow("chinese") << QStringLiteral("检查网络正常")
+                             << QByteArray("\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\xd5\xfd\xb3\xa3");
+    QTest::newRow("mixed") << QStringLiteral("a中b")
+                           << QByteArray("a\xd6\xd0"
+                                         "b");
 }
 
 void tst_PlatformSys::codePages()
@@ -177,7 +181,7 @@ void tst_PlatformSys::codePagesReplaceWhatTheyLack()
 void tst_PlatformSys::codePagesFromThreads()
 {
     // Each call has its own converter: threads converting at once get whole, right texts.
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&wrong] {

@@ -68,12 +68,17 @@ void tst_CUtil::urlEncode_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("blank and chinese in the path")
         << QStringLiteral("http://h:8080/a b/中.zip") << "http://h:8080/a%20b/%e4%b8%ad.zip";
-    QTest::newRow("query punctuation") << "a=b&c" << "a%3db%26c";
-    QTest::newRow("escapes pass through") << "%41" << "%41";
-    QTest::newRow("kept marks") << "!'()*-./:_~" << "!'()*-./:_~";
-    QTest::newRow("escaped marks") << "\"@`#$+,;<>?[\\]^{|}" << "%22%40%60%23%24%2b%2c%3b%3c%3e%3f%5b%5c%5d%5e%7b%7c%7d";
+    QTest::newRow("query punctuation") << "a=b&c"
+                                       << "a%3db%26c";
+    QTest::newRow("escapes pass through") << "%41"
+                                          << "%41";
+    QTest::newRow("kept marks") << "!'()*-./:_~"
+                                << "!'()*-./:_~";
+    QTest::newRow("escaped marks") << "\"@`#$+,;<>?[\\]^{|}"
+                                   << "%22%40%60%23%24%2b%2c%3b%3c%3e%3f%5b%5c%5d%5e%7b%7c%7d";
     QTest::newRow("control and DEL") << QString::fromLatin1("\t\x7f") << "%09%7f";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("longer than 64") << QString(40, ' ') << QString("%20").repeated(40);
 }
 
@@ -88,11 +93,15 @@ void tst_CUtil::urlDecode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("either case") << "a%3Db%3db" << "a=b=b";
-    QTest::newRow("percent at the end") << "50%" << "";
-    QTest::newRow("percent before other characters") << "%zz" << "";
+    QTest::newRow("either case") << "a%3Db%3db"
+                                 << "a=b=b";
+    QTest::newRow("percent at the end") << "50%"
+                                        << "";
+    QTest::newRow("percent before other characters") << "%zz"
+                                                     << "";
     QTest::newRow("local code page bytes") << "%d6%d0" << QStringLiteral("中");
-    QTest::newRow("plain") << "abc" << "abc";
+    QTest::newRow("plain") << "abc"
+                           << "abc";
 }
 
 void tst_CUtil::urlDecode()
@@ -107,9 +116,15 @@ void tst_CUtil::urlEscape_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
     QTest::addColumn<QString>("unescaped"); // URLNoEscape of `escaped`
-    QTest::newRow("blank and tilde") << "Y Z~" << "Y%20Z~" << "Y Z~";
-    QTest::newRow("tab") << "\t" << "%09" << "\t";
-    QTest::newRow("kept marks") << "().!~*'-_" << "().!~*'-_" << "().!~*'-_";
+    QTest::newRow("blank and tilde") << "Y Z~"
+                                     << "Y%20Z~"
+                                     << "Y Z~";
+    QTest::newRow("tab") << "\t"
+                         << "%09"
+                         << "\t";
+    QTest::newRow("kept marks") << "().!~*'-_"
+                                << "().!~*'-_"
+                                << "().!~*'-_";
     QTest::newRow("chinese in the local code page") << QStringLiteral("中/") << "%D6%D0%2F" << QStringLiteral("中/");
 }
 
@@ -131,11 +146,16 @@ void tst_CUtil::fileNameFromUrl_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("file") << "http://h/pkg/setup.zip" << "setup.zip";
-    QTest::newRow("ends in slash") << "http://h/pkg/" << "";
-    QTest::newRow("query stays") << "http://h/get?f=a.zip" << "get?f=a.zip";
-    QTest::newRow("no slash") << "setup.zip" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("file") << "http://h/pkg/setup.zip"
+                          << "setup.zip";
+    QTest::newRow("ends in slash") << "http://h/pkg/"
+                                   << "";
+    QTest::newRow("query stays") << "http://h/get?f=a.zip"
+                                 << "get?f=a.zip";
+    QTest::newRow("no slash") << "setup.zip"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_CUtil::fileNameFromUrl()
@@ -149,11 +169,16 @@ void tst_CUtil::directory_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("file") << "/var/tmp/setup.zip" << "/var/tmp";
-    QTest::newRow("root keeps its separator") << "/setup.zip" << "/";
-    QTest::newRow("backslashes") << "D:\\pkg\\setup.zip" << "D:\\pkg";
-    QTest::newRow("bare name") << "setup.zip" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("file") << "/var/tmp/setup.zip"
+                          << "/var/tmp";
+    QTest::newRow("root keeps its separator") << "/setup.zip"
+                                              << "/";
+    QTest::newRow("backslashes") << "D:\\pkg\\setup.zip"
+                                 << "D:\\pkg";
+    QTest::newRow("bare name") << "setup.zip"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("259 characters") << "/" + QString(258, 'a') << "/";
     QTest::newRow("260 characters") << "/" + QString(259, 'a') << "";
 }
@@ -170,10 +195,16 @@ void tst_CUtil::workFilePaths_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("tempPath");
-    QTest::newRow("folder without separator") << "http://h/pkg/setup.zip" << "/var/tmp" << "/var/tmp/setup.zip.tmp";
-    QTest::newRow("folder with separator") << "http://h/pkg/setup.zip" << "/var/tmp/" << "/var/tmp/setup.zip.tmp";
-    QTest::newRow("259 characters joined") << "http://h/x" << "/" + QString(256, 'a') << "/" + QString(256, 'a') + "/x.tmp";
-    QTest::newRow("260 characters joined") << "http://h/xy" << "/" + QString(256, 'a') << "";
+    QTest::newRow("folder without separator") << "http://h/pkg/setup.zip"
+                                              << "/var/tmp"
+                                              << "/var/tmp/setup.zip.tmp";
+    QTest::newRow("folder with separator") << "http://h/pkg/setup.zip"
+                                           << "/var/tmp/"
+                                           << "/var/tmp/setup.zip.tmp";
+    QTest::newRow("259 characters joined") << "http://h/x"
+                                           << "/" + QString(256, 'a') << "/" + QString(256, 'a') + "/x.tmp";
+    QTest::newRow("260 characters joined") << "http://h/xy"
+                                           << "/" + QString(256, 'a') << "";
 }
 
 void tst_CUtil::workFilePaths()

@@ -79,11 +79,11 @@ void tst_GLog::entryForms_data()
     const QByteArray stamp = "2024-03-05 14:07:09\t";
     QTest::newRow("informational") << 0 << stamp + "GLOG\r\n" + gbk(L"检查网络正常") + "\r\n\r\n";
     QTest::newRow("warning") << 1
-                             << stamp + "GLOG_WARNING\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n"
-            + gbk(L"检查网络正常") + "\r\n\r\n";
+                             << stamp + "GLOG_WARNING\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n" + gbk(L"检查网络正常")
+            + "\r\n\r\n";
     QTest::newRow("error") << 2
-                           << stamp + "GLOG_ERROR\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n"
-            + gbk(L"检查网络正常") + " 42\r\n\r\n";
+                           << stamp + "GLOG_ERROR\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n" + gbk(L"检查网络正常")
+            + " 42\r\n\r\n";
 }
 
 void tst_GLog::entryForms()

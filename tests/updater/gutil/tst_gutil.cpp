@@ -42,14 +42,22 @@ void tst_GUtil::endsAndStartsWith_data()
     QTest::addColumn<bool>("ignoreCase");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("abc / .zip") << "abc" << ".zip" << false << false << false;
-    QTest::newRow("SETUP.ZIP / .zip ignoring case") << "SETUP.ZIP" << ".zip" << true << true << false;
-    QTest::newRow("SETUP.ZIP / .zip with case") << "SETUP.ZIP" << ".zip" << false << false << false;
-    QTest::newRow("empty text / slash") << "" << "/" << false << false << false;
-    QTest::newRow("empty part") << "abc" << "" << false << true << true;
-    QTest::newRow("both") << "a.zip.a" << "a" << false << true << true;
-    QTest::newRow("Http prefix ignoring case") << "Http://x" << "hTTP" << true << false << true;
-    QTest::newRow("text shorter than part") << "zip" << ".zip" << false << false << false;
+    QTest::newRow("abc / .zip") << "abc"
+                                << ".zip" << false << false << false;
+    QTest::newRow("SETUP.ZIP / .zip ignoring case") << "SETUP.ZIP"
+                                                    << ".zip" << true << true << false;
+    QTest::newRow("SETUP.ZIP / .zip with case") << "SETUP.ZIP"
+                                                << ".zip" << false << false << false;
+    QTest::newRow("empty text / slash") << ""
+                                        << "/" << false << false << false;
+    QTest::newRow("empty part") << "abc"
+                                << "" << false << true << true;
+    QTest::newRow("both") << "a.zip.a"
+                          << "a" << false << true << true;
+    QTest::newRow("Http prefix ignoring case") << "Http://x"
+                                               << "hTTP" << true << false << true;
+    QTest::newRow("text shorter than part") << "zip"
+                                            << ".zip" << false << false << false;
 }
 
 void tst_GUtil::endsAndStartsWith()
@@ -67,13 +75,20 @@ void tst_GUtil::extensionOf_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("file") << "D:\\pkg\\setup.zip" << ".zip";
-    QTest::newRow("dot in a folder name only") << "D:\\a.b\\setup" << "";
-    QTest::newRow("dot in a folder name, slash") << "/a.b/setup" << "";
-    QTest::newRow("last dot wins") << "/x/setup.tar.gz" << ".gz";
-    QTest::newRow("no dot") << "setup" << "";
-    QTest::newRow("trailing dot") << "setup." << ".";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("file") << "D:\\pkg\\setup.zip"
+                          << ".zip";
+    QTest::newRow("dot in a folder name only") << "D:\\a.b\\setup"
+                                               << "";
+    QTest::newRow("dot in a folder name, slash") << "/a.b/setup"
+                                                 << "";
+    QTest::newRow("last dot wins") << "/x/setup.tar.gz"
+                                   << ".gz";
+    QTest::newRow("no dot") << "setup"
+                            << "";
+    QTest::newRow("trailing dot") << "setup."
+                                  << ".";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_GUtil::extensionOf()
@@ -89,11 +104,26 @@ void tst_GUtil::replaceAll_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("escaped blanks") << "a%20%20b" << "%20" << " " << "a  b";
-    QTest::newRow("replacement holds the pattern") << "aa" << "a" << "aa" << "aaaa";
-    QTest::newRow("nothing found") << "abc" << "x" << "y" << "abc";
-    QTest::newRow("empty pattern") << "abc" << "" << "y" << "abc";
-    QTest::newRow("to empty") << "a--b--" << "--" << "" << "ab";
+    QTest::newRow("escaped blanks") << "a%20%20b"
+                                    << "%20"
+                                    << " "
+                                    << "a  b";
+    QTest::newRow("replacement holds the pattern") << "aa"
+                                                   << "a"
+                                                   << "aa"
+                                                   << "aaaa";
+    QTest::newRow("nothing found") << "abc"
+                                   << "x"
+                                   << "y"
+                                   << "abc";
+    QTest::newRow("empty pattern") << "abc"
+                                   << ""
+                                   << "y"
+                                   << "abc";
+    QTest::newRow("to empty") << "a--b--"
+                              << "--"
+                              << ""
+                              << "ab";
 }
 
 void tst_GUtil::replaceAll()
@@ -118,7 +148,8 @@ void tst_GUtil::narrowAndWide_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("narrow");
-    QTest::newRow("chinese") << QStringLiteral("检查网络正常") << QByteArray("\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\xd5\xfd\xb3\xa3");
+    QTest::newRow("chinese") << QStringLiteral("检查网络正常")
+                             << QByteArray("\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\xd5\xfd\xb3\xa3");
     QTest::newRow("path") << QStringLiteral("C:\\更新\\a.zip") << QByteArray("C:\\\xb8\xfc\xd0\xc2\\a.zip");
     QTest::newRow("empty") << QString() << QByteArray();
 }
@@ -135,10 +166,10 @@ void tst_GUtil::makeDirsForFile_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QStringList>("folders");
-    QTest::newRow("file in new folders") << "a/b/c/setup.zip" << QStringList{"a", "a/b", "a/b/c"};
-    QTest::newRow("backslashes") << "x\\y\\setup.zip" << QStringList{"x", "x/y"};
-    QTest::newRow("folder path with trailing separator") << "f/g/" << QStringList{"f", "f/g"};
-    QTest::newRow("chinese folder") << QStringLiteral("更新/setup.zip") << QStringList{QStringLiteral("更新")};
+    QTest::newRow("file in new folders") << "a/b/c/setup.zip" << QStringList {"a", "a/b", "a/b/c"};
+    QTest::newRow("backslashes") << "x\\y\\setup.zip" << QStringList {"x", "x/y"};
+    QTest::newRow("folder path with trailing separator") << "f/g/" << QStringList {"f", "f/g"};
+    QTest::newRow("chinese folder") << QStringLiteral("更新/setup.zip") << QStringList {QStringLiteral("更新")};
 }
 
 void tst_GUtil::makeDirsForFile()
@@ -160,11 +191,16 @@ void tst_GUtil::expandEnvironment_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one") << "%HOPVANE_T%\\x" << "/tmp/h\\x";
-    QTest::newRow("two") << "%HOPVANE_T%%HOPVANE_T%" << "/tmp/h/tmp/h";
-    QTest::newRow("unknown stays") << "a%HOPVANE_NONE%b" << "a%HOPVANE_NONE%b";
-    QTest::newRow("lone percent") << "50%" << "50%";
-    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("one") << "%HOPVANE_T%\\x"
+                         << "/tmp/h\\x";
+    QTest::newRow("two") << "%HOPVANE_T%%HOPVANE_T%"
+                         << "/tmp/h/tmp/h";
+    QTest::newRow("unknown stays") << "a%HOPVANE_NONE%b"
+                                   << "a%HOPVANE_NONE%b";
+    QTest::newRow("lone percent") << "50%"
+                                  << "50%";
+    QTest::newRow("none") << "plain"
+                          << "plain";
 }
 
 void tst_GUtil::expandEnvironment()
@@ -185,11 +221,13 @@ void tst_GUtil::md5Vectors_data()
     QTest::newRow("a") << QByteArray("a") << QByteArray("0cc175b9c0f1b6a831c399e269772661");
     QTest::newRow("abc") << QByteArray("abc") << QByteArray("900150983cd24fb0d6963f7d28e17f72");
     QTest::newRow("message digest") << QByteArray("message digest") << QByteArray("f96b697d7cb7938d525a2f31aaf161d0");
-    QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz") << QByteArray("c3fcd3d76192e4007dfb496cca67e13b");
-    QTest::newRow("80 digits") << QByteArray("1234567890").repeated(8) << QByteArray("57edf4a22be3c955ac49da2e2107b67a");
+    QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz")
+                              << QByteArray("c3fcd3d76192e4007dfb496cca67e13b");
+    QTest::newRow("80 digits") << QByteArray("1234567890").repeated(8)
+                               << QByteArray("57edf4a22be3c955ac49da2e2107b67a");
     for (int length : {55, 56, 63, 64, 65, 1000})
-        QTest::addRow("%d bytes", length)
-            << QByteArray(length, 'x') << QCryptographicHash::hash(QByteArray(length, 'x'), QCryptographicHash::Md5).toHex();
+        QTest::addRow("%d bytes", length) << QByteArray(
+            length, 'x') << QCryptographicHash::hash(QByteArray(length, 'x'), QCryptographicHash::Md5).toHex();
 }
 
 void tst_GUtil::md5Vectors()
@@ -213,8 +251,8 @@ void tst_GUtil::fileMd5_data()
     QTest::addColumn<QString>("digest");
     QTest::newRow("abc") << QByteArray("abc") << true << "900150983cd24fb0d6963f7d28e17f72";
     QTest::newRow("missing file") << QByteArray() << false << "d41d8cd98f00b204e9800998ecf8427e";
-    QTest::newRow("several pieces") << QByteArray(3000, 'z') << true
-                                    << QString(QCryptographicHash::hash(QByteArray(3000, 'z'), QCryptographicHash::Md5).toHex());
+    QTest::newRow("several pieces") << QByteArray(
+        3000, 'z') << true << QString(QCryptographicHash::hash(QByteArray(3000, 'z'), QCryptographicHash::Md5).toHex());
 }
 
 void tst_GUtil::fileMd5()

@@ -108,8 +108,9 @@ void tst_Http::requestBytes_data()
     QTest::addColumn<qint64>("start");
     QTest::addColumn<qint64>("end");
     QTest::addColumn<QByteArray>("expected"); // "<port>" stands for the double's port
-    const QByteArray browser = "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:19.0) Gecko/20100101 Firefox/19.0\r\n"
-                               "Accept: */*\r\nAccept-Language: */*\r\nAccept-Encoding: */*\r\nConnection: close\r\n\r\n";
+    const QByteArray browser
+        = "User-Agent: Mozilla/5.0 (Windows NT 5.1; rv:19.0) Gecko/20100101 Firefox/19.0\r\n"
+          "Accept: */*\r\nAccept-Language: */*\r\nAccept-Encoding: */*\r\nConnection: close\r\n\r\n";
     QTest::newRow("HEAD") << 0 << qint64(0) << qint64(0)
                           << "HEAD /dir/file.zip?x=1 HTTP/1.1\r\nHost: 127.0.0.1:<port>\r\n" + browser;
     QTest::newRow("plain GET") << 1 << qint64(0) << qint64(0)
@@ -122,7 +123,8 @@ void tst_Http::requestBytes_data()
     const QByteArray rangeTail = "Connection: keep-alive\r\n\r\n";
     QTest::newRow("0, 0: whole file") << 2 << qint64(0) << qint64(0) << rangeHead + rangeTail;
     QTest::newRow("100, 199") << 2 << qint64(100) << qint64(199) << rangeHead + "Range: bytes=100-199\r\n" + rangeTail;
-    QTest::newRow("100, -1: open end") << 2 << qint64(100) << qint64(-1) << rangeHead + "Range: bytes=100-\r\n" + rangeTail;
+    QTest::newRow("100, -1: open end") << 2 << qint64(100) << qint64(-1)
+                                       << rangeHead + "Range: bytes=100-\r\n" + rangeTail;
     QTest::newRow("5, 5") << 2 << qint64(5) << qint64(5) << rangeHead + rangeTail;
     QTest::newRow("end below start") << 2 << qint64(10) << qint64(5) << rangeHead + rangeTail;
     QTest::newRow("negative start") << 2 << qint64(-1) << qint64(10) << rangeHead + rangeTail;
@@ -159,7 +161,8 @@ void tst_Http::headerSplitOverReceives()
     QVERIFY(http.Open());
     QVERIFY(http.GetClose());
     QCOMPARE(http.ReadResponseHeader(), 200);
-    QCOMPARE(QByteArray::fromStdString(http.SavedHeader()), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"));
+    QCOMPARE(
+        QByteArray::fromStdString(http.SavedHeader()), QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"));
     QCOMPARE(http.GetContentLength(), qint64(11));
     QCOMPARE(bodyOf(&http), QByteArray("hello world"));
 }
@@ -167,11 +170,11 @@ void tst_Http::headerSplitOverReceives()
 void tst_Http::unusableHeaders_data()
 {
     QTest::addColumn<QList<QByteArray>>("pieces");
-    QTest::newRow("closed inside the header") << QList<QByteArray>{"HTTP/1.1 200 OK\r\nContent-"};
-    QTest::newRow("closed at once") << QList<QByteArray>{};
-    QTest::newRow("fewer than 16 bytes") << QList<QByteArray>{"HTTP/1.0 2\r\n\r\n"};
+    QTest::newRow("closed inside the header") << QList<QByteArray> {"HTTP/1.1 200 OK\r\nContent-"};
+    QTest::newRow("closed at once") << QList<QByteArray> {};
+    QTest::newRow("fewer than 16 bytes") << QList<QByteArray> {"HTTP/1.0 2\r\n\r\n"};
     QTest::newRow("no blank line within 64 KiB")
-        << QList<QByteArray>{"HTTP/1.1 200 OK\r\n", QByteArray(70 * 1024, 'x')};
+        << QList<QByteArray> {"HTTP/1.1 200 OK\r\n", QByteArray(70 * 1024, 'x')};
 }
 
 void tst_Http::unusableHeaders()
@@ -209,16 +212,19 @@ void tst_Http::headerQueries_data()
                                       << qint64(0) << false << false << "invalid_location" << false;
     QTest::newRow("no blank after colon") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length:42\r\n\r\n") << 200 << false
                                           << qint64(0) << false << false << "invalid_location" << false;
-    QTest::newRow("3 GiB") << QByteArray("HTTP/1.1 206 Partial\r\nContent-Length: 3221225472\r\nContent-Range: bytes 0-1/2\r\n\r\n")
+    QTest::newRow("3 GiB") << QByteArray(
+        "HTTP/1.1 206 Partial\r\nContent-Length: 3221225472\r\nContent-Range: bytes 0-1/2\r\n\r\n")
                            << 206 << true << qint64(3221225472) << false << true << "invalid_location" << false;
-    QTest::newRow("value of 32 characters") << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray(32, '1') + "\r\n\r\n"
-                                            << 200 << true << qint64(-1) << false << false << "invalid_location" << false;
-    QTest::newRow("leading blanks, trailing text") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length:   17 x\r\n\r\n") << 200
-                                                   << true << qint64(17) << false << false << "invalid_location" << false;
+    QTest::newRow("value of 32 characters")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray(32, '1') + "\r\n\r\n"
+        << 200 << true << qint64(-1) << false << false << "invalid_location" << false;
+    QTest::newRow("leading blanks, trailing text")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length:   17 x\r\n\r\n") << 200 << true << qint64(17) << false
+        << false << "invalid_location" << false;
     QTest::newRow("Chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n") << 200 << false
                              << qint64(0) << true << false << "invalid_location" << false;
-    QTest::newRow("charset UTF-8") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\n\r\n") << 200
-                                   << false << qint64(0) << false << false << "invalid_location" << true;
+    QTest::newRow("charset UTF-8") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=UTF-8\r\n\r\n")
+                                   << 200 << false << qint64(0) << false << false << "invalid_location" << true;
     QTest::newRow("no charset") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n") << 200 << false
                                 << qint64(0) << false << false << "invalid_location" << false;
     QTest::newRow("redirect") << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://h/b.zip\r\n\r\n") << 302 << false
@@ -256,15 +262,15 @@ void tst_Http::lastModified_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QList<int>>("date"); // year, month, day, hour, minute, second
-    const QList<int> sunday{1994, 11, 6, 8, 49, 37};
-    const QList<int> none{0, 0, 0, 0, 0, 0};
+    const QList<int> sunday {1994, 11, 6, 8, 49, 37};
+    const QList<int> none {0, 0, 0, 0, 0, 0};
     QTest::newRow("RFC 1123") << "Sun, 06 Nov 1994 08:49:37 GMT" << sunday;
     QTest::newRow("RFC 850") << "Sunday, 06-Nov-94 08:49:37 GMT" << sunday;
     QTest::newRow("asctime") << "Sun Nov  6 08:49:37 1994" << sunday;
     QTest::newRow("month in capitals") << "Sun, 06 NOV 1994 08:49:37 GMT" << sunday;
-    QTest::newRow("unknown month") << "Sun, 06 Foo 1994 08:49:37 GMT" << QList<int>{1994, 13, 6, 8, 49, 37};
-    QTest::newRow("RFC 850, year 50") << "Monday, 06-Nov-50 08:49:37 GMT" << QList<int>{2050, 11, 6, 8, 49, 37};
-    QTest::newRow("RFC 850, year 51") << "Monday, 06-Nov-51 08:49:37 GMT" << QList<int>{1951, 11, 6, 8, 49, 37};
+    QTest::newRow("unknown month") << "Sun, 06 Foo 1994 08:49:37 GMT" << QList<int> {1994, 13, 6, 8, 49, 37};
+    QTest::newRow("RFC 850, year 50") << "Monday, 06-Nov-50 08:49:37 GMT" << QList<int> {2050, 11, 6, 8, 49, 37};
+    QTest::newRow("RFC 850, year 51") << "Monday, 06-Nov-51 08:49:37 GMT" << QList<int> {1951, 11, 6, 8, 49, 37};
     QTest::newRow("RFC 850 without comma") << "Sunday 06-Nov-94 08:49:37 GMT" << none;
     QTest::newRow("shorter than three") << "ab" << none;
 }
@@ -277,7 +283,7 @@ void tst_Http::lastModified()
     readFromPair(&http, "HTTP/1.1 200 OK\r\nLast-Modified: " + value.toLatin1() + "\r\n\r\n");
     QCOMPARE(http.ReadResponseHeader(), 200);
     const SYSTEMTIME t = http.GetLastModified();
-    QCOMPARE((QList<int>{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}), date);
+    QCOMPARE((QList<int> {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}), date);
     QCOMPARE(int(t.wDayOfWeek) + int(t.wMilliseconds), 0);
 }
 

@@ -1,9 +1,9 @@
 #include "Http.h"
+#include "Proxy/proxy.h"
 #include "RawSocketDoubles.h"
 #include "Registry.h"
 #include "SystemFolders.h"
 #include "TraceLog.h"
-#include "Proxy/proxy.h"
 
 #include <QtTest>
 
@@ -64,7 +64,7 @@ QString describe(const ProxyInfo &info)
     return QStringLiteral("%1 %2:%3 user=%4 password=%5")
         .arg(info.type)
         .arg(QString::fromStdWString(info.server), QString::fromStdWString(info.port),
-             QString::fromStdWString(info.user), QString::fromStdWString(info.password));
+            QString::fromStdWString(info.user), QString::fromStdWString(info.password));
 }
 
 // One request through whatever the settings say; the status of its reply, or -1 when the
@@ -107,19 +107,17 @@ void tst_Proxy::setOptions(const QVariantMap &values)
             value.type = platform::RegistryType::Dword;
             value.dword = it.value().toUInt();
         }
-        QCOMPARE(platform::registrySetValue(platform::RegistryRoot::CurrentUser, kOptionsKey, it.key().toStdString(), value),
-                 platform::REG_SUCCESS);
+        QCOMPARE(
+            platform::registrySetValue(platform::RegistryRoot::CurrentUser, kOptionsKey, it.key().toStdString(), value),
+            platform::REG_SUCCESS);
     }
 }
 
 void tst_Proxy::setHttpProxyPort(quint16 port, const QByteArray &user, const QByteArray &password, int type)
 {
-    setOptions({{"UseProxy", 2u},
-                {"ProxyType", uint(type)},
-                {"ProxyServer", QStringLiteral("127.0.0.1")},
-                {"ProxyPort", QString::number(port)},
-                {"ProxyUser", QString::fromLatin1(user)},
-                {"ProxyPass", QString::fromLatin1(scramble(password))}});
+    setOptions({{"UseProxy", 2u}, {"ProxyType", uint(type)}, {"ProxyServer", QStringLiteral("127.0.0.1")},
+        {"ProxyPort", QString::number(port)}, {"ProxyUser", QString::fromLatin1(user)},
+        {"ProxyPass", QString::fromLatin1(scramble(password))}});
 }
 
 void tst_Proxy::registrySettings_data()
@@ -127,10 +125,8 @@ void tst_Proxy::registrySettings_data()
     QTest::addColumn<QVariantMap>("options");
     QTest::addColumn<QByteArray>("httpProxy"); // environment, for "UseProxy" 1
     QTest::addColumn<QString>("expected");
-    const QVariantMap values{{"ProxyUser", "u"},
-                             {"ProxyPass", QString::fromLatin1(scramble("pw"))},
-                             {"ProxyServer", "px"},
-                             {"ProxyPort", "3128"}};
+    const QVariantMap values {{"ProxyUser", "u"}, {"ProxyPass", QString::fromLatin1(scramble("pw"))},
+        {"ProxyServer", "px"}, {"ProxyPort", "3128"}};
     auto with = [&values](const QVariantMap &more) {
         QVariantMap all = values;
         for (auto it = more.begin(); it != more.end(); ++it)
@@ -139,17 +135,18 @@ void tst_Proxy::registrySettings_data()
     };
     QTest::newRow("nothing stored") << QVariantMap() << QByteArray() << "0 : user= password=";
     QTest::newRow("UseProxy 0") << with({{"UseProxy", 0u}, {"ProxyType", 0u}}) << QByteArray() << "0 : user= password=";
-    QTest::newRow("UseProxy 2, ProxyType missing") << with({{"UseProxy", 2u}}) << QByteArray()
-                                                  << "0 px:3128 user=u password=pw";
-    QTest::newRow("ProxyType all bits set") << with({{"UseProxy", 2u}, {"ProxyType", 0xFFFFFFFFu}}) << QByteArray()
-                                            << "0 px:3128 user=u password=pw";
+    QTest::newRow("UseProxy 2, ProxyType missing")
+        << with({{"UseProxy", 2u}}) << QByteArray() << "0 px:3128 user=u password=pw";
+    QTest::newRow("ProxyType all bits set")
+        << with({{"UseProxy", 2u}, {"ProxyType", 0xFFFFFFFFu}}) << QByteArray() << "0 px:3128 user=u password=pw";
     QTest::newRow("ProxyType 0: HTTP") << with({{"UseProxy", 2u}, {"ProxyType", 0u}}) << QByteArray()
                                        << "1 px:3128 user=u password=pw";
     QTest::newRow("ProxyType 4: SOCKS") << with({{"UseProxy", 7u}, {"ProxyType", 4u}}) << QByteArray()
                                         << "2 px:3128 user=u password=pw";
     QTest::newRow("UseProxy 1: system settings") << with({{"UseProxy", 1u}, {"ProxyType", 4u}})
                                                  << QByteArray("http://sys:8080/") << "1 sys:8080 user= password=";
-    QTest::newRow("UseProxy 1 without system proxy") << with({{"UseProxy", 1u}}) << QByteArray() << "0 : user= password=";
+    QTest::newRow("UseProxy 1 without system proxy")
+        << with({{"UseProxy", 1u}}) << QByteArray() << "0 : user= password=";
 }
 
 void tst_Proxy::registrySettings()
@@ -168,15 +165,24 @@ void tst_Proxy::serverText_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain host:port") << true << "px:8080" << "1 px:8080 user= password=";
-    QTest::newRow("plain, disabled") << false << "px:8080" << "0 : user= password=";
-    QTest::newRow("http and socks") << true << "http=h1:1;socks=h2:2" << "1 h1:1 user= password=";
-    QTest::newRow("empty http entry") << true << "http=;socks=h2:2;" << "2 h2:2 user= password=";
-    QTest::newRow("socks only") << true << "socks=h2:2" << "2 h2:2 user= password=";
-    QTest::newRow("other protocols only") << true << "ftp=h:1;https=h:2" << "0 : user= password=";
-    QTest::newRow("no colon, no entries") << true << "proxyhost" << "0 : user= password=";
-    QTest::newRow("plain without port") << true << "px:" << "0 : user= password=";
-    QTest::newRow("empty") << true << "" << "0 : user= password=";
+    QTest::newRow("plain host:port") << true << "px:8080"
+                                     << "1 px:8080 user= password=";
+    QTest::newRow("plain, disabled") << false << "px:8080"
+                                     << "0 : user= password=";
+    QTest::newRow("http and socks") << true << "http=h1:1;socks=h2:2"
+                                    << "1 h1:1 user= password=";
+    QTest::newRow("empty http entry") << true << "http=;socks=h2:2;"
+                                      << "2 h2:2 user= password=";
+    QTest::newRow("socks only") << true << "socks=h2:2"
+                                << "2 h2:2 user= password=";
+    QTest::newRow("other protocols only") << true << "ftp=h:1;https=h:2"
+                                          << "0 : user= password=";
+    QTest::newRow("no colon, no entries") << true << "proxyhost"
+                                          << "0 : user= password=";
+    QTest::newRow("plain without port") << true << "px:"
+                                        << "0 : user= password=";
+    QTest::newRow("empty") << true << ""
+                           << "0 : user= password=";
 }
 
 void tst_Proxy::serverText()
@@ -192,18 +198,21 @@ void tst_Proxy::environment_data()
     QTest::addColumn<QByteArrayList>("variables"); // name=value
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << QByteArrayList{} << "" << "0 : user= password=";
-    QTest::newRow("http_proxy") << QByteArrayList{"http_proxy=http://p:3128/"} << "http=p:3128;"
+    QTest::newRow("none") << QByteArrayList {} << ""
+                          << "0 : user= password=";
+    QTest::newRow("http_proxy") << QByteArrayList {"http_proxy=http://p:3128/"} << "http=p:3128;"
                                 << "1 p:3128 user= password=";
-    QTest::newRow("HTTP_PROXY without scheme") << QByteArrayList{"HTTP_PROXY=p:3128"} << "http=p:3128;"
+    QTest::newRow("HTTP_PROXY without scheme") << QByteArrayList {"HTTP_PROXY=p:3128"} << "http=p:3128;"
                                                << "1 p:3128 user= password=";
-    QTest::newRow("socks5") << QByteArrayList{"all_proxy=socks5://s:1080"} << "socks=s:1080;" << "2 s:1080 user= password=";
-    QTest::newRow("socks5h with user") << QByteArrayList{"ALL_PROXY=socks5h://u:pw@s:1080"} << "socks=s:1080;"
+    QTest::newRow("socks5") << QByteArrayList {"all_proxy=socks5://s:1080"} << "socks=s:1080;"
+                            << "2 s:1080 user= password=";
+    QTest::newRow("socks5h with user") << QByteArrayList {"ALL_PROXY=socks5h://u:pw@s:1080"} << "socks=s:1080;"
                                        << "2 s:1080 user= password=";
-    QTest::newRow("all_proxy over http is not socks") << QByteArrayList{"all_proxy=http://p:1"} << ""
+    QTest::newRow("all_proxy over http is not socks") << QByteArrayList {"all_proxy=http://p:1"} << ""
                                                       << "0 : user= password=";
-    QTest::newRow("both: HTTP first") << QByteArrayList{"http_proxy=p:3128", "all_proxy=socks5://s:1080"}
-                                      << "http=p:3128;socks=s:1080;" << "1 p:3128 user= password=";
+    QTest::newRow("both: HTTP first") << QByteArrayList {"http_proxy=p:3128", "all_proxy=socks5://s:1080"}
+                                      << "http=p:3128;socks=s:1080;"
+                                      << "1 p:3128 user= password=";
 }
 
 void tst_Proxy::environment()
@@ -274,7 +283,7 @@ void tst_Proxy::httpTunnel()
     QVERIFY(proxy.start());
     setHttpProxyPort(proxy.port(), user, password);
     QCOMPARE(fetchThroughSettings(&server), 200);
-    QCOMPARE(proxy.handshakes(), QList<QByteArray>{handshake.replace("<port>", QByteArray::number(server.port()))});
+    QCOMPARE(proxy.handshakes(), QList<QByteArray> {handshake.replace("<port>", QByteArray::number(server.port()))});
     // The request reaches the server through the tunnel unchanged.
     QVERIFY(server.waitForRequests(1));
     QVERIFY(server.requests().at(0).startsWith(
@@ -302,12 +311,18 @@ void tst_Proxy::socksTunnel_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QByteArray>("handshake"); // "<pp>" stands for the server's port in two bytes
     QTest::newRow("without user") << QByteArray() << QByteArray() << "127.0.0.1"
-                                  << QByteArray("\x05\x01\x00" "\x05\x01\x00\x01\x7f\x00\x00\x01<pp>", 15);
+                                  << QByteArray("\x05\x01\x00"
+                                                "\x05\x01\x00\x01\x7f\x00\x00\x01<pp>",
+                                         15);
     QTest::newRow("with user") << QByteArray("user") << QByteArray("pw") << "127.0.0.1"
-                               << QByteArray("\x05\x02\x00\x02" "\x01\x04user\x02pw" "\x05\x01\x00\x01\x7f\x00\x00\x01<pp>",
-                                             25);
+                               << QByteArray("\x05\x02\x00\x02"
+                                             "\x01\x04user\x02pw"
+                                             "\x05\x01\x00\x01\x7f\x00\x00\x01<pp>",
+                                      25);
     QTest::newRow("host name") << QByteArray() << QByteArray() << "localhost"
-                               << QByteArray("\x05\x01\x00" "\x05\x01\x00\x03\x09localhost<pp>", 21);
+                               << QByteArray("\x05\x01\x00"
+                                             "\x05\x01\x00\x03\x09localhost<pp>",
+                                      21);
 }
 
 void tst_Proxy::socksTunnel()
@@ -325,7 +340,7 @@ void tst_Proxy::socksTunnel()
     setHttpProxyPort(proxy.port(), user, password, 1);
     QCOMPARE(fetchThroughSettings(&server, host), 200);
     const char port[2] = {char(server.port() >> 8), char(server.port() & 0xFF)};
-    QCOMPARE(proxy.handshakes(), QList<QByteArray>{handshake.replace("<pp>", QByteArray(port, 2))});
+    QCOMPARE(proxy.handshakes(), QList<QByteArray> {handshake.replace("<pp>", QByteArray(port, 2))});
     QVERIFY(server.waitForRequests(1));
 }
 
@@ -374,9 +389,9 @@ void tst_Proxy::traceShowsNoPassword()
     platform::RegistryValue level;
     level.type = platform::RegistryType::Dword;
     level.dword = 0;
-    QCOMPARE(platform::registrySetValue(platform::RegistryRoot::CurrentUser, "Software\\Merrowind\\HRZ\\Debug",
-                                        "TraceLevel", level),
-             platform::REG_SUCCESS);
+    QCOMPARE(platform::registrySetValue(
+                 platform::RegistryRoot::CurrentUser, "Software\\Merrowind\\HRZ\\Debug", "TraceLevel", level),
+        platform::REG_SUCCESS);
     CTraceLog::SetDebugOutput([](const std::string &) {});
     QVERIFY(CTraceLog::GetInstance().Init());
 
@@ -394,12 +409,14 @@ void tst_Proxy::traceShowsNoPassword()
     QFile file(m_dir->path() + "/log/" + files.at(0));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString trace = QString::fromLatin1(file.readAll());
-    const QString expected = QStringLiteral("ConnectProxyServer,ProxyData:type=1,username=user,password=***,ip=127.0.0.1,port=%1\r\n")
-                                 .arg(proxy.port());
-    QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d{3} 0 Proxy\\\\proxy\\( 273 \\) " + QRegularExpression::escape(expected) + "$")
+    const QString expected
+        = QStringLiteral("ConnectProxyServer,ProxyData:type=1,username=user,password=***,ip=127.0.0.1,port=%1\r\n")
+              .arg(proxy.port());
+    QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d{3} 0 Proxy\\\\proxy\\( 273 \\) "
+                 + QRegularExpression::escape(expected) + "$")
                  .match(trace)
                  .hasMatch(),
-             qPrintable(trace));
+        qPrintable(trace));
     QVERIFY(!trace.contains("topsecret"));
 
     // Tracing off again for the rest of this process.

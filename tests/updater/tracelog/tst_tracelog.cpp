@@ -88,7 +88,7 @@ QStringList tst_TraceLog::debugLines()
 void tst_TraceLog::setTraceLevel(const platform::RegistryValue &value)
 {
     QCOMPARE(platform::registrySetValue(platform::RegistryRoot::CurrentUser, kDebugKey, "TraceLevel", value),
-             platform::REG_SUCCESS);
+        platform::REG_SUCCESS);
 }
 
 void tst_TraceLog::level_data()
@@ -136,12 +136,13 @@ void tst_TraceLog::lineToFileAndDebugger()
     QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(m_dir->path()) + "/log/\\d{14}\\.log$")
                  .match(file)
                  .hasMatch(),
-             qPrintable(file));
+        qPrintable(file));
     HOPVANE_TRACE("DownloadTask", 177, "CreateTask() URL = %s\r\n", "http://h/a.zip");
-    const QRegularExpression line("^" + kStamp + "0 DownloadTask\\( 177 \\) CreateTask\\(\\) URL = http://h/a\\.zip\r\n$");
+    const QRegularExpression line(
+        "^" + kStamp + "0 DownloadTask\\( 177 \\) CreateTask\\(\\) URL = http://h/a\\.zip\r\n$");
     const QString written = QString::fromLatin1(readAll(file));
     QVERIFY2(line.match(written).hasMatch(), qPrintable(written));
-    QCOMPARE(debugLines(), QStringList{written});
+    QCOMPARE(debugLines(), QStringList {written});
 }
 
 void tst_TraceLog::withoutLogFolder()

@@ -83,20 +83,6 @@ bool hasAsciiLetter(const std::string &text)
     return false;
 }
 
-bool sendAll(int socket, const std::string &bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += std::size_t(n);
-    }
-    return true;
-}
-
 // Exactly `length` bytes, so no byte of the tunnelled reply is taken for the handshake.
 bool receiveExactly(int socket, std::size_t length, std::string *bytes)
 {
@@ -137,13 +123,13 @@ bool httpTunnel(const ProxyInfo &proxy, CHttp &http, const std::string &host, st
             + base64Encode(CUtil::TToANSI(proxy.user) + ':' + CUtil::TToANSI(proxy.password)) + "\r\n";
     request += "\r\n";
     const int socket = http.SocketHandle();
-    if (!sendAll(socket, request))
+    if (!http.Send(request.data(), int(request.size())))
         return false;
     // The proxy's reply ends with a blank line; the tunnel starts after it.
     std::string reply;
     char byte;
     while (reply.size() < std::size_t(kReplyLimit)
-           && (reply.size() < 4 || reply.compare(reply.size() - 4, 4, "\r\n\r\n") != 0)) {
+        && (reply.size() < 4 || reply.compare(reply.size() - 4, 4, "\r\n\r\n") != 0)) {
         const ssize_t n = ::recv(socket, &byte, 1, 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -154,7 +140,8 @@ bool httpTunnel(const ProxyInfo &proxy, CHttp &http, const std::string &host, st
     if (reply.size() < 12)
         return false;
     const std::string status = reply.substr(0, 12);
-    return ::strncasecmp(status.c_str(), "HTTP/1.1 200", 12) == 0 || ::strncasecmp(status.c_str(), "HTTP/1.0 200", 12) == 0;
+    return ::strncasecmp(status.c_str(), "HTTP/1.1 200", 12) == 0
+        || ::strncasecmp(status.c_str(), "HTTP/1.0 200", 12) == 0;
 }
 
 bool socksGreeting(const ProxyInfo &proxy, CHttp &http, const std::string &user, const std::string &password)
@@ -162,7 +149,8 @@ bool socksGreeting(const ProxyInfo &proxy, CHttp &http, const std::string &user,
     if (!connectToProxy(proxy, http))
         return false;
     const int socket = http.SocketHandle();
-    if (!sendAll(socket, user.empty() ? std::string("\x05\x01\x00", 3) : std::string("\x05\x02\x00\x02", 4)))
+    const std::string methods = user.empty() ? std::string("\x05\x01\x00", 3) : std::string("\x05\x02\x00\x02", 4);
+    if (!http.Send(methods.data(), int(methods.size())))
         return false;
     std::string reply;
     if (!receiveExactly(socket, 2, &reply) || reply[0] != '\x05')
@@ -176,7 +164,7 @@ bool socksGreeting(const ProxyInfo &proxy, CHttp &http, const std::string &user,
     login += user;
     login += char(password.size());
     login += password;
-    if (!sendAll(socket, login) || !receiveExactly(socket, 2, &reply))
+    if (!http.Send(login.data(), int(login.size())) || !receiveExactly(socket, 2, &reply))
         return false;
     return !(reply[0] == '\x01' && reply[1] != '\x00');
 }
@@ -199,7 +187,7 @@ bool socksConnect(CHttp &http, const std::string &host, std::uint16_t port)
     request += char(port & 0xFF);
     const int socket = http.SocketHandle();
     std::string reply;
-    if (!sendAll(socket, request) || !receiveExactly(socket, 4, &reply))
+    if (!http.Send(request.data(), int(request.size())) || !receiveExactly(socket, 4, &reply))
         return false;
     if (reply[0] != '\x05' || reply[1] != '\x00')
         return false;
@@ -207,19 +195,14 @@ bool socksConnect(CHttp &http, const std::string &host, std::uint16_t port)
     std::size_t rest = 0;
     std::string more;
     switch (reply[3]) {
-    case '\x01':
-        rest = 4 + 2;
-        break;
-    case '\x04':
-        rest = 16 + 2;
-        break;
+    case '\x01': rest = 4 + 2; break;
+    case '\x04': rest = 16 + 2; break;
     case '\x03':
         if (!receiveExactly(socket, 1, &more))
             return false;
         rest = std::size_t(static_cast<unsigned char>(more[0])) + 2;
         break;
-    default:
-        return false;
+    default: return false;
     }
     return receiveExactly(socket, rest, &more);
 }
@@ -336,9 +319,8 @@ bool ConnectProxyServer(const ProxyInfo &proxy, CHttp &http, const std::string &
     const std::string user = CUtil::TToANSI(proxy.user);
     const std::string password = CUtil::TToANSI(proxy.password);
     // The password never reaches the trace.
-    HOPVANE_TRACE("Proxy\\proxy", 273,
-                  "ConnectProxyServer,ProxyData:type=%d,username=%s,password=%s,ip=%s,port=%s\r\n", proxy.type,
-                  user.c_str(), "***", CUtil::TToANSI(proxy.server).c_str(), CUtil::TToANSI(proxy.port).c_str());
+    HOPVANE_TRACE("Proxy\\proxy", 273, "ConnectProxyServer,ProxyData:type=%d,username=%s,password=%s,ip=%s,port=%s\r\n",
+        proxy.type, user.c_str(), "***", CUtil::TToANSI(proxy.server).c_str(), CUtil::TToANSI(proxy.port).c_str());
     if (proxy.type == 1)
         return httpTunnel(proxy, http, host, port);
     if (proxy.type != 2)
