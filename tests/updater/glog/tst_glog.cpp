@@ -48,6 +48,10 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+} // namespace
+
+// A named namespace: both compilers write its signature the same way.
+namespace logtest {
 // The three forms write through the process-wide log, exactly as the updater's code does.
 void writeForm(int form)
 {
@@ -59,7 +63,7 @@ void writeForm(int form)
     else
         GLOG_ERROR(text << ' ' << 42);
 }
-} // namespace
+} // namespace logtest
 
 void tst_GLog::initTestCase()
 {
@@ -92,11 +96,11 @@ void tst_GLog::entryForms()
     QFETCH(QByteArray, expected);
     const QString path = QString::fromStdString(hopvane::logFilePath());
     QFile::remove(path);
-    writeForm(form);
+    logtest::writeForm(form);
     QByteArray written = readAll(path);
     // The place is this file's path from the updater's folder on (the updater's own code gives
     // "src/GUtil.cpp"), a line number and the full signature of writeForm.
-    expected.replace("<fn>", "void {anonymous}::writeForm(int)");
+    expected.replace("<fn>", "void logtest::writeForm(int)");
     const QRegularExpression line("\r\n(\\d+)\t");
     const QRegularExpressionMatch found = line.match(QString::fromLatin1(written));
     if (form > 0) {
