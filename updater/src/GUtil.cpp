@@ -1,10 +1,9 @@
 #include "GUtil.h"
 
 #include "CodePage.h"
-#include "Md5.h"
+#include "MD5Checksum.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -131,15 +130,7 @@ std::wstring expandEnvironment(const std::wstring &text)
 
 std::wstring fileMd5(const std::wstring &path)
 {
-    Md5 md5;
-    if (FILE *file = std::fopen(platform::wideToUtf8(path).c_str(), "rb")) {
-        unsigned char buffer[1024];
-        std::size_t count;
-        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            md5.update(buffer, count);
-        std::fclose(file);
-    }
-    const std::string hex = md5.hexDigest();
+    const std::string hex = CMD5Checksum().DigestFile(path);
     return std::wstring(hex.begin(), hex.end());
 }
 

@@ -216,6 +216,10 @@ bool CHttp::Open()
     if (m_socket < 0)
         return false;
     m_closed = false;
+    if (m_aborted) {
+        m_closed = true;
+        return false;
+    }
     const int sendSize = 32768;
     const int receiveSize = 81920;
     timeval timeout;
@@ -446,6 +450,17 @@ bool CHttp::HasContentRange() const
     return m_hasHeader && m_savedHeader.find("Content-Range:") != std::string::npos;
 }
 
+bool CHttp::IsEncoded() const
+{
+    std::string value;
+    if (!fieldValue("Content-Encoding: ", &value))
+        return false;
+    value = lowered(value);
+    const std::size_t start = value.find_first_not_of(" \t");
+    const std::size_t end = value.find_last_not_of(" \t");
+    return start != std::string::npos && value.substr(start, end - start + 1) != "identity";
+}
+
 SYSTEMTIME CHttp::GetLastModified() const
 {
     std::string value;
@@ -488,6 +503,7 @@ bool CHttp::Close()
 {
     // The descriptor stays allocated until destruction, so a receive blocked on another
     // thread can never land on a reused descriptor; shutdown() wakes it.
+    m_aborted = true;
     if (m_closed.exchange(true))
         return false;
     if (m_socket >= 0)

@@ -75,6 +75,8 @@ public:
     std::int64_t GetContentLength() const;
     bool HasContentRange() const;
     SYSTEMTIME GetLastModified() const;
+    // A "Content-Encoding: " other than identity: the body is not the resource's bytes.
+    bool IsEncoded() const;
     bool IsUtf8Response() const;
 
     bool Close();
@@ -96,6 +98,8 @@ private:
 
     int m_socket = -1;
     std::atomic<bool> m_closed {true};
+    // Set by every Close, also one that comes before Open: such an object never connects.
+    std::atomic<bool> m_aborted {false};
     char m_receiveBuffer[kReceiveBufferSize];
     std::string m_path;
     std::string m_host;

@@ -1,5 +1,7 @@
 // Any reply bytes given to the HTTP client's header reading are read or refused, never crash
-// it, and every header query answers within the bytes it was given.
+// it, and every header query answers within the bytes it was given; the same bytes as a chunked
+// body, fed in two pieces, decode to no more data than they hold.
+#include "ChunkedDecoder.h"
 #include "Http.h"
 
 #include <cstdlib>
@@ -49,5 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (HttpBlock block = http.ReceiveBlock(); block.data && block.length > 0; block = http.ReceiveBlock()) { }
     parseHttpDate(std::wstring(data, data + size));
+
+    std::int64_t decoded = 0;
+    ChunkedDecoder decoder([&decoded](const char *, std::int64_t length) {
+        decoded += length;
+        return length > 0;
+    });
+    const std::size_t half = size / 2;
+    if (decoder.feed(reinterpret_cast<const char *>(data), std::int64_t(half)))
+        decoder.feed(reinterpret_cast<const char *>(data) + half, std::int64_t(size - half));
+    if (decoded > std::int64_t(size))
+        std::abort();
     return 0;
 }
