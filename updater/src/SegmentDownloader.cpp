@@ -117,9 +117,7 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
     };
 
     if (http.IsChunked()) {
-        ChunkedDecoder decoder([&](const char *data, std::int64_t length) {
-            if (m_stopped)
-                return false;
+        const bool finished = receiveChunked(http, [&](const char *data, std::int64_t length) {
             if (!file.SetSize(count + length) || file.Seek(CFileHandle::FILE_BEGIN, count) != count
                 || !file.Write(data, length)) {
                 failed = true;
@@ -129,14 +127,9 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
             report();
             return true;
         });
-        HttpBlock block = http.GetBody();
-        if (!block.data || block.length <= 0)
-            block = http.ReceiveBlock();
-        while (block.data && block.length > 0 && decoder.feed(block.data, block.length) && !decoder.finished())
-            block = http.ReceiveBlock();
         if (failed)
             return 0;
-        *complete = decoder.finished();
+        *complete = finished;
     } else {
         auto store = [&](const HttpBlock &block) {
             std::int64_t length = block.length;
@@ -168,6 +161,19 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
     return count;
 }
 
+bool CSegmentDownloader::receiveChunked(CHttp &http, const ChunkedDecoder::Sink &sink)
+{
+    ChunkedDecoder decoder(
+        [this, &sink](const char *data, std::int64_t length) { return !m_stopped && sink(data, length); });
+    // The body starts with the bytes that came with the header, or else with the next block.
+    HttpBlock block = http.GetBody();
+    if (!block.data || block.length <= 0)
+        block = http.ReceiveBlock();
+    while (block.data && block.length > 0 && decoder.feed(block.data, block.length) && !decoder.finished())
+        block = http.ReceiveBlock();
+    return decoder.finished();
+}
+
 bool CSegmentDownloader::DownloadText(const std::wstring &url, std::string *text)
 {
     if (!RequestRange(url, 0, 0))
@@ -191,19 +197,12 @@ bool CSegmentDownloader::DownloadText(const std::wstring &url, std::string *text
         if (std::int64_t(text->size()) != length)
             return false;
     } else {
-        ChunkedDecoder decoder([this, text](const char *data, std::int64_t length) {
-            if (m_stopped)
-                return false;
+        const bool finished = receiveChunked(http, [text](const char *data, std::int64_t length) {
             text->append(data, std::size_t(length));
             return true;
         });
-        HttpBlock block = http.GetBody();
-        if (!block.data || block.length <= 0)
-            block = http.ReceiveBlock();
-        while (block.data && block.length > 0 && decoder.feed(block.data, block.length) && !decoder.finished())
-            block = http.ReceiveBlock();
         closeSocket();
-        if (!decoder.finished())
+        if (!finished)
             return false;
     }
     if (http.IsUtf8Response())

@@ -6,6 +6,7 @@
 // decodes them.
 #pragma once
 
+#include "ChunkedDecoder.h"
 #include "Http.h"
 
 #include <atomic>
@@ -74,6 +75,8 @@ private:
     // Installs or drops the connection so that Stop never touches one being destroyed.
     void replaceConnection(std::unique_ptr<CHttp> http);
     void closeSocket();
+    // Decodes a chunked body into `sink` until its end, a failure or a stop; true at its end.
+    bool receiveChunked(CHttp &http, const ChunkedDecoder::Sink &sink);
 
     std::unique_ptr<CHttp> m_http;
     std::mutex m_httpLock;

@@ -27,16 +27,22 @@ void toDebugger(const std::string &line)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// Appends at most limit - 1 formatted characters; a longer text is cut.
+void appendLimited(std::string *out, std::size_t limit, const char *format, va_list args)
+{
+    std::string buffer(limit, '\0');
+    const int n = std::vsnprintf(&buffer[0], limit, format, args);
+    if (n > 0)
+        out->append(buffer.data(), std::min(std::size_t(n), limit - 1));
+}
+
 void appendFormatted(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormatted(std::string *out, const char *format, ...)
 {
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    appendLimited(out, 256, format, args);
     va_end(args);
-    if (n > 0)
-        out->append(buffer, std::size_t(std::min<int>(n, int(sizeof buffer) - 1)));
 }
 } // namespace
 
@@ -160,13 +166,10 @@ CTraceLog *CTraceLog::BeginLine(int level, const char *source, int line)
 
 void CTraceLog::Print(CTraceLog *log, const char *format, ...)
 {
-    char message[1024];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(message, sizeof message, format, args);
+    appendLimited(&log->m_line, 1024, format, args);
     va_end(args);
-    if (n > 0)
-        log->m_line.append(message, std::size_t(std::min<int>(n, int(sizeof message) - 1)));
     log->Flush();
 }
 
