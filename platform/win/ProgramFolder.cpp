@@ -1,47 +1,35 @@
 #include "ProgramFolder.h"
 
+#include "SystemFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 
 namespace platform {
-namespace {
-QMutex overrideMutex;
-QString overrideFolder;
 
-QString realProgramFile()
-{
-    // Works before a QCoreApplication exists (global objects, the recorder library).
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!exe.isEmpty())
-        return exe;
-    return QCoreApplication::applicationFilePath();
-}
-} // namespace
-
+// The Qt-free lookup holds the override and the environment rule, so the updater and the
+// recorder see the same folder as the main program.
 QString programFolder()
 {
-    {
-        QMutexLocker lock(&overrideMutex);
-        if (!overrideFolder.isEmpty())
-            return overrideFolder;
-    }
-    const QString env = qEnvironmentVariable("YDK_PROGRAM_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(QDir(env).absolutePath());
-    return QFileInfo(realProgramFile()).absolutePath();
+    const std::string folder = programDirectory();
+    if (!folder.empty())
+        return QDir::cleanPath(QString::fromStdString(folder));
+    return QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
 }
 
 QString programFilePath()
 {
-    return programFolder() + pathDelimiter() + QFileInfo(realProgramFile()).fileName();
+    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (exe.isEmpty())
+        exe = QCoreApplication::applicationFilePath();
+    return programFolder() + pathDelimiter() + QFileInfo(exe).fileName();
 }
 
 void setProgramFolderOverride(const QString &folder)
 {
-    QMutexLocker lock(&overrideMutex);
-    overrideFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    setProgramDirectoryOverride(
+        folder.isEmpty() ? std::string() : QDir::cleanPath(QDir(folder).absolutePath()).toStdString());
 }
 
 } // namespace platform

@@ -1,6 +1,12 @@
 #include "SystemFolders.h"
 
+#include "ExecutableFile.h"
+
 #include <cstdlib>
+#include <mutex>
+
+#include <limits.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -16,6 +22,19 @@ std::string withoutTrailingSlashes(std::string path)
         path.pop_back();
     return path;
 }
+
+std::string absolute(const std::string &path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    char buffer[PATH_MAX];
+    if (!::getcwd(buffer, sizeof buffer))
+        return path;
+    return std::string(buffer) + '/' + path;
+}
+
+std::mutex overrideMutex;
+std::string overrideFolder;
 } // namespace
 
 std::string userDataFolder()
@@ -38,6 +57,35 @@ std::string temporaryFolder()
     if (folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+std::string commonDocumentsFolder()
+{
+    const std::string folder = environment("YDK_COMMON_DOCUMENTS_DIR");
+    return withoutTrailingSlashes(folder.empty() ? std::string("/var/tmp") : folder);
+}
+
+std::string programDirectory()
+{
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        if (!overrideFolder.empty())
+            return overrideFolder;
+    }
+    const std::string env = environment("YDK_PROGRAM_DIR");
+    if (!env.empty())
+        return withoutTrailingSlashes(absolute(env));
+    const std::string exe = executableFilePath();
+    const std::size_t slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+void setProgramDirectoryOverride(const std::string &folder)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    overrideFolder = folder.empty() ? std::string() : withoutTrailingSlashes(absolute(folder));
 }
 
 } // namespace platform

@@ -11,5 +11,13 @@ namespace platform {
 std::string userDataFolder();
 // The temporary folder: $TMPDIR, else "/tmp"; always ends in "/".
 std::string temporaryFolder();
+// The documents folder shared by all users of the machine: $YDK_COMMON_DOCUMENTS_DIR, else
+// "/var/tmp" (Linux has no such folder; that one is shared and survives a restart). No trailing "/".
+std::string commonDocumentsFolder();
+// The program folder: the override, else $YDK_PROGRAM_DIR (made absolute), else the running
+// executable's folder; empty when none is known. No trailing "/". The Qt lookup delegates here.
+std::string programDirectory();
+// An empty text removes the override.
+void setProgramDirectoryOverride(const std::string &folder);
 
 } // namespace platform

@@ -1,8 +1,13 @@
 #include "AdapterAddresses.h"
+#include "CodePage.h"
 #include "ExecutableFile.h"
 #include "SystemFolders.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 class tst_PlatformSys : public QObject
 {
@@ -12,6 +17,15 @@ private slots:
     void userDataFolder();
     void temporaryFolder_data();
     void temporaryFolder();
+    void commonDocumentsFolder_data();
+    void commonDocumentsFolder();
+    void programDirectory_data();
+    void programDirectory();
+    void codePages_data();
+    void codePages();
+    void codePagesReplaceWhatTheyLack_data();
+    void codePagesReplaceWhatTheyLack();
+    void codePagesFromThreads();
     void executableFile();
     void adapterAddresses();
     void adapterAddressesMissingFolder();
@@ -73,6 +87,113 @@ void tst_PlatformSys::temporaryFolder()
     const std::string folder = platform::temporaryFolder();
     setOrUnset("TMPDIR", old, !old.isEmpty());
     QCOMPARE(QByteArray::fromStdString(folder), expected);
+}
+
+void tst_PlatformSys::commonDocumentsFolder_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("unset") << QByteArray() << QByteArray("/var/tmp");
+    QTest::newRow("override") << QByteArray("/shared/docs/") << QByteArray("/shared/docs");
+}
+
+void tst_PlatformSys::commonDocumentsFolder()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, expected);
+    const QByteArray old = qgetenv("YDK_COMMON_DOCUMENTS_DIR");
+    setOrUnset("YDK_COMMON_DOCUMENTS_DIR", variable, !variable.isEmpty());
+    const std::string folder = platform::commonDocumentsFolder();
+    setOrUnset("YDK_COMMON_DOCUMENTS_DIR", old, !old.isEmpty());
+    QCOMPARE(QByteArray::fromStdString(folder), expected);
+}
+
+void tst_PlatformSys::programDirectory_data()
+{
+    QTest::addColumn<QByteArray>("override");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("expected"); // "<exe>" is the test's own folder, "<cwd>" the current one
+    QTest::newRow("executable's folder") << QByteArray() << QByteArray() << QByteArray("<exe>");
+    QTest::newRow("environment") << QByteArray() << QByteArray("/opt/ydk/") << QByteArray("/opt/ydk");
+    QTest::newRow("relative environment") << QByteArray() << QByteArray("scratch") << QByteArray("<cwd>/scratch");
+    QTest::newRow("override wins") << QByteArray("/set/here") << QByteArray("/opt/ydk") << QByteArray("/set/here");
+}
+
+void tst_PlatformSys::programDirectory()
+{
+    QFETCH(QByteArray, override);
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, expected);
+    expected.replace(
+        "<exe>", QFileInfo(QString::fromStdString(platform::executableFilePath())).absolutePath().toUtf8());
+    expected.replace("<cwd>", QDir::currentPath().toUtf8());
+    const QByteArray old = qgetenv("YDK_PROGRAM_DIR");
+    setOrUnset("YDK_PROGRAM_DIR", variable, !variable.isEmpty());
+    platform::setProgramDirectoryOverride(override.toStdString());
+    const std::string folder = platform::programDirectory();
+    platform::setProgramDirectoryOverride(std::string());
+    setOrUnset("YDK_PROGRAM_DIR", old, !old.isEmpty());
+    QCOMPARE(QByteArray::fromStdString(folder), expected);
+}
+
+void tst_PlatformSys::codePages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ascii") << QStringLiteral("setup.zip") << QByteArray("setup.zip");
+    QTest::newRow("chinese") << QStringLiteral("检查网络正常")
+                             << QByteArray("\xbc\xec\xb2\xe9\xcd\xf8\xc2\xe7\xd5\xfd\xb3\xa3");
+    QTest::newRow("mixed") << QStringLiteral("a中b")
+                           << QByteArray("a\xd6\xd0"
+                                         "b");
+}
+
+void tst_PlatformSys::codePages()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, gbk);
+    const std::wstring wide = text.toStdWString();
+    QCOMPARE(QByteArray::fromStdString(platform::wideToGbk(wide)), gbk);
+    QVERIFY(platform::gbkToWide(gbk.toStdString()) == wide);
+    QCOMPARE(QByteArray::fromStdString(platform::wideToUtf8(wide)), text.toUtf8());
+    QVERIFY(platform::utf8ToWide(text.toUtf8().toStdString()) == wide);
+}
+
+void tst_PlatformSys::codePagesReplaceWhatTheyLack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::newRow("character outside GBK") << QStringLiteral("a\u20A9b") << QByteArray("a?b");
+    QTest::newRow("text ends at NUL") << QString::fromStdWString(std::wstring(L"ab\0cd", 5)) << QByteArray("ab");
+}
+
+void tst_PlatformSys::codePagesReplaceWhatTheyLack()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, gbk);
+    QCOMPARE(QByteArray::fromStdString(platform::wideToGbk(text.toStdWString())), gbk);
+    // A lone lead byte and bad UTF-8 both read as the replacement character.
+    QVERIFY(platform::gbkToWide("a\x81") == L"a\xFFFD");
+    QVERIFY(platform::utf8ToWide("a\xC3(") == L"a\xFFFD(");
+}
+
+void tst_PlatformSys::codePagesFromThreads()
+{
+    // Each call has its own converter: threads converting at once get whole, right texts.
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 500; ++i) {
+                if (platform::gbkToWide(platform::wideToGbk(L"检查网络正常")) != L"检查网络正常")
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void tst_PlatformSys::executableFile()

@@ -1,0 +1,197 @@
+#include "GLog.h"
+#include "GUtil.h"
+
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+class tst_GLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void entryForms_data();
+    void entryForms();
+    void rotation_data();
+    void rotation();
+    void missingFolder();
+    void threadsWriteWholeEntries();
+    void processLogIsInCommonDocuments();
+
+private:
+    QTemporaryDir m_documents;
+};
+
+namespace {
+std::time_t fixedTime()
+{
+    struct tm local = {};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 14;
+    local.tm_min = 7;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+QByteArray gbk(const wchar_t *text)
+{
+    return QByteArray::fromStdString(hopvane::toNarrow(text));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A named namespace: both compilers write its signature the same way.
+namespace logtest {
+// The three forms write through the process-wide log, exactly as the updater's code does.
+void writeForm(int form)
+{
+    const std::string text = hopvane::toNarrow(L"检查网络正常");
+    if (form == 0)
+        GLOG(text);
+    else if (form == 1)
+        GLOG_WARNING(text);
+    else
+        GLOG_ERROR(text << ' ' << 42);
+}
+} // namespace logtest
+
+void tst_GLog::initTestCase()
+{
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
+    // Left over from an earlier run: the first use of the process-wide log moves it aside.
+    QFile earlier(m_documents.path() + "/Hopvane.log");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(1048577, 'e'));
+    earlier.close();
+    hopvane::logInstance().setClock(fixedTime);
+}
+
+void tst_GLog::entryForms_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QByteArray>("expected"); // "<fn>" stands for the writing function's signature
+    const QByteArray stamp = "2024-03-05 14:07:09\t";
+    QTest::newRow("informational") << 0 << stamp + "GLOG\r\n" + gbk(L"检查网络正常") + "\r\n\r\n";
+    QTest::newRow("warning") << 1
+                             << stamp + "GLOG_WARNING\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n" + gbk(L"检查网络正常")
+            + "\r\n\r\n";
+    QTest::newRow("error") << 2
+                           << stamp + "GLOG_ERROR\r\nglog/tst_glog.cpp\r\n<line>\t<fn>\r\n" + gbk(L"检查网络正常")
+            + " 42\r\n\r\n";
+}
+
+void tst_GLog::entryForms()
+{
+    QFETCH(int, form);
+    QFETCH(QByteArray, expected);
+    const QString path = QString::fromStdString(hopvane::logFilePath());
+    QFile::remove(path);
+    logtest::writeForm(form);
+    QByteArray written = readAll(path);
+    // The place is this file's path from the updater's folder on (the updater's own code gives
+    // "src/GUtil.cpp"), a line number and the full signature of writeForm.
+    expected.replace("<fn>", "void logtest::writeForm(int)");
+    const QRegularExpression line("\r\n(\\d+)\t");
+    const QRegularExpressionMatch found = line.match(QString::fromLatin1(written));
+    if (form > 0) {
+        QVERIFY(found.hasMatch());
+        QVERIFY(found.captured(1).toInt() > 0);
+        expected.replace("<line>", found.captured(1).toLatin1());
+    }
+    QCOMPARE(written, expected);
+}
+
+void tst_GLog::rotation_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("exactly 1 MiB stays") << 1048576 << false;
+    QTest::newRow("one byte more moves") << 1048577 << true;
+}
+
+void tst_GLog::rotation()
+{
+    QFETCH(int, size);
+    QFETCH(bool, moved);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Hopvane.log";
+    QFile log(path);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(QByteArray(size, 'x'));
+    log.close();
+    QFile old(path + ".old");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+
+    hopvane::UpdaterLog updaterLog(path.toStdString(), fixedTime);
+    updaterLog.rotate();
+    updaterLog.write("GLOG\nnext\n");
+    const QByteArray entry = "2024-03-05 14:07:09\tGLOG\r\nnext\r\n\r\n";
+    if (moved) {
+        QCOMPARE(QFileInfo(path + ".old").size(), qint64(size)); // the older ".old" is replaced
+        QCOMPARE(readAll(path), entry);
+    } else {
+        QCOMPARE(readAll(path + ".old"), QByteArray("older"));
+        QCOMPARE(QFileInfo(path).size(), qint64(size + entry.size()));
+    }
+}
+
+void tst_GLog::missingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/missing/Hopvane.log";
+    hopvane::UpdaterLog updaterLog(path.toStdString(), fixedTime);
+    updaterLog.rotate();
+    updaterLog.write("GLOG\nlost\n");
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(dir.path() + "/missing"));
+}
+
+void tst_GLog::threadsWriteWholeEntries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Hopvane.log";
+    hopvane::UpdaterLog updaterLog(path.toStdString(), fixedTime);
+    std::vector<std::thread> threads;
+    const int perThread = 200;
+    for (char name : {'a', 'b', 'c'}) {
+        threads.emplace_back([&updaterLog, name] {
+            const std::string message = "GLOG\n" + std::string(300, name) + '\n';
+            for (int i = 0; i < perThread; ++i)
+                updaterLog.write(message);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const QList<QByteArray> entries = readAll(path).split('\n');
+    int count = 0;
+    for (int i = 0; i + 3 < entries.size(); i += 3) {
+        QCOMPARE(entries.at(i), QByteArray("2024-03-05 14:07:09\tGLOG\r"));
+        const QByteArray body = entries.at(i + 1);
+        QCOMPARE(body, QByteArray(300, body.at(0)) + '\r');
+        QCOMPARE(entries.at(i + 2), QByteArray("\r"));
+        ++count;
+    }
+    QCOMPARE(count, 3 * perThread);
+}
+
+void tst_GLog::processLogIsInCommonDocuments()
+{
+    QCOMPARE(QString::fromStdString(hopvane::logFilePath()), m_documents.path() + "/Hopvane.log");
+    QCOMPARE(QString::fromStdString(hopvane::logInstance().path()), m_documents.path() + "/Hopvane.log");
+    QCOMPARE(QFileInfo(m_documents.path() + "/Hopvane.log.old").size(), qint64(1048577));
+}
+
+QTEST_GUILESS_MAIN(tst_GLog)
+#include "tst_glog.moc"
