@@ -1,0 +1,3 @@
+#include "YDKPrintLog.h"
+
+Q_LOGGING_CATEGORY(lcPrint, "ydk.print")

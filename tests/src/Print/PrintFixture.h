@@ -1,0 +1,107 @@
+// Tables for the print tests: a workbook written as a table file into an "Edit" folder with its
+// "Edit/Cache" folder beside it, and the source control that shows the table in its tab.
+#pragma once
+
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
+#include "CellTextMeasurer.h"
+#include "QAxWidget.h"
+#include "YDKTableFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace printfixture {
+
+inline const QByteArray kConfig
+    = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n<title x=\"1\" y=\"2\"/>\n</config>\n");
+
+inline CellControl *cellOf(QAxWidget *w)
+{
+    return w ? static_cast<CellControl *>(w->controlObject()) : nullptr;
+}
+
+inline std::unique_ptr<QAxWidget> newControl(const CellWorkbook &book)
+{
+    auto control = std::make_unique<QAxWidget>(QString::fromLatin1(CellControl::ClassId));
+    cellOf(control.get())->setWorkbook(book);
+    return control;
+}
+
+// The document a table file holds, loaded into a fresh control; an empty workbook when the file
+// does not decode.
+inline CellWorkbook fileWorkbook(const QString &path, QByteArray *config = nullptr)
+{
+    QByteArray document, part2;
+    if (!readTableFile(path, document, part2))
+        return CellWorkbook();
+    if (config)
+        *config = part2;
+    QAxWidget control(QString::fromLatin1(CellControl::ClassId));
+    control.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+    return cellOf(&control)->workbook();
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QByteArray bytes;
+    readFileBytes(path, bytes);
+    return bytes;
+}
+
+class Table
+{
+public:
+    // The table file holds book; the source control shows it too unless shown is given.
+    explicit Table(const CellWorkbook &book, const CellWorkbook *shown = nullptr)
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("Edit/Cache"));
+        m_path = m_dir.path() + QStringLiteral("/Edit/t1.ydk");
+        CellDocumentBuilder builder;
+        builder.workbook() = book;
+        m_written = writeTableFile(builder.bytes(), kConfig, m_path);
+        m_source = newControl(shown ? *shown : book);
+    }
+
+    bool written() const { return m_written; }
+    QString path() const { return m_path; }
+    QString cacheFolder() const { return m_dir.path() + QStringLiteral("/Edit/Cache/"); }
+    QString cachePath() const { return cacheFolder() + QStringLiteral("t1.ydk"); }
+    QAxWidget *source() const { return m_source.get(); }
+    CellControl *sourceCell() const { return cellOf(m_source.get()); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_written = false;
+    std::unique_ptr<QAxWidget> m_source;
+};
+
+// Ten pixels per character; a line is the point size (rounded down) + 2 pixels high.
+class FakeMeasurer : public CellTextMeasurer
+{
+public:
+    int advance(const QString &, double, bool, bool, const QString &text) override { return 10 * text.size(); }
+    int lineHeight(const QString &, double points, bool, bool) override { return int(points) + 2; }
+};
+
+// A sheet of rows x cols with the given column width and row height in tenths; cell (1, r)
+// holds "<mark> r".
+inline void addSheet(CellWorkbook &book, int index, int rows, int cols, int colTenths, int rowTenths,
+    const QString &mark, const QString &label = QString())
+{
+    while (book.sheets.size() <= index)
+        book.sheets.append(CellSheet());
+    CellSheet &s = book.sheets[index];
+    s.resize(rows, cols);
+    s.label = label.isEmpty() ? QStringLiteral("Sheet%1").arg(index + 1) : label;
+    for (int c = 1; c <= cols; ++c)
+        s.colWidths[c] = colTenths;
+    for (int r = 1; r <= rows; ++r) {
+        s.rowHeights[r] = rowTenths;
+        s.cell(1, r).text = mark + QLatin1Char(' ') + QString::number(r);
+    }
+}
+
+} // namespace printfixture

@@ -1,0 +1,96 @@
+// Shows the print preview of a two-sheet record table as the workspace opens it, for screenshots
+// under a real X server: printpreview_gallery [landscape]
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
+#include "FontSubstitutions.h"
+#include "QAxWidget.h"
+#include "YDKDialog.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKTableFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+void gridLines(CellSheet &s, int c1, int r1, int c2, int r2)
+{
+    const CellBorder line {2, -1};
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2 + 1; ++c)
+            s.setEdge(CellSheet::Vertical, c, r, line);
+    }
+    for (int r = r1; r <= r2 + 1; ++r) {
+        for (int c = c1; c <= c2; ++c)
+            s.setEdge(CellSheet::Horizontal, c, r, line);
+    }
+}
+
+// A record sheet: a merged title, a header block and rows of measured values.
+void recordSheet(CellDocumentBuilder &b, int sheet, const QString &label, const QString &title)
+{
+    b.sheet(sheet, 24, 6, label);
+    CellSheet &s = b.workbook().sheets[sheet];
+    const int widths[6] = {260, 300, 300, 300, 300, 300};
+    for (int c = 1; c <= 6; ++c)
+        s.colWidths[c] = widths[c - 1];
+    b.merge(sheet, 1, 1, 6, 1);
+    b.text(1, 1, sheet, title);
+    s.cell(1, 1).format.fontSize = 16;
+    s.cell(1, 1).format.fontStyle = 2;
+    s.cell(1, 1).format.align = 2 | 16;
+    s.rowHeights[1] = 130;
+    const QStringList heads {"序号", "部位", "设计值(mm)", "实测值(mm)", "偏差(mm)", "结论"};
+    for (int c = 1; c <= 6; ++c) {
+        b.text(c, 2, sheet, heads[c - 1]);
+        s.cell(c, 2).format.align = 2 | 16;
+    }
+    for (int r = 3; r <= 24; ++r) {
+        const int n = r - 2;
+        b.text(1, r, sheet, QString::number(n));
+        b.text(2, r, sheet, QStringLiteral("%1轴").arg(QChar(0x41 + (n - 1) % 8)));
+        b.text(3, r, sheet, QStringLiteral("200"));
+        b.text(4, r, sheet, QString::number(198 + (n * 7) % 5));
+        b.text(5, r, sheet, QString::number((n * 7) % 5 - 2));
+        b.text(6, r, sheet, QStringLiteral("合格"));
+        for (int c = 1; c <= 6; ++c)
+            s.cell(c, r).format.align = 2 | 16;
+    }
+    gridLines(s, 1, 2, 6, 24);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::registerFontSubstitutions();
+    CellControl::registerControl();
+    const bool landscape = argc > 1 && QByteArray(argv[1]) == "landscape";
+
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Edit/Cache"));
+    const QString path = folder.path() + QStringLiteral("/Edit/t1.ydk");
+    CellDocumentBuilder builder;
+    recordSheet(builder, 0, QStringLiteral("模板检验批"), QStringLiteral("模板安装检验批质量验收记录"));
+    recordSheet(builder, 1, QStringLiteral("钢筋检验批"), QStringLiteral("钢筋安装检验批质量验收记录"));
+    builder.workbook().print.orient = landscape ? 1 : 0;
+    if (!writeTableFile(builder.bytes(), QByteArrayLiteral("<config/>"), path))
+        return 1;
+
+    QAxWidget source(QString::fromLatin1(CellControl::ClassId));
+    source.dynamicCall("ReadFromBuffer(QVariant)", QVariant(builder.bytes()));
+
+    // As the workspace's print-preview command opens it.
+    YDKDialog dialog(false);
+    auto *preview = new YDKPrintPreviewDlg(path, folder.path() + QStringLiteral("/Edit/Cache/"), &source, &dialog);
+    dialog.setContentWidget(preview);
+    dialog.setTitle(QStringLiteral("打印预览"));
+    QObject::connect(preview, &YDKPrintPreviewDlg::closeWidget, &dialog, &QDialog::close);
+    const int height = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;
+    dialog.setGeometry(20, 20, landscape ? 1230 : 900, height);
+    dialog.show();
+    return app.exec();
+}
