@@ -286,16 +286,23 @@ void YDKPrintPreviewDlg::createToolBar()
     m_totalPagesLabel = new QLabel(QString::number(m_totalPages), this);
     m_zoomLabel = new QLabel(QStringLiteral("100%"), this);
 
+    // A little room before each caption, so the six labels do not read as one text.
+    auto caption = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setContentsMargins(10, 0, 0, 0);
+        return label;
+    };
+
     QToolBar *bar = addToolBar(QString());
     bar->setMovable(false);
     bar->addAction(setting);
     bar->addAction(print);
     bar->addWidget(m_zoomBox);
-    bar->addWidget(new QLabel(QStringLiteral("当前页:"), this));
+    bar->addWidget(caption(QStringLiteral("当前页:")));
     bar->addWidget(m_currentPageLabel);
-    bar->addWidget(new QLabel(QStringLiteral("总页数:"), this));
+    bar->addWidget(caption(QStringLiteral("总页数:")));
     bar->addWidget(m_totalPagesLabel);
-    bar->addWidget(new QLabel(QStringLiteral("预览比例:"), this));
+    bar->addWidget(caption(QStringLiteral("预览比例:")));
     bar->addWidget(m_zoomLabel);
 
     createPageArea();

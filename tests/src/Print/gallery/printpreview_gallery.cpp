@@ -1,5 +1,6 @@
 // Shows the print preview of a two-sheet record table as the workspace opens it, for screenshots
-// under a real X server: printpreview_gallery [landscape]
+// under a real X server: printpreview_gallery [landscape] [print] ("print" prints every sheet
+// through the PDF route, YDK_PRINT_PDF_DIR, and exits).
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "FontSubstitutions.h"
@@ -40,12 +41,12 @@ void recordSheet(CellDocumentBuilder &b, int sheet, const QString &label, const 
     b.text(1, 1, sheet, title);
     s.cell(1, 1).format.fontSize = 16;
     s.cell(1, 1).format.fontStyle = 2;
-    s.cell(1, 1).format.align = 2 | 16;
+    s.cell(1, 1).format.align = 4 | 32;
     s.rowHeights[1] = 130;
     const QStringList heads {"序号", "部位", "设计值(mm)", "实测值(mm)", "偏差(mm)", "结论"};
     for (int c = 1; c <= 6; ++c) {
         b.text(c, 2, sheet, heads[c - 1]);
-        s.cell(c, 2).format.align = 2 | 16;
+        s.cell(c, 2).format.align = 4 | 32;
     }
     for (int r = 3; r <= 24; ++r) {
         const int n = r - 2;
@@ -56,7 +57,7 @@ void recordSheet(CellDocumentBuilder &b, int sheet, const QString &label, const 
         b.text(5, r, sheet, QString::number((n * 7) % 5 - 2));
         b.text(6, r, sheet, QStringLiteral("合格"));
         for (int c = 1; c <= 6; ++c)
-            s.cell(c, r).format.align = 2 | 16;
+            s.cell(c, r).format.align = 4 | 32;
     }
     gridLines(s, 1, 2, 6, 24);
 }
@@ -68,7 +69,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::registerFontSubstitutions();
     CellControl::registerControl();
-    const bool landscape = argc > 1 && QByteArray(argv[1]) == "landscape";
+    const QStringList args = QCoreApplication::arguments();
+    const bool landscape = args.contains(QStringLiteral("landscape"));
 
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("Edit/Cache"));
@@ -91,6 +93,10 @@ int main(int argc, char **argv)
     QObject::connect(preview, &YDKPrintPreviewDlg::closeWidget, &dialog, &QDialog::close);
     const int height = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;
     dialog.setGeometry(20, 20, landscape ? 1230 : 900, height);
+    if (args.contains(QStringLiteral("print"))) {
+        preview->doPrint(false);
+        return 0;
+    }
     dialog.show();
     return app.exec();
 }
