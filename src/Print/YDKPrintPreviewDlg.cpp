@@ -327,12 +327,25 @@ void YDKPrintPreviewDlg::rebuildPages()
     clearPages();
     delete m_pageViewLayout;
     m_pageViewLayout = new QVBoxLayout;
-    loadPreviewControl();
-    if (m_host && m_preview) {
-        const int width = toInt(m_preview->dynamicCall("PrintGetOrient()")) == 0 ? 900 : 1230;
-        m_host->resize(width, m_host->height());
+    try {
+        loadPreviewControl();
+        if (m_host && m_preview) {
+            const int width = toInt(m_preview->dynamicCall("PrintGetOrient()")) == 0 ? 900 : 1230;
+            m_host->resize(width, m_host->height());
+        }
+        buildAllPages();
+    } catch (...) {
+        // A table that no longer loads leaves an empty window behind, not a half-built one.
+        clearPages();
+        m_totalPages = 0;
+        replacePageArea();
+        throw;
     }
-    buildAllPages();
+    replacePageArea();
+}
+
+void YDKPrintPreviewDlg::replacePageArea()
+{
     // The scroll area owns the content widget, so both go together.
     delete m_scrollArea;
     createPageArea();

@@ -101,10 +101,14 @@ private:
     void clearPages();
     void createToolBar();
     void createPageArea();
+    void replacePageArea();
     void buildAllPages();
     // A size or font change on the fitted control and then on the preview control.
     void onBoth(QAxWidget *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
         const QVariant &d);
+    // Columns (rows false) or rows first..last fitted to the printable size; slack gets what
+    // the shrinking leaves of it.
+    int fitLinesToPage(QAxWidget *control, int sheet, bool rows, int first, int last, int printable, int &slack);
     void distribute(QAxWidget *control, int sheet, bool rows, int unit, int first, int last, double amount);
     int printableWidth(QAxWidget *control) const;
     int printableHeight(QAxWidget *control) const;

@@ -194,73 +194,48 @@ void YDKPrintPreviewDlg::fitSheetToPage(QAxWidget *control, int sheet, int rowBe
 
 int YDKPrintPreviewDlg::fitColumnsToPage(QAxWidget *control, int sheet)
 {
-    m_columnSlack = 0;
     const int cols = call(control, "GetCols(int)", sheet);
-    const long long total = sizeSum(control, false, 0, 1, cols, sheet);
-    const int pixels = int(sizeSum(control, false, 1, 1, cols, sheet));
-    const int printable = printableWidth(control);
-    const long long room = printable - total;
-    if (room == 0 || total == 0)
-        return pixels;
-    if (room > 0) {
-        distribute(control, sheet, false, 0, 1, cols, double(room));
-        return int(sizeSum(control, false, 1, 1, cols, sheet));
-    }
-    // Too wide: each column gives up its share; the rounding error, once it passes a whole
-    // tenth, costs the column one more, so the sum never exceeds the printable width.
-    const double excess = double(-room);
-    double carry = 0.0;
-    long long used = 0;
-    int result = 0;
-    for (int c = 1; c <= cols; ++c) {
-        const int w = colWidth(control, 0, c, sheet);
-        const double v = w - double(w) / double(total) * excess;
-        int next = int(v);
-        carry += v - next;
-        if (carry > 1) {
-            next -= 1;
-            carry = 0;
-        }
-        onBoth(control, "SetColWidth(int,int,int, int)", 0, next, c, sheet);
-        result += colWidth(control, 1, c, sheet);
-        used += next;
-    }
-    m_columnSlack = int(printable - used);
-    return result;
+    return fitLinesToPage(control, sheet, false, 1, cols, printableWidth(control), m_columnSlack);
 }
 
 int YDKPrintPreviewDlg::fitRowsToPage(QAxWidget *control, int sheet, int rowBeforeFirst, int lastRow)
 {
-    m_rowSlack = 0;
-    const int first = rowBeforeFirst + 1;
-    const long long total = sizeSum(control, true, 0, first, lastRow, sheet);
-    const int pixels = int(sizeSum(control, true, 1, first, lastRow, sheet));
-    const int printable = printableHeight(control);
+    return fitLinesToPage(control, sheet, true, rowBeforeFirst + 1, lastRow, printableHeight(control), m_rowSlack);
+}
+
+int YDKPrintPreviewDlg::fitLinesToPage(
+    QAxWidget *control, int sheet, bool rows, int first, int last, int printable, int &slack)
+{
+    slack = 0;
+    const long long total = sizeSum(control, rows, 0, first, last, sheet);
+    const int pixels = int(sizeSum(control, rows, 1, first, last, sheet));
     const long long room = printable - total;
     if (room == 0 || total == 0)
         return pixels;
     if (room > 0) {
-        distribute(control, sheet, true, 0, first, lastRow, double(room));
-        return int(sizeSum(control, true, 1, first, lastRow, sheet));
+        distribute(control, sheet, rows, 0, first, last, double(room));
+        return int(sizeSum(control, rows, 1, first, last, sheet));
     }
+    // Too large: each line gives up its share; the rounding error, once it passes a whole
+    // tenth, costs the line one more, so the sum never exceeds the printable size.
     const double excess = double(-room);
     double carry = 0.0;
     long long used = 0;
     int result = 0;
-    for (int r = first; r <= lastRow; ++r) {
-        const int h = rowHeight(control, 0, r, sheet);
-        const double v = h - double(h) / double(total) * excess;
+    for (int k = first; k <= last; ++k) {
+        const int size = lineSize(control, rows, 0, k, sheet);
+        const double v = size - double(size) / double(total) * excess;
         int next = int(v);
         carry += v - next;
         if (carry > 1) {
             next -= 1;
             carry = 0;
         }
-        onBoth(control, "SetRowHeight(int,int,int, int)", 0, next, r, sheet);
-        result += rowHeight(control, 1, r, sheet);
+        onBoth(control, setterOf(rows), 0, next, k, sheet);
+        result += lineSize(control, rows, 1, k, sheet);
         used += next;
     }
-    m_rowSlack = int(printable - used);
+    slack = int(printable - used);
     return result;
 }
 

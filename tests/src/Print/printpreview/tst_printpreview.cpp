@@ -146,6 +146,8 @@ private slots:
     void damagedTableFileIsKept();
     void missingTable_data();
     void missingTable();
+    void rebuildWithoutItsFile_data();
+    void rebuildWithoutItsFile();
 
 private:
     QTemporaryDir m_temp;
@@ -541,6 +543,49 @@ void tst_PrintPreview::missingTable()
     QVERIFY(!preview.previewControl());
     QVERIFY(preview.paperWidgets().isEmpty());
     QCOMPARE(preview.totalPagesText(), QStringLiteral("0"));
+}
+
+void tst_PrintPreview::rebuildWithoutItsFile_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("file removed") << false << QStringList {"文件不存在"} << QString();
+    QTest::newRow("file damaged") << true << QStringList() << QStringLiteral("文件打开失败");
+}
+
+void tst_PrintPreview::rebuildWithoutItsFile()
+{
+    QFETCH(bool, damaged);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, error);
+
+    Table table(fixture(2, 0));
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    QCOMPARE(preview.paperWidgets().size(), 2);
+    QFile::remove(table.path());
+    if (damaged) {
+        QFile file(table.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("damaged");
+    }
+    YDKMessageBoxScript script;
+    QString message;
+    try {
+        preview.rebuildPages();
+    } catch (const RVNException &e) {
+        message = e.message();
+    }
+    // Whatever went wrong, the window is left empty and prints nothing.
+    QCOMPARE(message, error);
+    QCOMPARE(script.texts(), boxes);
+    QVERIFY(!preview.previewControl());
+    QVERIFY(preview.paperWidgets().isEmpty());
+    QVERIFY(preview.pageControls().isEmpty());
+    QCOMPARE(preview.totalPagesText(), QStringLiteral("0"));
+    preview.doPrint(false);
+    QVERIFY(QDir(m_pdf.path()).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(tst_PrintPreview)
