@@ -7,7 +7,9 @@
 #include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKPaperWidget.h"
+#include "YDKPrintDlg.h"
 #include "YDKPrintLog.h"
+#include "YDKPrintPageSettingDlg.h"
 #include "YDKResources.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
@@ -398,7 +400,16 @@ void YDKPrintPreviewDlg::copyPrintSettings()
 
 void YDKPrintPreviewDlg::printPageSettingClick()
 {
-    // The page setup dialog arrives with the print dialog; until then the action does nothing.
+    YDKDialog dialog(true);
+    dialog.setFixedSize(760, 400);
+    dialog.setParent(this);
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::Tool);
+    auto *setting = new YDKPrintPageSettingDlg(this, nullptr, nullptr);
+    dialog.setContentWidget(setting);
+    dialog.setTitle(QStringLiteral("打印设置"));
+    connect(setting, &YDKPrintPageSettingDlg::closeWidget, &dialog, &QDialog::close);
+    dialog.setGeometry(200, 200, 760, 400);
+    dialog.exec();
 }
 
 void YDKPrintPreviewDlg::doAmplifyOrNarrow(const QString &zoom)
@@ -418,6 +429,8 @@ void YDKPrintPreviewDlg::doPrint(bool withBox)
     for (int s = 0; s < sheets; ++s)
         m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
     emit closeWidget();
+    if (auto *printDialog = qobject_cast<YDKPrintDlg *>(m_host))
+        printDialog->doClose();
     if (withBox)
         showPrintSucInfo();
 }

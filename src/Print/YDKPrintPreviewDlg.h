@@ -33,6 +33,8 @@ public:
     // The control that prints and that the page setup edits; null when the table file was
     // missing.
     QAxWidget *previewControl() const { return m_preview.get(); }
+    // The control of the table's tab, which the page setup also gives its print options.
+    QAxWidget *sourceControl() const { return m_source; }
     // Copies the print settings of the preview control into the source control and saves the
     // table file again (throws as the constructor does). Nothing without a preview control.
     void copyPrintSettings();
