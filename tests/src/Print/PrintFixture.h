@@ -9,6 +9,7 @@
 #include "YDKTableFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -102,6 +103,43 @@ inline void addSheet(CellWorkbook &book, int index, int rows, int cols, int colT
         s.rowHeights[r] = rowTenths;
         s.cell(1, r).text = mark + QLatin1Char(' ') + QString::number(r);
     }
+}
+
+// The margins of markedBook (left, top, right, bottom).
+inline const int kMarkedMargins[4] = {250, 100, 150, 75};
+
+// Sheets of 6 rows and 4 columns of 10 tenths (shown 4 pixels wide: a width ratio of 0.4), the
+// margins above, and cell (1, r) of sheet s holding "MARK-<first + s> r", so a printed PDF tells
+// which sheet it shows.
+inline CellWorkbook markedBook(int sheets, int orient = 0, const QStringList &labels = {}, char first = 'A')
+{
+    CellWorkbook book;
+    for (int s = 0; s < sheets; ++s)
+        addSheet(book, s, 6, 4, 10, 53, QStringLiteral("MARK-%1").arg(QChar(first + s)), labels.value(s));
+    std::copy(kMarkedMargins, kMarkedMargins + 4, book.print.margins);
+    book.print.orient = orient;
+    return book;
+}
+
+// The marks of markedBook sheets the PDF files in the folder show, in the order printed (their
+// names count up); a file without a mark gives "".
+inline QStringList printedMarks(const QString &folder)
+{
+    QStringList marks;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {folder + QLatin1Char('/') + file, QStringLiteral("-")});
+        p.waitForFinished(10000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QString found;
+        for (char m = 'A'; m <= 'Z'; ++m) {
+            if (text.contains(QStringLiteral("MARK-") + QLatin1Char(m)))
+                found += QLatin1Char(m);
+        }
+        marks.append(found);
+    }
+    return marks;
 }
 
 } // namespace printfixture

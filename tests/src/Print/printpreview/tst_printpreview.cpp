@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -26,38 +25,9 @@ using namespace printfixture;
 
 namespace {
 
-// The margins of the fixtures (left, top, right, bottom) and their columns of 10 tenths, which
-// the control shows 4 pixels wide: a width ratio of 0.4.
-const int kMargins[4] = {250, 100, 150, 75};
-
 CellWorkbook fixture(int sheets, int orient, const QStringList &labels = {})
 {
-    CellWorkbook book;
-    for (int s = 0; s < sheets; ++s)
-        addSheet(book, s, 6, 4, 10, 53, QStringLiteral("MARK-%1").arg(QChar('A' + s)), labels.value(s));
-    std::copy(kMargins, kMargins + 4, book.print.margins);
-    book.print.orient = orient;
-    return book;
-}
-
-// Which fixture sheets the PDF files in the folder show, in the order they were printed.
-QStringList printedMarks(const QString &folder)
-{
-    QStringList marks;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {folder + QLatin1Char('/') + file, QStringLiteral("-")});
-        p.waitForFinished(10000);
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        QString found;
-        for (QChar m = 'A'; m <= 'F'; m = QChar(m.unicode() + 1)) {
-            if (text.contains(QStringLiteral("MARK-") + m))
-                found += m;
-        }
-        marks.append(found);
-    }
-    return marks;
+    return markedBook(sheets, orient, labels);
 }
 
 // Presses "确定" on every success box that opens while it lives.
