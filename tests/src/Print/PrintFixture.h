@@ -6,11 +6,17 @@
 #include "CellDocumentBuilder.h"
 #include "CellTextMeasurer.h"
 #include "QAxWidget.h"
+#include "YDKDialog.h"
 #include "YDKTableFile.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace printfixture {
@@ -141,5 +147,47 @@ inline QStringList printedMarks(const QString &folder)
     }
     return marks;
 }
+
+// Presses "确定" on every success box of the print engine that opens while it lives; seen runs
+// first, while the box is up.
+class SuccessBoxCloser : public QObject
+{
+public:
+    explicit SuccessBoxCloser(std::function<void()> seen = {})
+        : m_seen(std::move(seen))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<YDKDialog *>(w);
+                if (!box || !box->isVisible() || !isSuccessBox(box))
+                    continue;
+                ++m_closed;
+                if (m_seen)
+                    m_seen();
+                for (QPushButton *b : box->findChildren<QPushButton *>()) {
+                    if (b->text() == QStringLiteral("确定"))
+                        b->click();
+                }
+                return;
+            }
+        });
+        m_timer.start(20);
+    }
+    int closed() const { return m_closed; }
+
+private:
+    static bool isSuccessBox(QWidget *box)
+    {
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("表格已成功发送至打印机"))
+                return true;
+        }
+        return false;
+    }
+
+    QTimer m_timer;
+    int m_closed = 0;
+    std::function<void()> m_seen;
+};
 
 } // namespace printfixture

@@ -30,37 +30,6 @@ CellWorkbook fixture(int sheets, int orient, const QStringList &labels = {})
     return markedBook(sheets, orient, labels);
 }
 
-// Presses "确定" on every success box that opens while it lives.
-class SuccessBoxCloser : public QObject
-{
-public:
-    SuccessBoxCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<YDKDialog *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                for (QLabel *label : box->findChildren<QLabel *>()) {
-                    if (label->text() == QStringLiteral("表格已成功发送至打印机")) {
-                        ++m_closed;
-                        for (QPushButton *b : box->findChildren<QPushButton *>()) {
-                            if (b->text() == QStringLiteral("确定"))
-                                b->click();
-                        }
-                    }
-                }
-            }
-        });
-        m_timer.start(20);
-    }
-    int closed() const { return m_closed; }
-
-private:
-    QTimer m_timer;
-    int m_closed = 0;
-};
-
 // A source control whose saves report success without a usable file: "empty" writes nothing
 // into the file, "none" leaves no file.
 class SaveDouble : public AxControl
