@@ -146,16 +146,20 @@ void YDKPrintDlg::buildForm()
     auto *orient = new QVBoxLayout;
     orient->addWidget(orientHeading);
     auto *papers = new QHBoxLayout;
+    // Pictures of different heights: both columns sit on the bottom, so the radios line up.
     auto *landscapeColumn = new QVBoxLayout;
+    landscapeColumn->addStretch();
     landscapeColumn->addWidget(picture(QStringLiteral("://res/Images/hpaper.png"), 89, 62, this), 0, Qt::AlignHCenter);
     landscapeColumn->addWidget(m_landscape, 0, Qt::AlignHCenter);
     auto *portraitColumn = new QVBoxLayout;
+    portraitColumn->addStretch();
     portraitColumn->addWidget(picture(QStringLiteral("://res/Images/vpaper.png"), 66, 78, this), 0, Qt::AlignHCenter);
     portraitColumn->addWidget(m_portrait, 0, Qt::AlignHCenter);
     papers->addLayout(landscapeColumn);
     papers->addSpacing(30);
     papers->addLayout(portraitColumn);
     papers->addStretch();
+    papers->setAlignment(Qt::AlignTop);
     orient->addLayout(papers);
     orient->addStretch();
 

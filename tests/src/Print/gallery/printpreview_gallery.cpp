@@ -1,18 +1,25 @@
-// Shows the print preview of a two-sheet record table as the workspace opens it, for screenshots
-// under a real X server: printpreview_gallery [landscape] [print] ("print" prints every sheet
-// through the PDF route, YDK_PRINT_PDF_DIR, and exits).
+// Shows the print windows of a two-sheet record table as the workspace opens them, for
+// screenshots under a real X server: printpreview_gallery [landscape] [print | preview-setup
+// | dialog | unfolded | setup-0 | setup-1 | setup-2]. Without a mode it shows the preview; "print"
+// prints every sheet through the PDF route (YDK_PRINT_PDF_DIR) and exits; "dialog" and
+// "unfolded" show the print dialog; "setup-N" the page setup on its tab N.
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "FontSubstitutions.h"
 #include "QAxWidget.h"
 #include "YDKDialog.h"
+#include "YDKPrintDlg.h"
+#include "YDKPrintPageSettingDlg.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKTableFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -85,15 +92,45 @@ int main(int argc, char **argv)
     QAxWidget source(QString::fromLatin1(CellControl::ClassId));
     source.dynamicCall("ReadFromBuffer(QVariant)", QVariant(builder.bytes()));
 
+    const QString mode = args.size() > 1 && args.last() != QLatin1String("landscape") ? args.last() : QString();
+    const QString cache = folder.path() + QStringLiteral("/Edit/Cache/");
+    if (mode == QLatin1String("dialog") || mode == QLatin1String("unfolded")) {
+        // As the quick-print command opens it.
+        YDKDialog frame(false);
+        auto *print = new YDKPrintDlg(path, cache, &source, nullptr);
+        frame.setContentWidget(print);
+        frame.setTitle(QStringLiteral("打印设置"));
+        frame.setFixedSize(770, 345);
+        QObject::connect(print, &YDKPrintDlg::updateDialogHeight, &frame, &YDKDialog::updateDialogHeight);
+        QObject::connect(print, &YDKPrintDlg::closeWidget, &frame, &QDialog::close);
+        frame.move(40, 40);
+        frame.show();
+        if (mode == QLatin1String("unfolded"))
+            print->findChild<QCheckBox *>(QStringLiteral("printSetCheckBox"))->setChecked(true);
+        return app.exec();
+    }
+    if (mode.startsWith(QLatin1String("setup-"))) {
+        YDKDialog frame(true);
+        auto *setting = new YDKPrintPageSettingDlg(nullptr, &source, nullptr);
+        frame.setContentWidget(setting);
+        frame.setTitle(QStringLiteral("打印设置"));
+        frame.setGeometry(200, 200, 760, 400);
+        setting->findChild<QTabWidget *>()->setCurrentIndex(mode.mid(6).toInt());
+        frame.show();
+        return app.exec();
+    }
+
     // As the workspace's print-preview command opens it.
     YDKDialog dialog(false);
-    auto *preview = new YDKPrintPreviewDlg(path, folder.path() + QStringLiteral("/Edit/Cache/"), &source, &dialog);
+    auto *preview = new YDKPrintPreviewDlg(path, cache, &source, &dialog);
     dialog.setContentWidget(preview);
     dialog.setTitle(QStringLiteral("打印预览"));
     QObject::connect(preview, &YDKPrintPreviewDlg::closeWidget, &dialog, &QDialog::close);
     const int height = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;
     dialog.setGeometry(20, 20, landscape ? 1230 : 900, height);
-    if (args.contains(QStringLiteral("print"))) {
+    if (mode == QLatin1String("preview-setup"))
+        QTimer::singleShot(300, preview, &YDKPrintPreviewDlg::printPageSettingClick);
+    if (mode == QLatin1String("print")) {
         preview->doPrint(false);
         return 0;
     }
