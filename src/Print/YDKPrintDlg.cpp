@@ -1,17 +1,14 @@
 #include "YDKPrintDlg.h"
+#include "YDKPrintForm_p.h"
 
 #include "QAxWidget.h"
-#include "RVNBaseUtils.h"
 #include "RVNCustomLineEdit.h"
-#include "YDKConstants.h"
 #include "YDKDialog.h"
-#include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintPageSettingDlg.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKResources.h"
 #include "YDKSharedConstants.h"
-#include "YDKTableFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,25 +26,6 @@ namespace {
 
 const QString kSheetListHint
     = QStringLiteral("指定打印页以“,”分格，例如:1,2,3，选择打印范围以“-”分格，例如:1-3(半角字符)");
-
-QLabel *heading(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QCheckBox *rangeCheckBox(const QString &name, const QString &text, bool checked, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setStyleSheet(kStyleCheckBoxSpacing);
-    box->setChecked(checked);
-    return box;
-}
 
 QLabel *picture(const QString &path, int width, int height, QWidget *parent)
 {
@@ -93,29 +71,29 @@ void YDKPrintDlg::buildForm()
     const QString headingStyle = QStringLiteral("QLabel{color: rgb(58, 58, 58)}");
 
     // Range column.
-    m_pageNumberCheck = rangeCheckBox(
+    m_pageNumberCheck = printform::checkBox(
         QStringLiteral("pageNumberCheckBox"), QStringLiteral("指定打印页签号（1,2,4-8）有效范围"), false, this);
     m_pageNumberEdit = new RVNCustomLineEdit(this);
     m_pageNumberEdit->setObjectName(QStringLiteral("pageNumberLineEdit"));
     m_pageNumberEdit->setFixedSize(94, 26);
-    m_copiesCheck = rangeCheckBox(QStringLiteral("PrintCountCheckBox"), QStringLiteral("打印份数"), false, this);
+    m_copiesCheck = printform::checkBox(QStringLiteral("PrintCountCheckBox"), QStringLiteral("打印份数"), false, this);
     m_copies = new QSpinBox(this);
     m_copies->setObjectName(QStringLiteral("copyNumLineEdit"));
     m_copies->setMinimumSize(101, 26);
     m_copies->setRange(0, 99);
     m_copies->setValue(1);
-    m_linkTablesCheck = rangeCheckBox(QStringLiteral("LinkTableCheckBox"), QStringLiteral("关联表"), false, this);
+    m_linkTablesCheck = printform::checkBox(QStringLiteral("LinkTableCheckBox"), QStringLiteral("关联表"), false, this);
     m_currentTableCheck
-        = rangeCheckBox(QStringLiteral("PrintCurrentPageCheckBox"), QStringLiteral("当前表"), true, this);
+        = printform::checkBox(QStringLiteral("PrintCurrentPageCheckBox"), QStringLiteral("当前表"), true, this);
 
     auto *range = new QVBoxLayout;
-    range->addWidget(heading(QStringLiteral("打印范围"), headingStyle, this));
+    range->addWidget(printform::heading(QStringLiteral("打印范围"), headingStyle, this));
     auto *pages = new QHBoxLayout;
     pages->addWidget(m_pageNumberCheck);
     pages->addWidget(m_pageNumberEdit);
     pages->addStretch();
     range->addLayout(pages);
-    range->addWidget(heading(QStringLiteral("打印份数"), headingStyle, this));
+    range->addWidget(printform::heading(QStringLiteral("打印份数"), headingStyle, this));
     auto *copies = new QHBoxLayout;
     copies->addWidget(m_copiesCheck);
     copies->addWidget(m_copies);
@@ -134,8 +112,8 @@ void YDKPrintDlg::buildForm()
     line->setMaximumHeight(182);
 
     // Orientation column.
-    auto *orientHeading
-        = heading(QStringLiteral("纸张方向"), QStringLiteral("QLabel{color: rgb(58, 58, 58);spacing: 25px;}"), this);
+    auto *orientHeading = printform::heading(
+        QStringLiteral("纸张方向"), QStringLiteral("QLabel{color: rgb(58, 58, 58);spacing: 25px;}"), this);
     orientHeading->setMaximumHeight(12);
     m_landscape = new QRadioButton(QStringLiteral("横向"), this);
     m_landscape->setObjectName(QStringLiteral("hPrintradioButton"));
@@ -189,7 +167,7 @@ void YDKPrintDlg::buildForm()
 
     // The advanced row; the page setup unfolds below it.
     auto *advancedHeading
-        = heading(QStringLiteral("高级设置"), QStringLiteral("QLabel{color: rgb(74, 118, 164)}"), this);
+        = printform::heading(QStringLiteral("高级设置"), QStringLiteral("QLabel{color: rgb(74, 118, 164)}"), this);
     m_advancedCheck = new QCheckBox(this);
     m_advancedCheck->setObjectName(QStringLiteral("printSetCheckBox"));
     m_advancedCheck->setStyleSheet(
@@ -306,22 +284,9 @@ void YDKPrintDlg::doPreview()
 
 std::unique_ptr<QAxWidget> YDKPrintDlg::linkedTableControl(const QString &path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    if (!fileExists(path)) {
-        YDKMessageBox::showInfo(QStringLiteral("文件不存在"), this);
-        return nullptr;
-    }
-    QByteArray document, config;
-    readTableFile(path, document, config);
-    auto control = std::make_unique<QAxWidget>(kCellControlClassId);
-    control->dynamicCall("LocalizeControl(int)", 2052);
-    if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1)
-        throw YDKException(QStringLiteral("文件打开失败"));
-    control->dynamicCall("SetRowHidden(int, int)", 0, 0);
-    control->dynamicCall("SetColHidden(int, int)", 0, 0);
-    control->dynamicCall("SetProtectFormula(bool)", false);
-    control->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
+    std::unique_ptr<QAxWidget> control = YDKPrintPreviewDlg::loadTableControl(path, this);
+    if (control)
+        control->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
     return control;
 }
 

@@ -1,4 +1,5 @@
 #include "YDKPrintPageSettingDlg.h"
+#include "YDKPrintForm_p.h"
 
 #include "GFontListEx.h"
 #include "QAxWidget.h"
@@ -41,18 +42,7 @@ bool isPlaceholder(const QString &text)
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("QLabel{color: rgb(58, 58, 58); font-weight: bold;}"));
-    return label;
-}
-
-QCheckBox *checkBox(const QString &name, const QString &text, bool checked, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setStyleSheet(kStyleCheckBoxSpacing);
-    box->setChecked(checked);
-    return box;
+    return printform::heading(text, QStringLiteral("QLabel{color: rgb(58, 58, 58)}"), parent);
 }
 
 QSpinBox *marginBox(const QString &name, int value, QWidget *parent)
@@ -127,17 +117,19 @@ QWidget *YDKPrintPageSettingDlg::buildContentTab()
     tab->setObjectName(QStringLiteral("tab"));
     auto *options = heading(QStringLiteral("打印设置"), tab);
     options->setObjectName(QStringLiteral("label_8"));
-    m_singleColor = checkBox(QStringLiteral("singleColorCheckBox"), QStringLiteral("保留单色打印"), true, tab);
-    m_cellLines = checkBox(QStringLiteral("printCellLineCheckBox"), QStringLiteral("打印表格线"), true, tab);
-    m_backImage = checkBox(QStringLiteral("printBackImgCheckBox"), QStringLiteral("打印表页背景图片"), true, tab);
+    m_singleColor
+        = printform::checkBox(QStringLiteral("singleColorCheckBox"), QStringLiteral("保留单色打印"), true, tab);
+    m_cellLines = printform::checkBox(QStringLiteral("printCellLineCheckBox"), QStringLiteral("打印表格线"), true, tab);
+    m_backImage
+        = printform::checkBox(QStringLiteral("printBackImgCheckBox"), QStringLiteral("打印表页背景图片"), true, tab);
     auto *margins = heading(QStringLiteral("页边距"), tab);
     margins->setObjectName(QStringLiteral("label_18"));
     m_top = marginBox(QStringLiteral("topMarginSpinBox"), 15, tab);
     m_bottom = marginBox(QStringLiteral("bottomMarginSpinBox"), 15, tab);
     m_left = marginBox(QStringLiteral("leftMarginSpinBox"), 20, tab);
     m_right = marginBox(QStringLiteral("rightMarginSpinBox"), 10, tab);
-    m_vAlign = checkBox(QStringLiteral("vAlignCheckBox"), QStringLiteral("垂直居中"), false, tab);
-    m_hAlign = checkBox(QStringLiteral("hAlignCheckBox"), QStringLiteral("水平居中"), false, tab);
+    m_vAlign = printform::checkBox(QStringLiteral("vAlignCheckBox"), QStringLiteral("垂直居中"), false, tab);
+    m_hAlign = printform::checkBox(QStringLiteral("hAlignCheckBox"), QStringLiteral("水平居中"), false, tab);
     m_landscape = radio(QStringLiteral("hPrintradioButton"), QStringLiteral("横向"), false, tab);
     m_portrait = radio(QStringLiteral("vPrintradioButton"), QStringLiteral("纵向"), true, tab);
 
@@ -236,11 +228,11 @@ QWidget *YDKPrintPageSettingDlg::buildHeaderTab()
         m_header[k]->setParent(tab);
         m_footer[k]->setParent(tab);
     }
-    m_pageNum = checkBox(QStringLiteral("setPageNum"), QStringLiteral("插入页号"), false, tab);
-    m_time = checkBox(QStringLiteral("setTime"), QStringLiteral("插入时间"), false, tab);
-    m_date = checkBox(QStringLiteral("setDate"), QStringLiteral("插入日期"), false, tab);
-    m_pageCount = checkBox(QStringLiteral("setPageCount"), QStringLiteral("插入总页数"), false, tab);
-    m_tableName = checkBox(QStringLiteral("setTableName"), QStringLiteral("插入表名"), false, tab);
+    m_pageNum = printform::checkBox(QStringLiteral("setPageNum"), QStringLiteral("插入页号"), false, tab);
+    m_time = printform::checkBox(QStringLiteral("setTime"), QStringLiteral("插入时间"), false, tab);
+    m_date = printform::checkBox(QStringLiteral("setDate"), QStringLiteral("插入日期"), false, tab);
+    m_pageCount = printform::checkBox(QStringLiteral("setPageCount"), QStringLiteral("插入总页数"), false, tab);
+    m_tableName = printform::checkBox(QStringLiteral("setTableName"), QStringLiteral("插入表名"), false, tab);
     m_startPage = new QSpinBox(tab);
     m_startPage->setObjectName(QStringLiteral("spinBox_2"));
     m_startPage->setValue(0);

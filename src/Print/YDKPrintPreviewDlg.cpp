@@ -129,25 +129,32 @@ void YDKPrintPreviewDlg::saveSourceToTableFile()
         throw YDKException(kSaveFailed);
 }
 
-std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
+    const QString &path, QWidget *boxParent, QByteArray *config)
 {
-    if (m_tablePath.isEmpty())
+    if (path.isEmpty())
         return nullptr;
-    if (!fileExists(m_tablePath)) {
-        YDKMessageBox::showInfo(QStringLiteral("文件不存在"), this);
+    if (!fileExists(path)) {
+        YDKMessageBox::showInfo(QStringLiteral("文件不存在"), boxParent);
         return nullptr;
     }
-    QByteArray document, config;
-    readTableFile(m_tablePath, document, config);
+    QByteArray document, part2;
+    readTableFile(path, document, part2);
     auto control = std::make_unique<QAxWidget>(kCellControlClassId);
     control->dynamicCall("LocalizeControl(int)", 2052);
     if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1)
         throw YDKException(kOpenFailed);
-    m_config = config;
+    if (config)
+        *config = part2;
     control->dynamicCall("SetRowHidden(int, int)", 0, 0);
     control->dynamicCall("SetColHidden(int, int)", 0, 0);
     control->dynamicCall("SetProtectFormula(bool)", false);
     return control;
+}
+
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
+{
+    return loadTableControl(m_tablePath, this, &m_config);
 }
 
 void YDKPrintPreviewDlg::loadPreviewControl()

@@ -62,6 +62,13 @@ public:
     // The merged range holding the cell on the control's current sheet (the cell alone if none).
     static MergeRange getMergeRange(QAxWidget *control, int col, int row);
 
+    // A control loaded with the document of the table file at path, its headings hidden and its
+    // formulas unprotected, for printing; config receives the configuration part. Null for an
+    // empty path, and for a missing file after the box "文件不存在" (parent boxParent). Throws
+    // YDKException "文件打开失败" when the document does not load.
+    static std::unique_ptr<QAxWidget> loadTableControl(
+        const QString &path, QWidget *boxParent, QByteArray *config = nullptr);
+
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<QAxWidget *> &pageControls() const { return m_pageControls; }
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
@@ -95,8 +102,7 @@ private:
     void loadPreviewControl();
     // A control loaded from the table file; null when the file is missing (the box is shown).
     QAxWidget *createPageControl();
-    // Reads the table file and loads its document into a new control prepared for printing;
-    // null when there is nothing to load.
+    // loadTableControl on the table path, keeping its configuration part.
     std::unique_ptr<QAxWidget> loadControl();
     void buildSheetPage(int sheet);
     void clearSheetColours(QAxWidget *control, int sheet);
