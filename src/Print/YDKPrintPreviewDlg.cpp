@@ -1,0 +1,526 @@
+#include "YDKPrintPreviewDlg.h"
+
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "YDKConstants.h"
+#include "YDKDialog.h"
+#include "YDKException.h"
+#include "YDKMessageBox.h"
+#include "YDKPaperWidget.h"
+#include "YDKPrintDlg.h"
+#include "YDKPrintLog.h"
+#include "YDKPrintPageSettingDlg.h"
+#include "YDKResources.h"
+#include "YDKSharedConstants.h"
+#include "YDKTableFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The source control's save is retried under as many temporary folders as the tab's own save
+// uses ("/YDK", "/YDK1" … "/YDK4"); a control that never succeeds ends the save.
+constexpr int kSaveAttempts = 5;
+
+const QString kSaveFailed = QStringLiteral("文件保存失败");
+const QString kOpenFailed = QStringLiteral("文件打开失败");
+
+int toInt(const QVariant &v)
+{
+    return v.toInt();
+}
+
+// Walks the floating images of a sheet: GetFirstFloatImage, then GetNextFloatImage until the
+// control answers an empty name.
+template<typename Visit> void forEachFloatImage(QAxWidget *control, int sheet, Visit visit)
+{
+    for (QString name = control->dynamicCall("GetFirstFloatImage(int)", sheet).toString(); !name.isEmpty();
+         name = control->dynamicCall("GetNextFloatImage(int)", sheet).toString())
+        visit(name);
+}
+
+} // namespace
+
+YDKPrintPreviewDlg::YDKPrintPreviewDlg(
+    const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host)
+    : QMainWindow(host)
+    , m_tablePath(tablePath)
+    , m_cacheFolder(cacheFolder)
+    , m_source(source)
+    , m_host(host)
+{
+    ensureYDKResources();
+    saveSourceToTableFile();
+    m_pageViewLayout = new QVBoxLayout;
+    try {
+        loadPreviewControl();
+        buildAllPages();
+    } catch (...) {
+        clearPages();
+        delete m_pageViewLayout;
+        throw;
+    }
+    createToolBar();
+}
+
+YDKPrintPreviewDlg::~YDKPrintPreviewDlg()
+{
+    const QString firstTemporary = tempSaveFilePath(0);
+    if (m_source)
+        m_source->dynamicCall("CloseFile()");
+    if (m_preview)
+        m_preview->dynamicCall("CloseFile()");
+    QFile::remove(firstTemporary);
+    m_preview.reset();
+    clearPages();
+}
+
+void YDKPrintPreviewDlg::saveSourceToTableFile()
+{
+    // Without its table file there is no configuration part to keep; writing one would make a
+    // table without its filling rules.
+    if (!m_source || m_tablePath.isEmpty() || !fileExists(m_tablePath))
+        return;
+    if (!m_configRead) {
+        QByteArray document;
+        if (!readTableFile(m_tablePath, document, m_config))
+            throw YDKException(kOpenFailed);
+        m_configRead = true;
+    }
+
+    QByteArray document;
+    bool saved = false;
+    for (int attempt = 0; attempt < kSaveAttempts && !saved; ++attempt) {
+        const QString temporary = tempSaveFilePath(attempt);
+        const bool reported = m_source->dynamicCall("SaveFile(string, int)", temporary, 0).toInt() >= 1;
+        const bool read = reported && readFileBytes(temporary, document);
+        QFile::remove(temporary);
+        if (!reported) {
+            qCWarning(lcPrint) << "save attempt" << attempt << "failed for" << m_tablePath;
+            continue;
+        }
+        // A reported save that left nothing readable would replace the table by an empty one.
+        if (!read || document.isEmpty())
+            throw YDKException(kSaveFailed);
+        saved = true;
+    }
+    if (!saved)
+        throw YDKException(kSaveFailed);
+
+    // The upload queue's copy first, then the working file, each replaced in one step, so a
+    // crash in between never leaves the queue older than the table.
+    if (m_cacheFolder.isEmpty()) {
+        if (!writeTableFile(document, m_config, m_tablePath))
+            throw YDKException(kSaveFailed);
+        return;
+    }
+    const QString cachePath = m_cacheFolder + extractFileName(m_tablePath);
+    if (!writeTableFile(document, m_config, cachePath) || !writeTableFile(document, m_config, m_tablePath))
+        throw YDKException(kSaveFailed);
+}
+
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
+    const QString &path, QWidget *boxParent, QByteArray *config)
+{
+    if (path.isEmpty())
+        return nullptr;
+    if (!fileExists(path)) {
+        YDKMessageBox::showInfo(QStringLiteral("文件不存在"), boxParent);
+        return nullptr;
+    }
+    QByteArray document, part2;
+    readTableFile(path, document, part2);
+    auto control = std::make_unique<QAxWidget>(kCellControlClassId);
+    control->dynamicCall("LocalizeControl(int)", 2052);
+    if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1)
+        throw YDKException(kOpenFailed);
+    if (config)
+        *config = part2;
+    control->dynamicCall("SetRowHidden(int, int)", 0, 0);
+    control->dynamicCall("SetColHidden(int, int)", 0, 0);
+    control->dynamicCall("SetProtectFormula(bool)", false);
+    return control;
+}
+
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
+{
+    return loadTableControl(m_tablePath, this, &m_config);
+}
+
+void YDKPrintPreviewDlg::loadPreviewControl()
+{
+    m_preview.reset();
+    std::unique_ptr<QAxWidget> control = loadControl();
+    if (!control)
+        return;
+    control->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
+    control->dynamicCall("ShowVScroll(int, int)", 0, 0);
+    control->dynamicCall("ShowHScroll(int, int)", 0, 0);
+    control->dynamicCall("SetMergeRangePrintAttr(int, int)", 0, 0);
+    const int sheets = toInt(control->dynamicCall("GetTotalSheets()"));
+    for (int s = 0; s < sheets; ++s) {
+        forEachFloatImage(control.get(), s, [&](const QString &name) {
+            control->dynamicCall("SetFloatImageAttribute(int, QString, int, bool)", s, name, 4, false);
+        });
+    }
+    for (int k = 0; k < 4; ++k)
+        m_margins[k] = toInt(control->dynamicCall("PrintGetMargin(int)", k));
+
+    // Screen pixels per tenth of a millimetre, from the first sheet's columns.
+    const int cols = toInt(control->dynamicCall("GetCols(int)", 0));
+    long long pixels = 0, tenths = 0;
+    for (int c = 1; c <= cols; ++c) {
+        pixels += toInt(control->dynamicCall("GetColWidth(int, int, int)", 1, c, 0));
+        tenths += toInt(control->dynamicCall("GetColWidth(int, int, int)", 0, c, 0));
+    }
+    m_widthRatio = tenths != 0 ? double(pixels) / double(tenths) : 96.0 / 254.0;
+    m_preview = std::move(control);
+}
+
+QAxWidget *YDKPrintPreviewDlg::createPageControl()
+{
+    std::unique_ptr<QAxWidget> control = loadControl();
+    if (!control)
+        return nullptr;
+    control->dynamicCall("PrintSetMargin(int, int, int, int)", m_margins[1], m_margins[0], m_margins[3], m_margins[2]);
+    const int sheets = toInt(control->dynamicCall("GetTotalSheets()"));
+    for (int s = 0; s < sheets; ++s) {
+        forEachFloatImage(control.get(), s, [&](const QString &name) {
+            control->dynamicCall("SetFloatImageAttribute(int, QString, int, bool)", s, name, 4, false);
+        });
+    }
+    for (int s = 0; s < sheets; ++s) {
+        control->dynamicCall("ShowSheetLabel(int, int)", 0, s);
+        control->dynamicCall("ShowVScroll(int, int)", 0, s);
+        control->dynamicCall("ShowHScroll(int, int)", 0, s);
+    }
+    return control.release();
+}
+
+void YDKPrintPreviewDlg::clearSheetColours(QAxWidget *control, int sheet)
+{
+    control->setProperty("Border", 0);
+    control->setProperty("WorkbookReadonly", true);
+    control->dynamicCall("SetSelectMode(int,int)", sheet, 0);
+    const int rows = toInt(control->dynamicCall("GetRows(int)", sheet));
+    const int cols = toInt(control->dynamicCall("GetCols(int)", sheet));
+    const int white = toInt(control->dynamicCall("FindColorIndex(int, int)", 0xFFFFFF, 1));
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= cols; ++c) {
+            control->dynamicCall("SetCellBackColor(int, int, int, int)", c, r, sheet, white);
+        }
+    }
+}
+
+void YDKPrintPreviewDlg::buildAllPages()
+{
+    m_totalPages = 0;
+    if (!m_preview)
+        return;
+    for (int s = 0; s < toInt(m_preview->dynamicCall("GetTotalSheets()")); ++s) {
+        clearSheetColours(m_preview.get(), s);
+        buildSheetPage(s);
+    }
+}
+
+void YDKPrintPreviewDlg::buildSheetPage(int sheet)
+{
+    const int rows = toInt(m_preview->dynamicCall("GetRows(int)", sheet));
+    QAxWidget *page = createPageControl();
+    if (!page)
+        return;
+    page->dynamicCall("SetCurSheet(int)", sheet);
+    m_pageControls.append(page);
+
+    widenColumnsForText(page, sheet);
+    shrinkFontsToWidth(page, sheet);
+    fitSheetToPage(page, sheet, 0, rows, FitColumns | FitRows);
+    spreadColumnSlack(page, sheet);
+    balanceRowHeights(page, sheet);
+    clearSheetColours(page, sheet);
+
+    auto *paper = new YDKPaperWidget(m_paperWidgets.size() + 1, this);
+    if (toInt(page->dynamicCall("PrintGetOrient()")) == 0)
+        paper->setMinimumSize(850, 1190);
+    else
+        paper->setMinimumSize(1190, 850);
+    paper->setStyleSheet(QStringLiteral("border:2px solid #555;"));
+    m_paperWidgets.append(paper);
+
+    auto *layout = new QHBoxLayout;
+    layout->addWidget(page);
+    layout->setContentsMargins(int(m_margins[0] * m_widthRatio), int(m_margins[1] * m_widthRatio),
+        int(m_margins[2] * m_widthRatio), int(m_margins[3] * m_widthRatio));
+    paper->setLayout(layout);
+    m_pageLayouts.append(layout);
+    m_pageViewLayout->addWidget(paper);
+
+    page->setProperty("WndBkColor", 0xFFFFFF);
+    m_totalPages += toInt(m_preview->dynamicCall("PrintGetPages(int)", sheet));
+}
+
+void YDKPrintPreviewDlg::clearPages()
+{
+    while (!m_pageControls.isEmpty())
+        delete m_pageControls.takeFirst();
+    while (!m_pageLayouts.isEmpty())
+        delete m_pageLayouts.takeFirst();
+    while (!m_paperWidgets.isEmpty())
+        delete m_paperWidgets.takeFirst();
+}
+
+void YDKPrintPreviewDlg::createToolBar()
+{
+    auto *setting = new QAction(QIcon(QStringLiteral(":/res/Icons/printsetting.png")), QStringLiteral("设置"), this);
+    connect(setting, &QAction::triggered, this, &YDKPrintPreviewDlg::printPageSettingClick);
+    auto *print = new QAction(QIcon(QStringLiteral(":/res/Icons/print.png")), QStringLiteral("打印"), this);
+    // Not checkable: the flag is false, so a print from the window shows no success box.
+    connect(print, &QAction::triggered, this, qOverload<bool>(&YDKPrintPreviewDlg::doPrint));
+
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->addItems({QStringLiteral("100%"), QStringLiteral("80%")});
+    connect(m_zoomBox, &QComboBox::currentTextChanged, this, &YDKPrintPreviewDlg::doAmplifyOrNarrow);
+
+    m_currentPageLabel = new QLabel(QStringLiteral("1"), this);
+    m_totalPagesLabel = new QLabel(QString::number(m_totalPages), this);
+    m_zoomLabel = new QLabel(QStringLiteral("100%"), this);
+
+    // A little room before each caption, so the six labels do not read as one text.
+    auto caption = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setContentsMargins(10, 0, 0, 0);
+        return label;
+    };
+
+    QToolBar *bar = addToolBar(QString());
+    bar->setMovable(false);
+    bar->addAction(setting);
+    bar->addAction(print);
+    bar->addWidget(m_zoomBox);
+    bar->addWidget(caption(QStringLiteral("当前页:")));
+    bar->addWidget(m_currentPageLabel);
+    bar->addWidget(caption(QStringLiteral("总页数:")));
+    bar->addWidget(m_totalPagesLabel);
+    bar->addWidget(caption(QStringLiteral("预览比例:")));
+    bar->addWidget(m_zoomLabel);
+
+    createPageArea();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->virtualGeometry();
+        move(desk.center() - rect().center());
+    }
+}
+
+void YDKPrintPreviewDlg::createPageArea()
+{
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setAlignment(Qt::AlignHCenter);
+    m_content = new QWidget;
+    m_content->setLayout(m_pageViewLayout);
+    m_scrollArea->setWidget(m_content);
+    setCentralWidget(m_scrollArea);
+}
+
+void YDKPrintPreviewDlg::rebuildPages()
+{
+    clearPages();
+    delete m_pageViewLayout;
+    m_pageViewLayout = new QVBoxLayout;
+    try {
+        loadPreviewControl();
+        if (m_host && m_preview) {
+            const int width = toInt(m_preview->dynamicCall("PrintGetOrient()")) == 0 ? 900 : 1230;
+            m_host->resize(width, m_host->height());
+        }
+        buildAllPages();
+    } catch (...) {
+        // A table that no longer loads leaves an empty window behind, not a half-built one.
+        clearPages();
+        m_totalPages = 0;
+        replacePageArea();
+        throw;
+    }
+    replacePageArea();
+}
+
+void YDKPrintPreviewDlg::replacePageArea()
+{
+    // The scroll area owns the content widget, so both go together.
+    delete m_scrollArea;
+    createPageArea();
+    m_totalPagesLabel->setText(QString::number(m_totalPages));
+}
+
+void YDKPrintPreviewDlg::copyPrintSettings()
+{
+    if (!m_preview || !m_source)
+        return;
+    QAxWidget *from = m_preview.get();
+    QAxWidget *to = m_source;
+    int area[4];
+    for (int k = 0; k < 4; ++k)
+        area[k] = toInt(from->dynamicCall("PrintGetPrintArea(int,int)", k, 0));
+    to->dynamicCall("PrintRange(int, int,int,int)", area[0], area[1], area[2], area[3]);
+
+    switch (toInt(from->dynamicCall("GetPrintLabel()"))) {
+    case 0: to->dynamicCall("PrintLabel(int, int)", 0, 0); break;
+    case 1: to->dynamicCall("PrintLabel(int, int)", 1, 0); break;
+    case 2: to->dynamicCall("PrintLabel(int, int)", 0, 1); break;
+    case 4: to->dynamicCall("PrintLabel(int, int)", 1, 1); break;
+    default: break;
+    }
+
+    to->dynamicCall("PrintSetScale(double)", from->dynamicCall("PrintGetScale()").toDouble());
+
+    const QStringList header = from->dynamicCall("PrintGetHeader()").toString().split(QLatin1Char('|'));
+    if (header.size() == 3)
+        to->dynamicCall("PrintSetHead(string, string, string)", header[0], header[1], header[2]);
+    const QStringList footer = from->dynamicCall("PrintGetFooter()").toString().split(QLatin1Char('|'));
+    if (footer.size() == 3)
+        to->dynamicCall("PrintSetFoot(string, string,string)", footer[0], footer[1], footer[2]);
+
+    int margin[4];
+    for (int k = 0; k < 4; ++k)
+        margin[k] = toInt(from->dynamicCall("PrintGetMargin(int)", k));
+    to->dynamicCall("PrintSetMargin(int,int,int,int)", margin[1], margin[0], margin[3], margin[2]);
+
+    const int vertical = toInt(from->dynamicCall("PrintGetVAlign(int)", 0));
+    const int horizontal = toInt(from->dynamicCall("PrintGetHAlign(int)", 0));
+    to->dynamicCall("PrintSetAlign(int,int)", horizontal, vertical);
+    to->dynamicCall("PrintPageBreak(int)", toInt(from->dynamicCall("PrintGetPageBreak(int)", 0)));
+    to->dynamicCall("SetMergeRangePrintAttr(int,int)", 0, toInt(from->dynamicCall("GetMergeRangePrintAttr(int)", 0)));
+    to->dynamicCall("PrintAdjustPageLen(int)", toInt(from->dynamicCall("PrintGetAdjustPageLen(int)", 0)));
+    to->dynamicCall("PrintSetOrient(int)", toInt(from->dynamicCall("PrintGetOrient()")));
+
+    saveSourceToTableFile();
+}
+
+void YDKPrintPreviewDlg::printPageSettingClick()
+{
+    YDKDialog dialog(true);
+    dialog.setFixedSize(760, 400);
+    dialog.setParent(this);
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::Tool);
+    auto *setting = new YDKPrintPageSettingDlg(this, nullptr, nullptr);
+    dialog.setContentWidget(setting);
+    dialog.setTitle(QStringLiteral("打印设置"));
+    connect(setting, &YDKPrintPageSettingDlg::closeWidget, &dialog, &QDialog::close);
+    dialog.setGeometry(200, 200, 760, 400);
+    dialog.exec();
+}
+
+void YDKPrintPreviewDlg::doAmplifyOrNarrow(const QString &zoom)
+{
+    if (m_preview) {
+        const double value = zoom.left(zoom.size() - 1).toDouble() * 0.01;
+        m_preview->dynamicCall("SetScreenScale(int,double)", 0, value);
+    }
+    m_zoomLabel->setText(m_zoomBox->currentText());
+}
+
+void YDKPrintPreviewDlg::doPrint(bool withBox)
+{
+    if (!m_preview)
+        return;
+    const int sheets = toInt(m_preview->dynamicCall("GetTotalSheets()"));
+    for (int s = 0; s < sheets; ++s)
+        m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
+    emit closeWidget();
+    if (auto *printDialog = qobject_cast<YDKPrintDlg *>(m_host))
+        printDialog->doClose();
+    if (withBox)
+        showPrintSucInfo();
+}
+
+void YDKPrintPreviewDlg::doPrint()
+{
+    doPrint(true);
+}
+
+void YDKPrintPreviewDlg::showPrintSucInfo()
+{
+    auto *box = new YDKDialog(true);
+    const QSize size(420, 210);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        box->setGeometry(QRect(screen->geometry().center() - QPoint(size.width() / 2, size.height() / 2), size));
+    else
+        box->resize(size);
+    box->setParent(this);
+    box->setWindowFlags(box->windowFlags() | Qt::Tool);
+    box->setTitle(QStringLiteral("提示"));
+
+    auto *content = new QWidget;
+    auto *text = new QLabel(QStringLiteral("表格已成功发送至打印机"), content);
+    text->setStyleSheet(QStringLiteral("color:#707070; font:bold; font-size:20px;"));
+    auto *ok = new QPushButton(QStringLiteral("确定"), content);
+    ok->setStyleSheet(kStyleBlueButton2);
+    auto *textRow = new QHBoxLayout;
+    textRow->addStretch();
+    textRow->addWidget(text);
+    textRow->addStretch();
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(ok);
+    buttonRow->addStretch();
+    auto *column = new QVBoxLayout(content);
+    column->addLayout(textRow);
+    column->addLayout(buttonRow);
+    box->setContentWidget(content);
+    connect(ok, &QPushButton::clicked, box, &QDialog::close);
+    box->exec();
+    delete box;
+}
+
+void YDKPrintPreviewDlg::doPrintSheetList(QStringList &sheets)
+{
+    if (!m_preview)
+        return;
+    const int total = toInt(m_preview->dynamicCall("GetTotalSheets()"));
+    for (const QString &entry : sheets) {
+        bool number = false;
+        const int n = entry.toInt(&number, 10);
+        if (!number || n < 1 || n > total)
+            continue;
+        const QString label = m_preview->dynamicCall("GetSheetLabel(int)", n - 1).toString();
+        if (label == QStringLiteral("填写说明") || label == QStringLiteral("填表说明"))
+            continue;
+        m_preview->dynamicCall("PrintSheet(int, int)", 0, n - 1);
+    }
+}
+
+void YDKPrintPreviewDlg::updatePageLabel(int page)
+{
+    if (m_currentPageLabel)
+        m_currentPageLabel->setText(QString::number(page));
+}
+
+void YDKPrintPreviewDlg::setSlacks(int column, int row)
+{
+    m_columnSlack = column;
+    m_rowSlack = row;
+}
+
+QString YDKPrintPreviewDlg::currentPageText() const
+{
+    return m_currentPageLabel ? m_currentPageLabel->text() : QString();
+}
+
+QString YDKPrintPreviewDlg::totalPagesText() const
+{
+    return m_totalPagesLabel ? m_totalPagesLabel->text() : QString();
+}
+
+QString YDKPrintPreviewDlg::zoomText() const
+{
+    return m_zoomLabel ? m_zoomLabel->text() : QString();
+}

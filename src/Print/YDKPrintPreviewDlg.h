@@ -1,0 +1,146 @@
+// The print engine of one table: saves the document of the table's open control (the source
+// control) into the table file and its upload-cache copy, loads the file into a hidden preview
+// control that does all printing, and builds one fitted page view per sheet. Shown in a dialog
+// it is the print preview with its tool bar; a hidden object only prints.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAxWidget;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class YDKPaperWidget;
+
+class YDKPrintPreviewDlg : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Saves the source control into tablePath (and cacheFolder + its file name; an empty cache
+    // folder keeps no copy), then loads and fits every sheet. A missing table file or an empty
+    // path saves nothing and leaves the engine without a preview control: no page views, a
+    // total of 0, and printing does nothing. Throws YDKException "文件保存失败" when the source
+    // cannot be saved and "文件打开失败" when the table file cannot be read or loaded; the
+    // table file and its cache copy are then unchanged. The host becomes the parent.
+    YDKPrintPreviewDlg(const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host);
+    ~YDKPrintPreviewDlg() override;
+
+    // The control that prints and that the page setup edits; null when the table file was
+    // missing.
+    QAxWidget *previewControl() const { return m_preview.get(); }
+    // The control of the table's tab, which the page setup also gives its print options.
+    QAxWidget *sourceControl() const { return m_source; }
+    // Copies the print settings of the preview control into the source control and saves the
+    // table file again (throws as the constructor does). Nothing without a preview control.
+    void copyPrintSettings();
+    // Reloads the preview control from the table file and builds every page view again.
+    void rebuildPages();
+
+    // Page fitting of one sheet, in the order buildSheetPage runs them. Each size or font change
+    // goes to the given control and then, with the same values, to the preview control; the
+    // moves of floating images stay on the given control. Sums of 0 leave sizes unchanged.
+    void widenColumnsForText(QAxWidget *control, int sheet);
+    void shrinkFontsToWidth(QAxWidget *control, int sheet);
+    // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow.
+    enum FitFlag { FitRows = 1, FitColumns = 8 };
+    void fitSheetToPage(QAxWidget *control, int sheet, int rowBeforeFirst, int lastRow, int flags);
+    // Both return the new total in pixels and leave what rounding freed as the column or row slack.
+    int fitColumnsToPage(QAxWidget *control, int sheet);
+    int fitRowsToPage(QAxWidget *control, int sheet, int rowBeforeFirst, int lastRow);
+    void spreadColumnSlack(QAxWidget *control, int sheet);
+    void balanceRowHeights(QAxWidget *control, int sheet);
+    static bool isRowBlank(QAxWidget *control, int row, int sheet);
+    struct MergeRange
+    {
+        int col = 0, row = 0, firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+    };
+    // The merged range holding the cell on the control's current sheet (the cell alone if none).
+    static MergeRange getMergeRange(QAxWidget *control, int col, int row);
+
+    // A control loaded with the document of the table file at path, its headings hidden and its
+    // formulas unprotected, for printing; config receives the configuration part. Null for an
+    // empty path, and for a missing file after the box "文件不存在" (parent boxParent). Throws
+    // YDKException "文件打开失败" when the document does not load.
+    static std::unique_ptr<QAxWidget> loadTableControl(
+        const QString &path, QWidget *boxParent, QByteArray *config = nullptr);
+
+    // --- Test and inspection hooks -------------------------------------------------------------
+    const QList<QAxWidget *> &pageControls() const { return m_pageControls; }
+    const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
+    int totalPages() const { return m_totalPages; }
+    int columnSlack() const { return m_columnSlack; }
+    int rowSlack() const { return m_rowSlack; }
+    void setSlacks(int column, int row);
+    double widthRatio() const { return m_widthRatio; }
+    QString currentPageText() const;
+    QString totalPagesText() const;
+    QString zoomText() const;
+    QComboBox *zoomBox() const { return m_zoomBox; }
+
+signals:
+    void closeWidget();
+
+public slots:
+    void printPageSettingClick();
+    void doAmplifyOrNarrow(const QString &zoom);
+    // Prints every sheet, then closes the window; withBox shows the success box afterwards.
+    void doPrint(bool withBox);
+    void doPrint();
+    void showPrintSucInfo();
+    // Entries are sheet numbers from 1 as text; an entry that is not such a number, or names a
+    // sheet labelled "填写说明" or "填表说明", prints nothing.
+    void doPrintSheetList(QStringList &sheets);
+    void updatePageLabel(int page);
+
+private:
+    void saveSourceToTableFile();
+    void loadPreviewControl();
+    // A control loaded from the table file; null when the file is missing (the box is shown).
+    QAxWidget *createPageControl();
+    // loadTableControl on the table path, keeping its configuration part.
+    std::unique_ptr<QAxWidget> loadControl();
+    void buildSheetPage(int sheet);
+    void clearSheetColours(QAxWidget *control, int sheet);
+    void clearPages();
+    void createToolBar();
+    void createPageArea();
+    void replacePageArea();
+    void buildAllPages();
+    // A size or font change on the fitted control and then on the preview control.
+    void onBoth(QAxWidget *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
+        const QVariant &d);
+    // Columns (rows false) or rows first..last fitted to the printable size; slack gets what
+    // the shrinking leaves of it.
+    int fitLinesToPage(QAxWidget *control, int sheet, bool rows, int first, int last, int printable, int &slack);
+    void distribute(QAxWidget *control, int sheet, bool rows, int unit, int first, int last, double amount);
+    int printableWidth(QAxWidget *control) const;
+    int printableHeight(QAxWidget *control) const;
+
+    QString m_tablePath;
+    QString m_cacheFolder;
+    QAxWidget *m_source;
+    std::unique_ptr<QAxWidget> m_preview;
+    QByteArray m_config;
+    bool m_configRead = false;
+    QList<QAxWidget *> m_pageControls;
+    QList<YDKPaperWidget *> m_paperWidgets;
+    QList<QHBoxLayout *> m_pageLayouts;
+    QWidget *m_content = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLabel *m_currentPageLabel = nullptr;
+    QLabel *m_totalPagesLabel = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    int m_margins[4] = {0, 0, 0, 0};
+    double m_widthRatio = 96.0 / 254.0;
+    QVBoxLayout *m_pageViewLayout = nullptr;
+    QWidget *m_host;
+    int m_totalPages = 0;
+    int m_columnSlack = 0;
+    int m_rowSlack = 0;
+};

@@ -1,0 +1,341 @@
+// The print dialog over real controls: orientation, the unfolding page setup in a real dialog
+// frame, the sheet list, copies and linked tables checked by the sheets the control's PDFs show,
+// and the preview it opens.
+#include "../PrintFixture.h"
+
+#include "YDKMessageBox.h"
+#include "YDKPrintDlg.h"
+#include "YDKPrintPageSettingDlg.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKTitleWidget.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace printfixture;
+
+namespace {
+
+template<typename T> T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+// The current table (sheets from "A") with two linked tables beside it in its Edit folder:
+// "L2" (one sheet "M") and "L3" (one sheet "P").
+struct Tables
+{
+    explicit Tables(int currentSheets)
+        : current(markedBook(currentSheets))
+    {
+        for (const auto &[name, mark] : {std::pair<QString, char> {"L2", 'M'}, {"L3", 'P'}}) {
+            CellDocumentBuilder builder;
+            builder.workbook() = markedBook(1, 0, {}, mark);
+            writeTableFile(builder.bytes(), kConfig, pathOf(name));
+        }
+    }
+    QString pathOf(const QString &name) const
+    {
+        if (name == QLatin1String("cur"))
+            return current.path();
+        return QFileInfo(current.path()).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".ydk");
+    }
+    QStringList *list(const QStringList &names) const
+    {
+        auto *paths = new QStringList;
+        for (const QString &n : names)
+            paths->append(pathOf(n));
+        return paths;
+    }
+    Table current;
+};
+
+} // namespace
+
+class tst_PrintDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void orientation_data();
+    void orientation();
+    void pageSetupUnfolds();
+    void parseSheetList_data();
+    void parseSheetList();
+    void sheetList_data();
+    void sheetList();
+    void copiesAndLinkedTables_data();
+    void copiesAndLinkedTables();
+    void preview_data();
+    void preview();
+
+private:
+    QTemporaryDir m_pdf;
+};
+
+void tst_PrintDlg::initTestCase()
+{
+    CellControl::registerControl();
+}
+
+void tst_PrintDlg::init()
+{
+    QDir(m_pdf.path()).removeRecursively();
+    QDir().mkpath(m_pdf.path());
+    CellControl::setPrintPdfFolder(m_pdf.path());
+}
+
+void tst_PrintDlg::orientation_data()
+{
+    QTest::addColumn<int>("orient");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("sent");
+
+    QTest::newRow("portrait, 横向 clicked") << 0 << "vPrintradioButton"
+                                            << "hPrintradioButton" << 1;
+    QTest::newRow("landscape, 纵向 clicked") << 1 << "hPrintradioButton"
+                                             << "vPrintradioButton" << 0;
+}
+
+void tst_PrintDlg::orientation()
+{
+    QFETCH(int, orient);
+    QFETCH(QString, checked);
+    QFETCH(QString, clicked);
+    QFETCH(int, sent);
+
+    Table table(markedBook(1, orient));
+    YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+    QCOMPARE(dialog.size(), QSize(760, 300));
+    QVERIFY(dialog.findChild<QRadioButton *>(checked)->isChecked());
+    table.sourceCell()->setCallLogEnabled(true);
+    dialog.findChild<QRadioButton *>(clicked)->click();
+    QCOMPARE(table.sourceCell()->callLog().size(), 1);
+    QCOMPARE(table.sourceCell()->callLog().first().signature, QByteArray("PrintSetOrient(int)"));
+    QCOMPARE(table.source()->dynamicCall("PrintGetOrient()").toInt(), sent);
+}
+
+void tst_PrintDlg::pageSetupUnfolds()
+{
+    Table table(markedBook(1));
+    YDKDialog host(false);
+    host.setFixedHeight(340);
+    auto *dialog = new YDKPrintDlg(table.path(), table.cacheFolder(), table.source(), nullptr);
+    host.setContentWidget(dialog);
+    connect(dialog, &YDKPrintDlg::updateDialogHeight, &host, &YDKDialog::updateDialogHeight);
+    QSignalSpy heights(dialog, &YDKPrintDlg::updateDialogHeight);
+    QCheckBox *advanced = child<QCheckBox>(dialog, "printSetCheckBox");
+
+    advanced->setChecked(true);
+    QVERIFY(dialog->pageSettingPanel());
+    QVERIFY(dialog->pageSettingPanel()->isVisibleTo(dialog));
+    QCOMPARE(dialog->height(), 650);
+    QCOMPARE(host.height(), 690);
+    YDKPrintPageSettingDlg *panel = dialog->pageSettingPanel();
+
+    advanced->setChecked(false);
+    QVERIFY(!panel->isVisibleTo(dialog));
+    QCOMPARE(dialog->height(), 300);
+    QCOMPARE(host.height(), 340);
+    advanced->setChecked(true);
+    QCOMPARE(dialog->pageSettingPanel(), panel); // made once, then shown again
+    QCOMPARE(heights.count(), 3);
+    QCOMPARE(heights.at(0), (QVariantList {350, 1}));
+    QCOMPARE(heights.at(1), (QVariantList {350, -1}));
+
+    // The panel edits the tab's control.
+    YDKMessageBoxScript boxes;
+    child<QSpinBox>(panel, "leftMarginSpinBox")->setValue(31);
+    panel->doConfirm();
+    QCOMPARE(table.source()->dynamicCall("PrintGetMargin(int)", 0).toInt(), 310);
+}
+
+void tst_PrintDlg::parseSheetList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("1,2,4-8") << "1,2,4-8" << true << QStringList {"1", "2", "4", "5", "6", "7", "8"};
+    QTest::newRow("1-3,5") << "1-3,5" << true << QStringList {"1", "2", "3", "5"};
+    QTest::newRow("1,,3") << "1,,3" << true << QStringList {"1", "3"};
+    QTest::newRow("1-3") << "1-3" << true << QStringList {"1", "2", "3"};
+    QTest::newRow("3-1") << "3-1" << true << QStringList();
+    QTest::newRow("2,5,7") << "2,5,7" << true << QStringList {"2", "5", "7"};
+    QTest::newRow("blanks around items") << " 2 , 4-5 " << true << QStringList {"2", "4", "5"};
+    QTest::newRow("1-2-3") << "1-2-3" << false << QStringList();
+    QTest::newRow("-") << "-" << false << QStringList();
+    QTest::newRow("a") << "a" << false << QStringList();
+    QTest::newRow("negative") << "-2" << false << QStringList();
+}
+
+void tst_PrintDlg::parseSheetList()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, entries);
+
+    QStringList parsed {"untouched"};
+    QCOMPARE(YDKPrintDlg::parseSheetList(text, parsed), valid);
+    QCOMPARE(parsed, valid ? entries : QStringList {"untouched"});
+}
+
+void tst_PrintDlg::sheetList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<bool>("hint");
+
+    QTest::newRow("1,2,4-8") << "1,2,4-8" << QStringList {"A", "B", "D", "E", "F", "G", "H", "M"} << false;
+    QTest::newRow("1-3,5") << "1-3,5" << QStringList {"A", "B", "C", "E", "M"} << false;
+    QTest::newRow("1,,3") << "1,,3" << QStringList {"A", "C", "M"} << false;
+    QTest::newRow("3-1") << "3-1" << QStringList {"M"} << false;
+    QTest::newRow("empty field: linked tables still print") << "" << QStringList {"M"} << false;
+    QTest::newRow("1-2-3: the hint, nothing printed") << "1-2-3" << QStringList() << true;
+    QTest::newRow("-: the hint") << "-" << QStringList() << true;
+}
+
+void tst_PrintDlg::sheetList()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, printed);
+    QFETCH(bool, hint);
+
+    Tables tables(9);
+    YDKPrintDlg dialog(tables.current.path(), tables.current.cacheFolder(), tables.current.source(), nullptr);
+    dialog.setLinkTableList(tables.list({"cur", "L2"}));
+    QSignalSpy closing(&dialog, &YDKPrintDlg::closeWidget);
+    child<QCheckBox>(&dialog, "pageNumberCheckBox")->setChecked(true);
+    child<QLineEdit>(&dialog, "pageNumberLineEdit")->setText(text);
+    child<QCheckBox>(&dialog, "LinkTableCheckBox")->setChecked(true);
+    YDKMessageBoxScript boxes;
+    SuccessBoxCloser closer;
+    child<QPushButton>(&dialog, "printButton")->click();
+
+    QCOMPARE(printedMarks(m_pdf.path()), printed);
+    if (hint) {
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("指定打印页以“,”分格")));
+        QCOMPARE(boxes.shown().first().parent, nullptr);
+        QCOMPARE(closing.count(), 0);
+    } else {
+        QVERIFY(boxes.texts().isEmpty());
+        QVERIFY(closing.count() >= 1);
+        QCOMPARE(closer.closed(), 1); // the linked table's whole print is the run's last
+    }
+}
+
+void tst_PrintDlg::copiesAndLinkedTables_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<int>("missingBoxes");
+    QTest::addColumn<int>("successBoxes");
+
+    const QStringList round {"A", "M", "P"};
+    QTest::newRow("three copies, the current table first")
+        << QStringList {"cur", "L2", "L3"} << 3 << true << true << round + round + round << 0 << 1;
+    QTest::newRow("the current table second")
+        << QStringList {"L2", "cur", "L3"} << 2 << true << true << round + round << 0 << 1;
+    QTest::newRow("a missing linked file")
+        << QStringList {"cur", "gone", "L3"} << 2 << true << true << QStringList {"A", "P", "A", "P"} << 2 << 1;
+    QTest::newRow("linked tables unchecked")
+        << QStringList {"cur", "L2"} << 2 << true << false << QStringList {"A", "A"} << 0 << 1;
+    QTest::newRow("copies 0: nothing") << QStringList {"cur", "L2"} << 0 << true << true << QStringList() << 0 << 0;
+    QTest::newRow("neither table") << QStringList {"cur", "L2"} << 1 << false << false << QStringList() << 0 << 0;
+    QTest::newRow("one-entry list, current clear")
+        << QStringList {"L2"} << 1 << false << true << QStringList() << 0 << 0;
+}
+
+void tst_PrintDlg::copiesAndLinkedTables()
+{
+    QFETCH(QStringList, links);
+    QFETCH(int, copies);
+    QFETCH(bool, current);
+    QFETCH(bool, linked);
+    QFETCH(QStringList, printed);
+    QFETCH(int, missingBoxes);
+    QFETCH(int, successBoxes);
+
+    Tables tables(1);
+    YDKPrintDlg dialog(tables.current.path(), tables.current.cacheFolder(), tables.current.source(), nullptr);
+    dialog.setLinkTableList(tables.list(links));
+    QSignalSpy closing(&dialog, &YDKPrintDlg::closeWidget);
+    child<QCheckBox>(&dialog, "PrintCountCheckBox")->setChecked(true);
+    child<QSpinBox>(&dialog, "copyNumLineEdit")->setValue(copies);
+    child<QCheckBox>(&dialog, "PrintCurrentPageCheckBox")->setChecked(current);
+    child<QCheckBox>(&dialog, "LinkTableCheckBox")->setChecked(linked);
+    YDKMessageBoxScript boxes;
+    int printedWhenBoxShown = -1;
+    SuccessBoxCloser closer(
+        [&] { printedWhenBoxShown = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}).size(); });
+    child<QPushButton>(&dialog, "printButton")->click();
+
+    QCOMPARE(printedMarks(m_pdf.path()), printed);
+    QStringList missing;
+    for (int k = 0; k < missingBoxes; ++k)
+        missing.append(QStringLiteral("文件不存在"));
+    QCOMPARE(boxes.texts(), missing);
+    QCOMPARE(closer.closed(), successBoxes);
+    if (successBoxes)
+        QCOMPARE(printedWhenBoxShown, printed.size()); // only after the very last print
+    QVERIFY(closing.count() >= 1);
+}
+
+void tst_PrintDlg::preview_data()
+{
+    QTest::addColumn<int>("orient");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("portrait") << 0 << 900;
+    QTest::newRow("landscape") << 1 << 1230;
+}
+
+void tst_PrintDlg::preview()
+{
+    QFETCH(int, orient);
+    QFETCH(int, width);
+
+    Table table(markedBook(2, orient));
+    YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+    QSignalSpy closing(&dialog, &YDKPrintDlg::closeWidget);
+    QString title;
+    QRect geometry;
+    int pages = -1;
+    QTimer::singleShot(50, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *frame = qobject_cast<YDKDialog *>(w);
+            auto *preview = frame ? frame->findChild<YDKPrintPreviewDlg *>() : nullptr;
+            if (!preview || !frame->isVisible())
+                continue;
+            title = frame->titleWidget()->titleLabel()->text();
+            geometry = frame->geometry();
+            pages = preview->paperWidgets().size();
+            // Printing from the window closes it.
+            preview->doPrint(false);
+            return;
+        }
+    });
+    child<QPushButton>(&dialog, "previewButton")->click();
+
+    QCOMPARE(title.trimmed(), QStringLiteral("打印预览"));
+    const int height = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;
+    QCOMPARE(geometry, QRect(20, 20, width, height));
+    QCOMPARE(pages, 2);
+    QCOMPARE(printedMarks(m_pdf.path()), (QStringList {"A", "B"}));
+    QVERIFY(closing.count() >= 1);
+}
+
+QTEST_MAIN(tst_PrintDlg)
+#include "tst_printdlg.moc"
