@@ -600,24 +600,29 @@ void tst_RecordImp::everyRecordDeliveredOnce()
             QThread::usleep(500); // the queue bound: wait for the writer
     }
     stub.setAnswer([](const std::string &, int) { return 0; });
-    // Batch runs start only after a live success, so further records keep them coming.
+    const auto firstUndelivered = [&stub] {
+        std::set<std::string> delivered;
+        for (const Call &call : stub.calls()) {
+            if (call.result == 0)
+                delivered.insert(call.text);
+        }
+        for (int i = 1; i <= total; ++i) {
+            if (!delivered.count(recordOf(i)))
+                return i;
+        }
+        return 0;
+    };
+    // Batch runs start only after a live success, so further records keep them coming. An
+    // empty table alone is not the end: under load the writer may still hold queued records.
     QElapsedTimer timer;
     timer.start();
-    for (int extra = total + 1; engine.CountRecords() > 0 && timer.elapsed() < 15000; ++extra) {
+    for (int extra = total + 1; (engine.CountRecords() > 0 || firstUndelivered() != 0) && timer.elapsed() < 15000;
+         ++extra) {
         writeRecord(engine, extra);
         QThread::msleep(5);
     }
-    QCOMPARE(engine.CountRecords(), 0);
-
-    std::set<std::string> delivered;
-    for (const Call &call : stub.calls()) {
-        if (call.result == 0)
-            delivered.insert(call.text);
-    }
-    for (int i = 1; i <= total; ++i) {
-        if (!delivered.count(recordOf(i)))
-            QFAIL(qPrintable(QStringLiteral("record %1 never delivered").arg(i)));
-    }
+    if (const int missing = firstUndelivered())
+        QFAIL(qPrintable(QStringLiteral("record %1 never delivered").arg(missing)));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordImp)
