@@ -3,6 +3,8 @@
 #include "CellPaint.h"
 #include "CellWorkbook.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QPaintDevice>
 #include <QPainter>
@@ -87,6 +89,8 @@ const CellPainter::Font &CellPainter::font(int index, double points, int style, 
     entry.font.setItalic(style & 4);
     entry.font.setUnderline(style & 8);
     entry.height = QFontMetrics(entry.font, device).height();
+    if (m_screen)
+        useOwnGlyphs(entry, device);
     if (m_fonts.size() > 256)
         clearFonts();
     return *m_fonts.insert(key, entry);
@@ -226,8 +230,8 @@ bool CellPainter::paintLine(
     if (!m_screen)
         return false;
     const QRect rect = clipF.toRect(), box = boxF.toRect();
-    const QStaticText &laid = laidOutText(font.key, text, p);
-    const int width = int(laid.size().width() + 0.5);
+    const LaidText &laid = laidOutText(font, text, p);
+    const int width = int(laid.width + 0.5);
     const int x = align & Qt::AlignRight ? box.right() + 1 - width
         : align & Qt::AlignHCenter       ? box.left() + (box.width() - width) / 2
                                          : box.left();
@@ -243,7 +247,7 @@ bool CellPainter::paintLine(
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
     }
-    p.drawStaticText(x, y, laid);
+    laid.draw(p, QPointF(x, y));
     if (!fits)
         p.restore();
     return true;
@@ -265,7 +269,7 @@ void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
         p.setPen(Qt::black);
         for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
             p.setFont(texts[i].font);
-            p.drawStaticText(texts[i].at, texts[i].text);
+            texts[i].text.draw(p, texts[i].at);
         }
         p.restore();
     }
@@ -396,26 +400,160 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     }
 }
 
+namespace {
+
+enum GlyphScript { Common, Latin, Han, Other };
+
+// The script the text layout files a character under, for the characters it draws one glyph
+// each, left to right, without joining, reordering or marks; Other for the rest.
+GlyphScript glyphScript(ushort u)
+{
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 0xaa || u == 0xba
+        || (u >= 0xc0 && u <= 0xff && u != 0xd7 && u != 0xf7) || (u >= 0xff21 && u <= 0xff3a)
+        || (u >= 0xff41 && u <= 0xff5a))
+        return Latin;
+    if ((u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3400 && u <= 0x4dbf) || u == 0x3005 || u == 0x3007
+        || (u >= 0x3021 && u <= 0x3029))
+        return Han;
+    if ((u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xbf) || u == 0xd7 || u == 0xf7 || (u >= 0x2010 && u <= 0x2027)
+        || (u >= 0x2030 && u <= 0x205e) || u == 0x2103 || u == 0x2116 || (u >= 0x2190 && u <= 0x22ff)
+        || (u >= 0x2460 && u <= 0x249b) || (u >= 0x25a0 && u <= 0x25ff) || (u >= 0x3000 && u <= 0x3020)
+        || (u >= 0xff01 && u <= 0xff65))
+        return Common;
+    return Other;
+}
+
+// The glyphs of a one-line text as the text layout places them: each character from the main
+// font, a Chinese one it lacks from the Chinese font, on the baseline of the taller font used.
+// False when neither has a character (the layout would look further), for characters that need
+// shaping, and for texts ending in white space (the layout does not count it).
+bool glyphRuns(const QRawFont (&raw)[2], const QString &text, QGlyphRun (&runs)[2], qreal &width)
+{
+    if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
+        return false;
+    QVector<quint32> glyphs = raw[0].glyphIndexesForString(text);
+    if (glyphs.size() != text.size())
+        return false;
+    // Characters of no script belong to the script before them, leading ones to the first one.
+    QVector<GlyphScript> scripts(text.size(), Common);
+    GlyphScript current = Common;
+    for (int i = 0; i < text.size(); ++i) {
+        const GlyphScript script = glyphScript(text.at(i).unicode());
+        if (script == Other)
+            return false;
+        if (script != Common) {
+            if (current == Common)
+                std::fill(scripts.begin(), scripts.begin() + i, script);
+            current = script;
+        }
+        scripts[i] = current;
+    }
+    QVector<int> fontOf(text.size(), 0);
+    for (int i = 0; i < text.size(); ++i) {
+        if (glyphs[i] != 0)
+            continue;
+        if (scripts[i] != Han || !raw[1].isValid())
+            return false;
+        const QVector<quint32> fallback = raw[1].glyphIndexesForString(text.mid(i, 1));
+        if (fallback.size() != 1 || fallback[0] == 0)
+            return false;
+        glyphs[i] = fallback[0];
+        fontOf[i] = 1;
+    }
+    QVector<quint32> ids[2];
+    QVector<QPointF> positions[2];
+    qreal x = 0;
+    qreal ascent = 0;
+    for (int start = 0; start < text.size();) {
+        const int f = fontOf[start];
+        int end = start;
+        while (end < text.size() && fontOf[end] == f)
+            ++end;
+        const QVector<quint32> segment = glyphs.mid(start, end - start);
+        const QVector<QPointF> advances = raw[f].advancesForGlyphIndexes(segment, QRawFont::KernedAdvances);
+        for (int k = 0; k < segment.size(); ++k) {
+            ids[f].append(segment[k]);
+            positions[f].append(QPointF(x, 0));
+            x += advances[k].x();
+        }
+        ascent = std::max(ascent, raw[f].ascent());
+        start = end;
+    }
+    for (int f = 0; f < 2; ++f) {
+        runs[f] = QGlyphRun();
+        if (ids[f].isEmpty())
+            continue;
+        for (QPointF &at : positions[f])
+            at.setY(ascent);
+        runs[f].setRawFont(raw[f]);
+        runs[f].setGlyphIndexes(ids[f]);
+        runs[f].setPositions(positions[f]);
+    }
+    width = x;
+    return true;
+}
+
+} // namespace
+
+// The fonts' own glyphs are used only when they give sample texts the widths the text layout
+// gives them, so both routes place texts alike.
+void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
+{
+    if (entry.font.bold() || entry.font.italic() || entry.font.underline() || entry.font.strikeOut())
+        return;
+    const QFont resolved = device ? QFont(entry.font, device) : entry.font;
+    QRawFont candidate[2] = {QRawFont::fromFont(resolved, QFontDatabase::Any),
+        QRawFont::fromFont(resolved, QFontDatabase::SimplifiedChinese)};
+    if (candidate[0].familyName() != QRawFont::fromFont(resolved, QFontDatabase::Latin).familyName())
+        return; // Latin texts would come from another font
+    const QFontMetricsF metrics(resolved);
+    static const QString samples[] = {QStringLiteral("0123456789"), QStringLiteral("12.5-3,%/+() ±°"),
+        QStringLiteral("AVATAR Ty, We."), QStringLiteral("检验批 12-3"), QStringLiteral("钢筋，混凝土。"),
+        QStringLiteral("第1页（共2页）"), QStringLiteral("C30混凝土 HRB400")};
+    for (const QString &sample : samples) {
+        QGlyphRun runs[2];
+        qreal width = 0;
+        if (!glyphRuns(candidate, sample, runs, width) || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
+            return;
+    }
+    entry.raw[0] = candidate[0];
+    entry.raw[1] = candidate[1];
+}
+
+void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
+{
+    if (run[0].isEmpty() && run[1].isEmpty()) {
+        p.drawStaticText(topLeft, text);
+        return;
+    }
+    for (const QGlyphRun &glyphs : run) {
+        if (!glyphs.isEmpty())
+            p.drawGlyphRun(topLeft, glyphs);
+    }
+}
+
 // Laid-out texts live in two generations: a full one becomes the old one, which the following
 // paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
 // A text still shown when its generation ages is taken over from the old one, not laid out again.
-const QStaticText &CellPainter::laidOutText(quint64 fontKey, const QString &text, const QPainter &p)
+const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QString &text, const QPainter &p)
 {
-    const TextKey key(fontKey, text);
+    const TextKey key(font.key, text);
     const auto it = m_texts.constFind(key);
     if (it != m_texts.constEnd())
         return *it;
-    QStaticText laid;
+    LaidText laid;
     const auto old = m_oldTexts.constFind(key);
     if (old != m_oldTexts.constEnd()) {
         laid = *old;
-    } else {
-        laid.setText(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    } else if (!glyphRuns(font.raw, text, laid.run, laid.width)) {
+        laid.run[0] = laid.run[1] = QGlyphRun();
+        laid.text.setText(text);
+        laid.text.setTextFormat(Qt::PlainText);
+        laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
         // The painter's own copy of the font: any other copy lays the text out again on its
         // first draw.
-        laid.prepare(p.transform(), p.font());
+        laid.text.prepare(p.transform(), p.font());
+        laid.width = laid.text.size().width();
     }
     if (m_texts.size() >= TextsPerGeneration) {
         m_oldTexts.clear(); // only when scrolling outruns the slices

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QRectF>
 #include <QStaticText>
 #include <QVector>
@@ -62,6 +64,9 @@ public:
         QFont font;
         int height = 0;
         quint64 key = 0;
+        // Screen only: the font the text layout draws with and the one it takes Chinese
+        // characters from when that lacks them; invalid where they do not place texts as it does.
+        QRawFont raw[2];
     };
     // A font of the workbook's table at points (already scaled) for a device; no device means
     // fallback's resolution.
@@ -85,20 +90,31 @@ public:
     void dropOldTexts(int count);
 
 private:
+    // A one-line text laid out once for the screen. Most cell texts (Chinese, Latin, digits,
+    // common symbols) need no shaping: their glyphs are looked up and placed directly, several
+    // times faster than a layout, which matters when scrolling brings in thousands of new cells.
+    struct LaidText
+    {
+        QStaticText text; // when shaping is needed
+        QGlyphRun run[2]; // otherwise, one per font
+        qreal width = 0;
+        void draw(QPainter &p, const QPointF &topLeft) const;
+    };
     // A one-line text wider than its cell, drawn after all cells under its column's clip.
     struct ClippedText
     {
         int left, right;
         QPoint at;
-        QStaticText text;
+        LaidText text;
         QFont font;
     };
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);
+    void useOwnGlyphs(Font &entry, const QPaintDevice *device);
     void paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell);
     QRectF pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const;
-    const QStaticText &laidOutText(quint64 fontKey, const QString &text, const QPainter &p);
+    const LaidText &laidOutText(const Font &font, const QString &text, const QPainter &p);
     bool printHidden(const CellSheet &s, int c, int r) const;
 
     const CellWorkbook &m_book;
@@ -118,6 +134,6 @@ private:
     // Single-line texts laid out once per font: repainting and scrolling reuse them.
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;
-    QHash<TextKey, QStaticText> m_texts, m_oldTexts;
-    QHash<TextKey, QStaticText>::iterator m_oldNext; // the next old text to drop, while any are left
+    QHash<TextKey, LaidText> m_texts, m_oldTexts;
+    QHash<TextKey, LaidText>::iterator m_oldNext; // the next old text to drop, while any are left
 };
