@@ -7,8 +7,18 @@
 
 namespace platform {
 namespace {
-QMutex overrideMutex;
-QString overrideFolder;
+// Made on first use: global objects of the program ask for the folder before this file's
+// own globals would be constructed.
+QMutex &overrideMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QString &overrideFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 QString realProgramFile()
 {
@@ -23,9 +33,9 @@ QString realProgramFile()
 QString programFolder()
 {
     {
-        QMutexLocker lock(&overrideMutex);
-        if (!overrideFolder.isEmpty())
-            return overrideFolder;
+        QMutexLocker lock(&overrideMutex());
+        if (!overrideFolder().isEmpty())
+            return overrideFolder();
     }
     const QString env = qEnvironmentVariable("YDK_PROGRAM_DIR");
     if (!env.isEmpty())
@@ -40,8 +50,8 @@ QString programFilePath()
 
 void setProgramFolderOverride(const QString &folder)
 {
-    QMutexLocker lock(&overrideMutex);
-    overrideFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    QMutexLocker lock(&overrideMutex());
+    overrideFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 } // namespace platform
