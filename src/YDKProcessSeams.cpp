@@ -24,13 +24,19 @@ void logPrompt(const QString &text, QWidget *)
 class DialogAnswerer : public QObject
 {
 public:
-    using QObject::QObject;
+    DialogAnswerer(bool closeLogin, QObject *parent)
+        : QObject(parent)
+        , m_closeLogin(closeLogin)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() != QEvent::Show || !dialog || qobject_cast<YDKLoginFrm *>(dialog) || !dialog->isWindow())
+        if (event->type() != QEvent::Show || !dialog || !dialog->isWindow())
+            return false;
+        if (qobject_cast<YDKLoginFrm *>(dialog) && !m_closeLogin)
             return false;
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>()) {
@@ -45,16 +51,20 @@ protected:
         });
         return false;
     }
+
+private:
+    bool m_closeLogin;
 };
 
 } // namespace
 
 void installFromEnvironment()
 {
-    if (qEnvironmentVariableIntValue("YDK_ANSWER_DIALOGS") != 1)
+    const int level = qEnvironmentVariableIntValue("YDK_ANSWER_DIALOGS");
+    if (level != 1 && level != 2)
         return;
     setPromptMessageHandler(&logPrompt);
-    qApp->installEventFilter(new DialogAnswerer(qApp));
+    qApp->installEventFilter(new DialogAnswerer(level == 2, qApp));
 }
 
 void applyAutoLoginDelay(YDKLoginFrm &login)

@@ -6,6 +6,7 @@
 #include "RVNLogging.h"
 #include "RVNSingleInstance.h"
 #include "RVNTranslations.h"
+#include "RibbonBackstageView.h"
 #include "RibbonStyle.h"
 #include "YDKAppLog.h"
 #include "YDKLoginFrm.h"
@@ -19,6 +20,7 @@
 #include "YDKUserManager.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QtCrypto>
 
@@ -77,6 +79,7 @@ int main(int argc, char *argv[])
     {
         YDKLoginFrm login;
         seams::applyAutoLoginDelay(login);
+        qCDebug(lcApp) << "showing the login window";
         login.exec();
     }
     // Closed without a login: nothing was built, so nothing is released or saved.
@@ -91,6 +94,13 @@ int main(int argc, char *argv[])
     QPointer<YDKMainWindow> window = new YDKMainWindow;
     window->openBackstage();
     window->showMaximized();
+    // The start-up benchmark and the process tests time and check the first sight of the window.
+    QTimer::singleShot(0, window, [w = window.data()] {
+        qCDebug(lcApp).noquote() << "main window shown: maximized" << w->isMaximized() << "backstage open"
+                                 << (w->backstageView() && w->backstageView()->isVisible()) << "application"
+                                 << QCoreApplication::applicationName() << "organisation"
+                                 << QCoreApplication::organizationName();
+    });
     const int result = QApplication::exec();
 
     releaseStep("YDKMainWindow", [&window] { delete window.data(); });
