@@ -62,6 +62,9 @@ bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *
         m_accounts.addAccount(demoAccount());
     if (!demolibrary::install(*m_documents, demoUserId(), demolibrary::defaultFolder(), error))
         return false;
+    demolibrary::installTables(*m_documents);
+    if (!m_documentChanges.open(QDir(dataFolder).filePath(QStringLiteral("documents.journal"))))
+        return fail(error, QStringLiteral("cannot open the document changes in ") + dataFolder);
 
     if (!m_services.start(ports.document, ports.weather, ports.member))
         return fail(error,
@@ -76,5 +79,8 @@ bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *
     m_documents->installWeather(m_services.weather());
     m_weather->install(m_services.document(), m_services.weather());
     m_accounts.install(m_services.member());
+    // The demo data is made the same way every time, so the stored changes apply to it as before.
+    m_documentChanges.replay(m_services.document().http());
+    m_documentChanges.follow(m_services.document().http());
     return true;
 }

@@ -1,10 +1,12 @@
 // The service double as its own process for the local run: the document, weather, member and
 // operation-record doubles on fixed (or free) ports, with the demo template library and project
-// and one demo account. The accounts live in a data folder, seeded when it is empty.
+// and one demo account. The data folder keeps the accounts (seeded when there are none) and
+// every change made to the documents since the folder was new, replayed at start.
 #pragma once
 
 #include "MemberAccounts.h"
 #include "RecordServiceDouble.h"
+#include "RequestJournal.h"
 #include "ServiceDouble.h"
 
 #include <QString>
@@ -49,5 +51,6 @@ private:
     std::unique_ptr<DocumentStore> m_documents;
     std::unique_ptr<WeatherStore> m_weather;
     MemberAccounts m_accounts;
+    RequestJournal m_documentChanges;
     std::unique_ptr<RecordServiceDouble> m_record;
 };
