@@ -1,13 +1,7 @@
 // The program YDK as a process: offscreen, against the service double in this test process,
 // with a scratch program folder, temporary folder and home, so nothing of the user's is touched.
-#include "DemoLibrary.h"
-#include "DocumentStore.h"
 #include "MemberAccounts.h"
-#include "ServiceDouble.h"
-#include "VKPEngineUtils.h"
-#include "VKPRecord.h"
-#include "VKPTable.h"
-#include "YDKConstants.h"
+#include "ProgramFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +22,6 @@ class tst_Program : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void secondStartIsRefused();
@@ -39,47 +32,23 @@ private slots:
 
 private:
     // Starts YDK; answer is the dialog seam's level.
-    QProcess *start(int answer, const QByteArray &autoLoginDelay = "0");
+    QProcess *start(int answer, int autoLoginDelay = 0);
     // Waits, keeping the double answering, until the output holds the text.
     bool waitForOutput(QProcess *process, const QString &text);
     bool waitForEnd(QProcess *process);
     QString output(QProcess *process);
-    void writeAutoLoginSettings();
-    QString programFolder() const { return m_scratch->filePath(QStringLiteral("program")); }
+    QString programFolder() const { return m_fixture->programFolder(); }
 
-    std::unique_ptr<QTemporaryDir> m_scratch;
-    std::unique_ptr<ServiceDouble> m_services;
-    std::unique_ptr<DocumentStore> m_documents;
-    std::unique_ptr<MemberAccounts> m_accounts;
+    std::unique_ptr<ProgramFixture> m_fixture;
     QList<QProcess *> m_processes;
     QHash<QProcess *, QString> m_outputs;
 };
 
-void tst_Program::initTestCase()
-{
-    qputenv("VKPEngine", VKP_ENGINE_LIBRARY); // the test's own settings writes
-}
-
 void tst_Program::init()
 {
-    m_scratch = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_scratch->isValid());
-    for (const char *folder : {"program", "tmp", "home"})
-        QVERIFY(QDir(m_scratch->path()).mkpath(QLatin1String(folder)));
-    QVERIFY(QFile::link(VKP_ENGINE_LIBRARY, programFolder() + QStringLiteral("/libVKPEngine.so")));
-
-    m_services = std::make_unique<ServiceDouble>();
-    QVERIFY(m_services->start());
-    QVERIFY(m_services->writePublicKey(programFolder()));
-    m_documents = std::make_unique<DocumentStore>();
+    m_fixture = std::make_unique<ProgramFixture>();
     QString error;
-    QVERIFY2(demolibrary::install(*m_documents, QStringLiteral("demo-user"), demolibrary::defaultFolder(), &error),
-        qPrintable(error));
-    m_documents->install(m_services->document());
-    m_accounts = std::make_unique<MemberAccounts>();
-    m_accounts->addAccount({QStringLiteral("demo"), QStringLiteral("demo1234"), QString(),
-        QJsonObject {{"globalId", "demo-user"}, {"nickName", QStringLiteral("演示用户")}}});
-    m_accounts->install(m_services->member());
+    QVERIFY2(m_fixture->setUp(&error), qPrintable(error));
 }
 
 void tst_Program::cleanup()
@@ -93,36 +62,16 @@ void tst_Program::cleanup()
     }
     m_processes.clear();
     m_outputs.clear();
-    m_accounts.reset();
-    m_documents.reset();
-    m_services.reset();
-    m_scratch.reset();
+    m_fixture.reset();
 }
 
-QProcess *tst_Program::start(int answer, const QByteArray &autoLoginDelay)
+QProcess *tst_Program::start(int answer, int autoLoginDelay)
 {
     auto *process = new QProcess;
     m_processes.append(process);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false\nydk.app.debug=true"));
-    env.insert(QStringLiteral("YDK_PROGRAM_DIR"), programFolder());
-    // The single-instance guard keeps its lock and segment key files in the temporary folder.
-    env.insert(QStringLiteral("TMPDIR"), m_scratch->filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("HOME"), m_scratch->filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_scratch->filePath(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_scratch->filePath(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("YDK_DOCUMENT_SERVICE_URL"), m_services->document().baseUrl());
-    env.insert(QStringLiteral("YDK_WEATHER_SERVICE_URL"), m_services->weather().baseUrl());
-    env.insert(QStringLiteral("YDK_MEMBER_SERVICE_URL"), m_services->member().baseUrl());
-    env.insert(QStringLiteral("YDK_RECORD_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9/v1/do"));
-    env.insert(QStringLiteral("YDK_UPDATE_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("YDK_LOGIN_STATUS_INTERVAL_MS"), QStringLiteral("300"));
-    env.insert(QStringLiteral("YDK_AUTO_LOGIN_DELAY_MS"), QString::fromLatin1(autoLoginDelay));
-    env.insert(QStringLiteral("YDK_ANSWER_DIALOGS"), QString::number(answer));
-    process->setProcessEnvironment(env);
+    process->setProcessEnvironment(m_fixture->environment(answer, autoLoginDelay, QStringLiteral("offscreen")));
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QStringLiteral(YDK_PROGRAM), QStringList());
+    process->start(ProgramFixture::programFile(), QStringList());
     return process;
 }
 
@@ -154,23 +103,9 @@ bool tst_Program::waitForEnd(QProcess *process)
     return process->state() == QProcess::NotRunning;
 }
 
-void tst_Program::writeAutoLoginSettings()
-{
-    VKPModel model = vkp::getEngine().createModel(0, nullptr);
-    VKPTable table = model.table(kLoginSettingsModel, kLoginSettingsTable);
-    VKPRecord record = table.newRecord();
-    record.setStringValue(kLoginFieldUserName, QStringLiteral("demo"));
-    // A plain password from an older settings file is still accepted.
-    record.setStringValue(kLoginFieldPassword, QStringLiteral("demo1234"));
-    record.setBoolValue(kLoginFieldSavePassword, true);
-    record.setBoolValue(kLoginFieldAutoLogin, true);
-    table.append(record);
-    QCOMPARE(model.saveToFile(programFolder() + QLatin1Char('/') + kLoginSettingsFile), S_OK);
-}
-
 void tst_Program::secondStartIsRefused()
 {
-    QProcess *first = start(1, "600000");
+    QProcess *first = start(1, 600000);
     QVERIFY2(waitForOutput(first, kLoginMarker), qPrintable(output(first)));
     QProcess *second = start(1);
     QVERIFY(waitForEnd(second));
@@ -183,11 +118,11 @@ void tst_Program::secondStartIsRefused()
 
 void tst_Program::killedInstanceDoesNotBlock()
 {
-    QProcess *first = start(1, "600000");
+    QProcess *first = start(1, 600000);
     QVERIFY2(waitForOutput(first, kLoginMarker), qPrintable(output(first)));
     first->kill(); // SIGKILL: the guard gets no chance to clean up
     QVERIFY(waitForEnd(first));
-    QProcess *second = start(1, "600000");
+    QProcess *second = start(1, 600000);
     QVERIFY2(waitForOutput(second, kLoginMarker), qPrintable(output(second)));
     QVERIFY(!output(second).contains(kRefusal));
 }
@@ -212,7 +147,7 @@ void tst_Program::closingTheLoginWindowEndsTheProgram()
     QVERIFY2(out.contains(kLoginMarker), qPrintable(out));
     QVERIFY(!out.contains(kMainWindowMarker));
     QVERIFY(!out.contains(QStringLiteral("released")));
-    QVERIFY(!QFile::exists(programFolder() + QLatin1Char('/') + kLoginSettingsFile));
+    QVERIFY(!QFile::exists(m_fixture->settingsPath()));
     if (withEngine) {
         QVERIFY2(out.contains(QStringLiteral("ZVTngine OK!")), qPrintable(out));
         QVERIFY(out.indexOf(QStringLiteral("fake engine loaded")) < out.indexOf(kLoginMarker));
@@ -225,7 +160,7 @@ void tst_Program::closingTheLoginWindowEndsTheProgram()
 
 void tst_Program::autoLoginReachesTheMainWindowAndForcedLogoutShutsDown()
 {
-    writeAutoLoginSettings();
+    QVERIFY(m_fixture->writeAutoLoginSettings());
     QProcess *process = start(1);
     QVERIFY2(waitForOutput(process, kMainWindowMarker), qPrintable(output(process)));
     QVERIFY(waitForOutput(process, QStringLiteral("organisation 岚迪科软件股份有限公司")));
@@ -234,9 +169,9 @@ void tst_Program::autoLoginReachesTheMainWindowAndForcedLogoutShutsDown()
         qPrintable(output(process)));
 
     // A login elsewhere takes the account: the next status check ends the program.
-    MemberAccounts::Account account = m_accounts->accounts().first();
+    MemberAccounts::Account account = m_fixture->accounts().accounts().first();
     account.ticket = QStringLiteral("elsewhere");
-    m_accounts->addAccount(account);
+    m_fixture->accounts().addAccount(account);
     QVERIFY(waitForEnd(process));
     const QString out = output(process);
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
@@ -252,7 +187,7 @@ void tst_Program::autoLoginReachesTheMainWindowAndForcedLogoutShutsDown()
         QStringList({"YDKMainWindow", "YDKUserManager", "YDKProjectManager", "YDKServerManager", "YDKMemberWebApi",
             "YDKPublicUserDataLogUtils", "YDKPositionManager"}));
     // The user session saved the login settings on its way out.
-    QVERIFY(QFile::exists(programFolder() + QLatin1Char('/') + kLoginSettingsFile));
+    QVERIFY(QFile::exists(m_fixture->settingsPath()));
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
