@@ -38,7 +38,7 @@ bool RequestJournal::open(const QString &filePath)
         QDataStream lengthStream(all.mid(int(good), 4));
         quint32 length = 0;
         lengthStream >> length;
-        if (good + 4 + length > quint64(all.size()))
+        if (good + 4 + qint64(length) > all.size())
             break;
         DoubleHttpRequest request;
         if (!decodeRecord(all.mid(int(good + 4), int(length)), &request))
