@@ -33,8 +33,18 @@ std::string absolute(const std::string &path)
     return std::string(buffer) + '/' + path;
 }
 
-std::mutex overrideMutex;
-std::string overrideFolder;
+// Made on first use: global objects of the programs ask for the folder before this file's own
+// globals would be constructed.
+std::mutex &overrideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::string &overrideFolder()
+{
+    static std::string folder;
+    return folder;
+}
 } // namespace
 
 std::string userDataFolder()
@@ -68,9 +78,9 @@ std::string commonDocumentsFolder()
 std::string programDirectory()
 {
     {
-        std::lock_guard<std::mutex> lock(overrideMutex);
-        if (!overrideFolder.empty())
-            return overrideFolder;
+        std::lock_guard<std::mutex> lock(overrideMutex());
+        if (!overrideFolder().empty())
+            return overrideFolder();
     }
     const std::string env = environment("YDK_PROGRAM_DIR");
     if (!env.empty())
@@ -84,8 +94,8 @@ std::string programDirectory()
 
 void setProgramDirectoryOverride(const std::string &folder)
 {
-    std::lock_guard<std::mutex> lock(overrideMutex);
-    overrideFolder = folder.empty() ? std::string() : withoutTrailingSlashes(absolute(folder));
+    std::lock_guard<std::mutex> lock(overrideMutex());
+    overrideFolder() = folder.empty() ? std::string() : withoutTrailingSlashes(absolute(folder));
 }
 
 } // namespace platform

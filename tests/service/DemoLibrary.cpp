@@ -272,4 +272,29 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     return true;
 }
 
+int installTables(DocumentStore &store)
+{
+    const DocumentStore::Project *project = store.project(projectId());
+    if (!project)
+        return 0;
+    int added = 0;
+    for (const DocumentStore::Node &node : project->tree) {
+        if (node.nodeType != 1 || store.table(node.modelId))
+            continue;
+        DocumentStore::Table table;
+        // The tree's table nodes already name their table by this id.
+        table.id = node.modelId;
+        table.projectId = project->id;
+        table.name = node.nodeName;
+        table.orderIndex = QString::number(node.orderIndex);
+        table.templateId = node.modelId;
+        table.parentId = node.parentId;
+        table.searchTag = node.searchTag;
+        table.file = store.templateFile(node.modelId);
+        store.addTable(table);
+        ++added;
+    }
+    return added;
+}
+
 } // namespace demolibrary

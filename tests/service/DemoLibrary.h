@@ -21,4 +21,8 @@ QString defaultFolder(); // the committed library
 bool install(
     DocumentStore &store, const QString &userId, const QString &folder = defaultFolder(), QString *error = nullptr);
 
+// Gives the demo project (installed before) one table per template node of its tree, filled
+// from the template's file, under the node's folder; returns how many were added.
+int installTables(DocumentStore &store);
+
 } // namespace demolibrary

@@ -123,6 +123,7 @@ public:
     Table *table(const QString &id);
     const QList<Table> &tables() const { return m_tables; }
     void setTemplateFile(const QString &templateId, const QByteArray &bytes) { m_templateFiles[templateId] = bytes; }
+    QByteArray templateFile(const QString &templateId) const { return m_templateFiles.value(templateId); }
     // The related templates of one template: the user-chosen ones, or the close ones.
     void setTemplateRelations(const QString &templateId, const Relations &relations, bool close);
     void addAttachment(const Attachment &attachment) { m_attachments.append(attachment); }

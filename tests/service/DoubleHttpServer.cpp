@@ -136,6 +136,12 @@ QString DoubleHttpServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
+DoubleHttpResponse DoubleHttpServer::dispatch(const DoubleHttpRequest &request) const
+{
+    const QString decodedPath = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+    return m_handlers.value(decodedPath, m_fallback)(request);
+}
+
 void DoubleHttpServer::setHandler(const QString &path, DoubleHttpHandler handler)
 {
     m_handlers.insert(path, std::move(handler));
@@ -219,9 +225,7 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
         const bool close = request.header("Connection").toLower() == "close"
             || (requestLine.at(2) == "HTTP/1.0" && request.header("Connection").toLower() != "keep-alive");
         m_requests.append(request);
-        const QString decodedPath = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
-        const auto handler = m_handlers.value(decodedPath, m_fallback);
-        const DoubleHttpResponse response = handler(request);
+        const DoubleHttpResponse response = dispatch(request);
         emit requestHandled(request);
         if (response.noAnswer) {
             m_buffers.remove(socket); // the client waits for good; its time-out must end it

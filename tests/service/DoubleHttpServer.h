@@ -69,6 +69,10 @@ public:
     void setHandler(const QString &path, DoubleHttpHandler handler);
     void setFallback(DoubleHttpHandler handler);
 
+    // Answers a request as if it had arrived, without logging it or signalling requestHandled
+    // (the standalone double replays its stored changes through here).
+    DoubleHttpResponse dispatch(const DoubleHttpRequest &request) const;
+
     const QList<DoubleHttpRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 

@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-RecordServiceDouble::RecordServiceDouble()
+RecordServiceDouble::RecordServiceDouble(quint16 port)
     : m_thread(std::make_unique<QThread>())
     , m_context(std::make_unique<QObject>())
 {
@@ -11,10 +11,10 @@ RecordServiceDouble::RecordServiceDouble()
     m_thread->start();
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this] {
+        [this, port] {
             m_server = new DoubleHttpServer;
             m_server->setFallback([this](const DoubleHttpRequest &request) { return answer(request); });
-            if (m_server->listen())
+            if (m_server->listen(port))
                 m_port = m_server->port();
         },
         Qt::BlockingQueuedConnection);

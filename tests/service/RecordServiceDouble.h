@@ -24,7 +24,7 @@ public:
         int status = 200;
     };
 
-    RecordServiceDouble(); // listens on a free port
+    explicit RecordServiceDouble(quint16 port = 0); // 0: a free port
     ~RecordServiceDouble();
 
     bool isListening() const { return m_port != 0; }

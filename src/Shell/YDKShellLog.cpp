@@ -1,0 +1,3 @@
+#include "YDKShellLog.h"
+
+Q_LOGGING_CATEGORY(lcShell, "ydk.shell")

@@ -1,0 +1,3 @@
+#include "YDKAppLog.h"
+
+Q_LOGGING_CATEGORY(lcApp, "ydk.app")

@@ -1,0 +1,49 @@
+// The service double as a process, for scripts/run and the program's process tests.
+// Usage: ydkdemoservice --data DIR [--program-folder DIR] [--free-ports]
+// Prints one line "ready document=URL weather=URL member=URL record=URL" once it listens.
+#include "DemoService.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("dir"));
+    const QCommandLineOption program(QStringLiteral("program-folder"),
+        QStringLiteral("Where the member service's public key goes."), QStringLiteral("dir"));
+    const QCommandLineOption freePorts(QStringLiteral("free-ports"), QStringLiteral("Listen on free ports."));
+    parser.addOptions({data, program, freePorts});
+    parser.addHelpOption();
+    parser.process(app);
+    QTextStream err(stderr);
+    if (!parser.isSet(data)) {
+        err << "--data is required\n";
+        return 2;
+    }
+    // Stopped by a signal: every change is already on disk, so ending at once loses nothing.
+    for (int s : {SIGTERM, SIGINT})
+        std::signal(s, [](int) { std::_Exit(0); });
+
+    DemoService service;
+    DemoService::Ports ports;
+    if (parser.isSet(freePorts))
+        ports = {0, 0, 0, 0};
+    QString error;
+    if (!service.start(parser.value(data), ports, &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    if (parser.isSet(program) && !service.writePublicKey(parser.value(program))) {
+        err << "cannot write the public key into " << parser.value(program) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "ready document=" << service.documentUrl() << " weather=" << service.weatherUrl()
+                        << " member=" << service.memberUrl() << " record=" << service.recordUrl() << Qt::endl;
+    return app.exec();
+}

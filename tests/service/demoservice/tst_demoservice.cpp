@@ -1,0 +1,181 @@
+// The standalone double as the local run starts it: its own process on free ports, a data
+// folder that it seeds, the program's own service clients talking to it.
+#include "CellControl.h"
+#include "DemoLibrary.h"
+#include "ProgramFolder.h"
+#include "QAxWidget.h"
+#include "YDKMemberWebApi.h"
+#include "YDKServerManager.h"
+#include "YDKTableFile.h"
+#include "YDKUserSession.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_DemoService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void demoLogin_data();
+    void demoLogin();
+    void demoProjectTablesLoadIntoTheControl();
+    void changesSurviveARestart();
+    void newerLoginTakesTheAccount();
+
+private:
+    bool startService();
+    void stopService();
+    QString login();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_service;
+};
+
+bool tst_DemoService::startService()
+{
+    m_service = std::make_unique<QProcess>();
+    m_service->start(QStringLiteral(DEMO_SERVICE),
+        {QStringLiteral("--free-ports"), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
+            QStringLiteral("--program-folder"), m_dir.filePath(QStringLiteral("program"))});
+    QByteArray ready;
+    while (!ready.contains('\n') && m_service->waitForReadyRead(10000))
+        ready += m_service->readAllStandardOutput();
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+)"))
+              .match(QString::fromUtf8(ready));
+    if (!m.hasMatch()) {
+        qWarning() << ready << m_service->readAllStandardError();
+        return false;
+    }
+    qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
+    qputenv("YDK_WEATHER_SERVICE_URL", m.captured(2).toUtf8());
+    qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
+    return true;
+}
+
+void tst_DemoService::stopService()
+{
+    m_service->terminate();
+    QVERIFY(m_service->waitForFinished(5000));
+    QCOMPARE(m_service->exitCode(), 0);
+    m_service.reset();
+}
+
+QString tst_DemoService::login()
+{
+    const YDKLoginReply reply = YDKMemberWebApi::instance()->loginAndDataInter("demo", "demo1234");
+    YDKUserSession *session = YDKUserSession::current();
+    session->setUserName(QStringLiteral("demo"));
+    session->setTicket(reply.ticket);
+    return reply.result ? reply.ticket : QString();
+}
+
+void tst_DemoService::initTestCase()
+{
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    QVERIFY(m_dir.isValid());
+    CellControl::registerControl();
+    platform::setProgramFolderOverride(m_dir.filePath(QStringLiteral("program")));
+    QVERIFY(startService());
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("program/public-key/rsa_public_key.pem"))));
+}
+
+void tst_DemoService::cleanupTestCase()
+{
+    if (m_service)
+        stopService();
+    platform::setProgramFolderOverride(QString());
+}
+
+void tst_DemoService::demoLogin_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("demo password") << "demo1234" << true;
+    QTest::newRow("wrong password") << "demo123" << false;
+    QTest::newRow("empty password") << "" << false;
+}
+
+void tst_DemoService::demoLogin()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    const YDKLoginReply reply = YDKMemberWebApi::instance()->loginAndDataInter(QStringLiteral("demo"), password);
+    QCOMPARE(reply.statusCode, 200);
+    QCOMPARE(reply.result, accepted);
+    QCOMPARE(reply.ticket.isEmpty(), !accepted);
+    if (accepted) {
+        QCOMPARE(reply.member.id, QStringLiteral("demo-user"));
+        QCOMPARE(reply.member.nickName, QStringLiteral("演示用户"));
+    }
+}
+
+void tst_DemoService::demoProjectTablesLoadIntoTheControl()
+{
+    const YDKProjectInfoListPtr projects = YDKServerManager::instance()->getProjList(QStringLiteral("demo-user"));
+    QCOMPARE(projects->count(), 1);
+    QCOMPARE(projects->at(0)->proId, demolibrary::projectId());
+
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
+        YDKServerManager::instance()->getProjTables(demolibrary::projectId(), QStringLiteral("1")));
+    QVERIFY(tables);
+    QVERIFY(tables->size() >= 2);
+    QTemporaryDir folder;
+    for (const YDKDirectoryTreeNodeInfo &table : *tables) {
+        QCOMPARE(YDKServerManager::instance()->downloadTable(table.tableId, folder.path() + '/', QString()), 1);
+        QByteArray document, config;
+        QVERIFY(readTableFile(folder.filePath(table.tableId + QStringLiteral(".ydk")), document, config));
+        QAxWidget control(QString::fromLatin1(CellControl::ClassId));
+        QCOMPARE(control.dynamicCall("ReadFromBuffer(QVariant)", document).toInt(), 1);
+        QVERIFY(control.dynamicCall("GetTotalSheets()").toInt() >= 1);
+    }
+}
+
+void tst_DemoService::changesSurviveARestart()
+{
+    QVERIFY(!login().isEmpty());
+    YDKMemberInfo member = YDKMemberWebApi::instance()->memberInformation(YDKUserSession::current()->getTicket());
+    QVERIFY(member.result);
+    member.nickName = QStringLiteral("改过的昵称");
+    QVERIFY(YDKMemberWebApi::instance()->editMember(member, YDKUserSession::current()->getTicket()));
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
+        YDKServerManager::instance()->getProjTables(demolibrary::projectId(), QStringLiteral("1")));
+    QVERIFY(tables && !tables->isEmpty());
+    const QString tableId = tables->first().tableId;
+    QCOMPARE(YDKServerManager::instance()->editTableName(tableId, QStringLiteral("改名#1&2")), 1);
+
+    stopService();
+    QVERIFY(startService());
+
+    QVERIFY(!login().isEmpty());
+    QCOMPARE(YDKMemberWebApi::instance()->memberInformation(YDKUserSession::current()->getTicket()).nickName,
+        QStringLiteral("改过的昵称"));
+    tables.reset(YDKServerManager::instance()->getProjTables(demolibrary::projectId(), QStringLiteral("1")));
+    QVERIFY(tables);
+    bool renamed = false;
+    for (const YDKDirectoryTreeNodeInfo &table : *tables)
+        renamed = renamed || (table.tableId == tableId && table.tableName == QStringLiteral("改名#1&2"));
+    QVERIFY(renamed);
+}
+
+void tst_DemoService::newerLoginTakesTheAccount()
+{
+    const QString first = login();
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 0);
+    const QString second = login();
+    QVERIFY(second != first);
+    YDKUserSession::current()->setTicket(first);
+    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 1);
+    YDKUserSession::current()->setTicket(second);
+    QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 0);
+}
+
+QTEST_MAIN(tst_DemoService)
+#include "tst_demoservice.moc"
