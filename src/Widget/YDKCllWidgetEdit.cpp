@@ -85,8 +85,6 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
 }
 
 // Hooks of features still to come.
-void YDKCllWidget::applyFillingEdit(const FillingRule &, QString &) { }
-
 void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &, QString &) { }
 
 bool YDKCllWidget::dispatchInspectionItemEdit(QString &, int, int, int)
