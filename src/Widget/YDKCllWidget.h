@@ -140,9 +140,9 @@ public slots:
     void onSelChanged(int oldColumn, int oldRow, int column, int row);
 
 protected:
-    // Steps that later features fill in; here they do nothing. The edit handlers answer whether
-    // they handled the edit and may change the text the control stores; an edit of a filling or
-    // capacity cell counts as handled once its record is found.
+    // Steps of the load and the edit chain; those of features still to come do nothing. The edit handlers answer
+    // whether they handled the edit and may change the text the control stores; an edit of a filling or capacity cell
+    // counts as handled once its record is found.
     virtual bool isProjectUnitKey(const QString &key) const;
     virtual void fillUnitCell(const FillingRule &record);
     virtual void applyFillingEdit(const FillingRule &record, QString &text);

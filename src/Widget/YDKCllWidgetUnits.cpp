@@ -13,37 +13,7 @@
 
 namespace {
 
-// The three parallel lists of a unit in the project's details, and the unit type a new
-// contact of its roles carries; in the order of kProjectUnitKeys, which is the order keys are
-// tested in.
-struct Unit
-{
-    const char *caption;
-    QStringList YDKProjectDetails::*names;
-    QStringList YDKProjectDetails::*tags;
-    QList<bool> YDKProjectDetails::*changed;
-};
-
-const Unit kUnits[] = {
-    {"施工单位", &YDKProjectDetails::constructionCompany, &YDKProjectDetails::constructionCompanyTag,
-        &YDKProjectDetails::constructionCompanyChanged},
-    {"分包单位", &YDKProjectDetails::subContractorCompany, &YDKProjectDetails::subContractorCompanyTag,
-        &YDKProjectDetails::subContractorCompanyChanged},
-    {"建设单位", &YDKProjectDetails::buildingCompany, &YDKProjectDetails::buildingCompanyTag,
-        &YDKProjectDetails::buildingCompanyChanged},
-    {"设计单位", &YDKProjectDetails::designCompany, &YDKProjectDetails::designCompanyTag,
-        &YDKProjectDetails::designCompanyChanged},
-    {"监理单位", &YDKProjectDetails::supervisorCompany, &YDKProjectDetails::supervisorCompanyTag,
-        &YDKProjectDetails::supervisorCompanyChanged},
-    {"勘察单位", &YDKProjectDetails::surveyCompany, &YDKProjectDetails::surveyCompanyTag,
-        &YDKProjectDetails::surveyCompanyChanged},
-    {"试验单位", &YDKProjectDetails::experimentCompany, &YDKProjectDetails::experimentCompanyTag,
-        &YDKProjectDetails::experimentCompanyChanged},
-    {"质量监督单位", &YDKProjectDetails::qualitySupervisionCompany, &YDKProjectDetails::qualitySupervisionCompanyTag,
-        &YDKProjectDetails::qualitySupervisionCompanyChanged},
-};
-static_assert(std::size(kUnits) == std::size(kProjectUnitKeys), "one entry per unit key");
-
+// Positions in kProjectUnitKeys and kProjectUnits.
 enum UnitIndex { Construction, Subcontractor, Building, Design, Supervisor, Survey, Experiment, QualitySupervision };
 
 struct Role
@@ -170,9 +140,9 @@ void YDKCllWidget::fillUnitCell(const FillingRule &record)
     if (unit < 0 || !m_project || !m_project->projectData())
         return;
     const YDKProjectDetails details = m_project->projectData()->projectDetails();
-    const QStringList &names = details.*kUnits[unit].names;
-    const QList<bool> &changed = details.*kUnits[unit].changed;
-    const int i = (details.*kUnits[unit].tags).indexOf(record.name);
+    const QStringList &names = details.*kProjectUnits[unit].names;
+    const QList<bool> &changed = details.*kProjectUnits[unit].changed;
+    const int i = (details.*kProjectUnits[unit].tags).indexOf(record.name);
     if (i < 0 || i >= names.size() || i >= changed.size() || !changed.at(i))
         return;
     m_control->dynamicCall(
@@ -204,7 +174,7 @@ void YDKCllWidget::applyFillingEdit(const FillingRule &edited, QString &text)
     // would only give the unit the same name twice.
     const int unit = unitOfKey(key);
     if (offered && unit >= 0 && isProjectUnitKey(key) && m_project && m_project->projectData()
-        && (m_project->projectData()->projectDetails().*kUnits[unit].names).contains(text)) {
+        && (m_project->projectData()->projectDetails().*kProjectUnits[unit].names).contains(text)) {
         qCDebug(lcWidget) << "company without a tag left unbound:" << key << text;
         return;
     }
@@ -244,8 +214,8 @@ void YDKCllWidget::bindUnitName(FillingRule &record, const QString &text, bool &
     if (unit < 0 || !m_project || !m_project->projectData())
         return;
     const YDKProjectDetails details = m_project->projectData()->projectDetails();
-    const QStringList &tags = details.*kUnits[unit].tags;
-    const int a = (details.*kUnits[unit].names).indexOf(text);
+    const QStringList &tags = details.*kProjectUnits[unit].tags;
+    const int a = (details.*kProjectUnits[unit].names).indexOf(text);
     // The tag at the name's own position: dropping empty tags first would bind the cell to
     // another company.
     if (a < 0 || a >= tags.size() || tags.at(a).isEmpty())
@@ -262,10 +232,10 @@ void YDKCllWidget::registerParticipant(const QString &key, const QString &text)
     YDKProjectDetails details = m_project->projectData()->projectDetails();
     const int unit = unitOfKey(key);
     if (unit >= 0) {
-        QStringList &tags = details.*kUnits[unit].tags;
-        (details.*kUnits[unit].names).append(text);
+        QStringList &tags = details.*kProjectUnits[unit].tags;
+        (details.*kProjectUnits[unit].names).append(text);
         tags.append(newUnitTag(unit, tags));
-        (details.*kUnits[unit].changed).append(false);
+        (details.*kProjectUnits[unit].changed).append(false);
         updateUnitContacts(text, roleKeysOfUnit(unit));
     } else {
         addRoleContact(key, text);
@@ -315,7 +285,7 @@ void YDKCllWidget::addRoleContact(const QString &key, const QString &text)
     const QString projectId = m_project->projectData()->projectInfo().proId;
     YDKContactInfo contact;
     contact.proId = projectId;
-    contact.comType = QString::fromUtf8(kUnits[role->unit].caption);
+    contact.comType = QString::fromUtf8(kProjectUnits[role->unit].caption);
     contact.contactName = text;
     contact.position = QString::fromUtf8(role->position);
     contact.isChanged = false;
