@@ -271,6 +271,7 @@ void tst_CllUnits::changedCompanyAtLoad()
 
 void tst_CllUnits::unitCellEdit_data()
 {
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("tags");
     QTest::addColumn<QString>("typed");
@@ -278,31 +279,32 @@ void tst_CllUnits::unitCellEdit_data()
     QTest::addColumn<bool>("userChanged");
     QTest::addColumn<QString>("newTag"); // the tag registered with the typed name, "" for none
 
+    const QString unit = QStringLiteral("construction-company");
+    const QString second = QStringLiteral("construction-company2");
     const QStringList demoNames {kFirstBuilder, kSecondBuilder};
-    const QStringList demoTags {QStringLiteral("construction-company1"), QStringLiteral("construction-company2")};
+    const QStringList demoTags {QStringLiteral("construction-company1"), second};
     const QStringList ab {QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    QTest::newRow("exact name binds") << demoNames << demoTags << kSecondBuilder << "construction-company2" << false
-                                      << "";
-    QTest::newRow("other letter case registers") << ab << demoTags << "ALPHA"
-                                                 << "construction-company" << true << "construction-company3";
-    QTest::newRow("unoffered name registers") << demoNames << demoTags << "新公司"
-                                              << "construction-company" << true << "construction-company3";
-    QTest::newRow("taken number skipped")
-        << ab << QStringList {"construction-company3", "construction-company2"} << "新公司"
-        << "construction-company" << true << "construction-company4";
+    QTest::newRow("exact name binds") << unit << demoNames << demoTags << kSecondBuilder << second << false << "";
+    QTest::newRow("other letter case registers")
+        << unit << ab << demoTags << "ALPHA" << unit << true << "construction-company3";
+    // The number in the cell's own key plays no part in the new tag.
+    QTest::newRow("unoffered name in a construction-company2 cell")
+        << second << demoNames << demoTags << "新公司" << second << true << "construction-company3";
+    QTest::newRow("taken number skipped") << unit << ab << QStringList {"construction-company3", second} << "新公司"
+                                          << unit << true << "construction-company4";
     // The tag at the name's own position counts, empty tags included.
-    QTest::newRow("empty tag at the position: unbound") << ab << QStringList {"", "construction-company2"} << "Alpha"
-                                                        << "construction-company" << true << "";
-    QTest::newRow("tag at the name's own position binds") << ab << QStringList {"", "construction-company2"} << "Beta"
-                                                          << "construction-company2" << false << "";
-    QTest::newRow("tags shorter than names: unbound") << ab << QStringList {"construction-company1"} << "Beta"
-                                                      << "construction-company" << true << "";
-    QTest::newRow("empty text sends nothing") << demoNames << demoTags << ""
-                                              << "construction-company" << true << "";
+    QTest::newRow("empty tag at the position: unbound")
+        << unit << ab << QStringList {"", second} << "Alpha" << unit << true << "";
+    QTest::newRow("tag at the name's own position binds")
+        << unit << ab << QStringList {"", second} << "Beta" << second << false << "";
+    QTest::newRow("tags shorter than names: unbound")
+        << unit << ab << QStringList {"construction-company1"} << "Beta" << unit << true << "";
+    QTest::newRow("empty text sends nothing") << unit << demoNames << demoTags << "" << unit << true << "";
 }
 
 void tst_CllUnits::unitCellEdit()
 {
+    QFETCH(QString, key);
     QFETCH(QStringList, names);
     QFETCH(QStringList, tags);
     QFETCH(QString, typed);
@@ -310,8 +312,8 @@ void tst_CllUnits::unitCellEdit()
     QFETCH(bool, userChanged);
     QFETCH(QString, newTag);
     setConstructionCompanies(names, tags, QVector<bool>(names.size(), false).toList());
-    Table t = openRules(
-        m_project.get(), QStringLiteral("<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>"));
+    Table t
+        = openRules(m_project.get(), QStringLiteral("<%1 y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>").arg(key));
     QCOMPARE(t.cfg().fillingRuleAt(0).dropList, YDKCllConfig::joinLines(names));
     t.edit(2, 2, typed);
 
@@ -321,7 +323,7 @@ void tst_CllUnits::unitCellEdit()
     QCOMPARE(saved->fillingRuleAt(0).value, typed);
     QCOMPARE(saved->fillingRuleAt(0).userChanged, userChanged);
     // The record follows the element; its key stays what the table was opened with.
-    QCOMPARE(t.cfg().fillingRuleAt(0).name, QStringLiteral("construction-company"));
+    QCOMPARE(t.cfg().fillingRuleAt(0).name, key);
     QCOMPARE(t.cfg().fillingRuleAt(0).value, typed);
 
     const YDKProjectDetails details = m_project->projectData()->projectDetails();
