@@ -23,30 +23,7 @@
 
 namespace {
 
-// A unit's three parallel lists: entry i of the tags and flags belongs to name i.
-struct UnitLists
-{
-    QStringList YDKProjectDetails::*names;
-    QStringList YDKProjectDetails::*tags;
-    QList<bool> YDKProjectDetails::*changed;
-};
-
-constexpr UnitLists kUnitLists[YDKProjectOverview::kUnitCount] = {
-    {&YDKProjectDetails::constructionCompany, &YDKProjectDetails::constructionCompanyTag,
-        &YDKProjectDetails::constructionCompanyChanged},
-    {&YDKProjectDetails::subContractorCompany, &YDKProjectDetails::subContractorCompanyTag,
-        &YDKProjectDetails::subContractorCompanyChanged},
-    {&YDKProjectDetails::buildingCompany, &YDKProjectDetails::buildingCompanyTag,
-        &YDKProjectDetails::buildingCompanyChanged},
-    {&YDKProjectDetails::designCompany, &YDKProjectDetails::designCompanyTag, &YDKProjectDetails::designCompanyChanged},
-    {&YDKProjectDetails::supervisorCompany, &YDKProjectDetails::supervisorCompanyTag,
-        &YDKProjectDetails::supervisorCompanyChanged},
-    {&YDKProjectDetails::surveyCompany, &YDKProjectDetails::surveyCompanyTag, &YDKProjectDetails::surveyCompanyChanged},
-    {&YDKProjectDetails::experimentCompany, &YDKProjectDetails::experimentCompanyTag,
-        &YDKProjectDetails::experimentCompanyChanged},
-    {&YDKProjectDetails::qualitySupervisionCompany, &YDKProjectDetails::qualitySupervisionCompanyTag,
-        &YDKProjectDetails::qualitySupervisionCompanyChanged},
-};
+static_assert(std::size(kProjectUnits) == YDKProjectOverview::kUnitCount, "one row block per unit");
 
 // A name cell carries its entry's tag and changed flag, so both move with the row when rows
 // are added or left empty; a cell without a tag is a new entry.
@@ -67,9 +44,6 @@ QString newUnitTag(int unit, const QStringList &taken)
             return tag;
     }
 }
-
-const char *const kUnitTitles[YDKProjectOverview::kUnitCount]
-    = {"施工单位", "分包单位", "建设单位", "设计单位", "监理单位", "勘察单位", "试验单位", "质量监督单位"};
 
 const char *const kBasicLabels[YDKProjectOverview::kFirstUnitRow]
     = {"工程名称", "工程省份", "工程城市", "建筑面积", "结构类型", "基础类型", "施工许可证号"};
@@ -202,7 +176,7 @@ void YDKProjectOverview::buildTable()
         m_table->setHorizontalHeaderItem(c, header);
     }
 
-    for (const UnitLists &unit : kUnitLists)
+    for (const YDKProjectUnit &unit : kProjectUnits)
         m_unitNames << m_details.*unit.names;
     int rows = kFirstUnitRow;
     for (int u = 0; u < kUnitCount; ++u) {
@@ -250,11 +224,11 @@ void YDKProjectOverview::fillUnitRows()
             m_table->setSpan(row, 0, count, 1);
             m_table->setSpan(row, 1, count, 1);
         }
-        m_table->setItem(row, 0, captionItem(QString::fromUtf8(kUnitTitles[u])));
+        m_table->setItem(row, 0, captionItem(QString::fromUtf8(kProjectUnits[u].caption)));
         m_table->setItem(row, 1, captionItem(QStringLiteral("单位名称")));
         const QStringList &names = m_unitNames.at(u);
-        const QStringList &tags = m_details.*kUnitLists[u].tags;
-        const QList<bool> &changed = m_details.*kUnitLists[u].changed;
+        const QStringList &tags = m_details.*kProjectUnits[u].tags;
+        const QList<bool> &changed = m_details.*kProjectUnits[u].changed;
         for (int i = 0; i < count; ++i) {
             QTableWidgetItem *item = valueItem(i < names.size() ? names.at(i) : QString());
             if (i < names.size() && i < tags.size()) {
@@ -336,9 +310,9 @@ bool YDKProjectOverview::save()
     details.constructionPermit = m_table->item(6, 2)->text();
     int row = kFirstUnitRow;
     for (int u = 0; u < kUnitCount; ++u) {
-        QStringList &names = details.*kUnitLists[u].names;
-        QStringList &tags = details.*kUnitLists[u].tags;
-        QList<bool> &changed = details.*kUnitLists[u].changed;
+        QStringList &names = details.*kProjectUnits[u].names;
+        QStringList &tags = details.*kProjectUnits[u].tags;
+        QList<bool> &changed = details.*kProjectUnits[u].changed;
         names.clear();
         tags.clear();
         changed.clear();

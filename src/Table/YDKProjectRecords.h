@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
+
 using GString = QString;
 
 struct YDKProjectRoot
@@ -87,6 +89,36 @@ struct YDKProjectDetails
 // a number.
 inline const char *const kProjectUnitKeys[] = {"construction-company", "subcontractor-company", "building-company",
     "design-company", "supervisor-company", "survey-company", "experiment-company", "quality-supervision-company"};
+
+// Each unit's caption (a contact's unit type) and its three parallel lists in the details, in
+// the order of kProjectUnitKeys: entry i of the tags and flags belongs to name i.
+struct YDKProjectUnit
+{
+    const char *caption;
+    QStringList YDKProjectDetails::*names;
+    QStringList YDKProjectDetails::*tags;
+    QList<bool> YDKProjectDetails::*changed;
+};
+
+inline constexpr YDKProjectUnit kProjectUnits[] = {
+    {"施工单位", &YDKProjectDetails::constructionCompany, &YDKProjectDetails::constructionCompanyTag,
+        &YDKProjectDetails::constructionCompanyChanged},
+    {"分包单位", &YDKProjectDetails::subContractorCompany, &YDKProjectDetails::subContractorCompanyTag,
+        &YDKProjectDetails::subContractorCompanyChanged},
+    {"建设单位", &YDKProjectDetails::buildingCompany, &YDKProjectDetails::buildingCompanyTag,
+        &YDKProjectDetails::buildingCompanyChanged},
+    {"设计单位", &YDKProjectDetails::designCompany, &YDKProjectDetails::designCompanyTag,
+        &YDKProjectDetails::designCompanyChanged},
+    {"监理单位", &YDKProjectDetails::supervisorCompany, &YDKProjectDetails::supervisorCompanyTag,
+        &YDKProjectDetails::supervisorCompanyChanged},
+    {"勘察单位", &YDKProjectDetails::surveyCompany, &YDKProjectDetails::surveyCompanyTag,
+        &YDKProjectDetails::surveyCompanyChanged},
+    {"试验单位", &YDKProjectDetails::experimentCompany, &YDKProjectDetails::experimentCompanyTag,
+        &YDKProjectDetails::experimentCompanyChanged},
+    {"质量监督单位", &YDKProjectDetails::qualitySupervisionCompany, &YDKProjectDetails::qualitySupervisionCompanyTag,
+        &YDKProjectDetails::qualitySupervisionCompanyChanged},
+};
+static_assert(std::size(kProjectUnits) == std::size(kProjectUnitKeys), "one entry per unit key");
 
 // One folder or table of a project's directory tree. Copying sets displayName to the source's
 // nodeName: a copy is always shown under the node's own name.

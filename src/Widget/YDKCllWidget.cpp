@@ -184,13 +184,6 @@ void YDKCllWidget::reportFailure(const QString &message) const
 }
 
 // Hooks of features still to come.
-bool YDKCllWidget::isProjectUnitKey(const QString &) const
-{
-    return false;
-}
-
-void YDKCllWidget::fillUnitCell(const FillingRule &) { }
-
 void YDKCllWidget::initMeasuredItems() { }
 
 void YDKCllWidget::onMouseDClick(int, int) { }

@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <tuple>
 
@@ -134,6 +135,27 @@ public:
     // sheet 0 down; a table without them is left alone.
     void fillSummaryRows(QList<QStringList> rows);
 
+    // ---- Participating units and signatures (YDKCllWidgetUnits.cpp)
+    // The project's details and contacts are read afresh from the project data at every call.
+    // Binds the record to a company or contact when the option equals the text (letter case
+    // ignored) and sets found; the record's value and userChanged follow the element's.
+    void matchFillingOption(FillingRule &record, const QString &text, const QString &option, bool &found);
+    // Binds a unit cell to the company named exactly text: the element takes the tag at the
+    // name's own position in the unit's tags. No tag there (empty or missing): nothing is bound.
+    void bindUnitName(FillingRule &record, const QString &text, bool &found);
+    // Makes a typed name a new company of the key's unit or a new contact of its role, then
+    // refreshes the cached contacts (kept when the fetch fails) and stores and sends the
+    // details. An empty text does nothing.
+    void registerParticipant(const QString &key, const QString &text);
+    // For every signature cell of the unit's roles: updateContactCompany.
+    void updateUnitContacts(const QString &unitName, const QStringList &roleKeys);
+    // Sends the project's first contact, with the unit name as its company when it holds one
+    // of the roles and its name stands in the cell. An empty cell or no contact sends nothing.
+    void updateContactCompany(FillingRule record, const QStringList &roleKeys, const QString &unitName);
+    // Adds a contact of the key's role named text, its company read from the table's first cell
+    // of the role's unit; a key of no role does nothing.
+    void addRoleContact(const QString &key, const QString &text);
+
 public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
     // control finishes its event.
@@ -145,9 +167,9 @@ public slots:
     void onSelChanged(int oldColumn, int oldRow, int column, int row);
 
 protected:
-    // Steps of the load and the edit chain (those not built yet do nothing). The edit handlers answer whether
-    // they handled the edit and may change the text the control stores; an edit of a filling or
-    // capacity cell counts as handled once its record is found.
+    // Steps of the load and the edit chain; those of features still to come do nothing. The edit handlers answer
+    // whether they handled the edit and may change the text the control stores; an edit of a filling or capacity cell
+    // counts as handled once its record is found.
     virtual bool isProjectUnitKey(const QString &key) const;
     virtual void fillUnitCell(const FillingRule &record);
     virtual void applyFillingEdit(const FillingRule &record, QString &text);

@@ -85,7 +85,6 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
 }
 
 // Hooks of features still to come.
-void YDKCllWidget::applyFillingEdit(const FillingRule &, QString &) { }
 
 bool YDKCllWidget::checkMeasuredInput(QString &, int, int, int)
 {
