@@ -1,0 +1,46 @@
+// The commands of one ledger view: adding and editing entries through the entry editor and
+// finding the project's summary and assessment templates for the view's material. The view
+// owns it, passes it its model and later sets the project and the material.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class YDKProject;
+class YDKTestAccountModel;
+class YDKTestAccountView;
+
+class YDKTestAccountCtrl : public QWidget
+{
+    Q_OBJECT
+public:
+    YDKTestAccountCtrl(YDKTestAccountView *view, YDKTestAccountModel *model, QWidget *parent = nullptr);
+
+    YDKProject *project() const { return m_project; }
+    void setProject(YDKProject *project) { m_project = project; }
+    QString material() const { return m_material; }
+    void setMaterial(const QString &material) { m_material = material; }
+
+    // The editor dialog's title for an existing entry, after the view's page mode.
+    QString editTitle() const;
+    // kind "汇总表" or "评定表": the node name of the project's template table of that kind for
+    // the material. Throws YDKException "当前地区暂时无法使用此功能" when there is none.
+    QString templateKey(const QString &kind) const;
+    // The node name of a project-tree item carrying the search tag (any case); empty for none.
+    QString templateNameOf(const QString &searchTag) const;
+
+public slots:
+    // Runs the entry editor in a modal dialog for the row (null: a new entry). Does nothing once
+    // the manager released the model.
+    void onAdd(QModelIndex *index);
+    void onAdd();
+    void onExport();
+    // Edits the row, unless it is the title row.
+    void rowDoubleClicked(const QModelIndex &index);
+
+private:
+    YDKTestAccountView *m_view;
+    QPointer<YDKTestAccountModel> m_model;
+    YDKProject *m_project = nullptr;
+    QString m_material;
+};

@@ -1,0 +1,3 @@
+#include "YDKWorkspaceLog.h"
+
+Q_LOGGING_CATEGORY(lcWorkspace, "ydk.workspace")
