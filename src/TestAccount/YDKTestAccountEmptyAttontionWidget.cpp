@@ -48,6 +48,7 @@ YDKTestAccountEmptyAttontionWidget::YDKTestAccountEmptyAttontionWidget(QWidget *
     column->addWidget(picture, 0, Qt::AlignHCenter);
     column->addLayout(texts);
     column->addWidget(m_createButton, 0, Qt::AlignHCenter);
+    column->addStretch();
 
     auto *layout = new QHBoxLayout(this);
     layout->addStretch();

@@ -93,7 +93,9 @@ QWidget *YDKTestAccountTabWidget::buildHeader()
 
     m_backButton = new QPushButton(QIcon(QStringLiteral(":/res/Icons/goback.png")), QStringLiteral("返回"));
     m_backButton->setIconSize(QSize(24, 24));
-    m_backButton->setStyleSheet(QStringLiteral("QPushButton{width: 76px; height: 26px; background: transparent}"));
+    // Without a border of its own the button takes the header's bottom border and loses its face.
+    m_backButton->setStyleSheet(
+        QStringLiteral("QPushButton{width: 76px; height: 26px; background: transparent; border: none}"));
 
     auto *header = new QWidget(this);
     header->setStyleSheet(QStringLiteral("background: #F1F0E9;border-bottom: 1px solid #E7DBC0;border-left:none;"

@@ -290,6 +290,8 @@ void YDKTestAccountView::onSetting()
     popup->move(settings->mapToGlobal(QPoint(0, settings->height())));
     popup->show();
     popup->raise();
+    // The pop-up closes itself while it is not the active window, so it must become active.
+    popup->activateWindow();
     popup->setFocus();
 }
 
