@@ -252,18 +252,15 @@ void YDKTestAccountView::doSerchData()
 
 void YDKTestAccountView::findStandart()
 {
-    if (!m_model)
-        return;
-    m_table->setRowHidden(0, false);
-    for (int row = 1; row < m_model->rowCount(); ++row) {
-        if (!isSent(row))
-            m_table->setRowHidden(row, true);
-        else if (hasReport(row))
-            m_table->setRowHidden(row, !m_model->data(m_model->index(row, Conclusion), Qt::EditRole).toBool());
-    }
+    showConclusion(true);
 }
 
 void YDKTestAccountView::findDisStandard()
+{
+    showConclusion(false);
+}
+
+void YDKTestAccountView::showConclusion(bool qualified)
 {
     if (!m_model)
         return;
@@ -272,7 +269,8 @@ void YDKTestAccountView::findDisStandard()
         if (!isSent(row))
             m_table->setRowHidden(row, true);
         else if (hasReport(row))
-            m_table->setRowHidden(row, m_model->data(m_model->index(row, Conclusion), Qt::EditRole).toBool());
+            m_table->setRowHidden(
+                row, m_model->data(m_model->index(row, Conclusion), Qt::EditRole).toBool() != qualified);
     }
 }
 

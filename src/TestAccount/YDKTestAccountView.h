@@ -68,6 +68,8 @@ private:
     void buildTable();
     // Hides every data row for which shown() is false.
     template<typename Predicate> void keepRows(Predicate shown);
+    // Finished entries of that conclusion shown, others hidden; entries in testing left alone.
+    void showConclusion(bool qualified);
     bool isSent(int row) const;
     bool hasReport(int row) const;
 

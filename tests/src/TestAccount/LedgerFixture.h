@@ -1,19 +1,90 @@
-// Shared by the ledger view and window tests: ledger entries in each state as the service
-// double stores them, and a helper that runs a command opening a modal dialog and looks at the
-// dialog before closing it.
+// Shared by the ledger view and window tests: the service double with project "p1" and its
+// ledger manager, ledger entries in each state as the double stores them, and a helper that runs
+// a command opening a modal dialog and looks at the dialog before closing it.
 #pragma once
 
+#include "DocumentStore.h"
+#include "ProgramFolder.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
 #include "YDKDialog.h"
+#include "YDKProject.h"
+#include "YDKServerManager.h"
+#include "YDKSytConfig.h"
 #include "YDKTestAccountEdit.h"
+#include "YDKTestAccountModelMgr.h"
 #include "YDKTitleWidget.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+// The service double and the open project "p1" in a scratch program folder.
+class LedgerService
+{
+public:
+    // For initTestCase.
+    bool start()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(YDKSytConfig::filePath());
+        platform::setProgramFolderOverride(m_folder.path());
+        if (!m_double.start())
+            return false;
+        qputenv(
+            serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+        YDKProjectInfo info;
+        info.userId = QStringLiteral("u1");
+        info.proId = QStringLiteral("p1");
+        m_project.reset(new YDKProject(info));
+        return true;
+    }
+
+    // For init: an empty store holding the project, the manager's models made.
+    void reset()
+    {
+        m_store.reset(new DocumentStore);
+        m_store->install(m_double.document());
+        DocumentStore::Project project;
+        project.id = QStringLiteral("p1");
+        m_store->addProject(project);
+        YDKTestAccountModelMgr::instance()->init(project.id);
+        m_double.document().clearCalls();
+    }
+
+    // For cleanupTestCase.
+    void stop()
+    {
+        m_project.reset();
+        platform::setProgramFolderOverride(QString());
+        YDKServerManager::releaseInstance();
+    }
+
+    // Reloads both ledgers from the store and forgets the requests.
+    void refresh()
+    {
+        YDKTestAccountModelMgr::instance()->refresh();
+        m_double.document().clearCalls();
+    }
+
+    ServiceDouble &service() { return m_double; }
+    DocumentStore &store() { return *m_store; }
+    YDKProject *project() const { return m_project.get(); }
+
+private:
+    ServiceDouble m_double;
+    std::unique_ptr<DocumentStore> m_store;
+    QTemporaryDir m_folder;
+    std::unique_ptr<YDKProject> m_project;
+};
 
 enum class EntryState { NotSent, InTesting, Qualified, Unqualified };
 

@@ -116,34 +116,17 @@ private:
     // (unqualified), loaded into the manager's models.
     void loadFourEntries(const QHash<QString, QHash<QString, QString>> &extra = {});
 
-    ServiceDouble m_double;
-    std::unique_ptr<DocumentStore> m_store;
-    QTemporaryDir m_folder;
-    std::unique_ptr<YDKProject> m_project;
+    LedgerService m_ledger;
 };
 
 void tst_LedgerView::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(YDKSytConfig::filePath());
-    platform::setProgramFolderOverride(m_folder.path());
-    QVERIFY(m_double.start());
-    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = kProject;
-    m_project.reset(new YDKProject(info));
+    QVERIFY(m_ledger.start());
 }
 
 void tst_LedgerView::init()
 {
-    m_store.reset(new DocumentStore);
-    m_store->install(m_double.document());
-    DocumentStore::Project project;
-    project.id = kProject;
-    m_store->addProject(project);
-    manager()->init(kProject);
-    m_double.document().clearCalls();
+    m_ledger.reset();
 }
 
 void tst_LedgerView::cleanup()
@@ -154,9 +137,7 @@ void tst_LedgerView::cleanup()
 
 void tst_LedgerView::cleanupTestCase()
 {
-    m_project.reset();
-    platform::setProgramFolderOverride(QString());
-    YDKServerManager::releaseInstance();
+    m_ledger.stop();
     YDKUserManager::releaseInstance();
 }
 
@@ -165,9 +146,9 @@ void tst_LedgerView::loadFourEntries(const QHash<QString, QHash<QString, QString
     const QList<QPair<QString, EntryState>> entries {{"一层A", EntryState::NotSent}, {"一层B", EntryState::InTesting},
         {"一层C", EntryState::Qualified}, {"一层D", EntryState::Unqualified}};
     for (const auto &entry : entries)
-        m_store->addLedgerEntry(kProject, ledgerEntry(kConcrete, entry.first, entry.second, extra.value(entry.first)));
-    manager()->refresh();
-    m_double.document().clearCalls();
+        m_ledger.store().addLedgerEntry(
+            kProject, ledgerEntry(kConcrete, entry.first, entry.second, extra.value(entry.first)));
+    m_ledger.refresh();
 }
 
 void tst_LedgerView::pageModes_data()
@@ -198,7 +179,7 @@ void tst_LedgerView::pageModes()
     QFETCH(QStringList, buttons);
     QFETCH(QStringList, parts);
     loadFourEntries();
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     const YDKTestAccountView &view = *page.view();
     // Another mode first, so the mode under test has rows to hide and bring back.
     page.turnWidget(mode == 1 ? 2 : 1);
@@ -233,7 +214,7 @@ void tst_LedgerView::search()
     loadFourEntries({{"一层C", {{"report_no", "R-18"}}}, {"一层A", {{"actStreng", "S-19"}, {"no", "Beam"}}}});
     YDKTestAccountModel *model = manager()->modelOf(kConcrete);
     model->setData(model->index(rowOfPart(model, "一层B"), AddToSummary), QStringLiteral("T-20"), RawEdit);
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     YDKTestAccountView &view = *page.view();
     page.turnWidget(mode);
     view.searchEdit()->setText(text);
@@ -262,7 +243,7 @@ void tst_LedgerView::conclusionFilters()
     QFETCH(QString, filter);
     QFETCH(QStringList, parts);
     loadFourEntries();
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     YDKTestAccountView &view = *page.view();
     page.turnWidget(mode);
     // The buttons are hidden outside mode 3; the slots are what they call.
@@ -293,7 +274,7 @@ void tst_LedgerView::clickTogglesCheck()
     QFETCH(int, column);
     QFETCH(bool, toggles);
     loadFourEntries();
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     page.show();
     YDKTestAccountView &view = *page.view();
     page.turnWidget(3);
@@ -322,20 +303,19 @@ void tst_LedgerView::firstRefreshOnlyWhenBothEmpty()
     QFETCH(QString, stored);
     QFETCH(int, requests);
     if (!stored.isEmpty()) {
-        m_store->addLedgerEntry(kProject, ledgerEntry(stored, "一层", EntryState::NotSent));
-        manager()->refresh();
-        m_double.document().clearCalls();
+        m_ledger.store().addLedgerEntry(kProject, ledgerEntry(stored, "一层", EntryState::NotSent));
+        m_ledger.refresh();
     }
-    YDKTestAccountView view(m_project.get(), kMortar);
+    YDKTestAccountView view(m_ledger.project(), kMortar);
     int lists = 0;
-    for (const DocumentCall &call : m_double.document().calls())
+    for (const DocumentCall &call : m_ledger.service().document().calls())
         lists += QString::fromUtf8(call.request.path) == kList;
     QCOMPARE(lists, requests);
 }
 
 void tst_LedgerView::settingsPopupUnderItsButton()
 {
-    YDKTestAccountView view(m_project.get(), kConcrete);
+    YDKTestAccountView view(m_ledger.project(), kConcrete);
     view.show();
     QPushButton *settings = view.button(QStringLiteral("setTest"));
     QVERIFY(!settings->isHidden());
@@ -372,8 +352,8 @@ void tst_LedgerView::doubleClickOpensEditor()
     QFETCH(QString, part);
     QFETCH(QString, title);
     loadFourEntries();
-    YDKTestAccountView view(m_project.get(), kConcrete);
-    view.setProject(m_project.get());
+    YDKTestAccountView view(m_ledger.project(), kConcrete);
+    view.setProject(m_ledger.project());
     view.setPage(mode);
     YDKTestAccountModel *model = view.model();
     const int row = part.isEmpty() ? 0 : rowOfPart(model, part);
@@ -395,8 +375,8 @@ void tst_LedgerView::doubleClickOpensEditor()
 void tst_LedgerView::addButtonOpensNewEntry()
 {
     loadFourEntries();
-    YDKTestAccountView view(m_project.get(), kConcrete);
-    view.setProject(m_project.get());
+    YDKTestAccountView view(m_ledger.project(), kConcrete);
+    view.setProject(m_ledger.project());
     const ModalSeen seen = runModal([&] { view.button(QStringLiteral("addNewTest"))->click(); });
     QVERIFY(seen.opened);
     QCOMPARE(seen.title, QStringLiteral("  创建新台账"));
@@ -448,9 +428,9 @@ void tst_LedgerView::templateKey()
     QTreeWidgetItem plain;
     plain.setData(0, NodeNameRole, QStringLiteral("一般表格"));
     YDKProjectTreeItems items {{"n1", &plain}, {"n2", &tagged}};
-    m_project->projectData()->setProjectTreeItems(&items);
-    YDKTestAccountView view(m_project.get(), material);
-    view.setProject(m_project.get());
+    m_ledger.project()->projectData()->setProjectTreeItems(&items);
+    YDKTestAccountView view(m_ledger.project(), material);
+    view.setProject(m_ledger.project());
     QString key;
     QString error;
     try {
@@ -458,7 +438,7 @@ void tst_LedgerView::templateKey()
     } catch (const YDKException &e) {
         error = e.message();
     }
-    m_project->projectData()->setProjectTreeItems(nullptr);
+    m_ledger.project()->projectData()->setProjectTreeItems(nullptr);
     QCOMPARE(key, name);
     QCOMPARE(error, name.isEmpty() ? QStringLiteral("当前地区暂时无法使用此功能") : QString());
 }
@@ -466,26 +446,25 @@ void tst_LedgerView::templateKey()
 void tst_LedgerView::exportChangesNothing()
 {
     loadFourEntries();
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     YDKTestAccountView &view = *page.view();
     page.turnWidget(1);
     const QStringList rowsBefore = shownParts(view);
-    YDKTestAccountModel *model = view.model();
-    QStringList before;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int column = 0; column < model->columnCount(); ++column)
-            before << model->data(model->index(row, column), RawValue).toString();
-    }
+    const YDKTestAccountModel *model = view.model();
+    auto stored = [model] {
+        QStringList values;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column)
+                values << model->data(model->index(row, column), RawValue).toString();
+        }
+        return values;
+    };
+    const QStringList before = stored();
     const ModalSeen seen = runModal([&] { view.button(QStringLiteral("exportTest"))->click(); });
     QVERIFY(!seen.opened);
-    QStringList after;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        for (int column = 0; column < model->columnCount(); ++column)
-            after << model->data(model->index(row, column), RawValue).toString();
-    }
-    QCOMPARE(after, before);
+    QCOMPARE(stored(), before);
     QCOMPARE(shownParts(view), rowsBefore);
-    QCOMPARE(m_double.document().calls().size(), 0);
+    QCOMPARE(m_ledger.service().document().calls().size(), 0);
 }
 
 QTEST_MAIN(tst_LedgerView)

@@ -88,38 +88,19 @@ private slots:
 private:
     // Concrete: five entries not sent, three in testing, two finished.
     void storeTenConcreteEntries();
-    void refresh();
 
-    ServiceDouble m_double;
-    std::unique_ptr<DocumentStore> m_store;
-    QTemporaryDir m_folder;
-    std::unique_ptr<YDKProject> m_project;
+    LedgerService m_ledger;
     QWidget m_mainWindow;
 };
 
 void tst_LedgerWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(YDKSytConfig::filePath());
-    platform::setProgramFolderOverride(m_folder.path());
-    qputenv("YDK_UPDATE_SERVICE_URL", "http://127.0.0.1:1/update/");
-    QVERIFY(m_double.start());
-    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = kProject;
-    m_project.reset(new YDKProject(info));
+    QVERIFY(m_ledger.start());
 }
 
 void tst_LedgerWindow::init()
 {
-    m_store.reset(new DocumentStore);
-    m_store->install(m_double.document());
-    DocumentStore::Project project;
-    project.id = kProject;
-    m_store->addProject(project);
-    manager()->init(kProject);
-    m_double.document().clearCalls();
+    m_ledger.reset();
 }
 
 void tst_LedgerWindow::cleanup()
@@ -131,9 +112,7 @@ void tst_LedgerWindow::cleanup()
 
 void tst_LedgerWindow::cleanupTestCase()
 {
-    m_project.reset();
-    platform::setProgramFolderOverride(QString());
-    YDKServerManager::releaseInstance();
+    m_ledger.stop();
     YDKUserManager::releaseInstance();
 }
 
@@ -144,21 +123,15 @@ void tst_LedgerWindow::storeTenConcreteEntries()
             : i < 8                    ? EntryState::InTesting
             : i == 8                   ? EntryState::Qualified
                                        : EntryState::Unqualified;
-        m_store->addLedgerEntry(kProject, ledgerEntry(kConcrete, QStringLiteral("部位%1").arg(i), state));
+        m_ledger.store().addLedgerEntry(kProject, ledgerEntry(kConcrete, QStringLiteral("部位%1").arg(i), state));
     }
-}
-
-void tst_LedgerWindow::refresh()
-{
-    manager()->refresh();
-    m_double.document().clearCalls();
 }
 
 void tst_LedgerWindow::emptyMortarShowsTheHint()
 {
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     QCOMPARE(window.parentWidget(), &m_mainWindow);
     QVERIFY(!window.isWindow());
     QCOMPARE(window.projectId(), kProject);
@@ -176,8 +149,8 @@ void tst_LedgerWindow::emptyMortarShowsTheHint()
 void tst_LedgerWindow::concreteCountedWhenCurrent()
 {
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     window.tabWidget()->setCurrentIndex(1);
     QVERIFY(!window.concretePage()->isHidden());
     QVERIFY(window.concreteHint()->isHidden());
@@ -187,12 +160,12 @@ void tst_LedgerWindow::concreteCountedWhenCurrent()
 void tst_LedgerWindow::updateDataRecountsTheCurrentTab()
 {
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     window.tabWidget()->setCurrentIndex(1);
-    m_store->addLedgerEntry(kProject, ledgerEntry(kConcrete, QStringLiteral("新部位"), EntryState::InTesting));
-    m_store->addLedgerEntry(kProject, ledgerEntry(kMortar, QStringLiteral("砌体"), EntryState::NotSent));
-    refresh();
+    m_ledger.store().addLedgerEntry(kProject, ledgerEntry(kConcrete, QStringLiteral("新部位"), EntryState::InTesting));
+    m_ledger.store().addLedgerEntry(kProject, ledgerEntry(kMortar, QStringLiteral("砌体"), EntryState::NotSent));
+    m_ledger.refresh();
     QCOMPARE(window.countsLabel()->text(), counts(5, 3, 2));
 
     publishTopic(LumoTopics::TestAccountUpdateData, {QStringLiteral("0")});
@@ -218,8 +191,8 @@ void tst_LedgerWindow::newLedgerOfTheCurrentTab()
     QFETCH(int, tab);
     QFETCH(QString, material);
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     window.tabWidget()->setCurrentIndex(tab);
     NHLFTestAccount *page = tab == 0 ? window.mortarPage() : window.concretePage();
     const ModalSeen seen = runModal([&] { window.doCreatTestAccont(); });
@@ -237,7 +210,7 @@ void tst_LedgerWindow::newLedgerOfTheCurrentTab()
 
 void tst_LedgerWindow::hintButtonOpensTheEditor()
 {
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     QVERIFY(!window.mortarHint()->isHidden());
     const ModalSeen seen = runModal([&] { window.mortarHint()->createButton()->click(); });
     QVERIFY(seen.hasEditor);
@@ -247,8 +220,8 @@ void tst_LedgerWindow::hintButtonOpensTheEditor()
 void tst_LedgerWindow::toolButtonChoosesThePageMode()
 {
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     NHLFTestAccount *page = window.concretePage();
     QCOMPARE(page->buttonGroup()->checkedId(), -1);
     page->buttonGroup()->button(2)->click();
@@ -267,7 +240,7 @@ void tst_LedgerWindow::backAsksForTheProjectWindow()
 {
     YDKMainWindow mainWindow;
     QSignalSpy projectWindow(&mainWindow, &YDKMainWindow::showProjWnd);
-    YDKTestAccountTabWidget window(m_project.get(), &mainWindow);
+    YDKTestAccountTabWidget window(m_ledger.project(), &mainWindow);
     QCOMPARE(window.backButton()->text(), QStringLiteral("返回"));
     window.backButton()->click();
     QCOMPARE(projectWindow.count(), 1);
@@ -279,15 +252,15 @@ void tst_LedgerWindow::warningDialogGoesWhileAPageBuilds()
     // Made 60 days ago without a report: an age warning at the default threshold.
     QHash<QString, QString> old = ledgerEntry(kConcrete, QStringLiteral("旧部位"), EntryState::InTesting);
     old.insert("make_date", QDate::currentDate().addDays(-60).toString("yyyy-MM-dd") + " 00:00:00");
-    m_store->addLedgerEntry(kProject, old);
-    refresh();
+    m_ledger.store().addLedgerEntry(kProject, old);
+    m_ledger.refresh();
     YDKWarringDialog *dialog = manager()->warningDialog();
     QVERIFY(dialog);
     QList<bool> suppressedWhenDeleted;
     connect(dialog, &QObject::destroyed, this,
         [&suppressedWhenDeleted] { suppressedWhenDeleted << manager()->dialogSuppressed(); });
     QVERIFY(!manager()->dialogSuppressed());
-    NHLFTestAccount page(kConcrete, m_project.get());
+    NHLFTestAccount page(kConcrete, m_ledger.project());
     QCOMPARE(suppressedWhenDeleted, QList<bool> {true});
     QVERIFY(!manager()->warningDialog());
     QVERIFY(!manager()->dialogSuppressed());
@@ -300,7 +273,7 @@ void tst_LedgerWindow::mainWindowShowsTheLedger()
     emit mainWindow.showTestAccountWnd();
     QVERIFY2(!mainWindow.testAccountSubWindow(), "no project is open");
 
-    mainWindow.setOpenProject(m_project.get());
+    mainWindow.setOpenProject(m_ledger.project());
     emit mainWindow.showTestAccountWnd();
     QMdiSubWindow *sub = mainWindow.testAccountSubWindow();
     QVERIFY(sub);
@@ -323,8 +296,8 @@ void tst_LedgerWindow::mainWindowShowsTheLedger()
 void tst_LedgerWindow::releasedModelsChangeNothing()
 {
     storeTenConcreteEntries();
-    refresh();
-    YDKTestAccountTabWidget window(m_project.get(), &m_mainWindow);
+    m_ledger.refresh();
+    YDKTestAccountTabWidget window(m_ledger.project(), &m_mainWindow);
     window.tabWidget()->setCurrentIndex(1);
     NHLFTestAccount *page = window.concretePage();
     YDKTestAccountView *view = page->view();
