@@ -27,6 +27,15 @@
 #include <functional>
 #include <memory>
 
+inline const QString kConcrete = QStringLiteral("混凝土");
+inline const QString kMortar = QStringLiteral("砂浆");
+inline const QString kProject = QStringLiteral("p1");
+
+inline YDKTestAccountModelMgr *manager()
+{
+    return YDKTestAccountModelMgr::instance();
+}
+
 // The service double and the open project "p1" in a scratch program folder.
 class LedgerService
 {
@@ -43,7 +52,7 @@ public:
             serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
         YDKProjectInfo info;
         info.userId = QStringLiteral("u1");
-        info.proId = QStringLiteral("p1");
+        info.proId = kProject;
         m_project.reset(new YDKProject(info));
         return true;
     }
@@ -54,7 +63,7 @@ public:
         m_store.reset(new DocumentStore);
         m_store->install(m_double.document());
         DocumentStore::Project project;
-        project.id = QStringLiteral("p1");
+        project.id = kProject;
         m_store->addProject(project);
         YDKTestAccountModelMgr::instance()->init(project.id);
         m_double.document().clearCalls();

@@ -1,17 +1,11 @@
 #include "../LedgerFixture.h"
-#include "DocumentStore.h"
 #include "NHLFTestAccount.h"
-#include "ProgramFolder.h"
 #include "ProjTreeRole.h"
-#include "ServiceDouble.h"
-#include "YDKConstants.h"
 #include "YDKException.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKSearchEdit.h"
-#include "YDKServerManager.h"
 #include "YDKSetWidget.h"
-#include "YDKSytConfig.h"
 #include "YDKTestAccountCtrl.h"
 #include "YDKTestAccountModel.h"
 #include "YDKTestAccountModelMgr.h"
@@ -19,25 +13,14 @@
 #include "YDKUserManager.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 namespace {
 
-const QString kConcrete = QStringLiteral("混凝土");
-const QString kMortar = QStringLiteral("砂浆");
-const QString kProject = QStringLiteral("p1");
 const QString kList = QStringLiteral("/api/v2/interface/sytz/getInfo_all");
-
-YDKTestAccountModelMgr *manager()
-{
-    return YDKTestAccountModelMgr::instance();
-}
 
 // The parts of the data rows the table shows, sorted.
 QStringList shownParts(const YDKTestAccountView &view)

@@ -1,16 +1,10 @@
 #include "../LedgerFixture.h"
-#include "DocumentStore.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "NHLFTestAccount.h"
-#include "ProgramFolder.h"
-#include "ServiceDouble.h"
-#include "YDKConstants.h"
 #include "YDKMainWindow.h"
 #include "YDKProject.h"
 #include "YDKSearchEdit.h"
-#include "YDKServerManager.h"
-#include "YDKSytConfig.h"
 #include "YDKTestAccountCtrl.h"
 #include "YDKTestAccountEmptyAttontionWidget.h"
 #include "YDKTestAccountModel.h"
@@ -23,29 +17,18 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QString kConcrete = QStringLiteral("混凝土");
-const QString kMortar = QStringLiteral("砂浆");
-const QString kProject = QStringLiteral("p1");
 const QString kEmptyLine = QStringLiteral("您暂时没有记录哟！可以点击“新建台账”创建");
-
-YDKTestAccountModelMgr *manager()
-{
-    return YDKTestAccountModelMgr::instance();
-}
 
 QString counts(int curing, int inTesting, int finished)
 {
