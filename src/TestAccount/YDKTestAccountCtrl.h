@@ -1,12 +1,14 @@
-// The commands of one ledger view: adding and editing entries through the entry editor and
-// finding the project's summary and assessment templates for the view's material. The view
-// owns it, passes it its model and later sets the project and the material.
+// The commands of one ledger view: adding and editing entries through the entry editor, and
+// making summary and assessment tables of the checked entries from the project's templates for
+// the view's material. The view owns it, passes it its model and later sets the project and the
+// material.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
 class YDKProject;
+class YDKTestAccountPreview;
 class YDKTestAccountModel;
 class YDKTestAccountView;
 
@@ -34,11 +36,21 @@ public slots:
     // the manager released the model.
     void onAdd(QModelIndex *index);
     void onAdd();
+    // Preview the checked entries; once the user named the table, ask the workspace (through the
+    // observer list) to make it from the template and fill it. Throws YDKException
+    // "当前地区暂时无法使用此功能" without the template, and "下标错误" when the template has
+    // room for fewer entries than are checked.
+    void onCount();
+    // The same for an assessment, whose entries must share curing and design strength.
+    void onAssess();
     void onExport();
     // Edits the row, unless it is the title row.
     void rowDoubleClicked(const QModelIndex &index);
 
 private:
+    void requestTable(YDKTestAccountPreview &preview, int counted, const QString &kind, const QString &noneChecked);
+    bool isChecked(int row) const;
+
     YDKTestAccountView *m_view;
     QPointer<YDKTestAccountModel> m_model;
     YDKProject *m_project = nullptr;

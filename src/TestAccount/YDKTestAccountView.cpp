@@ -92,6 +92,8 @@ YDKTestAccountView::YDKTestAccountView(YDKProject *project, const QString &mater
     connect(m_table, &QTableView::clicked, this, &YDKTestAccountView::onClickItem);
     connect(button(QStringLiteral("addNewTest")), &QPushButton::clicked, m_ctrl,
         QOverload<>::of(&YDKTestAccountCtrl::onAdd));
+    connect(button(QStringLiteral("countTest")), &QPushButton::clicked, m_ctrl, &YDKTestAccountCtrl::onCount);
+    connect(button(QStringLiteral("assessTest")), &QPushButton::clicked, m_ctrl, &YDKTestAccountCtrl::onAssess);
     connect(button(QStringLiteral("exportTest")), &QPushButton::clicked, m_ctrl, &YDKTestAccountCtrl::onExport);
     connect(button(QStringLiteral("setTest")), &QPushButton::clicked, this, &YDKTestAccountView::onSetting);
 
