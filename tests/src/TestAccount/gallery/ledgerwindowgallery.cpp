@@ -1,6 +1,7 @@
 // Shows the test-ledger window inside the main window for screenshots under a real X server:
-// ledgerwindowgallery concrete | curing | finished | search | filter | empty | reminder
-// The concrete ledger holds eleven entries in every state, the mortar ledger none.
+// ledgerwindowgallery concrete | curing | finished | search | filter | empty | reminder | summary |
+// assessment. The concrete ledger holds eleven entries in every state, the mortar ledger none;
+// the two previews show the three qualified finished entries.
 #include "FontSubstitutions.h"
 #include "NHLFTestAccount.h"
 #include "ProgramFolder.h"
@@ -50,7 +51,7 @@ const Entry kEntries[] = {
     {"基础筏板", "标准养护", "C40", 33, "", 5, -1, false, "", ""},
     {"地下室外墙", "同条件养护", "P6 C35", 29, "", 2, -1, false, "", ""},
     {"三层柱", "标准养护", "C35", 30, "", 1, -1, false, "", ""},
-    {"承台", "标准养护", "C30", 70, "", 45, 40, true, "HNT-2024-031", "36.2"},
+    {"承台", "同条件养护", "C30", 70, "", 45, 40, true, "HNT-2024-031", "36.2"},
     {"地梁", "同条件养护", "C30", 65, "", 40, 36, true, "HNT-2024-032", "33.8"},
     {"楼梯", "标准养护", "C25", 62, "", 33, 30, false, "HNT-2024-035", "22.1"},
     {"屋面板", "同条件养护", "C30", 61, "", 30, 28, true, "HNT-2024-036", "31.5"},
@@ -133,7 +134,18 @@ int main(int argc, char **argv)
     YDKTestAccountView *view = page->view();
     if (mode != QLatin1String("empty"))
         ledger->tabWidget()->setCurrentIndex(1);
-    if (mode == QLatin1String("finished") || mode == QLatin1String("filter")) {
+    const bool preview = mode == QLatin1String("summary") || mode == QLatin1String("assessment");
+    if (preview) {
+        page->buttonGroup()->button(3)->click();
+        const YDKTestAccountModel *model = view->model();
+        for (int row = 1; row < model->rowCount(); ++row) {
+            if (model->data(model->index(row, Conclusion), Qt::EditRole).toBool())
+                view->onClickItem(model->index(row, Check));
+        }
+        const QString button
+            = mode == QLatin1String("summary") ? QStringLiteral("countTest") : QStringLiteral("assessTest");
+        QTimer::singleShot(300, [view, button] { view->button(button)->click(); });
+    } else if (mode == QLatin1String("finished") || mode == QLatin1String("filter")) {
         page->buttonGroup()->button(3)->click();
         const YDKTestAccountModel *model = view->model();
         view->onClickItem(model->index(model->rowCount() - 1, Check));
