@@ -136,9 +136,9 @@ const QByteArray kSummaryConfig = R"(<config><countDis>
 <index x="6" y="1"/><startDate x="6" y="2"/><constructSit x="6" y="9"/>
 </countDis></config>)";
 
-// Three strength cells, (10,2), (10,5) and (11,2); the single cells on rows 3 and 4.
+// Four strength cells, (10,2), (10,5), (11,2) and (12,2); the single cells on rows 3 and 4.
 const QByteArray kAssessmentConfig = R"(<config><countDis>
-<actPressStrang x="10" y="2"/><actPressStrang x="10" y="5"/><actPressStrang x="11" y="2"/>
+<actPressStrang x="10" y="2"/><actPressStrang x="10" y="5"/><actPressStrang x="11" y="2"/><actPressStrang x="12" y="2"/>
 <maintainWay x="3" y="2"/><designStrang x="3" y="6"/><startDate x="4" y="2"/><endDate x="4" y="6"/>
 </countDis></config>)";
 
@@ -460,12 +460,15 @@ void tst_LedgerTables::summaryFillStopsAtTheLastLine()
 
 void tst_LedgerTables::assessmentFill()
 {
-    ledger({{"柱A", {{"make_date", madeOn("2018-03-02")}, {"actStreng", "31.1"}}},
-               {"柱B", {{"make_date", madeOn("2018-01-05")}, {"actStreng", "32.2"}}},
-               {"柱C", {{"make_date", madeOn("2018-02-10")}, {"actStreng", "33.3"}}},
-               // Stored last, so it is row 1: the earliest date, but not checked.
-               {"柱D", {{"make_date", madeOn("2017-12-01")}, {"actStreng", "30.0"}}}},
-        {"柱A", "柱B", "柱C"});
+    ledger(
+        {// No making date: it takes no part in the range.
+            {"柱E", {{"make_date", ""}, {"actStreng", "29.9"}}},
+            {"柱A", {{"make_date", madeOn("2018-03-02")}, {"actStreng", "31.1"}}},
+            {"柱B", {{"make_date", madeOn("2018-01-05")}, {"actStreng", "32.2"}}},
+            {"柱C", {{"make_date", madeOn("2018-02-10")}, {"actStreng", "33.3"}}},
+            // Stored last, so it is row 1: the earliest date, but not checked.
+            {"柱D", {{"make_date", madeOn("2017-12-01")}, {"actStreng", "30.0"}}}},
+        {"柱A", "柱B", "柱C", "柱E"});
     QCOMPARE(rowOf("柱D"), 1);
     m_workspace->configuration = kAssessmentConfig;
     answerPreview([&] { m_view->ctrl()->onAssess(); }, QStringLiteral("评定"), true);
@@ -473,8 +476,9 @@ void tst_LedgerTables::assessmentFill()
     QVERIFY(table.control);
     QCOMPARE((QList<int> {rowOf("柱C"), rowOf("柱B"), rowOf("柱A")}), (QList<int> {2, 3, 4}));
     // Rows 2, 3 and 4 in order into the strength cells.
-    QCOMPARE((QStringList {table.cell(2, 10), table.cell(5, 10), table.cell(2, 11)}),
-        (QStringList {"33.3", "32.2", "31.1"}));
+    QCOMPARE(rowOf("柱E"), 5);
+    QCOMPARE((QStringList {table.cell(2, 10), table.cell(5, 10), table.cell(2, 11), table.cell(2, 12)}),
+        (QStringList {"33.3", "32.2", "31.1", "29.9"}));
     QCOMPARE(table.cell(2, 3), QStringLiteral("标准养护"));
     QCOMPARE(table.cell(6, 3), QStringLiteral("C30"));
     QCOMPARE(table.cell(2, 4), QDate(2018, 1, 5).toString(Qt::TextDate));
