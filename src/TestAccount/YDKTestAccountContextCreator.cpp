@@ -9,10 +9,22 @@
 
 #include <QDate>
 
+#include <memory>
+
 namespace {
 
 const QString kSummary = QStringLiteral("汇总表");
 const QString kAssessment = QStringLiteral("评定表");
+
+// The configuration of the table file; an unreadable file gives an empty one, in which every
+// line and cell lookup fails with "下标错误".
+std::unique_ptr<YDKCllConfig> configurationOf(const QString &path, YDKProject *project)
+{
+    QByteArray document;
+    QByteArray configuration;
+    readTableFile(path, document, configuration);
+    return std::make_unique<YDKCllConfig>(project, configuration, QString());
+}
 
 } // namespace
 
@@ -67,13 +79,10 @@ void YDKTestAccountContextCreator::fillSummary(QAxWidget *control)
 {
     if (!control || !m_model)
         return;
-    QByteArray document;
-    QByteArray configuration;
-    readTableFile(m_filePath, document, configuration);
-    YDKCllConfig config(m_project, configuration, QString());
+    const std::unique_ptr<YDKCllConfig> config = configurationOf(m_filePath, m_project);
     int k = 0;
     for (int row : checkedRows()) {
-        const YDKCllConfig::CountDisRowInfo line = config.countDisRowAt(k);
+        const YDKCllConfig::CountDisRowInfo line = config->countDisRowAt(k);
         const QPair<int, QString> fields[] = {
             {line.startDateColumn, chineseDate(shown(row, MakeDate))},
             {line.testPiceNumberColumn, shown(row, SpecimenNo)},
@@ -100,11 +109,8 @@ void YDKTestAccountContextCreator::fillAssessment(QAxWidget *control)
 {
     if (!control || !m_model)
         return;
-    QByteArray document;
-    QByteArray configuration;
-    readTableFile(m_filePath, document, configuration);
-    YDKCllConfig config(m_project, configuration, QString());
-    const YDKCllConfig::CountDisLayout layout = config.countDisLayout();
+    const std::unique_ptr<YDKCllConfig> config = configurationOf(m_filePath, m_project);
+    const YDKCllConfig::CountDisLayout layout = config->countDisLayout();
     QString curing;
     QString strength;
     QDate earliest;
@@ -113,7 +119,7 @@ void YDKTestAccountContextCreator::fillAssessment(QAxWidget *control)
     for (int row : checkedRows()) {
         curing = shown(row, Curing);
         strength = shown(row, DesignStrength);
-        const YDKCllConfig::CellPos cell = config.actPressStrangCellAt(k);
+        const YDKCllConfig::CellPos cell = config->actPressStrangCellAt(k);
         // A making date that does not read takes no part in the range.
         const QDate made = QDate::fromString(shown(row, MakeDate), QStringLiteral("yyyy-MM-dd"));
         if (made.isValid()) {

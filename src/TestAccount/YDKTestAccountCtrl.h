@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class YDKProject;
 class YDKTestAccountPreview;
 class YDKTestAccountModel;
@@ -48,6 +50,9 @@ public slots:
     void rowDoubleClicked(const QModelIndex &index);
 
 private:
+    // Places the preview under "countTest" and adds the checked rows; the number of checked rows,
+    // or -1 as soon as admit refuses one.
+    int previewChecked(YDKTestAccountPreview &preview, const std::function<bool(int row)> &admit);
     void requestTable(YDKTestAccountPreview &preview, int counted, const QString &kind, const QString &noneChecked);
     bool isChecked(int row) const;
 

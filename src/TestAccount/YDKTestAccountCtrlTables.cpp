@@ -13,19 +13,27 @@ bool YDKTestAccountCtrl::isChecked(int row) const
     return m_model->data(m_model->index(row, Check), Selected).toInt() == 1;
 }
 
-void YDKTestAccountCtrl::onCount()
+int YDKTestAccountCtrl::previewChecked(YDKTestAccountPreview &preview, const std::function<bool(int)> &admit)
 {
-    if (!m_model)
-        return;
-    YDKCountDisplay preview(m_view);
     preview.move(m_view->popupPosition());
     int counted = 0;
     for (int row = 1; row < m_model->rowCount(); ++row) {
         if (!isChecked(row))
             continue;
         ++counted;
+        if (!admit(row))
+            return -1;
         preview.addRow(m_model->index(row, Check));
     }
+    return counted;
+}
+
+void YDKTestAccountCtrl::onCount()
+{
+    if (!m_model)
+        return;
+    YDKCountDisplay preview(m_view);
+    const int counted = previewChecked(preview, [](int) { return true; });
     requestTable(preview, counted, QStringLiteral("汇总表"), QStringLiteral("请选择要汇总的记录！"));
 }
 
@@ -34,18 +42,12 @@ void YDKTestAccountCtrl::onAssess()
     if (!m_model)
         return;
     YDKAssessDisplay preview(m_view);
-    preview.move(m_view->popupPosition());
-    int counted = 0;
-    for (int row = 1; row < m_model->rowCount(); ++row) {
-        if (!isChecked(row))
-            continue;
-        ++counted;
-        const QString curing = m_model->data(m_model->index(row, Curing)).toString();
-        const QString strength = m_model->data(m_model->index(row, DesignStrength)).toString();
-        if (!preview.sameValue(2, curing) || !preview.sameValue(3, strength))
-            return;
-        preview.addRow(m_model->index(row, Check));
-    }
+    const int counted = previewChecked(preview, [this, &preview](int row) {
+        return preview.sameValue(2, m_model->data(m_model->index(row, Curing)).toString())
+            && preview.sameValue(3, m_model->data(m_model->index(row, DesignStrength)).toString());
+    });
+    if (counted < 0)
+        return;
     requestTable(preview, counted, QStringLiteral("评定表"), QStringLiteral("请选择要评定的记录！"));
 }
 
