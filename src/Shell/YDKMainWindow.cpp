@@ -134,6 +134,7 @@ YDKMainWindow::YDKMainWindow(QWidget *parent)
     subscribeTopic(LumoTopics::ProjWidgetShowStandard, this, SLOT(showStandard(QVariantList)));
     subscribeTopic(LumoTopics::ChangeWindowTitle, this, SLOT(changeWindowTitle(QVariantList)));
     subscribeTopic(LumoTopics::RefreshNickName, this, SLOT(refreshNickName(QVariantList)));
+    connect(this, &YDKMainWindow::showTestAccountWnd, this, &YDKMainWindow::doShowTestAccountWnd);
 }
 
 YDKMainWindow::~YDKMainWindow()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class QDockWidget;
@@ -59,9 +60,17 @@ public:
     // A fifth of the available area kept off each side: 3/5 of width and height.
     static QSize minimumSizeFor(const QSize &available);
 
+    // The test-ledger window: the ledger lives above the shell and registers how its window is
+    // made (the project, the main window to live in). Without a maker the ledger does not open.
+    using TestAccountWindowMaker = std::function<QWidget *(YDKProject *project, QWidget *mainWindow)>;
+    static void setTestAccountWindowMaker(TestAccountWindowMaker maker);
+    QMdiSubWindow *testAccountSubWindow() const { return m_testAccountSubWindow; }
+
 signals:
     // Brings the open project's window to the front.
     void showProjWnd();
+    // Opens the test-ledger window of the open project.
+    void showTestAccountWnd();
 
 public slots:
     void newProject();
@@ -91,6 +100,8 @@ private slots:
     void showQQ();
     void doAddQQGroup();
     void doGotoDiscuz();
+    // Makes the ledger window once and shows it maximised in place of the other sub-windows.
+    void doShowTestAccountWnd();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -121,6 +132,7 @@ private:
     QPointer<QMdiSubWindow> m_constructLogSubWindow;
     QPointer<QMdiSubWindow> m_userCenterSubWindow;
     QPointer<QMdiSubWindow> m_projectWorksSubWindow;
+    QPointer<QMdiSubWindow> m_testAccountSubWindow;
     // One wrapper for the feedback action, one for every standards request (made on the first).
     std::unique_ptr<YDKMainMenuWrapper> m_feedbackWrapper;
     std::unique_ptr<YDKMainMenuWrapper> m_standardWrapper;

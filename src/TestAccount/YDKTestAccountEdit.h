@@ -32,6 +32,9 @@ public:
     ~YDKTestAccountEdit() override;
 
     bool isEditMode() const { return m_editMode; }
+    QString material() const { return m_material; }
+    YDKTestAccountModel *model() const { return m_model; }
+    YDKTestAccountView *view() const { return m_view; }
     int editedRow() const { return m_editedRow; }
     int currentStep() const;
 

@@ -56,6 +56,7 @@ public:
     int openEditors() const { return m_openEditors; }
 
     void setDialogSuppressed(bool suppressed) { m_dialogSuppressed = suppressed; }
+    bool dialogSuppressed() const { return m_dialogSuppressed; }
     // Shows a new warning dialog at the bottom right of the primary screen when either model has
     // a warning; an earlier dialog stays. Does nothing while suppressed or without models.
     void showWarningDialog();

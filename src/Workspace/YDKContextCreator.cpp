@@ -1,0 +1,3 @@
+#include "YDKContextCreator.h"
+
+YDKContextCreator::~YDKContextCreator() = default;
