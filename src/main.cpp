@@ -17,6 +17,7 @@
 #include "YDKProjectManager.h"
 #include "YDKPublicUserDataLogUtils.h"
 #include "YDKServerManager.h"
+#include "YDKTestAccountTabWidget.h"
 #include "YDKUserManager.h"
 
 #include <QPointer>
@@ -68,6 +69,8 @@ int main(int argc, char *argv[])
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
     platform::registerFontSubstitutions();
     seams::installFromEnvironment();
+    // The main window sits below the ledger and makes its window through this registration.
+    YDKTestAccountTabWidget::registerWithMainWindow();
 
     Translators translators;
     if (instance.isRunning()) {
