@@ -3,9 +3,12 @@
 // contacts, common positions, works, division trees) into a DocumentStore.
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class DocumentStore;
+class WeatherStore;
 
 namespace demolibrary {
 
@@ -20,5 +23,11 @@ QString defaultFolder(); // the committed library
 // Installs everything; false with a reason when the index or a file cannot be read.
 bool install(
     DocumentStore &store, const QString &userId, const QString &folder = defaultFolder(), QString *error = nullptr);
+
+// The demo project's city and the log dates it has weather for (daily records and the four
+// observations of each day).
+QString city();
+QList<QDate> weatherDates();
+void installWeather(WeatherStore &store);
 
 } // namespace demolibrary
