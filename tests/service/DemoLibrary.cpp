@@ -296,10 +296,11 @@ void installWeather(WeatherStore &store)
                 {"low_temperature", QStringLiteral("%1℃").arg(low)}});
         const int temperatures[] = {low, low + 4, low + 10, low + 6};
         const char *const hours[] = {"02", "08", "14", "20"};
-        for (int h = 0; h < 4; ++h)
-            store.addObservation(city(), day,
-                {{"create_date", day.toString(Qt::ISODate) + QStringLiteral(" %1:00:00").arg(QLatin1String(hours[h]))},
-                    {"temperature", QStringLiteral("%1").arg(temperatures[h]) + u("摄氏度")}});
+        for (int h = 0; h < 4; ++h) {
+            const QString time = day.toString(Qt::ISODate) + QStringLiteral(" %1:00:00").arg(QLatin1String(hours[h]));
+            const QString temperature = QString::number(temperatures[h]) + u("摄氏度");
+            store.addObservation(city(), day, {{"create_date", time}, {"temperature", temperature}});
+        }
         ++i;
     }
 }

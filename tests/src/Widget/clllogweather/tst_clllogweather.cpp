@@ -67,7 +67,7 @@ private slots:
 
 private:
     Log openLog(const QString &name);
-    int requests() const { return m_double.document().calls().size() + m_double.weather().calls().size(); }
+    int requests() { return m_double.document().calls().size() + m_double.weather().calls().size(); }
 
     ServiceDouble m_double;
     std::unique_ptr<WeatherStore> m_store;
