@@ -99,6 +99,9 @@ int main(int argc, char **argv)
     QAxWidget control(QString::fromLatin1(CellControl::ClassId));
     control.resize(700, 450);
     control.move(30, 30);
+    CellWorkbook book;
+    book.sheets[0].resize(12, 8);
+    static_cast<CellControl *>(control.controlObject())->setWorkbook(book);
     YDKCllWidget controller(&project, QStringLiteral("t1"), &control, kConfig, QStringLiteral("表"));
     controller.init();
     control.dynamicCall("SetCellString(int, int, int, QString)", 1, 4, 0, QStringLiteral("日期："));
