@@ -186,15 +186,7 @@ void YDKCllWidget::reportFailure(const QString &message) const
 // Hooks of features still to come.
 void YDKCllWidget::initMeasuredItems() { }
 
-void YDKCllWidget::onMouseDClick(int, int) { }
-
-void YDKCllWidget::setExcelNum(int, int, const QString &) { }
-
-void YDKCllWidget::setCellDate(const QDate &) { }
-
 void YDKCllWidget::checkCellChanged(int, int) { }
-
-void YDKCllWidget::fillConstructLogWeather() { }
 
 QVariantMap YDKCllWidget::getWeatherData(const QString &location, const QString &startDate, const QString &endDate)
 {

@@ -23,10 +23,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <tuple>
 
 class QAxWidget;
 class QDate;
+class YDKDialog;
+class YDKExcelNumWidget;
 class YDKProject;
 
 class YDKCllWidget : public QObject
@@ -83,6 +86,20 @@ public:
     // The day's readings: "02", "08", "14", "20" -> the displayed temperature of that slot; a slot
     // without observation is absent; empty on any failure.
     static QMap<QString, QString> requestHourTmpInfo(const QString &date, const QString &location);
+
+    // ---- Construction-log weather, numbering and date pop-ups (YDKCllWidgetLogWeather.cpp,
+    // YDKCllWidgetPopups.cpp)
+    // Writes the log's date, weekday and the fetched weather into the configured cells, unless
+    // dateCellText already is the name's date. Records beyond recordCount are not looked at;
+    // "AverageTemperature" and unknown names keep their cells.
+    void writeConstructLogWeather(const QString &dateCellText, const QVariantMap &daily,
+        const QMap<QString, QString> &hourly, const QDate &date, int recordCount);
+    // Test seam: runs the numbering dialog instead of its modal loop; answers the dialog's result.
+    using NumberDialogRunner = std::function<int(YDKDialog *dialog, YDKExcelNumWidget *widget)>;
+    static void setNumberDialogRunner(const NumberDialogRunner &runner);
+    // The numbering prefix of the table: the first two characters of the nearest "SGCL" ancestor
+    // of its template's tree item, for projects of region 31 only; empty otherwise.
+    QString numberPrefix() const;
 
     // ---- Random measured values (YDKCllWidgetMeasured.cpp, YDKCllWidgetMeasuredFit.cpp)
     using MeasuredRecord = YDKCllConfig::MeasuredInfo;

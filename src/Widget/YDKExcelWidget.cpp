@@ -182,11 +182,13 @@ void YDKExcelWidget::updateTabsVisibility()
 
 void YDKExcelWidget::tabCloseRequested(int index)
 {
+    closeDrawOverlay();
     closeTab(index, true, false);
 }
 
 void YDKExcelWidget::onCurrentTabChanged(int index)
 {
+    closeDrawOverlay();
     if (index >= 0)
         emit curTabIndexChanged(index);
 }

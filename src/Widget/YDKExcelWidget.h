@@ -15,12 +15,14 @@
 #include <QWidget>
 #include <functional>
 
+class CustomWidget;
 class QHBoxLayout;
 class QVBoxLayout;
 class YDKExcelWidgetOwner;
 class YDKProject;
 class YDKStartupWidget;
 class YDKTabWidget;
+class YDKGraphicsView;
 
 class YDKExcelWidget : public QWidget
 {
@@ -107,6 +109,31 @@ public:
         const QByteArray &configBytes, const QString &name, QObject *parent)>;
     static void setCllWidgetFactory(const CllWidgetFactory &factory);
 
+    // --- Drawing lines into the current cell (YDKExcelWidgetDraw.cpp) ---------------------------
+    // Lays the shield over the current control and the drawing view over its current cell.
+    void showDrawOverlay();
+    // An empty drawing view over the current cell, and the cell's picture removed; only while
+    // the shield is up.
+    void refreshDrawView();
+    // Deletes the drawing view and the shield; the drawing flag stays.
+    void closeDrawOverlay();
+    // Set by the editing ribbon right after it started the overlay; saveLine clears it.
+    void setDrawing(bool drawing) { m_drawing = drawing; }
+    bool isDrawing() const { return m_drawing; }
+    YDKGraphicsView *drawView() const { return m_drawView; }
+    CustomWidget *shield() const { return m_shield; }
+    // The current control's current cell; true when both are 1 or more.
+    bool currentCellPosition(int &column, int &row);
+    // The current cell and its rectangle in control coordinates; false when the control cannot
+    // tell it.
+    bool currentCellRect(int &column, int &row, int &left, int &top, int &right, int &bottom);
+    int currentSheet();
+    // mode -1 removes the cell's picture; any other mode sets file as the picture, replacing an
+    // existing one in place.
+    void setCellPicture(int column, int row, int mode, const QString &file);
+    // Exports the cell's picture to file; false for a cell without one.
+    bool saveCellPicture(int row, int column, int sheet, const QString &file);
+
 public slots:
     void tabCloseRequested(int index);
     // The control's events by name: a "ChangeCell…" marks the current tab modified.
@@ -118,6 +145,9 @@ public slots:
     void relationButtonClick(int position);
     void templateTableDClicked();
     void onCurrentTabChanged(int index);
+    // Renders the drawn lines into the current cell's picture and ends drawing; nothing happens
+    // unless drawing was started.
+    void saveLine();
 
 signals:
     void hasCllOpened();
@@ -149,6 +179,7 @@ private:
         const std::function<bool(int position)> &isCurrent);
     YDKExcelWidgetOwner *owner() const;
     QString relationPath(const QString &tableId) const;
+    void placeDrawView(const QPoint &origin, int left, int top, int right, int bottom);
 
     QList<YDKExcelTabInfo> m_tabInfos;
     YDKTabWidget *m_tabWidget;
@@ -163,4 +194,9 @@ private:
     QWidget *m_placeholderWidget;
     QStringList m_relationList;
     bool m_editable = true;
+
+    // Drawing lines into a cell.
+    YDKGraphicsView *m_drawView = nullptr;
+    CustomWidget *m_shield = nullptr;
+    bool m_drawing = false;
 };

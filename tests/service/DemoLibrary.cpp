@@ -1,6 +1,7 @@
 #include "DemoLibrary.h"
 
 #include "DocumentStore.h"
+#include "WeatherStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ QList<QPair<QString, QString>> projectInfos()
     QList<QPair<QString, QString>> infos {
         {"projectName", u("示范科研楼工程")},
         {"projectAddress", u("北京市海淀区示范路8号")},
-        {"projectCity", u("北京市")},
+        {"projectCity", city()},
         {"constructionArea", QStringLiteral("12860")},
         {"structureType", u("框架-剪力墙结构")},
         {"baseType", u("筏板基础")},
@@ -295,6 +296,38 @@ int installTables(DocumentStore &store)
         ++added;
     }
     return added;
+}
+
+QString city()
+{
+    return QStringLiteral("北京市");
+}
+
+QList<QDate> weatherDates()
+{
+    return {QDate(2019, 3, 5), QDate(2026, 3, 2), QDate(2026, 3, 3)};
+}
+
+void installWeather(WeatherStore &store)
+{
+    static const char *const kSkies[] = {"晴", "多云", "小雨"};
+    int i = 0;
+    for (const QDate &day : weatherDates()) {
+        const int low = -2 + i;
+        store.setDay(city(), day,
+            {{"day_ph", u(kSkies[i % 3])}, {"night_ph", u(kSkies[(i + 1) % 3])}, {"day_wind_power", u("3级")},
+                {"day_wind_dir", u("北风")}, {"night_wind_power", u("2级")}, {"night_wind_dir", u("西北风")},
+                {"high_temperature", QStringLiteral("%1℃").arg(low + 10)},
+                {"low_temperature", QStringLiteral("%1℃").arg(low)}});
+        const int temperatures[] = {low, low + 4, low + 10, low + 6};
+        const char *const hours[] = {"02", "08", "14", "20"};
+        for (int h = 0; h < 4; ++h) {
+            const QString time = day.toString(Qt::ISODate) + QStringLiteral(" %1:00:00").arg(QLatin1String(hours[h]));
+            const QString temperature = QString::number(temperatures[h]) + u("摄氏度");
+            store.addObservation(city(), day, {{"create_date", time}, {"temperature", temperature}});
+        }
+        ++i;
+    }
 }
 
 } // namespace demolibrary

@@ -3,9 +3,12 @@
 // contacts, common positions, works, division trees) into a DocumentStore.
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class DocumentStore;
+class WeatherStore;
 
 namespace demolibrary {
 
@@ -24,5 +27,11 @@ bool install(
 // Gives the demo project (installed before) one table per template node of its tree, filled
 // from the template's file, under the node's folder; returns how many were added.
 int installTables(DocumentStore &store);
+
+// The demo project's city and the log dates it has weather for (daily records and the four
+// observations of each day).
+QString city();
+QList<QDate> weatherDates();
+void installWeather(WeatherStore &store);
 
 } // namespace demolibrary

@@ -63,6 +63,7 @@ bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *
     if (!demolibrary::install(*m_documents, demoUserId(), demolibrary::defaultFolder(), error))
         return false;
     demolibrary::installTables(*m_documents);
+    demolibrary::installWeather(*m_weather);
     if (!m_documentChanges.open(QDir(dataFolder).filePath(QStringLiteral("documents.journal"))))
         return fail(error, QStringLiteral("cannot open the document changes in ") + dataFolder);
 

@@ -1,0 +1,173 @@
+// Drawing lines into the current cell: a shield over the control, a drawing view over the cell,
+// and the lines saved as the cell's picture.
+#include "YDKExcelWidget.h"
+
+#include "CustomWidget.h"
+#include "QAxWidget.h"
+#include "YDKGraphicsView.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint;
+
+QString lineFile()
+{
+    return QDir::tempPath() + QStringLiteral("/tmpLine.bmp");
+}
+
+} // namespace
+
+bool YDKExcelWidget::currentCellPosition(int &column, int &row)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!ocx)
+        return false;
+    column = ocx->dynamicCall("GetCurrentCol()").toInt();
+    row = ocx->dynamicCall("GetCurrentRow()").toInt();
+    return column >= 1 && row >= 1;
+}
+
+bool YDKExcelWidget::currentCellRect(int &column, int &row, int &left, int &top, int &right, int &bottom)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!ocx)
+        return false;
+    currentCellPosition(column, row);
+    QList<QVariant> args {column, row, 0, 0, 0, 0, true, true};
+    const QVariant result = ocx->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", args);
+    if (!result.isValid() || result.toInt() < 0 || args.size() < 6)
+        return false;
+    left = args.at(2).toInt();
+    top = args.at(3).toInt();
+    right = args.at(4).toInt();
+    bottom = args.at(5).toInt();
+    return true;
+}
+
+int YDKExcelWidget::currentSheet()
+{
+    QAxWidget *ocx = getCurrentOcx();
+    return ocx ? ocx->dynamicCall("GetCurSheet()").toInt() : 0;
+}
+
+void YDKExcelWidget::placeDrawView(const QPoint &origin, int left, int top, int right, int bottom)
+{
+    m_drawView->resize(right - left, bottom - top);
+    m_drawView->setAutoFillBackground(true);
+    m_drawView->setWindowFlags(kOverlayFlags);
+    m_drawView->move(origin + QPoint(left, top));
+    m_drawView->setCursor(Qt::CrossCursor);
+    m_drawView->show();
+    m_drawView->repaint();
+}
+
+void YDKExcelWidget::showDrawOverlay()
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!ocx)
+        return;
+    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
+    currentCellRect(column, row, left, top, right, bottom);
+    const QPoint origin = ocx->mapToGlobal(QPoint(0, 0));
+    const QSize size = ocx->geometry().size();
+    if (!m_drawView || !m_shield) {
+        closeDrawOverlay();
+        m_shield = new CustomWidget(
+            origin, size.width(), size.height(), QRectF(left, top, right - left, bottom - top), this);
+        m_shield->resize(size);
+        m_shield->move(origin);
+        m_shield->setWindowFlags(kOverlayFlags);
+        m_shield->setAutoFillBackground(true);
+        m_shield->show();
+        m_drawView = new YDKGraphicsView(nullptr, this);
+        auto *layout = new QVBoxLayout;
+        layout->addWidget(m_drawView);
+        m_shield->setLayout(layout);
+    }
+    placeDrawView(origin, left, top, right, bottom);
+    m_shield->repaint();
+}
+
+void YDKExcelWidget::refreshDrawView()
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!m_shield || !ocx)
+        return;
+    const QPoint origin = ocx->mapToGlobal(QPoint(0, 0));
+    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
+    currentCellRect(column, row, left, top, right, bottom);
+    delete m_drawView;
+    m_drawView = new YDKGraphicsView(nullptr, this);
+    placeDrawView(origin, left, top, right, bottom);
+    setCellPicture(column, row, -1, QString());
+}
+
+void YDKExcelWidget::closeDrawOverlay()
+{
+    delete m_drawView;
+    m_drawView = nullptr;
+    delete m_shield;
+    m_shield = nullptr;
+}
+
+void YDKExcelWidget::setCellPicture(int column, int row, int mode, const QString &file)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!ocx)
+        return;
+    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
+    const int index = ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, sheet).toInt();
+    const char *const setImage = "SetCellImage(int,int,int,int,int,int,int)";
+    QList<QVariant> args {column, row, sheet, -1, 0, 0, 0};
+    if (mode != -1) {
+        if (index < 0) {
+            args[3] = ocx->dynamicCall("AddImage(string)", file).toInt();
+        } else {
+            ocx->dynamicCall("UpdateImage(int,string)", index, file);
+            args[3] = index;
+        }
+    }
+    ocx->dynamicCall(setImage, args);
+}
+
+bool YDKExcelWidget::saveCellPicture(int row, int column, int sheet, const QString &file)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    if (!ocx)
+        return false;
+    const int index = ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, sheet).toInt();
+    if (index < 0)
+        return false;
+    return ocx->dynamicCall("SaveImageFile(int, string)", index, file).toBool();
+}
+
+void YDKExcelWidget::saveLine()
+{
+    if (!m_drawing || !m_drawView)
+        return;
+    const QString file = lineFile();
+    const QList<QLine> lines = m_drawView->lines();
+    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
+    if (currentCellRect(column, row, left, top, right, bottom)) {
+        QImage canvas;
+        // A picture the cell already has is drawn over; one that cannot be exported is replaced.
+        if (!saveCellPicture(row, column, currentSheet(), file) || !canvas.load(file)) {
+            canvas = QImage(right - left, bottom - top, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+        }
+        {
+            QPainter painter(&canvas);
+            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+            painter.drawLines(lines.toVector());
+        }
+        canvas.save(file);
+        setCellPicture(column, row, 0, file);
+    }
+    m_drawing = false;
+    closeDrawOverlay();
+}

@@ -1,0 +1,284 @@
+// The pop-ups of a double click on a table: the numbering dialog of the number cell (answered
+// through the controller's dialog seam) and the calendar of a date cell, and what they write.
+#include "CllTestTable.h"
+#include "ProgramFolder.h"
+#include "ProjTreeRole.h"
+#include "YDKCustomComboBox.h"
+#include "YDKDateWidget.h"
+#include "YDKDialog.h"
+#include "YDKExcelNumWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtTest>
+#include <memory>
+
+using namespace clltest;
+
+namespace {
+
+// Number cell (5, 3) with the given type, date cells (2, 4) and (5, 3).
+QByteArray popupConfig(int numberType)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
+                          "<number y=\"5\" x=\"3\" type=\"%1\"/>\n"
+                          "<date><signDate y=\"2\" x=\"4\"/><checkDate y=\"5\" x=\"3\"/></date>\n</config>\n")
+        .arg(numberType)
+        .toUtf8();
+}
+
+// Two divisions with three and one sub-divisions, in the service's file form.
+const QByteArray kDivisionFile = R"({"state":"200","data":[
+ {"id":1,"flood_type":"0","jyp_name":"地基与基础"},
+ {"id":2,"flood_type":"0","jyp_name":"主体结构"},
+ {"id":11,"flood_type":"1","jyp_pid":1,"jyp_name":"地基"},
+ {"id":12,"flood_type":"1","jyp_pid":1,"jyp_name":"基础"},
+ {"id":13,"flood_type":"1","jyp_pid":1,"jyp_name":"基坑支护"},
+ {"id":21,"flood_type":"1","jyp_pid":2,"jyp_name":"混凝土结构"}]})";
+
+QList<YDKDateWidget *> openCalendars()
+{
+    QList<YDKDateWidget *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *calendar = qobject_cast<YDKDateWidget *>(w))
+            found << calendar;
+    return found;
+}
+
+} // namespace
+
+class tst_CllPopups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void numberText_data();
+    void numberText();
+    void prefixField_data();
+    void prefixField();
+    void whatOpens_data();
+    void whatOpens();
+    void cancelWritesNothing();
+    void dateText_data();
+    void dateText();
+
+private:
+    // A project of the region whose tree holds table "t1" made from template "tpl", the
+    // template's item below a folder tagged tag with the text folderText.
+    void makeProject(int region, const QString &tag, const QString &folderText);
+    Table openWithProject(const QByteArray &configBytes);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<QTreeWidgetItem> m_root;
+    YDKProjectTreeItems m_items;
+};
+
+void tst_CllPopups::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    platform::setProgramFolderOverride(m_dir.path());
+    CellControl::registerControl();
+}
+
+void tst_CllPopups::cleanup()
+{
+    YDKCllWidget::setNumberDialogRunner(nullptr);
+    qDeleteAll(openCalendars());
+    m_project.reset();
+    m_items.clear();
+    m_root.reset();
+}
+
+void tst_CllPopups::makeProject(int region, const QString &tag, const QString &folderText)
+{
+    YDKProjectInfo info;
+    info.location = region;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    m_project = std::make_unique<YDKProject>(info);
+    const QString path = m_project->projectData()->divisionTreeFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kDivisionFile);
+    file.close();
+
+    m_root = std::make_unique<QTreeWidgetItem>(QStringList {QStringLiteral("根")});
+    auto *folder = new QTreeWidgetItem(m_root.get(), QStringList {folderText});
+    folder->setData(0, SearchTagRole, tag);
+    auto *group = new QTreeWidgetItem(folder, QStringList {QStringLiteral("分组")});
+    auto *templateItem = new QTreeWidgetItem(group, QStringList {QStringLiteral("模板")});
+    templateItem->setData(0, TemplateIdRole, QStringLiteral("tpl"));
+    templateItem->setData(0, IsTableRole, false);
+    auto *table = new QTreeWidgetItem(templateItem, QStringList {QStringLiteral("表")});
+    table->setData(0, TemplateIdRole, QStringLiteral("tpl"));
+    table->setData(0, IsTableRole, true);
+    m_items.insert(QStringLiteral("tpl-node"), templateItem);
+    m_items.insert(QStringLiteral("t1"), table);
+    m_project->projectData()->setProjectTreeItems(&m_items);
+}
+
+Table tst_CllPopups::openWithProject(const QByteArray &configBytes)
+{
+    Table t;
+    t.control = std::make_unique<QAxWidget>(QString::fromLatin1(CellControl::ClassId));
+    t.cell()->setWorkbook(workbook(8, 8, 1));
+    t.controller = std::make_unique<YDKCllWidget>(
+        m_project.get(), QStringLiteral("t1"), t.control.get(), configBytes, QStringLiteral("表"));
+    t.controller->init();
+    return t;
+}
+
+void tst_CllPopups::numberText_data()
+{
+    QTest::addColumn<QString>("division"); // empty: none chosen
+    QTest::addColumn<int>("subdivision"); // index in its box, -1 for none
+    QTest::addColumn<int>("sequence");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("division, sub-division, 7") << "01地基与基础" << 2 << 7 << "01-03-007";
+    QTest::newRow("nothing chosen") << "" << -1 << 1 << "--001";
+    QTest::newRow("99 is the top") << "02主体结构" << 0 << 150 << "02-01-099";
+}
+
+void tst_CllPopups::numberText()
+{
+    QFETCH(QString, division);
+    QFETCH(int, subdivision);
+    QFETCH(int, sequence);
+    QFETCH(QString, text);
+    makeProject(5, QStringLiteral("SGCL"), QStringLiteral("P"));
+    Table t = openWithProject(popupConfig(1));
+    int runs = 0;
+    YDKCllWidget::setNumberDialogRunner([&](YDKDialog *, YDKExcelNumWidget *widget) {
+        ++runs;
+        if (!division.isEmpty())
+            widget->divisionBox()->setCurrentText(division);
+        widget->subdivisionBox()->setCurrentIndex(subdivision);
+        widget->sequenceBox()->setValue(sequence);
+        widget->onOkBtnClick();
+        return 1;
+    });
+    emit t.control->MouseDClick(5, 3);
+    QCOMPARE(runs, 1);
+    QCOMPARE(t.text(5, 3), text);
+    QCOMPARE(t.at(5, 3).format.numType, 7);
+}
+
+void tst_CllPopups::prefixField_data()
+{
+    QTest::addColumn<int>("region");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("region 31, SGCL ancestor") << 31 << "SGCL" << true << "01-03-P-007";
+    QTest::newRow("region 31, other tag") << 31 << "SGCLX" << false << "01-03-007";
+    QTest::newRow("other region, SGCL ancestor") << 11 << "SGCL" << false << "01-03-007";
+}
+
+void tst_CllPopups::prefixField()
+{
+    QFETCH(int, region);
+    QFETCH(QString, tag);
+    QFETCH(bool, shown);
+    QFETCH(QString, text);
+    makeProject(region, tag, QStringLiteral("P"));
+    Table t = openWithProject(popupConfig(1));
+    YDKCllWidget::setNumberDialogRunner([&](YDKDialog *, YDKExcelNumWidget *widget) {
+        [&] {
+            QCOMPARE(!widget->prefixField()->isHidden(), shown);
+            QCOMPARE(widget->width(), shown ? 560 : 480);
+        }();
+        widget->divisionBox()->setCurrentText(QStringLiteral("01地基与基础"));
+        widget->subdivisionBox()->setCurrentIndex(2);
+        widget->sequenceBox()->setValue(7);
+        widget->prefixField()->setText(QStringLiteral("typed")); // not used
+        widget->onOkBtnClick();
+        return 1;
+    });
+    emit t.control->MouseDClick(5, 3);
+    QCOMPARE(t.text(5, 3), text);
+}
+
+void tst_CllPopups::whatOpens_data()
+{
+    QTest::addColumn<int>("numberType");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("calendars");
+    QTest::newRow("number and date cell: numbering only") << 1 << 5 << 3 << 1 << 0;
+    QTest::newRow("type-0 number cell that is a date cell") << 0 << 5 << 3 << 0 << 1;
+    QTest::newRow("date cell") << 1 << 2 << 4 << 0 << 1;
+    QTest::newRow("plain cell") << 1 << 3 << 3 << 0 << 0;
+}
+
+void tst_CllPopups::whatOpens()
+{
+    QFETCH(int, numberType);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, dialogs);
+    QFETCH(int, calendars);
+    Table t = openTable(workbook(8, 8, 1), popupConfig(numberType));
+    int runs = 0;
+    YDKCllWidget::setNumberDialogRunner([&](YDKDialog *, YDKExcelNumWidget *) { return ++runs, 0; });
+    emit t.control->MouseDClick(column, row);
+    QCOMPARE(runs, dialogs);
+    QCOMPARE(openCalendars().size(), calendars);
+}
+
+void tst_CllPopups::cancelWritesNothing()
+{
+    Table t = openTable(workbook(8, 8, 1), popupConfig(1));
+    YDKCllWidget::setNumberDialogRunner([&](YDKDialog *dialog, YDKExcelNumWidget *widget) {
+        widget->onCancelBtnClick();
+        return dialog->result();
+    });
+    emit t.control->MouseDClick(5, 3);
+    QCOMPARE(t.text(5, 3), QString());
+}
+
+void tst_CllPopups::dateText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString jan5 = QStringLiteral(" 2021年 1月 5日");
+    QTest::newRow("empty") << "" << jan5;
+    QTest::newRow("bare 年月日") << "年月日" << jan5;
+    QTest::newRow("re-date keeps the tail") << " 2019年 12月 31日 签字" << jan5 + QStringLiteral(" 签字");
+    QTest::newRow("unpadded date") << "2020年3月4日" << jan5;
+    QTest::newRow("month missing") << "2020年 4日" << jan5;
+    QTest::newRow("text without parts") << "见附件" << QStringLiteral(" 2021年 1月 5日见附件");
+    QTest::newRow("月 before 年: no parts") << "月年" << jan5 + QStringLiteral("月年");
+    QTest::newRow("日 before 月: no parts") << "2020年日月" << jan5 + QStringLiteral("2020年日月");
+}
+
+void tst_CllPopups::dateText()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Table t = openTable(workbook(8, 8, 1), popupConfig(1));
+    t.setText(2, 4, 0, before);
+    t.control->dynamicCall("MoveToCell(int, int)", 2, 4);
+    emit t.control->MouseDClick(2, 4);
+    const QList<YDKDateWidget *> calendars = openCalendars();
+    QCOMPARE(calendars.size(), 1);
+    QPointer<YDKDateWidget> calendar = calendars.first();
+    emit calendar->clicked(QDate(2021, 1, 5));
+    QCOMPARE(t.text(2, 4), after);
+    QCOMPARE(t.at(2, 4).format.numType, 7);
+    QTRY_VERIFY(!calendar); // closed and deleted
+}
+
+QTEST_MAIN(tst_CllPopups)
+#include "tst_cllpopups.moc"
