@@ -1,97 +1,14 @@
-#include "DownloadLibrary.h"
+#include "DownloadFixture.h"
 #include "DownloadTask.h"
 #include "NamedMutex.h"
-#include "PackageDouble.h"
-#include "TaskMgr.h"
-#include "ThreadMessages.h"
+#include "WorkerThread.h"
 
 #include <QCryptographicHash>
-#include <QtTest>
 
-#include <mutex>
-
-namespace {
-struct Report
-{
-    int taskId;
-    int state;
-    int percent;
-    QString filePath;
-};
-
-std::mutex reportLock;
-QList<Report> reports;
-
-void record(DOWNLOAD_SOFTWARE_INFO *info)
-{
-    std::lock_guard<std::mutex> lock(reportLock);
-    reports.append({info->taskId, info->state, info->percent, QString::fromStdWString(info->filePath)});
-}
-
-QList<Report> reportsOf(int taskId)
-{
-    std::lock_guard<std::mutex> lock(reportLock);
-    QList<Report> of;
-    for (const Report &report : reports)
-        if (report.taskId == taskId)
-            of.append(report);
-    return of;
-}
-
-bool isFinal(int state)
-{
-    return state == DOWNLOAD_INTERRUPTED || state == DOWNLOAD_FINISHED || state == DOWNLOAD_MD5_FAILED;
-}
-
-// The states of a task's callbacks once a final one arrived; empty on time-out.
-QList<int> statesUntilFinal(int taskId, int timeoutMs = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QList<Report> of = reportsOf(taskId);
-        // MD5 reports come from inside the check; the pass's own report follows them.
-        if (!of.isEmpty() && isFinal(of.last().state)
-            && !(of.last().state == DOWNLOAD_MD5_FAILED && of.size() >= 2
-                && of.at(of.size() - 2).state != DOWNLOAD_MD5_FAILED)) {
-            QList<int> states;
-            for (const Report &report : of)
-                states.append(report.state);
-            return states;
-        }
-        QThread::msleep(50);
-    }
-    return {};
-}
-
-std::wstring w(const QString &text)
-{
-    return text.toStdWString();
-}
-
-// A server that offers ranges, as the update service does.
-PackageResource generatedResource(qint64 length)
-{
-    PackageResource resource;
-    resource.length = length;
-    resource.contentRangeOnPlain = true;
-    return resource;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-} // namespace
-
-class tst_DownloadTask : public QObject
+class tst_DownloadTask : public DownloadFixture
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
     void segmentCount_data();
     void segmentCount();
     void splitRanges();
@@ -99,66 +16,9 @@ private slots:
     void md5_data();
     void md5();
     void creationFailures();
-    void pauseAndResume();
-    void cutSegmentContinues();
-    void wholeFileCutShort();
-    void withoutContentLength();
-    void pauseKeepsOrder();
     void namedMutex();
     void singleShots();
-    void createAndPauseCycles();
-
-private:
-    DOWNLOAD_PARAM param(const QByteArray &path, bool segments = true, int count = 0) const;
-    QStringList rangesRequested() const;
-
-    QTemporaryDir m_registry;
-    QTemporaryDir m_tempFolder;
-    QScopedPointer<QTemporaryDir> m_dir;
-    QScopedPointer<PackageDouble> m_server;
 };
-
-void tst_DownloadTask::initTestCase()
-{
-    qputenv("YDK_REGISTRY_FILE", (m_registry.path() + "/registry").toUtf8()); // no proxy
-    qputenv("TMPDIR", m_tempFolder.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", m_tempFolder.path().toUtf8());
-}
-
-void tst_DownloadTask::init()
-{
-    m_dir.reset(new QTemporaryDir);
-    m_server.reset(new PackageDouble);
-    QVERIFY(m_server->start());
-    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_server->port()));
-}
-
-void tst_DownloadTask::cleanup()
-{
-    GD_DeleteAllTask();
-    m_server.reset();
-}
-
-DOWNLOAD_PARAM tst_DownloadTask::param(const QByteArray &path, bool segments, int count) const
-{
-    DOWNLOAD_PARAM p;
-    p.url = w(QString::fromLatin1(m_server->url(path)));
-    p.filePath = w(m_dir->path() + "/setup.zip");
-    p.allowSegments = segments;
-    p.segmentCount = count;
-    p.callback = record;
-    return p;
-}
-
-QStringList tst_DownloadTask::rangesRequested() const
-{
-    QStringList ranges;
-    for (const PackageRequest &request : m_server->requests())
-        if (!request.range.isEmpty())
-            ranges.append(QString::fromLatin1(request.range));
-    ranges.sort();
-    return ranges;
-}
 
 void tst_DownloadTask::segmentCount_data()
 {
@@ -302,108 +162,6 @@ void tst_DownloadTask::creationFailures()
     QVERIFY(!GD_DeleteTask(first + 1));
 }
 
-void tst_DownloadTask::pauseAndResume()
-{
-    const qint64 size = 12 * 1024 * 1024;
-    PackageResource slow = generatedResource(size);
-    slow.bytesPerSecond = 1024 * 1024;
-    m_server->addResource("/big", slow);
-    const DOWNLOAD_SOFTWARE_INFO first = GD_CreateTask(param("/big", true, 4));
-    QCOMPARE(first.state, int(DOWNLOAD_CREATED));
-    QTRY_VERIFY_WITH_TIMEOUT(!reportsOf(first.taskId).isEmpty() && reportsOf(first.taskId).last().percent >= 10, 8000);
-    QVERIFY(GD_PauseTask(first.taskId));
-    QVERIFY(!GD_IsDownloading(param("/big").url));
-    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp"));
-    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
-    const QStringList firstRanges = rangesRequested();
-    QCOMPARE(firstRanges.size(), 4);
-
-    // The second run asks only for what is missing, and its percent starts at what is on disk.
-    m_server.reset(new PackageDouble);
-    QVERIFY(m_server->start());
-    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_server->port()));
-    m_server->addResource("/big", generatedResource(size));
-    const DOWNLOAD_SOFTWARE_INFO second = GD_CreateTask(param("/big", true, 4));
-    QCOMPARE(second.state, int(DOWNLOAD_CREATED));
-    QCOMPARE(statesUntilFinal(second.taskId).last(), int(DOWNLOAD_FINISHED));
-    const QStringList ranges = rangesRequested();
-    QCOMPARE(ranges.size(), 4);
-    for (const QString &range : ranges) {
-        const qint64 start = range.mid(6).section('-', 0, 0).toLongLong();
-        QVERIFY2(start % (size / 4) != 0, qPrintable(range)); // never from a segment's beginning
-    }
-    QVERIFY(reportsOf(second.taskId).first().percent >= 5);
-    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, size));
-    QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
-}
-
-void tst_DownloadTask::cutSegmentContinues()
-{
-    PackageResource cut = generatedResource(3000);
-    cut.cutAfter = 1000;
-    m_server->addResource("/cut", cut);
-    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/cut"));
-    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
-    QCOMPARE(rangesRequested(), QStringList({"bytes=0-2999", "bytes=1000-2999", "bytes=2000-2999"}));
-    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 3000));
-}
-
-void tst_DownloadTask::wholeFileCutShort()
-{
-    PackageResource cut = generatedResource(3000);
-    cut.cutAfter = 1000;
-    m_server->addResource("/cut", cut);
-    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/cut", false));
-    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_INTERRUPTED));
-    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp"));
-    QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip"));
-}
-
-void tst_DownloadTask::withoutContentLength()
-{
-    PackageResource chunked = generatedResource(200000);
-    chunked.chunked = true;
-    chunked.bytesPerSecond = 80000;
-    m_server->addResource("/chunked", chunked);
-    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/chunked"));
-    QCOMPARE(info.fileSize, qint64(-1));
-    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
-    const QList<Report> of = reportsOf(info.taskId);
-    for (int i = 0; i + 1 < of.size(); ++i) {
-        QVERIFY(of[i].percent <= 98);
-        if (i > 0)
-            QVERIFY(of[i].percent >= of[i - 1].percent);
-    }
-    QCOMPARE(of.last().percent, 100);
-    QVERIFY(rangesRequested().isEmpty());
-    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 200000));
-}
-
-void tst_DownloadTask::pauseKeepsOrder()
-{
-    PackageResource slow = generatedResource(400000);
-    slow.bytesPerSecond = 40000;
-    m_server->addResource("/slow", slow);
-    int ids[3];
-    for (int i = 0; i < 3; ++i) {
-        DOWNLOAD_PARAM p = param("/slow", false);
-        p.filePath = w(m_dir->path() + QStringLiteral("/file%1").arg(i));
-        ids[i] = GD_CreateTask(p).taskId;
-        QVERIFY(ids[i] > 0);
-    }
-    QVERIFY(GD_PauseTask(ids[1]));
-    {
-        std::lock_guard<std::mutex> lock(reportLock);
-        reports.clear();
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(reportsOf(ids[2]).size() >= 2, 5000);
-    std::lock_guard<std::mutex> lock(reportLock);
-    QList<int> order;
-    for (const Report &report : reports)
-        order.append(report.taskId);
-    QCOMPARE(order.mid(0, 4), QList<int>({ids[0], ids[2], ids[0], ids[2]}));
-}
-
 void tst_DownloadTask::namedMutex()
 {
     const std::wstring name = L"http://127.0.0.1/Setup%20One.zip";
@@ -456,25 +214,6 @@ void tst_DownloadTask::singleShots()
     QCOMPARE(time.wYear, quint16(1994));
     QCOMPARE(time.wDay, quint16(6));
     QCOMPARE(GD_GetFileLastModifyTime(w(QString::fromLatin1(m_server->url("/absent")))).wYear, quint16(0));
-}
-
-void tst_DownloadTask::createAndPauseCycles()
-{
-    PackageResource slow = generatedResource(20 * 1024 * 1024);
-    slow.bytesPerSecond = 200000;
-    m_server->addResource("/slow", slow);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 50; ++i) {
-        const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/slow", true, 4));
-        QCOMPARE(info.state, int(DOWNLOAD_CREATED));
-        if (i % 3 == 1)
-            QThread::msleep(1100); // the segments are running
-        else if (i % 3 == 2)
-            QThread::msleep(5); // inside the set-up
-        QVERIFY(GD_PauseTask(info.taskId));
-    }
-    QVERIFY2(timer.elapsed() < 40000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadTask)
