@@ -1,15 +1,26 @@
-// One download of one resource into one local file. So far it keeps the resume file beside the
-// ".tmp" file: a 68-byte header (record count and 64 reserved bytes, written back as read) and
-// one 24-byte record per segment, all little-endian, so an interrupted segmented download
-// continues from its offsets.
+// One download of one resource into one local file: checks the request, sizes the ".tmp" file,
+// runs one thread per segment and an update thread that counts their progress, re-queues short
+// segments, reports snapshots to the task manager's notify pass and finally renames the file and
+// checks its MD5. The resume file beside the ".tmp" file has a 68-byte header (record count and
+// 64 reserved bytes, written back as read) and one 24-byte record per segment, all little-endian,
+// so an interrupted segmented download continues from its offsets.
+// Every thread of a task holds the task, so a thread that outlives Stop's waits finds it alive.
 #pragma once
 
+#include "DownloadLibrary.h"
 #include "FileHandle.h"
+#include "SegmentDownloader.h"
+#include "WorkerThread.h"
 
+#include <atomic>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+constexpr std::uint32_t WM_UPDATE_THREAD_EXIT = 1536;
 
 struct CfgHeader
 {
@@ -24,14 +35,18 @@ struct SegmentRecord
     std::int64_t done = 0; // bytes of that part received in this run
 };
 
-class CDownloadTask
+class CDownloadTask : public std::enable_shared_from_this<CDownloadTask>
 {
 public:
     static constexpr int kHeaderSize = 68;
     static constexpr int kRecordSize = 24;
+    static constexpr std::int64_t kSegmentThreshold = 10485760;
+    static constexpr std::int64_t kLargeFile = 83886080;
 
+    CDownloadTask();
     // `tempPath` is the task's ".tmp" file; the resume file is that path plus ".cfg".
     explicit CDownloadTask(const std::wstring &tempPath);
+    ~CDownloadTask();
     CDownloadTask(const CDownloadTask &) = delete;
     CDownloadTask &operator=(const CDownloadTask &) = delete;
 
@@ -49,7 +64,62 @@ public:
     std::recursive_mutex &Lock() { return m_taskLock; }
     std::wstring CfgPath() const;
 
+    // The task must be owned by a shared_ptr. States 2 to 5 end the task; 1 has started it.
+    DOWNLOAD_SOFTWARE_INFO CreateTask(const DOWNLOAD_PARAM &param);
+    // The task's snapshot after measuring `periodMs` of progress; saves the resume file every 10 s.
+    DOWNLOAD_SOFTWARE_INFO GetProgress(unsigned periodMs);
+    // Ends (or gives up waiting for) every thread of the task and saves the resume file.
+    void Stop();
+    // Deletes the resume file and gives the ".tmp" file its final name; the final path.
+    std::wstring FinishFile();
+    // False on a mismatch; calls `callback` with states 9 and then 10 or 11 when md5 is set.
+    bool MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback callback);
+    const std::wstring &Url() const { return m_param.url; }
+
+    // The segment rule: below 10 MiB or with more than 4 tasks one, else the preset count, else
+    // processors + 1 up to 80 MiB and + 2 above (remembered as the preset).
+    static int SegmentCount(std::int64_t fileSize, int taskCount, std::int32_t *segmentCount);
+    // The connectivity probe: a TCP connect within 5 s to YDK_CONNECTIVITY_PROBE (host:port),
+    // else to 127.0.0.1:18623.
+    static bool CheckConnection();
+    // Splits `fileSize` into `count` ranges, the last taking the remainder: (start, end) pairs.
+    static std::vector<std::pair<std::int64_t, std::int64_t>> SplitRanges(std::int64_t fileSize, int count);
+
 private:
+    struct SegmentEntry
+    {
+        std::shared_ptr<CSegmentDownloader> downloader;
+        std::shared_ptr<DOWNLOAD_SEGMENT> segment;
+        std::shared_ptr<platform::WorkerThread> thread; // null until a thread works on it
+    };
+
+    void DispatchThread(int taskCount);
+    void SingleDownload();
+    void MultiDownload(int taskCount);
+    void CreateDownloadThread();
+    bool RunSegment(const std::shared_ptr<platform::WorkerThread> &self);
+    bool TakeSegment(const std::shared_ptr<platform::WorkerThread> &self, SegmentEntry *taken);
+    void UpdateTaskDataThread(std::promise<std::uint32_t> *started);
+    int GetTaskState();
+    void StopDownloadThreads();
+    std::shared_ptr<DOWNLOAD_SEGMENT> NewSegment(std::int64_t start, std::int64_t end) const;
+
+    DOWNLOAD_SEGMENT m_base; // url (encoded), tempPath, fileSize
+    std::shared_ptr<platform::WorkerThread> m_dispatchThread;
+    std::shared_ptr<platform::WorkerThread> m_updateThread;
+    std::uint32_t m_updateThreadId = 0;
+    std::int64_t m_previousDone = 0;
+    std::vector<SegmentEntry> m_table;
+    std::recursive_mutex m_tableLock;
+    DOWNLOAD_PARAM m_param;
+    DOWNLOAD_SOFTWARE_INFO m_info;
+    std::uint32_t m_lastSave = 0;
+    bool m_saved = false;
+    bool m_setUp = false; // the set-up has filled table and records
+    // Set by Stop: no thread claims or starts work any more.
+    std::atomic<bool> m_stopping {false};
+    // The range probe of the set-up, stoppable like a segment.
+    CSegmentDownloader m_probe;
     std::wstring m_tempPath;
     CfgHeader m_cfgHeader;
     CFileHandle m_cfgFile;

@@ -1,0 +1,91 @@
+#include "DownloadFixture.h"
+
+class tst_DownloadResume : public DownloadFixture
+{
+    Q_OBJECT
+private slots:
+    void pauseAndResume();
+    void cutSegmentContinues();
+    void wholeFileCutShort();
+    void withoutContentLength();
+};
+
+void tst_DownloadResume::pauseAndResume()
+{
+    const qint64 size = 12 * 1024 * 1024;
+    PackageResource slow = generatedResource(size);
+    slow.bytesPerSecond = 1024 * 1024;
+    m_server->addResource("/big", slow);
+    const DOWNLOAD_SOFTWARE_INFO first = GD_CreateTask(param("/big", true, 4));
+    QCOMPARE(first.state, int(DOWNLOAD_CREATED));
+    QTRY_VERIFY_WITH_TIMEOUT(!reportsOf(first.taskId).isEmpty() && reportsOf(first.taskId).last().percent >= 10, 8000);
+    QVERIFY(GD_PauseTask(first.taskId));
+    QVERIFY(!GD_IsDownloading(param("/big").url));
+    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp"));
+    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
+    const QStringList firstRanges = rangesRequested();
+    QCOMPARE(firstRanges.size(), 4);
+
+    // The second run asks only for what is missing, and its percent starts at what is on disk.
+    m_server.reset(new PackageDouble);
+    QVERIFY(m_server->start());
+    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_server->port()));
+    m_server->addResource("/big", generatedResource(size));
+    const DOWNLOAD_SOFTWARE_INFO second = GD_CreateTask(param("/big", true, 4));
+    QCOMPARE(second.state, int(DOWNLOAD_CREATED));
+    QCOMPARE(statesUntilFinal(second.taskId).last(), int(DOWNLOAD_FINISHED));
+    const QStringList ranges = rangesRequested();
+    QCOMPARE(ranges.size(), 4);
+    for (const QString &range : ranges) {
+        const qint64 start = range.mid(6).section('-', 0, 0).toLongLong();
+        QVERIFY2(start % (size / 4) != 0, qPrintable(range)); // never from a segment's beginning
+    }
+    QVERIFY(reportsOf(second.taskId).first().percent >= 5);
+    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, size));
+    QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
+}
+
+void tst_DownloadResume::cutSegmentContinues()
+{
+    PackageResource cut = generatedResource(3000);
+    cut.cutAfter = 1000;
+    m_server->addResource("/cut", cut);
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/cut"));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    QCOMPARE(rangesRequested(), QStringList({"bytes=0-2999", "bytes=1000-2999", "bytes=2000-2999"}));
+    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 3000));
+}
+
+void tst_DownloadResume::wholeFileCutShort()
+{
+    PackageResource cut = generatedResource(3000);
+    cut.cutAfter = 1000;
+    m_server->addResource("/cut", cut);
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/cut", false));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_INTERRUPTED));
+    QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp"));
+    QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip"));
+}
+
+void tst_DownloadResume::withoutContentLength()
+{
+    PackageResource chunked = generatedResource(200000);
+    chunked.chunked = true;
+    chunked.bytesPerSecond = 80000;
+    m_server->addResource("/chunked", chunked);
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/chunked"));
+    QCOMPARE(info.fileSize, qint64(-1));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    const QList<Report> of = reportsOf(info.taskId);
+    for (int i = 0; i + 1 < of.size(); ++i) {
+        QVERIFY(of[i].percent <= 98);
+        if (i > 0)
+            QVERIFY(of[i].percent >= of[i - 1].percent);
+    }
+    QCOMPARE(of.last().percent, 100);
+    QVERIFY(rangesRequested().isEmpty());
+    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 200000));
+}
+
+QTEST_GUILESS_MAIN(tst_DownloadResume)
+#include "tst_downloadresume.moc"
