@@ -101,6 +101,8 @@ public:
     int saveTab(int index, bool quickSave);
     void closeTab(int index, bool save, bool quickSave);
     void uploadCurrentFile();
+    // Removes the line-drawing overlay of the current tab; there is none yet.
+    void closeDrawOverlay();
 
     // Test seam: while set, the container makes its document controllers with the factory.
     using CllWidgetFactory = std::function<YDKCllWidget *(YDKProject *project, const QString &tableId, QAxWidget *ocx,

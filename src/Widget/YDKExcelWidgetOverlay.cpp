@@ -1,0 +1,3 @@
+#include "YDKExcelWidget.h"
+
+void YDKExcelWidget::closeDrawOverlay() { }
