@@ -1,5 +1,7 @@
 #include "YDKEditRecords.h"
 
+#include "YDKUserSession.h"
+
 namespace {
 YDKEditRecords::Writer &writerSlot()
 {
@@ -16,5 +18,5 @@ void YDKEditRecords::setWriter(const Writer &writer)
 void YDKEditRecords::write(const QString &subAction)
 {
     if (writerSlot())
-        writerSlot()(QStringLiteral("编辑表格"), subAction);
+        writerSlot()(YDKUserSession::current()->getUserName(), QStringLiteral("编辑表格"), subAction);
 }

@@ -1,6 +1,5 @@
-// Where the editing commands' operation records go. The recorder client and the logged-in
-// user live in higher libraries, so the application registers the writer here; without one a
-// command records nothing.
+// Where the editing commands' operation records go. The recorder client lives in a higher
+// library, so the application registers its writer here; without one nothing is recorded.
 #pragma once
 
 #include <QString>
@@ -9,11 +8,12 @@
 
 namespace YDKEditRecords {
 
-// function: the record's function caption; subAction: the command's own text.
-using Writer = std::function<void(const QString &function, const QString &subAction)>;
+// The first three of the record's texts: the logged-in user, the function caption and the
+// command's own text; the rest stay empty.
+using Writer = std::function<void(const QString &userName, const QString &function, const QString &subAction)>;
 void setWriter(const Writer &writer);
 
-// Writes one record under the function "编辑表格".
+// Writes one record for the logged-in user under the function "编辑表格".
 void write(const QString &subAction);
 
 } // namespace YDKEditRecords

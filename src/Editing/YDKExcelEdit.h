@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
+
 class GFontListEx;
 class QAction;
 class QPushButton;
@@ -38,6 +40,10 @@ public:
     YDKExcelEdit(YDKProject *project, ribbon::RibbonBar *ribbonBar, QTreeWidget *projectTree,
         YDKExcelWidget *excelWidget, bool editable, QWidget *parent = nullptr);
     ~YDKExcelEdit() override;
+
+    // What choosing the editing page does: the main window shows the project page then. The
+    // main window registers it, as it sits above this library; null forgets it.
+    static void setEditingPageActivation(const std::function<void()> &show);
 
     // Enables the edit actions for the current tab (not for a template or preview, nor in a
     // read-only workspace); without a current tab it disables them.

@@ -27,6 +27,12 @@ const QString kMarkButtonStyle = QStringLiteral(
     "QPushButton { border: 1px solid rgb(214, 226, 243); background: rgb(241, 245, 248); padding-left: -8px; }"
     "QPushButton:hover { background: rgb(214, 226, 243); }"
     "QPushButton::menu-indicator { image: none; width: 0px; }");
+std::function<void()> &pageActivation()
+{
+    static std::function<void()> show;
+    return show;
+}
+
 const QString kDeleteLineIcon = QStringLiteral(":/drawLine/res/Images/drawLine/bottomFrame.png");
 
 void makeGrouped(ribbon::RibbonGroup *group)
@@ -59,12 +65,19 @@ QStringList standardSizes()
 
 } // namespace
 
+void YDKExcelEdit::setEditingPageActivation(const std::function<void()> &show)
+{
+    pageActivation() = show;
+}
+
 void YDKExcelEdit::buildRibbon()
 {
     ribbon::RibbonPage *page = m_ribbonBar ? m_ribbonBar->page(kEditingPage) : nullptr;
     if (page) {
-        // The main window shows the project page when the editing page is chosen; it connects
-        // the page's activating signal itself, as it owns both.
+        connect(page, &ribbon::RibbonPage::activating, this, [](bool &) {
+            if (pageActivation())
+                pageActivation()();
+        });
         const auto group = [page] {
             auto *g = page->addGroup(QString());
             return g;

@@ -109,6 +109,7 @@ private slots:
     void editingPageGroups();
     void startPageGroups();
     void missingPageAndGroups();
+    void editingPageActivation();
     void enablingFollowsTabs();
     void templateTabDisables_data();
     void templateTabDisables();
@@ -171,7 +172,7 @@ void tst_ExcelEdit::initTestCase()
     m_project = std::make_unique<YDKProject>(info);
     subscribeTopic("ExcelWidget/AttEnable", this, SLOT(onAttEnable(QVariantList)));
     subscribeTopic("ExcelWidget/updateIntelligentize", this, SLOT(onShift(QVariantList)));
-    YDKEditRecords::setWriter([this](const QString &function, const QString &sub) {
+    YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
         QCOMPARE(function, QStringLiteral("编辑表格"));
         m_records.append(sub);
     });
@@ -332,6 +333,19 @@ void tst_ExcelEdit::missingPageAndGroups()
     openCurrent(QStringLiteral("a"));
     QVERIFY(m_edit->startAction(QStringLiteral("复制"))->isEnabled());
     QCOMPARE(m_attEnable.last(), QVariantList {true});
+}
+
+void tst_ExcelEdit::editingPageActivation()
+{
+    int shown = 0;
+    YDKExcelEdit::setEditingPageActivation([&shown] { ++shown; });
+    makeEdit();
+    bool accept = true;
+    emit m_ribbon->page(3)->activating(accept);
+    emit m_ribbon->page(2)->activating(accept);
+    YDKExcelEdit::setEditingPageActivation(nullptr);
+    emit m_ribbon->page(3)->activating(accept);
+    QCOMPARE(shown, 1);
 }
 
 void tst_ExcelEdit::enablingFollowsTabs()
