@@ -164,7 +164,10 @@ private:
     QAxWidget *control() const;
     // The name the current tab's configuration was built with; empty without one.
     QString currentTableName() const;
-    void publishRowColumnEdit(int sheet, int kind, int index);
+    // One row or column at the current cell; records, calls the control, publishes the shift.
+    void editRowOrColumn(const QString &record, bool column, bool insert);
+    // The font family list and size box of a page's font group.
+    void addFontBoxes(ribbon::RibbonGroup *group, Page &page);
     void fitAfterSelection();
     // Runs visit(col, row) for each selected cell.
     template<typename F> void forEachSelectedCell(QAxWidget *ocx, F visit);

@@ -26,58 +26,42 @@ Range selection(QAxWidget *ocx)
 
 } // namespace
 
-void YDKExcelEdit::publishRowColumnEdit(int sheet, int kind, int index)
+void YDKExcelEdit::editRowOrColumn(const QString &record, bool column, bool insert)
 {
+    QAxWidget *ocx = control();
+    if (!ocx)
+        return;
+    YDKEditRecords::write(record);
+    const int index = ocx->dynamicCall(column ? "GetCurrentCol()" : "GetCurrentRow()").toInt();
+    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
+    if (insert)
+        ocx->dynamicCall(
+            column ? "InsertCol2(int, int, int, int)" : "InsertRow2(int, int, int, int)", index, 1, sheet, 2);
+    else
+        ocx->dynamicCall(column ? "Deletecol(int, int, int)" : "DeleteRow(int, int, int)", index, 1, sheet);
+    const int kind = insert ? (column ? ColumnInserted : RowInserted) : (column ? ColumnDeleted : RowDeleted);
     // The table's name goes with the edit so that only its own configuration shifts.
     publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {sheet, kind, index, currentTableName()});
 }
 
 void YDKExcelEdit::insertRow()
 {
-    QAxWidget *ocx = control();
-    if (!ocx)
-        return;
-    YDKEditRecords::write(QStringLiteral("插入行"));
-    const int row = ocx->dynamicCall("GetCurrentRow()").toInt();
-    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
-    ocx->dynamicCall("InsertRow2(int, int, int, int)", row, 1, sheet, 2);
-    publishRowColumnEdit(sheet, RowInserted, row);
+    editRowOrColumn(QStringLiteral("插入行"), false, true);
 }
 
 void YDKExcelEdit::insertColumn()
 {
-    QAxWidget *ocx = control();
-    if (!ocx)
-        return;
-    YDKEditRecords::write(QStringLiteral("插入列"));
-    const int col = ocx->dynamicCall("GetCurrentCol()").toInt();
-    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
-    ocx->dynamicCall("InsertCol2(int, int, int, int)", col, 1, sheet, 2);
-    publishRowColumnEdit(sheet, ColumnInserted, col);
+    editRowOrColumn(QStringLiteral("插入列"), true, true);
 }
 
 void YDKExcelEdit::deleteRow()
 {
-    QAxWidget *ocx = control();
-    if (!ocx)
-        return;
-    YDKEditRecords::write(QStringLiteral("删除行"));
-    const int row = ocx->dynamicCall("GetCurrentRow()").toInt();
-    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
-    ocx->dynamicCall("DeleteRow(int, int, int)", row, 1, sheet);
-    publishRowColumnEdit(sheet, RowDeleted, row);
+    editRowOrColumn(QStringLiteral("删除行"), false, false);
 }
 
 void YDKExcelEdit::deleteColumn()
 {
-    QAxWidget *ocx = control();
-    if (!ocx)
-        return;
-    YDKEditRecords::write(QStringLiteral("删除列"));
-    const int col = ocx->dynamicCall("GetCurrentCol()").toInt();
-    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
-    ocx->dynamicCall("Deletecol(int, int, int)", col, 1, sheet);
-    publishRowColumnEdit(sheet, ColumnDeleted, col);
+    editRowOrColumn(QStringLiteral("删除列"), true, false);
 }
 
 void YDKExcelEdit::insertSheetBefore()

@@ -118,17 +118,8 @@ void YDKExcelEdit::buildClipboardGroup(ribbon::RibbonGroup *group, Page &page)
 void YDKExcelEdit::buildFontGroup(ribbon::RibbonGroup *group)
 {
     makeGrouped(group);
-    m_edit.fontList = new GFontListEx;
-    m_edit.fontList->setFixedHeight(24);
+    addFontBoxes(group, m_edit);
     m_edit.fontList->setFixedWidth(80);
-    connect(m_edit.fontList, &QComboBox::textActivated, this, &YDKExcelEdit::editTextFont);
-    group->addWidget(m_edit.fontList);
-    m_edit.sizeBox = new YDKCustomComboBox;
-    m_edit.sizeBox->setFixedHeight(24);
-    m_edit.sizeBox->setEditable(true);
-    m_edit.sizeBox->addItems(standardSizes());
-    connect(m_edit.sizeBox, &QComboBox::textActivated, this, &YDKExcelEdit::editTextSize);
-    group->addWidget(m_edit.sizeBox);
     hideLast(group);
 
     m_edit.bold = add(
@@ -154,6 +145,20 @@ void YDKExcelEdit::buildFontGroup(ribbon::RibbonGroup *group)
     connect(m_edit.italic, &QAction::triggered, this, &YDKExcelEdit::toggleItalic);
     connect(m_edit.underline, &QAction::triggered, this, &YDKExcelEdit::toggleUnderline);
     connect(m_edit.slash, &QAction::triggered, this, &YDKExcelEdit::toggleSlash);
+}
+
+void YDKExcelEdit::addFontBoxes(ribbon::RibbonGroup *group, Page &page)
+{
+    page.fontList = new GFontListEx;
+    page.fontList->setFixedHeight(24);
+    connect(page.fontList, &QComboBox::textActivated, this, &YDKExcelEdit::editTextFont);
+    group->addWidget(page.fontList);
+    page.sizeBox = new YDKCustomComboBox;
+    page.sizeBox->setFixedHeight(24);
+    page.sizeBox->setEditable(true);
+    page.sizeBox->addItems(standardSizes());
+    connect(page.sizeBox, &QComboBox::textActivated, this, &YDKExcelEdit::editTextSize);
+    group->addWidget(page.sizeBox);
 }
 
 void YDKExcelEdit::buildAlignmentGroups(
@@ -289,17 +294,8 @@ void YDKExcelEdit::fillStartPageGroups()
 
     if (ribbon::RibbonGroup *group = page->group(2)) {
         makeGrouped(group);
-        m_start.fontList = new GFontListEx;
-        m_start.fontList->setFixedHeight(24);
+        addFontBoxes(group, m_start);
         m_start.fontList->setMaximumWidth(80);
-        connect(m_start.fontList, &QComboBox::textActivated, this, &YDKExcelEdit::editTextFont);
-        group->addWidget(m_start.fontList);
-        m_start.sizeBox = new YDKCustomComboBox;
-        m_start.sizeBox->setFixedHeight(24);
-        m_start.sizeBox->setEditable(true);
-        m_start.sizeBox->addItems(standardSizes());
-        connect(m_start.sizeBox, &QComboBox::textActivated, this, &YDKExcelEdit::editTextSize);
-        group->addWidget(m_start.sizeBox);
         group->addSeparator();
         m_start.hLeft = add(group, QStringLiteral(":/res/Icons/HorizontalLeft.png"), QStringLiteral("水平向左对齐"),
             Qt::ToolButtonIconOnly, true);

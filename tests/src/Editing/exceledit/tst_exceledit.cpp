@@ -287,7 +287,7 @@ void tst_ExcelEdit::editingPageGroups()
     QVERIFY(m_edit->editAction(QStringLiteral("粗体"))->font().bold());
     QVERIFY(m_edit->editAction(QStringLiteral("斜体"))->font().italic());
     QVERIFY(m_edit->editAction(QStringLiteral("下划线"))->font().underline());
-    for (const QString &text : {"确定", "抹删除线", "取消"})
+    for (const QString &text : QStringList {"确定", "抹删除线", "取消"})
         QVERIFY(!m_edit->editAction(text)->isVisible());
     // The buttons of the settings group: mark menu, draw-line button, random values.
     QList<QPushButton *> buttons = page->group(5)->findChildren<QPushButton *>();
@@ -316,7 +316,8 @@ void tst_ExcelEdit::startPageGroups()
     QComboBox *sizes = page->group(2)->findChildren<QComboBox *>().last();
     QCOMPARE(sizes->count(), QFontDatabase::standardSizes().size());
     QCOMPARE(sizes->itemText(0), QString::number(QFontDatabase::standardSizes().first()));
-    for (const QString &text : {"复制", "撤销", "粘贴", "恢复", "水平向左对齐", "水平居中", "画线", "符号", "锁定"})
+    for (const QString &text :
+        QStringList {"复制", "撤销", "粘贴", "恢复", "水平向左对齐", "水平居中", "画线", "符号", "锁定"})
         QVERIFY2(!m_edit->startAction(text)->isEnabled(), qPrintable(text));
     QVERIFY(m_edit->startAction(QStringLiteral("锁定"))->isCheckable());
 }
@@ -353,12 +354,13 @@ void tst_ExcelEdit::enablingFollowsTabs()
     makeEdit();
     QCOMPARE(m_attEnable, QList<QVariantList>({QVariantList {false}}));
     openCurrent(QStringLiteral("a"));
-    for (const QString &text : {"复制", "粗体", "合并", "插入行", "删除列", "画删除线", "锁定", "公式", "图章"})
+    for (const QString &text :
+        QStringList {"复制", "粗体", "合并", "插入行", "删除列", "画删除线", "锁定", "公式", "图章"})
         QVERIFY2(m_edit->editAction(text)->isEnabled(), qPrintable(text));
     QVERIFY(m_edit->startAction(QStringLiteral("锁定"))->isEnabled());
     QVERIFY(!m_edit->editAction(QStringLiteral("编号"))->isEnabled());
     QCOMPARE(m_attEnable.last(), QVariantList {true});
-    for (const QString &text : {"确定", "抹删除线", "取消"})
+    for (const QString &text : QStringList {"确定", "抹删除线", "取消"})
         QVERIFY(!m_edit->editAction(text)->isVisible());
     // The last tab closed.
     emit m_container->noCllOpened();
@@ -384,7 +386,7 @@ void tst_ExcelEdit::templateTabDisables()
     m_attEnable.clear();
     m_edit->onCurrentTabChanged(1);
     QCOMPARE(m_attEnable, QList<QVariantList>({QVariantList {false}, QVariantList {false}}));
-    for (const QString &text : {"复制", "粗体", "插入行", "锁定", "图章"})
+    for (const QString &text : QStringList {"复制", "粗体", "插入行", "锁定", "图章"})
         QVERIFY2(!m_edit->editAction(text)->isEnabled(), qPrintable(text));
     m_attEnable.clear();
     m_container->setCurrentIndex(0);
@@ -416,7 +418,7 @@ void tst_ExcelEdit::readOnlyWorkspace()
     QAxWidget *ocx = openCurrent(QStringLiteral("lot"), QStringLiteral("demo-tpl-01"), false);
     QVERIFY(ocx);
     QPushButton *random = m_ribbon->page(3)->group(5)->findChildren<QPushButton *>().last();
-    for (const QString &text : {"复制", "粗体", "插入行", "锁定", "图章"})
+    for (const QString &text : QStringList {"复制", "粗体", "插入行", "锁定", "图章"})
         QVERIFY2(!m_edit->editAction(text)->isEnabled(), qPrintable(text));
     QVERIFY(!random->isEnabled());
     auto *top = new QTreeWidgetItem(m_tree.get(), {QStringLiteral("根")});
