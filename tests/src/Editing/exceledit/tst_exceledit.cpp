@@ -118,6 +118,7 @@ private slots:
     void numberingFollowsTree_data();
     void numberingFollowsTree();
     void noTabDoesNothing();
+    void ribbonClearedFirst();
     void connectsControls();
     void clickKinds();
     void fontState_data();
@@ -275,9 +276,9 @@ void tst_ExcelEdit::editingPageGroups()
     }
     const QStringList checkable {"粗体", "斜体", "下划线", "垂直向上对齐", "垂直居中", "垂直向下对齐", "水平向左对齐",
         "水平居中", "水平向右对齐", "锁定"};
-    for (const QString &text :
-        {"复制", "撤销", "粘贴", "恢复", "粗体", "斜体", "下划线", "画线", "垂直向上对齐", "水平居中", "合并", "拆分",
-            "换行", "插入行", "删除行", "画删除线", "插入列", "删除列", "锁定", "公式", "符号", "编号", "图章"}) {
+    for (const QString &text : QStringList {"复制", "撤销", "粘贴", "恢复", "粗体", "斜体", "下划线", "画线",
+             "垂直向上对齐", "水平居中", "合并", "拆分", "换行", "插入行", "删除行", "画删除线", "插入列", "删除列",
+             "锁定", "公式", "符号", "编号", "图章"}) {
         QAction *a = m_edit->editAction(text);
         QVERIFY2(a, qPrintable(text));
         QCOMPARE(a->isCheckable(), checkable.contains(text));
@@ -474,6 +475,20 @@ void tst_ExcelEdit::noTabDoesNothing()
     m_edit->onMenuCommandCell(0, 0, 1052);
     QVERIFY(m_shifts.isEmpty());
     QVERIFY(m_records.isEmpty());
+}
+
+void tst_ExcelEdit::ribbonClearedFirst()
+{
+    makeEdit();
+    openCurrent(QStringLiteral("a"));
+    // The workspace clears the ribbon before the tab container goes.
+    m_ribbon.reset();
+    emit m_container->noCllOpened();
+    m_edit->setEditActionsEnabled();
+    m_edit->onCurrentTabChanged(0);
+    cell()->userSelect(2, 2, 3, 3);
+    QVERIFY(!m_edit->editAction(QStringLiteral("复制")));
+    QCOMPARE(m_attEnable.last(), QVariantList {true});
 }
 
 void tst_ExcelEdit::connectsControls()
