@@ -17,6 +17,8 @@
 #include "YDKAboutWidget.h"
 #include "YDKConstants.h"
 #include "YDKDialog.h"
+#include "YDKEditRecords.h"
+#include "YDKExcelEdit.h"
 #include "YDKLinkProjectBackstagePage.h"
 #include "YDKMainMenuWrapper.h"
 #include "YDKNewProjectBackstagePage.h"
@@ -99,6 +101,13 @@ YDKMainWindow::YDKMainWindow(QWidget *parent)
     if (m_ribbonStyle)
         m_ribbonStyle->setAccentColor(QColor(60, 96, 137, 255));
 
+    // The editing ribbon of each project window records through us and shows the project page
+    // when its page is chosen.
+    YDKEditRecords::setWriter([](const QString &user, const QString &function, const QString &subAction) {
+        YDKPublicUserDataLogUtils::writeRecord(user, function, subAction);
+    });
+    YDKExcelEdit::setEditingPageActivation([this] { emit showProjWnd(); });
+
     createTitleBarActions();
     ribbonBar()->addSystemButton(QStringLiteral("工程"))->setToolButtonStyle(Qt::ToolButtonTextOnly);
     createBackstage();
@@ -139,6 +148,8 @@ YDKMainWindow::YDKMainWindow(QWidget *parent)
 
 YDKMainWindow::~YDKMainWindow()
 {
+    YDKExcelEdit::setEditingPageActivation(nullptr);
+    YDKEditRecords::setWriter(nullptr);
     m_dockPanels.clear();
 }
 

@@ -46,6 +46,8 @@ public:
     ~YDKCllWidget() override;
 
     QSharedPointer<YDKCllConfig> getCllConfig() const { return m_cllConfig; }
+    // The name the configuration was built with: row and column edits name it.
+    QString tableName() const { return m_tableName; }
 
     // --- What the tab container calls ---
     QString tableId() const { return m_tableId; }

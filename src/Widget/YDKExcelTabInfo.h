@@ -29,6 +29,8 @@ struct YDKExcelTabInfo
     // The read-only template preview, always tab 0, captioned "预".
     bool isTemplate = false;
     bool importedFile = false;
+    // The tab previews an attachment: shown, never edited.
+    bool isAttachmentPreview = false;
     // Identifiers of the related tables in button order; empty unless there are two or more.
     QStringList relationTables;
 };

@@ -1,0 +1,3 @@
+#include "YDKEditingLog.h"
+
+Q_LOGGING_CATEGORY(lcEditing, "ydk.editing")

@@ -1,0 +1,196 @@
+// The editing front of one project window: makes the actions of the ribbon's editing page and
+// fills three start-page groups, switches them with the current table tab, mirrors the selected
+// cells' font, alignment and lock state, shows the cell menus and runs the commands behind them
+// on the current tab's spreadsheet control. The implementation is split by concern:
+// YDKExcelEdit.cpp (frame and enabling), YDKExcelEditRibbon.cpp (the ribbon),
+// YDKExcelEditCells.cpp (control events, state mirroring, menus), YDKExcelEditCommands.cpp (row,
+// column, sheet and clipboard commands), YDKExcelEditLater.cpp (commands still to come).
+#pragma once
+
+#include "QAxWidget.h"
+
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class GFontListEx;
+class QAction;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class YDKCustomComboBox;
+class YDKExcelWidget;
+class YDKProject;
+
+namespace ribbon {
+class RibbonBar;
+class RibbonGroup;
+} // namespace ribbon
+
+class YDKExcelEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    // None of the pointers is owned. editable false keeps every edit action disabled. Builds the
+    // ribbon with everything disabled.
+    YDKExcelEdit(YDKProject *project, ribbon::RibbonBar *ribbonBar, QTreeWidget *projectTree,
+        YDKExcelWidget *excelWidget, bool editable, QWidget *parent = nullptr);
+    ~YDKExcelEdit() override;
+
+    // What choosing the editing page does: the main window shows the project page then. The
+    // main window registers it, as it sits above this library; null forgets it.
+    static void setEditingPageActivation(const std::function<void()> &show);
+
+    // Enables the edit actions for the current tab (not for a template or preview, nor in a
+    // read-only workspace); without a current tab it disables them.
+    void setEditActionsEnabled();
+    void disableEditActions();
+
+    // Mirror the selected cells in the editing page's actions (AND over the selection).
+    void refreshFontState();
+    void refreshAlignState();
+    void refreshLockState();
+
+    // --- Row, column, sheet and clipboard commands; nothing without a current control ---
+    void insertRow();
+    void insertColumn();
+    void deleteRow();
+    void deleteColumn();
+    void insertSheetBefore();
+    void insertSheetAfter();
+    void copySheet();
+    void deleteSheet();
+    void renameSheet();
+    void sortSheets();
+    void cutRange();
+    void copyRange();
+    void pasteRange();
+    void undo();
+    void redo();
+
+    // --- Commands of later features; they do nothing yet ---
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void toggleSlash();
+    void setVerticalAlign();
+    void setHorizontalAlign();
+    void mergeCells();
+    void unmergeCells();
+    void toggleWrapText();
+    void toggleCellLock();
+    void showFormulaWizard();
+    void insertEudcSymbol();
+    void insertMark(int mark);
+    void deleteMark();
+    void generateRandomValues();
+    void showRandomNumberDialog();
+    void showRenumberDialog();
+    void showStampDialog();
+    void showInsertImageWidget();
+    void deletePicture();
+    void showCellPropertyDialog();
+    void clearCellFormat();
+    void clearCellContent();
+
+    // --- What the ribbon holds, for the workspace and tests; null once the ribbon let go ---
+    QAction *editAction(const QString &text) const;
+    QAction *startAction(const QString &text) const;
+    QMenu *cellMenu() const { return m_cellMenu; }
+
+signals:
+    void printCurPage();
+
+public slots:
+    void currentFontAndAlignChanged(int col, int row, int kind);
+    void currentCellChanged(int oldCol, int oldRow, int newCol, int newRow);
+    void onMenuStartCell(int col, int row, int kind);
+    void onMenuCommandCell(int col, int row, int id);
+    void editTextFont(const QString &family);
+    void editTextSize(const QString &size);
+    void insertSpeChar(const QString &text);
+    void drawFrameLine();
+    void onFrameDrawLine();
+    void onSaveLine();
+    void onRefreshLine();
+    void onCancel();
+    void lineStyleBtn(int style);
+    void adjustRowHeight();
+    void adjustCurCellFontSize();
+    void deleteFrameLine();
+    void updateCurOrAllTable(bool allTables, const QString &imageName, const QPoint &from, const QPoint &to);
+    void delFloatImageInCurTable();
+    void delFloatImageInAllTable();
+    void adjustCurCellWidth();
+
+    void connectControlEvents(QAxWidget *control);
+    void onCurrentTabChanged(int index);
+    void onProjectTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The parts of both pages that the enabling switches; guarded, the ribbon owns them.
+    struct Page
+    {
+        QPointer<GFontListEx> fontList;
+        QPointer<YDKCustomComboBox> sizeBox;
+        QPointer<QAction> bold, italic, underline, slash;
+        QPointer<QAction> vTop, vCenter, vBottom, hLeft, hCenter, hRight;
+        QPointer<QAction> copy, undo, paste, redo;
+        QPointer<QAction> lock, symbol, formula;
+        QPointer<QPushButton> markButton, randomButton;
+        QPointer<QMenu> markMenu;
+    };
+
+    void buildRibbon();
+    void buildClipboardGroup(ribbon::RibbonGroup *group, Page &page);
+    void buildFontGroup(ribbon::RibbonGroup *group);
+    void buildAlignmentGroups(ribbon::RibbonGroup *align, ribbon::RibbonGroup *merge, ribbon::RibbonGroup *rows);
+    void buildSettingsGroups(ribbon::RibbonGroup *settings, ribbon::RibbonGroup *numbering);
+    void buildStampGroup(ribbon::RibbonGroup *group);
+    void fillStartPageGroups();
+    void fillMarkMenu(QMenu *menu);
+    QPushButton *randomButton(QWidget *parent);
+    QMenu *buildDrawLineMenu();
+
+    void applyEnabled(bool enabled);
+    void setRandomButtonsEnabled(bool enabled);
+    QAxWidget *control() const;
+    // The name the current tab's configuration was built with; empty without one.
+    QString currentTableName() const;
+    // One row or column at the current cell; records, calls the control, publishes the shift.
+    void editRowOrColumn(const QString &record, bool column, bool insert);
+    // The font family list and size box of a page's font group.
+    void addFontBoxes(ribbon::RibbonGroup *group, Page &page);
+    void fitAfterSelection();
+    // Runs visit(col, row) for each selected cell.
+    template<typename F> void forEachSelectedCell(QAxWidget *ocx, F visit);
+
+    YDKProject *m_project;
+    ribbon::RibbonBar *m_ribbonBar;
+    QTreeWidget *m_projectTree;
+    QPointer<YDKExcelWidget> m_excelWidget;
+    bool m_editable;
+
+    Page m_edit;
+    Page m_start;
+    QPointer<QAction> m_wrap, m_merge, m_unmerge;
+    QPointer<QAction> m_insertRow, m_deleteRow, m_insertCol, m_deleteCol;
+    QPointer<QAction> m_drawDeleteLine, m_saveLine, m_refreshLine, m_cancelLine;
+    QPointer<QPushButton> m_drawLineButton;
+    QPointer<QAction> m_renumber, m_stamp;
+    // Owned here: neither has a parent.
+    QMenu *m_markMenu = nullptr;
+    QMenu *m_drawLineMenu = nullptr;
+    QPointer<QMenu> m_cellMenu;
+
+    int m_currentLineStyle = 2;
+    QSet<int> m_enlargedRows;
+    QMap<int, int> m_widenedColumns;
+};
