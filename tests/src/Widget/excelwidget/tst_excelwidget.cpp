@@ -146,6 +146,8 @@ void tst_ExcelWidget::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     platform::setProgramFolderOverride(m_dir.path());
+    // A closing container uploads its current table: nothing listens here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
     CellControl::registerControl();
     qRegisterMetaType<QAxWidget *>();
     YDKProjectInfo info;
@@ -157,7 +159,11 @@ void tst_ExcelWidget::initTestCase()
 
 void tst_ExcelWidget::cleanup()
 {
-    m_container.reset();
+    {
+        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
     m_page.reset();
     m_published.clear();
     m_onPublish = nullptr;
