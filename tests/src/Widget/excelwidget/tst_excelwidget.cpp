@@ -6,6 +6,7 @@
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
+#include "RelationButtons.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 #include "YDKExcelWidget.h"
@@ -62,17 +63,6 @@ public:
     }
     QStringList *events = nullptr;
 };
-
-// The relation buttons of a tab page (the control's view has buttons of its own).
-QList<QPushButton *> relationButtons(QWidget *page)
-{
-    QList<QPushButton *> buttons;
-    for (QPushButton *button : page->findChildren<QPushButton *>()) {
-        if (button->group())
-            buttons.append(button);
-    }
-    return buttons;
-}
 
 QStringList keysOf(const QVector<CellControl::CallRecord> &log)
 {

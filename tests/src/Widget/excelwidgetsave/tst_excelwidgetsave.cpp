@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "RelationButtons.h"
 #include "ServiceDouble.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
@@ -70,16 +71,6 @@ public:
     static int saves;
 };
 int EmptySaveControl::saves = 0;
-
-QList<QPushButton *> relationButtons(QWidget *page)
-{
-    QList<QPushButton *> buttons;
-    for (QPushButton *button : page->findChildren<QPushButton *>()) {
-        if (button->group())
-            buttons.append(button);
-    }
-    return buttons;
-}
 
 } // namespace
 
