@@ -29,22 +29,6 @@ constexpr int kAes128Mode = 1;
 constexpr int kStopPollMs = 50;
 const QString kInFlightSuffix = QStringLiteral(".sending");
 
-// Only a reply that says so in its "state" is a refusal; any other reply without a network
-// error means the service has the table.
-bool refused(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const QJsonObject root = doc.object();
-    if (!root.contains(QLatin1String("state")))
-        return false;
-    const QJsonValue state = root.value(QLatin1String("state"));
-    const int code = state.isDouble() ? state.toInt() : state.toString().toInt();
-    return code != 200;
-}
-
 std::function<void(const QString &)> &beforeReplaceHook()
 {
     static std::function<void(const QString &)> hook;
@@ -79,6 +63,34 @@ bool YDKSynchronousExcelThread::shutdown(int timeoutMs)
 {
     m_stopping = true;
     return wait(qMax(0, timeoutMs));
+}
+
+// Only a reply that says so in its "state" is a refusal; any other reply without a network
+// error means the service has the table.
+bool YDKSynchronousExcelThread::replyRefused(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    if (!root.contains(QLatin1String("state")))
+        return false;
+    const QJsonValue state = root.value(QLatin1String("state"));
+    const int code = state.isDouble() ? state.toInt() : state.toString().toInt();
+    return code != 200;
+}
+
+QNetworkRequest YDKSynchronousExcelThread::saveTableRequest(const QString &tableId, QMyAes &aes)
+{
+    QNetworkRequest request(
+        QUrl(serviceBaseUrl(YDKService::Document) + fillPathTemplate(kPathSaveTable, {encodeQueryValue(tableId)}),
+            QUrl::TolerantMode));
+    const QByteArray cipher
+        = aes.doAESEncrypt(serviceCheckRoleToken(), kServerAesKey.toUtf8(), serverAesIv(), kAes128Mode);
+    request.setRawHeader("servicecheckrole", cipher.toBase64());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    return request;
 }
 
 void YDKSynchronousExcelThread::requeue(const QString &inFlight, const QString &queued)
@@ -160,14 +172,7 @@ int YDKSynchronousExcelThread::upload(const QString &tableId, const QByteArray &
     // Everything here belongs to the calling thread; the document-service client's manager
     // lives on the GUI thread and is not used.
     QNetworkAccessManager manager;
-    QNetworkRequest request(
-        QUrl(serviceBaseUrl(YDKService::Document) + fillPathTemplate(kPathSaveTable, {encodeQueryValue(tableId)}),
-            QUrl::TolerantMode));
-    const QByteArray cipher
-        = m_aes.doAESEncrypt(serviceCheckRoleToken(), kServerAesKey.toUtf8(), serverAesIv(), kAes128Mode);
-    request.setRawHeader("servicecheckrole", cipher.toBase64());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-
+    const QNetworkRequest request = saveTableRequest(tableId, m_aes);
     QNetworkReply *reply = manager.post(request, bytes);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -198,7 +203,7 @@ int YDKSynchronousExcelThread::upload(const QString &tableId, const QByteArray &
         qCDebug(lcProject).noquote() << "uploadExcel reply error::" << int(error);
         return -1;
     }
-    if (refused(body)) {
+    if (replyRefused(body)) {
         qCDebug(lcProject).noquote() << "uploadExcel refused::" << QString::fromUtf8(body.left(200)).simplified();
         return -1;
     }

@@ -8,6 +8,7 @@
 #include "QMyAes.h"
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 #include <QThread>
 
@@ -39,6 +40,13 @@ public:
     // The name a queued file carries while it is being uploaded. A table saved again during
     // the upload lands beside it under its own name and goes up in the next pass.
     static QString inFlightName(const QString &fileName);
+
+    // The document service's table-saving request for the table, with its "servicecheckrole"
+    // header and the octet-stream content type; the table file's bytes are its body.
+    static QNetworkRequest saveTableRequest(const QString &tableId, QMyAes &aes);
+    // Whether a reply body without a network error refuses the table: only a JSON "state"
+    // other than 200 does.
+    static bool replyRefused(const QByteArray &body);
 
     // Test seam: called on the pass's thread with the queued file's name while the pass holds
     // tableCopiesMutex(), between its look at the queue (no newer save) and its replacement of

@@ -53,6 +53,8 @@ YDKExcelWidget::YDKExcelWidget(YDKProject *project, QWidget *workspacePage)
 
     connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, &YDKExcelWidget::tabCloseRequested);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &YDKExcelWidget::onCurrentTabChanged);
+    createTabMenu();
+    connect(m_tabWidget->tabBar(), &QWidget::customContextMenuRequested, this, &YDKExcelWidget::tabWidgetContextMenu);
     updateTabsVisibility();
 }
 
@@ -229,12 +231,3 @@ void YDKExcelWidget::loadAttachmentList(const QString &)
 }
 
 void YDKExcelWidget::showImportedFile(const QString &, const QString &, const QString &) { }
-
-int YDKExcelWidget::saveTab(int, bool)
-{
-    return 0;
-}
-
-void YDKExcelWidget::closeTab(int, bool, bool) { }
-
-void YDKExcelWidget::uploadCurrentFile() { }

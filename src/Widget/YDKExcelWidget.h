@@ -4,7 +4,8 @@
 // tab's control, controller and record through the accessors. The implementation is split by
 // concern: YDKExcelWidget.cpp (tabs, accessors, start page), YDKExcelWidgetOpen.cpp (opening a
 // table and the control's events), YDKExcelWidgetRelations.cpp (the tab page's rows and the
-// relation switch), YDKExcelWidgetStyle.cpp (tab style and caption shortening).
+// relation switch), YDKExcelWidgetStyle.cpp (tab style and caption shortening),
+// YDKExcelWidgetSave.cpp (saving, closing, the tab menu and the final upload).
 #pragma once
 
 #include "YDKExcelTabInfo.h"
@@ -17,6 +18,7 @@
 
 class CustomWidget;
 class QHBoxLayout;
+class QMenu;
 class QVBoxLayout;
 class YDKExcelWidgetOwner;
 class YDKProject;
@@ -100,9 +102,24 @@ public:
     // Fills the attachment row of the table; the row stays hidden until it has buttons.
     void loadAttachmentList(const QString &tableId);
     void showImportedFile(const QString &path, const QString &name, const QString &templateText);
-    int saveTab(int index, bool quickSave);
-    void closeTab(int index, bool save, bool quickSave);
+
+    // --- Saving, closing and the final upload ------------------------------------------------
+    // Writes the tab's table file and its upload-queue copy (YDKTableSave) and clears its
+    // modified flag; template and imported-file tabs are never written. -1 for an index
+    // outside the tabs; 0 when the save failed ("表格保存失败" shown, files, flag and tab as
+    // they were, no close); 1 otherwise, after closing the tab when closeAfter is true.
+    int saveTab(int index, bool closeAfter);
+    // Closes the tab, saving it first by the full save (save) or the quick save (quickSave).
+    // -1 for an index outside the tabs; 0 when the save failed ("表格保存失败" shown): the tab
+    // stays open, so no edit goes with it; 1 otherwise. The last close empties the project's
+    // attFile and orignal folders.
+    int closeTab(int index, bool save, bool quickSave);
+    // Saves the current table once more, queue copy included, and sends it to the document
+    // service straight away, waiting at most the JSON-call time-out without user input. On
+    // success the queued copy goes when it still holds the bytes sent; otherwise it stays for
+    // the upload thread and "当前文件上传未成功" is shown. Called by the destructor.
     void uploadCurrentFile();
+    QMenu *tabMenu() const { return m_tabMenu; }
 
     // Test seam: while set, the container makes its document controllers with the factory.
     using CllWidgetFactory = std::function<YDKCllWidget *(YDKProject *project, const QString &tableId, QAxWidget *ocx,
@@ -148,6 +165,13 @@ public slots:
     // Renders the drawn lines into the current cell's picture and ends drawing; nothing happens
     // unless drawing was started.
     void saveLine();
+    void saveCurPosFile();
+    void closeCurPosFile();
+    void saveAllPosFile();
+    void closeAllTab();
+    void closeAllOtherPosFile();
+    // pos in the tab bar's coordinates; the tab under it becomes current, then the menu runs.
+    void tabWidgetContextMenu(const QPoint &pos);
 
 signals:
     void hasCllOpened();
@@ -178,6 +202,11 @@ private:
     QVBoxLayout *buildPageLayout(QAxWidget *ocx, const QString &tableId, const QStringList &relations,
         const std::function<bool(int position)> &isCurrent);
     YDKExcelWidgetOwner *owner() const;
+    void createTabMenu();
+    // Deletes the plain files directly inside the folder (sub-folders stay).
+    void clearFolderFiles(const QString &folder);
+    // The shared save of the tab's control and configuration into its file and queue copy.
+    bool saveTabFiles(const YDKExcelTabInfo &info, bool quick);
     QString relationPath(const QString &tableId) const;
     void placeDrawView(const QPoint &origin, int left, int top, int right, int bottom);
 
@@ -199,4 +228,5 @@ private:
     YDKGraphicsView *m_drawView = nullptr;
     CustomWidget *m_shield = nullptr;
     bool m_drawing = false;
+    QMenu *m_tabMenu = nullptr;
 };

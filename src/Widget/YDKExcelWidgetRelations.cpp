@@ -116,7 +116,9 @@ void YDKExcelWidget::relationButtonClick(int position)
     if (index < 0 || index >= m_tabInfos.size())
         return;
     const YDKExcelTabInfo old = m_tabInfos.at(index);
-    saveTab(index, false);
+    // The shown table's edits would go with its control.
+    if (saveTab(index, false) == 0)
+        return;
     if (position < 0 || position >= old.relationTables.size())
         return;
     const QString tableId = old.relationTables.at(position);

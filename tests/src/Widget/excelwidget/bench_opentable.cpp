@@ -1,6 +1,7 @@
 // Opening a table without a tab page against the bare decode of the same file.
 // Make a 10-sheet table first: scripts/make-templates --bench demo-tpl-01 10 /tmp/bench10.ydk
 // Run: build/bin/bench_opentable /tmp/bench10.ydk
+#include "BenchTiming.h"
 #include "CellControl.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -10,34 +11,8 @@
 #include "YDKTableFile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-struct Timing
-{
-    double best;
-    double median;
-};
-
-template<typename F> Timing measure(F f, int rounds)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

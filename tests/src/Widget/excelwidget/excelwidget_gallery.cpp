@@ -9,13 +9,16 @@
 #include "YDKExcelWidgetOwner.h"
 #include "YDKProject.h"
 #include "YDKResources.h"
+#include "YDKTabWidget.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QMap>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -75,8 +78,17 @@ int main(int argc, char **argv)
     } else if (mode == QLatin1String("long")) {
         container->openTable(path(QStringLiteral("demo-tpl-05")),
             QStringLiteral("二号楼地下室底板钢筋安装检验批报验申请表（第三施工段）"));
+    } else if (mode == QLatin1String("menu")) {
+        // The tab menu, opened by a right click on the first of two tabs.
+        container->openTable(path(QStringLiteral("demo-tpl-06")), kNames.value(QStringLiteral("demo-tpl-06")));
+        container->openTable(path(QStringLiteral("demo-tpl-05")), kNames.value(QStringLiteral("demo-tpl-05")));
+        container->setCurrentIndex(1);
+        QTimer::singleShot(500, container, [container] {
+            QTabBar *bar = container->tabWidget()->tabBar();
+            emit bar->customContextMenuRequested(bar->tabRect(0).center());
+        });
     } else if (mode != QLatin1String("start")) {
-        QTextStream(stderr) << "usage: excelwidget_gallery start | tables | long\n";
+        QTextStream(stderr) << "usage: excelwidget_gallery start | tables | long | menu\n";
         return 2;
     }
     page.show();

@@ -6,6 +6,7 @@
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
+#include "RelationButtons.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 #include "YDKExcelWidget.h"
@@ -62,17 +63,6 @@ public:
     }
     QStringList *events = nullptr;
 };
-
-// The relation buttons of a tab page (the control's view has buttons of its own).
-QList<QPushButton *> relationButtons(QWidget *page)
-{
-    QList<QPushButton *> buttons;
-    for (QPushButton *button : page->findChildren<QPushButton *>()) {
-        if (button->group())
-            buttons.append(button);
-    }
-    return buttons;
-}
 
 QStringList keysOf(const QVector<CellControl::CallRecord> &log)
 {
@@ -146,6 +136,8 @@ void tst_ExcelWidget::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     platform::setProgramFolderOverride(m_dir.path());
+    // A closing container uploads its current table: nothing listens here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
     CellControl::registerControl();
     qRegisterMetaType<QAxWidget *>();
     YDKProjectInfo info;
@@ -157,7 +149,11 @@ void tst_ExcelWidget::initTestCase()
 
 void tst_ExcelWidget::cleanup()
 {
-    m_container.reset();
+    {
+        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
     m_page.reset();
     m_published.clear();
     m_onPublish = nullptr;

@@ -1,0 +1,213 @@
+// Saving and closing tabs, the tab menu, and the final upload of the current table.
+#include "YDKExcelWidget.h"
+#include "YDKWidgetLog.h"
+
+#include "QMyAes.h"
+#include "RVNBaseUtils.h"
+#include "YDKCllWidget.h"
+#include "YDKConstants.h"
+#include "YDKMessageBox.h"
+#include "YDKProject.h"
+#include "YDKSynchronousExcelThread.h"
+#include "YDKTabWidget.h"
+#include "YDKTableFile.h"
+#include "YDKTableSave.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("表格保存失败");
+const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
+
+bool isWritable(const YDKExcelTabInfo &info)
+{
+    return !info.isTemplate && !info.importedFile;
+}
+
+// Posts the table file; true when the service took it (judged as the upload thread judges).
+bool postTable(const QString &tableId, const QByteArray &bytes)
+{
+    QMyAes aes;
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.post(YDKSynchronousExcelThread::saveTableRequest(tableId, aes), bytes);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timeout.start(networkTimeouts().jsonCallMs);
+    // The container is going away: the user must not act on it meanwhile.
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timeout.stop();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QByteArray body = reply->isFinished() && error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (!reply->isFinished())
+        reply->abort();
+    delete reply;
+    if (error != QNetworkReply::NoError) {
+        qCDebug(lcWidget).noquote() << "uploadCurrentFile reply error::" << int(error);
+        return false;
+    }
+    return !YDKSynchronousExcelThread::replyRefused(body);
+}
+
+} // namespace
+
+bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
+{
+    QByteArray config;
+    if (info.cllWidget)
+        info.cllWidget->getConfigBytes(config);
+    const QString cacheFolder = m_project ? m_project->cachePath() : QString();
+    return YDKTableSave::save(
+        info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);
+}
+
+int YDKExcelWidget::saveTab(int index, bool closeAfter)
+{
+    if (index < 0 || index >= m_tabInfos.size())
+        return -1;
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    if (isWritable(info)) {
+        if (!saveTabFiles(info, false)) {
+            YDKMessageBox::showInfo(kSaveFailed, this);
+            return 0;
+        }
+        m_tabInfos[index].modified = false;
+        emit saveFile(info.filePath);
+    }
+    if (closeAfter)
+        closeTab(index, false, false);
+    return 1;
+}
+
+int YDKExcelWidget::closeTab(int index, bool save, bool quickSave)
+{
+    if (index < 0 || index >= m_tabInfos.size())
+        return -1;
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    if (isWritable(info) && (save || quickSave) && !saveTabFiles(info, !save)) {
+        YDKMessageBox::showInfo(kSaveFailed, this);
+        return 0;
+    }
+    emit closeFile(info.filePath);
+    m_tabInfos.removeAt(index);
+    m_tabWidget->removeTab(index);
+    if (m_tabInfos.isEmpty() && m_project) {
+        clearFolderFiles(m_project->attFilePath());
+        clearFolderFiles(m_project->orignalPath());
+    }
+    updateTabStyle();
+    updateTabsVisibility();
+    return 1;
+}
+
+void YDKExcelWidget::clearFolderFiles(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    QStringList names;
+    listFiles(folder, names);
+    for (int i = names.size() - 1; i >= 0; --i)
+        deleteFile(folder + names.at(i));
+}
+
+void YDKExcelWidget::saveCurPosFile()
+{
+    const int index = getCurrentIndex();
+    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index)))
+        return;
+    saveTab(index, false);
+}
+
+void YDKExcelWidget::closeCurPosFile()
+{
+    closeTab(getCurrentIndex(), true, false);
+}
+
+void YDKExcelWidget::saveAllPosFile()
+{
+    emit saveAllFile();
+    for (int i = m_tabInfos.size() - 1; i >= 0; --i)
+        saveTab(i, false);
+}
+
+void YDKExcelWidget::closeAllTab()
+{
+    emit closeAllFile();
+    for (int i = m_tabInfos.size() - 1; i >= 0; --i)
+        closeTab(i, false, true);
+    updateTabsVisibility();
+}
+
+void YDKExcelWidget::closeAllOtherPosFile()
+{
+    // A tab that is not current was saved when it stopped being current.
+    for (int i = m_tabInfos.size() - 1; i >= 0; --i) {
+        if (i != getCurrentIndex())
+            closeTab(i, false, false);
+    }
+}
+
+void YDKExcelWidget::createTabMenu()
+{
+    m_tabMenu = new QMenu(this);
+    connect(
+        m_tabMenu->addAction(QStringLiteral("保存当前页")), &QAction::triggered, this, &YDKExcelWidget::saveCurPosFile);
+    connect(m_tabMenu->addAction(QStringLiteral("关闭当前页")), &QAction::triggered, this,
+        &YDKExcelWidget::closeCurPosFile);
+    m_tabMenu->addSeparator();
+    connect(
+        m_tabMenu->addAction(QStringLiteral("保存所有页")), &QAction::triggered, this, &YDKExcelWidget::saveAllPosFile);
+    connect(
+        m_tabMenu->addAction(QStringLiteral("关闭所有页")), &QAction::triggered, this, &YDKExcelWidget::closeAllTab);
+    connect(m_tabMenu->addAction(QStringLiteral("关闭其它页")), &QAction::triggered, this,
+        &YDKExcelWidget::closeAllOtherPosFile);
+}
+
+void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
+{
+    const int index = m_tabWidget->tabBar()->tabAt(pos);
+    if (index >= 0)
+        m_tabWidget->setCurrentIndex(index);
+    m_tabMenu->exec(m_tabWidget->mapToGlobal(pos));
+}
+
+void YDKExcelWidget::uploadCurrentFile()
+{
+    const int index = getCurrentIndex();
+    if (index < 0 || index >= m_tabInfos.size())
+        return;
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    if (!isWritable(info))
+        return;
+    // The queue copy is written too: an older queued copy would otherwise replace this save on
+    // the service later.
+    QByteArray bytes;
+    if (!saveTabFiles(info, false) || !readFileBytes(info.filePath, bytes) || bytes.isEmpty()) {
+        YDKMessageBox::showInfo(kUploadFailed, this);
+        return;
+    }
+    m_tabInfos[index].modified = false;
+    if (!postTable(extractFileNameNoExt(info.filePath), bytes)) {
+        YDKMessageBox::showInfo(kUploadFailed, this);
+        return;
+    }
+    if (!m_project)
+        return;
+    // Only the copy that went up leaves the queue; a newer save stays queued.
+    const QString queued = m_project->cachePath() + extractFileName(info.filePath);
+    QMutexLocker copies(&tableCopiesMutex());
+    QByteArray queuedBytes;
+    if (readFileBytes(queued, queuedBytes) && queuedBytes == bytes)
+        QFile::remove(queued);
+}

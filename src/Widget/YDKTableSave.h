@@ -1,0 +1,33 @@
+// The one way an open table goes back into its table file: the spreadsheet control saves its
+// document into a temporary file, which is read back and packed with the configuration XML.
+// Tabs, the final upload and the print engine all save through it, so every write-back is
+// bounded and never replaces a table by a failed or empty save.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QAxWidget;
+
+namespace YDKTableSave {
+
+// The control's save is tried under "/YDK", "/YDK1" … "/YDK4" of the temporary folder; a
+// temporary file still held open elsewhere does not stop the save, a control that never
+// succeeds does.
+constexpr int kAttempts = 5;
+
+enum class Mode {
+    Full, // "SaveFile(string, int)" with 0
+    Quick, // "SaveFile(QString, int)" with 1
+};
+
+// Saves the control's document with config into tablePath. With a cacheFolder (ending with a
+// separator) the upload queue's copy, named as the table file, is written first; each file is
+// replaced in one step while the table copies lock is held, so a crash leaves whole files and
+// the queue never older than the table. The document is taken only from an attempt that
+// reported success and left a non-empty file; otherwise neither file is touched. The
+// temporary file is deleted on every path. Returns whether both files hold the new save.
+bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
+    Mode mode = Mode::Full);
+
+} // namespace YDKTableSave

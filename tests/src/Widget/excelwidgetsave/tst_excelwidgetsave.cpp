@@ -1,0 +1,649 @@
+// Saving and closing tabs of the table container over real spreadsheet controls, the tab menu,
+// and the final upload of the current table to the service double.
+#include "CellControl.h"
+#include "CellDocument.h"
+#include "DocumentStore.h"
+#include "ProgramFolder.h"
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "RelationButtons.h"
+#include "ServiceDouble.h"
+#include "YDKCllWidget.h"
+#include "YDKConstants.h"
+#include "YDKExcelWidget.h"
+#include "YDKMessageBox.h"
+#include "YDKProject.h"
+#include "YDKStartupWidget.h"
+#include "YDKSynchronousExcelThread.h"
+#include "YDKTabWidget.h"
+#include "YDKTableFile.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable");
+const QString kEmptySaveControl = QStringLiteral("{0e3f9d2a-7c41-4b8e-9a55-3d1c2b7e6f10}");
+const QString kSaveFailed = QStringLiteral("表格保存失败");
+const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
+
+CellControl *cellOf(QAxWidget *w)
+{
+    return static_cast<CellControl *>(w->controlObject());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A control that reports every save as done but leaves an empty file behind.
+class EmptySaveControl : public AxControl
+{
+public:
+    QVariant invoke(const char *signature, QVariantList &args) override
+    {
+        if (QByteArray(signature).startsWith("SaveFile")) {
+            ++saves;
+            QFile file(args.value(0).toString());
+            file.open(QIODevice::WriteOnly);
+            return 1;
+        }
+        return QVariant();
+    }
+    static int saves;
+};
+int EmptySaveControl::saves = 0;
+
+} // namespace
+
+class tst_ExcelWidgetSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void outOfRange_data();
+    void outOfRange();
+    void saveWritesTableAndQueue();
+    void failedFirstAttempt();
+    void failedSaves_data();
+    void failedSaves();
+    void readOnlyTabsNeverWritten_data();
+    void readOnlyTabsNeverWritten();
+    void closeButtonSaves();
+    void closeAllTab();
+    void closeAllOtherPosFile();
+    void saveCurPosFileWithoutTabs();
+    void tabMenu();
+    void rightClick_data();
+    void rightClick();
+    void relationSwitchSavesFirst();
+    void finalUpload();
+    void finalUploadFailures_data();
+    void finalUploadFailures();
+    void finalUploadNothingToSend();
+
+private:
+    QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
+    YDKExcelWidget *container();
+    // Opens the table and changes a cell of it, as the user would.
+    QAxWidget *openEdited(const QString &id, const QString &text = QStringLiteral("改过"));
+    void destroyContainer();
+    QString cached(const QString &id) const { return m_project->cachePath() + id + kTableFileExtension; }
+    QString edited(const QString &id) const { return m_project->editPath() + id + kTableFileExtension; }
+    QByteArray stored(const QString &id) { return m_store->table(id) ? m_store->table(id)->file : QByteArray(); }
+
+    ServiceDouble m_double;
+    std::unique_ptr<DocumentStore> m_store;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<QWidget> m_page;
+    std::unique_ptr<YDKExcelWidget> m_container;
+};
+
+void tst_ExcelWidgetSave::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    QAxWidget::registerControl(kEmptySaveControl, [](QAxWidget *) { return new EmptySaveControl; });
+    qRegisterMetaType<QAxWidget *>();
+}
+
+void tst_ExcelWidgetSave::init()
+{
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // The control's temporary save files of this test only, whatever else saves meanwhile.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(m_dir->path() + QStringLiteral("/tmp")));
+    platform::setProgramFolderOverride(m_dir->path());
+    m_store = std::make_unique<DocumentStore>();
+    DocumentStore::Project project;
+    project.id = QStringLiteral("p1");
+    project.userId = QStringLiteral("u1");
+    project.name = QStringLiteral("P");
+    m_store->addProject(project);
+    for (const char *id : {"t1", "t2", "t3", "t4"}) {
+        DocumentStore::Table table;
+        table.id = QLatin1String(id);
+        table.projectId = project.id;
+        table.name = table.id;
+        table.file = "old";
+        m_store->addTable(table);
+    }
+    m_store->install(m_double.document());
+    m_double.document().clearCalls();
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    m_project = std::make_unique<YDKProject>(info);
+    EmptySaveControl::saves = 0;
+}
+
+void tst_ExcelWidgetSave::cleanup()
+{
+    destroyContainer();
+    networkTimeouts() = YDKNetworkTimeouts();
+    m_project.reset();
+    platform::setProgramFolderOverride(QString());
+    qunsetenv("TMPDIR");
+}
+
+void tst_ExcelWidgetSave::destroyContainer()
+{
+    YDKMessageBoxScript quiet;
+    m_container.reset();
+    m_page.reset();
+}
+
+QString tst_ExcelWidgetSave::writeTable(const QString &id, const QString &templ)
+{
+    QByteArray document, config;
+    readTableFile(kTemplates + QLatin1Char('/') + templ + QStringLiteral(".ydk"), document, config);
+    const QString path = edited(id);
+    return writeTableFile(document, config, path) ? path : QString();
+}
+
+YDKExcelWidget *tst_ExcelWidgetSave::container()
+{
+    if (!m_container) {
+        m_page = std::make_unique<QWidget>();
+        m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    }
+    return m_container.get();
+}
+
+QAxWidget *tst_ExcelWidgetSave::openEdited(const QString &id, const QString &text)
+{
+    YDKExcelWidget *w = container();
+    if (w->openTable(writeTable(id), id) != 1)
+        return nullptr;
+    const int index = w->findTab(edited(id));
+    QAxWidget *ocx = w->getTabInfoList().at(index).ocx;
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, text);
+    w->getTabInfoList()[index].modified = true;
+    return ocx;
+}
+
+void tst_ExcelWidgetSave::outOfRange_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("offset"); // -1: index -1; 0: the tab count
+    QTest::newRow("save -1") << false << -1;
+    QTest::newRow("save count") << false << 0;
+    QTest::newRow("close -1") << true << -1;
+    QTest::newRow("close count") << true << 0;
+}
+
+void tst_ExcelWidgetSave::outOfRange()
+{
+    QFETCH(bool, close);
+    QFETCH(int, offset);
+    QVERIFY(openEdited(QStringLiteral("t1")));
+    QVERIFY(openEdited(QStringLiteral("t2")));
+    YDKExcelWidget *w = container();
+    const QByteArray before = contents(edited("t1")) + contents(edited("t2"));
+    const int index = offset < 0 ? -1 : w->getTabInfoList().size();
+    QCOMPARE(close ? w->closeTab(index, true, false) : w->saveTab(index, true), -1);
+    QCOMPARE(w->tabWidget()->count(), 2);
+    QCOMPARE(w->getTabInfoList().size(), 2);
+    QCOMPARE(contents(edited("t1")) + contents(edited("t2")), before);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::saveWritesTableAndQueue()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    YDKExcelWidget *w = container();
+    QSignalSpy saved(w, &YDKExcelWidget::saveFile);
+    for (const QString &text : {QStringLiteral("第一次"), QStringLiteral("第二次")}) {
+        ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, text);
+        w->getTabInfoList()[0].modified = true;
+        QCOMPARE(w->saveTab(0, false), 1);
+        QByteArray document, config, expectedConfig;
+        QVERIFY(readTableFile(edited("t1"), document, config));
+        QCOMPARE(document, CellDocument::save(cellOf(ocx)->workbook()));
+        w->getTabInfoList().at(0).cllWidget->getConfigBytes(expectedConfig);
+        QCOMPARE(config, expectedConfig);
+        QCOMPARE(contents(cached("t1")), contents(edited("t1")));
+        QVERIFY(!w->getTabInfoList().at(0).modified);
+        QCOMPARE(w->tabWidget()->count(), 1);
+        QCOMPARE(saved.takeFirst().value(0).toString(), edited("t1"));
+        // The temporary document file goes with the save.
+        QVERIFY(!QFile::exists(tempSaveFilePath(0)));
+    }
+    CellWorkbook reloaded;
+    QByteArray document, config;
+    readTableFile(edited("t1"), document, config);
+    QVERIFY(CellDocument::load(document, &reloaded));
+    QVERIFY(reloaded == cellOf(ocx)->workbook());
+}
+
+void tst_ExcelWidgetSave::failedFirstAttempt()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    cellOf(ocx)->setFailingSaves(1);
+    cellOf(ocx)->setCallLogEnabled(true);
+    cellOf(ocx)->clearCallLog();
+    QCOMPARE(container()->saveTab(0, false), 1);
+    QStringList savedTo;
+    for (const CellControl::CallRecord &call : cellOf(ocx)->callLog()) {
+        if (call.key.startsWith("savefile"))
+            savedTo << call.args.value(0).toString();
+    }
+    QCOMPARE(savedTo, (QStringList {tempSaveFilePath(0), tempSaveFilePath(1)}));
+    QVERIFY(savedTo.at(1).contains(QLatin1String("/YDK1/")));
+    QVERIFY(!QFile::exists(tempSaveFilePath(1)));
+    QByteArray document, config;
+    QVERIFY(readTableFile(edited("t1"), document, config));
+    QCOMPARE(document, CellDocument::save(cellOf(ocx)->workbook()));
+}
+
+void tst_ExcelWidgetSave::failedSaves_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("operation");
+    for (const char *control : {"always failing", "empty read-back"}) {
+        for (const char *operation : {"saveTab", "saveTab and close", "close button", "quick close"})
+            QTest::addRow("%s, %s", control, operation) << control << operation;
+    }
+}
+
+void tst_ExcelWidgetSave::failedSaves()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, operation);
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    YDKExcelWidget *w = container();
+    // A queued copy of an earlier save, which a failed save must not replace either.
+    QVERIFY(QFile::copy(edited("t1"), cached("t1")));
+    const QByteArray table = contents(edited("t1"));
+    std::unique_ptr<QAxWidget> emptySaver;
+    int attempts = 0;
+    if (control == "always failing") {
+        cellOf(ocx)->setFailingSaves(-1);
+        cellOf(ocx)->setCallLogEnabled(true);
+    } else {
+        emptySaver = std::make_unique<QAxWidget>(kEmptySaveControl);
+        w->getTabInfoList()[0].ocx = emptySaver.get();
+    }
+    // The container deletes its records' controls: give the tab its own back.
+    const auto restore = qScopeGuard([&] {
+        if (!w->getTabInfoList().isEmpty())
+            w->getTabInfoList()[0].ocx = ocx;
+    });
+    QSignalSpy saved(w, &YDKExcelWidget::saveFile);
+    QSignalSpy closed(w, &YDKExcelWidget::closeFile);
+    YDKMessageBoxScript boxes;
+    int result = 0;
+    if (operation == "saveTab")
+        result = w->saveTab(0, false);
+    else if (operation == "saveTab and close")
+        result = w->saveTab(0, true);
+    else if (operation == "close button")
+        w->tabCloseRequested(0);
+    else
+        result = w->closeTab(0, false, true);
+    if (operation != "close button")
+        QCOMPARE(result, 0);
+    if (control == "always failing") {
+        for (const CellControl::CallRecord &call : cellOf(ocx)->callLog())
+            attempts += call.key.startsWith("savefile") ? 1 : 0;
+    } else {
+        attempts = EmptySaveControl::saves;
+    }
+    QCOMPARE(attempts, 5);
+    QCOMPARE(contents(edited("t1")), table);
+    QCOMPARE(contents(cached("t1")), table);
+    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(w->tabWidget()->count(), 1);
+    QCOMPARE(w->getTabInfoList().size(), 1);
+    QVERIFY(w->getTabInfoList().at(0).modified);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(closed.count(), 0);
+    for (int n = 0; n < 5; ++n)
+        QVERIFY(!QFile::exists(tempSaveFilePath(n)));
+}
+
+void tst_ExcelWidgetSave::readOnlyTabsNeverWritten_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::addColumn<QString>("operation");
+    for (bool isTemplate : {true, false}) {
+        for (const char *operation : {"saveTab and close", "close button", "quick close"})
+            QTest::addRow("%s, %s", isTemplate ? "template" : "imported", operation) << isTemplate << operation;
+    }
+}
+
+void tst_ExcelWidgetSave::readOnlyTabsNeverWritten()
+{
+    QFETCH(bool, isTemplate);
+    QFETCH(QString, operation);
+    YDKExcelWidget *w = container();
+    const QString path = writeTable(QStringLiteral("t1"));
+    const QByteArray before = contents(path);
+    if (isTemplate) {
+        QVERIFY(w->openTable(path, QStringLiteral("预"), nullptr, QString(), false, true) >= 1);
+    } else {
+        // The imported-file viewer's record, as it will make one.
+        YDKExcelTabInfo info;
+        info.filePath = path;
+        info.importedFile = true;
+        w->getTabInfoList().append(info);
+        w->tabWidget()->addTab(new QWidget, QStringLiteral("导入"));
+    }
+    QCOMPARE(w->getTabInfoList().size(), 1);
+    QSignalSpy saved(w, &YDKExcelWidget::saveFile);
+    if (operation == "saveTab and close")
+        QCOMPARE(w->saveTab(0, true), 1);
+    else if (operation == "close button")
+        w->tabCloseRequested(0);
+    else
+        QCOMPARE(w->closeTab(0, false, true), 1);
+    QCOMPARE(contents(path), before);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(w->tabWidget()->count(), 0);
+    QVERIFY(w->getTabInfoList().isEmpty());
+}
+
+void tst_ExcelWidgetSave::closeButtonSaves()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("关前改"));
+    QVERIFY(ocx);
+    const QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    YDKExcelWidget *w = container();
+    QSignalSpy closed(w, &YDKExcelWidget::closeFile);
+    QSignalSpy none(w, &YDKExcelWidget::noCllOpened);
+    w->tabCloseRequested(0);
+    QCOMPARE(w->tabWidget()->count(), 0);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(none.count(), 1);
+    QByteArray document, config;
+    QVERIFY(readTableFile(edited("t1"), document, config));
+    QCOMPARE(document, expected);
+    QCOMPARE(contents(cached("t1")), contents(edited("t1")));
+}
+
+void tst_ExcelWidgetSave::closeAllTab()
+{
+    for (const char *id : {"t1", "t2", "t3"})
+        QVERIFY(openEdited(QLatin1String(id)));
+    YDKExcelWidget *w = container();
+    const QString att = m_project->attFilePath();
+    const QString orig = m_project->orignalPath();
+    for (const QString &folder : {att, orig}) {
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("sub")));
+        for (const QString &name : {QStringLiteral("a.doc"), QStringLiteral("b.pdf"), QStringLiteral("sub/c.txt")}) {
+            QFile file(folder + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QStringList events;
+    connect(w, &YDKExcelWidget::closeAllFile, this, [&] { events << QStringLiteral("closeAllFile"); });
+    connect(w, &YDKExcelWidget::closeFile, this, [&](const QString &path) {
+        events << extractFileNameNoExt(path);
+        // Nothing is emptied while a tab is still open.
+        QCOMPARE(entries(att).size(), 2);
+    });
+    w->closeAllTab();
+    QCOMPARE(events, (QStringList {"closeAllFile", "t3", "t2", "t1"}));
+    QCOMPARE(w->tabWidget()->count(), 0);
+    QVERIFY(!w->startupWidget()->isHidden());
+    for (const QString &folder : {att, orig}) {
+        QCOMPARE(entries(folder), QStringList());
+        QCOMPARE(entries(folder + QStringLiteral("sub")), QStringList {"c.txt"});
+    }
+    // Quick-saved on the way out, queue copies included.
+    QCOMPARE(entries(m_project->cachePath()), (QStringList {"t1.ydk", "t2.ydk", "t3.ydk"}));
+    QCOMPARE(contents(cached("t2")), contents(edited("t2")));
+}
+
+void tst_ExcelWidgetSave::closeAllOtherPosFile()
+{
+    for (const char *id : {"t1", "t2", "t3", "t4"})
+        QVERIFY(openEdited(QLatin1String(id)));
+    YDKExcelWidget *w = container();
+    QByteArray before;
+    for (const char *id : {"t1", "t2", "t3", "t4"})
+        before += contents(edited(QLatin1String(id)));
+    w->setCurrentIndex(1);
+    w->closeAllOtherPosFile();
+    QCOMPARE(w->tabWidget()->count(), 1);
+    QCOMPARE(w->getTabInfoList().size(), 1);
+    QCOMPARE(w->getCurrentFilePath(), edited("t2"));
+    QByteArray after;
+    for (const char *id : {"t1", "t2", "t3", "t4"})
+        after += contents(edited(QLatin1String(id)));
+    QCOMPARE(after, before);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::saveCurPosFileWithoutTabs()
+{
+    YDKExcelWidget *w = container();
+    QSignalSpy saved(w, &YDKExcelWidget::saveFile);
+    YDKMessageBoxScript boxes;
+    w->saveCurPosFile();
+    w->closeCurPosFile();
+    w->saveAllPosFile();
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::tabMenu()
+{
+    YDKExcelWidget *w = container();
+    QVERIFY(w->tabMenu());
+    QCOMPARE(w->tabMenu()->parent(), w);
+    QStringList texts;
+    for (QAction *action : w->tabMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList {"保存当前页", "关闭当前页", "-", "保存所有页", "关闭所有页", "关闭其它页"}));
+    QCOMPARE(w->tabWidget()->tabBar()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // The entries reach their slots: 保存所有页 saves both tables, 关闭当前页 closes one.
+    QVERIFY(openEdited(QStringLiteral("t1")));
+    QVERIFY(openEdited(QStringLiteral("t2")));
+    QSignalSpy all(w, &YDKExcelWidget::saveAllFile);
+    w->tabMenu()->actions().at(3)->trigger();
+    QCOMPARE(all.count(), 1);
+    QCOMPARE(entries(m_project->cachePath()), (QStringList {"t1.ydk", "t2.ydk"}));
+    w->tabMenu()->actions().at(1)->trigger();
+    QCOMPARE(w->tabWidget()->count(), 1);
+}
+
+void tst_ExcelWidgetSave::rightClick_data()
+{
+    QTest::addColumn<bool>("onTab");
+    QTest::addColumn<int>("current");
+    QTest::newRow("on the second tab") << true << 1;
+    QTest::newRow("beside the last tab") << false << 0;
+}
+
+void tst_ExcelWidgetSave::rightClick()
+{
+    QFETCH(bool, onTab);
+    QFETCH(int, current);
+    QVERIFY(openEdited(QStringLiteral("t1")));
+    QVERIFY(openEdited(QStringLiteral("t2")));
+    YDKExcelWidget *w = container();
+    w->resize(900, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->setCurrentIndex(0);
+    QTabBar *bar = w->tabWidget()->tabBar();
+    const QRect last = bar->tabRect(1);
+    const QPoint pos = onTab ? last.center() : QPoint(last.right() + 20, last.center().y());
+    QVERIFY(onTab == (bar->tabAt(pos) == 1));
+    bool shown = false;
+    QTimer::singleShot(0, w, [&] {
+        shown = w->tabMenu()->isVisible();
+        w->tabMenu()->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, bar->mapToGlobal(pos));
+    QCoreApplication::sendEvent(bar, &event);
+    QVERIFY(shown);
+    QCOMPARE(w->getCurrentIndex(), current);
+    QCOMPARE(w->tabWidget()->count(), 2);
+}
+
+void tst_ExcelWidgetSave::relationSwitchSavesFirst()
+{
+    QStringList relations {QStringLiteral("t1"), QStringLiteral("t2")};
+    writeTable(QStringLiteral("t2"));
+    YDKExcelWidget *w = container();
+    QCOMPARE(w->openTable(writeTable(QStringLiteral("t1")), QStringLiteral("甲"), &relations), 1);
+    QAxWidget *ocx = w->getTabInfoList().at(0).ocx;
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("换表前"));
+    const QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    QWidget *page = w->tabWidget()->widget(0);
+    relationButtons(page).at(1)->click();
+    QByteArray document, config;
+    QVERIFY(readTableFile(edited("t1"), document, config));
+    QCOMPARE(document, expected);
+    QCOMPARE(w->getTabInfoList().at(0).filePath, edited("t2"));
+
+    // A save that fails keeps the shown table and its edits.
+    QAxWidget *second = w->getTabInfoList().at(0).ocx;
+    cellOf(second)->setFailingSaves(-1);
+    YDKMessageBoxScript boxes;
+    relationButtons(w->tabWidget()->widget(0)).at(0)->click();
+    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(w->getTabInfoList().at(0).filePath, edited("t2"));
+    QCOMPARE(w->getTabInfoList().at(0).ocx, second);
+    cellOf(second)->setFailingSaves(0);
+}
+
+void tst_ExcelWidgetSave::finalUpload()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("最后一次"));
+    QVERIFY(ocx);
+    const QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    YDKMessageBoxScript boxes;
+    m_container.reset();
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(m_double.document().calls().size(), 1);
+    const DocumentCall &call = m_double.document().calls().first();
+    QCOMPARE(call.request.method, QByteArray("POST"));
+    QCOMPARE(call.request.target, QByteArray("/api/v2/interface/table/saveTable?table_id=t1"));
+    QCOMPARE(call.request.header("Content-Type"), QByteArray("application/octet-stream"));
+    QVERIFY2(call.tokenValid, qPrintable(call.token));
+    QCOMPARE(call.request.body, contents(edited("t1")));
+    QByteArray document, config;
+    QVERIFY(decodeTableFileBytes(stored("t1"), document, config));
+    QCOMPARE(document, expected);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::finalUploadFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("refused (state 300)") << "300";
+    QTest::newRow("HTTP 500") << "500";
+    QTest::newRow("unreachable") << "unreachable";
+    QTest::newRow("silent") << "silent";
+}
+
+void tst_ExcelWidgetSave::finalUploadFailures()
+{
+    QFETCH(QString, failure);
+    DocumentServiceDouble &service = m_double.document();
+    if (failure == "300") {
+        service.setRawReply(kSaveTablePath, R"({"state":"300"})");
+    } else if (failure == "500") {
+        service.setRawReply(kSaveTablePath, R"({"state":"200"})", 500);
+    } else if (failure == "unreachable") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray url = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), url);
+    } else {
+        networkTimeouts().jsonCallMs = 300;
+        service.setSilent(kSaveTablePath);
+    }
+    QVERIFY(openEdited(QStringLiteral("t1")));
+    YDKMessageBoxScript boxes;
+    QElapsedTimer clock;
+    clock.start();
+    m_container.reset();
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(boxes.texts(), QStringList {kUploadFailed});
+    const QByteArray saved = contents(edited("t1"));
+    QCOMPARE(contents(cached("t1")), saved);
+    QCOMPARE(stored("t1"), QByteArray("old"));
+
+    // The upload thread delivers the queued copy once the service is back.
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.baseUrl().toLatin1());
+    m_store->install(service);
+    YDKSynchronousExcelThread thread(m_project.get());
+    thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 10000);
+    QCOMPARE(stored("t1"), saved);
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::finalUploadNothingToSend()
+{
+    // No tab, then a template tab current: nothing is written or sent.
+    YDKMessageBoxScript boxes;
+    container();
+    m_container.reset();
+    const QString path = writeTable(QStringLiteral("t1"));
+    const QByteArray before = contents(path);
+    QVERIFY(container()->openTable(path, QStringLiteral("预"), nullptr, QString(), false, true) >= 1);
+    m_container.reset();
+    QCOMPARE(contents(path), before);
+    QCOMPARE(m_double.document().calls().size(), 0);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+QTEST_MAIN(tst_ExcelWidgetSave)
+#include "tst_excelwidgetsave.moc"
