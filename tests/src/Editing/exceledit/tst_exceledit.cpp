@@ -14,6 +14,7 @@
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
+#include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKTableFile.h"
 
@@ -165,6 +166,8 @@ void tst_ExcelEdit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     platform::setProgramFolderOverride(m_dir.path());
+    // A closing container uploads its current table: nothing listens here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
     CellControl::registerControl();
     qRegisterMetaType<QAxWidget *>();
     YDKProjectInfo info;
@@ -191,7 +194,11 @@ void tst_ExcelEdit::cleanup()
 {
     // The workspace's order: ribbon pages, then the container, then the editing object.
     m_ribbon.reset();
-    m_container.reset();
+    {
+        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
     m_edit.reset();
     m_tree.reset();
     m_page.reset();

@@ -8,6 +8,7 @@
 #include "QAxWidget.h"
 #include "YDKExcelWidget.h"
 #include "YDKGraphicsView.h"
+#include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
@@ -76,6 +77,8 @@ void tst_DrawOverlay::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     platform::setProgramFolderOverride(m_dir.path());
+    // A closing container uploads its current table: nothing listens here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
     CellControl::registerControl();
     YDKProjectInfo info;
     info.userId = QStringLiteral("u1");
@@ -105,7 +108,11 @@ void tst_DrawOverlay::init()
 
 void tst_DrawOverlay::cleanup()
 {
-    m_container.reset();
+    {
+        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
     m_page.reset();
     m_ocx = nullptr;
     CellControl::setCallLogForNewControls(false);
