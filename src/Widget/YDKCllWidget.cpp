@@ -191,15 +191,11 @@ bool YDKCllWidget::isProjectUnitKey(const QString &) const
 
 void YDKCllWidget::fillUnitCell(const FillingRule &) { }
 
-void YDKCllWidget::initMeasuredItems() { }
-
 void YDKCllWidget::onMouseDClick(int, int) { }
 
 void YDKCllWidget::setExcelNum(int, int, const QString &) { }
 
 void YDKCllWidget::setCellDate(const QDate &) { }
-
-void YDKCllWidget::checkCellChanged(int, int) { }
 
 void YDKCllWidget::fillConstructLogWeather() { }
 

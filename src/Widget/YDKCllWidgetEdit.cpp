@@ -86,8 +86,3 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
 
 // Hooks of features still to come.
 void YDKCllWidget::applyFillingEdit(const FillingRule &, QString &) { }
-
-bool YDKCllWidget::checkMeasuredInput(QString &, int, int, int)
-{
-    return false;
-}
