@@ -277,7 +277,7 @@ private:
     QMap<QString, int> m_passRates;
     QString m_tableName;
     QString m_projectCity;
-    MeasuredCellIndex m_measuredCells;
+    QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;
     QMap<QString, YDKCllConfig::CellInfo> m_serialCells;
     QRandomGenerator m_random {QRandomGenerator::global()->generate()};
 };
