@@ -183,11 +183,6 @@ void YDKCllWidget::reportFailure(const QString &message) const
     YDKMessageBox::showInfo(message, m_control);
 }
 
-// Hooks of features still to come.
-void YDKCllWidget::initMeasuredItems() { }
-
-void YDKCllWidget::checkCellChanged(int, int) { }
-
 QVariantMap YDKCllWidget::getWeatherData(const QString &location, const QString &startDate, const QString &endDate)
 {
     return YDKServerManager::instance()->getDailyWeather(location, startDate, endDate);

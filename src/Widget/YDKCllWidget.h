@@ -4,6 +4,7 @@
 // YDKCllWidget.cpp (members, load, selection), YDKCllWidgetEdit.cpp (the edit chain),
 // YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
 // YDKCllWidgetMeasured.cpp (random measured values), YDKCllWidgetMeasuredFit.cpp (their fitting),
+// YDKCllWidgetMeasuredCheck.cpp (typed values, digits and pass rates, option cells),
 // YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
 // (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
 // and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
@@ -136,6 +137,13 @@ public:
     QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
+    // ---- Measured digits and pass rates (YDKCllWidgetMeasuredCheck.cpp)
+    // Store the value for the tolerance items of the current selection (scope 1) or of every
+    // measured record (any other scope), in the caches the fill reads and in the "digits" or
+    // "passrate" attribute the table file saves. Values are stored as given; cached digits of
+    // -100 or less are fixed.
+    void setMeasuredDigits(int digits, int scope);
+    void setMeasuredPassRate(int passRate, int scope);
     // --- Inspection lots -----------------------------------------------------------------------
     // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
     // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all
@@ -278,6 +286,28 @@ private:
     struct MeasuredFitMaps;
     void collectMeasuredCells(const MeasuredRecord &record, MeasuredFitMaps &maps);
     void fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitMaps &maps);
+    // ---- Typed measured values, settings and option cells (YDKCllWidgetMeasuredCheck.cpp)
+    // (row, sheet) -> the cells of type 4 on that row as (column, row), in column order.
+    using MeasuredCellIndex = QHash<QPair<int, int>, QList<QPair<int, int>>>;
+    void checkMeasuredRecordInput(
+        QString &text, const MeasuredRecord &record, int column, int row, int sheet, bool &found);
+    void checkMeasuredValue(QString &text, const MeasuredRecord &record, int column, int row, int sheet);
+    void markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval);
+    void setTriangleMark(int column, int row, int sheet, bool outside);
+    QList<ToleranceItem> collectScopeItems(int scope);
+    void collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int column, int row);
+    void findItemOnRow(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
+    void collectGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
+    void findGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row);
+    int checkCellValue(int column, int row, int sheet) const;
+    bool isCheckCellOn(int column, int row, int sheet) const;
+    void checkMeasuredSelection(MeasuredRecord record, int column, int row, int sheet);
+    void selectMeasuredOption(MeasuredRecord record, int column, int row, int sheet);
+    void clearOtherCheckCells(const QList<QPair<int, int>> &cells, int column, int row, int sheet);
+    MeasuredCellIndex buildMeasuredCellIndex();
+    void indexRowCheckCells(int row, int sheet, int columns, MeasuredCellIndex &index);
+    void initMeasuredRows(const MeasuredRecord &record);
+    void initMeasuredGroup(const MeasuredRecord &record);
 
     YDKProject *m_project;
     QString m_tableId;

@@ -83,10 +83,3 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
     }
     reflowDisclosureText(startRow, removedLength, row, text, column, sheet, removedHeight);
 }
-
-// Hooks of features still to come.
-
-bool YDKCllWidget::checkMeasuredInput(QString &, int, int, int)
-{
-    return false;
-}

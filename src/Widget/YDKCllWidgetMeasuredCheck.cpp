@@ -1,0 +1,321 @@
+// Measured cells after the user: a typed value checked against its row's tolerance, new digits
+// and pass rates for the selection or the whole table, the selection cells and type-4 cells that
+// act as option buttons, and the first fill of a table whose measured cells were never filled.
+#include "YDKCllWidget.h"
+#include "YDKMessageBox.h"
+#include "YDKWidgetLog.h"
+
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "RVNException.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet)
+{
+    return cell.column == column && cell.row == row && cell.sheet == sheet;
+}
+
+} // namespace
+
+// ---- the typed value
+
+bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sheet)
+{
+    bool found = false;
+    // A check may change the configuration: the count is read again for every record.
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        const MeasuredRecord record = m_cllConfig->measuredAt(i);
+        checkMeasuredRecordInput(text, record, column, row, sheet, found);
+    }
+    return found;
+}
+
+void YDKCllWidget::checkMeasuredRecordInput(
+    QString &text, const MeasuredRecord &record, int column, int row, int sheet, bool &found)
+{
+    for (const YDKCllConfig::CellInfo &cell : record.randoms) {
+        if (!sameCell(cell, column, row, sheet))
+            continue;
+        found = true;
+        // Emptying a cell is accepted as it is, mark and all.
+        if (!text.isEmpty())
+            checkMeasuredValue(text, record, column, row, sheet);
+        return;
+    }
+}
+
+void YDKCllWidget::checkMeasuredValue(QString &text, const MeasuredRecord &record, int column, int row, int sheet)
+{
+    // The first item of the row with a usable tolerance decides; its column does not matter.
+    // A tolerance without a second bound gives no interval and is passed over like one that
+    // does not evaluate.
+    for (const ToleranceItem &item : record.formulas) {
+        if (item.row != row || item.sheet != sheet)
+            continue;
+        MeasuredInterval interval;
+        if (!measuredInterval(record, item, interval))
+            continue;
+        markOutOfRange(text, column, row, sheet, interval);
+        return;
+    }
+}
+
+void YDKCllWidget::markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval)
+{
+    const QString current = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    if (!ok) {
+        YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+        text = current;
+        return;
+    }
+    const bool aboveLow = interval.lowInclusive ? interval.low <= value : interval.low < value;
+    const bool belowHigh = interval.highInclusive ? value <= interval.high : value < interval.high;
+    setTriangleMark(column, row, sheet, !(aboveLow && belowHigh));
+}
+
+void YDKCllWidget::setTriangleMark(int column, int row, int sheet, bool outside)
+{
+    if (!outside) {
+        m_control->dynamicCall("SetCellImage(int, int, int, int, int, int, int)", column, row, sheet, -1, 0, 0, 0);
+        return;
+    }
+    const QString markPath = exePath() + QStringLiteral("Icons/markTriangle.gif");
+    const int picture = m_control->dynamicCall("AddImage(string)", markPath).toInt();
+    // A picture that did not load is no mark; the cell keeps what it showed.
+    if (picture < 0) {
+        qCWarning(lcWidget) << "no mark picture at" << markPath << "- the value stays unmarked";
+        return;
+    }
+    m_control->dynamicCall("SetCellImage(int, int, int, int, int, int, int)", column, row, sheet, picture, 0, 2, 2);
+}
+
+// ---- digits and pass rates
+
+QList<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
+{
+    QList<ToleranceItem> items;
+    const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
+    if (scope != 1) {
+        collectToleranceItems(items, scope, sheet, -1, -1);
+        return items;
+    }
+    QList<QVariant> cell {0, 0};
+    m_control->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
+    int more = 0;
+    do {
+        collectToleranceItems(items, 1, sheet, cell.at(0).toInt(), cell.at(1).toInt());
+        more = m_control->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt();
+    } while (more == 0);
+    return items;
+}
+
+void YDKCllWidget::setMeasuredDigits(int digits, int scope)
+{
+    for (const ToleranceItem &item : collectScopeItems(scope)) {
+        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
+        // Digits at -100 or less are the item's own and stay.
+        const auto cached = m_decimals.constFind(key);
+        if (cached != m_decimals.constEnd() && *cached <= -100)
+            continue;
+        m_decimals.insert(key, digits);
+        m_cllConfig->setDigits(key, digits);
+    }
+}
+
+void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
+{
+    for (const ToleranceItem &item : collectScopeItems(scope)) {
+        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
+        m_passRates.insert(key, passRate);
+        m_cllConfig->setPassRate(key, passRate);
+    }
+}
+
+void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int column, int row)
+{
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        const MeasuredRecord record = m_cllConfig->measuredAt(i);
+        if (scope != 1)
+            items += record.formulas;
+        else if (record.selections.isEmpty())
+            findItemOnRow(items, record, sheet, row);
+        else
+            collectGroupItemAt(items, record, sheet, row);
+    }
+}
+
+void YDKCllWidget::findItemOnRow(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+{
+    for (const ToleranceItem &item : record.formulas) {
+        if (item.row == row && item.sheet == sheet) {
+            items.append(item);
+            return;
+        }
+    }
+}
+
+void YDKCllWidget::collectGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+{
+    for (const YDKCllConfig::CellInfo &selection : record.selections) {
+        if (isCheckCellOn(selection.column, selection.row, selection.sheet)) {
+            findGroupItemAt(items, record, sheet, selection.column, row);
+            return;
+        }
+    }
+}
+
+void YDKCllWidget::findGroupItemAt(
+    QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row)
+{
+    for (const ToleranceItem &item : record.formulas) {
+        if (item.row == row && item.sheet == sheet && item.column == column) {
+            items.append(item);
+            return;
+        }
+    }
+}
+
+int YDKCllWidget::checkCellValue(int column, int row, int sheet) const
+{
+    // The control stores a check cell as a double; 0.6 counts as 1, as the user sees it.
+    return qRound(m_control->dynamicCall("GetCellDouble(int, int, int)", column, row, sheet).toDouble());
+}
+
+bool YDKCllWidget::isCheckCellOn(int column, int row, int sheet) const
+{
+    return checkCellValue(column, row, sheet) == 1;
+}
+
+// ---- option cells
+
+void YDKCllWidget::checkCellChanged(int column, int row)
+{
+    // The control is in the middle of its event: a failure is shown here and the event ends.
+    try {
+        const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
+        // Only the first record's selection cells are options.
+        if (m_cllConfig->measuredCount() > 0)
+            checkMeasuredSelection(m_cllConfig->measuredAt(0), column, row, sheet);
+        if (m_measuredCells.isEmpty())
+            m_measuredCells = buildMeasuredCellIndex();
+        const QList<QPair<int, int>> cells = m_measuredCells.value(qMakePair(row, sheet));
+        if (cells.size() <= 1)
+            return;
+        if (checkCellValue(column, row, sheet) != 0)
+            clearOtherCheckCells(cells, column, row, sheet);
+        else
+            m_control->dynamicCall("SetCellDouble(int, int, int, int)", column, row, sheet, 1);
+    } catch (const RVNException &e) {
+        reportFailure(e.message());
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void YDKCllWidget::checkMeasuredSelection(MeasuredRecord record, int column, int row, int sheet)
+{
+    for (const YDKCllConfig::CellInfo &selection : qAsConst(record.selections)) {
+        if (sameCell(selection, column, row, sheet)) {
+            selectMeasuredOption(record, column, row, sheet);
+            return;
+        }
+    }
+}
+
+void YDKCllWidget::selectMeasuredOption(MeasuredRecord record, int column, int row, int sheet)
+{
+    for (const YDKCllConfig::CellInfo &selection : qAsConst(record.selections)) {
+        if (sameCell(selection, column, row, sheet)) {
+            // Switched off by the user: the one option stays on, nothing is refilled.
+            if (checkCellValue(column, row, sheet) != 0)
+                fillMeasuredItem(record, column, row, sheet);
+            else
+                m_control->dynamicCall("SetCellDouble(int, int, int, int)", column, row, sheet, 1);
+        } else {
+            m_control->dynamicCall(
+                "SetCellDouble(int, int, int, int)", selection.column, selection.row, selection.sheet, 0);
+        }
+    }
+}
+
+void YDKCllWidget::clearOtherCheckCells(const QList<QPair<int, int>> &cells, int column, int row, int sheet)
+{
+    for (const QPair<int, int> &cell : cells) {
+        if (cell != qMakePair(column, row))
+            m_control->dynamicCall("SetCellDouble(int, int, int, int)", cell.first, cell.second, sheet, 0);
+    }
+}
+
+YDKCllWidget::MeasuredCellIndex YDKCllWidget::buildMeasuredCellIndex()
+{
+    MeasuredCellIndex index;
+    if (m_cllConfig->inspectionLotItemCount() <= 0)
+        return index;
+    const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s) {
+        const int rows = m_control->dynamicCall("GetRows(int)", s).toInt();
+        const int columns = m_control->dynamicCall("GetCols(int)", s).toInt();
+        for (int r = 0; r < rows; ++r)
+            indexRowCheckCells(r, s, columns, index);
+    }
+    return index;
+}
+
+void YDKCllWidget::indexRowCheckCells(int row, int sheet, int columns, MeasuredCellIndex &index)
+{
+    for (int c = 0; c < columns; ++c) {
+        if (m_control->dynamicCall("GetCellType(int, int, int)", c, row, sheet).toInt() == 4)
+            index[qMakePair(row, sheet)].append(qMakePair(c, row));
+    }
+}
+
+// ---- the first fill at load
+
+void YDKCllWidget::initMeasuredItems()
+{
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        const MeasuredRecord record = m_cllConfig->measuredAt(i);
+        if (record.selections.isEmpty())
+            initMeasuredRows(record);
+        else
+            initMeasuredGroup(record);
+    }
+}
+
+void YDKCllWidget::initMeasuredRows(const MeasuredRecord &record)
+{
+    // One value anywhere means the record was filled before: it keeps what it holds.
+    for (const YDKCllConfig::CellInfo &cell : record.randoms) {
+        if (!m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet)
+                 .toString()
+                 .isEmpty())
+            return;
+    }
+    fillMeasuredItem(record, 0, 0, 0);
+}
+
+void YDKCllWidget::initMeasuredGroup(const MeasuredRecord &record)
+{
+    const YDKCllConfig::CellInfo *leftmost = nullptr;
+    int leftmostColumn = 1000;
+    for (const YDKCllConfig::CellInfo &selection : record.selections) {
+        if (isCheckCellOn(selection.column, selection.row, selection.sheet))
+            return;
+        if (selection.column < leftmostColumn) {
+            leftmostColumn = selection.column;
+            leftmost = &selection;
+        }
+    }
+    if (!leftmost)
+        return;
+    const YDKCllConfig::CellInfo chosen = *leftmost;
+    m_control->dynamicCall("SetCellDouble(int, int, int, double)", chosen.column, chosen.row, chosen.sheet, 1.0);
+    selectMeasuredOption(record, chosen.column, chosen.row, chosen.sheet);
+}
