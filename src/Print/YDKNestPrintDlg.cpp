@@ -6,6 +6,7 @@
 #include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintLog.h"
+#include "YDKPrintSettingsCopy.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 
@@ -141,27 +142,7 @@ void YDKNestPrintDlg::copySettings()
     QAxWidget *from = m_sourceControl, *to = m_nestControl;
     if (!from)
         return;
-    int area[4];
-    for (int k = 0; k < 4; ++k)
-        area[k] = from->dynamicCall("PrintGetPrintArea(int,int)", k, 0).toInt();
-    to->dynamicCall("PrintRange(int, int,int,int)", area[0], area[1], area[2], area[3]);
-
-    switch (from->dynamicCall("GetPrintLabel()").toInt()) {
-    case 0: to->dynamicCall("PrintLabel(int, int)", 0, 0); break;
-    case 1: to->dynamicCall("PrintLabel(int, int)", 1, 0); break;
-    case 2: to->dynamicCall("PrintLabel(int, int)", 0, 1); break;
-    case 4: to->dynamicCall("PrintLabel(int, int)", 1, 1); break;
-    default: break;
-    }
-
-    to->dynamicCall("PrintSetScale(double)", from->dynamicCall("PrintGetScale()").toDouble());
-
-    const QStringList head = from->dynamicCall("PrintGetHeader()").toString().split(QLatin1Char('|'));
-    if (head.size() == 3)
-        to->dynamicCall("PrintSetHead(string, string, string)", head[0], head[1], head[2]);
-    const QStringList foot = from->dynamicCall("PrintGetFooter()").toString().split(QLatin1Char('|'));
-    if (foot.size() == 3)
-        to->dynamicCall("PrintSetFoot(string, string,string)", foot[0], foot[1], foot[2]);
+    copyPrintAreaLabelsScaleAndTexts(from, to);
 
     for (int k = 0; k < 4; ++k)
         m_pageMargins[k] = from->dynamicCall("PrintGetMargin(int)", k).toInt();

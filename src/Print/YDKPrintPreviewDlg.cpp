@@ -10,6 +10,7 @@
 #include "YDKPrintDlg.h"
 #include "YDKPrintLog.h"
 #include "YDKPrintPageSettingDlg.h"
+#include "YDKPrintSettingsCopy.h"
 #include "YDKResources.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
@@ -367,27 +368,7 @@ void YDKPrintPreviewDlg::copyPrintSettings()
         return;
     QAxWidget *from = m_preview.get();
     QAxWidget *to = m_source;
-    int area[4];
-    for (int k = 0; k < 4; ++k)
-        area[k] = toInt(from->dynamicCall("PrintGetPrintArea(int,int)", k, 0));
-    to->dynamicCall("PrintRange(int, int,int,int)", area[0], area[1], area[2], area[3]);
-
-    switch (toInt(from->dynamicCall("GetPrintLabel()"))) {
-    case 0: to->dynamicCall("PrintLabel(int, int)", 0, 0); break;
-    case 1: to->dynamicCall("PrintLabel(int, int)", 1, 0); break;
-    case 2: to->dynamicCall("PrintLabel(int, int)", 0, 1); break;
-    case 4: to->dynamicCall("PrintLabel(int, int)", 1, 1); break;
-    default: break;
-    }
-
-    to->dynamicCall("PrintSetScale(double)", from->dynamicCall("PrintGetScale()").toDouble());
-
-    const QStringList header = from->dynamicCall("PrintGetHeader()").toString().split(QLatin1Char('|'));
-    if (header.size() == 3)
-        to->dynamicCall("PrintSetHead(string, string, string)", header[0], header[1], header[2]);
-    const QStringList footer = from->dynamicCall("PrintGetFooter()").toString().split(QLatin1Char('|'));
-    if (footer.size() == 3)
-        to->dynamicCall("PrintSetFoot(string, string,string)", footer[0], footer[1], footer[2]);
+    copyPrintAreaLabelsScaleAndTexts(from, to);
 
     int margin[4];
     for (int k = 0; k < 4; ++k)
