@@ -4,7 +4,7 @@
 # so every build and CI run catches a back-link the moment it is written.
 
 # Subsystem folders of src/ from the bottom up.
-set(YDK_SUBSYSTEM_ORDER Dialog Table Services Project Widget Editing Workspace Shell Login Print TestAccount SiteLog)
+set(YDK_SUBSYSTEM_ORDER Dialog Table Services Project Widget Editing Workspace Shell Login Print TestAccount SiteLog Program)
 
 function(_ydk_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
