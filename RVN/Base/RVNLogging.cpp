@@ -1,6 +1,6 @@
 #include "RVNLogging.h"
 
-#include <QtGlobal>
+#include <QString>
 
 namespace rvn {
 
