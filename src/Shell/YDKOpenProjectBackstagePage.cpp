@@ -1,6 +1,370 @@
 #include "YDKOpenProjectBackstagePage.h"
 
+#include "RVNException.h"
+#include "RVNScrollStyle.h"
+#include "YDKCustomWaitingBox.h"
+#include "YDKMemberWebApi.h"
+#include "YDKMessageBox.h"
+#include "YDKProgressDialog.h"
+#include "YDKProjWidgetItem.h"
+#include "YDKProjectManager.h"
+#include "YDKRegion.h"
+#include "YDKResources.h"
+#include "YDKSharedConstants.h"
+#include "YDKUserSession.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const int kCollapsedRowHeight = 91;
+const int kOpenRowHeight = 175;
+
+// The modal busy box of one service operation: started when made, stopped at the latest when it
+// goes, so an exception never leaves it on screen.
+class BusyBox
+{
+public:
+    explicit BusyBox(QWidget *parent)
+        : m_dialog(new YDKProgressDialog(parent))
+    {
+        emit m_dialog->start();
+    }
+    ~BusyBox() { stop(); }
+    void stop()
+    {
+        if (m_running)
+            emit m_dialog->stop();
+        m_running = false;
+    }
+
+private:
+    std::unique_ptr<YDKProgressDialog> m_dialog;
+    bool m_running = true;
+};
+
+// The date a row shows: the last update, or the creation for a record that has none (a copy or
+// a new project added while the program runs).
+QString rowDate(const YDKProjectInfo &info)
+{
+    const QDateTime &time = info.update_date.isValid() ? info.update_date : info.createDateStr;
+    return time.date().toString(Qt::ISODate);
+}
+
+} // namespace
+
 YDKOpenProjectBackstagePage::YDKOpenProjectBackstagePage(QWidget *parent)
     : ribbon::RibbonBackstagePage(parent)
+    , m_form(new Form)
 {
+    ensureYDKResources();
+    buildForm();
+
+    m_table->setFont(QFont(QStringLiteral("EUDC")));
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setMouseTracking(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(false);
+    m_table->setTabKeyNavigation(false);
+    m_table->setAutoScrollMargin(10);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setFixedWidth(942);
+    m_table->setColumnCount(1);
+    m_table->setColumnWidth(0, 880);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStyleSheet(kStyleHeaderView);
+    m_table->horizontalHeader()->hide();
+    auto *scrollStyle = new RVNScrollStyle(m_table);
+    scrollStyle->hoverArrows = true;
+    m_table->verticalScrollBar()->setStyle(scrollStyle);
+    m_table->setStyleSheet(QStringLiteral("QTableWidget{border: none; alternate-background-color: rgb(241, 245, 248);}"
+                                          "QTableWidget::item{padding-top: 15px; padding-bottom: 15px; border: none;}"
+                                          "QTableWidget::item:selected{background: white;}"
+                                          "QTableWidget::item:hover{background: #e8eef6; border: 1px solid #d5e3f6;}"));
+    m_form->titleLabel->setStyleSheet(kStyleGreyLabel);
+
+    connect(m_table, &QTableWidget::doubleClicked, this, &YDKOpenProjectBackstagePage::openProject);
+    connect(m_table, &QTableWidget::entered, this, &YDKOpenProjectBackstagePage::showToolTip);
+    connect(m_table, &QTableWidget::entered, this, &YDKOpenProjectBackstagePage::setButtonShow);
+    connect(m_table, &QTableWidget::clicked, this, &YDKOpenProjectBackstagePage::setButtonShow);
+}
+
+YDKOpenProjectBackstagePage::~YDKOpenProjectBackstagePage()
+{
+    delete m_form;
+}
+
+void YDKOpenProjectBackstagePage::buildForm()
+{
+    setObjectName(QStringLiteral("YDKOpenProjectBackstagePage"));
+    resize(1036, 1020);
+    setWindowTitle(QStringLiteral("打开工程"));
+    Form &f = *m_form;
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(44, 0, 0, 34);
+    f.titleLabel = new QLabel(QStringLiteral("工程"), this);
+    f.titleLabel->setFont(QFont(QStringLiteral("微软雅黑"), 32, 50));
+    titleRow->addWidget(f.titleLabel);
+    titleRow->addStretch();
+
+    // Busy panel: the waiting box and its tip.
+    f.loadProgressWidget = new QWidget(this);
+    f.loadProgressWidget->setObjectName(QStringLiteral("loadProgressWidget"));
+    auto *busy = new QVBoxLayout(f.loadProgressWidget);
+    auto *busyLine = new QHBoxLayout;
+    busyLine->addSpacing(124);
+    auto *waiting = new QWidget(f.loadProgressWidget);
+    waiting->setFixedSize(40, 40);
+    f.waitingBox = new YDKCustomWaitingBox(waiting);
+    f.waitingBox->setObjectName(QStringLiteral("waitingBox"));
+    f.waitingBox->setFixedSize(40, 40);
+    auto *tip = new QLabel(QStringLiteral("正在加载..."), f.loadProgressWidget);
+    tip->setObjectName(QStringLiteral("labelWaitingTip"));
+    QFont tipFont = tip->font();
+    tipFont.setPointSize(10);
+    tip->setFont(tipFont);
+    tip->setStyleSheet(QStringLiteral("QLabel{color: #585858;}"));
+    busyLine->addWidget(waiting);
+    busyLine->addWidget(tip);
+    busyLine->addStretch();
+    busy->addLayout(busyLine);
+    busy->addStretch();
+
+    // Empty panel: the picture over the two lines of text.
+    f.loadNoProjWidget = new QWidget(this);
+    f.loadNoProjWidget->setObjectName(QStringLiteral("loadNoProjWidget"));
+    auto *empty = new QVBoxLayout(f.loadNoProjWidget);
+    auto *pictureLine = new QHBoxLayout;
+    pictureLine->addSpacing(24);
+    auto *picture = new QLabel(f.loadNoProjWidget);
+    picture->setFixedSize(164, 160);
+    picture->setStyleSheet(QStringLiteral("QLabel {image: url(:/res/Images/empty.png);background: transparent;}"));
+    pictureLine->addWidget(picture, 0, Qt::AlignCenter);
+    empty->addLayout(pictureLine);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    const QString textStyle = QStringLiteral("QLabel{color: #A6ADB2;background: transparent;}");
+    auto *none = new QLabel(QStringLiteral("您目前没有工程"), f.loadNoProjWidget);
+    auto *hint = new QLabel(QStringLiteral("请前往新建界面创建工程"), f.loadNoProjWidget);
+    for (QLabel *label : {none, hint}) {
+        label->setFont(QFont(QStringLiteral("微软雅黑"), 14));
+        label->setStyleSheet(textStyle);
+        label->setMinimumSize(120, 40);
+    }
+    none->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    none->setWordWrap(true);
+    hint->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    texts->addWidget(none);
+    texts->addWidget(hint);
+    empty->addLayout(texts);
+    empty->addStretch();
+
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("tableWidget"));
+
+    auto *content = new QHBoxLayout;
+    content->setContentsMargins(44, 0, 0, 10);
+    content->addWidget(f.loadProgressWidget);
+    content->addWidget(f.loadNoProjWidget);
+    content->addWidget(m_table, 9);
+    content->addStretch();
+    f.loadNoProjWidget->hide();
+    m_table->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(titleRow);
+    layout->addLayout(content, 1);
+}
+
+bool YDKOpenProjectBackstagePage::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        loadProjects();
+    return ribbon::RibbonBackstagePage::event(event);
+}
+
+YDKProjWidgetItem *YDKOpenProjectBackstagePage::rowWidget(int row) const
+{
+    return qobject_cast<YDKProjWidgetItem *>(m_table->cellWidget(row, 0));
+}
+
+void YDKOpenProjectBackstagePage::loadProjects()
+{
+    // The row widgets are deleted later, so a row whose own button led here stays alive.
+    m_table->setRowCount(0);
+    m_table->clearContents();
+    m_form->loadProgressWidget->show();
+    m_form->loadNoProjWidget->hide();
+    m_table->hide();
+    emit m_form->waitingBox->start();
+
+    YDKProjectInfoListPtr projects;
+    try {
+        projects = YDKProjectManager::instance()->projectList();
+    } catch (const RVNException &) {
+        // Nobody logged in (the show of a page after a logout): nothing to list.
+    }
+    emit m_form->waitingBox->end();
+    m_form->loadProgressWidget->hide();
+    if (!projects || projects->isEmpty()) {
+        m_form->loadNoProjWidget->show();
+        return;
+    }
+    m_form->loadNoProjWidget->hide();
+    m_table->show();
+    for (int i = 0; i < projects->count(); ++i) {
+        const YDKProjectInfo &info = *projects->at(i);
+        m_table->insertRow(i);
+        m_table->setRowHeight(i, kCollapsedRowHeight);
+        auto *item = new YDKProjWidgetItem(info.proName, regionName(info.location), info.hy, rowDate(info), m_table);
+        item->setProjectId(info.proId);
+        connect(item, &YDKProjWidgetItem::signalCopyProj, this, &YDKOpenProjectBackstagePage::copyProj);
+        connect(item, &YDKProjWidgetItem::signalShowCopyWidget, this, &YDKOpenProjectBackstagePage::doShowCopyWidget);
+        connect(item, &YDKProjWidgetItem::tableDeleteRow, this, &YDKOpenProjectBackstagePage::deleteTableRow);
+        connect(item, &YDKProjWidgetItem::signalShareProj, this, &YDKOpenProjectBackstagePage::shareProj);
+        m_table->setItem(i, 0, new QTableWidgetItem);
+        m_table->setCellWidget(i, 0, item);
+    }
+}
+
+void YDKOpenProjectBackstagePage::setRowButtonsVisible(int row, bool visible)
+{
+    if (YDKProjWidgetItem *item = rowWidget(row))
+        item->setButtonsVisible(visible);
+}
+
+void YDKOpenProjectBackstagePage::setButtonShow(const QModelIndex &index)
+{
+    if (m_table->rowCount() == 1)
+        setRowButtonsVisible(index.row(), true);
+    if (m_currentRow != -1)
+        m_previousRow = m_currentRow;
+    m_currentRow = index.row();
+    if (m_currentRow == m_previousRow)
+        return;
+    setRowButtonsVisible(m_currentRow, true);
+    if (m_previousRow != -1)
+        setRowButtonsVisible(m_previousRow, false);
+}
+
+void YDKOpenProjectBackstagePage::showToolTip(const QModelIndex &index)
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return;
+    YDKProjectManager *manager = YDKProjectManager::instance();
+    const YDKProjectInfoListPtr projects = manager->projectList();
+    if (!projects || index.row() >= projects->count())
+        return;
+    const YDKProjectInfo *info = projects->at(index.row());
+    QString text;
+    if (info->proId.compare(manager->currentProjectId(), Qt::CaseInsensitive) == 0)
+        text = manager->getProjDetails(manager->currentProjectId()).projectName;
+    else
+        text = info->proName;
+    if (!text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text);
+}
+
+void YDKOpenProjectBackstagePage::openProject(const QModelIndex &index)
+{
+    if (index.row() < 0)
+        return;
+    const YDKProjectInfoListPtr projects = YDKProjectManager::instance()->projectList();
+    if (!projects || index.row() >= projects->count())
+        return;
+    // A copy: the receiver may change the list while it opens the project.
+    YDKProjectInfo info = *projects->at(index.row());
+    emit signalOpenProject(info, false);
+}
+
+void YDKOpenProjectBackstagePage::doShowCopyWidget(bool open)
+{
+    if (m_currentRow >= 0 && m_currentRow < m_table->rowCount())
+        m_table->setRowHeight(m_currentRow, open ? kOpenRowHeight : kCollapsedRowHeight);
+}
+
+void YDKOpenProjectBackstagePage::copyProj(const QString &projectId, const QString &newName)
+{
+    // Nobody logged in: the session's exception goes to the application's handler.
+    YDKUserSession *session = YDKUserSession::current();
+    const QString userId = session->getUserId();
+    std::unique_ptr<BusyBox> busy;
+    try {
+        switch (session->checkProjectName(userId, newName)) {
+        case 0: YDKMessageBox::showInfo(QStringLiteral("该工程名称已存在,请重新输入"), nullptr); return;
+        case 2: YDKMessageBox::showInfo(QStringLiteral("对不起,网络连接存在问题"), nullptr); return;
+        case 3: YDKMessageBox::showInfo(QStringLiteral("对不起,您输入的工程名称无效"), nullptr); return;
+        default: break;
+        }
+        busy.reset(new BusyBox(this));
+        const int result = YDKProjectManager::instance()->copyProject(userId, projectId, newName, false);
+        busy->stop();
+        if (result == 1) {
+            YDKMessageBox::showInfo(QStringLiteral("复制成功"), this);
+            loadProjects();
+        } else if (result == 2) {
+            YDKMessageBox::showInfo(QStringLiteral("源工程创建中，请稍后复制"), this);
+        } else {
+            YDKMessageBox::showInfo(QStringLiteral("复制失败"), this);
+        }
+    } catch (const RVNException &e) {
+        busy.reset();
+        YDKMessageBox::showInfo(e.message(), this);
+    } catch (...) {
+        busy.reset();
+        YDKMessageBox::showInfo(QStringLiteral("CopyProject error"), this);
+    }
+}
+
+void YDKOpenProjectBackstagePage::shareProj(
+    const QString &account, const QString &projectId, const QString &projectName)
+{
+    std::unique_ptr<BusyBox> busy;
+    try {
+        busy.reset(new BusyBox(this));
+        const QString memberId = YDKMemberWebApi::instance()->getMemberID(account);
+        if (memberId.isEmpty()) {
+            busy->stop();
+            YDKMessageBox::showInfo(QStringLiteral("获取分享用户信息失败！"), this);
+            return;
+        }
+        // The copy keeps the source's name; the other account's names are the service's to check.
+        const int result = YDKProjectManager::instance()->copyProject(memberId, projectId, projectName, true);
+        busy->stop();
+        switch (result) {
+        case 1: YDKMessageBox::showInfo(QStringLiteral("分享成功"), this); break;
+        case 2: YDKMessageBox::showInfo(QStringLiteral("源工程创建中，请稍后复制"), this); break;
+        case 3: YDKMessageBox::showInfo(QStringLiteral("分享用户已存在相同名称的工程"), this); break;
+        default: YDKMessageBox::showInfo(QStringLiteral("分享失败"), this); break;
+        }
+    } catch (const RVNException &e) {
+        busy.reset();
+        YDKMessageBox::showInfo(e.message(), this);
+    } catch (...) {
+        busy.reset();
+        YDKMessageBox::showInfo(QStringLiteral("ShareProject error"), this);
+    }
+}
+
+void YDKOpenProjectBackstagePage::deleteTableRow(QString &projectId)
+{
+    BusyBox busy(this);
+    emit signalDeleted(projectId);
+    // The receiver has deleted the project or been refused: the list says which, so the rows
+    // follow it rather than dropping the current row either way.
+    loadProjects();
 }

@@ -17,6 +17,8 @@
 
 using GString = QString;
 
+struct YDKDirectoryTreeNodeInfo;
+
 struct YDKProjectRoot
 {
     QString model_tree_id;
@@ -35,6 +37,9 @@ struct YDKProjectInfo
     QDateTime createDateStr;
     QDateTime update_date;
     QList<YDKProjectRoot> roots;
+    // The directory tree a project creation filled; null for every other record. Shared, so a
+    // copied record never frees it twice; the opening of the new project takes it.
+    QSharedPointer<QList<YDKDirectoryTreeNodeInfo>> treeNodes;
     int infoState = 1;
     int infoType = 0;
     int infoFlag = 0;

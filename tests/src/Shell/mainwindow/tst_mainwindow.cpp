@@ -65,6 +65,8 @@ void tst_MainWindow::initTestCase()
     QApplication::setStyle(new ribbon::RibbonStyle);
     platform::setProgramFolderOverride(m_dir.path());
     qputenv("YDK_UPDATE_SERVICE_URL", "http://127.0.0.1:1/update/");
+    // The backstage pages ask for the project list when shown; nothing answers here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
     qputenv("YDK_FORUM_URL", "http://127.0.0.1:1/forum");
     qputenv("YDK_SUPPORT_CHAT_URL", "http://127.0.0.1:1/chat");
     qputenv("YDK_SUPPORT_GROUP_URL", "http://127.0.0.1:1/group");
