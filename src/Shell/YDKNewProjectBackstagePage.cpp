@@ -1,9 +1,9 @@
 #include "YDKNewProjectBackstagePage.h"
 
 #include "RVNException.h"
+#include "YDKBusyBox.h"
 #include "YDKCustomComboBox.h"
 #include "YDKMessageBox.h"
-#include "YDKProgressDialog.h"
 #include "YDKProjNameFrm.h"
 #include "YDKProjectManager.h"
 #include "YDKRegion.h"
@@ -290,27 +290,23 @@ void YDKNewProjectBackstagePage::createNewProject(const QString &projectName, co
         m_formConfirmed = true;
     m_info.treeNodes = QSharedPointer<QList<YDKDirectoryTreeNodeInfo>>::create();
 
-    auto busy = std::make_unique<YDKProgressDialog>(this);
-    emit busy->start();
-    QString projectId;
+    auto busy = std::make_unique<YDKBusyBox>(this);
     try {
-        projectId = YDKProjectManager::instance()->createProject(m_info, m_info.treeNodes.data(), kinds.join('_'));
+        m_info.proId = YDKProjectManager::instance()->createProject(m_info, m_info.treeNodes.data(), kinds.join('_'));
+        if (m_info.proId.isEmpty()) {
+            YDKMessageBox::showInfo(QStringLiteral("创建工程失败"), this);
+            return;
+        }
     } catch (const RVNException &e) {
-        emit busy->stop();
+        busy.reset();
         YDKMessageBox::showInfo(e.message(), this);
         return;
     } catch (...) {
-        emit busy->stop();
+        busy.reset();
         YDKMessageBox::showInfo(QStringLiteral("createNewProject error"), this);
         return;
     }
-    m_info.proId = projectId;
-    if (projectId.isEmpty()) {
-        YDKMessageBox::showInfo(QStringLiteral("创建工程失败"), this);
-        emit busy->stop();
-        return;
-    }
-    emit busy->stop();
+    busy->stop();
     emit signalCreateProject(m_info, true);
     // The opening took the tree; the page keeps no share of it.
     m_info.treeNodes.reset();

@@ -2,10 +2,10 @@
 
 #include "RVNException.h"
 #include "RVNScrollStyle.h"
+#include "YDKBusyBox.h"
 #include "YDKCustomWaitingBox.h"
 #include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
-#include "YDKProgressDialog.h"
 #include "YDKProjWidgetItem.h"
 #include "YDKProjectManager.h"
 #include "YDKRegion.h"
@@ -30,29 +30,6 @@ namespace {
 
 const int kCollapsedRowHeight = 91;
 const int kOpenRowHeight = 175;
-
-// The modal busy box of one service operation: started when made, stopped at the latest when it
-// goes, so an exception never leaves it on screen.
-class BusyBox
-{
-public:
-    explicit BusyBox(QWidget *parent)
-        : m_dialog(new YDKProgressDialog(parent))
-    {
-        emit m_dialog->start();
-    }
-    ~BusyBox() { stop(); }
-    void stop()
-    {
-        if (m_running)
-            emit m_dialog->stop();
-        m_running = false;
-    }
-
-private:
-    std::unique_ptr<YDKProgressDialog> m_dialog;
-    bool m_running = true;
-};
 
 // The date a row shows: the last update, or the creation for a record that has none (a copy or
 // a new project added while the program runs).
@@ -272,7 +249,7 @@ void YDKOpenProjectBackstagePage::showToolTip(const QModelIndex &index)
     const YDKProjectInfo *info = projects->at(index.row());
     QString text;
     if (info->proId.compare(manager->currentProjectId(), Qt::CaseInsensitive) == 0)
-        text = manager->getProjDetails(manager->currentProjectId()).projectName;
+        text = manager->getProjDetails(info->proId).projectName;
     else
         text = info->proName;
     if (!text.isEmpty())
@@ -302,7 +279,7 @@ void YDKOpenProjectBackstagePage::copyProj(const QString &projectId, const QStri
     // Nobody logged in: the session's exception goes to the application's handler.
     YDKUserSession *session = YDKUserSession::current();
     const QString userId = session->getUserId();
-    std::unique_ptr<BusyBox> busy;
+    std::unique_ptr<YDKBusyBox> busy;
     try {
         switch (session->checkProjectName(userId, newName)) {
         case 0: YDKMessageBox::showInfo(QStringLiteral("该工程名称已存在,请重新输入"), nullptr); return;
@@ -310,7 +287,7 @@ void YDKOpenProjectBackstagePage::copyProj(const QString &projectId, const QStri
         case 3: YDKMessageBox::showInfo(QStringLiteral("对不起,您输入的工程名称无效"), nullptr); return;
         default: break;
         }
-        busy.reset(new BusyBox(this));
+        busy.reset(new YDKBusyBox(this));
         const int result = YDKProjectManager::instance()->copyProject(userId, projectId, newName, false);
         busy->stop();
         if (result == 1) {
@@ -333,9 +310,9 @@ void YDKOpenProjectBackstagePage::copyProj(const QString &projectId, const QStri
 void YDKOpenProjectBackstagePage::shareProj(
     const QString &account, const QString &projectId, const QString &projectName)
 {
-    std::unique_ptr<BusyBox> busy;
+    std::unique_ptr<YDKBusyBox> busy;
     try {
-        busy.reset(new BusyBox(this));
+        busy.reset(new YDKBusyBox(this));
         const QString memberId = YDKMemberWebApi::instance()->getMemberID(account);
         if (memberId.isEmpty()) {
             busy->stop();
@@ -362,7 +339,7 @@ void YDKOpenProjectBackstagePage::shareProj(
 
 void YDKOpenProjectBackstagePage::deleteTableRow(QString &projectId)
 {
-    BusyBox busy(this);
+    YDKBusyBox busy(this);
     emit signalDeleted(projectId);
     // The receiver has deleted the project or been refused: the list says which, so the rows
     // follow it rather than dropping the current row either way.
