@@ -30,15 +30,17 @@ QPushButton *imageButton(const QString &objectName, const QString &image, const 
     return button;
 }
 
-QLabel *greyLabel(const QString &text, QWidget *parent)
+QLabel *styledLabel(const QString &text, int pointSize, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSize(12);
+    font.setPointSize(pointSize);
     label->setFont(font);
-    label->setStyleSheet(kStyleGreyLabel);
+    label->setStyleSheet(style);
     return label;
 }
+
+const QString kBlueLabel = QStringLiteral("QLabel{color: #4c74a2}");
 
 } // namespace
 
@@ -65,18 +67,14 @@ YDKProjWidgetItem::YDKProjWidgetItem(
     auto *texts = new QVBoxLayout(textBlock);
     texts->setSpacing(10);
     texts->setContentsMargins(0, 0, 0, 0);
-    m_nameLabel = new QLabel(projectName, textBlock);
-    QFont nameFont = m_nameLabel->font();
-    nameFont.setPointSize(14);
-    m_nameLabel->setFont(nameFont);
-    m_nameLabel->setStyleSheet(QStringLiteral("QLabel{color: #4c74a2}"));
+    m_nameLabel = styledLabel(projectName, 14, kBlueLabel, textBlock);
     texts->addWidget(m_nameLabel);
     auto *facts = new QHBoxLayout;
     facts->setSpacing(20);
     facts->setContentsMargins(0, 0, 0, 5);
-    m_regionLabel = greyLabel(regionName, textBlock);
-    m_disciplineLabel = greyLabel(disciplineName(discipline), textBlock);
-    m_dateLabel = greyLabel(date, textBlock);
+    m_regionLabel = styledLabel(regionName, 12, kStyleGreyLabel, textBlock);
+    m_disciplineLabel = styledLabel(disciplineName(discipline), 12, kStyleGreyLabel, textBlock);
+    m_dateLabel = styledLabel(date, 12, kStyleGreyLabel, textBlock);
     facts->addWidget(m_regionLabel);
     facts->addWidget(m_disciplineLabel);
     facts->addWidget(m_dateLabel);
@@ -111,11 +109,7 @@ YDKProjWidgetItem::YDKProjWidgetItem(
     auto *line = new QHBoxLayout;
     line->setSpacing(16);
     line->setContentsMargins(64, 0, 0, 10);
-    m_captionLabel = new QLabel(kCopyCaption, m_copyArea);
-    QFont captionFont = m_captionLabel->font();
-    captionFont.setPointSize(12);
-    m_captionLabel->setFont(captionFont);
-    m_captionLabel->setStyleSheet(QStringLiteral("QLabel{color: #4c74a2}"));
+    m_captionLabel = styledLabel(kCopyCaption, 12, kBlueLabel, m_copyArea);
     m_textField = new QLineEdit(m_copyArea);
     m_textField->setFixedSize(391, 34);
     m_textField->setStyleSheet(QStringLiteral(
