@@ -80,6 +80,7 @@ private slots:
     void share();
     void exceptionStopsTheBusyBox_data();
     void exceptionStopsTheBusyBox();
+    void copyNeedsLogin();
     void deleting_data();
     void deleting();
     void toolTips();
@@ -455,6 +456,29 @@ void tst_OpenProjectPage::exceptionStopsTheBusyBox()
     QVERIFY(!busyDuringMessage);
     QVERIFY(page.findChildren<YDKProgressDialog *>().isEmpty());
     QCOMPARE(page.tableWidget()->rowCount(), 2);
+}
+
+void tst_OpenProjectPage::copyNeedsLogin()
+{
+    resetWithTwoProjects();
+    YDKOpenProjectBackstagePage page;
+    page.show();
+    page.setButtonShow(index(page, 0));
+    YDKProjWidgetItem *item = page.rowWidget(0);
+    item->copyButton()->click();
+    item->textField()->setText(QStringLiteral("新楼"));
+    YDKUserSession::current()->logout();
+    // The session's exception goes on to the application's handler before anything is asked.
+    YDKMessageBoxScript boxes;
+    QVERIFY_EXCEPTION_THROWN(item->okButton()->click(), YDKException);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(m_fixture.callsTo(BackstageFixture::apiPath("checkName")), 0);
+    QCOMPARE(m_fixture.callsTo(BackstageFixture::apiPath("copyProject")), 0);
+    // A show while nobody is logged in lists nothing instead of throwing out of the show.
+    page.hide();
+    YDKProjectManager::instance()->clearProjects();
+    page.show();
+    QVERIFY(page.emptyPanel()->isVisible());
 }
 
 void tst_OpenProjectPage::deleting_data()
