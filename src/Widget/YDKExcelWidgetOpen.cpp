@@ -86,13 +86,16 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     return result.toInt();
 }
 
-void YDKExcelWidget::setUpControl(QAxWidget *ocx)
+void YDKExcelWidget::setUpControl(QAxWidget *ocx, bool preview)
 {
     ocx->setControl(QLatin1String(kSpreadsheetClassId));
     ocx->dynamicCall("LocalizeControl(int)", kChineseLocale);
     connect(ocx, &QAxWidget::signal, this, &YDKExcelWidget::recSlot);
     connect(ocx, &QAxWidget::AllowInputFormula, this, &YDKExcelWidget::allowInputFormula);
-    connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::mouseDClick);
+    if (preview)
+        connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::templateTableDClicked);
+    else
+        connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::mouseDClick);
 }
 
 QVariant YDKExcelWidget::readDocument(QAxWidget *ocx, const QByteArray &document)
