@@ -115,7 +115,8 @@ public:
     // Shows the template file at path read-only in the template tab at index, captioned "预",
     // in place of the template shown so far (whose control and controller are deleted). A
     // missing file shows "文件不存在"; a refused document throws YDKException "文件打开失败";
-    // the tab keeps what it showed in both cases.
+    // the tab keeps what it showed in both cases. An index that is not the preview's changes
+    // nothing.
     void openTemplateTable(const QString &path, const QString &name, int index);
 
     // --- Attachments (YDKExcelWidgetAttachments.cpp) -------------------------------------------

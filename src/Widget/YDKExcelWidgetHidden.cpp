@@ -65,8 +65,9 @@ void YDKExcelWidget::openTemplateTable(const QString &path, const QString &name,
         YDKMessageBox::showInfo(kTextFileMissing, this);
         return;
     }
+    // Only the preview is replaced: a table tab's unsaved edits would go with its page.
     QWidget *page = m_tabWidget->widget(index);
-    if (!page)
+    if (!page || (index < m_tabInfos.size() && !m_tabInfos.at(index).isTemplate))
         return;
     QByteArray document, configBytes;
     readTableFile(path, document, configBytes);

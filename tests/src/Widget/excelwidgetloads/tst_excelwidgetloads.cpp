@@ -360,28 +360,34 @@ void tst_ExcelWidgetLoads::templateReload()
 
 void tst_ExcelWidgetLoads::templateReloadKeepsTab_data()
 {
-    QTest::addColumn<bool>("missing");
-    QTest::newRow("missing file") << true;
-    QTest::newRow("refused document") << false;
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("refused document") << "refused";
+    QTest::newRow("index of a table tab") << "table tab";
 }
 
 void tst_ExcelWidgetLoads::templateReloadKeepsTab()
 {
-    QFETCH(bool, missing);
+    QFETCH(QString, failure);
     YDKExcelWidget *w = container();
     const QString old = writeTable(QStringLiteral("tplA"));
-    QCOMPARE(w->openTable(old, QStringLiteral("申请表"), nullptr, QString(), false, true), 1);
+    if (failure == "table tab")
+        QCOMPARE(w->openTable(old, QStringLiteral("申请表")), 1);
+    else
+        QCOMPARE(w->openTable(old, QStringLiteral("申请表"), nullptr, QString(), false, true), 1);
     const YDKExcelTabInfo before = w->getTabInfoList().at(0);
     const QPointer<QAxWidget> oldOcx = before.ocx;
     QString path = m_project->editPath() + QStringLiteral("tplB.ydk");
-    if (!missing)
+    if (failure == "refused")
         QVERIFY(writeTableFile("not a document", QByteArray(), path));
+    else if (failure == "table tab")
+        path = writeTable(QStringLiteral("tplB"), QStringLiteral("demo-tpl-01"));
     YDKMessageBoxScript boxes;
-    if (missing)
-        w->openTemplateTable(path, QStringLiteral("钢筋"), 0);
-    else
+    if (failure == "refused")
         QVERIFY_EXCEPTION_THROWN(w->openTemplateTable(path, QStringLiteral("钢筋"), 0), YDKException);
-    QCOMPARE(boxes.texts(), missing ? QStringList {kFileMissing} : QStringList());
+    else
+        w->openTemplateTable(path, QStringLiteral("钢筋"), 0);
+    QCOMPARE(boxes.texts(), failure == "missing" ? QStringList {kFileMissing} : QStringList());
     QVERIFY(oldOcx);
     QCOMPARE(w->getTabInfoList().size(), 1);
     QCOMPARE(w->getTabInfoList().at(0).ocx, before.ocx);
