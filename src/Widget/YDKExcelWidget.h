@@ -235,6 +235,9 @@ private:
     void setUpControl(QAxWidget *ocx, bool preview = false);
     // ReadFromBuffer; a refused document deletes the control and throws.
     QVariant readDocument(QAxWidget *ocx, const QByteArray &document);
+    // The display settings of every sheet; read-only for the user as the page says, or always
+    // for the template preview. The first sheet is current afterwards.
+    void applySheetDisplay(QAxWidget *ocx, bool preview);
     void applyDefaultMargins(QAxWidget *ocx);
     // The page's vertical layout, not yet set on a page: the relation row when there are two or
     // more relations (isCurrent marks the shown table's button), the splitter with the control

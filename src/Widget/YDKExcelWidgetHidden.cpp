@@ -81,19 +81,7 @@ void YDKExcelWidget::openTemplateTable(const QString &path, const QString &name,
         delete cllWidget;
         throw;
     }
-    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
-    for (int s = 0; s < sheets; ++s) {
-        ocx->dynamicCall("SetCurSheet(int)", s);
-        ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetProtectFormula(bool)", false);
-        ocx->dynamicCall("ShowGridLine(int, int)", 0, s);
-        ocx->dynamicCall("SetSelectMode(int,int)", s, 1);
-        ocx->setProperty("AllowDragdrop", false);
-        ocx->setProperty("WorkbookReadonly", true);
-        ocx->dynamicCall("ShowPageBreak(int)", 0);
-    }
-    ocx->dynamicCall("SetCurSheet(int)", 0);
+    applySheetDisplay(ocx, true);
 
     m_currentTableName = tableId;
     QVBoxLayout *layout = buildPageLayout(ocx, tableId, QStringList(), [](int) { return false; });

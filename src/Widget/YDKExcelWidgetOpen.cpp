@@ -113,19 +113,7 @@ QVariant YDKExcelWidget::loadOcx(
 {
     setUpControl(ocx);
     const QVariant result = readDocument(ocx, document);
-    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
-    for (int s = 0; s < sheets; ++s) {
-        ocx->dynamicCall("SetCurSheet(int)", s);
-        ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetProtectFormula(bool)", false);
-        ocx->dynamicCall("ShowGridLine(int, int)", 0, s);
-        ocx->dynamicCall("SetSelectMode(int,int)", s, 1);
-        ocx->setProperty("AllowDragdrop", false);
-        ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
-        ocx->dynamicCall("ShowPageBreak(int)", 0);
-    }
-    ocx->dynamicCall("SetCurSheet(int)", 0);
+    applySheetDisplay(ocx, false);
     if (isTemplate) {
         ocx->setProperty("WorkbookReadonly", true);
         return result;
@@ -136,6 +124,26 @@ QVariant YDKExcelWidget::loadOcx(
         cllWidget->fillConstructLogWeather();
     emit openCllWidget(ocx);
     return result;
+}
+
+void YDKExcelWidget::applySheetDisplay(QAxWidget *ocx, bool preview)
+{
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s) {
+        ocx->dynamicCall("SetCurSheet(int)", s);
+        ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
+        ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
+        ocx->dynamicCall("SetProtectFormula(bool)", false);
+        ocx->dynamicCall("ShowGridLine(int, int)", 0, s);
+        ocx->dynamicCall("SetSelectMode(int,int)", s, 1);
+        ocx->setProperty("AllowDragdrop", false);
+        if (preview)
+            ocx->setProperty("WorkbookReadonly", true);
+        else
+            ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
+        ocx->dynamicCall("ShowPageBreak(int)", 0);
+    }
+    ocx->dynamicCall("SetCurSheet(int)", 0);
 }
 
 void YDKExcelWidget::applyDefaultMargins(QAxWidget *ocx)

@@ -7,6 +7,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "ShellOpen.h"
+#include "TemplateCopy.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
 #include "YDKFileButton.h"
@@ -169,10 +170,7 @@ void tst_ExcelWidgetAttachments::cleanupTestCase()
 
 QString tst_ExcelWidgetAttachments::writeTable(const QString &id)
 {
-    QByteArray document, config;
-    readTableFile(kTemplate, document, config);
-    const QString path = m_project->editPath() + id + kTableFileExtension;
-    return writeTableFile(document, config, path) ? path : QString();
+    return writeTemplateCopy(kTemplate, m_project->editPath() + id + kTableFileExtension);
 }
 
 YDKExcelWidget *tst_ExcelWidgetAttachments::container()

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TemplateCopy.h"
 #include "WeatherStore.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
@@ -178,15 +179,8 @@ void tst_ExcelWidgetLoads::cleanupTestCase()
 QString tst_ExcelWidgetLoads::writeTable(
     const QString &id, const QString &templ, const std::function<void(CellWorkbook &)> &edit)
 {
-    QByteArray document, config;
-    readTableFile(kTemplates + QLatin1Char('/') + templ + QStringLiteral(".ydk"), document, config);
-    CellWorkbook book;
-    if (!CellDocument::load(document, &book))
-        return QString();
-    if (edit)
-        edit(book);
-    const QString path = m_project->editPath() + id + kTableFileExtension;
-    return writeTableFile(CellDocument::save(book), config, path) ? path : QString();
+    return writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
+        m_project->editPath() + id + kTableFileExtension, edit);
 }
 
 QString tst_ExcelWidgetLoads::writeFile(const QString &name, const QByteArray &bytes)
