@@ -230,6 +230,9 @@ private:
     // A record of the table just built into a tab, with the rows the builder made; flags clear.
     YDKExcelTabInfo builtTabInfo(
         const QString &path, const QString &tableId, QAxWidget *ocx, YDKCllWidget *cllWidget) const;
+    // 0 when the path is open in a tab, -1 for an empty path or a missing file ("文件不存在"
+    // shown), 1 when it may be loaded.
+    int checkOpenPath(const QString &path);
     // Creates the spreadsheet control in ocx and connects its events to the container; a double
     // click goes to templateTableDClicked instead of opening a formula cell when preview is set.
     void setUpControl(QAxWidget *ocx, bool preview = false);

@@ -17,14 +17,9 @@
 
 int YDKExcelWidget::openTableHidden(const QString &path, const QString &name)
 {
-    if (findTab(path) >= 0)
-        return 0;
-    if (path.isEmpty())
-        return -1;
-    if (!fileExists(path)) {
-        YDKMessageBox::showInfo(kTextFileMissing, this);
-        return -1;
-    }
+    const int check = checkOpenPath(path);
+    if (check < 1)
+        return check;
     QByteArray document, configBytes;
     readTableFile(path, document, configBytes);
     auto *ocx = new QAxWidget;

@@ -29,14 +29,9 @@ constexpr int kNewDocumentMargins[] = {230, 250, 230, 250};
 int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringList *relations,
     const QString &templateText, bool constructionLog, bool isTemplate, bool importedFile)
 {
-    if (findTab(path) >= 0)
-        return 0;
-    if (path.isEmpty())
-        return -1;
-    if (!fileExists(path)) {
-        YDKMessageBox::showInfo(kTextFileMissing, this);
-        return -1;
-    }
+    const int check = checkOpenPath(path);
+    if (check < 1)
+        return check;
     if (!templateText.isEmpty() && importedFile) {
         showImportedFile(path, name, templateText);
         updateTabStyle();
@@ -84,6 +79,19 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     updateTabStyle();
     updateTabsVisibility();
     return result.toInt();
+}
+
+int YDKExcelWidget::checkOpenPath(const QString &path)
+{
+    if (findTab(path) >= 0)
+        return 0;
+    if (path.isEmpty())
+        return -1;
+    if (!fileExists(path)) {
+        YDKMessageBox::showInfo(kTextFileMissing, this);
+        return -1;
+    }
+    return 1;
 }
 
 void YDKExcelWidget::setUpControl(QAxWidget *ocx, bool preview)
