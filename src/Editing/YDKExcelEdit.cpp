@@ -62,7 +62,8 @@ void YDKExcelEdit::setEditActionsEnabled()
         return;
     }
     const YDKExcelTabInfo &info = m_excelWidget->getTabInfoList().at(index);
-    const bool enabled = !info.isTemplate && !info.isAttachmentPreview && m_editable;
+    // Imported files have no spreadsheet and no table to attach to.
+    const bool enabled = !info.isTemplate && !info.isAttachmentPreview && !info.importedFile && m_editable;
     applyEnabled(enabled);
     publishTopicValue("ExcelWidget/AttEnable", enabled);
     setRandomButtonsEnabled(enabled);
@@ -120,7 +121,7 @@ void YDKExcelEdit::onCurrentTabChanged(int index)
     if (!m_excelWidget || index < 0 || index >= m_excelWidget->getTabInfoList().size())
         return;
     const YDKExcelTabInfo info = m_excelWidget->getTabInfoList().at(index);
-    if (!info.isTemplate && !info.isAttachmentPreview) {
+    if (!info.isTemplate && !info.isAttachmentPreview && !info.importedFile) {
         setEditActionsEnabled();
         const bool measured
             = info.cllWidget && info.cllWidget->getCllConfig() && info.cllWidget->getCllConfig()->measuredCount() > 0;

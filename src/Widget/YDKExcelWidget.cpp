@@ -222,12 +222,3 @@ void YDKExcelWidget::setCllWidgetFactory(const CllWidgetFactory &factory)
 {
     cllWidgetFactory() = factory;
 }
-
-// Steps of features still to come.
-void YDKExcelWidget::loadAttachmentList(const QString &)
-{
-    if (m_attachmentWidget)
-        m_attachmentWidget->hide();
-}
-
-void YDKExcelWidget::showImportedFile(const QString &, const QString &, const QString &) { }

@@ -5,13 +5,16 @@
 // concern: YDKExcelWidget.cpp (tabs, accessors, start page), YDKExcelWidgetOpen.cpp (opening a
 // table and the control's events), YDKExcelWidgetRelations.cpp (the tab page's rows and the
 // relation switch), YDKExcelWidgetStyle.cpp (tab style and caption shortening),
-// YDKExcelWidgetSave.cpp (saving, closing, the tab menu and the final upload).
+// YDKExcelWidgetSave.cpp (saving, closing, the tab menu and the final upload),
+// YDKExcelWidgetHidden.cpp (hidden and template loads), YDKExcelWidgetAttachments.cpp and
+// YDKExcelWidgetImported.cpp.
 #pragma once
 
 #include "YDKExcelTabInfo.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMultiMap>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -21,6 +24,7 @@ class QHBoxLayout;
 class QMenu;
 class QVBoxLayout;
 class YDKExcelWidgetOwner;
+class YDKFileButton;
 class YDKProject;
 class YDKStartupWidget;
 class YDKTabWidget;
@@ -98,9 +102,41 @@ public:
     void setRelationList(QStringList *list);
     QStringList relationList() const { return m_relationList; }
 
-    // --- Steps that later features fill in; here they do nothing -----------------------------
-    // Fills the attachment row of the table; the row stays hidden until it has buttons.
+    // --- Hidden and template loads (YDKExcelWidgetHidden.cpp) ---------------------------------
+    // Loads the table into a control and controller of no tab, runs the controller's
+    // initialisation and the construction-log weather fill, announces the control
+    // (openCllWidget) and deletes both again; nothing is written back. 0 when the path is open
+    // in a tab, -1 for an empty path or a missing file ("文件不存在" shown), otherwise the
+    // control's load result. A refused document throws YDKException "文件打开失败".
+    int openTableHidden(const QString &path, const QString &name);
+    // The load of the hidden open: settings on the current sheet only, then init, weather fill
+    // and openCllWidget. Throws as loadOcx; the control is deleted then.
+    QVariant loadOcxHidden(QAxWidget *ocx, YDKCllWidget *cllWidget, const QByteArray &document);
+    // Shows the template file at path read-only in the template tab at index, captioned "预",
+    // in place of the template shown so far (whose control and controller are deleted). A
+    // missing file shows "文件不存在"; a refused document throws YDKException "文件打开失败";
+    // the tab keeps what it showed in both cases. An index that is not the preview's changes
+    // nothing.
+    void openTemplateTable(const QString &path, const QString &name, int index);
+
+    // --- Attachments (YDKExcelWidgetAttachments.cpp) -------------------------------------------
+    // Fills the attachment row being built with the table's attachments from the document
+    // service, downloading each into the project's attFile folder; the row is hidden when the
+    // table has none or the list cannot be had.
     void loadAttachmentList(const QString &tableId);
+    // Downloads each attachment (id to file name, in map order) and adds its button; the first
+    // failed download stops with "文件下载失败", keeping the buttons made so far.
+    void createAttachmentButtons(const QMultiMap<QString, QString> &attachments);
+    // Uploads the file of a button the user picked to the current tab's table and appends the
+    // button to that tab's row. The container owns the button from here on: one it does not
+    // add ("原始记录表不能添加附件" for original-record tables, "附件上传不成功" when the upload
+    // fails or no table tab is current) is deleted.
+    void addAttachmentButton(YDKFileButton *button);
+
+    // --- Imported files (YDKExcelWidgetImported.cpp) -------------------------------------------
+    // Shows the imported file kept in the Edit folder for the table path, read-only in a new
+    // last tab captioned name + "  ": office documents in a document host, "png", "gif" (played),
+    // "jpg" and "jpeg" as pictures. Other kinds (pdf too) open no tab.
     void showImportedFile(const QString &path, const QString &name, const QString &templateText);
 
     // --- Saving, closing and the final upload ------------------------------------------------
@@ -161,6 +197,9 @@ public slots:
     void mouseDClick(int column, int row);
     void relationButtonClick(int position);
     void templateTableDClicked();
+    // Removes the attachment button that sent removeButton from its row; the row is hidden
+    // when that was its last button.
+    void removeAttButton();
     void onCurrentTabChanged(int index);
     // Renders the drawn lines into the current cell's picture and ends drawing; nothing happens
     // unless drawing was started.
@@ -191,10 +230,17 @@ private:
     // A record of the table just built into a tab, with the rows the builder made; flags clear.
     YDKExcelTabInfo builtTabInfo(
         const QString &path, const QString &tableId, QAxWidget *ocx, YDKCllWidget *cllWidget) const;
-    // Creates the spreadsheet control in ocx and connects its events to the container.
-    void setUpControl(QAxWidget *ocx);
+    // 0 when the path is open in a tab, -1 for an empty path or a missing file ("文件不存在"
+    // shown), 1 when it may be loaded.
+    int checkOpenPath(const QString &path);
+    // Creates the spreadsheet control in ocx and connects its events to the container; a double
+    // click goes to templateTableDClicked instead of opening a formula cell when preview is set.
+    void setUpControl(QAxWidget *ocx, bool preview = false);
     // ReadFromBuffer; a refused document deletes the control and throws.
     QVariant readDocument(QAxWidget *ocx, const QByteArray &document);
+    // The display settings of every sheet; read-only for the user as the page says, or always
+    // for the template preview. The first sheet is current afterwards.
+    void applySheetDisplay(QAxWidget *ocx, bool preview);
     void applyDefaultMargins(QAxWidget *ocx);
     // The page's vertical layout, not yet set on a page: the relation row when there are two or
     // more relations (isCurrent marks the shown table's button), the splitter with the control

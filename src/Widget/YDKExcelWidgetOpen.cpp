@@ -29,14 +29,9 @@ constexpr int kNewDocumentMargins[] = {230, 250, 230, 250};
 int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringList *relations,
     const QString &templateText, bool constructionLog, bool isTemplate, bool importedFile)
 {
-    if (findTab(path) >= 0)
-        return 0;
-    if (path.isEmpty())
-        return -1;
-    if (!fileExists(path)) {
-        YDKMessageBox::showInfo(kTextFileMissing, this);
-        return -1;
-    }
+    const int check = checkOpenPath(path);
+    if (check < 1)
+        return check;
     if (!templateText.isEmpty() && importedFile) {
         showImportedFile(path, name, templateText);
         updateTabStyle();
@@ -86,13 +81,29 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     return result.toInt();
 }
 
-void YDKExcelWidget::setUpControl(QAxWidget *ocx)
+int YDKExcelWidget::checkOpenPath(const QString &path)
+{
+    if (findTab(path) >= 0)
+        return 0;
+    if (path.isEmpty())
+        return -1;
+    if (!fileExists(path)) {
+        YDKMessageBox::showInfo(kTextFileMissing, this);
+        return -1;
+    }
+    return 1;
+}
+
+void YDKExcelWidget::setUpControl(QAxWidget *ocx, bool preview)
 {
     ocx->setControl(QLatin1String(kSpreadsheetClassId));
     ocx->dynamicCall("LocalizeControl(int)", kChineseLocale);
     connect(ocx, &QAxWidget::signal, this, &YDKExcelWidget::recSlot);
     connect(ocx, &QAxWidget::AllowInputFormula, this, &YDKExcelWidget::allowInputFormula);
-    connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::mouseDClick);
+    if (preview)
+        connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::templateTableDClicked);
+    else
+        connect(ocx, &QAxWidget::MouseDClick, this, &YDKExcelWidget::mouseDClick);
 }
 
 QVariant YDKExcelWidget::readDocument(QAxWidget *ocx, const QByteArray &document)
@@ -110,19 +121,7 @@ QVariant YDKExcelWidget::loadOcx(
 {
     setUpControl(ocx);
     const QVariant result = readDocument(ocx, document);
-    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
-    for (int s = 0; s < sheets; ++s) {
-        ocx->dynamicCall("SetCurSheet(int)", s);
-        ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
-        ocx->dynamicCall("SetProtectFormula(bool)", false);
-        ocx->dynamicCall("ShowGridLine(int, int)", 0, s);
-        ocx->dynamicCall("SetSelectMode(int,int)", s, 1);
-        ocx->setProperty("AllowDragdrop", false);
-        ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
-        ocx->dynamicCall("ShowPageBreak(int)", 0);
-    }
-    ocx->dynamicCall("SetCurSheet(int)", 0);
+    applySheetDisplay(ocx, false);
     if (isTemplate) {
         ocx->setProperty("WorkbookReadonly", true);
         return result;
@@ -133,6 +132,26 @@ QVariant YDKExcelWidget::loadOcx(
         cllWidget->fillConstructLogWeather();
     emit openCllWidget(ocx);
     return result;
+}
+
+void YDKExcelWidget::applySheetDisplay(QAxWidget *ocx, bool preview)
+{
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s) {
+        ocx->dynamicCall("SetCurSheet(int)", s);
+        ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
+        ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
+        ocx->dynamicCall("SetProtectFormula(bool)", false);
+        ocx->dynamicCall("ShowGridLine(int, int)", 0, s);
+        ocx->dynamicCall("SetSelectMode(int,int)", s, 1);
+        ocx->setProperty("AllowDragdrop", false);
+        if (preview)
+            ocx->setProperty("WorkbookReadonly", true);
+        else
+            ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
+        ocx->dynamicCall("ShowPageBreak(int)", 0);
+    }
+    ocx->dynamicCall("SetCurSheet(int)", 0);
 }
 
 void YDKExcelWidget::applyDefaultMargins(QAxWidget *ocx)

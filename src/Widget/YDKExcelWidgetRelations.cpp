@@ -70,6 +70,10 @@ QVBoxLayout *YDKExcelWidget::buildPageLayout(QAxWidget *ocx, const QString &tabl
     }
     m_splitter->addWidget(ocx);
     m_splitter->addWidget(m_attachmentWidget);
+    // The document takes the height; the attachment row only what its buttons need.
+    m_attachmentWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
     layout->addWidget(m_splitter);
     m_attachmentLayout = new QHBoxLayout(m_attachmentWidget);
     loadAttachmentList(tableId);

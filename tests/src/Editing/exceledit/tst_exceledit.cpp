@@ -378,19 +378,23 @@ void tst_ExcelEdit::enablingFollowsTabs()
 
 void tst_ExcelEdit::templateTabDisables_data()
 {
-    QTest::addColumn<bool>("isTemplate");
-    QTest::newRow("template") << true;
-    QTest::newRow("attachment preview") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("template") << "template";
+    QTest::newRow("attachment preview") << "attachment preview";
+    QTest::newRow("imported file") << "imported file";
 }
 
 void tst_ExcelEdit::templateTabDisables()
 {
-    QFETCH(bool, isTemplate);
+    QFETCH(QString, kind);
     makeEdit();
     openCurrent(QStringLiteral("a"));
     openCurrent(QStringLiteral("b"));
     YDKExcelTabInfo &info = m_container->getTabInfoList()[1];
-    (isTemplate ? info.isTemplate : info.isAttachmentPreview) = true;
+    (kind == "template"               ? info.isTemplate
+            : kind == "imported file" ? info.importedFile
+                                      : info.isAttachmentPreview)
+        = true;
     m_attEnable.clear();
     m_edit->onCurrentTabChanged(1);
     QCOMPARE(m_attEnable, QList<QVariantList>({QVariantList {false}, QVariantList {false}}));

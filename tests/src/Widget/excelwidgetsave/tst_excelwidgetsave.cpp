@@ -565,6 +565,8 @@ void tst_ExcelWidgetSave::finalUpload()
     QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("最后一次"));
     QVERIFY(ocx);
     const QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    // The open asked for the table's attachments; only the closing counts here.
+    m_double.document().clearCalls();
     YDKMessageBoxScript boxes;
     m_container.reset();
     QCOMPARE(boxes.texts(), QStringList());
@@ -638,6 +640,7 @@ void tst_ExcelWidgetSave::finalUploadNothingToSend()
     const QString path = writeTable(QStringLiteral("t1"));
     const QByteArray before = contents(path);
     QVERIFY(container()->openTable(path, QStringLiteral("预"), nullptr, QString(), false, true) >= 1);
+    m_double.document().clearCalls();
     m_container.reset();
     QCOMPARE(contents(path), before);
     QCOMPARE(m_double.document().calls().size(), 0);
