@@ -4,11 +4,15 @@
 // on the current tab's spreadsheet control. The implementation is split by concern:
 // YDKExcelEdit.cpp (frame and enabling), YDKExcelEditRibbon.cpp (the ribbon),
 // YDKExcelEditCells.cpp (control events, state mirroring, menus), YDKExcelEditCommands.cpp (row,
-// column, sheet and clipboard commands), YDKExcelEditLater.cpp (commands still to come).
+// column, sheet and clipboard commands), YDKExcelEditFormats.cpp (cell formats and queries),
+// YDKExcelEditFit.cpp (fitting rows, columns and fonts), YDKExcelEditRandom.cpp (random measured
+// values), YDKExcelEditLater.cpp (commands still to come).
 #pragma once
 
 #include "QAxWidget.h"
+#include "YDKCllConfig.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -22,6 +26,7 @@ class QAction;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class YDKCllWidget;
 class YDKCustomComboBox;
 class YDKExcelWidget;
 class YDKProject;
@@ -72,30 +77,51 @@ public:
     void undo();
     void redo();
 
-    // --- Commands of later features; they do nothing yet ---
+    // --- Cell formats; each writes its record first, then acts on the selected cells ---
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
-    void toggleSlash();
+    // The sending action decides the alignment; a pressed one pressed again clears that part.
     void setVerticalAlign();
     void setHorizontalAlign();
     void mergeCells();
     void unmergeCells();
     void toggleWrapText();
+    // Locks or unlocks the whole selection, decided by its first cell.
     void toggleCellLock();
+    // These three leave a locked current cell alone and write no record.
+    void showCellPropertyDialog();
+    void clearCellFormat();
+    void clearCellContent();
+
+    // --- Cell queries of the current control; 0 / true / the bare list without one ---
+    // Pixel width of the cell's text in its font family and size (normal weight).
+    int cellTextWidth(int column, int row, int sheet);
+    bool isColumnBlank(int column, int sheet);
+    bool isRowBlank(int row, int sheet);
+    // (column, row, first column, first row, last column, last row) of the cell's merged block;
+    // items 2 to 5 are whatever the control wrote.
+    QVariantList mergeRangeAt(int column, int row);
+
+    // --- Random measured values of the current table ---
+    void generateRandomValues();
+    void showRandomNumberDialog();
+    // Digits and pass rate for the scope (0 table, 1 selection), the variables by name (unknown
+    // names skipped), then a new generation over the whole table.
+    void applyRandomSettings(int passRate, int digits, QMap<QString, float> variables, int scope);
+    // Fills the record at the first of its selection cells that holds 1; none: left unfilled.
+    void fillItemByCondition(const YDKCllConfig::MeasuredInfo &item, YDKCllWidget *controller);
+
+    // --- Commands of later features; they do nothing yet ---
+    void toggleSlash();
     void showFormulaWizard();
     void insertEudcSymbol();
     void insertMark(int mark);
     void deleteMark();
-    void generateRandomValues();
-    void showRandomNumberDialog();
     void showRenumberDialog();
     void showStampDialog();
     void showInsertImageWidget();
     void deletePicture();
-    void showCellPropertyDialog();
-    void clearCellFormat();
-    void clearCellContent();
 
     // --- What the ribbon holds, for the workspace and tests; null once the ribbon let go ---
     QAction *editAction(const QString &text) const;
@@ -169,6 +195,13 @@ private:
     // The font family list and size box of a page's font group.
     void addFontBoxes(ribbon::RibbonGroup *group, Page &page);
     void fitAfterSelection();
+    // Records, then sets bit (action checked) or keeps only keep (unchecked) in each selected
+    // cell's font style.
+    void applyFontStyle(const QString &record, QAction *action, int bit, int keep);
+    bool currentCellLocked(QAxWidget *ocx);
+    static int textWidth(const QString &family, int pointSize, const QString &text);
+    // The current tab's file, which keys the fitting memory.
+    QString currentTableFile() const;
     // Runs visit(col, row) for each selected cell.
     template<typename F> void forEachSelectedCell(QAxWidget *ocx, F visit);
 
@@ -191,6 +224,18 @@ private:
     QPointer<QMenu> m_cellMenu;
 
     int m_currentLineStyle = 2;
-    QSet<int> m_enlargedRows;
-    QMap<int, int> m_widenedColumns;
+    // Fitting memory, per table file: rows this ribbon enlarged, keyed (file, sheet, row), and
+    // the width of a column before its first widening, keyed (file, column * 65536 + sheet).
+    // Keyed by table so that one table's fitting never shrinks or holds another's.
+    QSet<QPair<QString, QPair<int, int>>> m_enlargedRows;
+    QHash<QPair<QString, int>, int> m_widenedColumns;
 };
+
+template<typename F> void YDKExcelEdit::forEachSelectedCell(QAxWidget *ocx, F visit)
+{
+    QVariantList cell {0, 0};
+    ocx->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
+    do {
+        visit(cell.value(0).toInt(), cell.value(1).toInt());
+    } while (ocx->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0);
+}

@@ -1,5 +1,5 @@
 // Shows the editing ribbon for screenshots: exceledit_gallery editing | start | cellmenu |
-// sheetmenu | rename. A ribbon main window with the program's pages and the start page's groups,
+// sheetmenu | rename | random. A ribbon main window with the program's pages and the start page's groups,
 // two tables open in the tab container; the mode picks the page shown and what is open on it.
 #include "CellControl.h"
 #include "CellView.h"
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     CellControl::registerControl();
     CellView::installBuiltInRunners();
     const QString mode = app.arguments().value(1, QStringLiteral("editing"));
-    const QStringList modes {"editing", "start", "cellmenu", "sheetmenu", "rename"};
+    const QStringList modes {"editing", "start", "cellmenu", "sheetmenu", "rename", "random"};
     if (!modes.contains(mode)) {
         QTextStream(stderr) << "usage: exceledit_gallery " << modes.join(QStringLiteral(" | ")) << "\n";
         return 2;
@@ -89,6 +89,8 @@ int main(int argc, char **argv)
             cell->userRightClick(0, 0, 5);
         else if (mode == QLatin1String("rename"))
             edit->renameSheet();
+        else if (mode == QLatin1String("random"))
+            edit->showRandomNumberDialog();
         else
             cell->userSelect(2, 4, 5, 6);
     });
