@@ -6,7 +6,8 @@
 // YDKExcelEditCells.cpp (control events, state mirroring, menus), YDKExcelEditCommands.cpp (row,
 // column, sheet and clipboard commands), YDKExcelEditFormats.cpp (cell formats and queries),
 // YDKExcelEditFit.cpp (fitting rows, columns and fonts), YDKExcelEditRandom.cpp (random measured
-// values), YDKExcelEditLater.cpp (commands still to come).
+// values), YDKExcelEditLines.cpp (grid and deletion lines), YDKExcelEditMarks.cpp (marks,
+// slashes, symbols, formulas, pictures), YDKExcelEditLater.cpp (commands still to come).
 #pragma once
 
 #include "QAxWidget.h"
@@ -27,7 +28,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class YDKCllWidget;
+class QButtonGroup;
 class YDKCustomComboBox;
+class YDKSpecialCharPopup;
 class YDKExcelWidget;
 class YDKProject;
 
@@ -112,16 +115,37 @@ public:
     // Fills the record at the first of its selection cells that holds 1; none: left unfilled.
     void fillItemByCondition(const YDKCllConfig::MeasuredInfo &item, YDKCllWidget *controller);
 
-    // --- Commands of later features; they do nothing yet ---
-    void toggleSlash();
-    void showFormulaWizard();
-    void insertEudcSymbol();
+    // --- Marks, slashes, symbols, formulas and pictures of the current cell ---
+    // mark 0-5: line, box, circle, tick, cross, triangle; a locked cell gets none.
     void insertMark(int mark);
     void deleteMark();
+    void deletePicture();
+    // Slashes, hides and locks the shown cells of the selection; a selection of hidden cells
+    // only is opened, unlocked and cleared of its pictures instead.
+    void toggleSlash();
+    // range: first column, first row, last column, last row.
+    void applySlash(const QVariantList &range);
+    // 1 only shown cells, -1 only hidden ones, 2 both or none.
+    int slashStateOfRange(const QVariantList &range, int sheet);
+    bool isCellShown(int column, int row, int sheet);
+    void showFormulaWizard();
+    // Makes the program's user-defined characters the system's, then shows the picker.
+    void insertEudcSymbol();
+    void showSpecialCharDialog();
+    // The pop-up of the special-character picker; null before the first "符号".
+    YDKSpecialCharPopup *specialCharPopup() const { return m_specialCharPopup; }
+    void showInsertImageWidget();
+
+    // --- Line tools ---
+    // Gives the "画 线" button its icon and menu: draw and erase on a side, and the styles.
+    void buildDrawLineMenu(QPushButton *button);
+    void buildLineStyleMenu(QMenu *menu);
+    int currentLineStyle() const { return m_currentLineStyle; }
+    QMenu *drawLineMenu() const { return m_drawLineMenu; }
+
+    // --- Commands of later features; they do nothing yet ---
     void showRenumberDialog();
     void showStampDialog();
-    void showInsertImageWidget();
-    void deletePicture();
 
     // --- What the ribbon holds, for the workspace and tests; null once the ribbon let go ---
     QAction *editAction(const QString &text) const;
@@ -183,7 +207,6 @@ private:
     void fillStartPageGroups();
     void fillMarkMenu(QMenu *menu);
     QPushButton *randomButton(QWidget *parent);
-    QMenu *buildDrawLineMenu();
 
     void applyEnabled(bool enabled);
     void setRandomButtonsEnabled(bool enabled);
@@ -200,6 +223,9 @@ private:
     void applyFontStyle(const QString &record, QAction *action, int bit, int keep);
     bool currentCellLocked(QAxWidget *ocx);
     static int textWidth(const QString &family, int pointSize, const QString &text);
+    // The selection and the side of the sending draw or erase action; false without a control
+    // or when the sender is no action.
+    bool frameLineCall(QVariantList &range, int &side);
     // The current tab's file, which keys the fitting memory.
     QString currentTableFile() const;
     // Runs visit(col, row) for each selected cell.
@@ -221,6 +247,9 @@ private:
     // Owned here: neither has a parent.
     QMenu *m_markMenu = nullptr;
     QMenu *m_drawLineMenu = nullptr;
+    QButtonGroup *m_lineStyles = nullptr;
+    // A child of this object, made by the first "符号".
+    YDKSpecialCharPopup *m_specialCharPopup = nullptr;
     QPointer<QMenu> m_cellMenu;
 
     int m_currentLineStyle = 2;
