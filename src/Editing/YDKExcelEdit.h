@@ -221,6 +221,8 @@ private:
     // Records, then sets bit (action checked) or keeps only keep (unchecked) in each selected
     // cell's font style.
     void applyFontStyle(const QString &record, QAction *action, int bit, int keep);
+    // Each selected cell's alignment: the bits of keep stay, code is added.
+    void applyAlign(QAxWidget *ocx, int sheet, int keep, int code);
     bool currentCellLocked(QAxWidget *ocx);
     static int textWidth(const QString &family, int pointSize, const QString &text);
     // The selection and the side of the sending draw or erase action; false without a control

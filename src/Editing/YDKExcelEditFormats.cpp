@@ -78,6 +78,14 @@ void YDKExcelEdit::toggleUnderline()
     applyFontStyle(QStringLiteral("下划线"), m_edit.underline, 8, 6);
 }
 
+void YDKExcelEdit::applyAlign(QAxWidget *ocx, int sheet, int keep, int code)
+{
+    forEachSelectedCell(ocx, [&](int col, int row) {
+        const int old = ocx->dynamicCall("GetCellAlign(int, int, int)", col, row, sheet).toInt();
+        ocx->dynamicCall("SetCellAlign(int, int, int, int)", col, row, sheet, (old & keep) + code);
+    });
+}
+
 void YDKExcelEdit::setVerticalAlign()
 {
     QAxWidget *ocx = control();
@@ -98,10 +106,7 @@ void YDKExcelEdit::setVerticalAlign()
         code = entry.first->isChecked() ? entry.second : 0;
         break;
     }
-    forEachSelectedCell(ocx, [&](int col, int row) {
-        const int old = ocx->dynamicCall("GetCellAlign(int, int, int)", col, row, sheet).toInt();
-        ocx->dynamicCall("SetCellAlign(int, int, int, int)", col, row, sheet, (old & 7) + code);
-    });
+    applyAlign(ocx, sheet, 7, code);
 }
 
 void YDKExcelEdit::setHorizontalAlign()
@@ -135,10 +140,7 @@ void YDKExcelEdit::setHorizontalAlign()
         code = on ? pair.code : 0;
         break;
     }
-    forEachSelectedCell(ocx, [&](int col, int row) {
-        const int old = ocx->dynamicCall("GetCellAlign(int, int, int)", col, row, sheet).toInt();
-        ocx->dynamicCall("SetCellAlign(int, int, int, int)", col, row, sheet, (old & 56) + code);
-    });
+    applyAlign(ocx, sheet, 56, code);
 }
 
 void YDKExcelEdit::toggleWrapText()

@@ -2,6 +2,7 @@
 // formula wizard and the user-defined characters of the symbol picker.
 #include "YDKExcelEdit.h"
 
+#include "FontSubstitutions.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "Registry.h"
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
 
 namespace {
 
@@ -57,25 +56,6 @@ void setPicture(QAxWidget *ocx, const CurrentCell &cell, int index, int fit, int
 {
     ocx->dynamicCall("SetCellImage(int, int, int, int, int, int, int)", cell.column, cell.row, cell.sheet, index, fit,
         horizontal, vertical);
-}
-
-// Makes the working copy of the user-defined character font the one the family "EUDC" shows,
-// ahead of the CJK font it falls back to.
-void useEudcFont(const QString &file)
-{
-    static QString loaded;
-    if (loaded == file)
-        return;
-    const int id = QFontDatabase::addApplicationFont(file);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        return;
-    loaded = file;
-    QStringList substitutes = QFont::substitutes(QStringLiteral("EUDC"));
-    substitutes.removeAll(families.first());
-    substitutes.prepend(families.first());
-    QFont::removeSubstitutions(QStringLiteral("EUDC"));
-    QFont::insertSubstitutions(QStringLiteral("EUDC"), substitutes);
 }
 
 } // namespace
@@ -206,7 +186,7 @@ void YDKExcelEdit::insertEudcSymbol()
         written.string = target.toStdString();
         platform::registrySetValue(platform::RegistryRoot::CurrentUser, kEudcKey, kEudcValue, written);
     }
-    useEudcFont(target);
+    platform::useEudcFont(target);
     if (!m_specialCharPopup)
         showSpecialCharDialog();
     m_specialCharPopup->open();

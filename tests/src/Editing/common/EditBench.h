@@ -69,6 +69,20 @@ inline QByteArray configXml(const QString &body)
         .toUtf8();
 }
 
+// Moves the program folder to folder, registers our control and makes a project in it.
+inline std::unique_ptr<YDKProject> makeProject(const QString &folder)
+{
+    platform::setProgramFolderOverride(folder);
+    // A closing container uploads its current table: nothing listens here.
+    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
+    CellControl::registerControl();
+    qRegisterMetaType<QAxWidget *>();
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    return std::make_unique<YDKProject>(info);
+}
+
 // A project, the ribbon as the main window lays it out, the tab container and the editing
 // ribbon; records written by the commands are collected in records.
 struct Bench
@@ -84,15 +98,7 @@ struct Bench
 
     Bench()
     {
-        platform::setProgramFolderOverride(dir.path());
-        // A closing container uploads its current table: nothing listens here.
-        qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
-        CellControl::registerControl();
-        qRegisterMetaType<QAxWidget *>();
-        YDKProjectInfo info;
-        info.userId = QStringLiteral("u1");
-        info.proId = QStringLiteral("p1");
-        project = std::make_unique<YDKProject>(info);
+        project = makeProject(dir.path());
         YDKEditRecords::setWriter(
             [this](const QString &, const QString &, const QString &sub) { records.append(sub); });
         page = std::make_unique<FakePage>();

@@ -134,15 +134,7 @@ private:
 void tst_ExcelEdit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    platform::setProgramFolderOverride(m_dir.path());
-    // A closing container uploads its current table: nothing listens here.
-    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
-    CellControl::registerControl();
-    qRegisterMetaType<QAxWidget *>();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = makeProject(m_dir.path());
     subscribeTopic("ExcelWidget/AttEnable", this, SLOT(onAttEnable(QVariantList)));
     subscribeTopic("ExcelWidget/updateIntelligentize", this, SLOT(onShift(QVariantList)));
     YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
