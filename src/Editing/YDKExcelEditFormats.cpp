@@ -20,6 +20,20 @@ int currentSheet(QAxWidget *ocx)
     return ocx->dynamicCall("GetCurSheet()").toInt();
 }
 
+// Whether every cell of the column (or row) holds only white space; row and column 0 are
+// never read.
+bool lineBlank(QAxWidget *ocx, bool column, int index, int sheet)
+{
+    const int count = ocx->dynamicCall(column ? "GetRows(int)" : "GetCols(int)", sheet).toInt();
+    for (int i = 1; i <= count; ++i) {
+        const int col = column ? index : i;
+        const int row = column ? i : index;
+        if (!ocx->dynamicCall("GetCellString2(int, int, int)", col, row, sheet).toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void YDKExcelEdit::editTextFont(const QString &family)
@@ -284,27 +298,13 @@ int YDKExcelEdit::textWidth(const QString &family, int pointSize, const QString 
 bool YDKExcelEdit::isColumnBlank(int column, int sheet)
 {
     QAxWidget *ocx = control();
-    if (!ocx)
-        return true;
-    const int rows = ocx->dynamicCall("GetRows(int)", sheet).toInt();
-    for (int row = 1; row <= rows; ++row) {
-        if (!ocx->dynamicCall("GetCellString2(int, int, int)", column, row, sheet).toString().trimmed().isEmpty())
-            return false;
-    }
-    return true;
+    return !ocx || lineBlank(ocx, true, column, sheet);
 }
 
 bool YDKExcelEdit::isRowBlank(int row, int sheet)
 {
     QAxWidget *ocx = control();
-    if (!ocx)
-        return true;
-    const int cols = ocx->dynamicCall("GetCols(int)", sheet).toInt();
-    for (int col = 1; col <= cols; ++col) {
-        if (!ocx->dynamicCall("GetCellString2(int, int, int)", col, row, sheet).toString().trimmed().isEmpty())
-            return false;
-    }
-    return true;
+    return !ocx || lineBlank(ocx, false, row, sheet);
 }
 
 QVariantList YDKExcelEdit::mergeRangeAt(int column, int row)

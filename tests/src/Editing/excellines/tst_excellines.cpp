@@ -81,6 +81,7 @@ private slots:
     void insertPictureOnLockedCell();
     void tabWidgetDoubleClick_data();
     void tabWidgetDoubleClick();
+    void noTabDoesNothing();
 
 private:
     QAxWidget *openPlain(const QString &id = QStringLiteral("t"));
@@ -700,6 +701,32 @@ void tst_ExcelLines::tabWidgetDoubleClick()
     QCOMPARE(spy.count(), requests);
     for (const QList<QVariant> &args : spy)
         QCOMPARE(args.at(0).toInt(), current);
+}
+
+void tst_ExcelLines::noTabDoesNothing()
+{
+    m_bench->makeEdit();
+    YDKExcelEdit *edit = m_bench->edit.get();
+    for (QAction *a : edit->drawLineMenu()->actions())
+        a->trigger();
+    edit->onFrameDrawLine();
+    edit->onRefreshLine();
+    edit->onSaveLine();
+    edit->onCancel();
+    for (int mark = -1; mark <= 6; ++mark)
+        edit->insertMark(mark);
+    edit->deleteMark();
+    edit->deletePicture();
+    edit->toggleSlash();
+    edit->showFormulaWizard();
+    edit->insertEudcSymbol();
+    edit->insertSpeChar(QStringLiteral("Φ"));
+    edit->showInsertImageWidget();
+    QVERIFY(!m_bench->container->drawView());
+    QVERIFY(!m_bench->container->isDrawing());
+    QVERIFY(!edit->specialCharPopup());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_bench->records.isEmpty());
 }
 
 QTEST_MAIN(tst_ExcelLines)
