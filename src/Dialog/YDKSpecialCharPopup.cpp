@@ -39,18 +39,23 @@ void YDKSpecialCharPopup::open()
         m_frame->activateWindow();
         return;
     }
+    if (s_openPopup && s_openPopup != this)
+        s_openPopup->close();
+    if (m_keep && m_frame) {
+        s_openPopup = this;
+        m_frame->show();
+        return;
+    }
     // A frame closed a moment ago may still wait for its deletion: it goes now, so that never
     // two pickers exist.
     close();
-    if (s_openPopup && s_openPopup != this)
-        s_openPopup->close();
 
     auto *frame = new YDKDialog(true, m_owner);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setAttribute(Qt::WA_DeleteOnClose, !m_keep);
     frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
     frame->setTitle(QStringLiteral("特殊字符"));
     auto *picker = new YDKSpecialCharDlg(frame);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setAttribute(Qt::WA_DeleteOnClose, !m_keep);
     frame->setContentWidget(picker);
     connect(picker, &YDKSpecialCharDlg::closeWidget, frame, &QWidget::close);
     connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKSpecialCharPopup::speChar);
@@ -64,7 +69,10 @@ void YDKSpecialCharPopup::open()
 
 void YDKSpecialCharPopup::close()
 {
-    delete m_frame.data();
+    if (m_keep && m_frame)
+        m_frame->close();
+    else
+        delete m_frame.data();
 }
 
 bool YDKSpecialCharPopup::isOpen() const
@@ -88,7 +96,14 @@ void YDKSpecialCharPopup::place(YDKDialog *frame) const
         screen = anchorWidget->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    frame->move(placement(frame->size(), anchor, screen->availableGeometry()));
+    frame->move(m_rightEdge ? rightEdgePlacement(frame->size(), screen->availableGeometry())
+                            : placement(frame->size(), anchor, screen->availableGeometry()));
+}
+
+QPoint YDKSpecialCharPopup::rightEdgePlacement(const QSize &size, const QRect &available)
+{
+    return {available.x() + qMax(0, available.width() - size.width()),
+        available.y() + qMax(0, available.height() / 2 - size.height() / 2)};
 }
 
 QPoint YDKSpecialCharPopup::placement(const QSize &size, const QRect &anchor, const QRect &available)

@@ -28,6 +28,13 @@ public:
     YDKSpecialCharPopup(QWidget *owner, QAbstractButton *button, ButtonMode mode = DisableButton);
     ~YDKSpecialCharPopup() override;
 
+    // Keep: the picker is made once; closing hides it and open() shows it again as the user
+    // left it. It is placed once, when it is made.
+    void setKeepPicker(bool keep) { m_keep = keep; }
+    // The picker opens against the right edge of the screen, vertically centred, instead of
+    // below the button (for an owner whose command has no button of its own).
+    void setRightEdgePlacement(bool on) { m_rightEdge = on; }
+
     // Shows the picker below the button. The program has one picker at a time: when this
     // pop-up's picker is open it comes forward; another pop-up's picker is closed first.
     void open();
@@ -41,6 +48,8 @@ public:
     // aligned (above it when there is room above but not below), then moved inside available.
     // A pop-up larger than available keeps its top-left corner (its title bar) inside.
     static QPoint placement(const QSize &size, const QRect &anchor, const QRect &available);
+    // Top-left corner against the right edge of available, vertically centred.
+    static QPoint rightEdgePlacement(const QSize &size, const QRect &available);
 
 signals:
     // The character picked; the owner inserts it where its text goes.
@@ -57,4 +66,6 @@ private:
     QPointer<QAbstractButton> m_button;
     ButtonMode m_mode;
     QPointer<YDKDialog> m_frame;
+    bool m_keep = false;
+    bool m_rightEdge = false;
 };

@@ -120,6 +120,9 @@ void YDKExcelEdit::onCurrentTabChanged(int index)
 {
     if (!m_excelWidget || index < 0 || index >= m_excelWidget->getTabInfoList().size())
         return;
+    // Lines being drawn belong to the cell of the tab that was current: they are dropped.
+    if (m_excelWidget->drawView())
+        onCancel();
     const YDKExcelTabInfo info = m_excelWidget->getTabInfoList().at(index);
     if (!info.isTemplate && !info.isAttachmentPreview && !info.importedFile) {
         setEditActionsEnabled();

@@ -4,11 +4,16 @@
 // on the current tab's spreadsheet control. The implementation is split by concern:
 // YDKExcelEdit.cpp (frame and enabling), YDKExcelEditRibbon.cpp (the ribbon),
 // YDKExcelEditCells.cpp (control events, state mirroring, menus), YDKExcelEditCommands.cpp (row,
-// column, sheet and clipboard commands), YDKExcelEditLater.cpp (commands still to come).
+// column, sheet and clipboard commands), YDKExcelEditFormats.cpp (cell formats and queries),
+// YDKExcelEditFit.cpp (fitting rows, columns and fonts), YDKExcelEditRandom.cpp (random measured
+// values), YDKExcelEditLines.cpp (grid and deletion lines), YDKExcelEditMarks.cpp (marks,
+// slashes, symbols, formulas, pictures), YDKExcelEditLater.cpp (commands still to come).
 #pragma once
 
 #include "QAxWidget.h"
+#include "YDKCllConfig.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -22,7 +27,10 @@ class QAction;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class YDKCllWidget;
+class QButtonGroup;
 class YDKCustomComboBox;
+class YDKSpecialCharPopup;
 class YDKExcelWidget;
 class YDKProject;
 
@@ -72,30 +80,72 @@ public:
     void undo();
     void redo();
 
-    // --- Commands of later features; they do nothing yet ---
+    // --- Cell formats; each writes its record first, then acts on the selected cells ---
     void toggleBold();
     void toggleItalic();
     void toggleUnderline();
-    void toggleSlash();
+    // The sending action decides the alignment; a pressed one pressed again clears that part.
     void setVerticalAlign();
     void setHorizontalAlign();
     void mergeCells();
     void unmergeCells();
     void toggleWrapText();
+    // Locks or unlocks the whole selection, decided by its first cell.
     void toggleCellLock();
-    void showFormulaWizard();
-    void insertEudcSymbol();
-    void insertMark(int mark);
-    void deleteMark();
-    void generateRandomValues();
-    void showRandomNumberDialog();
-    void showRenumberDialog();
-    void showStampDialog();
-    void showInsertImageWidget();
-    void deletePicture();
+    // These three leave a locked current cell alone and write no record.
     void showCellPropertyDialog();
     void clearCellFormat();
     void clearCellContent();
+
+    // --- Cell queries of the current control; 0 / true / the bare list without one ---
+    // Pixel width of the cell's text in its font family and size (normal weight).
+    int cellTextWidth(int column, int row, int sheet);
+    bool isColumnBlank(int column, int sheet);
+    bool isRowBlank(int row, int sheet);
+    // (column, row, first column, first row, last column, last row) of the cell's merged block;
+    // items 2 to 5 are whatever the control wrote.
+    QVariantList mergeRangeAt(int column, int row);
+
+    // --- Random measured values of the current table ---
+    void generateRandomValues();
+    void showRandomNumberDialog();
+    // Digits and pass rate for the scope (0 table, 1 selection), the variables by name (unknown
+    // names skipped), then a new generation over the whole table.
+    void applyRandomSettings(int passRate, int digits, QMap<QString, float> variables, int scope);
+    // Fills the record at the first of its selection cells that holds 1; none: left unfilled.
+    void fillItemByCondition(const YDKCllConfig::MeasuredInfo &item, YDKCllWidget *controller);
+
+    // --- Marks, slashes, symbols, formulas and pictures of the current cell ---
+    // mark 0-5: line, box, circle, tick, cross, triangle; a locked cell gets none.
+    void insertMark(int mark);
+    void deleteMark();
+    void deletePicture();
+    // Slashes, hides and locks the shown cells of the selection; a selection of hidden cells
+    // only is opened, unlocked and cleared of its pictures instead.
+    void toggleSlash();
+    // range: first column, first row, last column, last row.
+    void applySlash(const QVariantList &range);
+    // 1 only shown cells, -1 only hidden ones, 2 both or none.
+    int slashStateOfRange(const QVariantList &range, int sheet);
+    bool isCellShown(int column, int row, int sheet);
+    void showFormulaWizard();
+    // Makes the program's user-defined characters the system's, then shows the picker.
+    void insertEudcSymbol();
+    void showSpecialCharDialog();
+    // The pop-up of the special-character picker; null before the first "符号".
+    YDKSpecialCharPopup *specialCharPopup() const { return m_specialCharPopup; }
+    void showInsertImageWidget();
+
+    // --- Line tools ---
+    // Gives the "画 线" button its icon and menu: draw and erase on a side, and the styles.
+    void buildDrawLineMenu(QPushButton *button);
+    void buildLineStyleMenu(QMenu *menu);
+    int currentLineStyle() const { return m_currentLineStyle; }
+    QMenu *drawLineMenu() const { return m_drawLineMenu; }
+
+    // --- Commands of later features; they do nothing yet ---
+    void showRenumberDialog();
+    void showStampDialog();
 
     // --- What the ribbon holds, for the workspace and tests; null once the ribbon let go ---
     QAction *editAction(const QString &text) const;
@@ -157,7 +207,6 @@ private:
     void fillStartPageGroups();
     void fillMarkMenu(QMenu *menu);
     QPushButton *randomButton(QWidget *parent);
-    QMenu *buildDrawLineMenu();
 
     void applyEnabled(bool enabled);
     void setRandomButtonsEnabled(bool enabled);
@@ -169,6 +218,18 @@ private:
     // The font family list and size box of a page's font group.
     void addFontBoxes(ribbon::RibbonGroup *group, Page &page);
     void fitAfterSelection();
+    // Records, then sets bit (action checked) or keeps only keep (unchecked) in each selected
+    // cell's font style.
+    void applyFontStyle(const QString &record, QAction *action, int bit, int keep);
+    // Each selected cell's alignment: the bits of keep stay, code is added.
+    void applyAlign(QAxWidget *ocx, int sheet, int keep, int code);
+    bool currentCellLocked(QAxWidget *ocx);
+    static int textWidth(const QString &family, int pointSize, const QString &text);
+    // The selection and the side of the sending draw or erase action; false without a control
+    // or when the sender is no action.
+    bool frameLineCall(QVariantList &range, int &side);
+    // The current tab's file, which keys the fitting memory.
+    QString currentTableFile() const;
     // Runs visit(col, row) for each selected cell.
     template<typename F> void forEachSelectedCell(QAxWidget *ocx, F visit);
 
@@ -188,9 +249,24 @@ private:
     // Owned here: neither has a parent.
     QMenu *m_markMenu = nullptr;
     QMenu *m_drawLineMenu = nullptr;
+    QButtonGroup *m_lineStyles = nullptr;
+    // A child of this object, made by the first "符号".
+    YDKSpecialCharPopup *m_specialCharPopup = nullptr;
     QPointer<QMenu> m_cellMenu;
 
     int m_currentLineStyle = 2;
-    QSet<int> m_enlargedRows;
-    QMap<int, int> m_widenedColumns;
+    // Fitting memory, per table file: rows this ribbon enlarged, keyed (file, sheet, row), and
+    // the width of a column before its first widening, keyed (file, column * 65536 + sheet).
+    // Keyed by table so that one table's fitting never shrinks or holds another's.
+    QSet<QPair<QString, QPair<int, int>>> m_enlargedRows;
+    QHash<QPair<QString, int>, int> m_widenedColumns;
 };
+
+template<typename F> void YDKExcelEdit::forEachSelectedCell(QAxWidget *ocx, F visit)
+{
+    QVariantList cell {0, 0};
+    ocx->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
+    do {
+        visit(cell.value(0).toInt(), cell.value(1).toInt());
+    } while (ocx->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0);
+}

@@ -55,15 +55,6 @@ void YDKExcelEdit::currentCellChanged(int, int, int, int)
         fitAfterSelection();
 }
 
-template<typename F> void YDKExcelEdit::forEachSelectedCell(QAxWidget *ocx, F visit)
-{
-    QVariantList cell {0, 0};
-    ocx->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
-    do {
-        visit(cell.value(0).toInt(), cell.value(1).toInt());
-    } while (ocx->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0);
-}
-
 void YDKExcelEdit::refreshFontState()
 {
     QAxWidget *ocx = control();

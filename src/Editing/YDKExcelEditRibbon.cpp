@@ -257,9 +257,7 @@ void YDKExcelEdit::buildSettingsGroups(ribbon::RibbonGroup *settings, ribbon::Ri
     m_drawLineButton = new QPushButton(QStringLiteral("画 线"));
     m_drawLineButton->setFixedWidth(65);
     m_drawLineButton->setStyleSheet(kDropDownStyle);
-    m_drawLineMenu = buildDrawLineMenu();
-    if (m_drawLineMenu)
-        m_drawLineButton->setMenu(m_drawLineMenu);
+    buildDrawLineMenu(m_drawLineButton);
     settings->addWidget(m_drawLineButton);
     settings->addSeparator();
 

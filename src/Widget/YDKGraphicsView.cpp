@@ -1,5 +1,7 @@
 #include "YDKGraphicsView.h"
 
+#include "Line.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,40 +9,51 @@ YDKGraphicsView::YDKGraphicsView(QObject *, QWidget *parent)
     : QWidget(parent)
 {
     setWindowOpacity(0.4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    update();
 }
+
+YDKGraphicsView::~YDKGraphicsView() = default;
 
 void YDKGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_dragging = true;
-    m_current = QLine(event->pos(), event->pos());
+    auto line = std::make_unique<Line>();
+    line->setStart(event->pos());
+    line->setEnd(event->pos());
+    m_currentLine = line.get();
+    m_shapes.push_back(std::move(line));
+    m_pressPoint = event->pos();
+    m_finished = false;
+    event->accept();
 }
 
 void YDKGraphicsView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_dragging)
+    if (!(event->buttons() & Qt::LeftButton) || !m_currentLine || m_finished)
         return;
-    m_current.setP2(event->pos());
+    m_currentLine->setEnd(event->pos());
     update();
 }
 
 void YDKGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_dragging || event->button() != Qt::LeftButton)
+    if (!m_currentLine || m_finished)
         return;
-    m_dragging = false;
-    m_current.setP2(event->pos());
-    m_lines.append(m_current);
-    update();
+    m_finished = true;
+    m_lines.append(QLine(m_pressPoint, event->pos()));
 }
 
 void YDKGraphicsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.drawLines(m_lines.toVector());
-    if (m_dragging)
-        painter.drawLine(m_current);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter.drawRect(rect());
+    for (const auto &shape : m_shapes)
+        shape->draw(painter);
+    if (m_currentLine)
+        m_currentLine->draw(painter);
+    setWindowOpacity(0.4);
 }

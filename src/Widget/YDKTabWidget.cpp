@@ -12,7 +12,10 @@ YDKTabWidget::YDKTabWidget(QWidget *parent)
 
 void YDKTabWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (tabBar()->geometry().contains(event->pos()))
+    // Both edges of the bar count.
+    const QRect bar = tabBar()->geometry();
+    const QPoint p = event->pos();
+    if (p.x() >= bar.x() && p.x() <= bar.x() + bar.width() && p.y() >= bar.y() && p.y() <= bar.y() + bar.height())
         requestCloseOfCurrent();
     QTabWidget::mouseDoubleClickEvent(event);
 }

@@ -1,6 +1,7 @@
 // Shows the editing ribbon for screenshots: exceledit_gallery editing | start | cellmenu |
-// sheetmenu | rename. A ribbon main window with the program's pages and the start page's groups,
-// two tables open in the tab container; the mode picks the page shown and what is open on it.
+// sheetmenu | rename | random | drawline | deleteline | marks | symbols | picture | pictureframe. A ribbon main window
+// with the program's pages and the start page's groups, two tables open in the tab container; the mode picks the page
+// shown and what is open on it.
 #include "CellControl.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
@@ -10,15 +11,21 @@
 #include "RibbonMainWindow.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
+#include "YDKCellInsertImgWidget.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
+#include "YDKGraphicsView.h"
 #include "YDKProject.h"
 #include "YDKResources.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -34,6 +41,66 @@ public:
     void recordButtonEnable(const QVariantList &) override { }
 };
 
+QPushButton *buttonOf(ribbon::RibbonBar *bar, const QString &text)
+{
+    for (QPushButton *b : bar->page(3)->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+// The "画 线" menu with its style submenu open beside it.
+void showDrawLineMenu(ribbon::RibbonBar *bar)
+{
+    QPushButton *button = buttonOf(bar, QStringLiteral("画 线"));
+    QTimer::singleShot(400, button, [button] {
+        QMenu *menu = button->menu();
+        for (QAction *a : menu->actions()) {
+            if (!a->menu())
+                continue;
+            menu->setActiveAction(a);
+            a->menu()->popup(menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+            a->menu()->findChildren<QPushButton *>().value(3)->setChecked(true);
+        }
+    });
+    button->showMenu();
+}
+
+// Deletion-line mode over a cell, two lines drawn.
+void startDeletionLines(YDKExcelEdit *edit, YDKExcelWidget *container, CellControl *cell)
+{
+    cell->userSelect(4, 4, 4, 4);
+    edit->onFrameDrawLine();
+    YDKGraphicsView *view = container->drawView();
+    if (!view)
+        return;
+    const auto drag = [view](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+    };
+    drag(QPoint(2, view->height() / 2), QPoint(view->width() - 3, view->height() / 2));
+    drag(QPoint(2, 2), QPoint(view->width() - 3, view->height() - 3));
+}
+
+// The insert-picture panel; with the frame, its file dialog open over it.
+void showPicturePanel(YDKExcelEdit *edit, bool frame)
+{
+    if (frame) {
+        QTimer::singleShot(500, edit, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *panel = modal->findChild<YDKCellInsertImgWidget *>())
+                    panel->doPreviewFile();
+            }
+        });
+    }
+    edit->showInsertImageWidget();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,12 +112,21 @@ int main(int argc, char **argv)
     CellControl::registerControl();
     CellView::installBuiltInRunners();
     const QString mode = app.arguments().value(1, QStringLiteral("editing"));
-    const QStringList modes {"editing", "start", "cellmenu", "sheetmenu", "rename"};
+    const QStringList modes {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline",
+        "marks", "symbols", "picture", "pictureframe"};
     if (!modes.contains(mode)) {
         QTextStream(stderr) << "usage: exceledit_gallery " << modes.join(QStringLiteral(" | ")) << "\n";
         return 2;
     }
     QTemporaryDir dir;
+    // The program-folder files beside this program: pictures, the picker's characters, the font.
+    const QDir built(QCoreApplication::applicationDirPath());
+    QDir(dir.path()).mkpath(QStringLiteral("Icons"));
+    for (const QString &name : built.entryList({"*.ini", "YDK.tte", "YDK.euf"}, QDir::Files))
+        QFile::copy(built.filePath(name), dir.filePath(name));
+    for (const QString &name : QDir(built.filePath(QStringLiteral("Icons"))).entryList(QDir::Files))
+        QFile::copy(built.filePath(QStringLiteral("Icons/") + name), dir.filePath(QStringLiteral("Icons/") + name));
+    qputenv("YDK_REGISTRY_FILE", dir.filePath(QStringLiteral("registry")).toUtf8());
     platform::setProgramFolderOverride(dir.path());
     YDKProjectInfo info;
     info.userId = QStringLiteral("gallery");
@@ -89,6 +165,18 @@ int main(int argc, char **argv)
             cell->userRightClick(0, 0, 5);
         else if (mode == QLatin1String("rename"))
             edit->renameSheet();
+        else if (mode == QLatin1String("random"))
+            edit->showRandomNumberDialog();
+        else if (mode == QLatin1String("drawline"))
+            showDrawLineMenu(bar);
+        else if (mode == QLatin1String("marks"))
+            buttonOf(bar, QStringLiteral("标记"))->showMenu();
+        else if (mode == QLatin1String("deleteline"))
+            startDeletionLines(edit, container, cell);
+        else if (mode == QLatin1String("symbols"))
+            edit->insertEudcSymbol();
+        else if (mode == QLatin1String("picture") || mode == QLatin1String("pictureframe"))
+            showPicturePanel(edit, mode == QLatin1String("pictureframe"));
         else
             cell->userSelect(2, 4, 5, 6);
     });

@@ -1,7 +1,7 @@
 // The editing ribbon over a real ribbon, a tab container and tables made by our control: the
 // groups it builds, the enabling, the selection state, the menus and the structure commands.
-#include "CellControl.h"
 #include "CellDocument.h"
+#include "EditBench.h"
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -32,19 +32,6 @@ namespace {
 
 const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 
-CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
-
-class FakePage : public QWidget, public YDKExcelWidgetOwner
-{
-public:
-    QString templateNameOfTable(const QString &tableId) const override { return tableId; }
-    QString nodeNameById(const QString &id) const override { return id; }
-    void recordButtonEnable(const QVariantList &) override { }
-};
-
 // A group's items as text: actions by text, "|" a separator ("(|)" hidden), "[w]" a widget.
 QStringList itemsOf(ribbon::RibbonGroup *group)
 {
@@ -73,27 +60,9 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
-QStringList keysOf(const QVector<CellControl::CallRecord> &log)
-{
-    QStringList keys;
-    for (const CellControl::CallRecord &call : log) {
-        if (!call.event)
-            keys.append(QString::fromLatin1(call.key));
-    }
-    return keys;
-}
-
-// The call of the log with the key, its arguments; empty when none.
-QVariantList argsOf(const QVector<CellControl::CallRecord> &log, const QByteArray &key)
-{
-    for (const CellControl::CallRecord &call : log) {
-        if (!call.event && call.key == key)
-            return call.args;
-    }
-    return {};
-}
-
 } // namespace
+
+using namespace editbench;
 
 class tst_ExcelEdit : public QObject
 {
@@ -165,15 +134,7 @@ private:
 void tst_ExcelEdit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    platform::setProgramFolderOverride(m_dir.path());
-    // A closing container uploads its current table: nothing listens here.
-    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
-    CellControl::registerControl();
-    qRegisterMetaType<QAxWidget *>();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = makeProject(m_dir.path());
     subscribeTopic("ExcelWidget/AttEnable", this, SLOT(onAttEnable(QVariantList)));
     subscribeTopic("ExcelWidget/updateIntelligentize", this, SLOT(onShift(QVariantList)));
     YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
