@@ -1,0 +1,36 @@
+#include "YDKProjectToolTip.h"
+
+#include "RVNException.h"
+#include "YDKProjectManager.h"
+
+#include <QCursor>
+#include <QModelIndex>
+#include <QToolTip>
+
+QString projectToolTipText(const QModelIndex &index)
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return QString();
+    YDKProjectManager *manager = YDKProjectManager::instance();
+    YDKProjectInfoListPtr projects;
+    try {
+        projects = manager->projectList();
+    } catch (const RVNException &) {
+        // Nobody logged in any more: the rows are stale, they get no tip.
+        return QString();
+    }
+    if (!projects || index.row() >= projects->count())
+        return QString();
+    const YDKProjectInfo *info = projects->at(index.row());
+    const QString current = manager->currentProjectId();
+    if (!current.isEmpty() && info->proId.compare(current, Qt::CaseInsensitive) == 0)
+        return manager->getProjDetails(current).projectName;
+    return info->proName;
+}
+
+void showProjectToolTip(const QModelIndex &index)
+{
+    const QString text = projectToolTipText(index);
+    if (!text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text);
+}
