@@ -23,8 +23,9 @@ QString projectToolTipText(const QModelIndex &index)
         return QString();
     const YDKProjectInfo *info = projects->at(index.row());
     const QString current = manager->currentProjectId();
+    // The id as the list spells it: the open project's id may differ from it in case only.
     if (!current.isEmpty() && info->proId.compare(current, Qt::CaseInsensitive) == 0)
-        return manager->getProjDetails(current).projectName;
+        return manager->getProjDetails(info->proId).projectName;
     return info->proName;
 }
 
