@@ -259,10 +259,10 @@ void YDKLinkProjectBackstagePage::loadProjects()
         auto *item = new YDKLinkProjWidgetItem(info.proName, regionName(info.location), disciplineName(info.hy),
             rowDate(info), userName, m_bindInfos.value(info.proId), i, m_table);
         item->setProjectId(info.proId);
-        connect(item, &YDKLinkProjWidgetItem::signalShowLinkWidget, this,
-            &YDKLinkProjectBackstagePage::showLinkProject);
-        connect(item, &YDKLinkProjWidgetItem::signalLinkEnterprise, this,
-            &YDKLinkProjectBackstagePage::doLinkEnterprise);
+        connect(
+            item, &YDKLinkProjWidgetItem::signalShowLinkWidget, this, &YDKLinkProjectBackstagePage::showLinkProject);
+        connect(
+            item, &YDKLinkProjWidgetItem::signalLinkEnterprise, this, &YDKLinkProjectBackstagePage::doLinkEnterprise);
         m_table->setItem(i, 0, new QTableWidgetItem);
         m_table->setCellWidget(i, 0, item);
     }

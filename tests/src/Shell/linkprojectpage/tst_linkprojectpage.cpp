@@ -590,7 +590,8 @@ void tst_LinkProjectPage::refreshAsksEveryBinding()
 
 void tst_LinkProjectPage::toolTips()
 {
-    m_store->project(QStringLiteral("p2"))->infos << qMakePair(QStringLiteral("projectName"), QStringLiteral("二号楼 新名"));
+    m_store->project(QStringLiteral("p2"))->infos
+        << qMakePair(QStringLiteral("projectName"), QStringLiteral("二号楼 新名"));
     showPage();
     QAbstractItemModel *model = m_page->tableWidget()->model();
     YDKProjectManager::instance()->setCurrentProjectId(QStringLiteral("P2"));
