@@ -6,6 +6,7 @@
 #include "YDKLinkProjWidgetItem.h"
 #include "YDKMessageBox.h"
 #include "YDKProgressDialog.h"
+#include "YDKProjectListPanels.h"
 #include "YDKProjectManager.h"
 #include "YDKProjectToolTip.h"
 #include "YDKRegion.h"
@@ -27,14 +28,6 @@ namespace {
 
 const int kClosedRowHeight = 91;
 const int kOpenRowHeight = 175;
-
-// The date a row shows: the last update, or the creation for a record added while the program
-// runs (a copy or a new project), which has no update time.
-QString rowDate(const YDKProjectInfo &info)
-{
-    const QDateTime &time = info.update_date.isValid() ? info.update_date : info.createDateStr;
-    return time.date().toString(Qt::ISODate);
-}
 
 } // namespace
 
@@ -112,51 +105,8 @@ void YDKLinkProjectBackstagePage::buildForm()
     title->addWidget(f.label);
     title->addWidget(f.pushButton);
 
-    // Busy panel: the waiting box and its tip.
-    f.loadProgressWidget = new QWidget(this);
-    f.loadProgressWidget->setObjectName(QStringLiteral("loadProgressWidget"));
-    auto *busy = new QVBoxLayout(f.loadProgressWidget);
-    auto *busyLine = new QHBoxLayout;
-    busyLine->addSpacing(124);
-    auto *waitingHolder = new QWidget(f.loadProgressWidget);
-    waitingHolder->setFixedSize(40, 40);
-    f.waitingBox = new YDKCustomWaitingBox(waitingHolder);
-    f.waitingBox->setObjectName(QStringLiteral("waitingBox"));
-    f.waitingBox->setFixedSize(40, 40);
-    auto *tip = new QLabel(QStringLiteral("正在加载..."), f.loadProgressWidget);
-    tip->setObjectName(QStringLiteral("labelWaitingTip"));
-    QFont tipFont = tip->font();
-    tipFont.setPointSize(10);
-    tip->setFont(tipFont);
-    tip->setStyleSheet(QStringLiteral("QLabel{color: #585858;}"));
-    busyLine->addWidget(waitingHolder);
-    busyLine->addWidget(tip);
-    busyLine->addStretch();
-    busy->addLayout(busyLine);
-    busy->addStretch();
-
-    // Empty panel: the picture over the two lines of text.
-    f.loadNoProjWidget = new QWidget(this);
-    f.loadNoProjWidget->setObjectName(QStringLiteral("loadNoProjWidget"));
-    auto *empty = new QVBoxLayout(f.loadNoProjWidget);
-    auto *picture = new QLabel(f.loadNoProjWidget);
-    picture->setObjectName(QStringLiteral("label_2"));
-    picture->setFixedSize(164, 160);
-    picture->setStyleSheet(QStringLiteral("QLabel{image: url(:/res/Images/empty.png); background: transparent;}"));
-    empty->addWidget(picture, 0, Qt::AlignHCenter);
-    const QString textStyle = QStringLiteral("QLabel{color: #A6ADB2; background: transparent;}");
-    auto *none = new QLabel(QStringLiteral("您目前没有工程"), f.loadNoProjWidget);
-    none->setObjectName(QStringLiteral("label_3"));
-    none->setWordWrap(true);
-    auto *hint = new QLabel(QStringLiteral("请前往新建界面创建工程"), f.loadNoProjWidget);
-    hint->setObjectName(QStringLiteral("label_4"));
-    for (QLabel *text : {none, hint}) {
-        text->setFont(QFont(QStringLiteral("微软雅黑"), 14));
-        text->setStyleSheet(textStyle);
-        text->setAlignment(Qt::AlignHCenter);
-        empty->addWidget(text);
-    }
-    empty->addStretch();
+    f.loadProgressWidget = createLoadProgressPanel(this, &f.waitingBox);
+    f.loadNoProjWidget = createNoProjectPanel(this);
 
     // Load-failure panel, with the button that loads again; no state of the page shows it.
     f.loadFailWidget = new QWidget(this);
@@ -257,7 +207,7 @@ void YDKLinkProjectBackstagePage::loadProjects()
         m_table->insertRow(i);
         m_table->setRowHeight(i, kClosedRowHeight);
         auto *item = new YDKLinkProjWidgetItem(info.proName, regionName(info.location), disciplineName(info.hy),
-            rowDate(info), userName, m_bindInfos.value(info.proId), i, m_table);
+            projectRowDate(info), userName, m_bindInfos.value(info.proId), i, m_table);
         item->setProjectId(info.proId);
         connect(
             item, &YDKLinkProjWidgetItem::signalShowLinkWidget, this, &YDKLinkProjectBackstagePage::showLinkProject);
