@@ -165,6 +165,8 @@ QWidget *YDKLinkProjWidgetItem::buildLinkPanel()
     m_accountEdit = new QLineEdit(m_linkPanel);
     m_accountEdit->setObjectName(QStringLiteral("accountEdit"));
     m_accountEdit->setFixedSize(390, 34);
+    m_accountEdit->setStyleSheet(QStringLiteral("QLineEdit{border: 1px solid #c8d3e0; padding-left: 6px;}"
+                                                "QLineEdit:hover{border: 1px solid #4c74a2;}"));
     m_sendButton = new QPushButton(QStringLiteral("发送关联"), m_linkPanel);
     m_sendButton->setObjectName(QStringLiteral("sendButton"));
     m_sendButton->setFixedHeight(30);
