@@ -46,6 +46,8 @@ public:
     YDKBindInfos bindInfos();
     // Asks the service again for every listed project's binding.
     void refreshBindInfos();
+    // Keeps a binding the user just applied for, until the service is asked again.
+    void setBindInfo(const QString &projId, const ProjBindInfo &info) { m_bindings.insert(projId, info); }
 
     // Forwarders to the document-service client; lists belong to the caller.
     QList<YDKDirectoryTreeNodeInfo> *getProjectTree(const QString &projId);

@@ -225,9 +225,9 @@ void YDKMainWindow::createBackstage()
     addFramed(QStringLiteral("新建"), m_newProjectPage);
     m_openProjectPage = new YDKOpenProjectBackstagePage(this);
     addFramed(QStringLiteral("工程"), m_openProjectPage);
+    // Choosing "关联" shows its page; closing the backstage on it would hide the page at once.
     m_linkProjectPage = new YDKLinkProjectBackstagePage(this);
-    QAction *link = addFramed(QStringLiteral("关联"), m_linkProjectPage);
-    connect(link, &QAction::triggered, this, &YDKMainWindow::hideBackstage);
+    addFramed(QStringLiteral("关联"), m_linkProjectPage);
 
     connect(m_backstageView->addAction(QStringLiteral("退出")), &QAction::triggered, this, &YDKMainWindow::exitProj);
     m_backstageView->setClosePrevented(true);

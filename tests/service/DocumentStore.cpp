@@ -515,8 +515,10 @@ QJsonObject DocumentStore::bind(const DoubleHttpRequest &r)
     if (!p || p->deleted || binding.companyId.isEmpty()
         || r.queryValue(QStringLiteral("initiator_type")) != QLatin1String("1"))
         return state("500");
-    // One enterprise per project.
-    if (m_bindings.contains(projectId))
+    // One enterprise per project: a pending or standing link (or a pending unlink) refuses a
+    // second application; a refused or ended one does not.
+    const auto existing = m_bindings.constFind(projectId);
+    if (existing != m_bindings.cend() && QList<int> {1, 2, 4, 6}.contains(existing->operateType))
         return state("300");
     m_bindings.insert(projectId, binding);
     return state("200");

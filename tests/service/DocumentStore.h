@@ -132,6 +132,8 @@ public:
     // service sends decrypted.
     void setDivisionTree(int type, const QString &location, const QByteArray &json);
     const QHash<QString, Binding> &bindings() const { return m_bindings; } // by project id
+    // Sets a project's binding as the enterprise side left it (any state, 0 to 8 and beyond).
+    void setBinding(const QString &projectId, const Binding &binding) { m_bindings[projectId] = binding; }
     void setDisclosureText(const QString &txtPath, const QByteArray &bytes) { m_disclosureTexts[txtPath] = bytes; }
     void setTemperature(const QString &location, const QDate &day, double temperature);
     // Adds a project as it stands (for lists with deleted entries or one still being created).

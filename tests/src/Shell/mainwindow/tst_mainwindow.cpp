@@ -11,6 +11,7 @@
 #include "RibbonSystemButton.h"
 #include "ShellOpen.h"
 #include "YDKConstants.h"
+#include "YDKLinkProjectBackstagePage.h"
 #include "YDKMainWindow.h"
 #include "YDKPublicUserDataLogUtils.h"
 #include "YDKUserSession.h"
@@ -40,6 +41,7 @@ private slots:
     void missingUpdaterChangesNothing();
     void pagesAndBackstageEntries();
     void backstageOpenAndClosed();
+    void linkPageShownInTheBackstage();
     void toggleRule_data();
     void toggleRule();
     void toggleFollowsMinimization();
@@ -214,6 +216,24 @@ void tst_MainWindow::backstageOpenAndClosed()
     window.backstageView()->hide();
     QVERIFY(project->isVisible());
     QVERIFY(project->isMaximized());
+}
+
+void tst_MainWindow::linkPageShownInTheBackstage()
+{
+    YDKMainWindow window;
+    window.openBackstage();
+    window.show();
+    QAction *link = nullptr;
+    for (QAction *action : window.backstageView()->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->text() == QStringLiteral("关联"))
+            link = action;
+    }
+    QVERIFY(link);
+    link->trigger();
+    QVERIFY(window.backstageView()->isVisible());
+    auto *page = window.findChild<YDKLinkProjectBackstagePage *>();
+    QVERIFY(page);
+    QVERIFY(page->isVisible());
 }
 
 void tst_MainWindow::toggleRule_data()
