@@ -19,6 +19,7 @@
 #include "YDKServerManager.h"
 #include "YDKTestAccountTabWidget.h"
 #include "YDKUserManager.h"
+#include "YDKWindowMakers.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     seams::installFromEnvironment();
     // The main window sits below the ledger and makes its window through this registration.
     YDKTestAccountTabWidget::registerWithMainWindow();
+    registerWindowMakers();
 
     Translators translators;
     if (instance.isRunning()) {

@@ -20,3 +20,9 @@ void YDKEditRecords::write(const QString &subAction)
     if (writerSlot())
         writerSlot()(YDKUserSession::current()->getUserName(), QStringLiteral("编辑表格"), subAction);
 }
+
+void YDKEditRecords::writeFunction(const QString &function)
+{
+    if (writerSlot())
+        writerSlot()(YDKUserSession::current()->getUserName(), function, QString());
+}

@@ -15,5 +15,8 @@ void setWriter(const Writer &writer);
 
 // Writes one record for the logged-in user under the function "编辑表格".
 void write(const QString &subAction);
+// Writes one record for the logged-in user under another function caption (the workspace's
+// table commands), without a sub-action.
+void writeFunction(const QString &function);
 
 } // namespace YDKEditRecords

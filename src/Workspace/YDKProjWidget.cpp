@@ -2,38 +2,12 @@
 
 #include "ProjTreeRole.h"
 #include "YDKProject.h"
+#include "YDKTreeBuilders.h"
+#include "YDKUserSession.h"
 
 #include "LumoObserver.h"
 
 #include <QTreeWidgetItem>
-
-namespace {
-
-QTreeWidgetItem *tableItemById(const YDKProjectTreeItems &items, const QString &tableId)
-{
-    for (QTreeWidgetItem *item : items) {
-        if (item && item->data(0, TableIdRole).toString().compare(tableId, Qt::CaseInsensitive) == 0)
-            return item;
-    }
-    return nullptr;
-}
-
-// A template's own item: no table and no custom folder.
-QTreeWidgetItem *templateItemById(const YDKProjectTreeItems &items, const QString &templateId)
-{
-    for (QTreeWidgetItem *item : items) {
-        if (!item || item->data(0, IsTableRole).toBool())
-            continue;
-        const int type = item->data(0, TreeTypeRole).toInt();
-        if (type == 3 || type == 4)
-            continue;
-        if (item->data(0, TemplateIdRole).toString().compare(templateId, Qt::CaseInsensitive) == 0)
-            return item;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 YDKProjWidget::YDKProjWidget(YDKProject *project, QWidget *parent)
     : YDKWidget(parent)
@@ -52,10 +26,10 @@ YDKProjWidget::~YDKProjWidget()
 
 QString YDKProjWidget::templateNameOfTable(const QString &tableId) const
 {
-    QTreeWidgetItem *table = tableItemById(m_treeItems, tableId);
+    QTreeWidgetItem *table = findTableItem(m_treeItems, tableId);
     if (!table)
         return QString();
-    QTreeWidgetItem *templ = templateItemById(m_treeItems, table->data(0, TemplateIdRole).toString());
+    QTreeWidgetItem *templ = findTemplateItem(m_treeItems, table->data(0, TemplateIdRole).toString());
     return templ ? templ->text(0) : QString();
 }
 
@@ -71,4 +45,10 @@ QString YDKProjWidget::nodeNameById(const QString &id) const
 void YDKProjWidget::recordButtonEnable(const QVariantList &values)
 {
     m_recordEnabled = values.value(0).toBool() && m_editable;
+}
+
+void YDKProjWidget::callMainWindow(const char *member)
+{
+    if (QObject *mainWindow = YDKUserSession::current()->getMainWindow())
+        QMetaObject::invokeMethod(mainWindow, member);
 }

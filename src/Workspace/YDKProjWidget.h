@@ -26,9 +26,17 @@ public:
     // The NodeNameRole of the item whose NodeIdRole is id; empty when none.
     QString nodeNameById(const QString &id) const override;
 
+    // The construction-log template's id, taken while the project tree is built.
+    QString logTemplateId() const { return m_logTemplateId; }
+    void setLogTemplateId(const QString &templateId) { m_logTemplateId = templateId; }
+
     bool isEditable() const { return m_editable; }
     // What the record actions are set to; the ribbon applies it once it exists.
     bool recordActionsEnabled() const { return m_recordEnabled; }
+
+    // Calls the slot or signal of the program's main window by name ("showProjWnd",
+    // "doShowProjWorkWnd"); the window sits above the workspace. Nothing before it exists.
+    static void callMainWindow(const char *member);
 
 public slots:
     // Also the answer to the bus topic "ExcelWidget/recordEnable".
@@ -37,6 +45,7 @@ public slots:
 private:
     YDKProject *m_project;
     YDKProjectTreeItems m_treeItems;
+    QString m_logTemplateId;
     bool m_editable = true;
     bool m_recordEnabled = false;
 };

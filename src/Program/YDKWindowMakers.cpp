@@ -1,0 +1,26 @@
+#include "YDKWindowMakers.h"
+
+#include "YDKContactsDlg.h"
+#include "YDKNestPrintDlg.h"
+#include "YDKPrintDlg.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKProjWidgetExcel.h"
+#include "YDKProjWidgetInfo.h"
+
+void registerWindowMakers()
+{
+    YDKProjWidgetExcel::PrintWindows windows;
+    windows.print = [](const QString &path, const QString &cacheFolder, QAxWidget *control, QStringList *links) {
+        auto *dialog = new YDKPrintDlg(path, cacheFolder, control, nullptr);
+        dialog->setLinkTableList(links);
+        return dialog;
+    };
+    windows.preview = [](const QString &path, const QString &cacheFolder, QAxWidget *control, QWidget *frame) {
+        return new YDKPrintPreviewDlg(path, cacheFolder, control, frame);
+    };
+    windows.nestPrint = [](YDKProject *project, QAxWidget *control, const QString &path) {
+        return new YDKNestPrintDlg(project, control, path, nullptr);
+    };
+    YDKProjWidgetExcel::setPrintWindows(windows);
+    YDKProjWidgetInfo::setContactsMaker([](YDKProject *project) { return new YDKContactsDlg(project, nullptr); });
+}

@@ -1,0 +1,956 @@
+// The table page and the project-information group over a real ribbon, a tab container with
+// tables made by our control, and the service double: the actions they build, the enabling by
+// tree and tabs, the print panels, the new-table dialog and table deletion.
+#include "CellControl.h"
+#include "DocumentStore.h"
+#include "LumoObserver.h"
+#include "ProgramFolder.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RibbonBar.h"
+#include "RibbonGroup.h"
+#include "RibbonPage.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
+#include "YDKContactsDlg.h"
+#include "YDKDialog.h"
+#include "YDKEditRecords.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKMessageBox.h"
+#include "YDKNestPrintDlg.h"
+#include "YDKNewTableFrm.h"
+#include "YDKPrintDlg.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWidgetExcel.h"
+#include "YDKProjWidgetInfo.h"
+#include "YDKProject.h"
+#include "YDKProjectOverview.h"
+#include "YDKTableFile.h"
+#include "YDKTitleWidget.h"
+#include "YDKUserSession.h"
+#include "YDKWindowMakers.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidgetAction>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+
+// What the ribbon objects call on the program's main window.
+class FakeMainWindow : public QObject
+{
+    Q_OBJECT
+public:
+    int worksShown = 0;
+signals:
+    void showProjWnd();
+public slots:
+    void doShowProjWorkWnd() { ++worksShown; }
+};
+
+// A print window as the page sees one: the signals it connects and a cancel button.
+class FakePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    FakePanel()
+    {
+        auto *cancel = new QPushButton(this);
+        cancel->setObjectName(QStringLiteral("CancelButton"));
+    }
+signals:
+    void closeWidget();
+    void updateDialogHeight(int, int);
+};
+
+// The modal frame that opened while fn ran: its class, title, size, position and content.
+struct Modal
+{
+    bool seen = false;
+    QString title;
+    QString objectName;
+    QSize size;
+    QPoint pos;
+    bool tool = false;
+    QString content; // class name of the frame's first content widget of interest
+};
+
+const char *const kContentClasses[] = {"YDKPrintDlg", "YDKPrintPreviewDlg", "YDKNestPrintDlg", "YDKNewTableFrm",
+    "YDKProjectOverview", "YDKContactsDlg", "FakePanel"};
+
+// Runs fn; the first modal frame it opens is recorded and then closed (by inside when given).
+// The frame is looked for until it shows: service calls before it run event loops of their own.
+Modal runModal(const std::function<void()> &fn, const std::function<void(QWidget *)> &inside = {})
+{
+    Modal modal;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        if (!frame || qobject_cast<YDKMessageBox *>(frame))
+            return;
+        poll.stop();
+        modal.seen = true;
+        modal.title = frame->titleWidget()->titleLabel()->text().trimmed();
+        modal.objectName = frame->objectName();
+        modal.size = frame->size();
+        modal.pos = frame->pos();
+        modal.tool = frame->windowFlags().testFlag(Qt::Tool);
+        for (const char *name : kContentClasses) {
+            for (QWidget *w : frame->findChildren<QWidget *>()) {
+                if (modal.content.isEmpty() && w->inherits(name))
+                    modal.content = QLatin1String(name);
+            }
+        }
+        if (inside)
+            inside(frame);
+        else
+            frame->close();
+    });
+    poll.start();
+    fn();
+    return modal;
+}
+
+QStringList groupTexts(ribbon::RibbonGroup *group)
+{
+    QStringList texts;
+    for (QObject *child : group->children()) {
+        if (auto *a = qobject_cast<QAction *>(child))
+            texts.append(a->isSeparator() ? QStringLiteral("|") : a->text());
+    }
+    return texts;
+}
+
+bool sameIcon(const QIcon &icon, const QString &file)
+{
+    return icon.pixmap(32).toImage() == QIcon(file).pixmap(32).toImage();
+}
+
+QTreeWidgetItem *makeItem(const QString &id, const QString &name, const QString &tag = QString(), int treeType = 1,
+    const QString &templateId = QString(), bool table = false)
+{
+    auto *item = new QTreeWidgetItem(QStringList {name});
+    item->setData(0, NodeIdRole, id);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, SearchTagRole, tag);
+    item->setData(0, TreeTypeRole, treeType);
+    item->setData(0, TemplateIdRole, templateId);
+    item->setData(0, TableIdRole, table ? id : QString());
+    item->setData(0, IsTableRole, table);
+    return item;
+}
+
+} // namespace
+
+class tst_ProjWidgetExcel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void tablePage();
+    void enablingFromTree_data();
+    void enablingFromTree();
+    void readOnlyAndRelabelBack();
+    void quickPrint();
+    void nestPrint();
+    void preview_data();
+    void preview();
+    void realPrintWindows();
+    void newTableDialog();
+    void deletionQuestion_data();
+    void deletionQuestion();
+    void deletionRelations_data();
+    void deletionRelations();
+    void refusedDeletion();
+    void deletionRemovesEverything();
+    void busDeletion();
+    void busCloseOnly();
+    void busUnknownId();
+    void projectInformation_data();
+    void projectInformation();
+    void projectInformationWindows();
+
+private:
+    void makeRibbon();
+    YDKProjWidgetExcel *makeExcel(bool editable = true);
+    QString writeTable(const QString &id);
+    // Opens the table in a new tab and makes it current; relations as the tab should show them.
+    QAxWidget *openCurrent(const QString &id, QStringList relations = {});
+    void editCell(QAxWidget *ocx, const QString &text);
+    QString cellText(const QString &path);
+    void addStoreTable(const QString &id, const QString &relations);
+    // A tree item of a table in the project tree and the node map.
+    QTreeWidgetItem *addTableItem(const QString &id, QTreeWidgetItem *parent = nullptr);
+    QString edited(const QString &id) const { return m_project->editPath() + id + QStringLiteral(".ydk"); }
+    QString cached(const QString &id) const { return m_project->cachePath() + id + QStringLiteral(".ydk"); }
+    int callsTo(const QString &pathEnd);
+
+    ServiceDouble m_double;
+    std::unique_ptr<DocumentStore> m_store;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<ribbon::RibbonBar> m_ribbon;
+    std::unique_ptr<YDKProjWidget> m_page;
+    std::unique_ptr<QTreeWidget> m_tree;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    std::unique_ptr<YDKProjWidgetExcel> m_excel;
+    std::unique_ptr<FakeMainWindow> m_mainWindow;
+    QStringList m_records;
+    QList<QVariantList> m_printArgs;
+};
+
+void tst_ProjWidgetExcel::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    qRegisterMetaType<QAxWidget *>();
+    YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
+        m_records.append(sub.isEmpty() ? function : function + QLatin1Char('/') + sub);
+    });
+}
+
+void tst_ProjWidgetExcel::init()
+{
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(m_dir->path() + QStringLiteral("/tmp")));
+    platform::setProgramFolderOverride(m_dir->path());
+    m_store = std::make_unique<DocumentStore>();
+    DocumentStore::Project project;
+    project.id = QStringLiteral("p1");
+    project.userId = QStringLiteral("u1");
+    project.name = QStringLiteral("P");
+    m_store->addProject(project);
+    m_store->install(m_double.document());
+    m_double.document().clearCalls();
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    m_project = std::make_unique<YDKProject>(info);
+    m_page = std::make_unique<YDKProjWidget>(m_project.get());
+    m_tree = std::make_unique<QTreeWidget>();
+    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    m_mainWindow = std::make_unique<FakeMainWindow>();
+    YDKUserSession::current()->setMainWindow(m_mainWindow.get());
+
+    // Print windows that tell what they were given.
+    YDKProjWidgetExcel::PrintWindows windows;
+    windows.print = [this](const QString &path, const QString &cache, QAxWidget *control, QStringList *links) {
+        m_printArgs.append({QStringLiteral("print"), path, cache, QVariant::fromValue(control), *links});
+        delete links;
+        return new FakePanel;
+    };
+    windows.preview = [this](const QString &path, const QString &cache, QAxWidget *control, QWidget *frame) {
+        m_printArgs.append({QStringLiteral("preview"), path, cache, QVariant::fromValue(control),
+            QVariant::fromValue<QObject *>(frame)});
+        return new FakePanel;
+    };
+    windows.nestPrint = [this](YDKProject *project, QAxWidget *control, const QString &path) {
+        m_printArgs.append({QStringLiteral("nest"), path, QVariant::fromValue(control), project == m_project.get()});
+        return new FakePanel;
+    };
+    YDKProjWidgetExcel::setPrintWindows(windows);
+}
+
+void tst_ProjWidgetExcel::cleanup()
+{
+    // The workspace's order: ribbon pages first, then the tabs, then the ribbon objects.
+    m_ribbon.reset();
+    {
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
+    m_excel.reset();
+    m_tree.reset();
+    m_page.reset();
+    m_mainWindow.reset();
+    m_project.reset();
+    m_records.clear();
+    m_printArgs.clear();
+    platform::setProgramFolderOverride(QString());
+    qunsetenv("TMPDIR");
+}
+
+void tst_ProjWidgetExcel::makeRibbon()
+{
+    m_ribbon = std::make_unique<ribbon::RibbonBar>();
+    ribbon::RibbonPage *start = m_ribbon->addPage(QStringLiteral("开始"));
+    for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
+        start->addGroup(QString::fromUtf8(caption));
+    for (const char *caption : {"工程信息", "表格", "编辑", "工具"})
+        m_ribbon->addPage(QString::fromUtf8(caption));
+}
+
+YDKProjWidgetExcel *tst_ProjWidgetExcel::makeExcel(bool editable)
+{
+    if (!m_ribbon)
+        makeRibbon();
+    m_excel = std::make_unique<YDKProjWidgetExcel>(
+        m_project.get(), m_tree.get(), m_container.get(), &m_page->treeItems(), m_ribbon.get(), editable, nullptr);
+    return m_excel.get();
+}
+
+QString tst_ProjWidgetExcel::writeTable(const QString &id)
+{
+    QByteArray document, config;
+    readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config);
+    return writeTableFile(document, config, edited(id)) ? edited(id) : QString();
+}
+
+QAxWidget *tst_ProjWidgetExcel::openCurrent(const QString &id, QStringList relations)
+{
+    const int before = m_container->getTabInfoList().size();
+    if (m_container->openTable(writeTable(id), id, relations.isEmpty() ? nullptr : &relations) < 0)
+        return nullptr;
+    m_container->setCurrentIndex(before);
+    return m_container->getCurrentOcx();
+}
+
+void tst_ProjWidgetExcel::editCell(QAxWidget *ocx, const QString &text)
+{
+    ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, text);
+    const int index = m_container->getTabInfoList().size() - 1;
+    for (int i = 0; i <= index; ++i) {
+        if (m_container->getTabInfoList().at(i).ocx == ocx)
+            m_container->getTabInfoList()[i].modified = true;
+    }
+}
+
+QString tst_ProjWidgetExcel::cellText(const QString &path)
+{
+    QByteArray document, config;
+    if (!readTableFile(path, document, config))
+        return QStringLiteral("<unreadable>");
+    QAxWidget ocx;
+    ocx.setControl(QString::fromLatin1(CellControl::ClassId));
+    ocx.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+    return ocx.dynamicCall("GetCellString(int,int,int)", 2, 2, 0).toString();
+}
+
+void tst_ProjWidgetExcel::addStoreTable(const QString &id, const QString &relations)
+{
+    DocumentStore::Table table;
+    table.id = id;
+    table.projectId = QStringLiteral("p1");
+    table.name = id;
+    table.file = "stored";
+    table.userRelations = relations;
+    m_store->addTable(table);
+}
+
+QTreeWidgetItem *tst_ProjWidgetExcel::addTableItem(const QString &id, QTreeWidgetItem *parent)
+{
+    QTreeWidgetItem *item = makeItem(id, id, QString(), 1, QStringLiteral("tpl-5"), true);
+    if (parent)
+        parent->addChild(item);
+    else
+        m_tree->addTopLevelItem(item);
+    m_page->treeItems().insert(id, item);
+    return item;
+}
+
+int tst_ProjWidgetExcel::callsTo(const QString &pathEnd)
+{
+    int n = 0;
+    for (const DocumentCall &call : m_double.document().calls()) {
+        if (call.request.path.endsWith(pathEnd.toLatin1()))
+            ++n;
+    }
+    return n;
+}
+
+void tst_ProjWidgetExcel::tablePage()
+{
+    YDKProjWidgetExcel *excel = makeExcel();
+    ribbon::RibbonPage *page = m_ribbon->page(2);
+    QCOMPARE(page->groupCount(), 2);
+    ribbon::RibbonGroup *group = page->group(0);
+    QCOMPARE(groupTexts(group),
+        QStringList({QStringLiteral("快速打印"), QStringLiteral("打印预览"), QStringLiteral("套打"),
+            QStringLiteral("|"), QStringLiteral("导入"), QStringLiteral("导出")}));
+    QVERIFY(sameIcon(excel->importAction()->icon(), QStringLiteral(":/res/Images/export.png")));
+    QVERIFY(sameIcon(excel->exportAction()->icon(), QStringLiteral(":/res/Images/import.png")));
+    QVERIFY(!sameIcon(excel->importAction()->icon(), QStringLiteral(":/res/Images/import.png")));
+    for (QAction *a : {excel->quickPrintAction(), excel->previewAction(), excel->nestPrintAction(),
+             excel->importAction(), excel->exportAction()}) {
+        auto *button = qobject_cast<QToolButton *>(group->widgetForAction(a));
+        QVERIFY2(button, qPrintable(a->text()));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+    QCOMPARE(qobject_cast<QToolButton *>(group->widgetForAction(excel->exportAction()))->popupMode(),
+        QToolButton::InstantPopup);
+
+    QMenu *menu = excel->exportMenu();
+    QCOMPARE(menu->width(), 130);
+    QCOMPARE(menu->minimumWidth(), 130);
+    QCOMPARE(menu->actions().size(), 3);
+    auto *caption = qobject_cast<QWidgetAction *>(menu->actions().at(0));
+    QVERIFY(caption);
+    auto *label = qobject_cast<QLabel *>(caption->defaultWidget());
+    QCOMPARE(label->text(), QStringLiteral("导出格式"));
+    QCOMPARE(label->height(), 24);
+    QCOMPARE(menu->actions().at(1)->objectName(), QStringLiteral("excel"));
+    QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Excel"));
+    QCOMPARE(menu->actions().at(2)->objectName(), QStringLiteral("pdf"));
+    QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("PDF"));
+
+    QCOMPARE(groupTexts(page->group(1)), QStringList({QStringLiteral("分项汇总"), QStringLiteral("资料目录")}));
+
+    // The start page's print group shows the same preview action and its own print action.
+    ribbon::RibbonGroup *start = m_ribbon->page(0)->group(4);
+    QCOMPARE(groupTexts(start), QStringList({QStringLiteral("打印")}));
+    auto *previewButton = qobject_cast<QToolButton *>(start->widgetForAction(excel->previewAction()));
+    QVERIFY(previewButton);
+    QCOMPARE(previewButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(qobject_cast<QToolButton *>(start->widgetForAction(excel->startPrintAction()))->toolButtonStyle(),
+        Qt::ToolButtonTextBesideIcon);
+
+    for (QAction *a :
+        {excel->quickPrintAction(), excel->previewAction(), excel->nestPrintAction(), excel->importAction(),
+            excel->exportAction(), excel->summaryAction(), excel->catalogueAction(), excel->startPrintAction()})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+
+    QSignalSpy shown(m_mainWindow.get(), &FakeMainWindow::showProjWnd);
+    bool accept = true;
+    emit page->activating(accept);
+    QCOMPARE(shown.count(), 1);
+
+    // The workspace clears the groups first: the object then lets go of its actions.
+    m_ribbon.reset();
+    QVERIFY(!excel->quickPrintAction());
+    excel->setPrintActionsEnabled(true);
+    excel->onCurrentItemChanged(nullptr, nullptr);
+}
+
+void tst_ProjWidgetExcel::enablingFromTree_data()
+{
+    QTest::addColumn<QStringList>("chain"); // tag:treeType from the top down to the current item
+    QTest::addColumn<bool>("withTemplate");
+    QTest::addColumn<QString>("summaryText");
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("catalogue");
+
+    const QString sub = QStringLiteral("分项汇总"), div = QStringLiteral("分部汇总");
+    QTest::newRow("F two levels up") << QStringList {"F:1", ":1", ":1"} << true << div << true << false;
+    QTest::newRow("F two levels up past a user folder")
+        << QStringList {"F:1", ":1", ":3", ":1"} << true << div << true << false;
+    QTest::newRow("F three levels up counting a user folder")
+        << QStringList {"F:1", ":3", ":1", ":1"} << true << div << true << false;
+    QTest::newRow("F one level up") << QStringList {"F:1", ":1"} << true << div << false << false;
+    QTest::newRow("G two levels up") << QStringList {"G:1", ":1", ":1"} << true << div << false << false;
+    QTest::newRow("lot three under JYP_GB")
+        << QStringList {"JYP_GB:1", ":1", ":1", ":1"} << true << sub << true << true;
+    QTest::newRow("lot four under jyp_gb")
+        << QStringList {"jyp_gb:1", ":1", ":1", ":1", ":1"} << true << sub << true << true;
+    QTest::newRow("lot two under JYP_GB") << QStringList {"JYP_GB:1", ":1", ":1"} << true << sub << false << false;
+    QTest::newRow("lot five under JYP_GB")
+        << QStringList {"JYP_GB:1", ":1", ":1", ":1", ":1", ":1"} << true << sub << false << false;
+    QTest::newRow("folder three under JYP_GB")
+        << QStringList {"JYP_GB:1", ":1", ":1", ":1"} << false << sub << false << false;
+    QTest::newRow("JYP_GB itself") << QStringList {"JYP_GB:1"} << true << sub << false << false;
+    QTest::newRow("under YBGCYSJL") << QStringList {"YBGCYSJL:1", ":1"} << true << sub << false << true;
+    QTest::newRow("under Jyp_Db") << QStringList {"Jyp_Db:1", ":1", ":1"} << false << sub << false << true;
+    QTest::newRow("nothing special") << QStringList {":1", ":1"} << true << sub << false << false;
+}
+
+void tst_ProjWidgetExcel::enablingFromTree()
+{
+    QFETCH(QStringList, chain);
+    QFETCH(bool, withTemplate);
+    YDKProjWidgetExcel *excel = makeExcel();
+    QTreeWidgetItem *parent = nullptr;
+    QTreeWidgetItem *current = nullptr;
+    for (int i = 0; i < chain.size(); ++i) {
+        const QStringList parts = chain.at(i).split(QLatin1Char(':'));
+        const bool last = i == chain.size() - 1;
+        current = makeItem(QStringLiteral("n%1").arg(i), QStringLiteral("节点%1").arg(i), parts.at(0),
+            parts.at(1).toInt(), last && withTemplate ? QStringLiteral("tpl") : QString());
+        if (parent)
+            parent->addChild(current);
+        else
+            m_tree->addTopLevelItem(current);
+        parent = current;
+    }
+    m_tree->setCurrentItem(current);
+    QTEST(excel->summaryAction()->text(), "summaryText");
+    QTEST(excel->summaryAction()->isEnabled(), "summary");
+    QTEST(excel->catalogueAction()->isEnabled(), "catalogue");
+}
+
+void tst_ProjWidgetExcel::readOnlyAndRelabelBack()
+{
+    // An F item relabels; moving on to a lot table gives the sub-item caption back.
+    YDKProjWidgetExcel *excel = makeExcel();
+    QTreeWidgetItem *f = makeItem(QStringLiteral("f"), QStringLiteral("F"), QStringLiteral("F"));
+    QTreeWidgetItem *gb = makeItem(QStringLiteral("gb"), QStringLiteral("GB"), QStringLiteral("JYP_GB"));
+    m_tree->addTopLevelItems({f, gb});
+    QTreeWidgetItem *underF = makeItem(QStringLiteral("a"), QStringLiteral("a"));
+    f->addChild(underF);
+    underF->addChild(makeItem(QStringLiteral("b"), QStringLiteral("b"), QString(), 1, QStringLiteral("t")));
+    QTreeWidgetItem *lot = gb;
+    for (int i = 0; i < 3; ++i) {
+        QTreeWidgetItem *next = makeItem(
+            QStringLiteral("l%1").arg(i), QStringLiteral("l"), QString(), 1, i == 2 ? QStringLiteral("t") : QString());
+        lot->addChild(next);
+        lot = next;
+    }
+    m_tree->setCurrentItem(underF->child(0));
+    QCOMPARE(excel->summaryAction()->text(), QStringLiteral("分部汇总"));
+    QVERIFY(excel->summaryAction()->isEnabled());
+    m_tree->setCurrentItem(lot);
+    QCOMPARE(excel->summaryAction()->text(), QStringLiteral("分项汇总"));
+    QVERIFY(excel->summaryAction()->isEnabled());
+    QVERIFY(excel->catalogueAction()->isEnabled());
+    excel->onCurrentItemChanged(nullptr, lot);
+    QVERIFY(!excel->summaryAction()->isEnabled());
+    QVERIFY(!excel->catalogueAction()->isEnabled());
+
+    // A read-only window enables neither, and its print actions stay off.
+    m_ribbon.reset();
+    m_excel.reset();
+    excel = makeExcel(false);
+    m_tree->setCurrentItem(nullptr);
+    m_tree->setCurrentItem(lot);
+    QVERIFY(!excel->summaryAction()->isEnabled());
+    QVERIFY(!excel->catalogueAction()->isEnabled());
+    excel->setPrintActionsEnabled(true);
+    QVERIFY(!excel->quickPrintAction()->isEnabled());
+    excel->setExportEnabled(true);
+    QVERIFY(excel->exportAction()->isEnabled());
+}
+
+void tst_ProjWidgetExcel::quickPrint()
+{
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    for (QAction *a :
+        {excel->quickPrintAction(), excel->previewAction(), excel->startPrintAction(), excel->nestPrintAction()})
+        QVERIFY(a->isEnabled());
+
+    // No tab: the four print actions go off, nothing opens.
+    Modal modal = runModal([&] { excel->startPrintAction()->trigger(); });
+    QVERIFY(!modal.seen);
+    QCOMPARE(m_records, QStringList {QStringLiteral("快速打印")});
+    for (QAction *a :
+        {excel->quickPrintAction(), excel->previewAction(), excel->startPrintAction(), excel->nestPrintAction()})
+        QVERIFY(!a->isEnabled());
+
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"), {QStringLiteral("t1"), QStringLiteral("t2")});
+    QVERIFY(ocx);
+    modal = runModal([&] { excel->printCurPage(); });
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.title, QStringLiteral("打印设置"));
+    QVERIFY(modal.tool);
+    QCOMPARE(modal.content, QStringLiteral("FakePanel"));
+    QCOMPARE(m_printArgs.size(), 1);
+    const QVariantList args = m_printArgs.at(0);
+    QCOMPARE(args.at(1).toString(), edited(QStringLiteral("t1")));
+    QCOMPARE(args.at(2).toString(), m_project->cachePath());
+    QCOMPARE(args.at(3).value<QAxWidget *>(), ocx);
+    QCOMPARE(args.at(4).toStringList(), QStringList({edited(QStringLiteral("t1")), edited(QStringLiteral("t2"))}));
+
+    // The panel's own close ends the frame.
+    modal = runModal(
+        [&] { excel->printCurPage(); }, [](QWidget *frame) { emit frame->findChild<FakePanel *>()->closeWidget(); });
+    QVERIFY(modal.seen);
+
+    // An imported file's preview tab prints nothing.
+    m_container->getTabInfoList()[0].isAttachmentPreview = true;
+    m_printArgs.clear();
+    YDKMessageBoxScript script({1024, 1024});
+    excel->printCurPage();
+    excel->printPreview();
+    QCOMPARE(script.texts(), QStringList({QStringLiteral("导入文件不能打印！"), QStringLiteral("导入文件不能打印！")}));
+    QVERIFY(!script.shown().at(0).cancelVisible);
+    QVERIFY(m_printArgs.isEmpty());
+}
+
+void tst_ProjWidgetExcel::nestPrint()
+{
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); });
+    QVERIFY(!modal.seen);
+    QVERIFY(!excel->nestPrintAction()->isEnabled());
+    QCOMPARE(m_records, QStringList {QStringLiteral("套打")});
+
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
+    QPointer<QWidget> frame;
+    modal = runModal([&] { excel->doNestPrint(); },
+        [&frame](QWidget *f) {
+            frame = f;
+            f->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        });
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.title, QStringLiteral("套打"));
+    QCOMPARE(modal.size, QSize(1020, 1000));
+    const int desktop = QGuiApplication::primaryScreen()->virtualGeometry().width();
+    QCOMPARE(modal.pos, QPoint(desktop - 1270, 10));
+    QVERIFY(modal.tool);
+    QVERIFY(!frame);
+    QCOMPARE(m_printArgs.size(), 1);
+    QCOMPARE(m_printArgs.at(0).at(1).toString(), edited(QStringLiteral("t1")));
+    QCOMPARE(m_printArgs.at(0).at(2).value<QAxWidget *>(), ocx);
+    QVERIFY(m_printArgs.at(0).at(3).toBool());
+    QCOMPARE(m_records, QStringList({QStringLiteral("套打"), QStringLiteral("套打")}));
+}
+
+void tst_ProjWidgetExcel::preview_data()
+{
+    QTest::addColumn<int>("orient");
+    QTest::addColumn<int>("width");
+    QTest::newRow("portrait") << 0 << 900;
+    QTest::newRow("landscape") << 1 << 1230;
+}
+
+void tst_ProjWidgetExcel::preview()
+{
+    QFETCH(int, orient);
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    Modal modal = runModal([&] { excel->printPreview(); });
+    QVERIFY(!modal.seen);
+    QVERIFY(!excel->previewAction()->isEnabled());
+
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
+    ocx->dynamicCall("PrintSetOrient(int)", orient);
+    QVERIFY(!QApplication::activeWindow());
+    modal = runModal([&] { excel->printPreview(); });
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.title, QStringLiteral("打印预览"));
+    QTEST(modal.size.width(), "width");
+    QCOMPARE(modal.size.height(), QGuiApplication::primaryScreen()->availableGeometry().height() - 40);
+    QCOMPARE(modal.pos, QPoint(20, 20));
+    QCOMPARE(m_printArgs.size(), 1);
+    QCOMPARE(m_printArgs.at(0).at(2).toString(), m_project->cachePath());
+    QVERIFY(m_records.isEmpty());
+
+    // Inside a project window the window's height counts.
+    QWidget window;
+    window.resize(800, 700);
+    m_excel.reset();
+    m_ribbon.reset();
+    makeRibbon();
+    m_excel = std::make_unique<YDKProjWidgetExcel>(
+        m_project.get(), m_tree.get(), m_container.get(), &m_page->treeItems(), m_ribbon.get(), true, &window);
+    modal = runModal([&] { m_excel->printPreview(); });
+    QCOMPARE(modal.size.height(), 660);
+    m_excel.reset();
+}
+
+void tst_ProjWidgetExcel::realPrintWindows()
+{
+    registerWindowMakers();
+    YDKProjWidgetExcel *excel = makeExcel();
+    openCurrent(QStringLiteral("t1"));
+    QCOMPARE(runModal([&] { excel->printCurPage(); }).content, QStringLiteral("YDKPrintDlg"));
+    QCOMPARE(runModal([&] { excel->printPreview(); }).content, QStringLiteral("YDKPrintPreviewDlg"));
+    QPointer<QWidget> frame;
+    const Modal nest = runModal([&] { excel->doNestPrint(); },
+        [&frame](QWidget *f) {
+            frame = f;
+            f->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        });
+    QCOMPARE(nest.content, QStringLiteral("YDKNestPrintDlg"));
+    QVERIFY(!frame);
+}
+
+void tst_ProjWidgetExcel::newTableDialog()
+{
+    // The city's construction-log template is "施工日志".
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QFile ini(m_dir->path() + QStringLiteral("/ConstructLogConf.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[mapTab1]\ncity=" + gbk->fromUnicode(QStringLiteral("北京"))
+        + "\nlogFile=" + gbk->fromUnicode(QStringLiteral("施工日志")) + "\n");
+    ini.close();
+    YDKProjectDetails details;
+    details.projectCity = QStringLiteral("北京");
+    m_project->projectData()->setProjectDetails(details);
+
+    QTreeWidgetItem *templ
+        = makeItem(QStringLiteral("n1"), QStringLiteral("钢筋检验批"), QString(), 1, QStringLiteral("tpl-1"));
+    QTreeWidgetItem *log
+        = makeItem(QStringLiteral("n2"), QStringLiteral("施工日志"), QString(), 1, QStringLiteral("tpl-log"));
+    m_tree->addTopLevelItems({templ, log});
+    m_page->treeItems().insert(QStringLiteral("n1"), templ);
+    m_page->treeItems().insert(QStringLiteral("n2"), log);
+
+    YDKProjWidgetExcel *excel = makeExcel();
+    QVERIFY(!runModal([&] { excel->projNewExcel(); }).seen);
+    m_tree->setCurrentItem(templ);
+    const Modal modal = runModal([&] { excel->projNewExcel(); });
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.objectName, QStringLiteral("newtable"));
+    QCOMPARE(modal.title, QStringLiteral("新建表格"));
+    QCOMPARE(modal.size, QSize(580, 550));
+    QCOMPARE(modal.content, QStringLiteral("YDKNewTableFrm"));
+
+    QVERIFY(runModal([&] { excel->onTemplateDoubleClicked(QStringLiteral("TPL-1")); }).seen);
+    QVERIFY(!runModal([&] { excel->onTemplateDoubleClicked(QStringLiteral("tpl-log")); }).seen);
+    QVERIFY(!runModal([&] { excel->onTemplateDoubleClicked(QStringLiteral("tpl-none")); }).seen);
+    QVERIFY(runModal([&] { emit m_container->templateDClicked(QStringLiteral("tpl-1")); }).seen);
+
+    m_ribbon.reset();
+    excel = makeExcel(false);
+    QVERIFY(!runModal([&] { excel->projNewExcel(); }).seen);
+    QVERIFY(!runModal([&] { excel->onTemplateDoubleClicked(QStringLiteral("tpl-1")); }).seen);
+}
+
+void tst_ProjWidgetExcel::deletionQuestion_data()
+{
+    QTest::addColumn<QString>("templateId");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("table") << "tpl-5"
+                           << "是否确定删除该表";
+    QTest::newRow("imported file") << "is_user_import_file.pdf"
+                                   << "是否确定删除该文件";
+}
+
+void tst_ProjWidgetExcel::deletionQuestion()
+{
+    QFETCH(QString, templateId);
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1,t2"));
+    addStoreTable(QStringLiteral("t2"), QStringLiteral("t1,t2"));
+    QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
+    item->setData(0, TemplateIdRole, templateId);
+    m_tree->setCurrentItem(item);
+    YDKProjWidgetExcel *excel = makeExcel();
+    openCurrent(QStringLiteral("t1"));
+
+    YDKMessageBoxScript cancel({4194304});
+    QCOMPARE(excel->deleteTable(), -1);
+    QTEST(cancel.texts().value(0), "question");
+    QVERIFY(cancel.shown().at(0).cancelVisible);
+    QCOMPARE(m_records, QStringList {QStringLiteral("删除表格")});
+    QVERIFY(m_double.document().calls().isEmpty());
+    QVERIFY(QFile::exists(edited(QStringLiteral("t1"))));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_page->treeItems().value(QStringLiteral("t1")), item);
+    QCOMPARE(m_tree->topLevelItemCount(), 1);
+
+    // Without a current item nothing is asked.
+    m_tree->setCurrentItem(nullptr);
+    QCOMPARE(excel->deleteTable(), -1);
+    QCOMPARE(excel->deleteExcelOfItemFromTool(nullptr), -1);
+    QCOMPARE(cancel.texts().size(), 1);
+}
+
+void tst_ProjWidgetExcel::deletionRelations_data()
+{
+    QTest::addColumn<QString>("relations");
+    QTest::addColumn<int>("saves");
+    QTest::addColumn<QString>("firstOther");
+    QTest::addColumn<QString>("firstOtherRelations");
+    QTest::newRow("sole member") << "t1" << 0 << ""
+                                 << "";
+    QTest::newRow("no list") << "" << 0 << ""
+                             << "";
+    QTest::newRow("main of three") << "t1,t2,t3" << 1 << "t2"
+                                   << "t2,t3";
+    QTest::newRow("middle of three") << "t2,t1,t3" << 1 << "t2"
+                                     << "t2,t3";
+}
+
+void tst_ProjWidgetExcel::deletionRelations()
+{
+    QFETCH(QString, relations);
+    QFETCH(QString, firstOther);
+    addStoreTable(QStringLiteral("t1"), relations);
+    addStoreTable(QStringLiteral("t2"), QStringLiteral("old"));
+    addStoreTable(QStringLiteral("t3"), QStringLiteral("old"));
+    QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
+    YDKProjWidgetExcel *excel = makeExcel();
+    YDKMessageBoxScript ok({1024});
+    QCOMPARE(excel->deleteExcelOfItemFromTool(item), 1);
+    QVERIFY(m_records.isEmpty());
+    QTEST(callsTo(QStringLiteral("saveTableRelationsUsr")), "saves");
+    QVERIFY(m_store->table(QStringLiteral("t1"))->deleted);
+    if (!firstOther.isEmpty())
+        QTEST(m_store->table(firstOther)->userRelations, "firstOtherRelations");
+}
+
+void tst_ProjWidgetExcel::refusedDeletion()
+{
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1,t2"));
+    addStoreTable(QStringLiteral("t2"), QStringLiteral("t1,t2"));
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/delTable"), "500");
+    QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
+    YDKProjWidgetExcel *excel = makeExcel();
+    openCurrent(QStringLiteral("t1"));
+    QVERIFY(QFile::copy(edited(QStringLiteral("t1")), cached(QStringLiteral("t1"))));
+
+    bool thrown = false;
+    try {
+        excel->deleteTableOfItem(item, true);
+    } catch (const YDKException &e) {
+        thrown = e.message() == QStringLiteral("删除失败");
+    }
+    QVERIFY(thrown);
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
+    QCOMPARE(m_store->table(QStringLiteral("t2"))->userRelations, QStringLiteral("t1,t2"));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QVERIFY(QFile::exists(edited(QStringLiteral("t1"))));
+    QVERIFY(QFile::exists(cached(QStringLiteral("t1"))));
+    QCOMPARE(m_page->treeItems().value(QStringLiteral("t1")), item);
+    QCOMPARE(m_tree->topLevelItemCount(), 1);
+}
+
+void tst_ProjWidgetExcel::deletionRemovesEverything()
+{
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1"));
+    QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
+    // An imported file filed below the table, and a folder below that.
+    QTreeWidgetItem *child = addTableItem(QStringLiteral("c1"), item);
+    QTreeWidgetItem *grandChild = makeItem(QStringLiteral("g1"), QStringLiteral("g1"));
+    child->addChild(grandChild);
+    m_page->treeItems().insert(QStringLiteral("g1"), grandChild);
+    QTreeWidgetItem *other = addTableItem(QStringLiteral("t9"));
+    m_tree->setCurrentItem(item);
+    YDKProjWidgetExcel *excel = makeExcel();
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
+    editCell(ocx, QStringLiteral("未保存"));
+    QVERIFY(QFile::copy(edited(QStringLiteral("t1")), cached(QStringLiteral("t1"))));
+    QSignalSpy closed(m_container.get(), &YDKExcelWidget::closeFile);
+
+    YDKMessageBoxScript ok({1024});
+    QCOMPARE(excel->deleteTable(), 1);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QVERIFY(!QFile::exists(edited(QStringLiteral("t1"))));
+    QVERIFY(!QFile::exists(cached(QStringLiteral("t1"))));
+    QCOMPARE(m_page->treeItems().keys(), QStringList {QStringLiteral("t9")});
+    QCOMPARE(m_tree->topLevelItemCount(), 1);
+    QCOMPARE(m_tree->topLevelItem(0), other);
+    QVERIFY(m_store->table(QStringLiteral("t1"))->deleted);
+}
+
+void tst_ProjWidgetExcel::busDeletion()
+{
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1,t2"));
+    addStoreTable(QStringLiteral("t2"), QStringLiteral("t1,t2"));
+    addTableItem(QStringLiteral("t1"));
+    addTableItem(QStringLiteral("t2"));
+    makeExcel();
+    editCell(openCurrent(QStringLiteral("t2")), QStringLiteral("保存了"));
+    editCell(openCurrent(QStringLiteral("t1")), QStringLiteral("也保存"));
+
+    YDKMessageBoxScript none;
+    publishTopic("ProjWorkEdit/delWork", {QStringLiteral("t1")});
+    QVERIFY(none.texts().isEmpty());
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    // The related table was saved before its tab closed, and stays.
+    QCOMPARE(cellText(edited(QStringLiteral("t2"))), QStringLiteral("保存了"));
+    QVERIFY(!m_store->table(QStringLiteral("t2"))->deleted);
+    QVERIFY(m_store->table(QStringLiteral("t1"))->deleted);
+    QVERIFY(!QFile::exists(edited(QStringLiteral("t1"))));
+    QCOMPARE(m_page->treeItems().keys(), QStringList {QStringLiteral("t2")});
+    QCOMPARE(m_store->table(QStringLiteral("t2"))->userRelations, QStringLiteral("t2"));
+}
+
+void tst_ProjWidgetExcel::busCloseOnly()
+{
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1,t2"));
+    addStoreTable(QStringLiteral("t2"), QStringLiteral("t1,t2"));
+    addTableItem(QStringLiteral("t1"));
+    makeExcel();
+    editCell(openCurrent(QStringLiteral("t1")), QStringLiteral("关前保存"));
+    openCurrent(QStringLiteral("t2"));
+    openCurrent(QStringLiteral("t3"));
+
+    publishTopic("ProjWorkEdit/closeBeforeTable", {QStringLiteral("t1")});
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getTabInfoList().at(0).tableName, QStringLiteral("t3"));
+    QCOMPARE(cellText(edited(QStringLiteral("t1"))), QStringLiteral("关前保存"));
+    QVERIFY(!m_store->table(QStringLiteral("t1"))->deleted);
+    QCOMPARE(callsTo(QStringLiteral("delTable")), 0);
+    QVERIFY(m_page->treeItems().contains(QStringLiteral("t1")));
+}
+
+void tst_ProjWidgetExcel::busUnknownId()
+{
+    addStoreTable(QStringLiteral("tx"), QStringLiteral("tx,t2"));
+    makeExcel();
+    openCurrent(QStringLiteral("tx"));
+    openCurrent(QStringLiteral("t2"));
+    publishTopic("ProjWorkEdit/delWork", {QStringLiteral("tx")});
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QCOMPARE(callsTo(QStringLiteral("delTable")), 0);
+    QVERIFY(QFile::exists(edited(QStringLiteral("tx"))));
+}
+
+void tst_ProjWidgetExcel::projectInformation_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("editable") << true;
+    QTest::newRow("read-only") << false;
+}
+
+void tst_ProjWidgetExcel::projectInformation()
+{
+    QFETCH(bool, editable);
+    makeRibbon();
+    YDKProjWidgetInfo info(m_project.get(), &m_page->treeItems(), m_ribbon.get(), editable);
+    const QStringList texts {QStringLiteral("工程概况"), QStringLiteral("项目流水"), QStringLiteral("通讯录")};
+    QCOMPARE(m_ribbon->page(1)->groupCount(), 1);
+    for (ribbon::RibbonGroup *group : {m_ribbon->page(1)->group(0), m_ribbon->page(0)->group(0)}) {
+        QCOMPARE(groupTexts(group), texts);
+        for (QObject *child : group->children()) {
+            if (auto *a = qobject_cast<QAction *>(child)) {
+                QCOMPARE(a->isEnabled(), editable);
+                QCOMPARE(qobject_cast<QToolButton *>(group->widgetForAction(a))->toolButtonStyle(),
+                    Qt::ToolButtonTextUnderIcon);
+            }
+        }
+    }
+    QSignalSpy shown(m_mainWindow.get(), &FakeMainWindow::showProjWnd);
+    bool accept = true;
+    emit m_ribbon->page(1)->activating(accept);
+    QCOMPARE(shown.count(), 1);
+    // The start page's "项目流水" reaches the main window's project-works slot.
+    for (QObject *child : m_ribbon->page(0)->group(0)->children()) {
+        auto *a = qobject_cast<QAction *>(child);
+        if (a && a->text() == texts.at(1))
+            a->trigger();
+    }
+    QCOMPARE(m_mainWindow->worksShown, 1);
+}
+
+void tst_ProjWidgetExcel::projectInformationWindows()
+{
+    registerWindowMakers();
+    makeRibbon();
+    QWidget window;
+    YDKProjWidgetInfo info(m_project.get(), &m_page->treeItems(), m_ribbon.get(), true, &window);
+    Modal modal = runModal([&] { info.showOverview(); });
+    QCOMPARE(modal.title, QStringLiteral("工程概况"));
+    QCOMPARE(modal.content, QStringLiteral("YDKProjectOverview"));
+    QVERIFY(modal.tool);
+    modal = runModal([&] { info.showContacts(); });
+    QCOMPARE(modal.title, QStringLiteral("通讯录"));
+    QCOMPARE(modal.content, QStringLiteral("YDKContactsDlg"));
+    QCOMPARE(modal.size, QSize(900, 460));
+    QCOMPARE(m_records, QStringList({QStringLiteral("工程信息"), QStringLiteral("通讯录")}));
+}
+
+QTEST_MAIN(tst_ProjWidgetExcel)
+#include "tst_projwidgetexcel.moc"
