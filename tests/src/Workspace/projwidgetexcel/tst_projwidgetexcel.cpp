@@ -322,6 +322,8 @@ QAxWidget *tst_ProjWidgetExcel::openCurrent(const QString &id, QStringList relat
     if (m_container->openTable(writeTable(id), id, relations.isEmpty() ? nullptr : &relations) < 0)
         return nullptr;
     m_container->setCurrentIndex(before);
+    // Opening lists the table's attachments; the cases look only at what follows.
+    m_double.document().clearCalls();
     return m_container->getCurrentOcx();
 }
 
