@@ -768,8 +768,10 @@ DWORD GetTickCount()
     return pw::now();
 }
 
-HMODULE GetModuleHandleW(LPCWSTR)
+HMODULE GetModuleHandleW(LPCWSTR name)
 {
+    if (name)
+        return pw::loadedModule(name);
     return reinterpret_cast<HMODULE>(std::uintptr_t(0x400000));
 }
 

@@ -60,6 +60,8 @@ POINT clientOrigin(const Window &window);
 // A region handle's region (GDI), empty for an unknown handle.
 QRegion regionOf(HRGN region);
 void deleteRegionHandle(HRGN region);
+// A library loaded by name ("msimg32" only), null otherwise.
+HMODULE loadedModule(LPCWSTR name);
 // Tells the presenter that a window's pixels, place or state changed.
 void windowChanged(HWND window);
 // The presenter's part: a wait that runs the desktop's events on the thread that shows the
