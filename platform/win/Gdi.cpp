@@ -2,6 +2,7 @@
 #include "WindowSystem_p.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -288,6 +289,13 @@ struct FontMetrics
     int externalLeading;
 };
 
+// Boxes stand in for glyphs with the test font, and without a GUI application (Qt's fonts
+// need one), so drawing text never fails.
+bool boxGlyphs()
+{
+    return testFont || !qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
+
 LOGFONTW fontOf(const Dc &dc)
 {
     const Object *f = find(dc.state.font, Kind::Font);
@@ -315,7 +323,7 @@ QFont qfontOf(const LOGFONTW &lf)
 
 FontMetrics metricsOf(const LOGFONTW &lf)
 {
-    if (testFont) {
+    if (boxGlyphs()) {
         const int h = testHeight(lf);
         return FontMetrics {h, h - h / 4, h / 4, h / 2, h / 2, 0};
     }
@@ -325,7 +333,7 @@ FontMetrics metricsOf(const LOGFONTW &lf)
 
 int advanceOf(const LOGFONTW &lf, const std::wstring &text)
 {
-    if (testFont)
+    if (boxGlyphs())
         return int(text.size()) * (testHeight(lf) / 2);
     return QFontMetrics(qfontOf(lf)).horizontalAdvance(QString::fromWCharArray(text.data(), int(text.size())));
 }
@@ -334,7 +342,7 @@ int advanceOf(const LOGFONTW &lf, const std::wstring &text)
 void writeText(QPainter &painter, const LOGFONTW &lf, COLORREF colour, int x, int y, const std::wstring &text)
 {
     const FontMetrics m = metricsOf(lf);
-    if (testFont) {
+    if (boxGlyphs()) {
         const int advance = m.height / 2;
         for (size_t i = 0; i < text.size(); ++i) {
             if (!std::iswspace(wint_t(text[i])))
@@ -1410,12 +1418,12 @@ BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC *widths)
     if (!d || !widths || last < first)
         return FALSE;
     const LOGFONTW lf = pw::fontOf(*d);
-    const QFontMetrics qm(pw::qfontOf(lf));
     for (UINT c = first; c <= last; ++c) {
-        if (pw::testFont) {
+        if (pw::boxGlyphs()) {
             widths[c - first] = ABC {0, UINT(pw::testHeight(lf) / 2), 0};
             continue;
         }
+        const QFontMetrics qm(pw::qfontOf(lf));
         const QChar ch {ushort(c)};
         const int a = qm.leftBearing(ch), cc = qm.rightBearing(ch);
         const int advance = qm.horizontalAdvance(ch);

@@ -4,7 +4,12 @@
 #include "WindowSetup.h"
 #include "WinUser.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include <functional>
 #include <map>
@@ -90,6 +95,8 @@ private slots:
     void focusAndCapture();
     void keysAreTranslated();
     void disabledWindowsGetNoMouse();
+    void messageBoxOnWorkerThread_data();
+    void messageBoxOnWorkerThread();
 };
 
 void tst_WindowSystem::initTestCase()
@@ -309,6 +316,74 @@ void tst_WindowSystem::disabledWindowsGetNoMouse()
     QCOMPARE(logs()[w].count(WM_LBUTTONDOWN), 0);
     QVERIFY(EnableWindow(w, TRUE)); // it was disabled
     QVERIFY(IsWindowEnabled(w));
+}
+
+void tst_WindowSystem::messageBoxOnWorkerThread_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("OK clicked") << uint(MB_OK) << true << 0 << IDOK;
+    QTest::newRow("OK by Enter") << uint(MB_OK) << false << VK_RETURN << IDOK;
+    QTest::newRow("Cancel by Escape") << uint(MB_OKCANCEL) << false << VK_ESCAPE << IDCANCEL;
+    QTest::newRow("Yes of Yes/No by Enter") << uint(MB_YESNO) << false << VK_RETURN << IDYES;
+}
+
+void tst_WindowSystem::messageBoxOnWorkerThread()
+{
+    QFETCH(uint, type);
+    QFETCH(bool, click);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    platform::windows::useTestClock(false);
+    const HWND owner = makeWindow(100, 100, 400, 300);
+    pump();
+    std::atomic<int> result {-1};
+    std::thread worker([&] { result = MessageBoxW(owner, L"The update is ready.", L"Hopvane", type); });
+    // The box disables its owner by a message sent to this thread.
+    QElapsedTimer timer;
+    timer.start();
+    while (IsWindowEnabled(owner) && timer.elapsed() < 5000) {
+        pump();
+        QThread::msleep(1);
+    }
+    QVERIFY(!IsWindowEnabled(owner));
+    HWND box = nullptr;
+    while (!box && timer.elapsed() < 5000) {
+        for (HWND w : platform::windows::visibleTopLevelWindows())
+            if (GetWindow(w, GW_OWNER) == owner)
+                box = w;
+        pump();
+        QThread::msleep(1);
+    }
+    if (!box)
+        worker.detach();
+    QVERIFY(box);
+    RECT r;
+    GetWindowRect(box, &r);
+    // Centred on the owner, with its caption bar painted.
+    QCOMPARE((r.left + r.right) / 2, 300);
+    while (platform::windows::windowImage(box).pixel(5, 5) == 0 && timer.elapsed() < 5000)
+        QThread::msleep(1);
+    QCOMPARE(platform::windows::windowImage(box).pixel(5, 5), QColor(46, 110, 190).rgba());
+    if (click) {
+        const POINT ok {r.right - 16 - 40, r.bottom - 16 - 13};
+        platform::windows::injectMouseButton(VK_LBUTTON, true, ok);
+        platform::windows::injectMouseButton(VK_LBUTTON, false, ok);
+    } else {
+        platform::windows::injectKey(key, true);
+        platform::windows::injectKey(key, false);
+    }
+    while (result.load() < 0 && timer.elapsed() < 5000) {
+        pump();
+        QThread::msleep(1);
+    }
+    worker.join();
+    QCOMPARE(result.load(), expected);
+    pump();
+    QVERIFY(IsWindowEnabled(owner));
+    platform::windows::useTestClock(true);
 }
 
 QTEST_GUILESS_MAIN(tst_WindowSystem)
