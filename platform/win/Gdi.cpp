@@ -2,8 +2,8 @@
 #include "WindowSystem_p.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -207,7 +207,8 @@ void pullRows(Object &bitmap)
         return;
     const int rowBytes = bitmap.image.width() * 4;
     for (int y = 0; y < bitmap.image.height(); ++y)
-        std::memcpy(bitmap.image.scanLine(y), static_cast<uchar *>(bitmap.bits) + size_t(bitmap.image.height() - 1 - y) * size_t(rowBytes),
+        std::memcpy(bitmap.image.scanLine(y),
+            static_cast<uchar *>(bitmap.bits) + size_t(bitmap.image.height() - 1 - y) * size_t(rowBytes),
             size_t(rowBytes));
 }
 
@@ -226,7 +227,9 @@ void pushRows(Object &bitmap)
 class Target
 {
 public:
-    Target(HDC handle, bool write = true) : m_windowLock(windowLock()), m_write(write)
+    Target(HDC handle, bool write = true)
+        : m_windowLock(windowLock())
+        , m_write(write)
     {
         m_dc = findDc(handle);
         if (!m_dc)
@@ -328,7 +331,8 @@ FontMetrics metricsOf(const LOGFONTW &lf)
         return FontMetrics {h, h - h / 4, h / 4, h / 2, h / 2, 0};
     }
     const QFontMetrics m(qfontOf(lf));
-    return FontMetrics {m.height(), m.ascent(), m.descent(), m.averageCharWidth(), m.maxWidth(), m.leading() > 0 ? m.leading() : 0};
+    return FontMetrics {
+        m.height(), m.ascent(), m.descent(), m.averageCharWidth(), m.maxWidth(), m.leading() > 0 ? m.leading() : 0};
 }
 
 int advanceOf(const LOGFONTW &lf, const std::wstring &text)
@@ -346,7 +350,8 @@ void writeText(QPainter &painter, const LOGFONTW &lf, COLORREF colour, int x, in
         const int advance = m.height / 2;
         for (size_t i = 0; i < text.size(); ++i) {
             if (!std::iswspace(wint_t(text[i])))
-                painter.fillRect(QRect(x + int(i) * advance + 1, y + m.height / 4, advance - 2, m.ascent - m.height / 4),
+                painter.fillRect(
+                    QRect(x + int(i) * advance + 1, y + m.height / 4, advance - 2, m.ascent - m.height / 4),
                     colourOf(colour));
         }
         return;
@@ -402,7 +407,8 @@ void rectangleRegions(const Object &pen, int left, int top, int right, int botto
         outer.adjust(-grow, -grow, grow, grow);
     }
     const QRect inner = outer.adjusted(width, width, -width, -width);
-    *interior = pen.null ? QRegion(QRect(left, top, right - left - 1, bottom - top - 1)) : QRegion(inner.isValid() ? inner : QRect());
+    *interior = pen.null ? QRegion(QRect(left, top, right - left - 1, bottom - top - 1))
+                         : QRegion(inner.isValid() ? inner : QRect());
     *outline = QRegion(outer).subtracted(*interior);
 }
 
@@ -412,20 +418,11 @@ void applyPen(QPainter &painter, const Object &pen)
     qpen.setWidth(std::max(1, pen.width));
     qpen.setCapStyle(Qt::FlatCap);
     switch (pen.style) {
-    case PS_DASH:
-        qpen.setDashPattern({18, 6});
-        break;
-    case PS_DOT:
-        qpen.setDashPattern({3, 3});
-        break;
-    case PS_DASHDOT:
-        qpen.setDashPattern({9, 6, 3, 6});
-        break;
-    case PS_DASHDOTDOT:
-        qpen.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-    default:
-        break;
+    case PS_DASH: qpen.setDashPattern({18, 6}); break;
+    case PS_DOT: qpen.setDashPattern({3, 3}); break;
+    case PS_DASHDOT: qpen.setDashPattern({9, 6, 3, 6}); break;
+    case PS_DASHDOTDOT: qpen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+    default: break;
     }
     painter.setPen(pen.null ? QPen(Qt::NoPen) : qpen);
 }
@@ -520,8 +517,8 @@ std::wstring stripPrefixes(const std::wstring &text)
     return result;
 }
 
-void blendInto(QImage &destination, const QRegion &clip, const QRect &to, const QImage &source, const QRect &from, int constantAlpha,
-    bool sourceAlpha, bool smooth)
+void blendInto(QImage &destination, const QRegion &clip, const QRect &to, const QImage &source, const QRect &from,
+    int constantAlpha, bool sourceAlpha, bool smooth)
 {
     QImage part = source.copy(from);
     if (!sourceAlpha) {
@@ -533,7 +530,8 @@ void blendInto(QImage &destination, const QRegion &clip, const QRect &to, const 
         }
     }
     if (part.size() != to.size())
-        part = part.scaled(to.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        part
+            = part.scaled(to.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
     // Premultiplied source-over with a constant opacity, in whole numbers as the system blends.
     const QRect area = to.intersected(destination.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -552,7 +550,8 @@ void blendInto(QImage &destination, const QRegion &clip, const QRect &to, const 
     }
 }
 
-BOOL alphaBlendImpl(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION blend)
+BOOL alphaBlendImpl(
+    HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION blend)
 {
     std::lock_guard<std::recursive_mutex> lock(objects().lock);
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
@@ -564,12 +563,13 @@ BOOL alphaBlendImpl(HDC dc, int x, int y, int width, int height, HDC source, int
     Target to(dc);
     if (!to.valid())
         return FALSE;
-    blendInto(to.image(), to.clip(), QRect(x, y, width, height), sourceImage, QRect(sx, sy, sw, sh), blend.SourceConstantAlpha,
-        blend.AlphaFormat & AC_SRC_ALPHA, to.dc().state.stretchMode == HALFTONE);
+    blendInto(to.image(), to.clip(), QRect(x, y, width, height), sourceImage, QRect(sx, sy, sw, sh),
+        blend.SourceConstantAlpha, blend.AlphaFormat & AC_SRC_ALPHA, to.dc().state.stretchMode == HALFTONE);
     return TRUE;
 }
 
-BOOL gradientFillImpl(HDC dc, TRIVERTEX *vertices, ULONG_PTR vertexCount, void *mesh, ULONG_PTR meshCount, ULONG_PTR mode)
+BOOL gradientFillImpl(
+    HDC dc, TRIVERTEX *vertices, ULONG_PTR vertexCount, void *mesh, ULONG_PTR meshCount, ULONG_PTR mode)
 {
     if (!vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V))
         return FALSE;
@@ -584,7 +584,8 @@ BOOL gradientFillImpl(HDC dc, TRIVERTEX *vertices, ULONG_PTR vertexCount, void *
             return FALSE;
         const TRIVERTEX &a = vertices[rects[i].UpperLeft];
         const TRIVERTEX &b = vertices[rects[i].LowerRight];
-        const QRect area = QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1))
+        const QRect area = QRect(
+            QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1))
                                .intersected(to.image().rect());
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
         const int span = horizontal ? (b.x - a.x) : (b.y - a.y);
@@ -595,7 +596,7 @@ BOOL gradientFillImpl(HDC dc, TRIVERTEX *vertices, ULONG_PTR vertexCount, void *
                     continue;
                 const int at = horizontal ? x - a.x : y - a.y;
                 auto channel = [&](COLOR16 from, COLOR16 till) {
-                    const long long value = span ? (long long)(from) + ((long long)(till) - from) * at / span : from;
+                    const long long value = span ? (long long)(from) + ((long long)(till)-from) * at / span : from;
                     return int(value >> 8);
                 };
                 const int alpha = channel(a.Alpha, b.Alpha);
@@ -725,23 +726,12 @@ int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode)
     if (!d || !a || !b)
         return RGN_ERROR;
     switch (mode) {
-    case RGN_AND:
-        d->region = a->region.intersected(b->region);
-        break;
-    case RGN_OR:
-        d->region = a->region.united(b->region);
-        break;
-    case RGN_XOR:
-        d->region = a->region.xored(b->region);
-        break;
-    case RGN_DIFF:
-        d->region = a->region.subtracted(b->region);
-        break;
-    case RGN_COPY:
-        d->region = a->region;
-        break;
-    default:
-        return RGN_ERROR;
+    case RGN_AND: d->region = a->region.intersected(b->region); break;
+    case RGN_OR: d->region = a->region.united(b->region); break;
+    case RGN_XOR: d->region = a->region.xored(b->region); break;
+    case RGN_DIFF: d->region = a->region.subtracted(b->region); break;
+    case RGN_COPY: d->region = a->region; break;
+    default: return RGN_ERROR;
     }
     return pw::regionType(d->region);
 }
@@ -834,7 +824,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT *paint)
     *paint = PAINTSTRUCT {};
     paint->hdc = dc;
     const QRect bounds = invalid.boundingRect();
-    paint->rcPaint = bounds.isEmpty() ? RECT {0, 0, 0, 0} : RECT {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    paint->rcPaint = bounds.isEmpty() ? RECT {0, 0, 0, 0}
+                                      : RECT {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     paint->fErase = erase ? !SendMessageW(window, WM_ERASEBKGND, WPARAM(dc), 0) : FALSE;
     return dc;
 }
@@ -902,16 +893,11 @@ int GetDeviceCaps(HDC, int index)
 {
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    case BITSPIXEL:
-        return 32;
-    case HORZRES:
-        return GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES:
-        return GetSystemMetrics(SM_CYSCREEN);
-    default:
-        return 0;
+    case LOGPIXELSY: return 96;
+    case BITSPIXEL: return 32;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+    default: return 0;
     }
 }
 
@@ -932,15 +918,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
             return nullptr;
         slot = &d->state.bitmap;
         break;
-    case pw::Kind::Pen:
-        slot = &d->state.pen;
-        break;
-    case pw::Kind::Brush:
-        slot = &d->state.brush;
-        break;
-    case pw::Kind::Font:
-        slot = &d->state.font;
-        break;
+    case pw::Kind::Pen: slot = &d->state.pen; break;
+    case pw::Kind::Brush: slot = &d->state.brush; break;
+    case pw::Kind::Font: slot = &d->state.font; break;
     }
     const HGDIOBJ previous = *slot;
     pw::select(*d, *slot, object);
@@ -961,16 +941,11 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type)
     if (!d)
         return nullptr;
     switch (type) {
-    case OBJ_PEN:
-        return d->state.pen;
-    case OBJ_BRUSH:
-        return d->state.brush;
-    case OBJ_FONT:
-        return d->state.font;
-    case OBJ_BITMAP:
-        return d->state.bitmap;
-    default:
-        return nullptr;
+    case OBJ_PEN: return d->state.pen;
+    case OBJ_BRUSH: return d->state.brush;
+    case OBJ_FONT: return d->state.font;
+    case OBJ_BITMAP: return d->state.bitmap;
+    default: return nullptr;
     }
 }
 
@@ -985,7 +960,8 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer)
             return int(sizeof(BITMAP));
         if (size < int(sizeof(BITMAP)))
             return 0;
-        *static_cast<BITMAP *>(buffer) = BITMAP {0, o->image.width(), o->image.height(), o->image.width() * 4, 1, 32, o->bits};
+        *static_cast<BITMAP *>(buffer)
+            = BITMAP {0, o->image.width(), o->image.height(), o->image.width() * 4, 1, 32, o->bits};
         return int(sizeof(BITMAP));
     }
     if (o->kind == pw::Kind::Font) {
@@ -1214,8 +1190,8 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     const int penWidth = pen->null ? 0 : pen->width;
     // Outline as the ring between the outer rounded shape and the one a pen width inside.
     const QRegion outer = pw::roundRegion(left, top, right, bottom, width, height);
-    const QRegion inner = penWidth ? pw::roundRegion(left + penWidth, top + penWidth, right - penWidth, bottom - penWidth,
-                                         std::max(0, width - 2 * penWidth), std::max(0, height - 2 * penWidth))
+    const QRegion inner = penWidth ? pw::roundRegion(left + penWidth, top + penWidth, right - penWidth,
+                              bottom - penWidth, std::max(0, width - 2 * penWidth), std::max(0, height - 2 * penWidth))
                                    : outer;
     QPainter painter(&target.image());
     target.prepare(painter);
@@ -1463,20 +1439,11 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode)
         return RGN_ERROR;
     QRegion current = d->state.hasClip ? d->state.clip : QRegion(0, 0, 32768, 32768);
     switch (mode) {
-    case RGN_AND:
-        current &= o->region;
-        break;
-    case RGN_OR:
-        current |= o->region;
-        break;
-    case RGN_XOR:
-        current ^= o->region;
-        break;
-    case RGN_DIFF:
-        current -= o->region;
-        break;
-    default:
-        return RGN_ERROR;
+    case RGN_AND: current &= o->region; break;
+    case RGN_OR: current |= o->region; break;
+    case RGN_XOR: current ^= o->region; break;
+    case RGN_DIFF: current -= o->region; break;
+    default: return RGN_ERROR;
     }
     d->state.hasClip = true;
     d->state.clip = current;

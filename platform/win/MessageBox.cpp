@@ -136,11 +136,11 @@ LRESULT boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         if (box)
-            box->result = box->buttons.size() > 1 && box->buttons.back().first == IDCANCEL ? IDCANCEL : box->buttons.back().first;
+            box->result = box->buttons.size() > 1 && box->buttons.back().first == IDCANCEL ? IDCANCEL
+                                                                                           : box->buttons.back().first;
         DestroyWindow(window);
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -161,15 +161,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     box.caption = caption ? caption : L"Error";
     box.text = text ? text : L"";
     switch (type & 0xF) {
-    case MB_OKCANCEL:
-        box.buttons = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}};
-        break;
-    case MB_YESNO:
-        box.buttons = {{IDYES, L"Yes"}, {IDNO, L"No"}};
-        break;
-    default:
-        box.buttons = {{IDOK, L"OK"}};
-        break;
+    case MB_OKCANCEL: box.buttons = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}}; break;
+    case MB_YESNO: box.buttons = {{IDYES, L"Yes"}, {IDNO, L"No"}}; break;
+    default: box.buttons = {{IDOK, L"OK"}}; break;
     }
     // Size the box to its text: at most 420 wide, wrapped.
     HDC measure = CreateCompatibleDC(nullptr);
@@ -182,7 +176,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     DeleteDC(measure);
     const int width = std::max<int>(260, textSize.right + 2 * kMargin);
     const int height = kCaption + kMargin + (textSize.bottom - textSize.top) + kMargin + kButtonHeight + kMargin;
-    box.textRect = RECT {kMargin, kCaption + kMargin, width - kMargin, kCaption + kMargin + (textSize.bottom - textSize.top)};
+    box.textRect
+        = RECT {kMargin, kCaption + kMargin, width - kMargin, kCaption + kMargin + (textSize.bottom - textSize.top)};
     RECT centre;
     MONITORINFO monitor {sizeof(MONITORINFO), {}, {}, 0};
     GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -190,8 +185,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         centre = monitor.rcWork;
     const int x = std::max<int>(monitor.rcWork.left, (centre.left + centre.right) / 2 - width / 2);
     const int y = std::max<int>(monitor.rcWork.top, (centre.top + centre.bottom) / 2 - height / 2);
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST, kClass, box.caption.c_str(), WS_POPUP, x, y, width, height, owner,
-        nullptr, nullptr, &box);
+    const HWND window = CreateWindowExW(
+        WS_EX_TOPMOST, kClass, box.caption.c_str(), WS_POPUP, x, y, width, height, owner, nullptr, nullptr, &box);
     if (!window)
         return 0;
     const HWND realOwner = GetWindow(window, GW_OWNER);

@@ -26,8 +26,8 @@ typedef wchar_t *LPWSTR;
 typedef void *HANDLE;
 typedef void *LPVOID;
 
-#define YDK_DECLARE_HANDLE(name) \
-    struct name##__; \
+#define YDK_DECLARE_HANDLE(name)                                                                                       \
+    struct name##__;                                                                                                   \
     typedef name##__ *name
 YDK_DECLARE_HANDLE(HWND);
 YDK_DECLARE_HANDLE(HINSTANCE);

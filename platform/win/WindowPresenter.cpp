@@ -40,48 +40,30 @@ int keyOf(int qtKey)
         return '0' + (qtKey - Qt::Key_0);
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Tab:
-        return VK_TAB;
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    case Qt::Key_Shift:
-        return VK_SHIFT;
-    case Qt::Key_Control:
-        return VK_CONTROL;
-    case Qt::Key_Alt:
-        return VK_MENU;
-    default:
-        return 0;
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    default: return 0;
     }
 }
 
 int buttonOf(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return VK_LBUTTON;
-    case Qt::RightButton:
-        return VK_RBUTTON;
-    case Qt::MiddleButton:
-        return VK_MBUTTON;
-    default:
-        return 0;
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
     }
 }
 
@@ -89,7 +71,8 @@ int buttonOf(Qt::MouseButton button)
 class Surface : public QRasterWindow
 {
 public:
-    explicit Surface(HWND window) : m_window(window)
+    explicit Surface(HWND window)
+        : m_window(window)
     {
         setFlags(Qt::FramelessWindowHint | Qt::Tool);
         QSurfaceFormat format;
@@ -162,7 +145,8 @@ void changed(HWND)
     if (!p || pending.exchange(true))
         return;
     QMetaObject::invokeMethod(
-        p, [p] {
+        p,
+        [p] {
             pending = false;
             p->synchronise();
         },
@@ -197,7 +181,9 @@ struct WindowPresenter::Private
     std::map<HWND, Surface *> surfaces;
 };
 
-WindowPresenter::WindowPresenter(QObject *parent) : QObject(parent), d(new Private)
+WindowPresenter::WindowPresenter(QObject *parent)
+    : QObject(parent)
+    , d(new Private)
 {
     guiThread = platform::currentThreadId();
     presenter = this;
@@ -205,7 +191,8 @@ WindowPresenter::WindowPresenter(QObject *parent) : QObject(parent), d(new Priva
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         const QRect w = screen->availableGeometry();
-        setVirtualScreen(RECT {g.left(), g.top(), g.right() + 1, g.bottom() + 1}, RECT {w.left(), w.top(), w.right() + 1, w.bottom() + 1});
+        setVirtualScreen(RECT {g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+            RECT {w.left(), w.top(), w.right() + 1, w.bottom() + 1});
     }
     setWindowChangeListener(changed);
     setPresenterWait(waitOnGuiThread, wakeGuiThread);

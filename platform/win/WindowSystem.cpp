@@ -300,7 +300,8 @@ void forget(HWND handle)
         if (t.tracking.window == handle)
             t.tracking = Hover {};
     }
-    s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [handle](const Timer &t) { return t.window == handle; }),
+    s.timers.erase(
+        std::remove_if(s.timers.begin(), s.timers.end(), [handle](const Timer &t) { return t.window == handle; }),
         s.timers.end());
     s.zOrder.erase(std::remove(s.zOrder.begin(), s.zOrder.end(), handle), s.zOrder.end());
     if (s.lastMouseWindow == handle)
@@ -329,8 +330,8 @@ public:
                 const POINT origin = clientOrigin(*w);
                 p.x -= origin.x, p.y -= origin.y;
             }
-            *message = platform::ThreadMessage {WM_MOUSEHOVER, mouseKeys(), MAKELPARAM(p.x, p.y),
-                std::uint64_t(std::uintptr_t(state.tracking.window))};
+            *message = platform::ThreadMessage {
+                WM_MOUSEHOVER, mouseKeys(), MAKELPARAM(p.x, p.y), std::uint64_t(std::uintptr_t(state.tracking.window))};
             if (remove)
                 state.tracking.hover = false;
             return true;
@@ -411,7 +412,8 @@ void installHook()
 
 platform::ThreadMessage toThreadMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return platform::ThreadMessage {message, std::uint64_t(wParam), std::int64_t(lParam), std::uint64_t(std::uintptr_t(window))};
+    return platform::ThreadMessage {
+        message, std::uint64_t(wParam), std::int64_t(lParam), std::uint64_t(std::uintptr_t(window))};
 }
 
 void fromThreadMessage(const platform::ThreadMessage &in, MSG *out)
@@ -487,9 +489,7 @@ void followDrag(POINT screen)
     const LONG dx = screen.x - drag.start.x, dy = screen.y - drag.start.y;
     RECT r = drag.startRect;
     switch (drag.hit) {
-    case HTCAPTION:
-        r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
-        break;
+    case HTCAPTION: r.left += dx, r.right += dx, r.top += dy, r.bottom += dy; break;
     default:
         if (drag.hit == HTLEFT || drag.hit == HTTOPLEFT || drag.hit == HTBOTTOMLEFT)
             r.left = std::min(r.left + dx, r.right - 1);
@@ -791,7 +791,8 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 ATOM RegisterClassExW(const WNDCLASSEXW *windowClass)
 {
-    if (!windowClass || !windowClass->lpszClassName || pw::isAtom(windowClass->lpszClassName) || !windowClass->lpfnWndProc) {
+    if (!windowClass || !windowClass->lpszClassName || pw::isAtom(windowClass->lpszClassName)
+        || !windowClass->lpfnWndProc) {
         SetLastError(87);
         return 0;
     }
@@ -905,7 +906,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         info.ptMaxTrackSize = POINT {s.screen.right - s.screen.left, s.screen.bottom - s.screen.top};
         SendMessageW(handle, WM_GETMINMAXINFO, 0, LPARAM(&info));
     }
-    CREATESTRUCTW create {param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
+    CREATESTRUCTW create {
+        param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
     if (!SendMessageW(handle, WM_NCCREATE, 0, LPARAM(&create))) {
         DestroyWindow(handle);
         return nullptr;
@@ -988,27 +990,15 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            SendMessageW(window, WM_CLOSE, 0, 0);
-            break;
-        case SC_MINIMIZE:
-            ShowWindow(window, SW_MINIMIZE);
-            break;
-        case SC_MAXIMIZE:
-            ShowWindow(window, SW_MAXIMIZE);
-            break;
-        case SC_RESTORE:
-            ShowWindow(window, SW_RESTORE);
-            break;
-        default:
-            break;
+        case SC_CLOSE: SendMessageW(window, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        default: break;
         }
         return 0;
     case WM_NCHITTEST: {
@@ -1033,9 +1023,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == WPARAM(HTCAPTION))
             ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
         return 0;
-    case WM_PAINT:
-        ValidateRect(window, nullptr);
-        return 0;
+    case WM_PAINT: ValidateRect(window, nullptr); return 0;
     case WM_SETTEXT: {
         std::lock_guard<std::recursive_mutex> lock(ws().lock);
         if (Window *w = pw::findWindow(window))
@@ -1067,10 +1055,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         return FALSE;
-    case WM_MOUSEACTIVATE:
-        return 1; // MA_ACTIVATE
-    default:
-        return 0;
+    case WM_MOUSEACTIVATE: return 1; // MA_ACTIVATE
+    default: return 0;
     }
 }
 
@@ -1083,22 +1069,14 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index)
         return 0;
     }
     switch (index) {
-    case GWLP_WNDPROC:
-        return LONG_PTR(w->procedure);
-    case GWLP_HINSTANCE:
-        return LONG_PTR(w->instance);
-    case GWLP_HWNDPARENT:
-        return LONG_PTR((w->style & WS_CHILD) ? w->parent : w->owner);
-    case GWLP_ID:
-        return w->id;
-    case GWL_STYLE:
-        return LONG_PTR(std::int32_t(w->style));
-    case GWL_EXSTYLE:
-        return LONG_PTR(std::int32_t(w->exStyle));
-    case GWLP_USERDATA:
-        return w->userData;
-    default:
-        return 0;
+    case GWLP_WNDPROC: return LONG_PTR(w->procedure);
+    case GWLP_HINSTANCE: return LONG_PTR(w->instance);
+    case GWLP_HWNDPARENT: return LONG_PTR((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_ID: return w->id;
+    case GWL_STYLE: return LONG_PTR(std::int32_t(w->style));
+    case GWL_EXSTYLE: return LONG_PTR(std::int32_t(w->exStyle));
+    case GWLP_USERDATA: return w->userData;
+    default: return 0;
     }
 }
 
@@ -1137,8 +1115,7 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
         previous = LONG_PTR(w->owner);
         w->owner = reinterpret_cast<HWND>(value);
         break;
-    default:
-        break;
+    default: break;
     }
     pw::windowChanged(handle);
     return previous;
@@ -1312,8 +1289,7 @@ BOOL ShowWindow(HWND handle, int command)
                 resize = true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (resize && sizeKind != SIZE_MINIMIZED)
             w->rect = newRect;
@@ -1399,8 +1375,7 @@ HWND GetWindow(HWND handle, UINT command)
     if (!w)
         return nullptr;
     switch (command) {
-    case GW_OWNER:
-        return (w->style & WS_CHILD) ? nullptr : w->owner;
+    case GW_OWNER: return (w->style & WS_CHILD) ? nullptr : w->owner;
     case GW_CHILD: {
         const auto children = pw::childrenOf(handle);
         return children.empty() ? nullptr : children.front();
@@ -1419,8 +1394,7 @@ HWND GetWindow(HWND handle, UINT command)
             return at + 1 == siblings.end() ? nullptr : *(at + 1);
         return at == siblings.begin() ? nullptr : *(at - 1);
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -1648,7 +1622,8 @@ BOOL GetWindowRect(HWND handle, RECT *rect)
     if (!w || !rect)
         return FALSE;
     const POINT origin = pw::clientOrigin(*w);
-    *rect = RECT {origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
+    *rect = RECT {
+        origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
 }
 
@@ -1730,7 +1705,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             return FALSE;
         w->rect = RECT {pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
         moved = w->rect.left != old.left || w->rect.top != old.top;
-        sized = (w->rect.right - w->rect.left) != (old.right - old.left) || (w->rect.bottom - w->rect.top) != (old.bottom - old.top);
+        sized = (w->rect.right - w->rect.left) != (old.right - old.left)
+            || (w->rect.bottom - w->rect.top) != (old.bottom - old.top);
         if (sized && !(flags & SWP_NOREDRAW)) {
             w->invalid = QRegion(0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
             w->erase = true;
@@ -1765,7 +1741,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(
+        window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 HWND WindowFromPoint(POINT point)
@@ -1807,20 +1784,14 @@ int GetSystemMetrics(int index)
     const RECT &s = ws().screen;
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN:
-        return s.right - s.left;
+    case SM_CXVIRTUALSCREEN: return s.right - s.left;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
-        return s.bottom - s.top;
-    case SM_XVIRTUALSCREEN:
-        return s.left;
-    case SM_YVIRTUALSCREEN:
-        return s.top;
+    case SM_CYVIRTUALSCREEN: return s.bottom - s.top;
+    case SM_XVIRTUALSCREEN: return s.left;
+    case SM_YVIRTUALSCREEN: return s.top;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    default:
-        return 0;
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }
 
@@ -1957,7 +1928,8 @@ BOOL TranslateMessage(const MSG *message)
         character = wchar_t(key);
     if (!character)
         return FALSE;
-    PostMessageW(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(character), message->lParam);
+    PostMessageW(
+        message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(character), message->lParam);
     return TRUE;
 }
 
@@ -1984,7 +1956,8 @@ LRESULT DispatchMessageW(const MSG *message)
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!window)
-        return platform::postMessage(platform::currentThreadId(), pw::toThreadMessage(nullptr, message, wParam, lParam));
+        return platform::postMessage(
+            platform::currentThreadId(), pw::toThreadMessage(nullptr, message, wParam, lParam));
     const std::uint32_t thread = pw::threadOf(window);
     if (!thread) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -2135,7 +2108,8 @@ BOOL GetUpdateRect(HWND window, RECT *rect, BOOL)
         return FALSE;
     const QRect bounds = w->invalid.boundingRect();
     if (rect)
-        *rect = bounds.isEmpty() ? RECT {0, 0, 0, 0} : RECT {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+        *rect = bounds.isEmpty() ? RECT {0, 0, 0, 0}
+                                 : RECT {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     return !bounds.isEmpty();
 }
 

@@ -5,13 +5,16 @@
 namespace DuiLib {
 
 CDelegateBase::CDelegateBase(void *object, const void *function, std::size_t functionSize)
-    : m_pObject(object), m_functionSize(functionSize < sizeof(m_function) ? functionSize : sizeof(m_function))
+    : m_pObject(object)
+    , m_functionSize(functionSize < sizeof(m_function) ? functionSize : sizeof(m_function))
 {
     std::memset(m_function, 0, sizeof(m_function));
     std::memcpy(m_function, function, m_functionSize);
 }
 
-CDelegateBase::CDelegateBase(const CDelegateBase &other) : m_pObject(other.m_pObject), m_functionSize(other.m_functionSize)
+CDelegateBase::CDelegateBase(const CDelegateBase &other)
+    : m_pObject(other.m_pObject)
+    , m_functionSize(other.m_functionSize)
 {
     std::memcpy(m_function, other.m_function, sizeof(m_function));
 }

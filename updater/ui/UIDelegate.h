@@ -30,13 +30,14 @@ private:
     std::size_t m_functionSize;
 };
 
-template<class O>
-class CDelegate : public CDelegateBase
+template<class O> class CDelegate : public CDelegateBase
 {
 public:
     typedef bool (O::*Fn)(void *);
     CDelegate(O *object, Fn function)
-        : CDelegateBase(object, &function, sizeof(Fn)), m_object(object), m_pFn(function)
+        : CDelegateBase(object, &function, sizeof(Fn))
+        , m_object(object)
+        , m_pFn(function)
     {
     }
     CDelegateBase *Clone() const override { return new CDelegate(m_object, m_pFn); }
@@ -47,8 +48,7 @@ private:
     Fn m_pFn;
 };
 
-template<class O>
-CDelegate<O> MakeDelegate(O *object, bool (O::*function)(void *))
+template<class O> CDelegate<O> MakeDelegate(O *object, bool (O::*function)(void *))
 {
     return CDelegate<O>(object, function);
 }

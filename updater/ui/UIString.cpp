@@ -16,23 +16,27 @@ int textLength(const wchar_t *text)
 }
 } // namespace
 
-CUIString::CUIString() : m_pstr(m_szBuffer)
+CUIString::CUIString()
+    : m_pstr(m_szBuffer)
 {
     m_szBuffer[0] = L'\0';
 }
 
-CUIString::CUIString(wchar_t ch) : CUIString()
+CUIString::CUIString(wchar_t ch)
+    : CUIString()
 {
     m_szBuffer[0] = ch;
     m_szBuffer[1] = L'\0';
 }
 
-CUIString::CUIString(const wchar_t *text, int length) : CUIString()
+CUIString::CUIString(const wchar_t *text, int length)
+    : CUIString()
 {
     Assign(text, length);
 }
 
-CUIString::CUIString(const CUIString &other) : CUIString()
+CUIString::CUIString(const CUIString &other)
+    : CUIString()
 {
     Assign(other.m_pstr);
 }

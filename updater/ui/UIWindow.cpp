@@ -12,7 +12,10 @@ bool registered(ATOM atom)
 }
 } // namespace
 
-CWindowWnd::CWindowWnd() : m_hWnd(nullptr), m_previousProc(DefWindowProcW), m_subclassed(false)
+CWindowWnd::CWindowWnd()
+    : m_hWnd(nullptr)
+    , m_previousProc(DefWindowProcW)
+    , m_subclassed(false)
 {
 }
 
@@ -36,16 +39,16 @@ LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcW(m_previousProc, m_hWnd, message, wParam, lParam);
 }
 
-void CWindowWnd::OnLastMessage(HWND)
-{
-}
+void CWindowWnd::OnLastMessage(HWND) { }
 
 HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle, const RECT &rect, HMENU menu)
 {
-    return Create(parent, name, style, exStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, menu);
+    return Create(
+        parent, name, style, exStyle, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, menu);
 }
 
-HWND CWindowWnd::Create(HWND parent, LPCWSTR name, DWORD style, DWORD exStyle, int x, int y, int width, int height, HMENU menu)
+HWND CWindowWnd::Create(
+    HWND parent, LPCWSTR name, DWORD style, DWORD exStyle, int x, int y, int width, int height, HMENU menu)
 {
     const bool ok = BaseClassName() ? RegisterDerivedClass() : RegisterOwnClass();
     if (!ok)

@@ -20,7 +20,10 @@ struct Canvas
     int height;
     bool bottomUp;
 
-    Canvas(int w, int h, bool bottomUpRows = false, quint32 fill = 0xFFFFFFFF) : width(w), height(h), bottomUp(bottomUpRows)
+    Canvas(int w, int h, bool bottomUpRows = false, quint32 fill = 0xFFFFFFFF)
+        : width(w)
+        , height(h)
+        , bottomUp(bottomUpRows)
     {
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -79,7 +82,8 @@ HWND plainWindow(DWORD exStyle, int w, int h)
         RegisterClassW(&wc);
         registered = true;
     }
-    return CreateWindowExW(exStyle, L"GdiTestWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(
+        exStyle, L"GdiTestWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
 }
 
 constexpr quint32 kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;

@@ -1,8 +1,8 @@
 // Our own window system: what the queues make up (paint, timers, hover), the default
 // procedure's reactions (close, system commands, hit tests, caption drags and border resizes),
 // focus and capture messages, key translation and the mouse path to the right window.
-#include "WindowSetup.h"
 #include "WinUser.h"
+#include "WindowSetup.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -123,7 +123,8 @@ void tst_WindowSystem::paintAfterPostedMessages()
     PostMessageW(w, WM_USER, 0, 0);
     RECT update;
     QVERIFY(GetUpdateRect(w, &update, FALSE));
-    QCOMPARE(QRect(update.left, update.top, update.right - update.left, update.bottom - update.top), QRect(10, 10, 10, 20));
+    QCOMPARE(
+        QRect(update.left, update.top, update.right - update.left, update.bottom - update.top), QRect(10, 10, 10, 20));
     QCOMPARE(pump(), std::vector<UINT>({WM_USER, WM_PAINT}));
     QCOMPARE(pump(), std::vector<UINT>());
     // A hidden window is not painted.

@@ -32,9 +32,21 @@ struct Recorder
 {
     QStringList calls;
     bool answerB = true;
-    bool a(void *) { calls << "a"; return true; }
-    bool b(void *) { calls << "b"; return answerB; }
-    bool c(void *) { calls << "c"; return true; }
+    bool a(void *)
+    {
+        calls << "a";
+        return true;
+    }
+    bool b(void *)
+    {
+        calls << "b";
+        return answerB;
+    }
+    bool c(void *)
+    {
+        calls << "c";
+        return true;
+    }
 };
 } // namespace
 
@@ -143,10 +155,20 @@ void tst_UIValueTypes::stringReplace_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("count");
-    QTest::newRow("a by aa resumes after the insert") << "aaa" << "a" << "aa" << "aaaaaa" << 3;
-    QTest::newRow("absent") << "abc" << "x" << "y" << "abc" << 0;
-    QTest::newRow("removal") << "a-b-c" << "-" << "" << "abc" << 2;
-    QTest::newRow("into the heap") << QString(40, 'x') << "x" << "yy" << QString(80, 'y') << 40;
+    QTest::newRow("a by aa resumes after the insert") << "aaa"
+                                                      << "a"
+                                                      << "aa"
+                                                      << "aaaaaa" << 3;
+    QTest::newRow("absent") << "abc"
+                            << "x"
+                            << "y"
+                            << "abc" << 0;
+    QTest::newRow("removal") << "a-b-c"
+                             << "-"
+                             << ""
+                             << "abc" << 2;
+    QTest::newRow("into the heap") << QString(40, 'x') << "x"
+                                   << "yy" << QString(80, 'y') << 40;
 }
 
 void tst_UIValueTypes::stringReplace()

@@ -69,8 +69,7 @@ RECT rectOf(HWND window)
 }
 
 // Serves this thread's queue (messages other threads send to its windows) until `done`.
-template<typename F>
-bool pumpUntil(F done)
+template<typename F> bool pumpUntil(F done)
 {
     QElapsedTimer timer;
     timer.start();
@@ -206,8 +205,8 @@ void tst_UIWindow::centerWindow()
     QFETCH(QRect, work);
     QFETCH(QSize, size);
     QFETCH(QPoint, expected);
-    platform::windows::setVirtualScreen(RECT {0, 0, 1024, 768},
-        RECT {work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
+    platform::windows::setVirtualScreen(
+        RECT {0, 0, 1024, 768}, RECT {work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
     TestWindow window;
     window.Create(nullptr, L"", WS_POPUP, 0, 5, 5, size.width(), size.height());
     window.CenterWindow();

@@ -67,14 +67,9 @@ protected:
             ScreenToClient(GetWindowHandle(), &p);
             return p.y < 48 ? HTCAPTION : HTCLIENT;
         }
-        case WM_PAINT:
-            paint();
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return CWindowWnd::HandleMessage(message, wParam, lParam);
+        case WM_PAINT: paint(); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return CWindowWnd::HandleMessage(message, wParam, lParam);
         }
     }
 
@@ -136,7 +131,8 @@ private:
         DrawTextW(dc, L"A long line that does not fit in its box ends with an ellipsis", -1, &ellipsis,
             DT_SINGLELINE | DT_END_ELLIPSIS);
         RECT wrapped {40, 344, 330, 392};
-        DrawTextW(dc, L"Word break: this text wraps inside the rounded frame at word ends.", -1, &wrapped, DT_WORDBREAK);
+        DrawTextW(
+            dc, L"Word break: this text wraps inside the rounded frame at word ends.", -1, &wrapped, DT_WORDBREAK);
         for (int i = 0; i < 3; ++i) {
             RECT label {24 + i * 110, 256, 124 + i * 110, 316};
             wchar_t text[16];
@@ -229,7 +225,9 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("messagebox")) {
         const HWND owner = gallery.GetWindowHandle();
         worker = std::thread([owner] {
-            MessageBoxW(owner, L"\u66f4\u65b0\u5df2\u4e0b\u8f7d\u5b8c\u6210\uff0c\u662f\u5426\u7acb\u5373\u5b89\u88c5\uff1f The update is ready.",
+            MessageBoxW(owner,
+                L"\u66f4\u65b0\u5df2\u4e0b\u8f7d\u5b8c\u6210\uff0c\u662f\u5426\u7acb\u5373\u5b89\u88c5\uff1f The "
+                L"update is ready.",
                 L"Hopvane", MB_OK);
         });
     }
