@@ -361,6 +361,19 @@ void writeText(QPainter &painter, const LOGFONTW &lf, COLORREF colour, int x, in
     painter.drawText(QPoint(x, y + m.ascent), QString::fromWCharArray(text.data(), int(text.size())));
 }
 
+// Sets one field of a context's state and answers the previous value (`failed` for an unknown
+// context or a refused value).
+template<typename T> T swapState(HDC dc, T DcState::*field, T value, T failed, bool accept = true)
+{
+    std::lock_guard<std::recursive_mutex> lock(objects().lock);
+    Dc *d = findDc(dc);
+    if (!d || !accept)
+        return failed;
+    const T previous = d->state.*field;
+    d->state.*field = value;
+    return previous;
+}
+
 void select(Dc &, HGDIOBJ &slot, HGDIOBJ object)
 {
     if (Object *old = find(slot))
@@ -1049,13 +1062,7 @@ HFONT CreateFontIndirectW(const LOGFONTW *font)
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    pw::Dc *d = pw::findDc(dc);
-    if (!d)
-        return 0xFFFFFFFF;
-    const COLORREF previous = d->state.textColour;
-    d->state.textColour = colour;
-    return previous;
+    return pw::swapState<COLORREF>(dc, &pw::DcState::textColour, colour, 0xFFFFFFFF);
 }
 
 COLORREF GetTextColor(HDC dc)
@@ -1067,35 +1074,17 @@ COLORREF GetTextColor(HDC dc)
 
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    pw::Dc *d = pw::findDc(dc);
-    if (!d)
-        return 0xFFFFFFFF;
-    const COLORREF previous = d->state.backColour;
-    d->state.backColour = colour;
-    return previous;
+    return pw::swapState<COLORREF>(dc, &pw::DcState::backColour, colour, 0xFFFFFFFF);
 }
 
 int SetBkMode(HDC dc, int mode)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    pw::Dc *d = pw::findDc(dc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    const int previous = d->state.backMode;
-    d->state.backMode = mode;
-    return previous;
+    return pw::swapState<int>(dc, &pw::DcState::backMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
 
 int SetStretchBltMode(HDC dc, int mode)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    pw::Dc *d = pw::findDc(dc);
-    if (!d)
-        return 0;
-    const int previous = d->state.stretchMode;
-    d->state.stretchMode = mode;
-    return previous;
+    return pw::swapState<int>(dc, &pw::DcState::stretchMode, mode, 0);
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT *previous)

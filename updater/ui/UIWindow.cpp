@@ -85,42 +85,37 @@ bool CWindowWnd::RegisterDerivedClass()
 
 LRESULT CWindowWnd::ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWindowWnd *self = nullptr;
-    if (message == WM_NCCREATE) {
-        self = static_cast<CWindowWnd *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->m_hWnd = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
-    } else {
-        self = reinterpret_cast<CWindowWnd *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_NCDESTROY && self) {
-            const LRESULT result = CallWindowProcW(self->m_previousProc, window, message, wParam, lParam);
-            SetWindowLongPtrW(self->m_hWnd, GWLP_USERDATA, 0);
-            if (self->m_subclassed)
-                self->RestoreWindowProc();
-            self->m_hWnd = nullptr;
-            self->OnLastMessage(window);
-            return result;
-        }
-    }
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->HandleMessage(message, wParam, lParam);
+    return RouteMessage(window, message, wParam, lParam, false);
 }
 
 LRESULT CWindowWnd::DerivedClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return RouteMessage(window, message, wParam, lParam, true);
+}
+
+// Both procedures, differing only in where the object is kept: the user data for own classes,
+// the "WndX" property for derived ones.
+LRESULT CWindowWnd::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool derived)
+{
     CWindowWnd *self = nullptr;
     if (message == WM_NCCREATE) {
         self = static_cast<CWindowWnd *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        SetPropW(window, kObjectProperty, self);
+        if (derived)
+            SetPropW(window, kObjectProperty, self);
+        else
+            SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
         self->m_hWnd = window;
     } else {
-        self = static_cast<CWindowWnd *>(GetPropW(window, kObjectProperty));
+        self = derived ? static_cast<CWindowWnd *>(GetPropW(window, kObjectProperty))
+                       : reinterpret_cast<CWindowWnd *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_NCDESTROY && self) {
             const LRESULT result = CallWindowProcW(self->m_previousProc, window, message, wParam, lParam);
+            if (!derived)
+                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             if (self->m_subclassed)
                 self->RestoreWindowProc();
-            SetPropW(window, kObjectProperty, nullptr);
+            if (derived)
+                SetPropW(window, kObjectProperty, nullptr);
             self->m_hWnd = nullptr;
             self->OnLastMessage(window);
             return result;

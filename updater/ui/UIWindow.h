@@ -47,6 +47,7 @@ protected:
 
     static LRESULT ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT DerivedClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool derived);
 
     HWND m_hWnd;
     WNDPROC m_previousProc;

@@ -86,6 +86,13 @@ HWND plainWindow(DWORD exStyle, int w, int h)
         exStyle, L"GdiTestWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
 }
 
+HFONT makeFont(int height)
+{
+    LOGFONTW lf {};
+    lf.lfHeight = -height;
+    return CreateFontIndirectW(&lf);
+}
+
 constexpr quint32 kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 } // namespace
 
@@ -333,9 +340,7 @@ void tst_Gdi::drawTextAlignment()
     QFETCH(uint, format);
     QFETCH(QPoint, origin);
     Canvas canvas(100, 40);
-    LOGFONTW lf {};
-    lf.lfHeight = -16;
-    HFONT font = CreateFontIndirectW(&lf);
+    HFONT font = makeFont(16);
     SelectObject(canvas.dc, font);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetTextColor(canvas.dc, RGB(255, 0, 0));
@@ -354,9 +359,7 @@ void tst_Gdi::drawTextAlignment()
 void tst_Gdi::drawTextMeasures()
 {
     Canvas canvas(10, 10);
-    LOGFONTW lf {};
-    lf.lfHeight = -16;
-    HFONT font = CreateFontIndirectW(&lf);
+    HFONT font = makeFont(16);
     SelectObject(canvas.dc, font);
     struct Case
     {
@@ -390,9 +393,7 @@ void tst_Gdi::drawTextMeasures()
 void tst_Gdi::textMetricsOfTestFont()
 {
     Canvas canvas(10, 10);
-    LOGFONTW lf {};
-    lf.lfHeight = -20;
-    HFONT font = CreateFontIndirectW(&lf);
+    HFONT font = makeFont(20);
     SelectObject(canvas.dc, font);
     TEXTMETRICW tm;
     QVERIFY(GetTextMetricsW(canvas.dc, &tm));

@@ -25,18 +25,26 @@ HFONT makeFont(int height, bool bold)
     return CreateFontIndirectW(&lf);
 }
 
-// A premultiplied 32-bit DIB section of a soft round spot.
-HBITMAP makeSpot(int size, COLORREF colour)
+// A top-down 32-bit DIB section and its pixels.
+HBITMAP makeDib(int width, int height, std::uint32_t **pixels)
 {
     BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto *pixels = static_cast<std::uint32_t *>(bits);
+    *pixels = static_cast<std::uint32_t *>(bits);
+    return bitmap;
+}
+
+// A premultiplied soft round spot.
+HBITMAP makeSpot(int size, COLORREF colour)
+{
+    std::uint32_t *pixels = nullptr;
+    HBITMAP bitmap = makeDib(size, size, &pixels);
     const double r = size / 2.0;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -163,15 +171,8 @@ public:
     {
         const int width = 220, height = 120;
         HDC memory = CreateCompatibleDC(nullptr);
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void *bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto *pixels = static_cast<std::uint32_t *>(bits);
+        std::uint32_t *pixels = nullptr;
+        HBITMAP bitmap = makeDib(width, height, &pixels);
         // Fully transparent corners, a translucent dark body, an opaque edge.
         HRGN shape = CreateRoundRectRgn(0, 0, width, height, 30, 30);
         for (int py = 0; py < height; ++py)
