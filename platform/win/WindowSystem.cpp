@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -83,6 +84,14 @@ struct System
     Drag drag;
     BYTE keys[256] = {};
     HCURSOR currentCursor = nullptr;
+    // The last button press, for double clicks on classes with CS_DBLCLKS.
+    struct
+    {
+        HWND window = nullptr;
+        int button = 0;
+        DWORD time = 0;
+        POINT at {0, 0};
+    } lastPress;
 };
 
 System &sys()
@@ -311,6 +320,40 @@ void forget(HWND handle)
     if (s.drag.window == handle)
         s.drag = Drag {};
 }
+
+// A thread's windows go with the thread, without messages (there is no one left to get them).
+void dropThreadWindows(std::uint32_t thread)
+{
+    std::vector<HWND> gone;
+    {
+        System &s = sys();
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        for (const auto &entry : s.windows)
+            if (entry.second->thread == thread)
+                gone.push_back(entry.second->handle);
+        for (HWND handle : gone) {
+            forget(handle);
+            s.windows.erase(std::uintptr_t(handle));
+        }
+        s.timers.erase(
+            std::remove_if(s.timers.begin(), s.timers.end(), [thread](const Timer &t) { return t.thread == thread; }),
+            s.timers.end());
+        s.threads.erase(thread);
+    }
+    for (HWND handle : gone)
+        windowChanged(handle);
+}
+
+struct ThreadWindows
+{
+    bool used = false;
+    ~ThreadWindows()
+    {
+        if (used)
+            dropThreadWindows(platform::currentThreadId());
+    }
+};
+thread_local ThreadWindows threadWindows;
 
 // The queue side: paint and timer messages when a thread's queue is empty.
 class QueueHook : public platform::MessageQueueHook
@@ -632,7 +675,27 @@ void injectMouseButton(int button, bool down, POINT screen)
                 SetActiveWindow(root);
         });
     }
-    const UINT nonClient = button == VK_LBUTTON ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP) : 0;
+    UINT nonClient = button == VK_LBUTTON ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP) : 0;
+    if (down) {
+        // A second press soon after and near the first on the same window is a double click.
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        const Window *w = findWindow(target);
+        const DWORD time = now();
+        auto &last = s.lastPress;
+        const bool twice = w && (w->windowClass->style & CS_DBLCLKS) && last.window == target && last.button == button
+            && DWORD(time - last.time) <= 500 && std::abs(screen.x - last.at.x) <= 2
+            && std::abs(screen.y - last.at.y) <= 2;
+        if (twice) {
+            message = button == VK_LBUTTON ? WM_LBUTTONDBLCLK : button == VK_RBUTTON ? WM_RBUTTONDBLCLK : message;
+            nonClient = button == VK_LBUTTON ? WM_NCLBUTTONDBLCLK : 0;
+            last.window = nullptr;
+        } else {
+            last.window = target;
+            last.button = button;
+            last.time = time;
+            last.at = screen;
+        }
+    }
     hitTestAndPost(target, message, GetCapture() == target ? 0 : nonClient, mouseKeys(), screen);
 }
 
@@ -849,6 +912,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 {
     pw::installHook();
     platform::ensureMessageQueue();
+    pw::threadWindows.used = true;
     pw::System &s = ws();
     HWND handle;
     const std::uint32_t thread = platform::currentThreadId();

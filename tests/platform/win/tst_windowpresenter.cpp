@@ -50,7 +50,8 @@ void tst_WindowPresenter::initTestCase()
 
 void tst_WindowPresenter::windowsAppearAndLeave()
 {
-    const HWND window = CreateWindowExW(0, L"PresentedWindow", L"", WS_POPUP, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND window
+        = CreateWindowExW(0, L"PresentedWindow", L"", WS_POPUP, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
     QCoreApplication::processEvents();
     QVERIFY(!shownWindowAt(QRect(40, 30, 200, 100)));
     ShowWindow(window, SW_SHOWNORMAL);

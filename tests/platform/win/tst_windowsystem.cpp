@@ -95,6 +95,8 @@ private slots:
     void focusAndCapture();
     void keysAreTranslated();
     void disabledWindowsGetNoMouse();
+    void doubleClickOnlyForDoubleClickClasses();
+    void windowsEndWithTheirThread();
     void messageBoxOnWorkerThread_data();
     void messageBoxOnWorkerThread();
 };
@@ -317,6 +319,51 @@ void tst_WindowSystem::disabledWindowsGetNoMouse()
     QCOMPARE(logs()[w].count(WM_LBUTTONDOWN), 0);
     QVERIFY(EnableWindow(w, TRUE)); // it was disabled
     QVERIFY(IsWindowEnabled(w));
+}
+
+void tst_WindowSystem::doubleClickOnlyForDoubleClickClasses()
+{
+    WNDCLASSW wc {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = logProc;
+    wc.lpszClassName = L"LogWindowDoubleClicks";
+    RegisterClassW(&wc);
+    const HWND plain = makeWindow(0, 0, 100, 100);
+    const HWND doubles = CreateWindowExW(
+        0, L"LogWindowDoubleClicks", L"", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    using namespace platform::windows;
+    for (POINT p : {POINT {50, 50}, POINT {250, 50}}) {
+        for (int i = 0; i < 2; ++i) {
+            injectMouseButton(VK_LBUTTON, true, p);
+            injectMouseButton(VK_LBUTTON, false, p);
+            advanceTestClock(100);
+        }
+        // Too late for a double click.
+        advanceTestClock(600);
+        injectMouseButton(VK_LBUTTON, true, p);
+        injectMouseButton(VK_LBUTTON, false, p);
+        advanceTestClock(600);
+    }
+    pump();
+    QCOMPARE(logs()[plain].count(WM_LBUTTONDOWN), 3);
+    QCOMPARE(logs()[plain].count(WM_LBUTTONDBLCLK), 0);
+    QCOMPARE(logs()[doubles].count(WM_LBUTTONDOWN), 2);
+    QCOMPARE(logs()[doubles].count(WM_LBUTTONDBLCLK), 1);
+}
+
+void tst_WindowSystem::windowsEndWithTheirThread()
+{
+    std::atomic<HWND> made {nullptr};
+    std::thread worker([&made] {
+        made = CreateWindowExW(
+            0, L"LogWindow", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    });
+    worker.join();
+    QVERIFY(made.load());
+    QVERIFY(!IsWindow(made.load()));
+    QVERIFY(!PostMessageW(made.load(), WM_USER, 0, 0));
+    logs().erase(made.load());
 }
 
 void tst_WindowSystem::messageBoxOnWorkerThread_data()
