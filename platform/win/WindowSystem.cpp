@@ -544,7 +544,6 @@ void followDrag(POINT screen)
             r.bottom = std::max(r.bottom + dy, r.top + 1);
     }
     // The window's own thread moves it, as a drag there would.
-    PostMessageW(drag.window, WM_SYSCOMMAND, drag.hit == HTCAPTION ? SC_MOVE : SC_SIZE, 0);
     const HWND window = drag.window;
     platform::postSentTask(threadOf(window), [window, r] {
         SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
