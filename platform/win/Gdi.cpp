@@ -1193,38 +1193,40 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     return TRUE;
 }
 
-int FillRect(HDC dc, const RECT *rect, HBRUSH brushHandle)
+namespace platform {
+namespace windows {
+namespace {
+// Fills the region of a rectangle that `shape` gives with a brush, without the pen.
+int paintWithBrush(HDC dc, const RECT *rect, HBRUSH brushHandle, QRegion (*shape)(const QRect &))
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    const pw::Object *brush = pw::find(brushHandle, pw::Kind::Brush);
+    std::lock_guard<std::recursive_mutex> lock(objects().lock);
+    const Object *brush = find(brushHandle, Kind::Brush);
     if (!rect || !brush)
         return 0;
-    pw::Target target(dc);
+    Target target(dc);
     if (!target.valid())
         return 0;
     if (brush->null)
         return 1;
     QPainter painter(&target.image());
     target.prepare(painter);
-    painter.fillRect(pw::qrect(*rect), pw::colourOf(brush->colour));
+    for (const QRect &part : shape(qrect(*rect)))
+        painter.fillRect(part, colourOf(brush->colour));
     return 1;
 }
+} // namespace
+} // namespace windows
+} // namespace platform
 
-int FrameRect(HDC dc, const RECT *rect, HBRUSH brushHandle)
+int FillRect(HDC dc, const RECT *rect, HBRUSH brush)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::objects().lock);
-    const pw::Object *brush = pw::find(brushHandle, pw::Kind::Brush);
-    if (!rect || !brush)
-        return 0;
-    pw::Target target(dc);
-    if (!target.valid())
-        return 0;
-    const QRect r = pw::qrect(*rect);
-    QPainter painter(&target.image());
-    target.prepare(painter);
-    for (const QRect &part : QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1))))
-        painter.fillRect(part, pw::colourOf(brush->colour));
-    return 1;
+    return pw::paintWithBrush(dc, rect, brush, [](const QRect &r) { return QRegion(r); });
+}
+
+int FrameRect(HDC dc, const RECT *rect, HBRUSH brush)
+{
+    return pw::paintWithBrush(
+        dc, rect, brush, [](const QRect &r) { return QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1))); });
 }
 
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
