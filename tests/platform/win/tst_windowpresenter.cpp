@@ -1,0 +1,85 @@
+// The presenter: our visible top-level windows appear as Qt windows with their geometry and
+// region, leave when hidden, and GetMessageW on the GUI thread keeps Qt's events running while
+// it waits, returning as soon as another thread posts.
+#include "WinGdi.h"
+#include "WindowPresenter.h"
+#include "WindowSetup.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+LRESULT plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+QWindow *shownWindowAt(const QRect &geometry)
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->geometry() == geometry)
+            return window;
+    return nullptr;
+}
+} // namespace
+
+class tst_WindowPresenter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowsAppearAndLeave();
+    void getMessageKeepsQtRunning();
+
+private:
+    platform::windows::WindowPresenter *m_presenter = nullptr;
+};
+
+void tst_WindowPresenter::initTestCase()
+{
+    m_presenter = new platform::windows::WindowPresenter(this);
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = plainProc;
+    wc.lpszClassName = L"PresentedWindow";
+    QVERIFY(RegisterClassW(&wc));
+}
+
+void tst_WindowPresenter::windowsAppearAndLeave()
+{
+    const HWND window
+        = CreateWindowExW(0, L"PresentedWindow", L"", WS_POPUP, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(!shownWindowAt(QRect(40, 30, 200, 100)));
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetWindowRgn(window, CreateRoundRectRgn(0, 0, 201, 101, 20, 20), TRUE);
+    QTRY_VERIFY(shownWindowAt(QRect(40, 30, 200, 100)));
+    QVERIFY(!shownWindowAt(QRect(40, 30, 200, 100))->mask().contains(QPoint(0, 0)));
+    SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    QTRY_VERIFY(shownWindowAt(QRect(50, 60, 200, 100)));
+    ShowWindow(window, SW_HIDE);
+    QTRY_VERIFY(!shownWindowAt(QRect(50, 60, 200, 100)));
+    DestroyWindow(window);
+}
+
+void tst_WindowPresenter::getMessageKeepsQtRunning()
+{
+    bool qtRan = false;
+    QTimer::singleShot(20, [&qtRan] { qtRan = true; });
+    const DWORD me = GetCurrentThreadId();
+    std::thread poster([me] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PostThreadMessageW(me, WM_USER + 9, 3, 4);
+    });
+    MSG msg;
+    QVERIFY(GetMessageW(&msg, nullptr, 0, 0));
+    poster.join();
+    QCOMPARE(msg.message, UINT(WM_USER + 9));
+    QVERIFY(qtRan); // Qt's timer fired while GetMessageW waited
+}
+
+QTEST_MAIN(tst_WindowPresenter)
+#include "tst_windowpresenter.moc"

@@ -1,0 +1,243 @@
+// The skin framework's gallery on a real display: a window painted through our GDI calls
+// (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
+// over it, and the message box run modally from a worker thread. Later pages add controls.
+// Usage: skingallery [gallery|messagebox]
+#include "FontSubstitutions.h"
+#include "UIWindow.h"
+#include "WinGdi.h"
+#include "WindowPresenter.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <thread>
+
+using namespace DuiLib;
+
+namespace {
+HFONT makeFont(int height, bool bold)
+{
+    LOGFONTW lf {};
+    lf.lfHeight = -height;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::wcscpy(lf.lfFaceName, L"\u5fae\u8f6f\u96c5\u9ed1");
+    return CreateFontIndirectW(&lf);
+}
+
+// A top-down 32-bit DIB section and its pixels.
+HBITMAP makeDib(int width, int height, std::uint32_t **pixels)
+{
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    *pixels = static_cast<std::uint32_t *>(bits);
+    return bitmap;
+}
+
+// A premultiplied soft round spot.
+HBITMAP makeSpot(int size, COLORREF colour)
+{
+    std::uint32_t *pixels = nullptr;
+    HBITMAP bitmap = makeDib(size, size, &pixels);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            const int a = d >= 1 ? 0 : int(255 * (1 - d * d));
+            pixels[y * size + x] = (std::uint32_t(a) << 24) | (std::uint32_t(GetRValue(colour) * a / 255) << 16)
+                | (std::uint32_t(GetGValue(colour) * a / 255) << 8) | std::uint32_t(GetBValue(colour) * a / 255);
+        }
+    }
+    return bitmap;
+}
+
+class GalleryWindow : public CWindowWnd
+{
+protected:
+    LPCWSTR WindowClassName() const override { return L"SkinGalleryWindow"; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_CREATE: {
+            RECT r;
+            GetClientRect(GetWindowHandle(), &r);
+            SetWindowRgn(GetWindowHandle(), CreateRoundRectRgn(0, 0, r.right + 1, r.bottom + 1, 24, 24), TRUE);
+            return 0;
+        }
+        case WM_NCHITTEST: {
+            POINT p {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(GetWindowHandle(), &p);
+            return p.y < 48 ? HTCAPTION : HTCLIENT;
+        }
+        case WM_PAINT: paint(); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return CWindowWnd::HandleMessage(message, wParam, lParam);
+        }
+    }
+
+private:
+    void paint()
+    {
+        const HWND window = GetWindowHandle();
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT client;
+        GetClientRect(window, &client);
+        HBRUSH back = CreateSolidBrush(RGB(245, 247, 250));
+        FillRect(dc, &client, back);
+        DeleteObject(back);
+        const HMODULE msimg32 = GetModuleHandleW(L"msimg32.dll");
+        auto gradient = reinterpret_cast<GradientFillFunction>(GetProcAddress(msimg32, "GradientFill"));
+        auto blend = reinterpret_cast<AlphaBlendFunction>(GetProcAddress(msimg32, "AlphaBlend"));
+        // Caption bar: a gradient left to right, then one top to bottom below it.
+        TRIVERTEX bar[2] = {{0, 0, 0x2e00, 0x6e00, 0xbe00, 0xff00}, {client.right, 48, 0x6000, 0xb000, 0xe800, 0xff00}};
+        GRADIENT_RECT mesh {0, 1};
+        gradient(dc, bar, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
+        TRIVERTEX panel[2] = {{24, 72, 0xff00, 0xff00, 0xff00, 0xff00}, {344, 232, 0xd000, 0xe000, 0xf000, 0xff00}};
+        gradient(dc, panel, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
+        HFONT title = makeFont(18, true);
+        HFONT body = makeFont(14, false);
+        HGDIOBJ oldFont = SelectObject(dc, title);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        RECT caption {20, 0, client.right - 20, 48};
+        DrawTextW(dc, L"\u76ae\u80a4\u7a97\u53e3 Skin gallery", -1, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        // Frames: inside-frame pens of three widths, and a rounded one.
+        HBRUSH none = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        HGDIOBJ oldBrush = SelectObject(dc, none);
+        const int widths[] = {1, 2, 4};
+        for (int i = 0; i < 3; ++i) {
+            HPEN pen = CreatePen(PS_INSIDEFRAME, widths[i], RGB(46, 110, 190));
+            HGDIOBJ oldPen = SelectObject(dc, pen);
+            Rectangle(dc, 24 + i * 110, 256, 124 + i * 110, 316);
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+        }
+        HPEN roundPen = CreatePen(PS_INSIDEFRAME, 2, RGB(220, 120, 40));
+        HBRUSH roundFill = CreateSolidBrush(RGB(255, 240, 225));
+        SelectObject(dc, roundPen);
+        SelectObject(dc, roundFill);
+        RoundRect(dc, 24, 336, 344, 396, 16, 16);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, oldBrush);
+        DeleteObject(roundPen);
+        DeleteObject(roundFill);
+        // Text: alignments, word break and an ellipsis.
+        SelectObject(dc, body);
+        SetTextColor(dc, RGB(40, 40, 40));
+        RECT left {36, 84, 332, 110}, centre {36, 110, 332, 136}, right {36, 136, 332, 162};
+        DrawTextW(dc, L"\u5de6\u5bf9\u9f50 Left", -1, &left, DT_SINGLELINE | DT_VCENTER);
+        DrawTextW(dc, L"\u5c45\u4e2d Centre", -1, &centre, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        DrawTextW(dc, L"\u53f3\u5bf9\u9f50 Right", -1, &right, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        RECT ellipsis {36, 170, 332, 196};
+        DrawTextW(dc, L"A long line that does not fit in its box ends with an ellipsis", -1, &ellipsis,
+            DT_SINGLELINE | DT_END_ELLIPSIS);
+        RECT wrapped {40, 344, 330, 392};
+        DrawTextW(
+            dc, L"Word break: this text wraps inside the rounded frame at word ends.", -1, &wrapped, DT_WORDBREAK);
+        for (int i = 0; i < 3; ++i) {
+            RECT label {24 + i * 110, 256, 124 + i * 110, 316};
+            wchar_t text[16];
+            std::swprintf(text, 16, L"%d px", widths[i]);
+            DrawTextW(dc, text, -1, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        }
+        SelectObject(dc, oldFont);
+        DeleteObject(title);
+        DeleteObject(body);
+        // An image with per-pixel alpha, blended whole and at half opacity.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP spot = makeSpot(120, RGB(230, 60, 90));
+        HGDIOBJ oldBitmap = SelectObject(memory, spot);
+        blend(dc, 380, 80, 120, 120, memory, 0, 0, 120, 120, BLENDFUNCTION {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+        blend(dc, 450, 140, 120, 120, memory, 0, 0, 120, 120, BLENDFUNCTION {AC_SRC_OVER, 0, 128, AC_SRC_ALPHA});
+        SelectObject(memory, oldBitmap);
+        DeleteObject(spot);
+        DeleteDC(memory);
+        EndPaint(GetWindowHandle(), &ps);
+    }
+};
+
+// A layered window of its own pixels: a translucent badge over the gallery.
+class BadgeWindow : public CWindowWnd
+{
+public:
+    void present(int x, int y)
+    {
+        const int width = 220, height = 120;
+        HDC memory = CreateCompatibleDC(nullptr);
+        std::uint32_t *pixels = nullptr;
+        HBITMAP bitmap = makeDib(width, height, &pixels);
+        // Fully transparent corners, a translucent dark body, an opaque edge.
+        HRGN shape = CreateRoundRectRgn(0, 0, width, height, 30, 30);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                pixels[py * width + px] = PtInRegion(shape, px, py) ? 0xB0101828u : 0;
+        DeleteObject(shape);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        HFONT font = makeFont(16, true);
+        HGDIOBJ oldFont = SelectObject(memory, font);
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, RGB(255, 255, 255));
+        RECT text {0, 0, width, height};
+        DrawTextW(memory, L"\u5206\u5c42\u7a97\u53e3 Layered", -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        SelectObject(memory, oldFont);
+        DeleteObject(font);
+        POINT at {x, y};
+        SIZE size {width, height};
+        POINT origin {0, 0};
+        BLENDFUNCTION blend {AC_SRC_OVER, 0, 235, AC_SRC_ALPHA};
+        UpdateLayeredWindow(GetWindowHandle(), nullptr, &at, &size, memory, &origin, 0, &blend, ULW_ALPHA);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+
+protected:
+    LPCWSTR WindowClassName() const override { return L"SkinGalleryBadge"; }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    platform::registerFontSubstitutions();
+    platform::windows::WindowPresenter presenter;
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    LoadLibraryW(L"msimg32.dll");
+
+    GalleryWindow gallery;
+    gallery.Create(nullptr, L"Skin gallery", WS_POPUP, 0, 0, 0, 620, 420);
+    gallery.CenterWindow();
+    gallery.ShowWindow();
+    BadgeWindow badge;
+    badge.Create(gallery.GetWindowHandle(), L"", WS_POPUP, WS_EX_LAYERED | WS_EX_NOACTIVATE, 0, 0, 10, 10);
+    RECT r;
+    GetWindowRect(gallery.GetWindowHandle(), &r);
+    badge.present(r.left + 380, r.top + 280);
+    badge.ShowWindow(true, false);
+
+    std::thread worker;
+    if (mode == QLatin1String("messagebox")) {
+        const HWND owner = gallery.GetWindowHandle();
+        worker = std::thread([owner] {
+            MessageBoxW(owner,
+                L"\u66f4\u65b0\u5df2\u4e0b\u8f7d\u5b8c\u6210\uff0c\u662f\u5426\u7acb\u5373\u5b89\u88c5\uff1f The "
+                L"update is ready.",
+                L"Hopvane", MB_OK);
+        });
+    }
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (worker.joinable())
+        worker.join();
+    return 0;
+}
