@@ -7,13 +7,14 @@
 #include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
 #include "YDKProjWidgetItem.h"
+#include "YDKProjectListPanels.h"
 #include "YDKProjectManager.h"
+#include "YDKProjectToolTip.h"
 #include "YDKRegion.h"
 #include "YDKResources.h"
 #include "YDKSharedConstants.h"
 #include "YDKUserSession.h"
 
-#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -30,14 +30,6 @@ namespace {
 
 const int kCollapsedRowHeight = 91;
 const int kOpenRowHeight = 175;
-
-// The date a row shows: the last update, or the creation for a record that has none (a copy or
-// a new project added while the program runs).
-QString rowDate(const YDKProjectInfo &info)
-{
-    const QDateTime &time = info.update_date.isValid() ? info.update_date : info.createDateStr;
-    return time.date().toString(Qt::ISODate);
-}
 
 } // namespace
 
@@ -98,57 +90,8 @@ void YDKOpenProjectBackstagePage::buildForm()
     titleRow->addWidget(f.titleLabel);
     titleRow->addStretch();
 
-    // Busy panel: the waiting box and its tip.
-    f.loadProgressWidget = new QWidget(this);
-    f.loadProgressWidget->setObjectName(QStringLiteral("loadProgressWidget"));
-    auto *busy = new QVBoxLayout(f.loadProgressWidget);
-    auto *busyLine = new QHBoxLayout;
-    busyLine->addSpacing(124);
-    auto *waiting = new QWidget(f.loadProgressWidget);
-    waiting->setFixedSize(40, 40);
-    f.waitingBox = new YDKCustomWaitingBox(waiting);
-    f.waitingBox->setObjectName(QStringLiteral("waitingBox"));
-    f.waitingBox->setFixedSize(40, 40);
-    auto *tip = new QLabel(QStringLiteral("正在加载..."), f.loadProgressWidget);
-    tip->setObjectName(QStringLiteral("labelWaitingTip"));
-    QFont tipFont = tip->font();
-    tipFont.setPointSize(10);
-    tip->setFont(tipFont);
-    tip->setStyleSheet(QStringLiteral("QLabel{color: #585858;}"));
-    busyLine->addWidget(waiting);
-    busyLine->addWidget(tip);
-    busyLine->addStretch();
-    busy->addLayout(busyLine);
-    busy->addStretch();
-
-    // Empty panel: the picture over the two lines of text.
-    f.loadNoProjWidget = new QWidget(this);
-    f.loadNoProjWidget->setObjectName(QStringLiteral("loadNoProjWidget"));
-    auto *empty = new QVBoxLayout(f.loadNoProjWidget);
-    auto *pictureLine = new QHBoxLayout;
-    pictureLine->addSpacing(24);
-    auto *picture = new QLabel(f.loadNoProjWidget);
-    picture->setFixedSize(164, 160);
-    picture->setStyleSheet(QStringLiteral("QLabel {image: url(:/res/Images/empty.png);background: transparent;}"));
-    pictureLine->addWidget(picture, 0, Qt::AlignCenter);
-    empty->addLayout(pictureLine);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    const QString textStyle = QStringLiteral("QLabel{color: #A6ADB2;background: transparent;}");
-    auto *none = new QLabel(QStringLiteral("您目前没有工程"), f.loadNoProjWidget);
-    auto *hint = new QLabel(QStringLiteral("请前往新建界面创建工程"), f.loadNoProjWidget);
-    for (QLabel *label : {none, hint}) {
-        label->setFont(QFont(QStringLiteral("微软雅黑"), 14));
-        label->setStyleSheet(textStyle);
-        label->setMinimumSize(120, 40);
-    }
-    none->setAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    none->setWordWrap(true);
-    hint->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    texts->addWidget(none);
-    texts->addWidget(hint);
-    empty->addLayout(texts);
-    empty->addStretch();
+    f.loadProgressWidget = createLoadProgressPanel(this, &f.waitingBox);
+    f.loadNoProjWidget = createNoProjectPanel(this);
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("tableWidget"));
@@ -207,7 +150,8 @@ void YDKOpenProjectBackstagePage::loadProjects()
         const YDKProjectInfo &info = *projects->at(i);
         m_table->insertRow(i);
         m_table->setRowHeight(i, kCollapsedRowHeight);
-        auto *item = new YDKProjWidgetItem(info.proName, regionName(info.location), info.hy, rowDate(info), m_table);
+        auto *item
+            = new YDKProjWidgetItem(info.proName, regionName(info.location), info.hy, projectRowDate(info), m_table);
         item->setProjectId(info.proId);
         connect(item, &YDKProjWidgetItem::signalCopyProj, this, &YDKOpenProjectBackstagePage::copyProj);
         connect(item, &YDKProjWidgetItem::signalShowCopyWidget, this, &YDKOpenProjectBackstagePage::doShowCopyWidget);
@@ -240,20 +184,7 @@ void YDKOpenProjectBackstagePage::setButtonShow(const QModelIndex &index)
 
 void YDKOpenProjectBackstagePage::showToolTip(const QModelIndex &index)
 {
-    if (index.row() < 0 || index.column() < 0 || !index.model())
-        return;
-    YDKProjectManager *manager = YDKProjectManager::instance();
-    const YDKProjectInfoListPtr projects = manager->projectList();
-    if (!projects || index.row() >= projects->count())
-        return;
-    const YDKProjectInfo *info = projects->at(index.row());
-    QString text;
-    if (info->proId.compare(manager->currentProjectId(), Qt::CaseInsensitive) == 0)
-        text = manager->getProjDetails(info->proId).projectName;
-    else
-        text = info->proName;
-    if (!text.isEmpty())
-        QToolTip::showText(QCursor::pos(), text);
+    showProjectToolTip(index);
 }
 
 void YDKOpenProjectBackstagePage::openProject(const QModelIndex &index)

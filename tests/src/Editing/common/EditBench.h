@@ -4,7 +4,7 @@
 
 #include "CellControl.h"
 #include "CellDocument.h"
-#include "ProgramFolder.h"
+#include "ContainerFixture.h"
 #include "QAxWidget.h"
 #include "RibbonBar.h"
 #include "RibbonPage.h"
@@ -22,11 +22,6 @@
 #include <memory>
 
 namespace editbench {
-
-inline CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
 
 class FakePage : public QWidget, public YDKExcelWidgetOwner
 {
@@ -69,20 +64,6 @@ inline QByteArray configXml(const QString &body)
         .toUtf8();
 }
 
-// Moves the program folder to folder, registers our control and makes a project in it.
-inline std::unique_ptr<YDKProject> makeProject(const QString &folder)
-{
-    platform::setProgramFolderOverride(folder);
-    // A closing container uploads its current table: nothing listens here.
-    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
-    CellControl::registerControl();
-    qRegisterMetaType<QAxWidget *>();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    return std::make_unique<YDKProject>(info);
-}
-
 // A project, the ribbon as the main window lays it out, the tab container and the editing
 // ribbon; records written by the commands are collected in records.
 struct Bench
@@ -98,7 +79,7 @@ struct Bench
 
     Bench()
     {
-        project = makeProject(dir.path());
+        project = makeOfflineProject(dir.path());
         YDKEditRecords::setWriter(
             [this](const QString &, const QString &, const QString &sub) { records.append(sub); });
         page = std::make_unique<FakePage>();
@@ -116,11 +97,7 @@ struct Bench
     ~Bench()
     {
         ribbonBar.reset();
-        {
-            // The final upload's message is not what these tests are about.
-            YDKMessageBoxScript quiet;
-            container.reset();
-        }
+        closeQuietly(container);
         edit.reset();
         YDKEditRecords::setWriter(nullptr);
         CellControl::setCallLogForNewControls(false);

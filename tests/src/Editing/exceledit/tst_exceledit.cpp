@@ -134,7 +134,7 @@ private:
 void tst_ExcelEdit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_project = makeProject(m_dir.path());
+    m_project = makeOfflineProject(m_dir.path());
     subscribeTopic("ExcelWidget/AttEnable", this, SLOT(onAttEnable(QVariantList)));
     subscribeTopic("ExcelWidget/updateIntelligentize", this, SLOT(onShift(QVariantList)));
     YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
@@ -155,11 +155,7 @@ void tst_ExcelEdit::cleanup()
 {
     // The workspace's order: ribbon pages, then the container, then the editing object.
     m_ribbon.reset();
-    {
-        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
+    closeQuietly(m_container);
     m_edit.reset();
     m_tree.reset();
     m_page.reset();

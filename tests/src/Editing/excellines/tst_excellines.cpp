@@ -681,11 +681,7 @@ void tst_ExcelLines::tabWidgetDoubleClick()
     QFETCH(int, current);
     QFETCH(int, requests);
     YDKTabWidget tabs;
-    tabs.addTab(new QWidget, QStringLiteral("预"));
-    tabs.addTab(new QWidget, QStringLiteral("  表  "));
-    tabs.setCurrentIndex(current);
-    tabs.resize(400, 300);
-    tabs.show();
+    showTemplateAndTableTabs(tabs, current);
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     QSignalSpy spy(&tabs, &QTabWidget::tabCloseRequested);
     QTabBar *bar = tabs.tabBar();

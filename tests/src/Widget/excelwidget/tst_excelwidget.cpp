@@ -3,12 +3,14 @@
 // documents, the control's events), the relation row and switch, and the tab style.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "ContainerFixture.h"
 #include "LumoObserver.h"
-#include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RelationButtons.h"
+#include "TemplateCopy.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
+#include "YDKConstants.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
 #include "YDKException.h"
@@ -32,11 +34,6 @@ const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 // A request form (no inspection lot) and an inspection lot.
 const QString kPlainTemplate = QStringLiteral("demo-tpl-05");
 const QString kLotTemplate = QStringLiteral("demo-tpl-01");
-
-CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
 
 // The workspace page as the container sees it.
 class FakePage : public QWidget, public YDKExcelWidgetOwner
@@ -135,25 +132,13 @@ void tst_ExcelWidget::onRecordEnable(const QVariantList &values)
 void tst_ExcelWidget::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    platform::setProgramFolderOverride(m_dir.path());
-    // A closing container uploads its current table: nothing listens here.
-    qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
-    CellControl::registerControl();
-    qRegisterMetaType<QAxWidget *>();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = makeOfflineProject(m_dir.path());
     subscribeTopic("ExcelWidget/recordEnable", this, SLOT(onRecordEnable(QVariantList)));
 }
 
 void tst_ExcelWidget::cleanup()
 {
-    {
-        // The final upload's message ("当前文件上传未成功") is not what these tests are about.
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
+    closeQuietly(m_container);
     m_page.reset();
     m_published.clear();
     m_onPublish = nullptr;
@@ -164,24 +149,13 @@ void tst_ExcelWidget::cleanup()
 QString tst_ExcelWidget::writeTable(
     const QString &id, const QString &templ, const std::function<void(CellWorkbook &)> &edit)
 {
-    QByteArray document, config;
-    readTableFile(kTemplates + QLatin1Char('/') + templ + QStringLiteral(".ydk"), document, config);
-    CellWorkbook book;
-    if (!CellDocument::load(document, &book))
-        return QString();
-    if (edit)
-        edit(book);
-    const QString path = m_project->editPath() + id + QStringLiteral(".ydk");
-    return writeTableFile(CellDocument::save(book), config, path) ? path : QString();
+    return writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
+        m_project->editPath() + id + kTableFileExtension, edit);
 }
 
 YDKExcelWidget *tst_ExcelWidget::container()
 {
-    if (!m_container) {
-        m_page = std::make_unique<FakePage>();
-        m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    }
-    return m_container.get();
+    return containerOnPage(m_project.get(), m_page, m_container);
 }
 
 QStringList tst_ExcelWidget::tabTexts() const
@@ -694,11 +668,7 @@ void tst_ExcelWidget::tabBarDoubleClick()
     QFETCH(int, current);
     QFETCH(QList<int>, requested);
     YDKTabWidget tabs;
-    tabs.addTab(new QWidget, QStringLiteral("预"));
-    tabs.addTab(new QWidget, QStringLiteral("  表  "));
-    tabs.setCurrentIndex(current);
-    tabs.resize(400, 300);
-    tabs.show();
+    showTemplateAndTableTabs(tabs, current);
     QVERIFY(QTest::qWaitForWindowExposed(&tabs));
     QSignalSpy spy(&tabs, &QTabWidget::tabCloseRequested);
     QTest::mouseDClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(current).center());

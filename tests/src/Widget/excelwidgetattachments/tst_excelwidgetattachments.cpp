@@ -2,6 +2,7 @@
 // listed attachments and their local copies, failed lists and downloads, deleting, adding the
 // user's files to the current tab's table, and opening the copies.
 #include "CellControl.h"
+#include "ContainerFixture.h"
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -36,12 +37,6 @@ const QString kApi = QStringLiteral("/api/v2/interface/table/");
 const QString kDownloadFailed = QStringLiteral("文件下载失败");
 const QString kUploadFailed = QStringLiteral("附件上传不成功");
 const QString kOriginalRecord = QStringLiteral("原始记录表不能添加附件");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QList<YDKFileButton *> buttonsOf(const YDKExcelTabInfo &info)
 {
@@ -143,19 +138,13 @@ void tst_ExcelWidgetAttachments::init()
     }
     m_store->install(m_double.document());
     m_double.document().clearCalls();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = std::make_unique<YDKProject>(testProjectInfo());
     m_opened.clear();
 }
 
 void tst_ExcelWidgetAttachments::cleanup()
 {
-    {
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
+    closeQuietly(m_container);
     m_page.reset();
     m_project.reset();
     platform::setShellOpenHandler(nullptr);
@@ -175,11 +164,7 @@ QString tst_ExcelWidgetAttachments::writeTable(const QString &id)
 
 YDKExcelWidget *tst_ExcelWidgetAttachments::container()
 {
-    if (!m_container) {
-        m_page = std::make_unique<QWidget>();
-        m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    }
-    return m_container.get();
+    return containerOnPage(m_project.get(), m_page, m_container);
 }
 
 void tst_ExcelWidgetAttachments::attach(

@@ -3,6 +3,7 @@
 // and imported office documents and pictures in tabs of their own.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "ContainerFixture.h"
 #include "DemoLibrary.h"
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
@@ -41,17 +42,6 @@ const QString kLogName = QStringLiteral("2019-03-05_施工日志");
 const QString kProjectName = QStringLiteral("滨河花园二期");
 const QString kFileMissing = QStringLiteral("文件不存在");
 const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable");
-
-CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Counts weather fills and the controllers alive, and checks the log's cells at the moment the
 // container announces the control.
@@ -142,9 +132,7 @@ void tst_ExcelWidgetLoads::init()
     m_weather->install(m_double.document(), m_double.weather());
     m_weather->setDay(demolibrary::city(), QDate(2019, 3, 5), {{"day_ph", "晴"}, {"night_ph", "多云"}});
     m_double.document().clearCalls();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
+    YDKProjectInfo info = testProjectInfo();
     info.location = 31;
     m_project = std::make_unique<YDKProject>(info);
     YDKProjectDetails details;
@@ -159,10 +147,7 @@ void tst_ExcelWidgetLoads::init()
 
 void tst_ExcelWidgetLoads::cleanup()
 {
-    {
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
+    closeQuietly(m_container);
     m_page.reset();
     QCOMPARE(CountingCllWidget::alive, 0);
     YDKExcelWidget::setCllWidgetFactory(nullptr);
@@ -194,11 +179,7 @@ QString tst_ExcelWidgetLoads::writeFile(const QString &name, const QByteArray &b
 
 YDKExcelWidget *tst_ExcelWidgetLoads::container()
 {
-    if (!m_container) {
-        m_page = std::make_unique<QWidget>();
-        m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    }
-    return m_container.get();
+    return containerOnPage(m_project.get(), m_page, m_container);
 }
 
 int tst_ExcelWidgetLoads::saveRequests()

@@ -2,6 +2,7 @@
 // and the final upload of the current table to the service double.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "ContainerFixture.h"
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -37,17 +38,6 @@ const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable
 const QString kEmptySaveControl = QStringLiteral("{0e3f9d2a-7c41-4b8e-9a55-3d1c2b7e6f10}");
 const QString kSaveFailed = QStringLiteral("表格保存失败");
 const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
-
-CellControl *cellOf(QAxWidget *w)
-{
-    return static_cast<CellControl *>(w->controlObject());
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList entries(const QString &folder)
 {
@@ -154,10 +144,7 @@ void tst_ExcelWidgetSave::init()
     }
     m_store->install(m_double.document());
     m_double.document().clearCalls();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = std::make_unique<YDKProject>(testProjectInfo());
     EmptySaveControl::saves = 0;
 }
 
@@ -172,8 +159,7 @@ void tst_ExcelWidgetSave::cleanup()
 
 void tst_ExcelWidgetSave::destroyContainer()
 {
-    YDKMessageBoxScript quiet;
-    m_container.reset();
+    closeQuietly(m_container);
     m_page.reset();
 }
 
@@ -187,11 +173,7 @@ QString tst_ExcelWidgetSave::writeTable(const QString &id, const QString &templ)
 
 YDKExcelWidget *tst_ExcelWidgetSave::container()
 {
-    if (!m_container) {
-        m_page = std::make_unique<QWidget>();
-        m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    }
-    return m_container.get();
+    return containerOnPage(m_project.get(), m_page, m_container);
 }
 
 QAxWidget *tst_ExcelWidgetSave::openEdited(const QString &id, const QString &text)
