@@ -48,11 +48,10 @@ private:
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
     {
-        // Runs of cells share their font: the last one answers without building a key.
+        // Runs of cells share their font: the last one answers without a lookup.
         if (m_last && points == m_lastPoints && bold == m_lastBold && italic == m_lastItalic && family == m_lastFamily)
             return *m_last;
-        const QString key = family + QLatin1Char('\x1f') + QString::number(points, 'g', 6)
-            + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+        const FontKey key {family, points, bold, italic};
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             if (m_fonts.size() >= MaxFonts) {
@@ -69,7 +68,21 @@ private:
         m_lastItalic = italic;
         return *m_last;
     }
-    QHash<QString, std::shared_ptr<Metrics>> m_fonts;
+    struct FontKey
+    {
+        QString family;
+        double points;
+        bool bold, italic;
+        bool operator==(const FontKey &o) const
+        {
+            return points == o.points && bold == o.bold && italic == o.italic && family == o.family;
+        }
+    };
+    friend uint qHash(const FontKey &k, uint seed)
+    {
+        return qHash(k.family, seed) ^ qHash(k.points, seed) ^ (uint(k.bold) << 1) ^ uint(k.italic);
+    }
+    QHash<FontKey, std::shared_ptr<Metrics>> m_fonts;
     Metrics *m_last = nullptr;
     QString m_lastFamily;
     double m_lastPoints = 0;
