@@ -423,10 +423,29 @@ const CellRange *blockAt(const QVector<CellRange> &blocks, int c, int r)
 
 namespace {
 
+// Lines of a text as linesOf splits it, counted without splitting.
+int lineCount(const QString &text)
+{
+    int lines = 1;
+    const QChar *c = text.constData(), *end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c == QLatin1Char('\n'))
+            ++lines;
+        else if (*c == QLatin1Char('\r')) {
+            ++lines;
+            if (c + 1 != end && c[1] == QLatin1Char('\n'))
+                ++c;
+        }
+    }
+    return lines;
+}
+
 // Lines of a cell's text at the width it is shown in; only text style 2 wraps.
 int wrappedLines(
     CellTextMeasurer &m, const QString &family, double points, bool bold, bool italic, const Cell &cell, int width)
 {
+    if (cell.format.textStyle != 2 || width <= 0)
+        return lineCount(cell.text);
     int lines = 0;
     for (const QString &line : linesOf(cell.text)) {
         if (cell.format.textStyle != 2 || line.isEmpty() || width <= 0) {
@@ -504,8 +523,13 @@ int CellControl::bestWidth(int col) const
         const CellFormat &f = cell.format;
         const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
+        const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
+        if (lineCount(cell.text) == 1) {
+            best = std::max(best, m.advance(family, points, bold, italic, cell.text) + 4);
+            continue;
+        }
         for (const QString &line : linesOf(cell.text))
-            best = std::max(best, m.advance(family, points, f.fontStyle & 2, f.fontStyle & 4, line) + 4);
+            best = std::max(best, m.advance(family, points, bold, italic, line) + 4);
     }
     return best;
 }
