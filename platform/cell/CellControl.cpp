@@ -104,6 +104,9 @@ const Resolved &resolve(const char *signature)
             r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
         it = byText.emplace(signature, r).first;
     }
+    // Signatures built at run time leave addresses behind; literals are far fewer than this.
+    if (byAddress.size() >= 4096)
+        byAddress.clear();
     byAddress.insert(signature, &*it);
     return it->second;
 }
