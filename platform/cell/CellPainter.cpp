@@ -575,7 +575,7 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
 // gives them, so both routes place texts alike.
 void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
 {
-    if (entry.font.bold() || entry.font.italic() || entry.font.underline() || entry.font.strikeOut())
+    if (entry.font.italic() || entry.font.underline() || entry.font.strikeOut())
         return;
     const QFont resolved = device ? QFont(entry.font, device) : entry.font;
     QRawFont candidate[2] = {QRawFont::fromFont(resolved, QFontDatabase::Any),
