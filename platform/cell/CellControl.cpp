@@ -473,6 +473,45 @@ int wrappedLines(
     return lines;
 }
 
+// Wrapping measures every shorter start of a line until one fits. Tables repeat their texts on
+// every sheet and at every open, so with the default measurer the counts are kept.
+int wrappedLinesKept(
+    CellTextMeasurer &m, const QString &family, double points, bool bold, bool italic, const Cell &cell, int width)
+{
+    if (!CellTextMeasurer::currentIsDefault() || width <= 0)
+        return wrappedLines(m, family, points, bold, italic, cell, width);
+    struct Key
+    {
+        QString family, text;
+        double points;
+        int width;
+        bool bold, italic;
+        bool operator==(const Key &o) const
+        {
+            return points == o.points && width == o.width && bold == o.bold && italic == o.italic && text == o.text
+                && family == o.family;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHash(k.text) ^ qHash(k.family) ^ qHash(k.points) ^ uint(k.width) ^ (uint(k.bold) << 20)
+                ^ (uint(k.italic) << 21);
+        }
+    };
+    static std::unordered_map<Key, int, KeyHash> kept;
+    Key key {family, cell.text, points, width, bold, italic};
+    const auto hit = kept.find(key);
+    if (hit != kept.end())
+        return hit->second;
+    const int lines = wrappedLines(m, family, points, bold, italic, cell, width);
+    if (kept.size() >= 4096)
+        kept.clear();
+    kept.emplace(std::move(key), lines);
+    return lines;
+}
+
 } // namespace
 
 int CellControl::bestHeight(int row) const
@@ -500,7 +539,9 @@ int CellControl::bestHeight(int row) const
         const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        const int lines = wrappedLines(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4);
+        const int lines = cell.format.textStyle == 2
+            ? wrappedLinesKept(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
+            : lineCount(cell.text);
         best = std::max(best, lines * m.lineHeight(family, points, bold, italic) + 4);
     }
     return best > 0 ? best : oneLine;

@@ -150,3 +150,8 @@ CellTextMeasurer &CellTextMeasurer::current()
 {
     return installed ? *installed : defaultMeasurer;
 }
+
+bool CellTextMeasurer::currentIsDefault()
+{
+    return installed == nullptr;
+}
