@@ -266,9 +266,10 @@ bool CellPainter::paintLine(
 
 void CellPainter::batchGlyphs(const LaidText &text, const QPointF &topLeft)
 {
-    for (const QGlyphRun &run : text.run) {
-        if (run.isEmpty())
+    for (int f = 0; f < 2; ++f) {
+        if (!(text.runs & (1 << f)))
             continue;
+        const QGlyphRun &run = text.run[f];
         const QRawFont font = run.rawFont();
         auto batch = std::find_if(
             m_glyphBatches.begin(), m_glyphBatches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
@@ -498,8 +499,10 @@ quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
 // The glyphs of a one-line text as the text layout places them: each character from the main
 // font, a Chinese one it lacks from the Chinese font, on the baseline of the taller font used.
 // False when neither has a character (the layout would look further), for characters that need
-// shaping, and for texts ending in white space (the layout does not count it).
-bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, QGlyphRun (&runs)[2], qreal &width)
+// shaping, and for texts ending in white space (the layout does not count it). The runs come in
+// empty; used tells which of them were filled.
+bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, QGlyphRun (&runs)[2],
+    quint8 &used, qreal &width)
 {
     if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
         return false;
@@ -556,7 +559,6 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
         start = end;
     }
     for (int f = 0; f < 2; ++f) {
-        runs[f] = QGlyphRun();
         if (ids[f].isEmpty())
             continue;
         for (QPointF &at : positions[f])
@@ -564,6 +566,7 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
         runs[f].setRawFont(raw[f]);
         runs[f].setGlyphIndexes(ids[f]);
         runs[f].setPositions(positions[f]);
+        used |= quint8(1 << f);
     }
     width = x;
     return true;
@@ -588,9 +591,10 @@ void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
         QStringLiteral("第1页（共2页）"), QStringLiteral("C30混凝土 HRB400")};
     for (const QString &sample : samples) {
         QGlyphRun runs[2];
+        quint8 used = 0;
         qreal width = 0;
         CellGlyphMaps known;
-        if (!glyphRuns(candidate, known, sample, runs, width)
+        if (!glyphRuns(candidate, known, sample, runs, used, width)
             || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
             return;
     }
@@ -605,9 +609,9 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
         p.drawStaticText(topLeft, text);
         return;
     }
-    for (const QGlyphRun &glyphs : run) {
-        if (!glyphs.isEmpty())
-            p.drawGlyphRun(topLeft, glyphs);
+    for (int f = 0; f < 2; ++f) {
+        if (runs & (1 << f))
+            p.drawGlyphRun(topLeft, run[f]);
     }
 }
 
@@ -624,8 +628,7 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
     const auto old = m_oldTexts.constFind(key);
     if (old != m_oldTexts.constEnd()) {
         laid = *old;
-    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.width)) {
-        laid.run[0] = laid.run[1] = QGlyphRun();
+    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.runs, laid.width)) {
         laid.text.setText(text);
         laid.text.setTextFormat(Qt::PlainText);
         laid.text.setPerformanceHint(QStaticText::AggressiveCaching);

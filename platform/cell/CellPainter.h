@@ -105,8 +105,9 @@ private:
     {
         QStaticText text; // when shaping is needed
         QGlyphRun run[2]; // otherwise, one per font
+        quint8 runs = 0; // which of them hold glyphs (bit 0, bit 1)
         qreal width = 0;
-        bool shaped() const { return run[0].isEmpty() && run[1].isEmpty(); }
+        bool shaped() const { return runs == 0; }
         // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
     };
