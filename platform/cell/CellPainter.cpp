@@ -267,9 +267,9 @@ bool CellPainter::paintLine(
 void CellPainter::batchGlyphs(const LaidText &text, const QPointF &topLeft)
 {
     for (int f = 0; f < 2; ++f) {
-        if (!(text.runs & (1 << f)))
+        if (!text.run[f])
             continue;
-        const QGlyphRun &run = text.run[f];
+        const QGlyphRun &run = *text.run[f];
         const QRawFont font = run.rawFont();
         auto batch = std::find_if(
             m_glyphBatches.begin(), m_glyphBatches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
@@ -499,10 +499,10 @@ quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
 // The glyphs of a one-line text as the text layout places them: each character from the main
 // font, a Chinese one it lacks from the Chinese font, on the baseline of the taller font used.
 // False when neither has a character (the layout would look further), for characters that need
-// shaping, and for texts ending in white space (the layout does not count it). The runs come in
-// empty; used tells which of them were filled.
-bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, QGlyphRun (&runs)[2],
-    quint8 &used, qreal &width)
+// shaping, and for texts ending in white space (the layout does not count it). Only the runs of
+// fonts used are made.
+bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text,
+    std::optional<QGlyphRun> (&runs)[2], qreal &width)
 {
     if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
         return false;
@@ -563,10 +563,10 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
             continue;
         for (QPointF &at : positions[f])
             at.setY(ascent);
-        runs[f].setRawFont(raw[f]);
-        runs[f].setGlyphIndexes(ids[f]);
-        runs[f].setPositions(positions[f]);
-        used |= quint8(1 << f);
+        runs[f].emplace();
+        runs[f]->setRawFont(raw[f]);
+        runs[f]->setGlyphIndexes(ids[f]);
+        runs[f]->setPositions(positions[f]);
     }
     width = x;
     return true;
@@ -590,11 +590,10 @@ void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
         QStringLiteral("AVATAR Ty, We."), QStringLiteral("检验批 12-3"), QStringLiteral("钢筋，混凝土。"),
         QStringLiteral("第1页（共2页）"), QStringLiteral("C30混凝土 HRB400")};
     for (const QString &sample : samples) {
-        QGlyphRun runs[2];
-        quint8 used = 0;
+        std::optional<QGlyphRun> runs[2];
         qreal width = 0;
         CellGlyphMaps known;
-        if (!glyphRuns(candidate, known, sample, runs, used, width)
+        if (!glyphRuns(candidate, known, sample, runs, width)
             || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
             return;
     }
@@ -605,13 +604,13 @@ void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
 
 void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
 {
-    if (shaped()) {
-        p.drawStaticText(topLeft, text);
+    if (text) {
+        p.drawStaticText(topLeft, *text);
         return;
     }
-    for (int f = 0; f < 2; ++f) {
-        if (runs & (1 << f))
-            p.drawGlyphRun(topLeft, run[f]);
+    for (const std::optional<QGlyphRun> &glyphs : run) {
+        if (glyphs)
+            p.drawGlyphRun(topLeft, *glyphs);
     }
 }
 
@@ -628,15 +627,15 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
     const auto old = m_oldTexts.constFind(key);
     if (old != m_oldTexts.constEnd()) {
         laid = *old;
-    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.runs, laid.width)) {
-        laid.text.setText(text);
-        laid.text.setTextFormat(Qt::PlainText);
-        laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.width)) {
+        laid.text.emplace(text);
+        laid.text->setTextFormat(Qt::PlainText);
+        laid.text->setPerformanceHint(QStaticText::AggressiveCaching);
         // The painter's own copy of the font: any other copy lays the text out again on its
         // first draw.
         p.setFont(font.font);
-        laid.text.prepare(p.transform(), p.font());
-        laid.width = laid.text.size().width();
+        laid.text->prepare(p.transform(), p.font());
+        laid.width = laid.text->size().width();
     }
     if (m_texts.size() >= TextsPerGeneration) {
         m_oldTexts.clear(); // only when scrolling outruns the slices

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Cell;
 class CellSheet;
@@ -103,11 +104,11 @@ private:
     // times faster than a layout, which matters when scrolling brings in thousands of new cells.
     struct LaidText
     {
-        QStaticText text; // when shaping is needed
-        QGlyphRun run[2]; // otherwise, one per font
-        quint8 runs = 0; // which of them hold glyphs (bit 0, bit 1)
+        // Made only where used: scrolling lays out thousands of texts a second.
+        std::optional<QStaticText> text; // when shaping is needed
+        std::optional<QGlyphRun> run[2]; // otherwise, one per font it takes glyphs from
         qreal width = 0;
-        bool shaped() const { return runs == 0; }
+        bool shaped() const { return !run[0] && !run[1]; }
         // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
     };
