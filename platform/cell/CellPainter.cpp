@@ -402,7 +402,12 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     };
     // Lines are collected per direction, style and colour and drawn in one go each; horizontal
     // edges go over vertical ones, so where two meet the picture is the same on every paint.
-    QMap<quint64, QVector<QLineF>> batches;
+    // The batches keep their room from paint to paint: a full view has thousands of edges.
+    QMap<quint64, QVector<QLineF>> &batches = m_borderBatches;
+    if (batches.size() > 64)
+        batches.clear();
+    for (QVector<QLineF> &lines : batches)
+        lines.resize(0);
     auto draw = [&](const CellBorder &b, const QLineF &line) {
         batches[(quint64(line.dy() == 0) << 48) | (quint64(quint32(b.style) & 0xffff) << 32) | quint32(b.color)].append(
             line);
@@ -432,14 +437,16 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     }
     const QVector<quint32> &palette = m_book.palette;
     const double width = m_screen ? 1 : sheetPixel();
-    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
         const int style = int((it.key() >> 32) & 0xffff), color = int(qint32(quint32(it.key())));
         const QColor c = m_mono || color < 0 || color >= palette.size() ? QColor(Qt::black) : cellColor(palette[color]);
         if (style == 2 && m_screen) {
             // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper. On
             // screen they lie on whole pixels, so edges that continue one another are one fill.
             const bool horizontal = it.key() >> 48;
-            QVector<QLineF> lines = it.value();
+            QVector<QLineF> &lines = it.value();
             std::sort(lines.begin(), lines.end(), [horizontal](const QLineF &a, const QLineF &b) {
                 return horizontal ? std::make_pair(a.y1(), a.x1()) < std::make_pair(b.y1(), b.x1())
                                   : std::make_pair(a.x1(), a.y1()) < std::make_pair(b.x1(), b.y1());
@@ -501,8 +508,8 @@ quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
 // False when neither has a character (the layout would look further), for characters that need
 // shaping, and for texts ending in white space (the layout does not count it). Only the runs of
 // fonts used are made.
-bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text,
-    std::optional<QGlyphRun> (&runs)[2], qreal &width)
+bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, std::optional<QGlyphRun> (&runs)[2],
+    qreal &width)
 {
     if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
         return false;

@@ -10,6 +10,8 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
+#include <QMap>
 #include <QRawFont>
 #include <QRectF>
 #include <QStaticText>
@@ -130,6 +132,7 @@ private:
         QVector<QPointF> positions;
     };
     QVector<GlyphBatch> m_glyphBatches;
+    QMap<quint64, QVector<QLineF>> m_borderBatches; // edges by direction, style and colour
     void batchGlyphs(const LaidText &text, const QPointF &topLeft);
     void paintGlyphBatches(QPainter &p);
     bool paintLine(
