@@ -18,6 +18,16 @@ public:
     // method given only values). args holds the values; the list form reads outputs back from it.
     // An unknown call answers an invalid QVariant.
     virtual QVariant invoke(const char *signature, QVariantList &args) = 0;
+    // The same call for callers that pass values only and read no outputs back: values[0..count).
+    // Controls answering many small calls override it to skip building the list.
+    virtual QVariant invokeValues(const char *signature, const QVariant *const *values, int count)
+    {
+        QVariantList args;
+        args.reserve(count);
+        for (int i = 0; i < count; ++i)
+            args.append(*values[i]);
+        return invoke(signature, args);
+    }
 
     // The control's on-screen part; the host lays it out to fill itself. May be null.
     virtual QWidget *view() { return nullptr; }

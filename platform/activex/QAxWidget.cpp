@@ -76,16 +76,14 @@ void QAxWidget::clear()
 QVariant QAxWidget::dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
     const QVariant &var4, const QVariant &var5, const QVariant &var6, const QVariant &var7, const QVariant &var8)
 {
+    if (!m_control || !function)
+        return QVariant();
     // Trailing unsupplied values carry nothing; the signature's own parameter count decides.
     const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5, &var6, &var7, &var8};
     int count = 8;
     while (count > 0 && !values[count - 1]->isValid())
         --count;
-    QVariantList args;
-    args.reserve(count);
-    for (int i = 0; i < count; ++i)
-        args.append(*values[i]);
-    return dynamicCall(function, args);
+    return m_control->invokeValues(function, values, count);
 }
 
 QVariant QAxWidget::dynamicCall(const char *function, QList<QVariant> &vars)

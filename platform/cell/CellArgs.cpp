@@ -6,13 +6,16 @@
 const QVariant &CellArgs::at(int k) const
 {
     static const QVariant none;
-    return k >= 0 && k < m_values.size() ? m_values.at(k) : none;
+    if (m_list)
+        return k >= 0 && k < m_list->size() ? m_list->at(k) : none;
+    return k >= 0 && k < m_size ? *m_values[k] : none;
 }
 
 int CellArgs::i(int k) const
 {
     const QVariant &v = at(k);
     switch (v.userType()) {
+    case QMetaType::Int: return *static_cast<const int *>(v.constData());
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = std::round(v.toDouble());
@@ -32,9 +35,20 @@ double CellArgs::d(int k) const
 
 void CellArgs::out(int k, const QVariant &value)
 {
-    if (k < 0)
+    if (k < 0 || !m_list)
         return;
-    while (m_values.size() <= k)
-        m_values.append(QVariant());
-    m_values[k] = value;
+    while (m_list->size() <= k)
+        m_list->append(QVariant());
+    (*m_list)[k] = value;
+}
+
+QVariantList CellArgs::toList() const
+{
+    if (m_list)
+        return *m_list;
+    QVariantList list;
+    list.reserve(m_size);
+    for (int k = 0; k < m_size; ++k)
+        list.append(*m_values[k]);
+    return list;
 }

@@ -1,5 +1,7 @@
 // Typed access to the values of one call. Missing or invalid values read 0 / "" / false;
 // integers accept doubles and round to nearest, as single-precision products arrive unrounded.
+// The values come either as the caller's list (out-values are written back into it) or as the
+// values of a call that takes them by value only (out-values go nowhere).
 #pragma once
 
 #include <QVariant>
@@ -7,13 +9,20 @@
 class CellArgs
 {
 public:
-    CellArgs(QVariantList &values, int count)
+    explicit CellArgs(QVariantList &values)
+        : m_list(&values)
+    {
+    }
+    CellArgs(const QVariant *const *values, int size)
         : m_values(values)
-        , m_count(count)
+        , m_size(size)
     {
     }
 
+    // Values the caller supplied, and how many of them the call reads.
+    int size() const { return m_list ? m_list->size() : m_size; }
     int count() const { return m_count; }
+    void setCount(int count) { m_count = count; }
     const QVariant &at(int k) const;
     int i(int k) const;
     double d(int k) const;
@@ -22,8 +31,12 @@ public:
     QByteArray bytes(int k) const { return at(k).toByteArray(); }
     // Writes an out-value back into the caller's list.
     void out(int k, const QVariant &value);
+    // The values as a list (for logs).
+    QVariantList toList() const;
 
 private:
-    QVariantList &m_values;
-    int m_count;
+    QVariantList *m_list = nullptr;
+    const QVariant *const *m_values = nullptr;
+    int m_size = 0;
+    int m_count = 0;
 };

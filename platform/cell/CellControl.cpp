@@ -16,6 +16,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QTimer>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 const char *const CellControl::ClassId = "01E85C96-0576-423C-AA35-4DE078412088";
 
@@ -80,25 +83,57 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
     }
 }
 
-QVariant CellControl::invoke(const char *signature, QVariantList &args)
+namespace {
+
+// Signatures are string literals at the call sites: each spelling is parsed once, and its
+// address finds it again without hashing the text (the text confirms it, as a caller may pass a
+// buffer that later holds another signature).
+const Resolved &resolve(const char *signature)
 {
-    // Signatures are string literals at the call sites: resolve each spelling once.
-    static QHash<QByteArray, Resolved> cache;
-    auto it = cache.constFind(QByteArray::fromRawData(signature, int(qstrlen(signature))));
-    if (it == cache.constEnd()) {
+    using Entry = std::pair<const std::string, Resolved>;
+    static std::unordered_map<std::string, Resolved> byText;
+    static QHash<const void *, const Entry *> byAddress;
+    const auto known = byAddress.constFind(signature);
+    if (known != byAddress.constEnd() && std::strcmp((*known)->first.c_str(), signature) == 0)
+        return (*known)->second;
+    auto it = byText.find(signature);
+    if (it == byText.end()) {
         const CellSignature parsed = CellSignature::parse(signature);
         Resolved r {nullptr, parsed.paramCount, parsed.name, parsed.normalized};
         if (parsed.paramCount >= 0)
             r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
-        it = cache.insert(QByteArray(signature), r);
+        it = byText.emplace(signature, r).first;
     }
-    const Resolved &res = *it;
+    // Signatures built at run time leave addresses behind; literals are far fewer than this.
+    if (byAddress.size() >= 4096)
+        byAddress.clear();
+    byAddress.insert(signature, &*it);
+    return it->second;
+}
+
+} // namespace
+
+QVariant CellControl::invoke(const char *signature, QVariantList &args)
+{
+    CellArgs a(args);
+    return call(signature, a);
+}
+
+QVariant CellControl::invokeValues(const char *signature, const QVariant *const *values, int count)
+{
+    CellArgs a(values, count);
+    return call(signature, a);
+}
+
+QVariant CellControl::call(const char *signature, CellArgs &a)
+{
+    const Resolved &res = resolve(signature);
     int count = res.count;
     const CellOperations::Entry *op = static_cast<const CellOperations::Entry *>(res.op);
     if (count < 0) {
         // No parameter list: a property read/write or a method given only values.
         count = 0;
-        while (count < args.size() && args.at(count).isValid())
+        while (count < a.size() && a.at(count).isValid())
             ++count;
         op = CellOperations::lookup(CellSignature::key(res.name, count));
     }
@@ -106,20 +141,20 @@ QVariant CellControl::invoke(const char *signature, QVariantList &args)
         const QString text = QString::fromLatin1(signature);
         if (!m_unknown.contains(text))
             m_unknown.append(text);
-        qCWarning(lcCell) << "unknown spreadsheet call" << signature << "with" << args.size() << "values";
+        qCWarning(lcCell) << "unknown spreadsheet call" << signature << "with" << a.size() << "values";
         if (m_logCalls)
-            m_callLog.append({QByteArray(signature), res.normalized, args, QVariant(), false, {}});
+            m_callLog.append({QByteArray(signature), res.normalized, a.toList(), QVariant(), false, {}});
         return QVariant();
     }
     if (op->flags & CellOperations::Changes) {
         beforeChange();
         m_formulasDirty = true;
     }
-    CellArgs a(args, count);
+    a.setCount(count);
     const QVariant result = op->run(*this, a);
     notifyView();
     if (m_logCalls)
-        m_callLog.append({QByteArray(signature), res.normalized, args, result, false, {}});
+        m_callLog.append({QByteArray(signature), res.normalized, a.toList(), result, false, {}});
     return result;
 }
 
@@ -358,20 +393,62 @@ namespace {
 
 QStringList linesOf(const QString &text)
 {
+    // Most cells hold one line: no copy, no split.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return QStringList(text);
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t.split(QLatin1Char('\n'));
 }
 
+// The merged blocks of a sheet that cross one row (rows = true) or one column.
+QVector<CellRange> mergesCrossing(const CellSheet &sheet, int index, bool rows)
+{
+    QVector<CellRange> crossing;
+    for (const CellRange &m : sheet.merges) {
+        if (rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2))
+            crossing.append(m);
+    }
+    return crossing;
+}
+
+const CellRange *blockAt(const QVector<CellRange> &blocks, int c, int r)
+{
+    for (const CellRange &m : blocks) {
+        if (m.contains(c, r))
+            return &m;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 namespace {
+
+// Lines of a text as linesOf splits it, counted without splitting.
+int lineCount(const QString &text)
+{
+    int lines = 1;
+    const QChar *c = text.constData(), *end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c == QLatin1Char('\n'))
+            ++lines;
+        else if (*c == QLatin1Char('\r')) {
+            ++lines;
+            if (c + 1 != end && c[1] == QLatin1Char('\n'))
+                ++c;
+        }
+    }
+    return lines;
+}
 
 // Lines of a cell's text at the width it is shown in; only text style 2 wraps.
 int wrappedLines(
     CellTextMeasurer &m, const QString &family, double points, bool bold, bool italic, const Cell &cell, int width)
 {
+    if (cell.format.textStyle != 2 || width <= 0)
+        return lineCount(cell.text);
     int lines = 0;
     for (const QString &line : linesOf(cell.text)) {
         if (cell.format.textStyle != 2 || line.isEmpty() || width <= 0) {
@@ -396,6 +473,45 @@ int wrappedLines(
     return lines;
 }
 
+// Wrapping measures every shorter start of a line until one fits. Tables repeat their texts on
+// every sheet and at every open, so with the default measurer the counts are kept.
+int wrappedLinesKept(
+    CellTextMeasurer &m, const QString &family, double points, bool bold, bool italic, const Cell &cell, int width)
+{
+    if (!CellTextMeasurer::currentIsDefault() || width <= 0)
+        return wrappedLines(m, family, points, bold, italic, cell, width);
+    struct Key
+    {
+        QString family, text;
+        double points;
+        int width;
+        bool bold, italic;
+        bool operator==(const Key &o) const
+        {
+            return points == o.points && width == o.width && bold == o.bold && italic == o.italic && text == o.text
+                && family == o.family;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHash(k.text) ^ qHash(k.family) ^ qHash(k.points) ^ uint(k.width) ^ (uint(k.bold) << 20)
+                ^ (uint(k.italic) << 21);
+        }
+    };
+    static std::unordered_map<Key, int, KeyHash> kept;
+    Key key {family, cell.text, points, width, bold, italic};
+    const auto hit = kept.find(key);
+    if (hit != kept.end())
+        return hit->second;
+    const int lines = wrappedLines(m, family, points, bold, italic, cell, width);
+    if (kept.size() >= 4096)
+        kept.clear();
+    kept.emplace(std::move(key), lines);
+    return lines;
+}
+
 } // namespace
 
 int CellControl::bestHeight(int row) const
@@ -406,25 +522,26 @@ int CellControl::bestHeight(int row) const
     const int oneLine = m.lineHeight(defaultFamily, m_book.defaultFontSize, false, false) + 4;
     if (!sheet || row < 1 || row > sheet->rows)
         return oneLine;
+    const QVector<CellRange> blocks = mergesCrossing(*sheet, row, true);
     int best = 0;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        const int merge = sheet->mergeAt(c, row);
-        if (merge >= 0) {
+        if (const CellRange *block = blockAt(blocks, c, row)) {
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
-            const CellRange &block = sheet->merges[merge];
-            if (block.r1 != block.r2 || c != block.c1)
+            if (block->r1 != block->r2 || c != block->c1)
                 continue;
-            for (int k = block.c1 + 1; k <= block.c2; ++k)
+            for (int k = block->c1 + 1; k <= block->c2; ++k)
                 widthTenths += sheet->colWidths[k];
         }
         const Cell &cell = sheet->cell(c, row);
         const CellFormat &f = cell.format;
-        const QString family = m_book.fonts.value(f.font < 0 ? m_book.defaultFont : f.font);
+        const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        const int lines = wrappedLines(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4);
+        const int lines = cell.format.textStyle == 2
+            ? wrappedLinesKept(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
+            : lineCount(cell.text);
         best = std::max(best, lines * m.lineHeight(family, points, bold, italic) + 4);
     }
     return best > 0 ? best : oneLine;
@@ -436,25 +553,36 @@ int CellControl::bestWidth(int col) const
     if (!sheet || col < 1 || col > sheet->cols)
         return 0;
     CellTextMeasurer &m = CellTextMeasurer::current();
+    const QVector<CellRange> blocks = mergesCrossing(*sheet, col, false);
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        const int merge = sheet->mergeAt(col, r);
-        if (merge >= 0) {
+        if (const CellRange *block = blockAt(blocks, col, r)) {
             // Only a block within this column counts, through its top-left cell.
-            const CellRange &block = sheet->merges[merge];
-            if (block.c1 != block.c2 || r != block.r1)
+            if (block->c1 != block->c2 || r != block->r1)
                 continue;
         }
         const Cell &cell = sheet->cell(col, r);
         if (cell.text.isEmpty())
             continue;
         const CellFormat &f = cell.format;
-        const QString family = m_book.fonts.value(f.font < 0 ? m_book.defaultFont : f.font);
+        const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
+        const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
+        if (lineCount(cell.text) == 1) {
+            best = std::max(best, m.advance(family, points, bold, italic, cell.text) + 4);
+            continue;
+        }
         for (const QString &line : linesOf(cell.text))
-            best = std::max(best, m.advance(family, points, f.fontStyle & 2, f.fontStyle & 4, line) + 4);
+            best = std::max(best, m.advance(family, points, bold, italic, line) + 4);
     }
     return best;
+}
+
+const QString &CellControl::fontFamily(int font) const
+{
+    static const QString none;
+    const int i = font < 0 ? m_book.defaultFont : font;
+    return i >= 0 && i < m_book.fonts.size() ? m_book.fonts.at(i) : none;
 }
 
 int CellControl::pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const

@@ -29,6 +29,7 @@ public:
     ~CellControl() override;
 
     QVariant invoke(const char *signature, QVariantList &args) override;
+    QVariant invokeValues(const char *signature, const QVariant *const *values, int count) override;
     QWidget *view() override;
 
     // Heading sizes in pixels; headings do not zoom.
@@ -176,6 +177,7 @@ private:
         bool alive = false;
     };
 
+    QVariant call(const char *signature, CellArgs &a);
     CellSheet *sheetAt(int s);
     const CellSheet *sheetAt(int s) const;
     Cell *cellAt(int c, int r, int s);
@@ -217,6 +219,8 @@ private:
     // their top-left cell; larger blocks stay out.
     int bestHeight(int row) const;
     int bestWidth(int col) const;
+    // A cell's font family (-1: the document's default font); "" for an index out of the table.
+    const QString &fontFamily(int font) const;
     int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;
 
     QAxWidget *m_host;

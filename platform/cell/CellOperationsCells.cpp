@@ -14,6 +14,21 @@ struct CellOperations::Cells
         return c ? c->text : QString();
     }
 
+    // (col1, row1, col2, row2, sheet): the texts GetCellString gives, row by row.
+    static QVariant getCellStrings(CellControl &x, CellArgs &a)
+    {
+        bool formulas = false;
+        QStringList texts = rangeOf<QStringList>(x, a, [&formulas](const Cell *c) {
+            formulas = formulas || (c && !c->formula.isEmpty());
+            return c ? c->text : QString();
+        });
+        if (formulas && x.m_formulasDirty) {
+            x.ensureFormulas();
+            texts = rangeOf<QStringList>(x, a, [](const Cell *c) { return c ? c->text : QString(); });
+        }
+        return texts;
+    }
+
     static QVariant setCellString(CellControl &x, CellArgs &a)
     {
         Cell *c = addressed(x, a);
@@ -55,6 +70,12 @@ struct CellOperations::Cells
     {
         const Cell *c = addressed(x, a);
         return c ? c->type : 0;
+    }
+
+    // (col1, row1, col2, row2, sheet): the types GetCellType gives, row by row.
+    static QVariant getCellTypes(CellControl &x, CellArgs &a)
+    {
+        return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->type : 0; }));
     }
 
     static QVariant getCellInput(CellControl &x, CellArgs &a) { return formatField(x, a, &CellFormat::input); }
@@ -102,10 +123,12 @@ CellOperations::Table CellOperations::cells()
     return {
         {"GetCellString", 3, Reads, &Cells::getCellString},
         {"GetCellString2", 3, Reads, &Cells::getCellString}, // the same call under a second name
+        {"GetCellStrings", 5, Reads, &Cells::getCellStrings},
         {"SetCellString", 4, Changes, &Cells::setCellString},
         {"GetCellDouble", 3, Reads, &Cells::getCellDouble},
         {"SetCellDouble", 4, Changes, &Cells::setCellDouble},
         {"GetCellType", 3, Reads, &Cells::getCellType},
+        {"GetCellTypes", 5, Reads, &Cells::getCellTypes},
         {"GetCellInput", 3, Reads, &Cells::getCellInput},
         {"SetCellInput", 4, Changes, &Cells::setCellInput},
         {"SetCellNumType", 4, Changes, &Cells::setCellNumType},

@@ -45,6 +45,12 @@ struct CellOperations::Pictures
         return c ? c->picture : -1;
     }
 
+    // (col1, row1, col2, row2, sheet): the indexes GetCellImageIndex gives, row by row.
+    static QVariant getCellImageIndexes(CellControl &x, CellArgs &a)
+    {
+        return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->picture : -1; }));
+    }
+
     // (col, row, sheet, index, fit, horizontal, vertical); index -1 removes the picture.
     static QVariant setCellImage(CellControl &x, CellArgs &a)
     {
@@ -186,6 +192,7 @@ CellOperations::Table CellOperations::pictures()
         {"DeleteImage", 1, Reads, &Pictures::deleteImage},
         {"SaveImageFile", 2, Reads, &Pictures::saveImageFile},
         {"GetCellImageIndex", 3, Reads, &Pictures::getCellImageIndex},
+        {"GetCellImageIndexes", 5, Reads, &Pictures::getCellImageIndexes},
         {"SetCellImage", 7, Changes, &Pictures::setCellImage},
         {"SetCellFloatImage", 5, Changes, &Pictures::setCellFloatImage},
         {"GetFirstFloatImage", 1, Reads, &Pictures::getFirstFloatImage},

@@ -8,6 +8,8 @@
 #include "CellArgs.h"
 #include "CellControl.h"
 
+#include <QStringList>
+#include <QVector>
 #include <algorithm>
 
 struct CellOperations
@@ -66,6 +68,25 @@ struct CellOperations
         target->*field = value;
         return 1;
     }
+
+    // Batch reads: the cells of (col1, row1)-(col2, row2) of a sheet (the five values), row by
+    // row, as f gives them; f(nullptr) for cells outside the sheet. An empty or oversized range
+    // gives nothing.
+    template<typename List, typename F> static List rangeOf(CellControl &x, CellArgs &a, F f)
+    {
+        const int c1 = a.i(0), r1 = a.i(1), c2 = a.i(2), r2 = a.i(3);
+        List values;
+        if (c2 < c1 || r2 < r1 || qint64(c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
+            return values;
+        const CellSheet *sheet = x.sheetAt(a.i(4));
+        values.reserve((c2 - c1 + 1) * (r2 - r1 + 1));
+        for (int r = r1; r <= r2; ++r) {
+            for (int c = c1; c <= c2; ++c)
+                values.append(f(sheet && sheet->isCell(c, r) ? &sheet->cell(c, r) : nullptr));
+        }
+        return values;
+    }
+    static constexpr qint64 MaxRangeCells = 1 << 24;
 
     // The cell the first three values address, or null.
     static Cell *addressed(CellControl &x, CellArgs &a) { return x.cellAt(a.i(0), a.i(1), a.i(2)); }

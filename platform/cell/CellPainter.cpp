@@ -8,8 +8,11 @@
 #include <QMap>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -163,6 +166,7 @@ void CellPainter::paintCells(
     }
     if (m_collectClipped) {
         m_collectClipped = false;
+        paintGlyphBatches(p);
         paintClippedTexts(p, grid.rows.first().pos, grid.rows.last().pos + grid.rows.last().size);
     }
     // A block cut by the grid's edge or a page break is drawn whole and clipped by the painter.
@@ -206,7 +210,6 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     if (cell.contentHidden || cell.text.isEmpty())
         return;
     const Font &font = cellFont(f, p.device());
-    p.setFont(font.font);
     p.setPen(Qt::black);
     const QString text = cellDisplayText(cell.text);
     const Qt::Alignment align = cellTextAlignment(cell);
@@ -214,6 +217,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const bool wrap = f.textStyle == 2;
     if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
         return;
+    p.setFont(font.font);
     int flags = int(align);
     if (wrap)
         flags |= Qt::TextWordWrap | Qt::TextWrapAnywhere;
@@ -231,6 +235,9 @@ bool CellPainter::paintLine(
         return false;
     const QRect rect = clipF.toRect(), box = boxF.toRect();
     const LaidText &laid = laidOutText(font, text, p);
+    // Glyph runs carry their fonts; a laid-out text draws with the painter's.
+    if (laid.shaped())
+        p.setFont(font.font);
     const int width = int(laid.width + 0.5);
     const int x = align & Qt::AlignRight ? box.right() + 1 - width
         : align & Qt::AlignHCenter       ? box.left() + (box.width() - width) / 2
@@ -240,7 +247,11 @@ bool CellPainter::paintLine(
                                        : box.top() + (box.height() - font.height) / 2;
     const bool fits = width <= box.width() && font.height <= rect.height();
     if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
-        m_clippedTexts.append({rect.left(), rect.right(), QPoint(x, y), laid, p.font()});
+        m_clippedTexts.append({rect.left(), rect.right(), QPoint(x, y), laid, font.font});
+        return true;
+    }
+    if (fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1 && !laid.shaped()) {
+        batchGlyphs(laid, QPointF(x, y));
         return true;
     }
     if (!fits) {
@@ -251,6 +262,43 @@ bool CellPainter::paintLine(
     if (!fits)
         p.restore();
     return true;
+}
+
+void CellPainter::batchGlyphs(const LaidText &text, const QPointF &topLeft)
+{
+    for (int f = 0; f < 2; ++f) {
+        if (!text.run[f])
+            continue;
+        const QGlyphRun &run = *text.run[f];
+        const QRawFont font = run.rawFont();
+        auto batch = std::find_if(
+            m_glyphBatches.begin(), m_glyphBatches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
+        if (batch == m_glyphBatches.end())
+            batch = m_glyphBatches.insert(m_glyphBatches.end(), GlyphBatch {font, {}, {}});
+        batch->glyphs += run.glyphIndexes();
+        // Placed as drawing the run at topLeft would place them.
+        for (const QPointF &at : run.positions())
+            batch->positions.append(topLeft + at);
+    }
+}
+
+void CellPainter::paintGlyphBatches(QPainter &p)
+{
+    // Fonts this paint did not use are let go.
+    m_glyphBatches.erase(std::remove_if(m_glyphBatches.begin(), m_glyphBatches.end(),
+                             [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
+        m_glyphBatches.end());
+    p.setPen(Qt::black);
+    for (GlyphBatch &batch : m_glyphBatches) {
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        // Kept with their capacity for the next paint.
+        batch.glyphs.resize(0);
+        batch.positions.resize(0);
+    }
 }
 
 // Each clip change makes the raster engine rebuild its clip data for the whole device height, so
@@ -268,7 +316,8 @@ void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
         p.setClipRect(QRect(QPoint(left, int(top)), QPoint(right, int(bottom))), Qt::IntersectClip);
         p.setPen(Qt::black);
         for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
-            p.setFont(texts[i].font);
+            if (texts[i].text.shaped())
+                p.setFont(texts[i].font);
             texts[i].text.draw(p, texts[i].at);
         }
         p.restore();
@@ -353,7 +402,12 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     };
     // Lines are collected per direction, style and colour and drawn in one go each; horizontal
     // edges go over vertical ones, so where two meet the picture is the same on every paint.
-    QMap<quint64, QVector<QLineF>> batches;
+    // The batches keep their room from paint to paint: a full view has thousands of edges.
+    QMap<quint64, QVector<QLineF>> &batches = m_borderBatches;
+    if (batches.size() > 64)
+        batches.clear();
+    for (QVector<QLineF> &lines : batches)
+        lines.resize(0);
     auto draw = [&](const CellBorder &b, const QLineF &line) {
         batches[(quint64(line.dy() == 0) << 48) | (quint64(quint32(b.style) & 0xffff) << 32) | quint32(b.color)].append(
             line);
@@ -383,13 +437,26 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     }
     const QVector<quint32> &palette = m_book.palette;
     const double width = m_screen ? 1 : sheetPixel();
-    for (auto it = batches.cbegin(); it != batches.cend(); ++it) {
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
         const int style = int((it.key() >> 32) & 0xffff), color = int(qint32(quint32(it.key())));
         const QColor c = m_mono || color < 0 || color >= palette.size() ? QColor(Qt::black) : cellColor(palette[color]);
         if (style == 2 && m_screen) {
-            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper.
-            for (const QLineF &l : it.value())
-                p.fillRect(QRectF(l.p1(), l.dx() != 0 ? QSizeF(l.dx(), 1) : QSizeF(1, l.dy())), c);
+            // Thin solid edges as one-pixel fills, as the grid: the same pixels, far cheaper. On
+            // screen they lie on whole pixels, so edges that continue one another are one fill.
+            const bool horizontal = it.key() >> 48;
+            QVector<QLineF> &lines = it.value();
+            std::sort(lines.begin(), lines.end(), [horizontal](const QLineF &a, const QLineF &b) {
+                return horizontal ? std::make_pair(a.y1(), a.x1()) < std::make_pair(b.y1(), b.x1())
+                                  : std::make_pair(a.x1(), a.y1()) < std::make_pair(b.x1(), b.y1());
+            });
+            for (int i = 0; i < lines.size();) {
+                QLineF l = lines[i];
+                for (++i; i < lines.size() && lines[i].p1() == l.p2(); ++i)
+                    l.setP2(lines[i].p2());
+                p.fillRect(QRectF(l.p1(), horizontal ? QSizeF(l.dx(), 1) : QSizeF(1, l.dy())), c);
+            }
             continue;
         }
         QPen pen = cellBorderPen(style, c);
@@ -423,21 +490,34 @@ GlyphScript glyphScript(ushort u)
     return Other;
 }
 
+// A character's glyph in one font (0: none), looked up once per font: new texts while scrolling
+// repeat the same few hundred characters.
+quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
+{
+    const auto hit = known.constFind(ch.unicode());
+    if (hit != known.constEnd())
+        return *hit;
+    const QVector<quint32> glyphs = raw.glyphIndexesForString(QString(ch));
+    const quint32 glyph = glyphs.size() == 1 ? glyphs.first() : 0;
+    known.insert(ch.unicode(), glyph);
+    return glyph;
+}
+
 // The glyphs of a one-line text as the text layout places them: each character from the main
 // font, a Chinese one it lacks from the Chinese font, on the baseline of the taller font used.
 // False when neither has a character (the layout would look further), for characters that need
-// shaping, and for texts ending in white space (the layout does not count it).
-bool glyphRuns(const QRawFont (&raw)[2], const QString &text, QGlyphRun (&runs)[2], qreal &width)
+// shaping, and for texts ending in white space (the layout does not count it). Only the runs of
+// fonts used are made.
+bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, std::optional<QGlyphRun> (&runs)[2],
+    qreal &width)
 {
     if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
         return false;
-    QVector<quint32> glyphs = raw[0].glyphIndexesForString(text);
-    if (glyphs.size() != text.size())
-        return false;
+    const int n = text.size();
     // Characters of no script belong to the script before them, leading ones to the first one.
-    QVector<GlyphScript> scripts(text.size(), Common);
+    QVarLengthArray<GlyphScript, 64> scripts(n);
     GlyphScript current = Common;
-    for (int i = 0; i < text.size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         const GlyphScript script = glyphScript(text.at(i).unicode());
         if (script == Other)
             return false;
@@ -448,31 +528,37 @@ bool glyphRuns(const QRawFont (&raw)[2], const QString &text, QGlyphRun (&runs)[
         }
         scripts[i] = current;
     }
-    QVector<int> fontOf(text.size(), 0);
-    for (int i = 0; i < text.size(); ++i) {
+    QVarLengthArray<quint32, 64> glyphs(n);
+    QVarLengthArray<int, 64> fontOf(n);
+    for (int i = 0; i < n; ++i) {
+        glyphs[i] = glyphOf(raw[0], known.glyphs[0], text.at(i));
+        fontOf[i] = 0;
         if (glyphs[i] != 0)
             continue;
         if (scripts[i] != Han || !raw[1].isValid())
             return false;
-        const QVector<quint32> fallback = raw[1].glyphIndexesForString(text.mid(i, 1));
-        if (fallback.size() != 1 || fallback[0] == 0)
+        glyphs[i] = glyphOf(raw[1], known.glyphs[1], text.at(i));
+        if (glyphs[i] == 0)
             return false;
-        glyphs[i] = fallback[0];
         fontOf[i] = 1;
     }
     QVector<quint32> ids[2];
     QVector<QPointF> positions[2];
+    QVarLengthArray<QPointF, 64> advances(n);
     qreal x = 0;
     qreal ascent = 0;
-    for (int start = 0; start < text.size();) {
+    for (int start = 0; start < n;) {
         const int f = fontOf[start];
         int end = start;
-        while (end < text.size() && fontOf[end] == f)
+        while (end < n && fontOf[end] == f)
             ++end;
-        const QVector<quint32> segment = glyphs.mid(start, end - start);
-        const QVector<QPointF> advances = raw[f].advancesForGlyphIndexes(segment, QRawFont::KernedAdvances);
-        for (int k = 0; k < segment.size(); ++k) {
-            ids[f].append(segment[k]);
+        std::fill(advances.begin(), advances.end(), QPointF());
+        raw[f].advancesForGlyphIndexes(
+            glyphs.constData() + start, advances.data(), end - start, QRawFont::KernedAdvances);
+        ids[f].reserve(n);
+        positions[f].reserve(n);
+        for (int k = 0; k < end - start; ++k) {
+            ids[f].append(glyphs[start + k]);
             positions[f].append(QPointF(x, 0));
             x += advances[k].x();
         }
@@ -480,14 +566,14 @@ bool glyphRuns(const QRawFont (&raw)[2], const QString &text, QGlyphRun (&runs)[
         start = end;
     }
     for (int f = 0; f < 2; ++f) {
-        runs[f] = QGlyphRun();
         if (ids[f].isEmpty())
             continue;
         for (QPointF &at : positions[f])
             at.setY(ascent);
-        runs[f].setRawFont(raw[f]);
-        runs[f].setGlyphIndexes(ids[f]);
-        runs[f].setPositions(positions[f]);
+        runs[f].emplace();
+        runs[f]->setRawFont(raw[f]);
+        runs[f]->setGlyphIndexes(ids[f]);
+        runs[f]->setPositions(positions[f]);
     }
     width = x;
     return true;
@@ -499,7 +585,7 @@ bool glyphRuns(const QRawFont (&raw)[2], const QString &text, QGlyphRun (&runs)[
 // gives them, so both routes place texts alike.
 void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
 {
-    if (entry.font.bold() || entry.font.italic() || entry.font.underline() || entry.font.strikeOut())
+    if (entry.font.italic() || entry.font.underline() || entry.font.strikeOut())
         return;
     const QFont resolved = device ? QFont(entry.font, device) : entry.font;
     QRawFont candidate[2] = {QRawFont::fromFont(resolved, QFontDatabase::Any),
@@ -511,31 +597,34 @@ void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
         QStringLiteral("AVATAR Ty, We."), QStringLiteral("检验批 12-3"), QStringLiteral("钢筋，混凝土。"),
         QStringLiteral("第1页（共2页）"), QStringLiteral("C30混凝土 HRB400")};
     for (const QString &sample : samples) {
-        QGlyphRun runs[2];
+        std::optional<QGlyphRun> runs[2];
         qreal width = 0;
-        if (!glyphRuns(candidate, sample, runs, width) || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
+        CellGlyphMaps known;
+        if (!glyphRuns(candidate, known, sample, runs, width)
+            || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
             return;
     }
     entry.raw[0] = candidate[0];
     entry.raw[1] = candidate[1];
+    entry.glyphs = std::make_shared<CellGlyphMaps>();
 }
 
 void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
 {
-    if (run[0].isEmpty() && run[1].isEmpty()) {
-        p.drawStaticText(topLeft, text);
+    if (text) {
+        p.drawStaticText(topLeft, *text);
         return;
     }
-    for (const QGlyphRun &glyphs : run) {
-        if (!glyphs.isEmpty())
-            p.drawGlyphRun(topLeft, glyphs);
+    for (const std::optional<QGlyphRun> &glyphs : run) {
+        if (glyphs)
+            p.drawGlyphRun(topLeft, *glyphs);
     }
 }
 
 // Laid-out texts live in two generations: a full one becomes the old one, which the following
 // paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
 // A text still shown when its generation ages is taken over from the old one, not laid out again.
-const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QString &text, const QPainter &p)
+const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QString &text, QPainter &p)
 {
     const TextKey key(font.key, text);
     const auto it = m_texts.constFind(key);
@@ -545,15 +634,15 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
     const auto old = m_oldTexts.constFind(key);
     if (old != m_oldTexts.constEnd()) {
         laid = *old;
-    } else if (!glyphRuns(font.raw, text, laid.run, laid.width)) {
-        laid.run[0] = laid.run[1] = QGlyphRun();
-        laid.text.setText(text);
-        laid.text.setTextFormat(Qt::PlainText);
-        laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.width)) {
+        laid.text.emplace(text);
+        laid.text->setTextFormat(Qt::PlainText);
+        laid.text->setPerformanceHint(QStaticText::AggressiveCaching);
         // The painter's own copy of the font: any other copy lays the text out again on its
         // first draw.
-        laid.text.prepare(p.transform(), p.font());
-        laid.width = laid.text.size().width();
+        p.setFont(font.font);
+        laid.text->prepare(p.transform(), p.font());
+        laid.width = laid.text->size().width();
     }
     if (m_texts.size() >= TextsPerGeneration) {
         m_oldTexts.clear(); // only when scrolling outruns the slices

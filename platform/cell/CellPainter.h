@@ -10,12 +10,16 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
+#include <QMap>
 #include <QRawFont>
 #include <QRectF>
 #include <QStaticText>
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Cell;
 class CellSheet;
@@ -24,6 +28,12 @@ class QPaintDevice;
 class QPainter;
 struct CellFormat;
 struct CellRange;
+
+// The glyphs of characters in a font's two raw fonts, as far as they were looked up.
+struct CellGlyphMaps
+{
+    QHash<ushort, quint32> glyphs[2];
+};
 
 // One shown row or column: its sheet index, start and size in painter units.
 struct CellLine
@@ -67,6 +77,7 @@ public:
         // Screen only: the font the text layout draws with and the one it takes Chinese
         // characters from when that lacks them; invalid where they do not place texts as it does.
         QRawFont raw[2];
+        std::shared_ptr<CellGlyphMaps> glyphs; // with raw: its characters' glyphs
     };
     // A font of the workbook's table at points (already scaled) for a device; no device means
     // fallback's resolution.
@@ -95,9 +106,12 @@ private:
     // times faster than a layout, which matters when scrolling brings in thousands of new cells.
     struct LaidText
     {
-        QStaticText text; // when shaping is needed
-        QGlyphRun run[2]; // otherwise, one per font
+        // Made only where used: scrolling lays out thousands of texts a second.
+        std::optional<QStaticText> text; // when shaping is needed
+        std::optional<QGlyphRun> run[2]; // otherwise, one per font it takes glyphs from
         qreal width = 0;
+        bool shaped() const { return !run[0] && !run[1]; }
+        // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
     };
     // A one-line text wider than its cell, drawn after all cells under its column's clip.
@@ -108,13 +122,26 @@ private:
         LaidText text;
         QFont font;
     };
+    // Glyphs of texts that lie wholly inside their cells, gathered while the plain cells of a
+    // screen paint are drawn and drawn in one run per font after them (one call instead of one
+    // per cell; no other cell paints where they lie, so the picture is the same).
+    struct GlyphBatch
+    {
+        QRawFont font;
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+    };
+    QVector<GlyphBatch> m_glyphBatches;
+    QMap<quint64, QVector<QLineF>> m_borderBatches; // edges by direction, style and colour
+    void batchGlyphs(const LaidText &text, const QPointF &topLeft);
+    void paintGlyphBatches(QPainter &p);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);
     void useOwnGlyphs(Font &entry, const QPaintDevice *device);
     void paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell);
     QRectF pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const;
-    const LaidText &laidOutText(const Font &font, const QString &text, const QPainter &p);
+    const LaidText &laidOutText(const Font &font, const QString &text, QPainter &p);
     bool printHidden(const CellSheet &s, int c, int r) const;
 
     const CellWorkbook &m_book;

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -15,7 +17,7 @@ class FontMetricsMeasurer : public CellTextMeasurer
 public:
     int advance(const QString &family, double points, bool bold, bool italic, const QString &text) override
     {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (!hasFonts())
             return fallbackAdvance(points, text);
         // Loading a table measures the same texts in the same fonts over and over (best sizes
         // of every row); shaping is what costs, so advances are kept per font and text.
@@ -31,12 +33,25 @@ public:
     }
     int lineHeight(const QString &family, double points, bool bold, bool italic) override
     {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (!hasFonts())
             return int(std::ceil(points * 96.0 / 72.0 * 1.2));
         return metrics(family, points, bold, italic).height;
     }
 
 private:
+    // Fonts need a GUI application; asked once per application, not once per text.
+    bool hasFonts()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app != m_app) {
+            m_app = app;
+            m_gui = qobject_cast<QGuiApplication *>(app) != nullptr;
+        }
+        return m_gui;
+    }
+    QCoreApplication *m_app = nullptr;
+    bool m_gui = false;
+
     static constexpr int MaxAdvancesPerFont = 4096;
     static constexpr int MaxFonts = 64;
     struct Metrics
@@ -48,33 +63,47 @@ private:
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
     {
-        // Runs of cells share their font: the last one answers without building a key.
-        if (m_last && points == m_lastPoints && bold == m_lastBold && italic == m_lastItalic && family == m_lastFamily)
-            return *m_last;
-        const QString key = family + QLatin1Char('\x1f') + QString::number(points, 'g', 6)
-            + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+        // Cells alternate between a few fonts: the last ones used answer without a lookup.
+        for (Recent &r : m_recent) {
+            if (r.metrics && points == r.key.points && bold == r.key.bold && italic == r.key.italic
+                && family == r.key.family)
+                return *r.metrics;
+        }
+        const FontKey key {family, points, bold, italic};
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             if (m_fonts.size() >= MaxFonts) {
                 m_fonts.clear();
-                m_last = nullptr;
+                std::fill(std::begin(m_recent), std::end(m_recent), Recent());
             }
             const QFontMetricsF fm(font(family, points, bold, italic), device());
             it = m_fonts.insert(key, std::make_shared<Metrics>(Metrics {fm, int(std::ceil(fm.height())), {}}));
         }
-        m_last = it->get();
-        m_lastFamily = family;
-        m_lastPoints = points;
-        m_lastBold = bold;
-        m_lastItalic = italic;
-        return *m_last;
+        std::move_backward(std::begin(m_recent), std::end(m_recent) - 1, std::end(m_recent));
+        m_recent[0] = {key, it->get()};
+        return *it->get();
     }
-    QHash<QString, std::shared_ptr<Metrics>> m_fonts;
-    Metrics *m_last = nullptr;
-    QString m_lastFamily;
-    double m_lastPoints = 0;
-    bool m_lastBold = false;
-    bool m_lastItalic = false;
+    struct FontKey
+    {
+        QString family;
+        double points;
+        bool bold, italic;
+        bool operator==(const FontKey &o) const
+        {
+            return points == o.points && bold == o.bold && italic == o.italic && family == o.family;
+        }
+    };
+    friend uint qHash(const FontKey &k, uint seed)
+    {
+        return qHash(k.family, seed) ^ qHash(k.points, seed) ^ (uint(k.bold) << 1) ^ uint(k.italic);
+    }
+    QHash<FontKey, std::shared_ptr<Metrics>> m_fonts;
+    struct Recent
+    {
+        FontKey key {QString(), 0, false, false};
+        Metrics *metrics = nullptr;
+    };
+    Recent m_recent[4];
 
     static QFont font(const QString &family, double points, bool bold, bool italic)
     {
@@ -120,4 +149,9 @@ void CellTextMeasurer::setCurrent(CellTextMeasurer *measurer)
 CellTextMeasurer &CellTextMeasurer::current()
 {
     return installed ? *installed : defaultMeasurer;
+}
+
+bool CellTextMeasurer::currentIsDefault()
+{
+    return installed == nullptr;
 }

@@ -17,4 +17,7 @@ public:
     // The measurer every control uses; null restores the default. Not owned.
     static void setCurrent(CellTextMeasurer *measurer);
     static CellTextMeasurer &current();
+    // True while the default is in use: its results depend only on their arguments, so callers
+    // may keep them.
+    static bool currentIsDefault();
 };

@@ -6,6 +6,7 @@
 
 #include "QAxWidget.h"
 
+#include <set>
 #include <tuple>
 
 namespace {
@@ -104,16 +105,25 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
         x->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
     };
 
+    // While a cell is measured its column's other random cells are blank, so the best width is
+    // this cell's. A cell is written only when it has to change between blank and its text.
+    std::set<CellKey> blank;
+    std::set<ColumnKey> measuredColumns;
     for (const Cell &cell : record.randoms) {
         // A failed query reads as 0, a picture: such a cell is not measured either.
         if (x->dynamicCall("GetCellImageIndex(int, int, int)", cell.column, cell.row, cell.sheet).toInt() >= 0)
             continue;
         double size = maps.startSizes.value(keyOf(cell), 0);
-        const QList<Cell> column = maps.columnCells.value(columnOf(cell));
-        // The column's other random cells are blanked so the best width is this cell's.
-        for (const Cell &other : column) {
-            if (other.row != cell.row)
-                setText(other, QString());
+        measuredColumns.insert(columnOf(cell));
+        for (const Cell &other : maps.columnCells.value(columnOf(cell))) {
+            const bool blanked = other.row != cell.row;
+            if (blanked == (blank.count(keyOf(other)) > 0))
+                continue;
+            setText(other, blanked ? QString() : maps.texts.value(keyOf(other)));
+            if (blanked)
+                blank.insert(keyOf(other));
+            else
+                blank.erase(keyOf(other));
         }
         // Reading the width names the sheet that the best width then measures.
         const int width = x->dynamicCall("GetColWidth(int, int, int)", 1, cell.column, cell.sheet).toInt();
@@ -143,7 +153,10 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
         const auto fitted = maps.fittedSizes.constFind(rowOf(cell));
         if (fitted == maps.fittedSizes.constEnd() || *fitted > size)
             maps.fittedSizes.insert(rowOf(cell), size);
-        for (const Cell &other : column)
+    }
+    // Every random cell of a measured column is written back with its text, as measuring left it.
+    for (const ColumnKey &column : measuredColumns) {
+        for (const Cell &other : maps.columnCells.value(column))
             setText(other, maps.texts.value(keyOf(other)));
     }
 }

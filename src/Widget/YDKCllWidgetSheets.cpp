@@ -6,7 +6,9 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 
+#include <QStringList>
 #include <QTreeWidgetItem>
+#include <QVector>
 
 void YDKCllWidget::fillRequestNumber()
 {
@@ -42,27 +44,54 @@ void YDKCllWidget::scanSheet(int sheet)
     m_control->dynamicCall("SetCurSheet(int)", sheet);
     const int rows = m_control->dynamicCall("GetRows(int)", sheet).toInt();
     const int columns = m_control->dynamicCall("GetCols(int)", sheet).toInt();
+    if (rows <= 1 || columns <= 1)
+        return;
+    // The sheet is read with one call of each kind instead of three calls per cell. A control
+    // without batch reads answers nothing, and the cells are read one by one.
+    const int width = columns - 1;
+    const int cells = width * (rows - 1);
+    const QStringList texts
+        = m_control->dynamicCall("GetCellStrings(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
+              .toStringList();
+    const QVector<int> types
+        = m_control->dynamicCall("GetCellTypes(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
+              .value<QVector<int>>();
+    const QVector<int> pictures
+        = m_control->dynamicCall("GetCellImageIndexes(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
+              .value<QVector<int>>();
+    // A rewritten text may change formula results read in advance: from then on, cell by cell.
+    bool batched = texts.size() == cells && types.size() == cells && pictures.size() == cells;
     for (int r = 1; r < rows; ++r) {
         QString rowText;
         bool hasPicture = false;
         for (int c = 1; c < columns; ++c) {
-            if (m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0)
+            const int k = (r - 1) * width + (c - 1);
+            const int picture = batched ? pictures.at(k)
+                                        : m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt();
+            if (picture >= 0)
                 hasPicture = true;
-            if (m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt() == 4)
+            const int type
+                = batched ? types.at(k) : m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt();
+            if (type == 4)
                 continue;
-            const QString read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
-            QString text = read;
-            text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+            const QString read = batched
+                ? texts.at(k)
+                : m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
             // Writing an unchanged cell back would turn its formula or number into plain text.
-            if (text != read) {
+            if (read.contains(QLatin1String("\r\r"))) {
+                QString text = read;
+                text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
                 const bool locked = m_control->dynamicCall("GetCellInput(int, int, int)", c, r, sheet).toInt() == 5;
                 if (locked)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 0);
                 m_control->dynamicCall("SetCellString(int, int, int, QString)", c, r, sheet, text);
                 if (locked)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 5);
+                batched = false;
+                rowText += text;
+            } else {
+                rowText += read;
             }
-            rowText += text;
         }
         if (rowText.isEmpty() || hasPicture)
             continue;

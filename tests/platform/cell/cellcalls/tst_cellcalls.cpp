@@ -51,6 +51,8 @@ private slots:
     void outOfRangeIsHarmless_data();
     void outOfRangeIsHarmless();
     void doublesRoundForIntegers();
+    void batchReadsMatchCellReads_data();
+    void batchReadsMatchCellReads();
     void listFormWritesOutputs();
     void deletingHostDestroysWorkbook();
     void eventsConnectBySignatureText();
@@ -452,6 +454,57 @@ void tst_CellCalls::doublesRoundForIntegers()
     QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 2.6, 1.4, 0.0).toString(), QStringLiteral("0-3-1"));
     QCOMPARE(w.dynamicCall("SetColWidth(int, int, int, int)", 1, 80.4f, 1, 0).toInt(), 1);
     QCOMPARE(w.dynamicCall("GetColWidth(int, int, int)", 1, 1, 0).toInt(), 80);
+}
+
+void tst_CellCalls::batchReadsMatchCellReads_data()
+{
+    QTest::addColumn<QVector<int>>("range"); // col1, row1, col2, row2, sheet
+    QTest::addColumn<int>("cells"); // how many values each batch read answers
+    QTest::newRow("whole sheet") << QVector<int> {1, 1, 5, 6, 0} << 30;
+    QTest::newRow("one cell") << QVector<int> {2, 3, 2, 3, 1} << 1;
+    QTest::newRow("over the edges") << QVector<int> {0, 5, 6, 7, 0} << 21;
+    QTest::newRow("no such sheet") << QVector<int> {1, 1, 2, 2, 3} << 4;
+    QTest::newRow("reversed") << QVector<int> {3, 1, 1, 2, 0} << 0;
+    QTest::newRow("too large") << QVector<int> {1, 1, 1 << 14, 1 << 20, 0} << 0;
+}
+
+// The batch reads answer, row by row, what the per-cell reads answer for the same cells,
+// including the neutral values outside a sheet and formula results made stale by a write.
+void tst_CellCalls::batchReadsMatchCellReads()
+{
+    QFETCH(QVector<int>, range);
+    QFETCH(int, cells);
+    CellWorkbook book = fixtureBook();
+    book.sheets[0].cell(2, 2).formula = QStringLiteral("=A1*2");
+    book.sheets[0].cell(3, 3).type = 4;
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    cellOf(w)->setWorkbook(book);
+    QCOMPARE(w.dynamicCall("AddImage(string)", m_picture).toInt(), 0);
+    w.dynamicCall("SetCellImage(int, int, int, int, int, int, int)", 4, 5, 0, 0, 0, 0, 0);
+    w.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("5"));
+
+    const int c1 = range[0], r1 = range[1], c2 = range[2], r2 = range[3], sheet = range[4];
+    const QStringList texts
+        = w.dynamicCall("GetCellStrings(int, int, int, int, int)", c1, r1, c2, r2, sheet).toStringList();
+    const QVector<int> types
+        = w.dynamicCall("GetCellTypes(int, int, int, int, int)", c1, r1, c2, r2, sheet).value<QVector<int>>();
+    // The list form answers the same.
+    QVariantList args {c1, r1, c2, r2, sheet};
+    const QVector<int> pictures
+        = w.dynamicCall("GetCellImageIndexes(int, int, int, int, int)", args).value<QVector<int>>();
+    QCOMPARE(texts.size(), cells);
+    QCOMPARE(types.size(), cells);
+    QCOMPARE(pictures.size(), cells);
+    int k = 0;
+    for (int r = r1; cells > 0 && r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c, ++k) {
+            QCOMPARE(texts[k], w.dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString());
+            QCOMPARE(types[k], w.dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt());
+            QCOMPARE(pictures[k], w.dynamicCall("GetCellImageIndex(int, int, int)", c, r, sheet).toInt());
+        }
+    }
+    if (cells > 0 && sheet == 0 && c1 <= 2 && r1 <= 2 && c2 >= 2 && r2 >= 2)
+        QCOMPARE(texts[(2 - r1) * (c2 - c1 + 1) + (2 - c1)], QStringLiteral("10"));
 }
 
 void tst_CellCalls::listFormWritesOutputs()

@@ -84,7 +84,9 @@ int main(int argc, char **argv)
                .arg(load.median, 0, 'f', 2)
                .arg(parse.median, 0, 'f', 2)
                .arg(init.median, 0, 'f', 2);
-    out << QStringLiteral("ratio (medians): %1 (goal: under 50 ms and at most 3x)\n")
-               .arg(open.median / decode.median, 0, 'f', 2);
+    // On a shared machine the best runs say more about the work than the medians do.
+    out << QStringLiteral("ratio (medians): %1, (best runs): %2 (goal: under 50 ms and at most 3x)\n")
+               .arg(open.median / decode.median, 0, 'f', 2)
+               .arg(open.best / decode.best, 0, 'f', 2);
     return 0;
 }
