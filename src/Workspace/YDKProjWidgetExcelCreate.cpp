@@ -150,7 +150,8 @@ bool YDKProjWidgetExcel::registerNewTable(const QString &name, const QString &no
 {
     if (!copyTemplate(templateId, table.id, table.path))
         return false;
-    if (!placeNewTable(m_treeItems->value(nodeId), nodeId, orderIndex, mirror, anyKind, table.parent, table.parentId)) {
+    QTreeWidgetItem *target = m_treeItems ? m_treeItems->value(nodeId) : nullptr;
+    if (!placeNewTable(target, nodeId, orderIndex, mirror, anyKind, table.parent, table.parentId)) {
         QFile::remove(table.path);
         return false;
     }

@@ -145,18 +145,15 @@ bool YDKProjWidgetExcel::mirrorFolders(
         if (!counts(child) || (childName != name1 && childName != numbered1))
             continue;
         level1 = child;
-        bool found = false;
         int ignored = 0;
         const QStringList names2 {
             name2, level2Name(name2, childName, path, ignored), level2Name(name2, name1, path, ignored)};
         for (int j = 0; j < child->childCount(); ++j) {
             QTreeWidgetItem *grandChild = child->child(j);
-            if (counts(grandChild) && names2.contains(grandChild->data(0, NodeNameRole).toString())) {
+            if (counts(grandChild) && names2.contains(grandChild->data(0, NodeNameRole).toString()))
                 level2 = grandChild;
-                found = true;
-            }
         }
-        if (!found && !makeLevel2(child)) {
+        if (!level2 && !makeLevel2(child)) {
             YDKMessageBox::showInfo(kFolderCreateFailed, this);
             return false;
         }

@@ -77,6 +77,7 @@ private slots:
     void mirrorFoldersNumbered();
     void mirrorFoldersShared();
     void digitsKeepName();
+    void existingFolders();
     void folderCreationFails();
     void addFolderItemOrder();
     void filledForm();
@@ -521,6 +522,29 @@ void tst_TableCreation::digitsKeepName()
     QCOMPARE(level1->data(0, OrderIndexRole).toInt(), 12);
     // The level-2 name takes the level-1 folder's digits in front.
     QCOMPARE(level1->child(0)->data(0, NodeNameRole).toString(), QStringLiteral("1203混凝土"));
+}
+
+void tst_TableCreation::existingFolders()
+{
+    // A loaded level-1 folder without its level-2 folder gets one, numbered without digits of
+    // the plain level-1 name. A user folder of the right name counts for request forms only.
+    QTreeWidgetItem *loaded
+        = node(m_recordNode, QStringLiteral("d-loaded"), QStringLiteral("主体结构"), QString(), QString(), 4);
+    QTreeWidgetItem *user
+        = node(m_formNode, QStringLiteral("d-user"), QStringLiteral("主体结构"), QString(), QString(), 3);
+    QTreeWidgetItem *recordUser
+        = node(m_recordNode, QStringLiteral("d-user2"), QStringLiteral("主体结构"), QString(), QString(), 3);
+    QStringList related {kRecord, kForm};
+    QString ids;
+    excel()->doNewExcel(QStringLiteral("钢筋"), kLot, related, ids);
+    const QStringList made = ids.split(QLatin1Char(','));
+    QCOMPARE(made.size(), 3);
+    QCOMPARE(childNames(loaded), QStringList {QStringLiteral("03混凝土结构")});
+    QCOMPARE(m_page->treeItems().value(made.at(1))->parent(), loaded->child(0));
+    QCOMPARE(recordUser->childCount(), 0);
+    QCOMPARE(childNames(user), QStringList {QStringLiteral("03混凝土结构")});
+    QCOMPARE(m_page->treeItems().value(made.at(2))->parent(), user->child(0));
+    QCOMPARE(m_store->project(QStringLiteral("p1"))->userNodes.size(), 2);
 }
 
 void tst_TableCreation::folderCreationFails()
