@@ -79,7 +79,7 @@ YDKServerManager::Request YDKServerManager::post(const QString &pathTemplate, co
     return request;
 }
 
-YDKServerManager::Reply YDKServerManager::send(const Request &request)
+QNetworkRequest YDKServerManager::networkRequest(const Request &request)
 {
     QNetworkRequest req(QUrl(request.url, QUrl::TolerantMode));
     if (!request.contentType.isEmpty())
@@ -88,7 +88,19 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
         req.setRawHeader(
             "servicecheckrole", request.tokenHeader.isEmpty() ? serviceCheckRoleHeader() : request.tokenHeader);
     }
+    return req;
+}
 
+void YDKServerManager::sendWithoutWaiting(const Request &request)
+{
+    const QNetworkRequest req = networkRequest(request);
+    QNetworkReply *reply = request.method == Method::Get ? m_manager->get(req) : m_manager->post(req, request.body);
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+YDKServerManager::Reply YDKServerManager::send(const Request &request)
+{
+    const QNetworkRequest req = networkRequest(request);
     QNetworkReply *reply = request.method == Method::Get ? m_manager->get(req) : m_manager->post(req, request.body);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

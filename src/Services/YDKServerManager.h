@@ -12,6 +12,7 @@
 #include <QJsonParseError>
 #include <QList>
 #include <QMultiMap>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QSharedPointer>
@@ -101,9 +102,12 @@ public:
     // hidden. Null when there are none and on any failure.
     QList<YDKDirectoryTreeNodeInfo> *getProjTables(const QString &projid, const QString &random);
     // Registers a table and sends its file. 1 only when the service confirmed it with state
-    // 200; -1 otherwise, also when the file cannot be read (nothing is sent then).
+    // 200; -1 otherwise, also when the file cannot be read (nothing is sent then). The relation
+    // text (the main table's template or table) is not sent. With noWait the request goes out
+    // without waiting for the reply: 1 once it is sent.
     int uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId, const QString &proId,
-        int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath);
+        int orderIndex, const QString &proTreeId, const QString &relation, const int &tableCounter,
+        const QString &filePath, bool noWait);
     // 1 when the service answered "200", -1 otherwise (the four below).
     int saveTableRelationsUsr(const QString &tableId, const QStringList &relationTables);
     int deleteTable(const QString &tableId);
@@ -273,6 +277,9 @@ private:
     // Sends, waits (user input held back) until the reply ends, fails, times out or a forced
     // logout quits a listening wait, and returns the error code and the body received.
     Reply send(const Request &request);
+    // Sends the request and lets its reply go when it finishes, without waiting for it.
+    void sendWithoutWaiting(const Request &request);
+    QNetworkRequest networkRequest(const Request &request);
     // send(), then reads the body as asked. A failed call writes "<errorLog> <code>" and one
     // that went through "<traceLog> <body as read>", each only when given; nothing else is
     // logged, so an operation writes its own lines after it in their order.

@@ -46,7 +46,8 @@ QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getProjTables(const QString &
 }
 
 int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId,
-    const QString &proId, int orderIndex, const QString &proTreeId, const int &tableCounter, const QString &filePath)
+    const QString &proId, int orderIndex, const QString &proTreeId, const QString &, const int &tableCounter,
+    const QString &filePath, bool noWait)
 {
     // "model_id" goes twice: the order index first, the template id second. The table id
     // also fills "relation_tag_usr".
@@ -58,6 +59,10 @@ int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tabl
         return -1;
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    if (noWait) {
+        sendWithoutWaiting(request);
+        return 1;
+    }
     const Reply reply = call(request, Body::EncipheredJson);
     if (!reply.reached()) {
         qCDebug(lcServices).noquote() << "uploadNewExcel reply error::" << reply.networkError << reply.errorText;

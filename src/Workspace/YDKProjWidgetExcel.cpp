@@ -71,6 +71,7 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
     , m_treeItems(treeItems)
     , m_editable(editable)
 {
+    subscribeTopic(LumoTopics::ProjWorkEditNewExcel, this, SLOT(doNewExcelFromWork(QVariantList)));
     subscribeTopic(LumoTopics::ProjWorkEditDelWork, this, SLOT(doDelWorkExcelFromWork(QVariantList)));
     subscribeTopic(LumoTopics::ProjWorkEditCloseBeforeTable, this, SLOT(closeTableFromWork(QVariantList)));
 
@@ -319,6 +320,8 @@ void YDKProjWidgetExcel::showNewTableDialog(QTreeWidgetItem *item)
     frame.setContentWidget(form);
     frame.setTitle(QStringLiteral("新建表格"));
     connect(form, &YDKNewTableFrm::closeWidget, &frame, &QWidget::close);
+    connect(form, &YDKNewTableFrm::newExcel, this,
+        qOverload<const QString &, const QString &, QStringList &, QString &>(&YDKProjWidgetExcel::doNewExcel));
     centerOnDesktop(&frame);
     frame.exec();
 }

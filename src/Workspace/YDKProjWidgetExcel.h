@@ -3,7 +3,9 @@
 // the print, nest-print and preview windows and the new-table dialog, deletes tables and closes
 // them for the project-work pages. The implementation is split by concern:
 // YDKProjWidgetExcel.cpp (frame, ribbon, enabling, panels, tree helpers),
-// YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests).
+// YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests),
+// YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
+// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -68,6 +70,46 @@ public:
     // Throws YDKException "删除失败" when the service refuses; nothing has changed then.
     int deleteTableOfItem(QTreeWidgetItem *item, bool silent);
 
+    // --- Creation from templates (YDKProjWidgetExcelCreate.cpp) -------------------------------
+    // One table of a request under the template node nodeId. The new table id, or empty after
+    // "文件下载失败", "文件生成失败" or "文件夹创建失败" was shown. Throws YDKException
+    // "文件生成失败" when a cached template cannot be copied.
+    QString createTableFromTemplate(const QString &name, const QString &nodeId, const QString &templateId,
+        QString mainTemplateId, int orderIndex, QString hiddenText, QString logDay, bool reveal);
+    // The same for a request form whose three sub-item cells are filled from the main table's
+    // sub-item name. A failed fill leaves the unfilled file and makes no item; throws
+    // YDKException "文件打开失败" when the new file cannot be loaded.
+    QString createFilledTable(const QString &name, const QString &nodeId, const QString &templateId,
+        const QString &mainTableId, int orderIndex, const QString &mainTableName, QString subItemName, bool reveal);
+    // The largest counter of the template's tables plus one; 1 for the first.
+    int nextTableCounter(const QString &templateId) const;
+
+    // --- Mirror folders (YDKProjWidgetExcelMirror.cpp) ---------------------------------------
+    // The division (level 1) and sub-division (level 2) of a main table's place below a
+    // "JYP_GB" folder; both or neither.
+    struct MirrorPath
+    {
+        QTreeWidgetItem *level1 = nullptr;
+        QTreeWidgetItem *level2 = nullptr;
+        bool found() const { return level1 && level2; }
+    };
+    // For a table of templateId made with the main template: the last "JYP_GB" ancestor two or
+    // more levels above the main template's node decides; none when templateId is the main
+    // template or itself lies below "JYP_GB".
+    MirrorPath mirrorPathOfTemplate(const QString &mainTemplateId, const QString &templateId) const;
+    // For a filled table: the "JYP_GB" ancestor of the main table's item nearest the top.
+    MirrorPath mirrorPathOfTable(const QString &mainTableId) const;
+    // Finds or makes (on the service and in the tree) the two folders below target. anyKind
+    // lets a user folder (tree type 3) of the right name count. false after
+    // "文件夹创建失败" when the service gave no node id; folders made before stay.
+    bool mirrorFolders(QTreeWidgetItem *target, const MirrorPath &path, bool anyKind, QTreeWidgetItem *&level1,
+        QTreeWidgetItem *&level2);
+    // Inserts a folder item (new when item is null) below parent; orderIndex -1 appends it
+    // after the last child, any other value puts it before the first child ordered after it.
+    QTreeWidgetItem *addFolderItem(
+        QTreeWidgetItem *item, QTreeWidgetItem *parent, QString nodeId, QString name, int orderIndex);
+    bool templateUnderJypGb(const QString &templateId) const;
+
     // --- Tree helpers ------------------------------------------------------------------------
     static void showItemAndAncestors(QTreeWidgetItem *item);
     // Outermost ancestor first.
@@ -101,6 +143,17 @@ public slots:
     void setContextCreator(YDKContextCreator *creator);
     void setLogTemplateID(const QString &templateId);
 
+    // The request of the new-table dialog (no log day) and of the construction-log calendar.
+    // relations gets the main template id at its front; tableIds ends as the ids made,
+    // joined with ",", the main table first in the service's relation list.
+    void doNewExcel(const QString &name, const QString &templateId, QStringList &relations, QString &tableIds);
+    void doNewExcel(const QString &name, const QString &templateId, QStringList &relations, QString &tableIds,
+        const QString &logDay);
+    void doNewExcelFromTool(const QString &name, const QString &templateId, QStringList &relations, QString &tableIds,
+        const QString &logDay);
+    // [name, main template id, related template ids, close after]; answers "ProjExcel/NewTableID".
+    void doNewExcelFromWork(const QVariantList &values);
+
     int deleteTable();
     int deleteExcelOfItemFromTool(QTreeWidgetItem *item);
     void doDelWorkExcelFromWork(const QVariantList &values);
@@ -117,6 +170,33 @@ private:
     // Saves and closes the tabs of the table and of its related tables.
     void closeTableAndRelations(const QString &tableId);
     QString editFile(const QString &tableId) const;
+    // Where a new table of the request goes: the target node or its mirror folders, the
+    // parent's node id and the order index sent to the service. false after a message.
+    bool placeNewTable(QTreeWidgetItem *target, const QString &nodeId, int &orderIndex, const MirrorPath &path,
+        bool anyKind, QTreeWidgetItem *&parent, QString &parentId);
+    // Copies (or first downloads) the template into a new table file. false after
+    // "文件下载失败".
+    bool copyTemplate(const QString &templateId, QString &tableId, QString &path);
+    // A registered new table of either creation, not yet in the tree.
+    struct NewTable
+    {
+        QString id;
+        QString path;
+        QTreeWidgetItem *parent = nullptr;
+        QString parentId;
+        int counter = 0;
+        int order = 0; // the item's order index
+    };
+    // Copies the template, places the table (mirror folders included) and registers it with
+    // relation as its relation text. The item's order follows the parent's last child, else
+    // emptyOrder + 1. false after a message; no file is left behind then.
+    bool registerNewTable(const QString &name, const QString &nodeId, const QString &templateId,
+        const QString &relation, int orderIndex, const MirrorPath &mirror, bool anyKind, int emptyOrder,
+        NewTable &table);
+    // The new table's item below parent, after its last child that is no user folder.
+    QTreeWidgetItem *addTableItem(QTreeWidgetItem *parent, const QString &parentId, const QString &tableId,
+        const QString &name, const QString &templateId, int counter, int orderIndex);
+    void revealTable(QTreeWidgetItem *parent, QTreeWidgetItem *item, const QString &path);
 
     YDKProject *m_project;
     QTreeWidget *m_projectTree;

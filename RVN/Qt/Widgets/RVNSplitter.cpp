@@ -566,6 +566,15 @@ void RVNSplitter::childEvent(QChildEvent *c)
             qWarning("Adding a QLayout to a RVNSplitter is not supported.");
         return;
     }
+    if (c->removed()) {
+        // The child may be half destroyed (no longer a QWidget): it is only compared.
+        if (RVNSplitterLayoutStruct *pane = d->paneOf(child)) {
+            d->panes.removeOne(pane);
+            delete pane;
+            d->updateLimits(isVisible());
+        }
+        return;
+    }
     auto *widget = static_cast<QWidget *>(child);
     if (c->added()) {
         if (!d->blockChildAdd && !widget->isWindow() && !d->paneOf(widget))
@@ -573,13 +582,6 @@ void RVNSplitter::childEvent(QChildEvent *c)
     } else if (c->polished()) {
         if (!d->blockChildAdd && !widget->isWindow() && d->shouldShow(widget))
             widget->show();
-    } else if (c->removed()) {
-        // The child may be half destroyed: it is only compared.
-        if (RVNSplitterLayoutStruct *pane = d->paneOf(child)) {
-            d->panes.removeOne(pane);
-            delete pane;
-            d->updateLimits(isVisible());
-        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "YDKUserManager.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ private slots:
     void divisionTreeLocation_data();
     void divisionTreeLocation();
     void tablesThroughTheStore();
+    void uploadWithoutWaiting();
     void attachmentsThroughTheStore();
     void bindingsAndWeatherThroughTheStore();
 
@@ -240,7 +242,7 @@ QString tst_TableOperations::run(const QString &name)
     }
     if (name == "uploadNewExcel") {
         return QString::number(client->uploadNewExcel(
-            t1, QStringLiteral("表#1&2 %+"), "m9", "p1", 4, "f1", 7, m_dir->filePath("upload.ydk")));
+            t1, QStringLiteral("表#1&2 %+"), "m9", "p1", 4, "f1", "m0", 7, m_dir->filePath("upload.ydk"), false));
     }
     if (name == "saveTableRelationsUsr")
         return QString::number(client->saveTableRelationsUsr(t1, {"a", "b"}));
@@ -836,6 +838,21 @@ void tst_TableOperations::divisionTreeLocation()
     QCOMPARE(contents(path), tree);
 }
 
+void tst_TableOperations::uploadWithoutWaiting()
+{
+    // The service holds the reply back: the call returns at once and the table still arrives.
+    const QString path = QStringLiteral("/api/v2/interface/table/uploadTable");
+    m_double.document().setSilent(path);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(YDKServerManager::instance()->uploadNewExcel(
+                 "t1", "x", "m8", "p1", 5, "f1", "m0", 1, m_dir->filePath("upload.ydk"), true),
+        1);
+    QVERIFY(clock.elapsed() < 2000);
+    QTRY_COMPARE(m_double.document().calls().size(), 1);
+    QCOMPARE(m_double.document().calls().at(0).request.path, path.toLatin1());
+}
+
 void tst_TableOperations::tablesThroughTheStore()
 {
     DocumentStore::Project project;
@@ -847,10 +864,11 @@ void tst_TableOperations::tablesThroughTheStore()
 
     const QString name = QStringLiteral("检验批#1&2 %20+");
     const QString upload = m_dir->filePath("upload.ydk");
-    QCOMPARE(client->uploadNewExcel("t1", name, "m9", "p1", 4, "f1", 7, upload), 1);
-    QCOMPARE(client->uploadNewExcel("t2", "二", "m8", "p1", 5, "f1", 1, upload), 1);
-    QCOMPARE(client->uploadNewExcel("t3", "x", "m8", "nope", 5, "f1", 1, upload), -1);
-    QCOMPARE(client->uploadNewExcel("t4", "x", "m8", "p1", 5, "f1", 1, m_dir->filePath("missing.ydk")), -1);
+    QCOMPARE(client->uploadNewExcel("t1", name, "m9", "p1", 4, "f1", "m0", 7, upload, false), 1);
+    QCOMPARE(client->uploadNewExcel("t2", "二", "m8", "p1", 5, "f1", "m0", 1, upload, false), 1);
+    QCOMPARE(client->uploadNewExcel("t3", "x", "m8", "nope", 5, "f1", "m0", 1, upload, false), -1);
+    QCOMPARE(
+        client->uploadNewExcel("t4", "x", "m8", "p1", 5, "f1", "m0", 1, m_dir->filePath("missing.ydk"), false), -1);
     QCOMPARE(m_double.document().calls().size(), 4); // nothing sent for the unreadable file
     QCOMPARE(m_store->table("t1")->userRelations, QString());
 

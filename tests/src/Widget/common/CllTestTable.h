@@ -1,5 +1,6 @@
 // A spreadsheet control holding a small workbook and a document controller over it, as the tab
-// container builds them, for the controller's tests; and a catcher of shown messages.
+// container builds them, for the controller's tests; a catcher of shown messages; and a reader
+// of one cell of a saved table file.
 #pragma once
 
 #include "CellControl.h"
@@ -7,6 +8,7 @@
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKTableFile.h"
 
 #include <QStringList>
 #include <memory>
@@ -78,5 +80,17 @@ struct ShownMessages
     ShownMessages(const ShownMessages &) = delete;
     ShownMessages &operator=(const ShownMessages &) = delete;
 };
+
+// The text of one cell of the table file at path; "<unreadable>" when it is no table file.
+inline QString savedCellText(const QString &path, int column, int row, int sheet = 0)
+{
+    QByteArray document, config;
+    if (!readTableFile(path, document, config))
+        return QStringLiteral("<unreadable>");
+    QAxWidget ocx;
+    ocx.setControl(QString::fromLatin1(CellControl::ClassId));
+    ocx.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+    return ocx.dynamicCall("GetCellString(int,int,int)", column, row, sheet).toString();
+}
 
 } // namespace clltest

@@ -2,6 +2,7 @@
 // tables made by our control, and the service double: the actions they build, the enabling by
 // tree and tabs, the print panels, the new-table dialog and table deletion.
 #include "CellControl.h"
+#include "CllTestTable.h"
 #include "DocumentStore.h"
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
@@ -11,6 +12,7 @@
 #include "RibbonGroup.h"
 #include "RibbonPage.h"
 #include "ServiceDouble.h"
+#include "WorkspaceFixture.h"
 #include "YDKConstants.h"
 #include "YDKContactsDlg.h"
 #include "YDKDialog.h"
@@ -194,18 +196,18 @@ private:
     // Opens the table in a new tab and makes it current; relations as the tab should show them.
     QAxWidget *openCurrent(const QString &id, QStringList relations = {});
     void editCell(QAxWidget *ocx, const QString &text);
-    QString cellText(const QString &path);
     void addStoreTable(const QString &id, const QString &relations);
     // A tree item of a table in the project tree and the node map.
     QTreeWidgetItem *addTableItem(const QString &id, QTreeWidgetItem *parent = nullptr);
     QString edited(const QString &id) const { return m_project->editPath() + id + QStringLiteral(".ydk"); }
     QString cached(const QString &id) const { return m_project->cachePath() + id + QStringLiteral(".ydk"); }
-    int callsTo(const QString &pathEnd);
+    int callsTo(const QString &pathEnd) { return WorkspaceFixture::callsTo(m_double, pathEnd); }
 
     ServiceDouble m_double;
-    std::unique_ptr<DocumentStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<YDKProject> m_project;
+    WorkspaceFixture m_fixture;
+    std::unique_ptr<DocumentStore> &m_store = m_fixture.store;
+    std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
+    std::unique_ptr<YDKProject> &m_project = m_fixture.project;
     std::unique_ptr<ribbon::RibbonBar> m_ribbon;
     std::unique_ptr<YDKProjWidget> m_page;
     std::unique_ptr<QTreeWidget> m_tree;
@@ -228,24 +230,7 @@ void tst_ProjWidgetExcel::initTestCase()
 
 void tst_ProjWidgetExcel::init()
 {
-    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(m_dir->path() + QStringLiteral("/tmp")));
-    platform::setProgramFolderOverride(m_dir->path());
-    m_store = std::make_unique<DocumentStore>();
-    DocumentStore::Project project;
-    project.id = QStringLiteral("p1");
-    project.userId = QStringLiteral("u1");
-    project.name = QStringLiteral("P");
-    m_store->addProject(project);
-    m_store->install(m_double.document());
-    m_double.document().clearCalls();
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
-    m_project = std::make_unique<YDKProject>(info);
+    QVERIFY(m_fixture.setUp(m_double));
     m_page = std::make_unique<YDKProjWidget>(m_project.get());
     m_tree = std::make_unique<QTreeWidget>();
     m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
@@ -283,11 +268,9 @@ void tst_ProjWidgetExcel::cleanup()
     m_tree.reset();
     m_page.reset();
     m_mainWindow.reset();
-    m_project.reset();
+    m_fixture.tearDown();
     m_records.clear();
     m_printArgs.clear();
-    platform::setProgramFolderOverride(QString());
-    qunsetenv("TMPDIR");
 }
 
 void tst_ProjWidgetExcel::makeRibbon()
@@ -337,17 +320,6 @@ void tst_ProjWidgetExcel::editCell(QAxWidget *ocx, const QString &text)
     }
 }
 
-QString tst_ProjWidgetExcel::cellText(const QString &path)
-{
-    QByteArray document, config;
-    if (!readTableFile(path, document, config))
-        return QStringLiteral("<unreadable>");
-    QAxWidget ocx;
-    ocx.setControl(QString::fromLatin1(CellControl::ClassId));
-    ocx.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
-    return ocx.dynamicCall("GetCellString(int,int,int)", 2, 2, 0).toString();
-}
-
 void tst_ProjWidgetExcel::addStoreTable(const QString &id, const QString &relations)
 {
     DocumentStore::Table table;
@@ -368,16 +340,6 @@ QTreeWidgetItem *tst_ProjWidgetExcel::addTableItem(const QString &id, QTreeWidge
         m_tree->addTopLevelItem(item);
     m_page->treeItems().insert(id, item);
     return item;
-}
-
-int tst_ProjWidgetExcel::callsTo(const QString &pathEnd)
-{
-    int n = 0;
-    for (const DocumentCall &call : m_double.document().calls()) {
-        if (call.request.path.endsWith(pathEnd.toLatin1()))
-            ++n;
-    }
-    return n;
 }
 
 void tst_ProjWidgetExcel::tablePage()
@@ -861,7 +823,7 @@ void tst_ProjWidgetExcel::busDeletion()
     QVERIFY(none.texts().isEmpty());
     QVERIFY(m_container->getTabInfoList().isEmpty());
     // The related table was saved before its tab closed, and stays.
-    QCOMPARE(cellText(edited(QStringLiteral("t2"))), QStringLiteral("保存了"));
+    QCOMPARE(clltest::savedCellText(edited(QStringLiteral("t2")), 2, 2), QStringLiteral("保存了"));
     QVERIFY(!m_store->table(QStringLiteral("t2"))->deleted);
     QVERIFY(m_store->table(QStringLiteral("t1"))->deleted);
     QVERIFY(!QFile::exists(edited(QStringLiteral("t1"))));
@@ -882,7 +844,7 @@ void tst_ProjWidgetExcel::busCloseOnly()
     publishTopic("ProjWorkEdit/closeBeforeTable", {QStringLiteral("t1")});
     QCOMPARE(m_container->getTabInfoList().size(), 1);
     QCOMPARE(m_container->getTabInfoList().at(0).tableName, QStringLiteral("t3"));
-    QCOMPARE(cellText(edited(QStringLiteral("t1"))), QStringLiteral("关前保存"));
+    QCOMPARE(clltest::savedCellText(edited(QStringLiteral("t1")), 2, 2), QStringLiteral("关前保存"));
     QVERIFY(!m_store->table(QStringLiteral("t1"))->deleted);
     QCOMPARE(callsTo(QStringLiteral("delTable")), 0);
     QVERIFY(m_page->treeItems().contains(QStringLiteral("t1")));

@@ -1,0 +1,39 @@
+#include "YDKHiddenTable.h"
+
+#include "QAxWidget.h"
+#include "YDKCllConfig.h"
+#include "YDKConstants.h"
+#include "YDKException.h"
+#include "YDKProject.h"
+#include "YDKTableFile.h"
+#include "YDKTableSave.h"
+#include "YDKUtils.h"
+
+YDKHiddenTable::YDKHiddenTable(YDKProject *project, const QString &path)
+    : m_project(project)
+    , m_path(path)
+{
+    QByteArray document;
+    readTableFile(path, document, m_configBytes);
+    m_control = std::make_unique<QAxWidget>();
+    m_control->setControl(kCellControlClassId);
+    if (m_control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1) {
+        m_control.reset();
+        throw YDKException(kTextFileOpenFailed);
+    }
+    m_config = std::make_shared<YDKCllConfig>(project, m_configBytes, QString());
+}
+
+YDKHiddenTable::~YDKHiddenTable()
+{
+    if (m_control)
+        m_control->dynamicCall("CloseFile()");
+}
+
+bool YDKHiddenTable::writeBack()
+{
+    // A table outside the Edit folder is saved in place only: it is never uploaded.
+    const bool inEdit = m_project && m_path.startsWith(m_project->editPath());
+    return YDKTableSave::save(
+        m_control.get(), m_configBytes, m_path, inEdit ? m_project->cachePath() : QString(), YDKTableSave::Mode::Quick);
+}

@@ -1,0 +1,300 @@
+// Tables from templates: the creation request with its relation list, one table per template,
+// and the request forms filled from their main table.
+#include "YDKProjWidgetExcel.h"
+
+#include "LumoObserver.h"
+#include "LumoTopics.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "YDKCllConfig.h"
+#include "YDKContextCreator.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKHiddenTable.h"
+#include "YDKMessageBox.h"
+#include "YDKProject.h"
+#include "YDKProjectManager.h"
+#include "YDKServerManager.h"
+#include "YDKTreeBuilders.h"
+#include "YDKUtils.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString kRequestFormTag = QStringLiteral("B");
+
+QString projectId(YDKProject *project)
+{
+    return project->projectData() ? project->projectData()->projectInfo().proId : QString();
+}
+
+// The order index of the parent's last child; empty when it has none.
+int lastChildOrder(QTreeWidgetItem *parent, int none)
+{
+    const int count = parent->childCount();
+    return count ? parent->child(count - 1)->data(0, OrderIndexRole).toInt() : none;
+}
+
+} // namespace
+
+void YDKProjWidgetExcel::doNewExcel(
+    const QString &name, const QString &templateId, QStringList &relations, QString &tableIds)
+{
+    doNewExcel(name, templateId, relations, tableIds, QString());
+}
+
+void YDKProjWidgetExcel::doNewExcelFromTool(
+    const QString &name, const QString &templateId, QStringList &relations, QString &tableIds, const QString &logDay)
+{
+    doNewExcel(name, templateId, relations, tableIds, logDay);
+}
+
+void YDKProjWidgetExcel::doNewExcel(
+    const QString &name, const QString &templateId, QStringList &relations, QString &tableIds, const QString &logDay)
+{
+    relations.prepend(templateId);
+    QStringList created;
+    QString firstId;
+    for (int i = 0; i < relations.size(); ++i) {
+        const QString t = relations.at(i);
+        QTreeWidgetItem *node = m_treeItems ? findTemplateItem(*m_treeItems, t) : nullptr;
+        if (!node)
+            continue;
+        const QString nodeId = node->data(0, NodeIdRole).toString();
+        const int orderIndex = node->data(0, OrderIndexRole).toInt();
+        QTreeWidgetItem *tagged = m_treeItems->value(nodeId);
+        QString made;
+        if (tagged && tagged->data(0, SearchTagRole).toString() == kRequestFormTag && t != templateId) {
+            // A request form needs its main table; before that exists there is nothing to fill from.
+            QTreeWidgetItem *mainItem = m_treeItems->value(tableIds);
+            if (!mainItem)
+                continue;
+            const QString mainId = mainItem->data(0, NodeIdRole).toString();
+            QString subItem;
+            {
+                YDKHiddenTable main(m_project, editFile(mainId));
+                if (main.config()->jypSummaryCount() > 0) {
+                    const YDKCllConfig::SummaryInfo &lot = main.config()->jypSummaryAt(0);
+                    subItem = main.control()
+                                  ->dynamicCall(
+                                      "GetCellString(int, int, int)", lot.firstColumn, lot.firstRow, lot.firstSheet)
+                                  .toString();
+                }
+            }
+            made = createFilledTable(
+                name, nodeId, t, mainId, orderIndex, mainItem->data(0, NodeNameRole).toString(), subItem, i == 0);
+        } else {
+            made = createTableFromTemplate(name, nodeId, t, templateId, orderIndex, QString(), logDay, i == 0);
+            if (i == 0)
+                firstId = made;
+        }
+        if (made.isEmpty())
+            return;
+        if (t == templateId)
+            tableIds = made;
+        created.append(made);
+    }
+    // A request that made nothing has no group to save and nothing to open.
+    if (created.isEmpty())
+        return;
+    YDKServerManager::instance()->saveTableRelationsUsr(tableIds, created);
+    const QString path
+        = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);
+    if (templateId != m_logTemplateId && m_excelWidget) {
+        QStringList related = created;
+        if (m_excelWidget->openTable(path, name, &related) >= 0)
+            m_excelWidget->setCurrentIndex(m_excelWidget->findTab(path));
+        if (m_contextCreator)
+            m_contextCreator->create(path, m_excelWidget->getCurrentOcx());
+    }
+    tableIds = created.join(QLatin1Char(','));
+}
+
+void YDKProjWidgetExcel::doNewExcelFromWork(const QVariantList &values)
+{
+    const QString name = values.value(0).toString();
+    const QString templateId = values.value(1).toString();
+    if (name.isEmpty() || templateId.isEmpty())
+        return;
+    QStringList related = values.value(2).toStringList();
+    QString tableIds;
+    doNewExcel(name, templateId, related, tableIds, QString());
+    if (values.value(3).toBool() && m_excelWidget)
+        m_excelWidget->closeTab(m_excelWidget->findTab(editFile(tableIds)), false, false);
+    if (!tableIds.isEmpty())
+        publishTopic(LumoTopics::ProjExcelNewTableID, {tableIds});
+}
+
+QString YDKProjWidgetExcel::createTableFromTemplate(const QString &name, const QString &nodeId,
+    const QString &templateId, QString mainTemplateId, int orderIndex, QString, QString logDay, bool reveal)
+{
+    const MirrorPath mirror
+        = templateId != mainTemplateId ? mirrorPathOfTemplate(mainTemplateId, templateId) : MirrorPath();
+    NewTable table;
+    if (!registerNewTable(name, nodeId, templateId, mainTemplateId, orderIndex, mirror, false, 0, table))
+        return QString();
+    QTreeWidgetItem *item
+        = addTableItem(table.parent, table.parentId, table.id, name, templateId, table.counter, table.order);
+    // A day's log is filled (weather, date) without a tab; its name carries the day.
+    if (templateId == m_logTemplateId && !logDay.isEmpty() && m_excelWidget)
+        m_excelWidget->openTableHidden(table.path, logDay);
+    if (logDay.isEmpty() && reveal)
+        revealTable(table.parent, item, table.path);
+    return table.id;
+}
+
+bool YDKProjWidgetExcel::registerNewTable(const QString &name, const QString &nodeId, const QString &templateId,
+    const QString &relation, int orderIndex, const MirrorPath &mirror, bool anyKind, int emptyOrder, NewTable &table)
+{
+    if (!copyTemplate(templateId, table.id, table.path))
+        return false;
+    QTreeWidgetItem *target = m_treeItems ? m_treeItems->value(nodeId) : nullptr;
+    if (!placeNewTable(target, nodeId, orderIndex, mirror, anyKind, table.parent, table.parentId)) {
+        QFile::remove(table.path);
+        return false;
+    }
+    table.order = lastChildOrder(table.parent, emptyOrder) + 1;
+    table.counter = nextTableCounter(templateId);
+    if (YDKServerManager::instance()->uploadNewExcel(table.id, name, templateId, projectId(m_project), orderIndex,
+            table.parentId, relation, table.counter, table.path, false)
+        < 0) {
+        QFile::remove(table.path);
+        YDKMessageBox::showInfo(kTextFileCreateFailed, this);
+        return false;
+    }
+    return true;
+}
+
+QString YDKProjWidgetExcel::createFilledTable(const QString &name, const QString &nodeId, const QString &templateId,
+    const QString &mainTableId, int orderIndex, const QString &mainTableName, QString subItemName, bool reveal)
+{
+    NewTable created;
+    if (!registerNewTable(
+            name, nodeId, templateId, mainTableId, orderIndex, mirrorPathOfTable(mainTableId), true, -1, created))
+        return QString();
+
+    subItemName.remove(QStringLiteral("分项"));
+    subItemName.remove(QRegularExpression(QStringLiteral("[\r\n]")));
+    {
+        YDKHiddenTable table(m_project, created.path);
+        if (table.config()->requestFormCount() > 0) {
+            const YDKCllConfig::RequestFormInfo &form = table.config()->requestFormAt(0);
+            const auto write = [&table, &form](int column, int row, const QString &text) {
+                table.control()->dynamicCall("SetCellString(int, int, int, QString)", column, row, form.sheet, text);
+            };
+            write(form.jypFxnameColumn, form.jypFxnameRow, subItemName);
+            write(form.jypTableFxnameColumn, form.jypTableFxnameRow, mainTableName + subItemName);
+            write(form.jypFxJypColumn, form.jypFxJypRow, subItemName + QStringLiteral(" 检验批"));
+        }
+        // The unfilled copy stays when the save cannot be read back.
+        if (!table.writeBack()) {
+            YDKMessageBox::showInfo(kTextFileCreateFailed, this);
+            return QString();
+        }
+    }
+    QTreeWidgetItem *item
+        = addTableItem(created.parent, created.parentId, created.id, name, templateId, created.counter, created.order);
+    if (reveal)
+        revealTable(created.parent, item, created.path);
+    return created.id;
+}
+
+int YDKProjWidgetExcel::nextTableCounter(const QString &templateId) const
+{
+    int largest = 0;
+    if (m_treeItems) {
+        for (QTreeWidgetItem *item : qAsConst(*m_treeItems)) {
+            if (item && item->data(0, IsTableRole).toBool() && item->data(0, TemplateIdRole).toString() == templateId)
+                largest = qMax(largest, item->data(0, TableCounterRole).toInt());
+        }
+    }
+    return largest + 1;
+}
+
+bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableId, QString &path)
+{
+    const QString templateFile = m_project->projectData()->templateFilePath(templateId);
+    tableId = newTableId();
+    path = editFile(tableId);
+    if (fileExists(templateFile)) {
+        if (!copyFile(templateFile, path, true))
+            throw YDKException(kTextFileCreateFailed);
+        return true;
+    }
+    if (YDKServerManager::instance()->downloadTemplate(templateId, templateFile) < 1
+        || !copyFile(templateFile, path, true)) {
+        YDKMessageBox::showInfo(kTextDownloadFailed, this);
+        return false;
+    }
+    return true;
+}
+
+bool YDKProjWidgetExcel::placeNewTable(QTreeWidgetItem *target, const QString &nodeId, int &orderIndex,
+    const MirrorPath &path, bool anyKind, QTreeWidgetItem *&parent, QString &parentId)
+{
+    if (!target)
+        return false;
+    parent = target;
+    parentId = nodeId;
+    if (!path.found())
+        return true;
+    QTreeWidgetItem *level1 = nullptr;
+    QTreeWidgetItem *level2 = nullptr;
+    if (!mirrorFolders(target, path, anyKind, level1, level2))
+        return false;
+    if (QTreeWidgetItem *folder = level2 ? level2 : level1) {
+        parent = folder;
+        parentId = folder->data(0, NodeIdRole).toString();
+        orderIndex = folder->data(0, OrderIndexRole).toInt();
+    }
+    return true;
+}
+
+QTreeWidgetItem *YDKProjWidgetExcel::addTableItem(QTreeWidgetItem *parent, const QString &parentId,
+    const QString &tableId, const QString &name, const QString &templateId, int counter, int orderIndex)
+{
+    auto *item = new QTreeWidgetItem(0);
+    item->setText(0, name);
+    item->setIcon(0, QIcon(QStringLiteral(":/res/Icons/table.png")));
+    item->setData(0, TableCounterRole, counter);
+    item->setData(0, NodeIdRole, tableId);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, TemplateIdRole, templateId);
+    item->setData(0, TableIdRole, tableId);
+    item->setData(0, TableNameRole, name);
+    item->setData(0, IsTableRole, true);
+    item->setData(0, ParentIdRole, parentId);
+    item->setData(0, OrderIndexRole, orderIndex);
+    // The user's own folders stay at the end.
+    int position = 0;
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        if (parent->child(i)->data(0, TreeTypeRole).toInt() != 3) {
+            position = i + 1;
+            break;
+        }
+    }
+    parent->insertChild(position, item);
+    if (item->treeWidget())
+        item->setHidden(false);
+    m_treeItems->insert(tableId, item);
+    return item;
+}
+
+void YDKProjWidgetExcel::revealTable(QTreeWidgetItem *parent, QTreeWidgetItem *item, const QString &path)
+{
+    parent->setHidden(false);
+    if (QTreeWidgetItem *grandParent = parent->parent()) {
+        showItemAndAncestors(grandParent);
+        expandAncestors(grandParent);
+        grandParent->setExpanded(true);
+    }
+    if (m_projectTree && item->treeWidget() == m_projectTree)
+        m_projectTree->setCurrentItem(item);
+    if (m_excelWidget)
+        m_excelWidget->setCurrentTabByPath(path);
+}

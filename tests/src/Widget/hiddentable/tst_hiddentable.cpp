@@ -1,0 +1,133 @@
+// Tables loaded without a tab: the load, its failure, and the write-back into the table file
+// and the upload queue's copy.
+#include "CellControl.h"
+#include "CllTestTable.h"
+#include "ProgramFolder.h"
+#include "QAxWidget.h"
+#include "YDKCllConfig.h"
+#include "YDKException.h"
+#include "YDKHiddenTable.h"
+#include "YDKProject.h"
+#include "YDKTableFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class tst_HiddenTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesEditAndCache();
+    void outsideEditInPlaceOnly();
+    void unreadableFileThrows_data();
+    void unreadableFileThrows();
+    void failedSaveChangesNothing();
+
+private:
+    QString copyTemplate(const QString &path);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<YDKProject> m_project;
+};
+
+void tst_HiddenTable::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/tmp")));
+    platform::setProgramFolderOverride(m_dir.path());
+    CellControl::registerControl();
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    m_project = std::make_unique<YDKProject>(info);
+}
+
+QString tst_HiddenTable::copyTemplate(const QString &path)
+{
+    QFile::remove(path);
+    return QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-05.ydk"), path) ? path : QString();
+}
+
+void tst_HiddenTable::writesEditAndCache()
+{
+    const QString path = copyTemplate(m_project->editPath() + QStringLiteral("t1.ydk"));
+    // An older pending copy is replaced.
+    QVERIFY(writeTableFile("old", "old", m_project->cachePath() + QStringLiteral("t1.ydk")));
+    {
+        YDKHiddenTable table(m_project.get(), path);
+        QVERIFY(table.control());
+        QCOMPARE(table.config()->requestFormCount(), 1);
+        table.control()->dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 0, QStringLiteral("新值"));
+        QVERIFY(table.writeBack());
+    }
+    QCOMPARE(clltest::savedCellText(path, 2, 5), QStringLiteral("新值"));
+    QCOMPARE(clltest::savedCellText(m_project->cachePath() + QStringLiteral("t1.ydk"), 2, 5), QStringLiteral("新值"));
+    QByteArray document, config, templDocument, templConfig;
+    QVERIFY(readTableFile(path, document, config));
+    QVERIFY(readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-05.ydk"), templDocument, templConfig));
+    QCOMPARE(config, templConfig);
+    QVERIFY(!QFile::exists(tempSaveFilePath(0)));
+}
+
+void tst_HiddenTable::outsideEditInPlaceOnly()
+{
+    const QString path = copyTemplate(m_project->orignalPath() + QStringLiteral("o1.ydk"));
+    {
+        YDKHiddenTable table(m_project.get(), path);
+        table.control()->dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 0, QStringLiteral("原"));
+        QVERIFY(table.writeBack());
+    }
+    QCOMPARE(clltest::savedCellText(path, 2, 5), QStringLiteral("原"));
+    QVERIFY(!QFile::exists(m_project->cachePath() + QStringLiteral("o1.ydk")));
+}
+
+void tst_HiddenTable::unreadableFileThrows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a table file") << QByteArray("no table here");
+}
+
+void tst_HiddenTable::unreadableFileThrows()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_project->editPath() + QStringLiteral("bad.ydk");
+    QFile::remove(path);
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString message;
+    try {
+        YDKHiddenTable table(m_project.get(), path);
+    } catch (const YDKException &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("文件打开失败"));
+}
+
+void tst_HiddenTable::failedSaveChangesNothing()
+{
+    const QString path = copyTemplate(m_project->editPath() + QStringLiteral("t2.ydk"));
+    const QString temp = m_dir.path() + QStringLiteral("/tmp/");
+    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
+        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
+    {
+        YDKHiddenTable table(m_project.get(), path);
+        table.control()->dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 0, QStringLiteral("丢"));
+        QVERIFY(!table.writeBack());
+    }
+    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
+        QVERIFY(QDir(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")).removeRecursively());
+    QCOMPARE(clltest::savedCellText(path, 2, 5), QString());
+    QVERIFY(!QFile::exists(m_project->cachePath() + QStringLiteral("t2.ydk")));
+}
+
+QTEST_MAIN(tst_HiddenTable)
+#include "tst_hiddentable.moc"

@@ -1,0 +1,68 @@
+// The project the workspace tests work in: a scratch program folder (and temporary folder, so
+// the control's save files are the test's own) and the project "p1" of user "u1", known to a
+// document store that answers the double.
+#pragma once
+
+#include "DocumentStore.h"
+#include "ProgramFolder.h"
+#include "ServiceDouble.h"
+#include "YDKConstants.h"
+#include "YDKProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+struct WorkspaceFixture
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DocumentStore> store;
+    std::unique_ptr<YDKProject> project;
+
+    // fill adds to the store before it is installed. false when the folders cannot be made.
+    bool setUp(ServiceDouble &service, const std::function<void(DocumentStore &)> &fill = {})
+    {
+        qputenv(
+            serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid() || !QDir(dir->path()).mkpath(QStringLiteral("tmp")))
+            return false;
+        qputenv("TMPDIR", QFile::encodeName(dir->path() + QStringLiteral("/tmp")));
+        platform::setProgramFolderOverride(dir->path());
+        store = std::make_unique<DocumentStore>();
+        DocumentStore::Project p;
+        p.id = QStringLiteral("p1");
+        p.userId = QStringLiteral("u1");
+        p.name = QStringLiteral("P");
+        store->addProject(p);
+        if (fill)
+            fill(*store);
+        store->install(service.document());
+        service.document().clearCalls();
+        YDKProjectInfo info;
+        info.userId = QStringLiteral("u1");
+        info.proId = QStringLiteral("p1");
+        project = std::make_unique<YDKProject>(info);
+        return true;
+    }
+
+    // How many requests the double received on paths ending with pathEnd.
+    static int callsTo(ServiceDouble &service, const QString &pathEnd)
+    {
+        int n = 0;
+        for (const DocumentCall &call : service.document().calls()) {
+            if (call.request.path.endsWith(pathEnd.toLatin1()))
+                ++n;
+        }
+        return n;
+    }
+
+    void tearDown()
+    {
+        project.reset();
+        platform::setProgramFolderOverride(QString());
+        qunsetenv("TMPDIR");
+    }
+};
