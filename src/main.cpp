@@ -1,5 +1,6 @@
 // The program: one instance, the login window first, then the ribbon main window; after its
 // event loop the process-wide services are released in a fixed order.
+#include "BrowserControl.h"
 #include "FontSubstitutions.h"
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
@@ -69,6 +70,8 @@ int main(int argc, char *argv[])
     RVNUniqueAppInstance instance(kInstanceKey);
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
     platform::registerFontSubstitutions();
+    // The feedback and standards docks host the web-browser control by its class id.
+    BrowserControl::registerControl();
     seams::installFromEnvironment();
     // The main window sits below the ledger and makes its window through this registration.
     YDKTestAccountTabWidget::registerWithMainWindow();

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "SystemFolders.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,7 +48,9 @@ std::string lower(const std::string &s)
 // "HKEY_...\a\b" with empty parts dropped; empty when the path is only separators.
 std::string fullPath(RegistryRoot root, const std::string &path)
 {
-    std::string out = root == RegistryRoot::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+    std::string out = root == RegistryRoot::ClassesRoot ? "HKEY_CLASSES_ROOT"
+        : root == RegistryRoot::LocalMachine            ? "HKEY_LOCAL_MACHINE"
+                                                        : "HKEY_CURRENT_USER";
     std::string part;
     for (char c : path + '\\') {
         if (c == '\\' || c == '/') {
@@ -217,6 +221,25 @@ void createWithParents(Store &store, const std::string &path)
     }
 }
 
+// Runs a read-only look at the root's store: the machine defaults are read without a lock, as
+// nothing here writes them; the user file goes through transact.
+long inspect(RegistryRoot root, const std::function<long(Store &)> &look)
+{
+    if (root != RegistryRoot::LocalMachine)
+        return transact([&](Store &store, bool *) { return look(store); });
+    Store store;
+    std::ifstream in(machineRegistryFilePath(), std::ios::binary);
+    if (in)
+        store = parse(in);
+    // A hand-written defaults file may list only the keys that hold values.
+    std::vector<std::string> names;
+    for (const auto &entry : store)
+        names.push_back(entry.second.name);
+    for (const std::string &name : names)
+        createWithParents(store, name);
+    return look(store);
+}
+
 } // namespace
 
 std::string registryFilePath()
@@ -232,6 +255,11 @@ std::string registryFilePath()
     return folder + "/YDK/registry";
 }
 
+std::string machineRegistryFilePath()
+{
+    return programDirectory() + "/machine.registry";
+}
+
 void setRegistryFailureHook(RegistryFailureHook hook)
 {
     std::lock_guard<std::mutex> lock(hookMutex);
@@ -241,6 +269,8 @@ void setRegistryFailureHook(RegistryFailureHook hook)
 long registryCreateKey(RegistryRoot root, const std::string &path)
 {
     const std::string full = fullPath(root, path);
+    if (root == RegistryRoot::LocalMachine)
+        return REG_ACCESS_DENIED;
     if (hookRefuses("create", full))
         return REG_WRITE_FAULT;
     return transact([&](Store &store, bool *changed) {
@@ -253,7 +283,7 @@ long registryCreateKey(RegistryRoot root, const std::string &path)
 long registryOpenKey(RegistryRoot root, const std::string &path)
 {
     const std::string full = lower(fullPath(root, path));
-    return transact([&](Store &store, bool *) { return store.count(full) ? REG_SUCCESS : REG_FILE_NOT_FOUND; });
+    return inspect(root, [&](Store &store) { return store.count(full) ? REG_SUCCESS : REG_FILE_NOT_FOUND; });
 }
 
 long registryQueryValue(RegistryRoot root, const std::string &path, const std::string &name, RegistryValue *value)
@@ -261,7 +291,7 @@ long registryQueryValue(RegistryRoot root, const std::string &path, const std::s
     if (!value)
         return REG_INVALID_PARAMETER;
     const std::string full = lower(fullPath(root, path));
-    return transact([&](Store &store, bool *) {
+    return inspect(root, [&](Store &store) {
         const auto key = store.find(full);
         if (key == store.end())
             return REG_FILE_NOT_FOUND;
@@ -276,6 +306,8 @@ long registryQueryValue(RegistryRoot root, const std::string &path, const std::s
 long registrySetValue(RegistryRoot root, const std::string &path, const std::string &name, const RegistryValue &value)
 {
     const std::string full = fullPath(root, path);
+    if (root == RegistryRoot::LocalMachine)
+        return REG_ACCESS_DENIED;
     if (hookRefuses("set", full))
         return REG_WRITE_FAULT;
     return transact([&](Store &store, bool *changed) {
@@ -292,6 +324,8 @@ long registrySetValue(RegistryRoot root, const std::string &path, const std::str
 long registryDeleteValue(RegistryRoot root, const std::string &path, const std::string &name)
 {
     const std::string full = fullPath(root, path);
+    if (root == RegistryRoot::LocalMachine)
+        return REG_ACCESS_DENIED;
     if (hookRefuses("delete value", full))
         return REG_WRITE_FAULT;
     return transact([&](Store &store, bool *changed) {
@@ -308,6 +342,8 @@ long registryDeleteKey(RegistryRoot root, const std::string &path)
     const std::string full = fullPath(root, path);
     if (full.find('\\') == std::string::npos)
         return REG_ACCESS_DENIED; // a root stays
+    if (root == RegistryRoot::LocalMachine)
+        return REG_ACCESS_DENIED;
     if (hookRefuses("delete key", full))
         return REG_WRITE_FAULT;
     return transact([&](Store &store, bool *changed) {
@@ -326,7 +362,7 @@ long registryEnumKeys(RegistryRoot root, const std::string &path, std::vector<st
     if (!names)
         return REG_INVALID_PARAMETER;
     const std::string full = lower(fullPath(root, path));
-    return transact([&](Store &store, bool *) {
+    return inspect(root, [&](Store &store) {
         names->clear();
         if (!store.count(full) && full.find('\\') != std::string::npos)
             return REG_FILE_NOT_FOUND;
@@ -343,7 +379,7 @@ long registryEnumValues(RegistryRoot root, const std::string &path, std::vector<
     if (!names)
         return REG_INVALID_PARAMETER;
     const std::string full = lower(fullPath(root, path));
-    return transact([&](Store &store, bool *) {
+    return inspect(root, [&](Store &store) {
         names->clear();
         const auto key = store.find(full);
         if (key == store.end())

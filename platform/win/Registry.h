@@ -2,7 +2,9 @@
 // compared without regard to case, holding DWORD and string values ("" is the default value).
 // User-side roots live in one file per user ($XDG_CONFIG_HOME/YDK/registry, overridden by
 // YDK_REGISTRY_FILE); every change reads, edits and atomically rewrites that file under a file
-// lock, so processes writing at once lose nothing. No Qt: the recorder and the updater use it.
+// lock, so processes writing at once lose nothing. The machine root is read-only: its keys come
+// from the defaults file that ships in the program folder (machineRegistryFilePath()), and every
+// change to it is refused with REG_ACCESS_DENIED. No Qt: the recorder and the updater use it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ namespace platform {
 enum class RegistryRoot {
     ClassesRoot, // HKEY_CLASSES_ROOT
     CurrentUser, // HKEY_CURRENT_USER
+    LocalMachine, // HKEY_LOCAL_MACHINE, read-only
 };
 
 // The per-user class root lies below HKEY_CURRENT_USER.
@@ -50,8 +53,11 @@ long registryDeleteKey(RegistryRoot root, const std::string &path);
 long registryEnumKeys(RegistryRoot root, const std::string &path, std::vector<std::string> *names);
 long registryEnumValues(RegistryRoot root, const std::string &path, std::vector<std::string> *names);
 
-// The file in use.
+// The file in use for the user-side roots.
 std::string registryFilePath();
+// The machine root's defaults, in the same format: "machine.registry" in the program folder.
+// A missing file is an empty machine root.
+std::string machineRegistryFilePath();
 
 // Test seam: while set, every change asks it first (operation "create", "set", "delete value",
 // "delete key", and the key path); true makes that change fail with REG_WRITE_FAULT.

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
 #include <QMdiArea>
@@ -151,6 +152,21 @@ YDKMainWindow::~YDKMainWindow()
     YDKExcelEdit::setEditingPageActivation(nullptr);
     YDKEditRecords::setWriter(nullptr);
     m_dockPanels.clear();
+}
+
+QList<QDockWidget *> YDKMainWindow::dockPanels() const
+{
+    QList<QDockWidget *> panels;
+    for (QDockWidget *dock : m_dockPanels) {
+        if (dock)
+            panels.append(dock);
+    }
+    return panels;
+}
+
+void YDKMainWindow::addDockPanel(QDockWidget *dock)
+{
+    m_dockPanels.append(dock);
 }
 
 QSize YDKMainWindow::minimumSizeFor(const QSize &available)

@@ -38,9 +38,10 @@ public:
     // Opens the backstage, as the window is first shown.
     void openBackstage();
 
-    // The web panels the main-menu wrapper adds; the window never touches the panels.
-    QList<QDockWidget *> dockPanels() const { return m_dockPanels; }
-    void addDockPanel(QDockWidget *dock) { m_dockPanels.append(dock); }
+    // The web panels the main-menu wrappers add; the window never touches the panels. A panel
+    // deleted with its wrapper drops out of the list.
+    QList<QDockWidget *> dockPanels() const;
+    void addDockPanel(QDockWidget *dock);
 
     // The open project, borrowed; null when none is open. Opening a project sets it.
     void setOpenProject(YDKProject *project);
@@ -124,7 +125,7 @@ private:
     // Province and discipline codes of the open project; -1 while none is open.
     int m_regionCode = -1;
     int m_disciplineCode = -1;
-    QList<QDockWidget *> m_dockPanels;
+    QList<QPointer<QDockWidget>> m_dockPanels;
     YDKNewProjectBackstagePage *m_newProjectPage = nullptr;
     YDKOpenProjectBackstagePage *m_openProjectPage = nullptr;
     YDKLinkProjectBackstagePage *m_linkProjectPage = nullptr;

@@ -1,10 +1,12 @@
 // The registry stand-in: typed values, key names without regard to case, deleting with
 // subkeys, enumeration, the file it keeps, failure injection and two writing processes.
 #include "Registry.h"
+#include "SystemFolders.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void keysIgnoreCase();
     void deleteKeyTakesSubkeys();
     void rootsAreSeparate();
+    void machineRootReadsTheProgramFolderDefaults();
+    void machineRootIsReadOnly();
     void fileLocation();
     void failureHookRefusesChanges();
     void twoProcessesLoseNoValue();
@@ -39,6 +43,7 @@ void tst_Registry::cleanup()
 {
     setRegistryFailureHook({});
     qunsetenv("YDK_REGISTRY_FILE");
+    setProgramDirectoryOverride({});
 }
 
 void tst_Registry::valuesRoundTrip_data()
@@ -116,6 +121,57 @@ void tst_Registry::rootsAreSeparate()
         registryCreateKey(RegistryRoot::CurrentUser, std::string(userClassesKey) + "\\Pondrel.Record"), REG_SUCCESS);
     QCOMPARE(registryOpenKey(RegistryRoot::ClassesRoot, "Pondrel.Record"), REG_FILE_NOT_FOUND);
     QCOMPARE(registryOpenKey(RegistryRoot::CurrentUser, "software\\classes\\pondrel.record"), REG_SUCCESS);
+}
+
+void tst_Registry::machineRootReadsTheProgramFolderDefaults()
+{
+    // The file the build lays into the program folder.
+    setProgramDirectoryOverride(YDK_PROGRAM_FILES);
+    QCOMPARE(QString::fromStdString(machineRegistryFilePath()), QStringLiteral(YDK_PROGRAM_FILES "/machine.registry"));
+    RegistryValue v;
+    QCOMPARE(registryQueryValue(RegistryRoot::LocalMachine, "software\\microsoft\\internet explorer", "version", &v),
+        REG_SUCCESS);
+    QCOMPARE(v.type, RegistryType::String);
+    QCOMPARE(v.string, std::string("9"));
+    // Parents of a listed key exist even where the file names only the key.
+    std::vector<std::string> names;
+    QCOMPARE(registryEnumKeys(RegistryRoot::LocalMachine, "SOFTWARE", &names), REG_SUCCESS);
+    QCOMPARE(names, std::vector<std::string>({"Microsoft"}));
+    // The user file holds none of it.
+    QCOMPARE(registryOpenKey(RegistryRoot::CurrentUser, "SOFTWARE\\Microsoft"), REG_FILE_NOT_FOUND);
+
+    // Another program folder, without the file: an empty machine root.
+    setProgramDirectoryOverride(m_dir->path().toStdString());
+    QCOMPARE(registryQueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Internet Explorer", "Version", &v),
+        REG_FILE_NOT_FOUND);
+    QCOMPARE(registryEnumKeys(RegistryRoot::LocalMachine, "", &names), REG_SUCCESS);
+    QVERIFY(names.empty());
+}
+
+void tst_Registry::machineRootIsReadOnly()
+{
+    setProgramDirectoryOverride(m_dir->path().toStdString());
+    QFile defaults(m_dir->filePath("machine.registry"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("YDK registry 1\n[\"HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\YDK\"]\n\"Level\"=d:3\n");
+    defaults.close();
+    const QByteArray before = [&] {
+        QFile f(defaults.fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const RegistryValue dword {RegistryType::Dword, {}, 4};
+    QCOMPARE(registryCreateKey(RegistryRoot::LocalMachine, "SOFTWARE\\Other"), REG_ACCESS_DENIED);
+    QCOMPARE(registrySetValue(RegistryRoot::LocalMachine, "SOFTWARE\\YDK", "Level", dword), REG_ACCESS_DENIED);
+    QCOMPARE(registryDeleteValue(RegistryRoot::LocalMachine, "SOFTWARE\\YDK", "Level"), REG_ACCESS_DENIED);
+    QCOMPARE(registryDeleteKey(RegistryRoot::LocalMachine, "SOFTWARE\\YDK"), REG_ACCESS_DENIED);
+    RegistryValue v;
+    QCOMPARE(registryQueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\YDK", "Level", &v), REG_SUCCESS);
+    QCOMPARE(v.type, RegistryType::Dword);
+    QCOMPARE(v.dword, 3u);
+    QFile after(defaults.fileName());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QVERIFY(!QFile::exists(m_dir->filePath("registry")));
 }
 
 void tst_Registry::fileLocation()

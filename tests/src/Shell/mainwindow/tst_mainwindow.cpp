@@ -66,6 +66,8 @@ void tst_MainWindow::initTestCase()
 {
     QApplication::setStyle(new ribbon::RibbonStyle);
     platform::setProgramFolderOverride(m_dir.path());
+    // The program folder's registry defaults, so the standards request gets its dock.
+    QVERIFY(QFile::copy(YDK_PROGRAM_FILES "/machine.registry", m_dir.filePath("machine.registry")));
     qputenv("YDK_UPDATE_SERVICE_URL", "http://127.0.0.1:1/update/");
     // The backstage pages ask for the project list when shown; nothing answers here.
     qputenv("YDK_DOCUMENT_SERVICE_URL", "http://127.0.0.1:1");
