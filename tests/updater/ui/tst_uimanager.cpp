@@ -6,6 +6,7 @@
 #include "UIRender.h"
 #include "WinGdi.h"
 #include "WindowSetup.h"
+#include "ZipFixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -449,19 +450,7 @@ void tst_UIManager::secondMemoryZipKeepsTheFirst()
 {
     QTemporaryDir dir;
     auto zipWith = [&](const QString &name, const QImage &image) {
-        // A stored entry is the file's bytes behind a local header; minizip's reader takes it.
-        QProcess zip;
-        QFile file(dir.filePath(name + ".png"));
-        file.open(QIODevice::WriteOnly);
-        file.write(png(image));
-        file.close();
-        zip.setWorkingDirectory(dir.path());
-        zip.start("python3", {"-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); z.write(sys.argv[2],'skin.png'); z.close()",
-                                 name + ".zip", name + ".png"});
-        zip.waitForFinished();
-        QFile out(dir.filePath(name + ".zip"));
-        out.open(QIODevice::ReadOnly);
-        return out.readAll();
+        return makeZip(dir.filePath(name + ".zip"), {{"Skin.png", png(image), true}});
     };
     QImage red(2, 2, QImage::Format_ARGB32), blue(2, 2, QImage::Format_ARGB32);
     red.fill(qRgb(255, 0, 0));
