@@ -359,7 +359,7 @@ private:
                     return atLineEnd(LineEnd::Line);
                 continue;
             }
-            // A run of text: a blank alone, or characters up to a blank, a line feed or a tag.
+            // A run of text: a leading blank alone, else characters up to a line feed or a tag.
             int n = 0;
             if (s.raw) {
                 while (p[n] && p[n] != L'\n'
@@ -374,7 +374,7 @@ private:
                 n = 1;
             } else {
                 n = 1;
-                while (p[n] && p[n] != L'\n' && p[n] != L' ' && !opens(p[n]))
+                while (p[n] && p[n] != L'\n' && !opens(p[n]))
                     ++n;
             }
             if (!emit(s, p, n, &x, y, height, draw))
