@@ -345,9 +345,7 @@ void CControlUI::Initialize()
         OnInit.Fire(this);
 }
 
-void CControlUI::OnInitialize()
-{
-}
+void CControlUI::OnInitialize() { }
 
 void CControlUI::DispatchEvent(UIEvent &event)
 {
@@ -358,9 +356,7 @@ void CControlUI::DispatchEvent(UIEvent &event)
 void CControlUI::HandleEvent(UIEvent &event)
 {
     switch (event.Type) {
-    case UIEVENT_SETCURSOR:
-        ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-        return;
+    case UIEVENT_SETCURSOR: ::SetCursor(LoadCursorW(nullptr, IDC_ARROW)); return;
     case UIEVENT_SETFOCUS:
         m_bFocused = true;
         Invalidate();
@@ -380,8 +376,7 @@ void CControlUI::HandleEvent(UIEvent &event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_pParent)
         m_pParent->HandleEvent(event);
@@ -435,13 +430,9 @@ void CControlUI::PaintBackImage(HDC dc)
         m_sBkImage.Empty();
 }
 
-void CControlUI::PaintStateImage(HDC)
-{
-}
+void CControlUI::PaintStateImage(HDC) { }
 
-void CControlUI::PaintText(HDC)
-{
-}
+void CControlUI::PaintText(HDC) { }
 
 void CControlUI::PaintBorder(HDC dc)
 {
@@ -459,7 +450,8 @@ void CControlUI::PaintBorder(HDC dc)
         const CUIRect &b = m_rcBounds;
         const DWORD colour = AdjustColor(m_dwBorderColor);
         if (m_rcBorderSizes.left > 0)
-            CUIPainter::DrawLine(dc, RECT {b.left, b.top, b.left, b.bottom}, m_rcBorderSizes.left, colour, m_nBorderStyle);
+            CUIPainter::DrawLine(
+                dc, RECT {b.left, b.top, b.left, b.bottom}, m_rcBorderSizes.left, colour, m_nBorderStyle);
         if (m_rcBorderSizes.top > 0)
             CUIPainter::DrawLine(dc, RECT {b.left, b.top, b.right, b.top}, m_rcBorderSizes.top, colour, m_nBorderStyle);
         if (m_rcBorderSizes.right > 0)
@@ -473,9 +465,7 @@ void CControlUI::PaintBorder(HDC dc)
     }
 }
 
-void CControlUI::PaintAfterChildren(HDC, const RECT &)
-{
-}
+void CControlUI::PaintAfterChildren(HDC, const RECT &) { }
 
 void CControlUI::Invalidate()
 {

@@ -5,10 +5,10 @@
 #include "UIRender.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <atomic>
+#include <cstdlib>
 #include <cwctype>
+#include <string>
 
 namespace DuiLib {
 namespace {
@@ -614,7 +614,8 @@ void CWindowManagerUI::SendNotification(UINotify &msg, bool async)
     deliver(msg);
 }
 
-void CWindowManagerUI::SendNotification(CControlUI *sender, const wchar_t *type, WPARAM wParam, LPARAM lParam, bool async)
+void CWindowManagerUI::SendNotification(
+    CControlUI *sender, const wchar_t *type, WPARAM wParam, LPARAM lParam, bool async)
 {
     UINotify msg;
     msg.pSender = sender;
@@ -745,8 +746,7 @@ bool CWindowManagerUI::PreHandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -784,12 +784,8 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
         if (HWND owner = GetWindow(m_hWndPaint, GW_OWNER))
             ::SetFocus(owner);
         break;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_PAINT:
-        paintCycle();
-        return true;
+    case WM_ERASEBKGND: result = 1; return true;
+    case WM_PAINT: paintCycle(); return true;
     case WM_PRINTCLIENT: {
         if (!m_pRoot)
             break;
@@ -834,9 +830,7 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             }
         }
         break;
-    case WM_MOUSEHOVER:
-        onMouseHover(lParam);
-        return true;
+    case WM_MOUSEHOVER: onMouseHover(lParam); return true;
     case WM_MOUSELEAVE:
         if (m_hwndTooltip)
             SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, LPARAM(&m_ToolTip));
@@ -844,9 +838,7 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             SendMessageW(m_hWndPaint, WM_MOUSEMOVE, 0, LPARAM(-1));
         m_bMouseTracking = false;
         break;
-    case WM_MOUSEMOVE:
-        onMouseMove(lParam);
-        break;
+    case WM_MOUSEMOVE: onMouseMove(lParam); break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -859,8 +851,9 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             control->SetFocus();
         CaptureMouse();
         initEvent(event,
-            message == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN
-                                      : message == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_DBLCLICK,
+            message == WM_LBUTTONDOWN       ? UIEVENT_BUTTONDOWN
+                : message == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN
+                                            : UIEVENT_DBLCLICK,
             control);
         event.wKeyState = WORD(wParam);
         if (message != WM_LBUTTONDBLCLK) {
@@ -973,8 +966,7 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
             break;
         result = SendMessageW(reinterpret_cast<HWND>(lParam), message + 0x2000, wParam, lParam);
         return true;
-    default:
-        break;
+    default: break;
     }
     drainNotifications();
     return false;
@@ -1042,9 +1034,8 @@ void CWindowManagerUI::onMouseHover(LPARAM lParam)
     m_ToolTip.lpszText = const_cast<LPWSTR>(tip.GetData());
     m_ToolTip.rect = control->GetBounds();
     if (!m_hwndTooltip) {
-        m_hwndTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-            0, 0, 0, 0, m_hWndPaint, nullptr, GetModuleInstance(),
-            nullptr);
+        m_hwndTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+            0, m_hWndPaint, nullptr, GetModuleInstance(), nullptr);
         SendMessageW(m_hwndTooltip, TTM_ADDTOOL, 0, LPARAM(&m_ToolTip));
     }
     SendMessageW(m_hwndTooltip, TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
@@ -1103,7 +1094,8 @@ void CWindowManagerUI::paintCycle()
         GetClientRect(m_hWndPaint, &client);
         if (m_bOffscreenPaint && !m_hbmpOffscreen) {
             m_hDcOffscreen = CreateCompatibleDC(m_hDcPaint);
-            m_hbmpOffscreen = CreateCompatibleBitmap(m_hDcPaint, client.right - client.left, client.bottom - client.top);
+            m_hbmpOffscreen
+                = CreateCompatibleBitmap(m_hDcPaint, client.right - client.left, client.bottom - client.top);
         }
         BeginPaint(m_hWndPaint, &ps);
         if (m_bOffscreenPaint && m_hDcOffscreen && m_hbmpOffscreen) {

@@ -151,8 +151,8 @@ UIImageInfo *CUIPainter::LoadSkinImage(const wchar_t *name, const wchar_t *type,
         if (zipName.IsEmpty()) {
             readFile((folder + name).GetData(), &bytes);
         } else {
-            UISkinArchive *zip = CWindowManagerUI::IsResourceZipOpen() ? CWindowManagerUI::ResourceZipArchive()
-                                                                        : nullptr;
+            UISkinArchive *zip
+                = CWindowManagerUI::IsResourceZipOpen() ? CWindowManagerUI::ResourceZipArchive() : nullptr;
             const bool opened = !CWindowManagerUI::IsResourceZipOpen();
             if (opened)
                 zip = OpenArchive(platform::utf8ToWide(SkinFilePath((folder + zipName).GetData())).c_str());
@@ -245,8 +245,8 @@ void CUIPainter::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT &dest, const RECT
         }
     };
 
-    const RECT centre {dest.left + corners.left, dest.top + corners.top, dest.right - corners.right,
-        dest.bottom - corners.bottom};
+    const RECT centre {
+        dest.left + corners.left, dest.top + corners.top, dest.right - corners.right, dest.bottom - corners.bottom};
     const RECT centreSource {source.left + corners.left, source.top + corners.top, source.right - corners.right,
         source.bottom - corners.bottom};
     if (!hole) {

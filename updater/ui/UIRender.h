@@ -54,11 +54,10 @@ public:
     static void FreeSkinImage(UIImageInfo *image);
 
     static void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT &dest, const RECT &paint, const RECT &source,
-        const RECT &corners, bool alpha, BYTE fade = 255, bool hole = false, bool xTiled = false,
-        bool yTiled = false);
+        const RECT &corners, bool alpha, BYTE fade = 255, bool hole = false, bool xTiled = false, bool yTiled = false);
     static bool DrawNamedImage(HDC dc, CWindowManagerUI *manager, const RECT &item, const RECT &paint,
-        const wchar_t *name, const wchar_t *type, RECT dest, RECT source, const RECT &corners, DWORD mask,
-        BYTE fade, bool hole, bool xTiled, bool yTiled);
+        const wchar_t *name, const wchar_t *type, RECT dest, RECT source, const RECT &corners, DWORD mask, BYTE fade,
+        bool hole, bool xTiled, bool yTiled);
     static bool DrawImageDescription(HDC dc, CWindowManagerUI *manager, const RECT &item, const RECT &paint,
         const wchar_t *description, const wchar_t *modifier = nullptr);
 
@@ -67,8 +66,8 @@ public:
     static void DrawLine(HDC dc, const RECT &rect, int width, DWORD colour, int style = PS_SOLID);
     static void DrawFrame(HDC dc, const RECT &rect, int width, DWORD colour);
     static void DrawRoundFrame(HDC dc, const RECT &rect, int width, int cx, int cy, DWORD colour);
-    static void DrawPlainText(HDC dc, CWindowManagerUI *manager, RECT &rect, const wchar_t *text, DWORD colour,
-        int font, UINT style);
+    static void DrawPlainText(
+        HDC dc, CWindowManagerUI *manager, RECT &rect, const wchar_t *text, DWORD colour, int font, UINT style);
     static void DrawFormattedText(HDC dc, CWindowManagerUI *manager, RECT &rect, const wchar_t *text, DWORD colour,
         RECT *links, CUIString *linkTexts, int &linkCount, UINT style);
     static DWORD ShiftColorHsl(DWORD colour, short hue, short saturation, short lightness);

@@ -98,7 +98,10 @@ public:
 private:
     enum class LineEnd { Line, Text };
 
-    UIFontInfo *font(const WalkState &s) const { return s.fonts.empty() ? m_manager->DefaultFontInfo() : s.fonts.back(); }
+    UIFontInfo *font(const WalkState &s) const
+    {
+        return s.fonts.empty() ? m_manager->DefaultFontInfo() : s.fonts.back();
+    }
     int paragraphTop(const WalkState &s) const { return s.paragraphs.empty() ? 0 : s.paragraphs.back(); }
     int lineHeightStart(const WalkState &s) const
     {
@@ -141,8 +144,8 @@ private:
     {
         if (measuring && s.linkIndex < m_capacity) {
             const UIFontInfo *f = font(s);
-            m_links[s.linkIndex] = RECT {
-                s.linkStart, y, std::min(x, int(m_rect.right)), y + f->tm.tmHeight + f->tm.tmExternalLeading};
+            m_links[s.linkIndex]
+                = RECT {s.linkStart, y, std::min(x, int(m_rect.right)), y + f->tm.tmHeight + f->tm.tmExternalLeading};
             m_linkTexts[s.linkIndex] = s.linkText;
             m_linkCount = std::max(m_linkCount, s.linkIndex + 1);
         }
@@ -213,9 +216,7 @@ private:
                     case L'b':
                     case L'f':
                     case L'i':
-                    case L'u':
-                        popFont(s, &x);
-                        break;
+                    case L'u': popFont(s, &x); break;
                     case L'c':
                         if (!s.colours.empty())
                             s.colours.pop_back();
@@ -228,11 +229,8 @@ private:
                             return atLineEnd(LineEnd::Line);
                         break;
                     }
-                    case L's':
-                        s.selected = !s.selected;
-                        break;
-                    default:
-                        break;
+                    case L's': s.selected = !s.selected; break;
+                    default: break;
                     }
                     continue;
                 }
@@ -332,20 +330,11 @@ private:
                             return atLineEnd(LineEnd::Line);
                         continue;
                     }
-                    case L'r':
-                        s.raw = true;
-                        break;
-                    case L's':
-                        s.selected = !s.selected;
-                        break;
-                    case L'x':
-                        x += int(std::wcstol(argument, nullptr, 10));
-                        break;
-                    case L'y':
-                        *height = int(std::wcstol(argument, nullptr, 10));
-                        break;
-                    default:
-                        break;
+                    case L'r': s.raw = true; break;
+                    case L's': s.selected = !s.selected; break;
+                    case L'x': x += int(std::wcstol(argument, nullptr, 10)); break;
+                    case L'y': *height = int(std::wcstol(argument, nullptr, 10)); break;
+                    default: break;
                     }
                     s.p = next;
                     if (x >= m_rect.right && !single)
@@ -494,8 +483,8 @@ private:
             const int top = info->nY < *height ? y + (*height - info->nY) / 2 : y + *height - info->nY;
             const RECT dest {*x, top, *x + frameWidth, top + info->nY};
             CUIPainter::DrawBitmap(m_dc, info->hBitmap, dest, dest,
-                RECT {index * frameWidth, 0, (index + 1) * frameWidth, info->nY}, RECT {0, 0, 0, 0},
-                info->alphaChannel, 255);
+                RECT {index * frameWidth, 0, (index + 1) * frameWidth, info->nY}, RECT {0, 0, 0, 0}, info->alphaChannel,
+                255);
         } else {
             m_imageBottom = std::max(m_imageBottom, y + info->nY);
         }

@@ -115,7 +115,8 @@ public:
             return nullptr;
         if (flags & UIFIND_HITTEST) {
             const POINT *p = static_cast<const POINT *>(data);
-            if (p->x < m_rcBounds.left || p->x >= m_rcBounds.right || p->y < m_rcBounds.top || p->y >= m_rcBounds.bottom)
+            if (p->x < m_rcBounds.left || p->x >= m_rcBounds.right || p->y < m_rcBounds.top
+                || p->y >= m_rcBounds.bottom)
                 return nullptr;
         }
         if (flags & UIFIND_ME_FIRST)

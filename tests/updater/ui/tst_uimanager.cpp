@@ -63,8 +63,8 @@ struct Fixture
     }
     CWindowManagerUI &m() { return window.manager; }
     HWND hwnd() { return window.GetWindowHandle(); }
-    LoggingControl *add(const wchar_t *name, int l, int t, int r, int b, UINT flags = 0,
-        const wchar_t *type = L"ControlUI")
+    LoggingControl *add(
+        const wchar_t *name, int l, int t, int r, int b, UINT flags = 0, const wchar_t *type = L"ControlUI")
     {
         auto *c = root->Add(new LoggingControl(name, flags, type));
         c->Place(l, t, r, b);
@@ -82,6 +82,21 @@ struct Fixture
         return result;
     }
 };
+
+// The tool-tip window that `owner` owns, or null.
+HWND toolTipOf(HWND owner)
+{
+    HWND w = owner;
+    while (HWND previous = GetWindow(w, GW_HWNDPREV))
+        w = previous;
+    wchar_t name[64];
+    for (; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        GetClassNameW(w, name, 64);
+        if (GetWindow(w, GW_OWNER) == owner && std::wstring(name) == TOOLTIPS_CLASSW)
+            return w;
+    }
+    return nullptr;
+}
 
 QByteArray png(const QImage &image)
 {
@@ -107,6 +122,9 @@ private slots:
     void timersRestartWithTheirWindowId();
     void queuedNotificationsArriveInOrderBeforeTheNextMessage();
     void scheduledDeletionWaitsForItsMessage();
+    void hoverShowsTheToolTip();
+    void deferredFocusLandsAtTheNextPaint();
+    void trackSizesReplacePositiveLimits();
     void firstPaintLaysOutInitialisesAndFocuses();
     void layeredPaintKeepsUntouchedPixelsTransparent();
     void opacityOutOfRangeDropsTheLayeredStyle();
@@ -317,6 +335,61 @@ void tst_UIManager::scheduledDeletionWaitsForItsMessage()
     QVERIFY(!destroyed);
     pump();
     QVERIFY(destroyed);
+}
+
+void tst_UIManager::hoverShowsTheToolTip()
+{
+    Fixture f;
+    LoggingControl *a = f.add(L"a", 0, 0, 50, 50);
+    f.add(L"b", 50, 0, 100, 50);
+    a->SetToolTip(L"one<n>two");
+    a->SetToolTipWidth(120);
+    QCOMPARE(std::wstring(a->GetToolTip()), std::wstring(L"one\r\ntwo"));
+    f.install();
+    f.send(WM_MOUSEMOVE, 0, pointParam(10, 10));
+    // Over a control without a tip nothing is shown.
+    f.send(WM_MOUSEHOVER, 0, pointParam(60, 10));
+    QVERIFY(!toolTipOf(f.hwnd()));
+    f.send(WM_MOUSEHOVER, 0, pointParam(10, 10));
+    QCOMPARE(a->count(UIEVENT_MOUSEHOVER), 2);
+    const HWND tip = toolTipOf(f.hwnd());
+    QVERIFY(tip);
+    const auto log = platform::windows::toolTipLog(tip);
+    const std::vector<std::pair<UINT, WPARAM>> expected {
+        {TTM_ADDTOOL, 0}, {TTM_SETMAXTIPWIDTH, 0}, {TTM_SETTOOLINFO, 0}, {TTM_TRACKACTIVATE, TRUE}};
+    QCOMPARE(log, expected);
+    f.send(WM_MOUSELEAVE);
+    QCOMPARE(platform::windows::toolTipLog(tip).back(), (std::pair<UINT, WPARAM>(TTM_TRACKACTIVATE, FALSE)));
+}
+
+void tst_UIManager::deferredFocusLandsAtTheNextPaint()
+{
+    Fixture f;
+    LoggingControl *first = f.add(L"first", 0, 0, 10, 10, UIFLAG_TABSTOP);
+    LoggingControl *second = f.add(L"second", 10, 0, 20, 10, UIFLAG_TABSTOP);
+    f.install();
+    QCOMPARE(f.m().GetFocusedControl(), static_cast<CControlUI *>(first));
+    f.m().DeferFocus(second);
+    QCOMPARE(f.m().GetFocusedControl(), static_cast<CControlUI *>(first));
+    QVERIFY(!first->IsFocused());
+    UpdateWindow(f.hwnd());
+    QCOMPARE(f.m().GetFocusedControl(), static_cast<CControlUI *>(second));
+    QVERIFY(second->IsFocused());
+}
+
+void tst_UIManager::trackSizesReplacePositiveLimits()
+{
+    Fixture f;
+    f.m().SetMinimumSize(120, 0);
+    f.m().SetMaximumSize(0, 500);
+    MINMAXINFO info {};
+    info.ptMinTrackSize = POINT {1, 2};
+    info.ptMaxTrackSize = POINT {3, 4};
+    f.send(WM_GETMINMAXINFO, 0, LPARAM(&info));
+    QCOMPARE(info.ptMinTrackSize.x, LONG(120));
+    QCOMPARE(info.ptMinTrackSize.y, LONG(2));
+    QCOMPARE(info.ptMaxTrackSize.x, LONG(3));
+    QCOMPARE(info.ptMaxTrackSize.y, LONG(500));
 }
 
 void tst_UIManager::firstPaintLaysOutInitialisesAndFocuses()

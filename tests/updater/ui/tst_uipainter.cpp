@@ -60,10 +60,7 @@ struct Canvas
         std::memcpy(&p, bits + (y * width + x) * 4, 4);
         return p;
     }
-    QImage image() const
-    {
-        return QImage(bits, width, height, QImage::Format_ARGB32_Premultiplied).copy();
-    }
+    QImage image() const { return QImage(bits, width, height, QImage::Format_ARGB32_Premultiplied).copy(); }
 };
 
 QByteArray png(const QImage &image)
@@ -127,10 +124,15 @@ private slots:
     void blackPlainTextIsAlmostBlack();
     void formattedColours_data();
     void formattedColours();
+    void closingBoldPopsEvenWhenNothingWasPushed_data() { routines(); }
     void closingBoldPopsEvenWhenNothingWasPushed();
+    void wrappingLinkGivesTwoRectangles_data() { routines(); }
     void wrappingLinkGivesTwoRectangles();
+    void ellipsisEndsTheRun_data() { routines(); }
     void ellipsisEndsTheRun();
+    void calcRectMeasuresWithoutDrawing_data() { routines(); }
     void calcRectMeasuresWithoutDrawing();
+    void imageSources_data() { routines(); }
     void imageSources();
     void tiledCentre_data() { routines(); }
     void tiledCentre();
@@ -229,7 +231,8 @@ void tst_UIPainter::cornersStayUnscaled()
         {50, 28, qRgb(0, 255, 0)}, {98, 15, qRgb(0, 255, 0)}, {50, 15, qRgb(0, 0, 255)}, {5, 5, qRgb(0, 0, 255)},
         {94, 25, qRgb(0, 0, 255)}, {100, 15, qRgb(0, 0, 0)}};
     for (const Probe &p : probes)
-        QVERIFY2(c.at(p.x, p.y) == p.colour, qPrintable(QString("at %1,%2: %3").arg(p.x).arg(p.y).arg(c.at(p.x, p.y), 8, 16)));
+        QVERIFY2(c.at(p.x, p.y) == p.colour,
+            qPrintable(QString("at %1,%2: %3").arg(p.x).arg(p.y).arg(c.at(p.x, p.y), 8, 16)));
 }
 
 void tst_UIPainter::destinationIsCutToTheItem()
@@ -365,16 +368,21 @@ void tst_UIPainter::blackPlainTextIsAlmostBlack()
 
 void tst_UIPainter::formattedColours_data()
 {
+    QTest::addColumn<bool>("system");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRgb>("colour");
-    QTest::newRow("braces") << "{c #FF0000}red{/c}" << qRgb(255, 0, 0);
-    QTest::newRow("angles") << "<c 00FF00>green</c>" << qRgb(0, 255, 0);
-    QTest::newRow("above int range") << "<c #FFFF0000>white</c>" << qRgb(255, 255, 255);
-    QTest::newRow("argument colour") << "plain" << qRgb(0, 0, 200);
+    for (bool system : {true, false}) {
+        const char *name = system ? "msimg32" : "software";
+        QTest::addRow("%s braces", name) << system << "{c #FF0000}red{/c}" << qRgb(255, 0, 0);
+        QTest::addRow("%s angles", name) << system << "<c 00FF00>green</c>" << qRgb(0, 255, 0);
+        QTest::addRow("%s above int range", name) << system << "<c #FFFF0000>white</c>" << qRgb(255, 255, 255);
+        QTest::addRow("%s argument colour", name) << system << "plain" << qRgb(0, 0, 200);
+    }
 }
 
 void tst_UIPainter::formattedColours()
 {
+    chooseRoutines();
     QFETCH(QString, text);
     QFETCH(QRgb, colour);
     Canvas c(100, 20, 0);
@@ -387,6 +395,7 @@ void tst_UIPainter::formattedColours()
 
 void tst_UIPainter::closingBoldPopsEvenWhenNothingWasPushed()
 {
+    chooseRoutines();
     m().SetBaseFont(L"Base", 10, true, false, false);
     m().RegisterFont(L"Big", 30, true, false, false);
     Canvas c(200, 40, 0);
@@ -410,6 +419,7 @@ void tst_UIPainter::closingBoldPopsEvenWhenNothingWasPushed()
 
 void tst_UIPainter::wrappingLinkGivesTwoRectangles()
 {
+    chooseRoutines();
     m().SetBaseFont(L"Base", 10, false, false, false);
     Canvas c(100, 60, 0);
     RECT r {0, 0, 50, 60};
@@ -441,6 +451,7 @@ void tst_UIPainter::wrappingLinkGivesTwoRectangles()
 
 void tst_UIPainter::ellipsisEndsTheRun()
 {
+    chooseRoutines();
     m().SetBaseFont(L"Base", 10, false, false, false);
     Canvas c(100, 20, 0);
     RECT r {0, 0, 52, 20};
@@ -453,18 +464,20 @@ void tst_UIPainter::ellipsisEndsTheRun()
     QCOMPARE(c.at(53, 4), QRgb(0));
     Canvas plain(100, 20, 0);
     RECT p {0, 0, 52, 20};
-    CUIPainter::DrawFormattedText(plain.dc, &m(), p, L"abcdefghijkl", 0xFFFF0000, nullptr, nullptr, links, DT_SINGLELINE);
+    CUIPainter::DrawFormattedText(
+        plain.dc, &m(), p, L"abcdefghijkl", 0xFFFF0000, nullptr, nullptr, links, DT_SINGLELINE);
     QCOMPARE(plain.at(51, 4), QRgb(0));
 }
 
 void tst_UIPainter::calcRectMeasuresWithoutDrawing()
 {
+    chooseRoutines();
     m().SetBaseFont(L"Base", 10, false, false, false);
     Canvas c(100, 60, 0);
     RECT r {0, 0, 50, 60};
     int links = 0;
-    CUIPainter::DrawFormattedText(c.dc, &m(), r, L"aaaa bbbb cccc", 0xFFFF0000, nullptr, nullptr, links,
-        DT_WORDBREAK | DT_CALCRECT);
+    CUIPainter::DrawFormattedText(
+        c.dc, &m(), r, L"aaaa bbbb cccc", 0xFFFF0000, nullptr, nullptr, links, DT_WORDBREAK | DT_CALCRECT);
     QCOMPARE(r.right, LONG(50));
     QCOMPARE(r.bottom, LONG(20));
     for (int y = 0; y < 60; ++y)
@@ -478,6 +491,7 @@ void tst_UIPainter::calcRectMeasuresWithoutDrawing()
 
 void tst_UIPainter::imageSources()
 {
+    chooseRoutines();
     QImage picture(2, 1, QImage::Format_ARGB32);
     picture.setPixel(0, 0, qRgba(200, 100, 50, 128));
     picture.setPixel(1, 0, qRgba(1, 2, 3, 255));

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 #include <string>
 #include <vector>
 

@@ -260,8 +260,8 @@ void fillPainterPage(CWindowManagerUI &m, Box *root, bool layered)
     caption->SetBackColor2(0xFF60B0E8);
     caption->paintText = [&m](HDC dc, const RECT &r) {
         RECT text {r.left + 18, r.top, r.right, r.bottom};
-        CUIPainter::DrawPlainText(dc, &m, text, L"\u76ae\u80a4\u7ed8\u5236 Painting routines", 0xFFFFFFFF, 0,
-            DT_SINGLELINE | DT_VCENTER);
+        CUIPainter::DrawPlainText(
+            dc, &m, text, L"\u76ae\u80a4\u7ed8\u5236 Painting routines", 0xFFFFFFFF, 0, DT_SINGLELINE | DT_VCENTER);
     };
     // Nine-part buttons at three sizes, and a tiled strip.
     const int sizes[][2] = {{70, 28}, {120, 36}, {170, 52}};
@@ -271,8 +271,8 @@ void fillPainterPage(CWindowManagerUI &m, Box *root, bool layered)
         button->SetBackImage(L"file='button.png' corner='8,8,8,8'");
         button->paintText = [&m](HDC dc, const RECT &r) {
             RECT text = r;
-            CUIPainter::DrawPlainText(dc, &m, text, L"\u786e\u5b9a OK", 0xFFFFFFFF, -1,
-                DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            CUIPainter::DrawPlainText(
+                dc, &m, text, L"\u786e\u5b9a OK", 0xFFFFFFFF, -1, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         };
         x += size[0] + 16;
     }
@@ -317,8 +317,8 @@ void fillPainterPage(CWindowManagerUI &m, Box *root, bool layered)
         RECT area = r;
         int none = 0;
         CUIPainter::DrawFormattedText(dc, &m, area,
-            L"A single line with <b>tags</b> that does not fit in its box ends with an ellipsis", ink,
-            nullptr, nullptr, none, DT_SINGLELINE | DT_END_ELLIPSIS);
+            L"A single line with <b>tags</b> that does not fit in its box ends with an ellipsis", ink, nullptr, nullptr,
+            none, DT_SINGLELINE | DT_END_ELLIPSIS);
     };
 }
 } // namespace
