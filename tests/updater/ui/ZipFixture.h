@@ -1,8 +1,10 @@
-// Zip archives written with minizip's writer, for the skin tests.
+// Zip archives written with minizip's writer and PNG bytes, for the skin tests.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QString>
 
 #include <zip.h>
@@ -36,4 +38,14 @@ inline QByteArray makeZip(const QString &path, const std::vector<Item> &items)
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
+
+inline QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace skintest

@@ -8,7 +8,6 @@
 #include "WindowSetup.h"
 #include "ZipFixture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,14 +97,6 @@ HWND toolTipOf(HWND owner)
     return nullptr;
 }
 
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 } // namespace
 
 class tst_UIManager : public QObject

@@ -9,7 +9,6 @@
 #include "WindowSetup.h"
 #include "ZipFixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -62,15 +61,6 @@ struct Canvas
     }
     QImage image() const { return QImage(bits, width, height, QImage::Format_ARGB32_Premultiplied).copy(); }
 };
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void useSystemRoutines(bool on)
 {
