@@ -57,6 +57,9 @@ struct Fixture
     }
     ~Fixture()
     {
+        // A root never handed to the manager stays ours.
+        if (m().GetRootControl() != root)
+            delete root;
         if (IsWindow(window.GetWindowHandle()))
             DestroyWindow(window.GetWindowHandle());
     }
@@ -559,5 +562,5 @@ void tst_UIManager::secondImageUnderACachedNameIsRefused()
     CWindowManagerUI::SetResourceFolder(L"");
 }
 
-QTEST_MAIN(tst_UIManager)
+QTEST_GUILESS_MAIN(tst_UIManager)
 #include "tst_uimanager.moc"

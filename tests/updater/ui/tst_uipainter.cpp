@@ -548,5 +548,5 @@ void tst_UIPainter::tiledCentre()
     QCOMPARE(h.at(10, 1), qRgb(0, 255, 0));
 }
 
-QTEST_MAIN(tst_UIPainter)
+QTEST_GUILESS_MAIN(tst_UIPainter)
 #include "tst_uipainter.moc"
