@@ -119,6 +119,8 @@ private slots:
     void hoverShowsTheToolTip();
     void deferredFocusLandsAtTheNextPaint();
     void trackSizesReplacePositiveLimits();
+    void preTranslationAsksFiltersAndAccelerators();
+    void commandsAreReflectedToTheirWindow();
     void firstPaintLaysOutInitialisesAndFocuses();
     void layeredPaintKeepsUntouchedPixelsTransparent();
     void opacityOutOfRangeDropsTheLayeredStyle();
@@ -384,6 +386,107 @@ void tst_UIManager::trackSizesReplacePositiveLimits()
     QCOMPARE(info.ptMinTrackSize.y, LONG(2));
     QCOMPARE(info.ptMaxTrackSize.x, LONG(3));
     QCOMPARE(info.ptMaxTrackSize.y, LONG(500));
+}
+
+namespace {
+struct Accelerator : ITranslateAccelerator
+{
+    LRESULT answer = 1;
+    int asked = 0;
+    LRESULT TranslateKeys(MSG *) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+struct Swallow : IMessageFilterUI
+{
+    explicit Swallow(UINT m)
+        : message(m)
+    {
+    }
+    UINT message;
+    LRESULT FilterMessage(UINT m, WPARAM, LPARAM, bool &handled) override
+    {
+        handled = m == message;
+        return 42;
+    }
+};
+
+// A child window that answers reflected messages with their number.
+LRESULT reflector(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= 0x2000 && message < 0x3000)
+        return LRESULT(message);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND reflectingChild(HWND parent)
+{
+    WNDCLASSW child {};
+    child.lpfnWndProc = reflector;
+    child.lpszClassName = L"TestReflector";
+    RegisterClassW(&child);
+    return CreateWindowExW(
+        0, L"TestReflector", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+}
+} // namespace
+
+void tst_UIManager::preTranslationAsksFiltersAndAccelerators()
+{
+    Fixture f;
+    f.install();
+    MSG msg {f.hwnd(), WM_KEYDOWN, WPARAM('A'), 0, 0, {0, 0}};
+    Accelerator first, second;
+    f.m().AddAccelerator(&first);
+    f.m().AddAccelerator(&second);
+    QVERIFY(!CWindowManagerUI::PreTranslate(&msg));
+    QCOMPARE(second.asked, 1);
+    first.answer = 0;
+    QVERIFY(CWindowManagerUI::PreTranslate(&msg));
+    QCOMPARE(second.asked, 1);
+    QVERIFY(f.m().RemoveAccelerator(&first));
+    QVERIFY(!f.m().RemoveAccelerator(&first));
+
+    Swallow swallow(WM_CHAR);
+    f.m().AddPreFilter(&swallow);
+    MSG character {f.hwnd(), WM_CHAR, WPARAM('a'), 0, 0, {0, 0}};
+    QVERIFY(CWindowManagerUI::PreTranslate(&character));
+    f.m().RemovePreFilter(&swallow);
+    QVERIFY(!CWindowManagerUI::PreTranslate(&character));
+
+    // A child window's message is decided by the manager of its top-level ancestor.
+    HWND inner = reflectingChild(f.hwnd());
+    MSG childMsg {inner, WM_KEYDOWN, WPARAM('A'), 0, 0, {0, 0}};
+    first.answer = 0;
+    f.m().AddAccelerator(&first);
+    QVERIFY(CWindowManagerUI::PreTranslate(&childMsg));
+    f.m().RemoveAccelerator(&first);
+    f.m().RemoveAccelerator(&second);
+}
+
+void tst_UIManager::commandsAreReflectedToTheirWindow()
+{
+    Fixture f;
+    HWND inner = reflectingChild(f.hwnd());
+    LRESULT result = 0;
+    QVERIFY(f.m().HandleWindowMessage(WM_COMMAND, 1, LPARAM(inner), result));
+    QCOMPARE(result, LRESULT(WM_COMMAND + 0x2000));
+    QVERIFY(!f.m().HandleWindowMessage(WM_COMMAND, 1, 0, result));
+    QVERIFY(f.m().HandleWindowMessage(WM_CTLCOLOREDIT, 0, LPARAM(inner), result));
+    QCOMPARE(result, LRESULT(WM_CTLCOLOREDIT + 0x2000));
+    NMHDR header {inner, 0, 0};
+    QVERIFY(f.m().HandleWindowMessage(WM_NOTIFY, 0, LPARAM(&header), result));
+    QCOMPARE(result, LRESULT(WM_NOTIFY + 0x2000));
+    QVERIFY(f.m().HandleWindowMessage(WM_NOTIFY, 0, 0, result));
+
+    // A filter that handles a message answers for it, before the manager looks at it.
+    Swallow swallow(WM_COMMAND);
+    f.m().AddFilter(&swallow);
+    QVERIFY(f.m().HandleWindowMessage(WM_COMMAND, 1, LPARAM(inner), result));
+    QCOMPARE(result, LRESULT(42));
+    f.m().RemoveFilter(&swallow);
 }
 
 void tst_UIManager::firstPaintLaysOutInitialisesAndFocuses()
