@@ -322,12 +322,13 @@ private:
                         }
                         break;
                     case L'p': {
-                        const bool something = x > m_rect.left;
+                        // The spacing belongs to the line it starts, not to the one it ends.
+                        const bool something = x > m_rect.left && !single;
                         s.paragraphs.push_back(int(std::wcstol(argument, nullptr, 10)));
                         s.p = next;
-                        raiseFor(s, height);
-                        if (something && !single)
+                        if (something)
                             return atLineEnd(LineEnd::Line);
+                        raiseFor(s, height);
                         continue;
                     }
                     case L'r': s.raw = true; break;

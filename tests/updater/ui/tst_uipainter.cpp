@@ -477,6 +477,11 @@ void tst_UIPainter::calcRectMeasuresWithoutDrawing()
     CUIPainter::DrawFormattedText(c.dc, &m(), one, L"abc<n>de", 0xFFFF0000, nullptr, nullptr, links, DT_CALCRECT);
     QCOMPARE(one.right, LONG(15));
     QCOMPARE(one.bottom, LONG(20));
+    // A paragraph's spacing goes to the lines it starts.
+    RECT paragraph {0, 0, 200, 60};
+    CUIPainter::DrawFormattedText(
+        c.dc, &m(), paragraph, L"ab<p 6>cd</p>ef", 0xFFFF0000, nullptr, nullptr, links, DT_CALCRECT);
+    QCOMPARE(paragraph.bottom, LONG(10 + 16 + 10));
 }
 
 void tst_UIPainter::imageSources()
