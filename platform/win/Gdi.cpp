@@ -1254,13 +1254,10 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR t
     const std::wstring line = pw::textOf(text, text ? int(count) : 0);
     QPainter painter(&target.image());
     target.prepare(painter);
+    if (rect && (options & ETO_OPAQUE))
+        painter.fillRect(pw::qrect(*rect), pw::colourOf(d.state.backColour));
     if (rect && (options & ETO_CLIPPED))
         painter.setClipRegion(target.clip() & QRegion(pw::qrect(*rect)));
-    if (rect && (options & ETO_OPAQUE)) {
-        QPainter fill(&target.image());
-        target.prepare(fill);
-        fill.fillRect(pw::qrect(*rect), pw::colourOf(d.state.backColour));
-    }
     if (line.empty())
         return TRUE;
     const pw::FontMetrics m = pw::metricsOf(lf);

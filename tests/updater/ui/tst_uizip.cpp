@@ -2,46 +2,21 @@
 // entries into exact buffers, one memory archive serving many reads, damaged archives.
 #include "CodePage.h"
 #include "UIZip.h"
+#include "ZipFixture.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
-
 #include <string>
 #include <vector>
 
 using namespace DuiLib;
+using skintest::Item;
+using skintest::makeZip;
 
 namespace {
-struct Item
-{
-    std::string name;
-    QByteArray data;
-    bool deflate;
-};
-
-// Writes a zip file with minizip's writer and returns its bytes.
-QByteArray makeZip(const QString &path, const std::vector<Item> &items)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return {};
-    for (const Item &item : items) {
-        zip_fileinfo info {};
-        zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-            item.deflate ? Z_DEFLATED : 0, item.deflate ? Z_DEFAULT_COMPRESSION : 0, 0);
-        zipWriteInFileInZip(zip, item.data.constData(), unsigned(item.data.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 QByteArray text(const std::vector<unsigned char> &data)
 {
     return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size()));

@@ -1,18 +1,26 @@
 // The skin framework's gallery on a real display: a window painted through our GDI calls
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
-// over it, and the message box run modally from a worker thread. Later pages add controls.
-// Usage: skingallery [gallery|messagebox]
+// over it, the message box run modally from a worker thread, and a page of controls painted by
+// the window manager with the painting routines in a normal and in a layered window.
+// Usage: skingallery [gallery|messagebox|painter]
+#include "../SkinFixture.h"
 #include "FontSubstitutions.h"
+#include "UIRender.h"
 #include "UIWindow.h"
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <thread>
 
 using namespace DuiLib;
+using namespace skintest;
 
 namespace {
 HFONT makeFont(int height, bool bold)
@@ -201,6 +209,118 @@ public:
 protected:
     LPCWSTR WindowClassName() const override { return L"SkinGalleryBadge"; }
 };
+// Skin images for the painter page: a rounded button face with soft edges and a small icon.
+void writeSkinImages(const QString &folder)
+{
+    QImage face(40, 24, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 0, 24);
+    shade.setColorAt(0, QColor(96, 168, 240));
+    shade.setColorAt(1, QColor(36, 104, 196));
+    p.setBrush(shade);
+    p.setPen(QPen(QColor(20, 70, 150), 1));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 39, 23), 7, 7);
+    p.end();
+    face.save(folder + "/button.png");
+    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter q(&icon);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setBrush(QColor(240, 160, 30));
+    q.setPen(Qt::NoPen);
+    q.drawEllipse(QRectF(1, 1, 14, 14));
+    q.end();
+    icon.save(folder + "/icon.png");
+}
+
+// A control that paints what it is given after its background, image and border.
+LoggingControl *place(Box *parent, int l, int t, int r, int b)
+{
+    auto *c = parent->Add(new LoggingControl());
+    c->Place(l, t, r, b);
+    return c;
+}
+
+void fillPainterPage(CWindowManagerUI &m, Box *root, bool layered)
+{
+    const DWORD ink = layered ? 0xFFE8ECF4 : 0xFF202020;
+    m.SetBaseFont(L"\u5fae\u8f6f\u96c5\u9ed1", 14, false, false, false);
+    m.RegisterFont(L"\u5fae\u8f6f\u96c5\u9ed1", 18, true, false, false);
+    root->SetBackColor(layered ? 0xE0203040 : 0xFFF5F7FA);
+    if (layered) {
+        root->SetBorderRound(28, 28);
+        root->SetBorderColor(0xFF80C0FF);
+        root->SetBorderSize(2);
+    }
+    // Inside the layered window's rounded corners.
+    LoggingControl *caption = layered ? place(root, 14, 8, 426, 44) : place(root, 0, 0, 10000, 44);
+    caption->SetBackColor(0xFF2E6EBE);
+    caption->SetBackColor2(0xFF60B0E8);
+    caption->paintText = [&m](HDC dc, const RECT &r) {
+        RECT text {r.left + 18, r.top, r.right, r.bottom};
+        CUIPainter::DrawPlainText(
+            dc, &m, text, L"\u76ae\u80a4\u7ed8\u5236 Painting routines", 0xFFFFFFFF, 0, DT_SINGLELINE | DT_VCENTER);
+    };
+    // Nine-part buttons at three sizes, and a tiled strip.
+    const int sizes[][2] = {{70, 28}, {120, 36}, {170, 52}};
+    int x = 20;
+    for (const auto &size : sizes) {
+        LoggingControl *button = place(root, x, 60, x + size[0], 60 + size[1]);
+        button->SetBackImage(L"file='button.png' corner='8,8,8,8'");
+        button->paintText = [&m](HDC dc, const RECT &r) {
+            RECT text = r;
+            CUIPainter::DrawPlainText(
+                dc, &m, text, L"\u786e\u5b9a OK", 0xFFFFFFFF, -1, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        };
+        x += size[0] + 16;
+    }
+    LoggingControl *strip = place(root, 20, 128, 250, 152);
+    strip->SetBackImage(L"file='button.png' corner='8,8,8,8' xtiled='true'");
+    LoggingControl *icons = place(root, 270, 128, 420, 152);
+    icons->SetBackImage(L"file='icon.png' dest='0,4,16,20'");
+    // Gradients: two colours, three colours, and a half-transparent one.
+    LoggingControl *two = place(root, 20, 168, 140, 228);
+    two->SetBackColor(0xFFFFFFFF);
+    two->SetBackColor2(0xFF3080D0);
+    two->SetBorderColor(0xFF2E6EBE);
+    two->SetBorderSize(1);
+    LoggingControl *three = place(root, 156, 168, 276, 228);
+    three->SetBackColor(0xFFE04050);
+    three->SetBackColor2(0xFFF0D040);
+    three->SetBackColor3(0xFF40B060);
+    three->SetBorderColor(0xFF404040);
+    three->SetBorderSize(2);
+    three->SetBorderRound(14, 14);
+    LoggingControl *glass = place(root, 292, 168, 420, 228);
+    glass->SetBackColor(0x80FFFFFF);
+    glass->SetBackColor2(0x203080D0);
+    glass->SetBorderColor(0xFFDC7828);
+    glass->SetBorderSizes(0, 0, 0, 3);
+    // Formatted text with a link that wraps, colours, bold, a font, an image and an ellipsis.
+    LoggingControl *text = place(root, 20, 244, 420, 330);
+    text->SetBorderColor(0xFFB0B8C8);
+    text->SetBorderSize(1);
+    text->paintText = [&m, ink](HDC dc, const RECT &r) {
+        RECT area {r.left + 8, r.top + 6, r.right - 8, r.bottom - 6};
+        static RECT links[4];
+        static CUIString texts[4];
+        int count = 4;
+        CUIPainter::DrawFormattedText(dc, &m, area,
+            L"<i icon.png 1 0> {c #C02020}\u7ea2\u8272 red{/c}, <b>bold</b>, <f 0>\u5927\u5b57</f> and "
+            L"<a home>a link that is long enough to wrap onto the next line</a>; {u}underlined{/u}.",
+            ink, links, texts, count, DT_WORDBREAK);
+    };
+    LoggingControl *cut = place(root, 20, 340, 420, 364);
+    cut->paintText = [&m, ink](HDC dc, const RECT &r) {
+        RECT area = r;
+        int none = 0;
+        CUIPainter::DrawFormattedText(dc, &m, area,
+            L"A single line with <b>tags</b> that does not fit in its box ends with an ellipsis", ink, nullptr, nullptr,
+            none, DT_SINGLELINE | DT_END_ELLIPSIS);
+    };
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,6 +330,23 @@ int main(int argc, char **argv)
     platform::windows::WindowPresenter presenter;
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     LoadLibraryW(L"msimg32.dll");
+
+    if (mode == QLatin1String("painter")) {
+        QTemporaryDir skin;
+        writeSkinImages(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow normal, layered;
+        normal.Create(nullptr, L"Painting", WS_POPUP | WS_VISIBLE, 0, 40, 60, 440, 380);
+        layered.Create(nullptr, L"Layered", WS_POPUP | WS_VISIBLE, 0, 520, 60, 440, 380);
+        auto *normalRoot = new Box(), *layeredRoot = new Box();
+        fillPainterPage(normal.manager, normalRoot, false);
+        fillPainterPage(layered.manager, layeredRoot, true);
+        layered.manager.SetLayeredPainting(true);
+        normal.manager.SetRootControl(normalRoot);
+        layered.manager.SetRootControl(layeredRoot);
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
 
     GalleryWindow gallery;
     gallery.Create(nullptr, L"Skin gallery", WS_POPUP, 0, 0, 0, 620, 420);
