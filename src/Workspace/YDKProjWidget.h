@@ -9,11 +9,11 @@
 #include "YDKProjectData.h"
 #include "YDKWidget.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 
-class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
