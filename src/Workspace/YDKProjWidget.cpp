@@ -159,18 +159,12 @@ YDKProjWidget::~YDKProjWidget()
         for (int i = m_ribbonBar->pageCount() - 2; i >= 0; --i)
             m_ribbonBar->page(i)->clearGroups();
     }
-    delete m_projectTree;
-    m_projectTree = nullptr;
-    delete m_excelWidget;
-    m_excelWidget = nullptr;
-    delete m_infoGroup;
-    m_infoGroup = nullptr;
-    delete m_excelGroup;
-    m_excelGroup = nullptr;
-    delete m_excelEdit;
-    m_excelEdit = nullptr;
-    delete m_toolGroup;
-    m_toolGroup = nullptr;
+    delete m_projectTree.data();
+    delete m_excelWidget.data();
+    delete m_infoGroup.data();
+    delete m_excelGroup.data();
+    delete m_excelEdit.data();
+    delete m_toolGroup.data();
     // A running pass must end before its thread object (and then the project) goes; the pass
     // gives up its upload when told, so the wait is bounded by the pass's own network wait.
     m_syncTimer->stop();
@@ -278,6 +272,36 @@ void YDKProjWidget::addOwnActions()
     m_standardAction->setEnabled(false);
 }
 
+YDKExcelWidget *YDKProjWidget::excelWidget() const
+{
+    return m_excelWidget;
+}
+
+YDKProjTreeWidget *YDKProjWidget::projectTree() const
+{
+    return m_projectTree;
+}
+
+YDKProjWidgetInfo *YDKProjWidget::infoGroup() const
+{
+    return m_infoGroup;
+}
+
+YDKProjWidgetExcel *YDKProjWidget::excelGroup() const
+{
+    return m_excelGroup;
+}
+
+YDKExcelEdit *YDKProjWidget::excelEdit() const
+{
+    return m_excelEdit;
+}
+
+YDKProjWidgetTool *YDKProjWidget::toolGroup() const
+{
+    return m_toolGroup;
+}
+
 QList<QMenu *> YDKProjWidget::treeMenus() const
 {
     return {m_tableMenu, m_inspectionTableMenu, m_templateMenu, m_folderMenu};
@@ -356,6 +380,8 @@ void YDKProjWidget::onExcelWidgetTabChanged(int index)
         return;
 
     const YDKExcelTabInfo info = tabs.at(index);
+    if (!m_excelGroup || !m_excelEdit || !m_projectTree)
+        return;
     const bool plainTable = !info.isTemplate && !info.isAttachmentPreview;
     m_excelGroup->setPrintActionsEnabled(plainTable);
     m_excelGroup->setExportEnabled(plainTable);

@@ -69,12 +69,12 @@ public:
     static void callMainWindow(const char *member);
 
     YDKProject *project() const { return m_project; }
-    YDKExcelWidget *excelWidget() const { return m_excelWidget; }
-    YDKProjTreeWidget *projectTree() const { return m_projectTree; }
-    YDKProjWidgetInfo *infoGroup() const { return m_infoGroup; }
-    YDKProjWidgetExcel *excelGroup() const { return m_excelGroup; }
-    YDKExcelEdit *excelEdit() const { return m_excelEdit; }
-    YDKProjWidgetTool *toolGroup() const { return m_toolGroup; }
+    YDKExcelWidget *excelWidget() const;
+    YDKProjTreeWidget *projectTree() const;
+    YDKProjWidgetInfo *infoGroup() const;
+    YDKProjWidgetExcel *excelGroup() const;
+    YDKExcelEdit *excelEdit() const;
+    YDKProjWidgetTool *toolGroup() const;
     QWidget *leftPanel() const { return m_leftPanel; }
     YDKSearchEdit *searchEdit() const { return m_searchEdit; }
     QToolButton *copyButton() const { return m_copyButton; }
@@ -123,18 +123,20 @@ private:
     // Expands the item's ancestors, outermost first.
     static void expandAncestors(QTreeWidgetItem *item);
 
-    YDKExcelWidget *m_excelWidget = nullptr;
+    // The parts below are children of the page; guarded, as a test may take one away.
+    QPointer<YDKExcelWidget> m_excelWidget;
     YDKProject *m_project;
-    ribbon::RibbonBar *m_ribbonBar;
+    // The bar may go first when the page is one of its window's children.
+    QPointer<ribbon::RibbonBar> m_ribbonBar;
     ribbon::RibbonPage *m_startPage = nullptr;
-    YDKProjTreeWidget *m_projectTree = nullptr;
+    QPointer<YDKProjTreeWidget> m_projectTree;
     YDKProjectTreeItems m_treeItems;
     int m_currentTabIndex = -1;
     bool m_firstTabIsTemplate = false;
-    YDKExcelEdit *m_excelEdit = nullptr;
-    YDKProjWidgetExcel *m_excelGroup = nullptr;
-    YDKProjWidgetInfo *m_infoGroup = nullptr;
-    YDKProjWidgetTool *m_toolGroup = nullptr;
+    QPointer<YDKExcelEdit> m_excelEdit;
+    QPointer<YDKProjWidgetExcel> m_excelGroup;
+    QPointer<YDKProjWidgetInfo> m_infoGroup;
+    QPointer<YDKProjWidgetTool> m_toolGroup;
     QString m_logTemplateId;
     QMenu *m_tableMenu = nullptr;
     QMenu *m_inspectionTableMenu = nullptr;
