@@ -114,8 +114,8 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
 
     connect(m_toolGroup, &YDKProjWidgetTool::deleteExcelOfItem, m_excelGroup,
         &YDKProjWidgetExcel::deleteExcelOfItemFromTool);
-    connect(m_toolGroup, &YDKProjWidgetTool::createContextCreator, m_excelGroup,
-        &YDKProjWidgetExcel::setContextCreator);
+    connect(
+        m_toolGroup, &YDKProjWidgetTool::createContextCreator, m_excelGroup, &YDKProjWidgetExcel::setContextCreator);
     connect(this, &YDKProjWidget::createLogTemplateID, m_excelGroup, &YDKProjWidgetExcel::setLogTemplateID);
     connect(this, &YDKProjWidget::createLogTemplateID, m_toolGroup, &YDKProjWidgetTool::setLogTemplateID);
     connect(m_excelWidget, &YDKExcelWidget::curTabIndexChanged, this, &YDKProjWidget::onExcelWidgetTabChanged);
@@ -147,8 +147,8 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
     const int width = screen ? screen->availableGeometry().width() : 0;
     m_splitter->setSizes({width * 9 / 50, width * 41 / 50});
 
-    const QString name = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proName
-                                                              : QString();
+    const QString name
+        = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proName : QString();
     publishTopic(LumoTopics::ChangeWindowTitle, {name});
     installEventFilter(this);
 }
@@ -192,7 +192,8 @@ void YDKProjWidget::buildLeftPanel()
 
     m_copyButton = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/copyTable.png"), QStringLiteral("复制表格"));
     m_copyButton->setEnabled(m_editable);
-    m_userTableButton = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/usertable.png"), QStringLiteral("查看表格"));
+    m_userTableButton
+        = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/usertable.png"), QStringLiteral("查看表格"));
     m_userTableButton->setCheckable(true);
     QToolButton *expand
         = toolButton(m_leftPanel, QStringLiteral("://res/Icons/branch-closed.png"), QStringLiteral("展开"));
@@ -237,11 +238,11 @@ void YDKProjWidget::addStartPageGroups()
 void YDKProjWidget::addOwnActions()
 {
     if (ribbon::RibbonGroup *tools = groupOf(m_ribbonBar, kStartPage, kToolsGroup)) {
-        m_toolRecordAction = tools->addAction(
-            QIcon(QStringLiteral("://res/Images/record.png")), QStringLiteral("原始记录表"), Qt::ToolButtonTextUnderIcon);
+        m_toolRecordAction = tools->addAction(QIcon(QStringLiteral("://res/Images/record.png")),
+            QStringLiteral("原始记录表"), Qt::ToolButtonTextUnderIcon);
         m_toolRecordAction->setEnabled(false);
-        m_toolStandardAction = tools->addAction(
-            QIcon(QStringLiteral("://res/Icons/standard.png")), QStringLiteral("规范说明"), Qt::ToolButtonTextUnderIcon);
+        m_toolStandardAction = tools->addAction(QIcon(QStringLiteral("://res/Icons/standard.png")),
+            QStringLiteral("规范说明"), Qt::ToolButtonTextUnderIcon);
         m_toolStandardAction->setEnabled(false);
     }
     const auto addFind = [this](ribbon::RibbonGroup *group) {
@@ -265,8 +266,8 @@ void YDKProjWidget::addOwnActions()
     m_recordAction = records->addAction(
         QIcon(QStringLiteral("://res/Images/record.png")), QStringLiteral("原始记录"), Qt::ToolButtonTextUnderIcon);
     m_recordAction->setEnabled(false);
-    m_disclosureAction
-        = records->addAction(QIcon(QStringLiteral("://disclose")), QStringLiteral("技术交底"), Qt::ToolButtonTextUnderIcon);
+    m_disclosureAction = records->addAction(
+        QIcon(QStringLiteral("://disclose")), QStringLiteral("技术交底"), Qt::ToolButtonTextUnderIcon);
     m_standardAction = records->addAction(
         QIcon(QStringLiteral("://res/Icons/standard.png")), QStringLiteral("规范说明"), Qt::ToolButtonTextUnderIcon);
     m_standardAction->setEnabled(false);
@@ -331,8 +332,8 @@ void YDKProjWidget::recordButtonEnable(const QVariantList &values)
     m_recordEnabled = on;
     if (!m_toolRecordAction)
         return;
-    for (QAction *action : {m_recordAction.data(), m_toolRecordAction.data(), m_standardAction.data(),
-             m_toolStandardAction.data()}) {
+    for (QAction *action :
+        {m_recordAction.data(), m_toolRecordAction.data(), m_standardAction.data(), m_toolStandardAction.data()}) {
         if (action)
             action->setEnabled(on);
     }

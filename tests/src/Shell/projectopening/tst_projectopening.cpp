@@ -4,8 +4,8 @@
 #include "../backstagepages/BackstageFixture.h"
 
 #include "LumoObserver.h"
-#include "ProcessStart.h"
 #include "LumoTopics.h"
+#include "ProcessStart.h"
 #include "RibbonBackstageView.h"
 #include "RibbonBar.h"
 #include "RibbonGroup.h"
@@ -114,6 +114,7 @@ private slots:
     void newProjectEndsWithTheOverview();
     void backstageOverAnOpenProject();
     void closingDestroysEverything();
+    void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
     void openProjectDialog();
@@ -404,6 +405,19 @@ void tst_ProjectOpening::closingDestroysEverything()
     QCOMPARE(m_window->ribbonBar()->page(0)->groupCount(), 0);
 }
 
+void tst_ProjectOpening::returnToBackstageClosesTheProject()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QVERIFY(!m_window->ribbonBar()->backstageCloseButton()->isHidden());
+
+    m_window->returnToBackstage();
+    QVERIFY(m_window->backstageView()->isVisible());
+    QVERIFY(m_window->ribbonBar()->backstageCloseButton()->isHidden());
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(m_window->startupSubWindow());
+}
+
 void tst_ProjectOpening::auxiliaryWindowsAndRibbon()
 {
     YDKProjectInfo info = infoOf(QStringLiteral("p1"));
@@ -504,8 +518,8 @@ void tst_ProjectOpening::deletingTheOpenProject()
     YDKProjectInfo info = infoOf(QStringLiteral("p1"));
     QCOMPARE(m_window->doOpenProject(info, false), 1);
     if (refused) {
-        m_fixture.m_double.document().setReply(BackstageFixture::apiPath("delProj"),
-            QJsonObject {{"state", "500"}}, DocumentServiceDouble::Encoding::Plain);
+        m_fixture.m_double.document().setReply(BackstageFixture::apiPath("delProj"), QJsonObject {{"state", "500"}},
+            DocumentServiceDouble::Encoding::Plain);
     }
     YDKMessageBoxScript script;
     QString id = QStringLiteral("p1");
@@ -536,8 +550,8 @@ void tst_ProjectOpening::deletingAllProjects()
 {
     QFETCH(int, answer);
     QFETCH(int, deletions);
-    m_fixture.reset({fixtureProject("a", "A"), fixtureProject("b", "B"), fixtureProject("c", "C"),
-        fixtureProject("d", "D")});
+    m_fixture.reset(
+        {fixtureProject("a", "A"), fixtureProject("b", "B"), fixtureProject("c", "C"), fixtureProject("d", "D")});
     YDKMessageBoxScript script({answer});
 
     QMetaObject::invokeMethod(m_window.get(), "deleteAllProjAct");

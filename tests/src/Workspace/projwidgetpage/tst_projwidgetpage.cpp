@@ -197,8 +197,8 @@ void tst_ProjWidgetPage::startPageGroupsAndActions()
     QCOMPARE(page->copyButton()->isEnabled(), editable);
     QVERIFY(page->disclosureAction()->isEnabled());
     QCOMPARE(page->projectTree()->contextMenuPolicy(), editable ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    const QList<QAction *> records {page->recordAction(), page->toolRecordAction(), page->standardAction(),
-        page->toolStandardAction()};
+    const QList<QAction *> records {
+        page->recordAction(), page->toolRecordAction(), page->standardAction(), page->toolStandardAction()};
     for (QAction *action : records)
         QVERIFY(!action->isEnabled());
     publishTopic(LumoTopics::ExcelWidgetRecordEnable, {true});
@@ -337,8 +337,8 @@ void tst_ProjWidgetPage::templateTabSelectsItsTemplate()
     page->projectTree()->collapseAll();
 
     YDKExcelWidget *tabs = page->excelWidget();
-    QVERIFY(tabs->openTable(
-                QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), QStringLiteral("预"), nullptr, QString(), false, true)
+    QVERIFY(tabs->openTable(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), QStringLiteral("预"), nullptr,
+                QString(), false, true)
         > 0);
     page->recordButtonEnable({true});
     page->onExcelWidgetTabChanged(0);
