@@ -11,6 +11,7 @@
 #include "RibbonGroup.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
+#include "TopicSink.h"
 #include "YDKDialog.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
@@ -34,15 +35,6 @@
 namespace {
 
 const int kOk = 1024;
-
-class TopicCounter : public QObject
-{
-    Q_OBJECT
-public:
-    int count = 0;
-public slots:
-    void take(const QVariantList &) { ++count; }
-};
 
 class FakeUserCentre : public QWidget
 {
@@ -359,11 +351,11 @@ void tst_ProjectOpening::backstageOverAnOpenProject()
 {
     YDKProjectInfo info = infoOf(QStringLiteral("p1"));
     QCOMPARE(m_window->doOpenProject(info, false), 1);
-    TopicCounter commits;
+    TopicSink commits;
     subscribeTopic(LumoTopics::MainWidowUpdateHBOcx, &commits, SLOT(take(QVariantList)));
 
     m_window->openBackstage();
-    QCOMPARE(commits.count, 1);
+    QCOMPARE(commits.received.size(), 1);
     QVERIFY(m_window->projectSubWindow()->isHidden());
     QVERIFY(m_window->ribbonBar()->isMinimized());
 
