@@ -231,6 +231,9 @@ bool YDKMainWindow::doCloseProject()
             *member = nullptr;
         }
     }
+    // The page goes first, while its window is whole: its table area still saves and uploads
+    // the current table and may have to say so.
+    delete m_projWidget.data();
     m_projSubWindow->close();
     delete m_projSubWindow.data();
     m_projSubWindow = nullptr;

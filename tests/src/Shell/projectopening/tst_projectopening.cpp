@@ -3,6 +3,7 @@
 // windows.
 #include "../backstagepages/BackstageFixture.h"
 
+#include "CellControl.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProcessStart.h"
@@ -13,6 +14,7 @@
 #include "RibbonStyle.h"
 #include "TopicSink.h"
 #include "YDKDialog.h"
+#include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
@@ -106,6 +108,7 @@ private slots:
     void newProjectEndsWithTheOverview();
     void backstageOverAnOpenProject();
     void closingDestroysEverything();
+    void closingReportsAFailedUpload();
     void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
@@ -130,6 +133,7 @@ void tst_ProjectOpening::initTestCase()
 {
     QApplication::setStyle(new ribbon::RibbonStyle);
     QVERIFY(m_fixture.start());
+    CellControl::registerControl();
     qputenv("YDK_UPDATE_SERVICE_URL", "http://127.0.0.1:1/update/");
     platform::setDetachedStartHandler([](const QString &, const QStringList &) { return true; });
     YDKMainWindow::setConstructionLogWindowMaker([this](YDKProject *, YDKProjWidgetTool *, QWidget *parent) {
@@ -395,6 +399,26 @@ void tst_ProjectOpening::closingDestroysEverything()
     QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
     // The ribbon pages are the window's again.
     QCOMPARE(m_window->ribbonBar()->page(0)->groupCount(), 0);
+}
+
+void tst_ProjectOpening::closingReportsAFailedUpload()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file));
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, QStringLiteral("原始记录")) > 0);
+    tabs->setCurrentIndex(0);
+    m_fixture.m_double.document().setRawReply(
+        QStringLiteral("/api/v2/interface/table/saveTable"), QByteArrayLiteral(R"({"state":"500"})"));
+    YDKMessageBoxScript script;
+
+    // The table area's last upload fails while the project window goes: it says so.
+    QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("当前文件上传未成功")});
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(m_window->startupSubWindow());
 }
 
 void tst_ProjectOpening::returnToBackstageClosesTheProject()
