@@ -1,6 +1,9 @@
 #include "YDKWindowMakers.h"
 
+#include "CZLUserAccountPage.h"
+#include "YDKConstructionLogDlg.h"
 #include "YDKContactsDlg.h"
+#include "YDKMainWindow.h"
 #include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPreviewDlg.h"
@@ -23,4 +26,8 @@ void registerWindowMakers()
     };
     YDKProjWidgetExcel::setPrintWindows(windows);
     YDKProjWidgetInfo::setContactsMaker([](YDKProject *project) { return new YDKContactsDlg(project, nullptr); });
+    YDKMainWindow::setConstructionLogWindowMaker([](YDKProject *project, YDKProjWidgetTool *tool, QWidget *mainWindow) {
+        return new YDKConstructionLogDlg(project, tool, mainWindow);
+    });
+    YDKMainWindow::setUserCenterWindowMaker([](QWidget *mainWindow) { return new CZLUserAccountPage(mainWindow); });
 }

@@ -1,5 +1,6 @@
-// Tells the project window's ribbon groups how to make the windows whose classes live in higher
-// libraries (print settings, preview, nest print, contact list). The program calls it once at
+// Tells the project window's ribbon groups and the main window how to make the windows whose
+// classes live in higher libraries (print settings, preview, nest print, contact list,
+// construction log, user centre). The program calls it once at
 // start-up; tests that open those windows call it too.
 #pragma once
 

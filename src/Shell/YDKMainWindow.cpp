@@ -23,7 +23,6 @@
 #include "YDKMainMenuWrapper.h"
 #include "YDKNewProjectBackstagePage.h"
 #include "YDKOpenProjectBackstagePage.h"
-#include "YDKProjWorkWidget.h"
 #include "YDKProject.h"
 #include "YDKPublicUserDataLogUtils.h"
 #include "YDKRegion.h"
@@ -144,11 +143,16 @@ YDKMainWindow::YDKMainWindow(QWidget *parent)
     subscribeTopic(LumoTopics::ProjWidgetShowStandard, this, SLOT(showStandard(QVariantList)));
     subscribeTopic(LumoTopics::ChangeWindowTitle, this, SLOT(changeWindowTitle(QVariantList)));
     subscribeTopic(LumoTopics::RefreshNickName, this, SLOT(refreshNickName(QVariantList)));
+    connect(this, &YDKMainWindow::showProjWnd, this, &YDKMainWindow::doShowProjWnd);
+    connect(this, &YDKMainWindow::showConstructLogWnd, this, &YDKMainWindow::doShowConstructLogWnd);
+    connect(this, &YDKMainWindow::hideConstructLogWnd, this, &YDKMainWindow::doHideConstructLogWnd);
     connect(this, &YDKMainWindow::showTestAccountWnd, this, &YDKMainWindow::doShowTestAccountWnd);
 }
 
 YDKMainWindow::~YDKMainWindow()
 {
+    // The project's page clears the ribbon pages and must go before the project.
+    doCloseProject();
     YDKExcelEdit::setEditingPageActivation(nullptr);
     YDKEditRecords::setWriter(nullptr);
     m_dockPanels.clear();
@@ -209,7 +213,7 @@ QIcon YDKMainWindow::headPortrait() const
 void YDKMainWindow::createTitleBarActions()
 {
     m_userAction = ribbonBar()->addAction(headPortrait(), nickNameOrUser(), Qt::ToolButtonTextBesideIcon);
-    // actUser opens the user centre, which comes with project opening.
+    connect(m_userAction, &QAction::triggered, this, &YDKMainWindow::actUser);
 
     m_ribbonToggleAction = ribbonBar()->addAction(QIcon(kToggleMinimizeIcon), QString(), Qt::ToolButtonIconOnly);
     m_ribbonToggleAction->setToolTip(kToggleMinimizeTip);
@@ -239,8 +243,11 @@ void YDKMainWindow::createBackstage()
     };
     m_newProjectPage = new YDKNewProjectBackstagePage(this);
     addFramed(QStringLiteral("新建"), m_newProjectPage);
+    connect(m_newProjectPage, &YDKNewProjectBackstagePage::signalCreateProject, this, &YDKMainWindow::doOpenProject);
     m_openProjectPage = new YDKOpenProjectBackstagePage(this);
     addFramed(QStringLiteral("工程"), m_openProjectPage);
+    connect(m_openProjectPage, &YDKOpenProjectBackstagePage::signalOpenProject, this, &YDKMainWindow::doOpenProject);
+    connect(m_openProjectPage, &YDKOpenProjectBackstagePage::signalDeleted, this, &YDKMainWindow::doDelProject);
     // Choosing "关联" shows its page; closing the backstage on it would hide the page at once.
     m_linkProjectPage = new YDKLinkProjectBackstagePage(this);
     addFramed(QStringLiteral("关联"), m_linkProjectPage);
@@ -293,12 +300,29 @@ void YDKMainWindow::setOpenProject(YDKProject *project)
     // The works page belongs to one project.
     if (m_projectWorksSubWindow)
         m_projectWorksSubWindow->close();
+    if (m_ownsProject)
+        delete m_project;
+    m_ownsProject = false;
     m_project = project;
 }
 
 void YDKMainWindow::resizeEvent(QResizeEvent *)
 {
     maximizeToggle();
+}
+
+void YDKMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (doCloseProject())
+        showStartupWindow();
+    ribbon::RibbonMainWindow::closeEvent(event);
+}
+
+void YDKMainWindow::showEvent(QShowEvent *event)
+{
+    ribbon::RibbonMainWindow::showEvent(event);
+    if (!m_projSubWindow)
+        showStartupWindow();
 }
 
 void YDKMainWindow::contextMenuEvent(QContextMenuEvent *) { }
@@ -311,6 +335,7 @@ void YDKMainWindow::newProject()
     auto *page = new YDKNewProjectBackstagePage(this);
     dialog->setContentWidget(page);
     connect(page, &YDKNewProjectBackstagePage::signalCreated, this, &YDKMainWindow::hideBackstage);
+    connect(page, &YDKNewProjectBackstagePage::signalCreateProject, this, &YDKMainWindow::doOpenProject);
     connect(page, &YDKNewProjectBackstagePage::widgetClose, dialog, &QDialog::close);
     dialog->setTitle(QStringLiteral("新建工程"));
     dialog->exec();
@@ -454,7 +479,8 @@ void YDKMainWindow::aboutWeb()
 
 void YDKMainWindow::exitProj()
 {
-    // Closing the open project comes with project opening; until then none can be open.
+    if (doCloseProject())
+        showStartupWindow();
     close();
 }
 
@@ -489,16 +515,4 @@ void YDKMainWindow::doGotoDiscuz()
 {
     record(QStringLiteral("论坛"));
     platform::shellOpen(serviceBaseUrl(YDKService::Forum));
-}
-
-void YDKMainWindow::doShowProjWorkWnd()
-{
-    if (!m_project)
-        return;
-    if (!m_projectWorksSubWindow) {
-        auto *page = new YDKProjWorkWidget(m_project, this);
-        m_projectWorksSubWindow = m_mdiArea->addSubWindow(page, Qt::FramelessWindowHint);
-        m_projectWorksSubWindow->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_projectWorksSubWindow->showMaximized();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RibbonMainWindow.h"
+#include "YDKProjectRecords.h"
 
 #include <QList>
 #include <QMdiSubWindow>
@@ -12,15 +13,19 @@
 #include <QVariantList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QDockWidget;
 class QMdiArea;
+class QTimer;
 class YDKLinkProjectBackstagePage;
 class YDKMainMenuWrapper;
 class YDKNewProjectBackstagePage;
 class YDKOpenProjectBackstagePage;
 class YDKProject;
+class YDKProjWidget;
+class YDKProjWidgetTool;
 
 namespace ribbon {
 class RibbonBackstageView;
@@ -43,14 +48,30 @@ public:
     QList<QDockWidget *> dockPanels() const;
     void addDockPanel(QDockWidget *dock);
 
-    // The open project, borrowed; null when none is open. Opening a project sets it.
+    // The open project; null when none is open. doOpenProject makes and owns it; a project set
+    // here from outside (tests, galleries) stays the caller's.
     void setOpenProject(YDKProject *project);
-    YDKProject *openProject() const { return m_project; }
+    YDKProject *currentProject() const { return m_project; }
+    // The open project's workspace page; null when none is open.
+    YDKProjWidget *projWidget() const;
     // The sub-window of the open project's workspace page; opening a project places it here.
     void setProjectSubWindow(QMdiSubWindow *subWindow) { m_projSubWindow = subWindow; }
     QMdiSubWindow *projectSubWindow() const { return m_projSubWindow; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QMdiSubWindow *projectWorksSubWindow() const { return m_projectWorksSubWindow; }
+    QMdiSubWindow *startupSubWindow() const { return m_startupSubWindow; }
+    QMdiSubWindow *constructLogSubWindow() const { return m_constructLogSubWindow; }
+    QMdiSubWindow *userCenterSubWindow() const { return m_userCenterSubWindow; }
+    int regionCode() const { return m_regionCode; }
+    int disciplineCode() const { return m_disciplineCode; }
+
+    // Shows the start page in the MDI area, making it on first use.
+    void showStartupWindow();
+    // After an account switch: the backstage without its close button, and no open project.
+    void returnToBackstage();
+    // Deletes the templates the document service lists as changed for the project from
+    // "Template/<project id>/"; they are fetched again when next needed.
+    void openTemplateLibraryUpdate(const QString &projectId);
 
     QAction *userAction() const { return m_userAction; }
     QAction *ribbonToggleAction() const { return m_ribbonToggleAction; }
@@ -67,14 +88,53 @@ public:
     static void setTestAccountWindowMaker(TestAccountWindowMaker maker);
     QMdiSubWindow *testAccountSubWindow() const { return m_testAccountSubWindow; }
 
+    // The construction-log window (site log, above the shell): made with the open project and
+    // the project window's tools group. Without a maker the log does not open.
+    using ConstructionLogWindowMaker
+        = std::function<QWidget *(YDKProject *project, YDKProjWidgetTool *tool, QWidget *mainWindow)>;
+    static void setConstructionLogWindowMaker(ConstructionLogWindowMaker maker);
+    // The user centre (login, above the shell): a widget with the signal backFromUserWnd().
+    // Without a maker the user action opens nothing.
+    using UserCenterWindowMaker = std::function<QWidget *(QWidget *mainWindow)>;
+    static void setUserCenterWindowMaker(UserCenterWindowMaker maker);
+
 signals:
     // Brings the open project's window to the front.
     void showProjWnd();
     // Opens the test-ledger window of the open project.
     void showTestAccountWnd();
+    // Show and leave the construction-log window.
+    void showConstructLogWnd();
+    void hideConstructLogWnd();
 
 public slots:
     void newProject();
+    // The open-project dialog over the user's project list.
+    void openProject();
+
+    // Opens the project of the record into the MDI area: 1 opened or already open, -1 not
+    // opened (no project is open then). A new project's record carries its node list, which
+    // the opening takes and frees.
+    int doOpenProject(YDKProjectInfo &projectInfo, bool isNew);
+    // Closes the open project with its page and auxiliary windows; always true.
+    bool doCloseProject();
+    // Deletes the project (closing it first when it is open) and returns the project manager's
+    // result (1 deleted).
+    int doDelProject(QString &projectId);
+    void closeProject();
+    // Asks "是否删除所有工程?" and deletes every listed project once.
+    void deleteAllProjAct();
+
+    // The MDI switching: each shows its window maximised and hides the others it lists.
+    void doShowProjWnd();
+    void doTimerShowProjWnd();
+    void doShowConstructLogWnd();
+    void doHideConstructLogWnd();
+    void doShowProjWorkWnd();
+    // Makes the ledger window once and shows it maximised in place of the other sub-windows.
+    void doShowTestAccountWnd();
+    // The user centre.
+    void actUser();
     // [shown (bool), page name]: opens the standards page of the open project's discipline.
     void showStandard(const QVariantList &variantList);
 
@@ -95,18 +155,17 @@ private slots:
     void exitProj();
     // [title]; an empty list keeps the title.
     void changeWindowTitle(const QVariantList &strWindowTitle);
-    void doShowProjWorkWnd();
     // [nickname]; empty text or an empty list shows the user name.
     void refreshNickName(const QVariantList &nickName);
     void showQQ();
     void doAddQQGroup();
     void doGotoDiscuz();
-    // Makes the ledger window once and shows it maximised in place of the other sub-windows.
-    void doShowTestAccountWnd();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void startUpdater(const QString &ip, const QString &mac);
@@ -115,6 +174,9 @@ private:
     void createRibbonPages();
     void showUserOnAction();
     QIcon headPortrait() const;
+    // Adds the widget as a frameless sub-window that is deleted on close.
+    QMdiSubWindow *addFramelessSubWindow(QWidget *widget);
+    void hideSubWindows(std::initializer_list<QMdiSubWindow *> subWindows);
 
     ribbon::RibbonStyle *m_ribbonStyle = nullptr;
     QAction *m_userAction = nullptr;
@@ -122,6 +184,11 @@ private:
     QPointer<QMdiSubWindow> m_projSubWindow;
     QMdiArea *m_mdiArea = nullptr;
     YDKProject *m_project = nullptr;
+    // Whether m_project was made by doOpenProject (and is deleted on close).
+    bool m_ownsProject = false;
+    QPointer<YDKProjWidget> m_projWidget;
+    QPointer<QMdiSubWindow> m_startupSubWindow;
+    QTimer *m_projWndTimer = nullptr;
     // Province and discipline codes of the open project; -1 while none is open.
     int m_regionCode = -1;
     int m_disciplineCode = -1;

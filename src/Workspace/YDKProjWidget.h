@@ -1,20 +1,50 @@
-// The working page of an open project: the project tree's items by node id and the record
-// actions the table area switches. Its tree, ribbon groups and table area come with the page's
-// later parts; what is here answers the table container's questions.
+// The working page of an open project: on the left the search row, the tool buttons and the
+// project tree; on the right the table tabs. It fills the main window's ribbon pages through its
+// four ribbon objects and its own actions, keeps those actions in step with the current tab,
+// starts the background upload of saved tables every 5 seconds while a user is logged in, and
+// clears the ribbon pages again when it goes. The main window makes one per open project.
 #pragma once
 
 #include "YDKExcelWidgetOwner.h"
 #include "YDKProjectData.h"
 #include "YDKWidget.h"
 
+#include <QAction>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+class QMenu;
+class QTimer;
+class QToolButton;
+class QTreeWidgetItem;
+class RVNNetScapeSplitterEx;
+class YDKDialog;
+class YDKExcelEdit;
+class YDKExcelWidget;
+class YDKProjTreeWidget;
+class YDKProjWidgetExcel;
+class YDKProjWidgetInfo;
+class YDKProjWidgetTool;
 class YDKProject;
+class YDKSearchEdit;
+class YDKSynchronousExcelThread;
+
+namespace ribbon {
+class RibbonBar;
+class RibbonPage;
+} // namespace ribbon
 
 class YDKProjWidget : public YDKWidget, public YDKExcelWidgetOwner
 {
     Q_OBJECT
 public:
-    // Registers the page's item table with the project while the page lives.
-    explicit YDKProjWidget(YDKProject *project, QWidget *parent = nullptr);
+    // Builds the whole page and registers its item table with the project while the page lives.
+    // Neither the project nor the ribbon bar is owned; without a ribbon bar the page adds no
+    // ribbon groups. editable false shows the project without letting the user change it.
+    explicit YDKProjWidget(
+        YDKProject *project, ribbon::RibbonBar *ribbonBar = nullptr, bool editable = true, QWidget *parent = nullptr);
+    // Clears the groups of every ribbon page but the last, then deletes the ribbon objects.
     ~YDKProjWidget() override;
 
     // Node id -> the project tree's item (a table's node id is its table id).
@@ -31,21 +61,113 @@ public:
     void setLogTemplateId(const QString &templateId) { m_logTemplateId = templateId; }
 
     bool isEditable() const { return m_editable; }
-    // What the record actions are set to; the ribbon applies it once it exists.
+    // What the record actions were last set to.
     bool recordActionsEnabled() const { return m_recordEnabled; }
 
     // Calls the slot or signal of the program's main window by name ("showProjWnd",
     // "doShowProjWorkWnd"); the window sits above the workspace. Nothing before it exists.
     static void callMainWindow(const char *member);
 
+    YDKProject *project() const { return m_project; }
+    YDKExcelWidget *excelWidget() const;
+    YDKProjTreeWidget *projectTree() const;
+    YDKProjWidgetInfo *infoGroup() const;
+    YDKProjWidgetExcel *excelGroup() const;
+    YDKExcelEdit *excelEdit() const;
+    YDKProjWidgetTool *toolGroup() const;
+    QWidget *leftPanel() const { return m_leftPanel; }
+    YDKSearchEdit *searchEdit() const { return m_searchEdit; }
+    QToolButton *copyButton() const { return m_copyButton; }
+    QToolButton *userTableButton() const { return m_userTableButton; }
+    RVNNetScapeSplitterEx *splitter() const { return m_splitter; }
+    QTimer *syncTimer() const { return m_syncTimer; }
+    YDKSynchronousExcelThread *syncThread() const { return m_syncThread; }
+    int currentTabIndex() const { return m_currentTabIndex; }
+    // The tree's context menus, in the order table, inspection table, template, folder.
+    QList<QMenu *> treeMenus() const;
+
+    // The page's own ribbon actions; null when their group did not exist.
+    QAction *recordAction() const { return m_recordAction; }
+    QAction *disclosureAction() const { return m_disclosureAction; }
+    QAction *standardAction() const { return m_standardAction; }
+    QAction *toolRecordAction() const { return m_toolRecordAction; }
+    QAction *toolStandardAction() const { return m_toolStandardAction; }
+    QAction *findAction() const { return m_findAction; }
+    QAction *editFindAction() const { return m_editFindAction; }
+
+signals:
+    // The construction-log table's template id, found while the tree is built.
+    void createLogTemplateID(const QString &templateId);
+
 public slots:
-    // Also the answer to the bus topic "ExcelWidget/recordEnable".
+    // Bus topic "ExcelWidget/recordEnable" and the tab change: value 0 (bool) offers the record
+    // and standard actions, on an editable page only.
     void recordButtonEnable(const QVariantList &values) override;
+    // Bus topic "projWidgetLeftHide": value 0 true hides the left panel, false shows it.
+    void projTreeHide(const QVariantList &values);
+    // Bus topic "mainWidow/updateHBOcx": commits the cell being edited in the current table.
+    void finshEditOcx(const QVariantList &values);
+    // The 5-second tick: starts an upload pass while logged in and no pass runs.
+    void synchronousExcelData();
+    // The table tabs' current tab changed to index (an existing tab).
+    void onExcelWidgetTabChanged(int index);
+
+protected:
+    // A wheel event closes the tree's context menus and is consumed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildLeftPanel();
+    void addStartPageGroups();
+    void addOwnActions();
+    // Expands the item's ancestors, outermost first.
+    static void expandAncestors(QTreeWidgetItem *item);
+
+    // The parts below are children of the page; guarded, as a test may take one away.
+    QPointer<YDKExcelWidget> m_excelWidget;
     YDKProject *m_project;
+    // The bar may go first when the page is one of its window's children.
+    QPointer<ribbon::RibbonBar> m_ribbonBar;
+    ribbon::RibbonPage *m_startPage = nullptr;
+    QPointer<YDKProjTreeWidget> m_projectTree;
     YDKProjectTreeItems m_treeItems;
+    int m_currentTabIndex = -1;
+    bool m_firstTabIsTemplate = false;
+    QPointer<YDKExcelEdit> m_excelEdit;
+    QPointer<YDKProjWidgetExcel> m_excelGroup;
+    QPointer<YDKProjWidgetInfo> m_infoGroup;
+    QPointer<YDKProjWidgetTool> m_toolGroup;
     QString m_logTemplateId;
-    bool m_editable = true;
+    QMenu *m_tableMenu = nullptr;
+    QMenu *m_inspectionTableMenu = nullptr;
+    QMenu *m_templateMenu = nullptr;
+    QMenu *m_folderMenu = nullptr;
+    QAction *m_renameFolderAction = nullptr;
+    QAction *m_deleteFolderAction = nullptr;
+    QTimer *m_syncTimer = nullptr;
+    YDKSynchronousExcelThread *m_syncThread = nullptr;
+    // Owned by the ribbon groups, which may be cleared first.
+    QPointer<QAction> m_recordAction;
+    QPointer<QAction> m_disclosureAction;
+    QPointer<QAction> m_toolRecordAction;
+    QPointer<QAction> m_toolStandardAction;
+    QPointer<QAction> m_standardAction;
+    YDKSearchEdit *m_searchEdit = nullptr;
+    QToolButton *m_copyButton = nullptr;
+    QToolButton *m_userTableButton = nullptr;
+    QWidget *m_leftPanel = nullptr;
+    QPointer<QAction> m_findAction;
+    QPointer<QAction> m_editFindAction;
+    bool m_findStarted = false;
+    YDKDialog *m_findDialog = nullptr;
+    bool m_editable;
+    QString m_logNodeId;
+    QString m_disclosureTemplateId;
+    int m_maxDepth = 0;
+    int m_countedDepth = 0;
+    int m_expandLevel = 2;
+    bool m_lastWasExpand = false;
+    bool m_lastWasCollapse = false;
+    RVNNetScapeSplitterEx *m_splitter = nullptr;
     bool m_recordEnabled = false;
 };

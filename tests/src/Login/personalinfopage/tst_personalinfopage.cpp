@@ -1,6 +1,7 @@
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
+#include "TopicSink.h"
 #include "YDKConstants.h"
 #include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
@@ -53,15 +54,6 @@ QByteArray infoReply(const YDKMemberInfo &m)
 
 const QByteArray kFailed = R"({"statusCode":"500"})";
 const QByteArray kAccepted = R"({"statusCode":"200"})";
-
-class TopicSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QVariantList> received;
-public slots:
-    void take(const QVariantList &values) { received.append(values); }
-};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Shows the table page and the project-information group for screenshots:
 // projwidgetexcel_gallery table | start | info | delete. A ribbon main window with the program's
-// pages, a small project tree beside the tab container with one table open; the mode picks the
-// page shown and what is open on it (the export menu, the deletion question).
+// pages and a project window, a small project tree beside its tab container with one table open;
+// the mode picks the page shown and what is open on it (the export menu, the deletion question).
 #include "CellControl.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
@@ -12,17 +12,15 @@
 #include "RibbonMainWindow.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
-#include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
+#include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
-#include "YDKProjWidgetInfo.h"
 #include "YDKProject.h"
 #include "YDKResources.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -74,18 +72,11 @@ int main(int argc, char **argv)
     ribbon::RibbonBar *bar = window.ribbonBar();
     for (const char *title : {"   开始   ", "   工程信息  ", "   表格   ", "   编辑   ", "   工具   ", "帮助反馈"})
         bar->addPage(QString::fromUtf8(title));
-    for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
-        bar->page(0)->addGroup(QString::fromUtf8(caption));
 
-    auto *page = new YDKProjWidget(&project, &window);
-    auto *tree = new QTreeWidget(page);
-    tree->setHeaderHidden(true);
-    tree->setFixedWidth(240);
-    auto *container = new YDKExcelWidget(&project, page);
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tree);
-    layout->addWidget(container, 1);
+    // The project window adds the start page's groups and makes the ribbon objects itself.
+    auto *page = new YDKProjWidget(&project, bar, true, &window);
+    QTreeWidget *tree = page->projectTree();
+    YDKExcelWidget *container = page->excelWidget();
     window.setCentralWidget(page);
 
     QTreeWidgetItem *root = node(nullptr, QStringLiteral("root"), QStringLiteral("施工资料"));
@@ -100,9 +91,7 @@ int main(int argc, char **argv)
         page->treeItems().insert(item->data(0, NodeIdRole).toString(), item);
     tree->expandAll();
 
-    new YDKProjWidgetInfo(&project, &page->treeItems(), bar, true, page);
-    auto *excel = new YDKProjWidgetExcel(&project, tree, container, &page->treeItems(), bar, true, page);
-    new YDKExcelEdit(&project, bar, tree, container, true, page);
+    YDKProjWidgetExcel *excel = page->excelGroup();
     container->openTable(project.editPath() + QStringLiteral("t-01.ydk"), QStringLiteral("钢筋安装检验批(一)"));
     container->setCurrentIndex(0);
     excel->setPrintActionsEnabled(true);

@@ -232,6 +232,8 @@ void tst_ProjWidgetExcel::init()
 {
     QVERIFY(m_fixture.setUp(m_double));
     m_page = std::make_unique<YDKProjWidget>(m_project.get());
+    // The fixture makes its own table page; the window's own would answer the bus as well.
+    delete m_page->excelGroup();
     m_tree = std::make_unique<QTreeWidget>();
     m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
     m_mainWindow = std::make_unique<FakeMainWindow>();

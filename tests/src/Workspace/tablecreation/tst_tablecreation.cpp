@@ -132,6 +132,8 @@ void tst_TableCreation::init()
             store.setTemplateFile(id, templateBytes(id));
     }));
     m_page = std::make_unique<YDKProjWidget>(m_project.get());
+    // The cases build their own table page; the page's own would answer the bus as well.
+    delete m_page->excelGroup();
     m_tree = std::make_unique<QTreeWidget>();
     m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
 

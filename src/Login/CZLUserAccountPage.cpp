@@ -1,0 +1,8 @@
+#include "CZLUserAccountPage.h"
+
+CZLUserAccountPage::CZLUserAccountPage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+CZLUserAccountPage::~CZLUserAccountPage() = default;

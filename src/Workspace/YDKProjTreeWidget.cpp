@@ -1,0 +1,11 @@
+#include "YDKProjTreeWidget.h"
+
+YDKProjTreeWidget::YDKProjTreeWidget(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setMouseTracking(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+}
+
+YDKProjTreeWidget::~YDKProjTreeWidget() = default;

@@ -1,0 +1,584 @@
+// Opening, closing and deleting projects from the main window against the service double, and
+// the switching of its MDI area between the project window, the start page and the auxiliary
+// windows.
+#include "../backstagepages/BackstageFixture.h"
+
+#include "CellControl.h"
+#include "LumoObserver.h"
+#include "LumoTopics.h"
+#include "ProcessStart.h"
+#include "RibbonBackstageView.h"
+#include "RibbonBar.h"
+#include "RibbonGroup.h"
+#include "RibbonPage.h"
+#include "RibbonStyle.h"
+#include "TopicSink.h"
+#include "YDKDialog.h"
+#include "YDKExcelWidget.h"
+#include "YDKMainWindow.h"
+#include "YDKMessageBox.h"
+#include "YDKOpenProjectBackstagePage.h"
+#include "YDKProgressDialog.h"
+#include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKRegion.h"
+#include "YDKStartupWidget.h"
+#include "YDKTitleWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const int kOk = 1024;
+
+class FakeUserCentre : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+signals:
+    void backFromUserWnd();
+};
+
+DocumentStore::Node folder(const QString &id, const QString &name, const QString &parent = QStringLiteral("0"))
+{
+    DocumentStore::Node node;
+    node.treeId = id;
+    node.nodeName = name;
+    node.parentId = parent;
+    return node;
+}
+
+DocumentStore::Project fixtureProject(const QString &id, const QString &name)
+{
+    DocumentStore::Project p = BackstageFixture::project(id, name);
+    p.tree = {folder(id + QStringLiteral("-root"), QStringLiteral("施工资料")),
+        folder(id + QStringLiteral("-lots"), QStringLiteral("检验批"), id + QStringLiteral("-root"))};
+    p.infos = {{QStringLiteral("projectName"), name}, {QStringLiteral("projectAddress"), QStringLiteral("石家庄")}};
+    return p;
+}
+
+// Closes the modal dialog that opens next and keeps its title and size.
+struct ModalCloser
+{
+    QString title;
+    QSize size;
+    int seen = 0;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            auto *dialog = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                arm();
+                return;
+            }
+            ++seen;
+            title = dialog->titleWidget()->titleLabel()->text().trimmed();
+            size = dialog->size();
+            dialog->close();
+        });
+    }
+};
+
+} // namespace
+
+class tst_ProjectOpening : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void openLoadsAndShowsTheProject();
+    void openingAgainReloadsNothing();
+    void openingAnotherClosesTheFirst();
+    void noNodeListOpensNothing();
+    void changedTemplateLibrary_data();
+    void changedTemplateLibrary();
+    void newProjectEndsWithTheOverview();
+    void backstageOverAnOpenProject();
+    void closingDestroysEverything();
+    void closingReportsAFailedUpload();
+    void returnToBackstageClosesTheProject();
+    void auxiliaryWindowsAndRibbon();
+    void userCentreBackShowsTheProject();
+    void openProjectDialog();
+    void deletingTheOpenProject_data();
+    void deletingTheOpenProject();
+    void deletingAllProjects_data();
+    void deletingAllProjects();
+
+private:
+    YDKProjectInfo infoOf(const QString &id);
+    int callsContaining(const QString &part);
+
+    BackstageFixture m_fixture;
+    std::unique_ptr<YDKMainWindow> m_window;
+    int m_logWindows = 0;
+    int m_userWindows = 0;
+    int m_ledgerWindows = 0;
+};
+
+void tst_ProjectOpening::initTestCase()
+{
+    QApplication::setStyle(new ribbon::RibbonStyle);
+    QVERIFY(m_fixture.start());
+    CellControl::registerControl();
+    qputenv("YDK_UPDATE_SERVICE_URL", "http://127.0.0.1:1/update/");
+    platform::setDetachedStartHandler([](const QString &, const QStringList &) { return true; });
+    YDKMainWindow::setConstructionLogWindowMaker([this](YDKProject *, YDKProjWidgetTool *, QWidget *parent) {
+        ++m_logWindows;
+        return new QWidget(parent);
+    });
+    YDKMainWindow::setUserCenterWindowMaker([this](QWidget *parent) {
+        ++m_userWindows;
+        return new FakeUserCentre(parent);
+    });
+    YDKMainWindow::setTestAccountWindowMaker([this](YDKProject *, QWidget *parent) {
+        ++m_ledgerWindows;
+        return new QWidget(parent);
+    });
+}
+
+void tst_ProjectOpening::init()
+{
+    m_fixture.reset({fixtureProject(QStringLiteral("p1"), QStringLiteral("综合楼")),
+        fixtureProject(QStringLiteral("p2"), QStringLiteral("办公楼"))});
+    m_logWindows = m_userWindows = m_ledgerWindows = 0;
+    m_window = std::make_unique<YDKMainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_ProjectOpening::cleanup()
+{
+    m_window.reset();
+    m_fixture.finish();
+}
+
+void tst_ProjectOpening::cleanupTestCase()
+{
+    YDKMainWindow::setConstructionLogWindowMaker(nullptr);
+    YDKMainWindow::setUserCenterWindowMaker(nullptr);
+    YDKMainWindow::setTestAccountWindowMaker(nullptr);
+    platform::setDetachedStartHandler(nullptr);
+    BackstageFixture::finishAll();
+}
+
+YDKProjectInfo tst_ProjectOpening::infoOf(const QString &id)
+{
+    YDKProjectInfoListPtr projects = YDKProjectManager::instance()->projectList();
+    for (int i = 0; projects && i < projects->count(); ++i) {
+        if (projects->at(i)->proId == id)
+            return *projects->at(i);
+    }
+    return YDKProjectInfo();
+}
+
+int tst_ProjectOpening::callsContaining(const QString &part)
+{
+    int n = 0;
+    for (const DocumentCall &call : m_fixture.m_double.document().calls())
+        n += QString::fromUtf8(call.request.path).contains(part) ? 1 : 0;
+    return n;
+}
+
+void tst_ProjectOpening::openLoadsAndShowsTheProject()
+{
+    QVERIFY(m_window->startupSubWindow());
+    m_window->openBackstage();
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    m_fixture.m_double.document().clearCalls();
+    YDKMessageBoxScript script;
+
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QVERIFY(script.texts().isEmpty());
+    for (const char *path : {"proj/checkProject", "proj/getProjectTree", "proj/getProjInfos", "contact/getContactList",
+             "DiyTree/getTree", "table/getProTable"}) {
+        QVERIFY2(callsContaining(QLatin1String(path)) == 1, path);
+    }
+    QCOMPARE(m_fixture.records.size(), 1);
+    QCOMPARE(m_fixture.records.first().at(1), QStringLiteral("打开工程"));
+
+    YDKProject *project = m_window->currentProject();
+    QVERIFY(project);
+    QCOMPARE(project->projectData()->projectInfo().userId, QStringLiteral("u1"));
+    QVERIFY(project->projectData()->directoryNode(QStringLiteral("p1-lots")));
+    QCOMPARE(project->projectData()->projectDetails().projectAddress, QStringLiteral("石家庄"));
+    QCOMPARE(YDKProjectManager::instance()->currentProjectId(), QStringLiteral("p1"));
+
+    QVERIFY(m_window->projWidget());
+    QMdiSubWindow *sub = m_window->projectSubWindow();
+    QCOMPARE(sub->widget(), m_window->projWidget());
+    QVERIFY(sub->isVisible());
+    QVERIFY(sub->isMaximized());
+    QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(sub->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!m_window->backstageView()->isVisible());
+    QVERIFY(!m_window->startupSubWindow());
+    QVERIFY(!m_window->ribbonBar()->isMinimized());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("综合楼"));
+    QCOMPARE(m_window->ribbonBar()->page(0)->group(5)->title(), QStringLiteral("工具"));
+}
+
+void tst_ProjectOpening::openingAgainReloadsNothing()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QPointer<YDKProjWidget> page = m_window->projWidget();
+    m_window->projectSubWindow()->hide();
+    m_fixture.m_double.document().clearCalls();
+    m_fixture.records.clear();
+
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QVERIFY(m_fixture.m_double.document().calls().isEmpty());
+    QVERIFY(m_fixture.records.isEmpty());
+    QCOMPARE(m_window->projWidget(), page.data());
+    QVERIFY(m_window->projectSubWindow()->isVisible());
+}
+
+void tst_ProjectOpening::openingAnotherClosesTheFirst()
+{
+    YDKProjectInfo first = infoOf(QStringLiteral("p1"));
+    YDKProjectInfo second = infoOf(QStringLiteral("p2"));
+    QCOMPARE(m_window->doOpenProject(first, false), 1);
+    QPointer<YDKProjWidget> page = m_window->projWidget();
+    QPointer<QMdiSubWindow> sub = m_window->projectSubWindow();
+
+    QCOMPARE(m_window->doOpenProject(second, false), 1);
+    QVERIFY(!page);
+    QVERIFY(!sub);
+    QCOMPARE(m_window->currentProject()->projectData()->projectInfo().proId, QStringLiteral("p2"));
+    QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!m_window->startupSubWindow());
+}
+
+void tst_ProjectOpening::noNodeListOpensNothing()
+{
+    YDKProjectInfo first = infoOf(QStringLiteral("p1"));
+    YDKProjectInfo second = infoOf(QStringLiteral("p2"));
+    QCOMPARE(m_window->doOpenProject(first, false), 1);
+    m_fixture.m_double.document().setRawReply(
+        BackstageFixture::apiPath("getProjectTree"), QByteArrayLiteral("<html>down</html>"), 502);
+    YDKMessageBoxScript script;
+
+    QCOMPARE(m_window->doOpenProject(second, false), -1);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("打开工程失败")});
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(!m_window->projectSubWindow());
+    QVERIFY(!m_window->findChild<YDKProgressDialog *>());
+}
+
+void tst_ProjectOpening::changedTemplateLibrary_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("OK") << kOk << true;
+    QTest::newRow("Cancel") << 0 << false;
+}
+
+void tst_ProjectOpening::changedTemplateLibrary()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
+    // A name that would leave the project's template folder is no template of it.
+    m_fixture.m_store->project(QStringLiteral("p1"))->changedTemplates
+        = QStringList {QStringLiteral("tA"), QStringLiteral("tB"), QStringLiteral("../outside")};
+    const QString folder = m_fixture.m_programDir.path() + QStringLiteral("/Template/p1/");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList files {folder + "tA.ydk", folder + "tB.ydk", folder + "tC.ydk", folder + "../outside.ydk"};
+    for (const QString &file : files) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    YDKMessageBoxScript script({answer});
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("有最新的模板库可以用了,是否更新?")});
+    QCOMPARE(QFile::exists(files.at(0)), !deleted);
+    QCOMPARE(QFile::exists(files.at(1)), !deleted);
+    QVERIFY(QFile::exists(files.at(2)));
+    QVERIFY(QFile::exists(files.at(3)));
+    QCOMPARE(callsContaining(QStringLiteral("proj/updateProject")), deleted ? 1 : 0);
+    for (const QString &file : files)
+        QFile::remove(file);
+}
+
+void tst_ProjectOpening::newProjectEndsWithTheOverview()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p2"));
+    info.location = 4;
+    info.treeNodes = QSharedPointer<QList<YDKDirectoryTreeNodeInfo>>::create();
+    YDKDirectoryTreeNodeInfo node;
+    node.treeId = QStringLiteral("n-root");
+    node.nodeName = QStringLiteral("施工资料");
+    node.parentId = QStringLiteral("0");
+    info.treeNodes->append(node);
+    QWeakPointer<QList<YDKDirectoryTreeNodeInfo>> nodes = info.treeNodes;
+    m_fixture.m_double.document().clearCalls();
+    ModalCloser overview;
+    overview.arm();
+
+    QCOMPARE(m_window->doOpenProject(info, true), 1);
+    QCOMPARE(overview.seen, 1);
+    QCOMPARE(overview.title, QStringLiteral("工程概况"));
+    QVERIFY(!info.treeNodes);
+    QVERIFY(!nodes);
+    QCOMPARE(m_fixture.records.first().at(1), QStringLiteral("新建工程"));
+    QCOMPARE(callsContaining(QStringLiteral("getProjectTree")), 0);
+    QCOMPARE(callsContaining(QStringLiteral("DiyTree/getTree")), 0);
+    YDKProjectData *data = m_window->currentProject()->projectData();
+    QVERIFY(data->directoryNode(QStringLiteral("n-root")));
+    QCOMPARE(data->projectDetails().projectName, info.proName);
+    QCOMPARE(data->projectDetails().projectAddress, regionName(4));
+    QVERIFY(!data->projectInfo().treeNodes);
+
+    // Opening an existing project never shows it.
+    YDKProjectInfo existing = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(existing, false), 1);
+    QTest::qWait(20);
+    QCOMPARE(overview.seen, 1);
+}
+
+void tst_ProjectOpening::backstageOverAnOpenProject()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    TopicSink commits;
+    subscribeTopic(LumoTopics::MainWidowUpdateHBOcx, &commits, SLOT(take(QVariantList)));
+
+    m_window->openBackstage();
+    QCOMPARE(commits.received.size(), 1);
+    QVERIFY(m_window->projectSubWindow()->isHidden());
+    QVERIFY(m_window->ribbonBar()->isMinimized());
+
+    m_window->backstageView()->hide();
+    QVERIFY(m_window->projectSubWindow()->isVisible());
+    QVERIFY(m_window->projectSubWindow()->isMaximized());
+    QVERIFY(!m_window->ribbonBar()->isMinimized());
+}
+
+void tst_ProjectOpening::closingDestroysEverything()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QPointer<YDKProjWidget> page = m_window->projWidget();
+    const QString readFile = m_window->currentProject()->readPath() + QStringLiteral("t.ydk");
+    QFile f(readFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    m_window->doShowConstructLogWnd();
+    m_window->doShowTestAccountWnd();
+    m_window->actUser();
+    m_window->doShowProjWorkWnd();
+    QList<QPointer<QMdiSubWindow>> auxiliary {m_window->constructLogSubWindow(), m_window->testAccountSubWindow(),
+        m_window->userCenterSubWindow(), m_window->projectWorksSubWindow()};
+    for (const auto &sub : auxiliary)
+        QVERIFY(sub);
+
+    QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QVERIFY(!page);
+    for (const auto &sub : auxiliary)
+        QVERIFY(!sub);
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(!QFile::exists(readFile));
+    QVERIFY(m_window->startupSubWindow());
+    QVERIFY(m_window->startupSubWindow()->isMaximized());
+    QVERIFY(qobject_cast<YDKStartupWidget *>(m_window->startupSubWindow()->widget()));
+    QCOMPARE(m_window->mdiArea()->subWindowList().size(), 1);
+    // The ribbon pages are the window's again.
+    QCOMPARE(m_window->ribbonBar()->page(0)->groupCount(), 0);
+}
+
+void tst_ProjectOpening::closingReportsAFailedUpload()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file));
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, QStringLiteral("原始记录")) > 0);
+    tabs->setCurrentIndex(0);
+    m_fixture.m_double.document().setRawReply(
+        QStringLiteral("/api/v2/interface/table/saveTable"), QByteArrayLiteral(R"({"state":"500"})"));
+    YDKMessageBoxScript script;
+
+    // The table area's last upload fails while the project window goes: it says so.
+    QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("当前文件上传未成功")});
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(m_window->startupSubWindow());
+}
+
+void tst_ProjectOpening::returnToBackstageClosesTheProject()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QVERIFY(!m_window->ribbonBar()->backstageCloseButton()->isHidden());
+
+    m_window->returnToBackstage();
+    QVERIFY(m_window->backstageView()->isVisible());
+    QVERIFY(m_window->ribbonBar()->backstageCloseButton()->isHidden());
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(m_window->startupSubWindow());
+}
+
+void tst_ProjectOpening::auxiliaryWindowsAndRibbon()
+{
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    ribbon::RibbonBar *bar = m_window->ribbonBar();
+    QMdiSubWindow *project = m_window->projectSubWindow();
+
+    for (int round = 0; round < 2; ++round) {
+        m_window->doShowConstructLogWnd();
+        QVERIFY(m_window->constructLogSubWindow()->isVisible());
+        QVERIFY(project->isHidden());
+        QVERIFY(bar->isMinimized());
+
+        m_window->doShowProjWorkWnd();
+        QVERIFY(m_window->projectWorksSubWindow()->isVisible());
+        QVERIFY(project->isHidden());
+
+        emit m_window->showTestAccountWnd();
+        QVERIFY(m_window->testAccountSubWindow()->isMaximized());
+        QVERIFY(m_window->constructLogSubWindow()->isHidden());
+        QVERIFY(m_window->projectWorksSubWindow()->isHidden());
+        QVERIFY(bar->isMinimized());
+
+        m_window->actUser();
+        QVERIFY(m_window->userCenterSubWindow()->isMaximized());
+        QVERIFY(bar->isMinimized());
+
+        emit m_window->hideConstructLogWnd();
+        QVERIFY(project->isVisible());
+        QVERIFY(project->isMaximized());
+        QVERIFY(m_window->userCenterSubWindow()->isHidden());
+        QVERIFY(!bar->isMinimized());
+    }
+    QCOMPARE(m_logWindows, 1);
+    QCOMPARE(m_ledgerWindows, 1);
+    QCOMPARE(m_userWindows, 1);
+    QCOMPARE(m_fixture.records.last().at(1), QStringLiteral("项目流水"));
+
+    // The editing ribbon's wish for the project window arrives after the 20 ms delay.
+    m_window->doShowConstructLogWnd();
+    emit m_window->showProjWnd();
+    QVERIFY(project->isHidden());
+    QTRY_VERIFY(project->isVisible());
+
+    // A new project gets its own windows.
+    YDKProjectInfo other = infoOf(QStringLiteral("p2"));
+    QCOMPARE(m_window->doOpenProject(other, false), 1);
+    m_window->doShowConstructLogWnd();
+    QCOMPARE(m_logWindows, 2);
+}
+
+void tst_ProjectOpening::userCentreBackShowsTheProject()
+{
+    // Without a project the start page comes back.
+    m_window->actUser();
+    auto *centre = qobject_cast<FakeUserCentre *>(m_window->userCenterSubWindow()->widget());
+    QVERIFY(centre);
+    emit centre->backFromUserWnd();
+    QVERIFY(m_window->startupSubWindow()->isVisible());
+    QVERIFY(m_window->userCenterSubWindow()->isHidden());
+    QVERIFY(!m_window->ribbonBar()->isMinimized());
+
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    m_window->userAction()->trigger();
+    QVERIFY(m_window->projectSubWindow()->isHidden());
+    centre = qobject_cast<FakeUserCentre *>(m_window->userCenterSubWindow()->widget());
+    emit centre->backFromUserWnd();
+    QVERIFY(m_window->projectSubWindow()->isVisible());
+    QVERIFY(!m_window->ribbonBar()->isMinimized());
+}
+
+void tst_ProjectOpening::openProjectDialog()
+{
+    ModalCloser dialog;
+    dialog.arm();
+    m_window->openProject();
+    QCOMPARE(dialog.seen, 1);
+    QCOMPARE(dialog.title, QStringLiteral("打开工程"));
+    QCOMPARE(dialog.size, QSize(1000, 700));
+
+    m_fixture.reset({});
+    YDKMessageBoxScript script;
+    m_window->openProject();
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("没有工程请先创建工程")});
+}
+
+void tst_ProjectOpening::deletingTheOpenProject_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("confirmed") << false;
+    QTest::newRow("refused") << true;
+}
+
+void tst_ProjectOpening::deletingTheOpenProject()
+{
+    QFETCH(bool, refused);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    if (refused) {
+        m_fixture.m_double.document().setReply(BackstageFixture::apiPath("delProj"), QJsonObject {{"state", "500"}},
+            DocumentServiceDouble::Encoding::Plain);
+    }
+    YDKMessageBoxScript script;
+    QString id = QStringLiteral("p1");
+
+    // Through the open-project page's signal, as the user deletes it there.
+    emit m_window->openProjectPage()->signalDeleted(id);
+    QVERIFY(!m_window->currentProject());
+    QVERIFY(m_window->startupSubWindow()->isVisible());
+    QCOMPARE(script.texts(), QStringList {refused ? QStringLiteral("删除失败") : QStringLiteral("当前工程已被删除")});
+    QCOMPARE(m_fixture.callsTo(BackstageFixture::apiPath("delProj")), 1);
+    QCOMPARE(m_fixture.m_store->project(QStringLiteral("p1"))->deleted, !refused);
+
+    // Another project's deletion shows nothing and returns the result.
+    QString other = QStringLiteral("p2");
+    QCOMPARE(m_window->doDelProject(other) == 1, !refused);
+    QCOMPARE(script.texts().size(), 1);
+}
+
+void tst_ProjectOpening::deletingAllProjects_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("deletions");
+    QTest::newRow("OK") << kOk << 4;
+    QTest::newRow("Cancel") << 0 << 0;
+}
+
+void tst_ProjectOpening::deletingAllProjects()
+{
+    QFETCH(int, answer);
+    QFETCH(int, deletions);
+    m_fixture.reset(
+        {fixtureProject("a", "A"), fixtureProject("b", "B"), fixtureProject("c", "C"), fixtureProject("d", "D")});
+    YDKMessageBoxScript script({answer});
+
+    QMetaObject::invokeMethod(m_window.get(), "deleteAllProjAct");
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("是否删除所有工程?")});
+    QStringList deleted;
+    for (const DocumentCall &call : m_fixture.callsOf(BackstageFixture::apiPath("delProj")))
+        deleted << call.request.formValue(QStringLiteral("projid"));
+    deleted.sort();
+    const QStringList all {"a", "b", "c", "d"};
+    QCOMPARE(deleted, deletions ? all : QStringList());
+}
+
+QTEST_MAIN(tst_ProjectOpening)
+#include "tst_projectopening.moc"
