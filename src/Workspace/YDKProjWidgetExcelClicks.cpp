@@ -233,7 +233,8 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         else if (item->treeWidget())
             item->setExpanded(true);
         item->setIcon(0,
-            QIcon(fold ? QStringLiteral(":/res/Icons/filefolder.png") : QStringLiteral(":/res/Icons/filefolderopen.png")));
+            QIcon(fold ? QStringLiteral(":/res/Icons/filefolder.png")
+                       : QStringLiteral(":/res/Icons/filefolderopen.png")));
         return;
     }
 
@@ -246,7 +247,8 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
             copyFile(file, copy, false);
         if (kSystemOpened.contains(extension, Qt::CaseSensitive)) {
             platform::shellOpen(copy);
-        } else if (m_excelWidget && m_excelWidget->openTable(file, name, nullptr, templateId, false, false, true) >= 0) {
+        } else if (m_excelWidget
+            && m_excelWidget->openTable(file, name, nullptr, templateId, false, false, true) >= 0) {
             const int tab = m_excelWidget->findTab(file);
             if (tab >= 0)
                 m_excelWidget->setCurrentIndex(tab);
@@ -263,8 +265,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
                 : nullptr;
             if (!node || !underLotFolder(node))
                 continue;
-            const QString subItem
-                = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
+            const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
             if (!m_treeItems->contains(id))
                 throw YDKException(kTextDataError);
             refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
@@ -342,8 +343,8 @@ void YDKProjWidgetExcel::createBydTable()
         // A form whose save cannot be read back stays as it was and still opens.
         refreshRequestForm(formPath, itemName, subItem);
         if (m_excelWidget
-            && m_excelWidget->openTable(formPath, formItem->data(0, NodeNameRole).toString(), nullptr, QString(), false,
-                   false, false)
+            && m_excelWidget->openTable(
+                   formPath, formItem->data(0, NodeNameRole).toString(), nullptr, QString(), false, false, false)
                 >= 0)
             m_excelWidget->setCurrentIndex(m_excelWidget->findTab(formPath));
         if (formItem->treeWidget() == m_projectTree)
