@@ -9,6 +9,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -30,17 +31,10 @@
 
 namespace {
 
-const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 const QString kLot = QStringLiteral("demo-tpl-01");
 const QString kRecord = QStringLiteral("demo-tpl-02");
 const QString kForm = QStringLiteral("demo-tpl-05");
 const QString kLog = QStringLiteral("demo-tpl-08");
-
-QByteArray templateBytes(const QString &id)
-{
-    QFile file(kTemplates + QLatin1Char('/') + id + QStringLiteral(".ydk"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -119,8 +113,6 @@ private slots:
     void noCurrentItem();
 
 private:
-    QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
-        const QString &templateId = QString(), const QString &tag = QString(), int treeType = 1);
     YDKProjWidgetExcel *excel();
     QString edited(const QString &id) const { return m_project->editPath() + id + QStringLiteral(".ydk"); }
     QTreeWidgetItem *item(const QString &id) { return m_page->treeItems().value(id); }
@@ -138,18 +130,12 @@ private:
     WorkspaceFixture m_fixture;
     std::unique_ptr<DocumentStore> &m_store = m_fixture.store;
     std::unique_ptr<YDKProject> &m_project = m_fixture.project;
-    std::unique_ptr<YDKProjWidget> m_page;
-    std::unique_ptr<QTreeWidget> m_tree;
-    std::unique_ptr<YDKExcelWidget> m_container;
+    WorkspaceTree m_workspace;
+    std::unique_ptr<YDKProjWidget> &m_page = m_workspace.page;
+    std::unique_ptr<QTreeWidget> &m_tree = m_workspace.tree;
+    std::unique_ptr<YDKExcelWidget> &m_container = m_workspace.container;
     std::unique_ptr<YDKProjWidgetExcel> m_excel;
-    // root / 检验批质量验收记录 (JYP_GB) / 主体结构 / 混凝土结构 / lot template; beside it the
-    // record, request-form ("B") and log templates.
-    QTreeWidgetItem *m_root = nullptr;
-    QTreeWidgetItem *m_division = nullptr;
-    QTreeWidgetItem *m_lotNode = nullptr;
-    QTreeWidgetItem *m_recordNode = nullptr;
-    QTreeWidgetItem *m_formNode = nullptr;
-    QTreeWidgetItem *m_logNode = nullptr;
+    WorkspaceTree::DemoNodes m_demo {};
 };
 
 void tst_TreeClicks::initTestCase()
@@ -163,51 +149,17 @@ void tst_TreeClicks::init()
 {
     QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
         for (const QString &id : {kLot, kRecord, kForm, kLog})
-            store.setTemplateFile(id, templateBytes(id));
+            store.setTemplateFile(id, WorkspaceTree::templateBytes(id));
     }));
-    m_page = std::make_unique<YDKProjWidget>(m_project.get());
-    m_tree = std::make_unique<QTreeWidget>();
-    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    m_root = node(nullptr, QStringLiteral("n-root"), QStringLiteral("施工资料"));
-    QTreeWidgetItem *gb = node(
-        m_root, QStringLiteral("n-gb"), QStringLiteral("检验批质量验收记录"), QString(), QStringLiteral("JYP_GB"));
-    m_division = node(gb, QStringLiteral("n-div"), QStringLiteral("主体结构"));
-    QTreeWidgetItem *sub = node(m_division, QStringLiteral("n-sub"), QStringLiteral("混凝土结构"));
-    m_lotNode = node(sub, QStringLiteral("n-lot"), QStringLiteral("钢筋安装检验批"), kLot);
-    m_recordNode = node(m_root, QStringLiteral("n-record"), QStringLiteral("原始记录"), kRecord);
-    m_formNode = node(m_root, QStringLiteral("n-form"), QStringLiteral("报验申请表"), kForm, QStringLiteral("B"));
-    m_logNode = node(m_root, QStringLiteral("n-log"), QStringLiteral("施工日志"), kLog, QStringLiteral("xLogTable"));
+    m_workspace.setUp(m_project.get());
+    m_demo = m_workspace.addDemoTree(kLot, kRecord, kForm, kLog);
 }
 
 void tst_TreeClicks::cleanup()
 {
-    {
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
     m_excel.reset();
-    m_tree.reset();
-    m_page.reset();
+    m_workspace.tearDown();
     m_fixture.tearDown();
-}
-
-QTreeWidgetItem *tst_TreeClicks::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
-    const QString &templateId, const QString &tag, int treeType)
-{
-    auto *it = new QTreeWidgetItem(QStringList {name});
-    it->setData(0, NodeIdRole, id);
-    it->setData(0, NodeNameRole, name);
-    it->setData(0, TemplateIdRole, templateId);
-    it->setData(0, SearchTagRole, tag);
-    it->setData(0, TreeTypeRole, treeType);
-    it->setData(0, IsTableRole, false);
-    it->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
-    if (parent)
-        parent->addChild(it);
-    else
-        m_tree->addTopLevelItem(it);
-    m_page->treeItems().insert(id, it);
-    return it;
 }
 
 YDKProjWidgetExcel *tst_TreeClicks::excel()
@@ -291,23 +243,23 @@ void tst_TreeClicks::templateClick()
     QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
     m_tree->activateWindow();
     YDKProjWidgetExcel *e = excel();
-    e->onTreeItemClicked(m_recordNode);
+    e->onTreeItemClicked(m_demo.record);
     QCOMPARE(m_container->getTabInfoList().size(), 1);
     const YDKExcelTabInfo first = m_container->getTabInfoList().at(0);
     QVERIFY(first.isTemplate);
     QCOMPARE(first.filePath, m_project->projectData()->templateFilePath(kRecord));
     QCOMPARE(m_container->getCurrentIndex(), 0);
-    QCOMPARE(m_tree->currentItem(), m_recordNode);
+    QCOMPARE(m_tree->currentItem(), m_demo.record);
     QTRY_VERIFY(m_tree->hasFocus());
 
     // A second template goes into the same tab.
-    m_tree->setCurrentItem(m_root);
-    e->onTreeItemClicked(m_formNode);
+    m_tree->setCurrentItem(m_demo.root);
+    e->onTreeItemClicked(m_demo.form);
     QCOMPARE(m_container->getTabInfoList().size(), 1);
     QCOMPARE(m_container->getTabInfoList().at(0).filePath, m_project->projectData()->templateFilePath(kForm));
-    QCOMPARE(m_tree->currentItem(), m_formNode);
+    QCOMPARE(m_tree->currentItem(), m_demo.form);
     // Folders and tables show nothing on a single click.
-    e->onTreeItemClicked(m_division);
+    e->onTreeItemClicked(m_demo.division);
     QCOMPARE(m_container->getTabInfoList().at(0).filePath, m_project->projectData()->templateFilePath(kForm));
 }
 
@@ -318,7 +270,7 @@ void tst_TreeClicks::templateDownloadFails()
     YDKProjWidgetExcel *e = excel();
     YDKMessageBoxScript script({1024});
     e->onTreeItemClicked(item(id)); // arms the timer
-    e->onTreeItemClicked(m_formNode);
+    e->onTreeItemClicked(m_demo.form);
     QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
     QVERIFY(m_container->getTabInfoList().isEmpty());
     // The timer was dropped and the table stays the last clicked: clicking it again is no
@@ -326,7 +278,7 @@ void tst_TreeClicks::templateDownloadFails()
     e->onTreeItemClicked(item(id));
     QVERIFY(m_container->getTabInfoList().isEmpty());
     // Nor is a click on the template after the failure.
-    QStringList modals = modalsDuring([&] { e->onTreeItemClicked(m_formNode); });
+    QStringList modals = modalsDuring([&] { e->onTreeItemClicked(m_demo.form); });
     QVERIFY(modals.isEmpty());
     QCOMPARE(script.texts().size(), 2);
 }
@@ -379,27 +331,27 @@ void tst_TreeClicks::templateDoubleClick()
 {
     m_page->setLogTemplateId(kLog);
     excel();
-    QCOMPARE(modalsDuring([this] { doubleClick(m_logNode); }), QStringList());
-    QCOMPARE(modalsDuring([this] { doubleClick(m_recordNode); }), QStringList {QStringLiteral("newtable")});
+    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.log); }), QStringList());
+    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.record); }), QStringList {QStringLiteral("newtable")});
 }
 
 void tst_TreeClicks::folderToggles()
 {
-    QVERIFY(!m_division->isExpanded());
-    doubleClick(m_division);
-    QVERIFY(m_division->isExpanded());
-    QVERIFY(sameIcon(m_division->icon(0), QStringLiteral(":/res/Icons/filefolderopen.png")));
-    doubleClick(m_division);
-    QVERIFY(!m_division->isExpanded());
-    QVERIFY(sameIcon(m_division->icon(0), QStringLiteral(":/res/Icons/filefolder.png")));
-    doubleClick(m_division);
-    QVERIFY(m_division->isExpanded());
+    QVERIFY(!m_demo.division->isExpanded());
+    doubleClick(m_demo.division);
+    QVERIFY(m_demo.division->isExpanded());
+    QVERIFY(sameIcon(m_demo.division->icon(0), QStringLiteral(":/res/Icons/filefolderopen.png")));
+    doubleClick(m_demo.division);
+    QVERIFY(!m_demo.division->isExpanded());
+    QVERIFY(sameIcon(m_demo.division->icon(0), QStringLiteral(":/res/Icons/filefolder.png")));
+    doubleClick(m_demo.division);
+    QVERIFY(m_demo.division->isExpanded());
     QVERIFY(m_container->getTabInfoList().isEmpty());
 }
 
 void tst_TreeClicks::importedDocument()
 {
-    QTreeWidgetItem *doc = node(m_root, QStringLiteral("imp-doc"), QStringLiteral("说明"),
+    QTreeWidgetItem *doc = m_workspace.node(m_demo.root, QStringLiteral("imp-doc"), QStringLiteral("说明"),
         QStringLiteral("is_user_import_file.docx"), QString(), 1);
     doc->setData(0, TableIdRole, QStringLiteral("imp-doc"));
     QFile file(edited(QStringLiteral("imp-doc")));
@@ -416,7 +368,7 @@ void tst_TreeClicks::importedDocument()
 
 void tst_TreeClicks::importedPicture()
 {
-    QTreeWidgetItem *pic = node(m_root, QStringLiteral("imp-png"), QStringLiteral("照片"),
+    QTreeWidgetItem *pic = m_workspace.node(m_demo.root, QStringLiteral("imp-png"), QStringLiteral("照片"),
         QStringLiteral("is_user_import_file.png"), QString(), 1);
     pic->setData(0, TableIdRole, QStringLiteral("imp-png"));
     QImage image(8, 8, QImage::Format_RGB32);
@@ -509,8 +461,8 @@ void tst_TreeClicks::newRequestForm()
     QFETCH(QString, sourceTemplate);
     QFETCH(QString, subItem);
     QFETCH(QStringList, cells);
-    const QString source = table(sourceTemplate, sourceTemplate == kLot ? QStringLiteral("n-lot") : QStringLiteral("n-record"),
-        QStringLiteral("1号楼"));
+    const QString source = table(sourceTemplate,
+        sourceTemplate == kLot ? QStringLiteral("n-lot") : QStringLiteral("n-record"), QStringLiteral("1号楼"));
     if (!subItem.isEmpty())
         setSubItem(source, subItem);
     m_tree->setCurrentItem(item(source));
@@ -524,9 +476,9 @@ void tst_TreeClicks::newRequestForm()
     QCOMPARE(formItem->data(0, NodeNameRole).toString(), QStringLiteral("1号楼工程报验单"));
     QCOMPARE(formItem->data(0, TemplateIdRole).toString(), kForm);
     QTreeWidgetItem *under = formItem;
-    while (under && under != m_formNode)
+    while (under && under != m_demo.form)
         under = under->parent();
-    QCOMPARE(under, m_formNode);
+    QCOMPARE(under, m_demo.form);
     QCOMPARE(m_tree->currentItem(), formItem);
     QCOMPARE(clltest::savedCellText(edited(form), 2, 5), cells.at(0));
     QCOMPARE(clltest::savedCellText(edited(form), 2, 7), cells.at(1));
@@ -570,7 +522,7 @@ void tst_TreeClicks::requestFormOpen()
 
 void tst_TreeClicks::noRequestFormNode()
 {
-    m_formNode->setData(0, SearchTagRole, QString());
+    m_demo.form->setData(0, SearchTagRole, QString());
     const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
     const int uploads = callsTo(QStringLiteral("uploadTable"));
     m_tree->setCurrentItem(item(source));
@@ -585,7 +537,7 @@ void tst_TreeClicks::noRequestFormNode()
 void tst_TreeClicks::formWithoutRecord()
 {
     // Record tables count as request forms here, but have no "byd-filling" record.
-    m_recordNode->setData(0, SearchTagRole, QStringLiteral("B"));
+    m_demo.record->setData(0, SearchTagRole, QStringLiteral("B"));
     const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
     const QString form = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
     m_store->table(source)->userRelations = source + QLatin1Char(',') + form;
@@ -611,7 +563,7 @@ void tst_TreeClicks::sourceNotInMap()
     } catch (const YDKException &e) {
         QCOMPARE(e.message(), QStringLiteral("数据错误"));
     }
-    QCOMPARE(m_formNode->childCount(), 0);
+    QCOMPARE(m_demo.form->childCount(), 0);
 }
 
 void tst_TreeClicks::readBackFails()
