@@ -79,8 +79,11 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
     buildPrintGroup();
     onNoCllOpened();
 
-    if (m_projectTree)
+    if (m_projectTree) {
         connect(m_projectTree, &QTreeWidget::currentItemChanged, this, &YDKProjWidgetExcel::onCurrentItemChanged);
+        // Double clicks come from the click timer, not from the tree's own signal.
+        connect(m_projectTree, &QTreeWidget::itemClicked, this, &YDKProjWidgetExcel::onTreeItemClicked);
+    }
     if (m_excelWidget) {
         connect(m_excelWidget, &YDKExcelWidget::noCllOpened, this, &YDKProjWidgetExcel::onNoCllOpened);
         connect(m_excelWidget, &YDKExcelWidget::templateDClicked, this, &YDKProjWidgetExcel::onTemplateDoubleClicked);

@@ -5,7 +5,8 @@
 // YDKProjWidgetExcel.cpp (frame, ribbon, enabling, panels, tree helpers),
 // YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests),
 // YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
-// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables).
+// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables),
+// YDKProjWidgetExcelClicks.cpp (project-tree clicks, inspection request forms).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -21,10 +22,12 @@
 #include <functional>
 
 class QAxWidget;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class YDKContextCreator;
 class YDKExcelWidget;
+class YDKHiddenTable;
 class YDKProjWidget;
 class YDKProject;
 
@@ -211,4 +214,44 @@ private:
     QPointer<QAction> m_quickPrint, m_preview, m_import, m_export, m_summary, m_catalogue, m_nestPrint, m_startPrint;
     QPointer<QMenu> m_exportMenu;
     bool m_editable;
+
+    // --- Project-tree clicks and request forms (YDKProjWidgetExcelClicks.cpp) -------------------
+public:
+    // Two clicks on one item closer than this are its double click.
+    static constexpr int kClickInterval = 500;
+    // The sub-item name of a table: its first "jyp-summary" record's "fxname" cell; empty
+    // without a record. Throws YDKException "文件打开失败" for a refused document.
+    QString subItemNameOf(const QString &path);
+    // Writes the three sub-item cells of a request form's first "byd-filling" record ("分项" and
+    // line breaks dropped from subItemName); without a record nothing is written.
+    static void fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName);
+
+public slots:
+    // Connected to the project tree's itemClicked: a template shows in the template tab; a
+    // second click on the same item within kClickInterval is its double click.
+    void onTreeItemClicked(QTreeWidgetItem *item);
+    // Brings an open table (or an open table of its group) to the front, else opens it; a
+    // template opens the new-table dialog, a folder folds or unfolds, an imported file opens.
+    // Request forms and their inspection-lot tables pass the sub-item name on first.
+    void onTreeItemDoubleClicked(QTreeWidgetItem *item);
+    void stopTimer();
+    // Makes the request form of the current table, or refreshes and opens the one it has.
+    void createBydTable();
+
+private:
+    void armClickTimer();
+    // false after "文件下载失败"; the click timer is dropped then.
+    bool ensureTemplateFile(const QString &templateId, QString &path);
+    // The service's relation list without empty ids; the table's own id when none remain.
+    // Empty when the service could not be asked.
+    QStringList relationIdsOf(const QString &id);
+    // Whether the table item's template node carries the request-form tag; false without node.
+    bool isRequestForm(const QTreeWidgetItem *item) const;
+    // The table file of a group member; throws YDKException "数据错误" without its tree item.
+    QString memberTablePath(const QString &tableId);
+    // Fills the form's sub-item cells and writes it back; a failed save leaves the file as it was.
+    bool refreshRequestForm(const QString &formPath, const QString &mainTableName, const QString &subItemName);
+
+    QString m_lastClickedNodeId;
+    QTimer *m_clickTimer = nullptr;
 };

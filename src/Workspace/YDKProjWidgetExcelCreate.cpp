@@ -7,7 +7,6 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
-#include "YDKCllConfig.h"
 #include "YDKContextCreator.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -20,7 +19,6 @@
 #include "YDKUtils.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -75,17 +73,7 @@ void YDKProjWidgetExcel::doNewExcel(
             if (!mainItem)
                 continue;
             const QString mainId = mainItem->data(0, NodeIdRole).toString();
-            QString subItem;
-            {
-                YDKHiddenTable main(m_project, editFile(mainId));
-                if (main.config()->jypSummaryCount() > 0) {
-                    const YDKCllConfig::SummaryInfo &lot = main.config()->jypSummaryAt(0);
-                    subItem = main.control()
-                                  ->dynamicCall(
-                                      "GetCellString(int, int, int)", lot.firstColumn, lot.firstRow, lot.firstSheet)
-                                  .toString();
-                }
-            }
+            const QString subItem = subItemNameOf(editFile(mainId));
             made = createFilledTable(
                 name, nodeId, t, mainId, orderIndex, mainItem->data(0, NodeNameRole).toString(), subItem, i == 0);
         } else {
@@ -178,19 +166,9 @@ QString YDKProjWidgetExcel::createFilledTable(const QString &name, const QString
             name, nodeId, templateId, mainTableId, orderIndex, mirrorPathOfTable(mainTableId), true, -1, created))
         return QString();
 
-    subItemName.remove(QStringLiteral("分项"));
-    subItemName.remove(QRegularExpression(QStringLiteral("[\r\n]")));
     {
         YDKHiddenTable table(m_project, created.path);
-        if (table.config()->requestFormCount() > 0) {
-            const YDKCllConfig::RequestFormInfo &form = table.config()->requestFormAt(0);
-            const auto write = [&table, &form](int column, int row, const QString &text) {
-                table.control()->dynamicCall("SetCellString(int, int, int, QString)", column, row, form.sheet, text);
-            };
-            write(form.jypFxnameColumn, form.jypFxnameRow, subItemName);
-            write(form.jypTableFxnameColumn, form.jypTableFxnameRow, mainTableName + subItemName);
-            write(form.jypFxJypColumn, form.jypFxJypRow, subItemName + QStringLiteral(" 检验批"));
-        }
+        fillRequestForm(table, mainTableName, subItemName);
         // The unfilled copy stays when the save cannot be read back.
         if (!table.writeBack()) {
             YDKMessageBox::showInfo(kTextFileCreateFailed, this);

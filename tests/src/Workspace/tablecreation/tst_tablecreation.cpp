@@ -10,6 +10,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKConstants.h"
 #include "YDKContextCreator.h"
 #include "YDKExcelWidget.h"
@@ -39,12 +40,6 @@ public:
     void create(const QString &filePath, QAxWidget *control) override { calls.append({filePath, control}); }
     QList<QPair<QString, QAxWidget *>> calls;
 };
-
-QByteArray templateBytes(const QString &id)
-{
-    QFile file(kTemplates + QLatin1Char('/') + id + QStringLiteral(".ydk"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -100,9 +95,10 @@ private:
     std::unique_ptr<DocumentStore> &m_store = m_fixture.store;
     std::unique_ptr<QTemporaryDir> &m_dir = m_fixture.dir;
     std::unique_ptr<YDKProject> &m_project = m_fixture.project;
-    std::unique_ptr<YDKProjWidget> m_page;
-    std::unique_ptr<QTreeWidget> m_tree;
-    std::unique_ptr<YDKExcelWidget> m_container;
+    WorkspaceTree m_workspace;
+    std::unique_ptr<YDKProjWidget> &m_page = m_workspace.page;
+    std::unique_ptr<QTreeWidget> &m_tree = m_workspace.tree;
+    std::unique_ptr<YDKExcelWidget> &m_container = m_workspace.container;
     std::unique_ptr<YDKProjWidgetExcel> m_excel;
     QList<QVariantList> m_answers;
     // The demo tree: root / JYP_GB / 主体结构 / (地基, 砌体, 混凝土结构) / lot template; beside
@@ -129,36 +125,27 @@ void tst_TableCreation::init()
 {
     QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
         for (const QString &id : {kLot, kRecord, kForm, kLog})
-            store.setTemplateFile(id, templateBytes(id));
+            store.setTemplateFile(id, WorkspaceTree::templateBytes(id));
     }));
-    m_page = std::make_unique<YDKProjWidget>(m_project.get());
-    // The cases build their own table page; the page's own would answer the bus as well.
-    delete m_page->excelGroup();
-    m_tree = std::make_unique<QTreeWidget>();
-    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    m_workspace.setUp(m_project.get());
+    // The cases build their own table page; the window's own would answer the bus as well.
+    delete m_workspace.page->excelGroup();
 
-    m_root = node(nullptr, QStringLiteral("n-root"), QStringLiteral("施工资料"));
-    m_gb = node(
-        m_root, QStringLiteral("n-gb"), QStringLiteral("检验批质量验收记录"), QString(), QStringLiteral("JYP_GB"));
-    m_division = node(m_gb, QStringLiteral("n-div"), QStringLiteral("主体结构"));
-    node(m_division, QStringLiteral("n-sub1"), QStringLiteral("地基"));
-    node(m_division, QStringLiteral("n-sub2"), QStringLiteral("砌体"));
-    m_subDivision = node(m_division, QStringLiteral("n-sub3"), QStringLiteral("混凝土结构"));
-    m_lotNode = node(m_subDivision, QStringLiteral("n-lot"), QStringLiteral("钢筋安装检验批"), kLot);
-    m_recordNode = node(m_root, QStringLiteral("n-record"), QStringLiteral("原始记录"), kRecord);
-    m_formNode = node(m_root, QStringLiteral("n-form"), QStringLiteral("报验申请表"), kForm, QStringLiteral("B"));
-    m_logNode = node(m_root, QStringLiteral("n-log"), QStringLiteral("施工日志"), kLog, QStringLiteral("xLogTable"));
+    const WorkspaceTree::DemoNodes demo = m_workspace.addDemoTree(kLot, kRecord, kForm, kLog);
+    m_root = demo.root;
+    m_gb = demo.gb;
+    m_division = demo.division;
+    m_subDivision = demo.subDivision;
+    m_lotNode = demo.lot;
+    m_recordNode = demo.record;
+    m_formNode = demo.form;
+    m_logNode = demo.log;
 }
 
 void tst_TableCreation::cleanup()
 {
-    {
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
     m_excel.reset();
-    m_tree.reset();
-    m_page.reset();
+    m_workspace.tearDown();
     m_fixture.tearDown();
     m_answers.clear();
 }
@@ -166,20 +153,7 @@ void tst_TableCreation::cleanup()
 QTreeWidgetItem *tst_TableCreation::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
     const QString &templateId, const QString &tag, int treeType)
 {
-    auto *item = new QTreeWidgetItem(QStringList {name});
-    item->setData(0, NodeIdRole, id);
-    item->setData(0, NodeNameRole, name);
-    item->setData(0, TemplateIdRole, templateId);
-    item->setData(0, SearchTagRole, tag);
-    item->setData(0, TreeTypeRole, treeType);
-    item->setData(0, IsTableRole, false);
-    item->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
-    if (parent)
-        parent->addChild(item);
-    else
-        m_tree->addTopLevelItem(item);
-    m_page->treeItems().insert(id, item);
-    return item;
+    return m_workspace.node(parent, id, name, templateId, tag, treeType);
 }
 
 YDKProjWidgetExcel *tst_TableCreation::excel()
@@ -246,7 +220,7 @@ void tst_TableCreation::tableItem()
     QCOMPARE(stored->parentId, QStringLiteral("n-record"));
     QCOMPARE(stored->orderIndex, QStringLiteral("7"));
     QCOMPARE(stored->templateId, kRecord);
-    QCOMPARE(stored->file, templateBytes(kRecord));
+    QCOMPARE(stored->file, WorkspaceTree::templateBytes(kRecord));
     QVERIFY(QFile::exists(m_project->projectData()->templateFilePath(kRecord)));
     // Revealed: the new item is current.
     QCOMPARE(m_tree->currentItem(), item);

@@ -1,0 +1,370 @@
+// The project tree's mouse: single clicks show templates, a second click on the same item in
+// time is its double click. Inspection request forms take the sub-item name of their lot table.
+#include "YDKProjWidgetExcel.h"
+
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "ShellOpen.h"
+#include "YDKCllConfig.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKHiddenTable.h"
+#include "YDKMessageBox.h"
+#include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectManager.h"
+#include "YDKServerManager.h"
+#include "YDKTreeBuilders.h"
+#include "YDKUtils.h"
+
+#include <QIcon>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace {
+
+const QString kImportMarker = QStringLiteral("is_user_import_file");
+const QString kRequestFormTag = QStringLiteral("B");
+const QString kLotFolderName = QStringLiteral("检验批质量验收记录");
+const QString kLogNameSeparator = QStringLiteral("@@@");
+const QRegularExpression kLogName(QRegularExpression::anchoredPattern(QStringLiteral(".*[@][@][@].*")));
+// Opened with the desktop's application; compared as stored.
+const QStringList kSystemOpened = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("doc"),
+    QStringLiteral("docx"), QStringLiteral("pdf")};
+
+bool underLotFolder(const QTreeWidgetItem *item)
+{
+    for (const QTreeWidgetItem *up = item ? item->parent() : nullptr; up; up = up->parent()) {
+        if (up->data(0, NodeNameRole).toString() == kLotFolderName)
+            return true;
+    }
+    return false;
+}
+
+bool isFolderKind(const QTreeWidgetItem *item)
+{
+    const int treeType = item->data(0, TreeTypeRole).toInt();
+    return treeType == 3 || treeType == 4;
+}
+
+} // namespace
+
+void YDKProjWidgetExcel::armClickTimer()
+{
+    stopTimer();
+    m_clickTimer = new QTimer(this);
+    connect(m_clickTimer, &QTimer::timeout, this, &YDKProjWidgetExcel::stopTimer);
+    m_clickTimer->start(kClickInterval);
+}
+
+void YDKProjWidgetExcel::stopTimer()
+{
+    if (!m_clickTimer)
+        return;
+    m_clickTimer->stop();
+    // It may be the timer whose timeout is being delivered.
+    m_clickTimer->deleteLater();
+    m_clickTimer = nullptr;
+}
+
+void YDKProjWidgetExcel::onTreeItemClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (m_import && m_editable)
+        m_import->setEnabled(true);
+    const QString id = item->data(0, NodeIdRole).toString();
+    if (id == m_lastClickedNodeId) {
+        if (m_clickTimer) {
+            stopTimer();
+            onTreeItemDoubleClicked(item);
+        } else {
+            armClickTimer();
+        }
+        return;
+    }
+    const QString templateId = item->data(0, TemplateIdRole).toString();
+    const bool isTemplate = item->data(0, TableIdRole).toString().isEmpty() && !templateId.isEmpty()
+        && !isFolderKind(item) && !templateId.contains(kImportMarker);
+    if (isTemplate && m_excelWidget) {
+        const QString name = item->data(0, NodeNameRole).toString();
+        const QList<YDKExcelTabInfo> &tabs = m_excelWidget->getTabInfoList();
+        int templateTab = -1;
+        for (int i = 0; i < tabs.size() && templateTab < 0; ++i) {
+            if (tabs.at(i).isTemplate)
+                templateTab = i;
+        }
+        const bool inTree = m_projectTree && item->treeWidget() == m_projectTree;
+        QString path;
+        bool shown = false;
+        if (templateTab < 0) {
+            if (!ensureTemplateFile(templateId, path))
+                return;
+            shown = m_excelWidget->openTable(path, name, nullptr, QString(), false, true, false) >= 0;
+        } else {
+            if (inTree)
+                m_projectTree->setCurrentItem(item);
+            if (!ensureTemplateFile(templateId, path))
+                return;
+            m_excelWidget->openTemplateTable(path, name, templateTab);
+            shown = true;
+        }
+        const int tab = m_excelWidget->findTab(path);
+        if (shown && tab >= 0)
+            m_excelWidget->setCurrentIndex(tab);
+        if (shown && inTree) {
+            m_projectTree->setCurrentItem(item);
+            m_projectTree->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    armClickTimer();
+    m_lastClickedNodeId = id;
+}
+
+bool YDKProjWidgetExcel::ensureTemplateFile(const QString &templateId, QString &path)
+{
+    path = m_project->projectData()->templateFilePath(templateId);
+    if (fileExists(path) || YDKServerManager::instance()->downloadTemplate(templateId, path) >= 1)
+        return true;
+    YDKMessageBox::showInfo(kTextDownloadFailed, this);
+    stopTimer();
+    return false;
+}
+
+QStringList YDKProjWidgetExcel::relationIdsOf(const QString &id)
+{
+    const QStringList answer = YDKServerManager::instance()->getTableRelationsUsr(id);
+    QStringList ids;
+    for (const QString &related : answer) {
+        if (!related.isEmpty())
+            ids.append(related);
+    }
+    // A table made alone has an empty list on the service; it is its own group then.
+    if (ids.isEmpty() && !answer.isEmpty() && !id.isEmpty())
+        ids.append(id);
+    return ids;
+}
+
+bool YDKProjWidgetExcel::isRequestForm(const QTreeWidgetItem *item) const
+{
+    const QString templateId = item ? item->data(0, TemplateIdRole).toString() : QString();
+    if (templateId.isEmpty() || !m_treeItems)
+        return false;
+    const QTreeWidgetItem *node = findTemplateItem(*m_treeItems, templateId);
+    return node && node->data(0, SearchTagRole).toString() == kRequestFormTag;
+}
+
+QString YDKProjWidgetExcel::memberTablePath(const QString &tableId)
+{
+    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+    if (!m_treeItems || !m_treeItems->contains(tableId))
+        throw YDKException(kTextDataError);
+    return path;
+}
+
+QString YDKProjWidgetExcel::subItemNameOf(const QString &path)
+{
+    YDKHiddenTable table(m_project, path);
+    if (table.config()->jypSummaryCount() < 1)
+        return QString();
+    const YDKCllConfig::SummaryInfo &lot = table.config()->jypSummaryAt(0);
+    return table.control()
+        ->dynamicCall("GetCellString(int, int, int)", lot.firstColumn, lot.firstRow, lot.firstSheet)
+        .toString();
+}
+
+void YDKProjWidgetExcel::fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName)
+{
+    if (form.config()->requestFormCount() < 1)
+        return;
+    subItemName.remove(QStringLiteral("分项"));
+    subItemName.remove(QRegularExpression(QStringLiteral("[\r\n]")));
+    const YDKCllConfig::RequestFormInfo &record = form.config()->requestFormAt(0);
+    const auto write = [&form, &record](int column, int row, const QString &text) {
+        form.control()->dynamicCall("SetCellString(int, int, int, QString)", column, row, record.sheet, text);
+    };
+    write(record.jypFxnameColumn, record.jypFxnameRow, subItemName);
+    write(record.jypTableFxnameColumn, record.jypTableFxnameRow, mainTableName + subItemName);
+    write(record.jypFxJypColumn, record.jypFxJypRow, subItemName + QStringLiteral(" 检验批"));
+}
+
+bool YDKProjWidgetExcel::refreshRequestForm(
+    const QString &formPath, const QString &mainTableName, const QString &subItemName)
+{
+    YDKHiddenTable form(m_project, formPath);
+    fillRequestForm(form, mainTableName, subItemName);
+    return form.writeBack();
+}
+
+void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString templateId = item->data(0, TemplateIdRole).toString();
+    const bool imported = templateId.contains(kImportMarker);
+    const QString id = item->data(0, imported ? NodeIdRole : TableIdRole).toString();
+    const QStringList relations = relationIdsOf(id);
+
+    // An open table, or an open table of its group, only comes to the front.
+    if (m_excelWidget) {
+        for (const QString &related : relations) {
+            const int tab = m_excelWidget->findTab(editFile(related));
+            if (tab >= 0) {
+                m_excelWidget->setCurrentIndex(tab);
+                return;
+            }
+        }
+    }
+
+    if (id.isEmpty()) {
+        if (!templateId.isEmpty() && !isFolderKind(item)) {
+            // Logs are made in the construction-log calendar.
+            const QString logTemplate = m_projWidget ? m_projWidget->logTemplateId() : m_logTemplateId;
+            if (templateId != logTemplate)
+                showNewTableDialog(item);
+            return;
+        }
+        const bool fold = item->treeWidget() && item->isExpanded();
+        if (fold)
+            item->setExpanded(false);
+        else if (item->treeWidget())
+            item->setExpanded(true);
+        item->setIcon(0,
+            QIcon(fold ? QStringLiteral(":/res/Icons/filefolder.png")
+                       : QStringLiteral(":/res/Icons/filefolderopen.png")));
+        return;
+    }
+
+    const QString name = item->data(0, NodeNameRole).toString();
+    if (imported) {
+        const QString file = YDKProjectManager::instance()->tableFilePath(m_project, id);
+        const QString extension = templateId.split(QLatin1Char('.')).value(1);
+        const QString copy = m_project->editPath() + id + QLatin1Char('.') + extension;
+        if (!fileExists(copy))
+            copyFile(file, copy, false);
+        if (kSystemOpened.contains(extension, Qt::CaseSensitive)) {
+            platform::shellOpen(copy);
+        } else if (m_excelWidget
+            && m_excelWidget->openTable(file, name, nullptr, templateId, false, false, true) >= 0) {
+            const int tab = m_excelWidget->findTab(file);
+            if (tab >= 0)
+                m_excelWidget->setCurrentIndex(tab);
+        }
+        return;
+    }
+
+    // A request form takes the sub-item name of its lot table before it opens.
+    if (isRequestForm(item) && m_treeItems) {
+        for (const QString &related : relations) {
+            const QTreeWidgetItem *relatedItem = m_treeItems->value(related);
+            const QTreeWidgetItem *node = relatedItem
+                ? findTemplateItem(*m_treeItems, relatedItem->data(0, TemplateIdRole).toString())
+                : nullptr;
+            if (!node || !underLotFolder(node))
+                continue;
+            const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
+            if (!m_treeItems->contains(id))
+                throw YDKException(kTextDataError);
+            refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
+                relatedItem->data(0, NodeNameRole).toString(), subItem);
+            break;
+        }
+    }
+
+    // A lot table passes its sub-item name to its request forms; then the table itself opens.
+    const bool lotTable = underLotFolder(item);
+    QString lotSubItem;
+    bool subItemRead = false;
+    bool selected = false;
+    for (const QString &related : relations) {
+        const QString file = memberTablePath(related);
+        const QTreeWidgetItem *relatedItem = m_treeItems->value(related);
+        QString relatedName = relatedItem->data(0, TableNameRole).toString();
+        if (lotTable && isRequestForm(relatedItem)) {
+            if (!subItemRead) {
+                lotSubItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, id));
+                subItemRead = true;
+            }
+            refreshRequestForm(file, name, lotSubItem);
+        }
+        bool atName = false;
+        if (templateId == m_logTemplateId && kLogName.match(relatedName).hasMatch()) {
+            relatedName = relatedName.mid(relatedName.indexOf(kLogNameSeparator) + kLogNameSeparator.size());
+            atName = true;
+        }
+        if (selected || !m_excelWidget)
+            continue;
+        const int tab = m_excelWidget->findTab(file);
+        if (tab >= 0) {
+            QStringList list = relations;
+            m_excelWidget->setRelationList(&list);
+            m_excelWidget->setCurrentIndex(tab);
+            selected = true;
+        } else if (related == item->data(0, NodeIdRole).toString()) {
+            QStringList list = relations;
+            if (m_excelWidget->openTable(file, relatedName, &list, QString(), atName, false, false) >= 0) {
+                m_excelWidget->setCurrentIndex(m_excelWidget->findTab(file));
+                selected = true;
+            }
+        }
+    }
+}
+
+void YDKProjWidgetExcel::createBydTable()
+{
+    QTreeWidgetItem *current = m_projectTree ? m_projectTree->currentItem() : nullptr;
+    if (!current || !m_treeItems)
+        return;
+    const QString itemName = current->data(0, NodeNameRole).toString();
+    const QString sourceId = current->data(0, TableIdRole).toString();
+
+    QTreeWidgetItem *formItem = nullptr;
+    QString formId;
+    for (const QString &related : YDKServerManager::instance()->getTableRelationsUsr(sourceId)) {
+        QTreeWidgetItem *relatedItem = m_treeItems->value(related);
+        if (relatedItem && isRequestForm(relatedItem)) {
+            formItem = relatedItem;
+            formId = related;
+            break;
+        }
+    }
+
+    if (formItem) {
+        const QString formPath = YDKProjectManager::instance()->tableFilePath(m_project, formId);
+        const int tab = m_excelWidget ? m_excelWidget->findTab(formPath) : -1;
+        if (tab >= 0) {
+            m_excelWidget->setCurrentIndex(tab);
+            return;
+        }
+        const QString subItem = subItemNameOf(memberTablePath(sourceId));
+        // A form whose save cannot be read back stays as it was and still opens.
+        refreshRequestForm(formPath, itemName, subItem);
+        if (m_excelWidget
+            && m_excelWidget->openTable(
+                   formPath, formItem->data(0, NodeNameRole).toString(), nullptr, QString(), false, false, false)
+                >= 0)
+            m_excelWidget->setCurrentIndex(m_excelWidget->findTab(formPath));
+        if (formItem->treeWidget() == m_projectTree)
+            m_projectTree->setCurrentItem(formItem);
+        return;
+    }
+
+    QTreeWidgetItem *formNode = findItemBySearchTag(*m_treeItems, kRequestFormTag);
+    if (!formNode)
+        return;
+    const QString subItem = subItemNameOf(memberTablePath(sourceId));
+    const QString made = createFilledTable(itemName + QStringLiteral("工程报验单"),
+        formNode->data(0, NodeIdRole).toString(), formNode->data(0, TemplateIdRole).toString(), sourceId,
+        formNode->data(0, OrderIndexRole).toInt(), itemName, subItem, true);
+    if (made.isEmpty())
+        return;
+    // The source stays first in its group: a list that was empty starts with the source itself.
+    QStringList group = relationIdsOf(sourceId);
+    if (group.isEmpty())
+        group.append(sourceId);
+    group.append(made);
+    YDKServerManager::instance()->saveTableRelationsUsr(sourceId, group);
+}

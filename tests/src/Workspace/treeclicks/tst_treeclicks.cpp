@@ -1,0 +1,598 @@
+// Clicks and double clicks in the project tree and inspection request forms, against the
+// service double with tables made from the demo templates by our control: the click timer,
+// the template tab, what a double click opens, selects, folds or fills, and the forms made or
+// refreshed for a lot table.
+#include "CellControl.h"
+#include "CllTestTable.h"
+#include "DocumentStore.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "ServiceDouble.h"
+#include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
+#include "YDKDialog.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKHiddenTable.h"
+#include "YDKMessageBox.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWidgetExcel.h"
+#include "YDKProject.h"
+#include "YDKTableFile.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kLot = QStringLiteral("demo-tpl-01");
+const QString kRecord = QStringLiteral("demo-tpl-02");
+const QString kForm = QStringLiteral("demo-tpl-05");
+const QString kLog = QStringLiteral("demo-tpl-08");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool sameIcon(const QIcon &icon, const QString &file)
+{
+    return icon.pixmap(16).toImage() == QIcon(file).pixmap(16).toImage();
+}
+
+// The object names of the modal frames that opened while fn ran; each is closed at once.
+QStringList modalsDuring(const std::function<void()> &fn)
+{
+    QStringList names;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&names] {
+        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        if (frame && !qobject_cast<YDKMessageBox *>(frame)) {
+            names.append(frame->objectName());
+            frame->close();
+        }
+    });
+    poll.start();
+    fn();
+    return names;
+}
+
+// Captures what the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+} // namespace
+
+class tst_TreeClicks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clickTimer();
+    void clickPairs();
+    void templateClick();
+    void templateDownloadFails();
+    void openTableOnlySelected();
+    void groupTableSelected();
+    void ownIdMissing();
+    void templateDoubleClick();
+    void folderToggles();
+    void importedDocument();
+    void importedPicture();
+    void lotTableFillsForm();
+    void formRefreshedFromLot();
+    void relatedWithoutTemplateNode();
+    void relatedWithoutItem();
+    void newRequestForm_data();
+    void newRequestForm();
+    void requestFormFoundAgain();
+    void requestFormOpen();
+    void noRequestFormNode();
+    void formWithoutRecord();
+    void sourceNotInMap();
+    void readBackFails();
+    void noCurrentItem();
+
+private:
+    YDKProjWidgetExcel *excel();
+    QString edited(const QString &id) const { return m_project->editPath() + id + QStringLiteral(".ydk"); }
+    QTreeWidgetItem *item(const QString &id) { return m_page->treeItems().value(id); }
+    // A table of the template below its node, alone in its group.
+    QString table(const QString &templateId, const QString &nodeId, const QString &name);
+    // A lot table whose request form was made with it: {lot, form}, no tab open.
+    QStringList lotWithForm(const QString &name);
+    void setSubItem(const QString &lotId, const QString &text);
+    void doubleClick(QTreeWidgetItem *it);
+    // Closes every tab without saving.
+    void closeTabs();
+    int callsTo(const QString &pathEnd) { return WorkspaceFixture::callsTo(m_double, pathEnd); }
+
+    ServiceDouble m_double;
+    WorkspaceFixture m_fixture;
+    std::unique_ptr<DocumentStore> &m_store = m_fixture.store;
+    std::unique_ptr<YDKProject> &m_project = m_fixture.project;
+    WorkspaceTree m_workspace;
+    std::unique_ptr<YDKProjWidget> &m_page = m_workspace.page;
+    std::unique_ptr<QTreeWidget> &m_tree = m_workspace.tree;
+    std::unique_ptr<YDKExcelWidget> &m_container = m_workspace.container;
+    std::unique_ptr<YDKProjWidgetExcel> m_excel;
+    WorkspaceTree::DemoNodes m_demo {};
+};
+
+void tst_TreeClicks::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    qRegisterMetaType<QAxWidget *>();
+}
+
+void tst_TreeClicks::init()
+{
+    QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
+        for (const QString &id : {kLot, kRecord, kForm, kLog})
+            store.setTemplateFile(id, WorkspaceTree::templateBytes(id));
+    }));
+    m_workspace.setUp(m_project.get());
+    m_demo = m_workspace.addDemoTree(kLot, kRecord, kForm, kLog);
+}
+
+void tst_TreeClicks::cleanup()
+{
+    m_excel.reset();
+    m_workspace.tearDown();
+    m_fixture.tearDown();
+}
+
+YDKProjWidgetExcel *tst_TreeClicks::excel()
+{
+    if (!m_excel) {
+        m_excel = std::make_unique<YDKProjWidgetExcel>(
+            m_project.get(), m_tree.get(), m_container.get(), &m_page->treeItems(), nullptr, true, m_page.get());
+    }
+    return m_excel.get();
+}
+
+QString tst_TreeClicks::table(const QString &templateId, const QString &nodeId, const QString &name)
+{
+    return excel()->createTableFromTemplate(name, nodeId, templateId, templateId, 1, QString(), QString(), false);
+}
+
+QStringList tst_TreeClicks::lotWithForm(const QString &name)
+{
+    QStringList related {kForm};
+    QString ids;
+    excel()->doNewExcel(name, kLot, related, ids);
+    closeTabs();
+    return ids.split(QLatin1Char(','));
+}
+
+void tst_TreeClicks::setSubItem(const QString &lotId, const QString &text)
+{
+    YDKHiddenTable lot(m_project.get(), edited(lotId));
+    lot.control()->dynamicCall("SetCellString(int, int, int, QString)", 14, 3, 0, text);
+    QVERIFY(lot.writeBack());
+}
+
+void tst_TreeClicks::doubleClick(QTreeWidgetItem *it)
+{
+    excel()->onTreeItemDoubleClicked(it);
+}
+
+void tst_TreeClicks::closeTabs()
+{
+    while (!m_container->getTabInfoList().isEmpty())
+        m_container->closeTab(0, false, false);
+}
+
+void tst_TreeClicks::clickTimer()
+{
+    const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    YDKProjWidgetExcel *e = excel();
+    // Further apart than the interval: two single clicks.
+    e->onTreeItemClicked(item(id));
+    QTest::qWait(YDKProjWidgetExcel::kClickInterval + 200);
+    e->onTreeItemClicked(item(id));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    // The second click armed the timer again: a third in time is the double click. The table's
+    // relation list on the service is empty; it opens all the same.
+    e->onTreeItemClicked(item(id));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(id));
+    // The import action follows any click.
+    QVERIFY(!e->importAction() || e->importAction()->isEnabled());
+}
+
+void tst_TreeClicks::clickPairs()
+{
+    const QString a = table(kRecord, QStringLiteral("n-record"), QStringLiteral("甲"));
+    const QString b = table(kRecord, QStringLiteral("n-record"), QStringLiteral("乙"));
+    YDKProjWidgetExcel *e = excel();
+    e->onTreeItemClicked(item(a));
+    e->onTreeItemClicked(item(b));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    e->onTreeItemClicked(item(b));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(b));
+    // After the double click the timer is gone: the next click on b only arms it.
+    e->onTreeItemClicked(item(b));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+}
+
+void tst_TreeClicks::templateClick()
+{
+    m_tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
+    m_tree->activateWindow();
+    YDKProjWidgetExcel *e = excel();
+    e->onTreeItemClicked(m_demo.record);
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    const YDKExcelTabInfo first = m_container->getTabInfoList().at(0);
+    QVERIFY(first.isTemplate);
+    QCOMPARE(first.filePath, m_project->projectData()->templateFilePath(kRecord));
+    QCOMPARE(m_container->getCurrentIndex(), 0);
+    QCOMPARE(m_tree->currentItem(), m_demo.record);
+    QTRY_VERIFY(m_tree->hasFocus());
+
+    // A second template goes into the same tab.
+    m_tree->setCurrentItem(m_demo.root);
+    e->onTreeItemClicked(m_demo.form);
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getTabInfoList().at(0).filePath, m_project->projectData()->templateFilePath(kForm));
+    QCOMPARE(m_tree->currentItem(), m_demo.form);
+    // Folders and tables show nothing on a single click.
+    e->onTreeItemClicked(m_demo.division);
+    QCOMPARE(m_container->getTabInfoList().at(0).filePath, m_project->projectData()->templateFilePath(kForm));
+}
+
+void tst_TreeClicks::templateDownloadFails()
+{
+    const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/modeltable/downloadTable"), "no", 404);
+    YDKProjWidgetExcel *e = excel();
+    YDKMessageBoxScript script({1024});
+    e->onTreeItemClicked(item(id)); // arms the timer
+    e->onTreeItemClicked(m_demo.form);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    // The timer was dropped and the table stays the last clicked: clicking it again is no
+    // double click.
+    e->onTreeItemClicked(item(id));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    // Nor is a click on the template after the failure.
+    QStringList modals = modalsDuring([&] { e->onTreeItemClicked(m_demo.form); });
+    QVERIFY(modals.isEmpty());
+    QCOMPARE(script.texts().size(), 2);
+}
+
+void tst_TreeClicks::openTableOnlySelected()
+{
+    const QString a = table(kRecord, QStringLiteral("n-record"), QStringLiteral("甲"));
+    const QString b = table(kRecord, QStringLiteral("n-record"), QStringLiteral("乙"));
+    QVERIFY(m_container->openTable(edited(a), QStringLiteral("甲")) >= 0);
+    QVERIFY(m_container->openTable(edited(b), QStringLiteral("乙")) >= 0);
+    m_container->setCurrentIndex(1);
+    const int relationCalls = callsTo(QStringLiteral("getTableRelationsUsr"));
+    doubleClick(item(a));
+    QCOMPARE(m_container->getCurrentIndex(), 0);
+    QCOMPARE(m_container->getTabInfoList().size(), 2);
+    QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")), relationCalls + 1);
+}
+
+void tst_TreeClicks::groupTableSelected()
+{
+    QStringList related {kRecord};
+    QString ids;
+    excel()->doNewExcel(QStringLiteral("钢筋"), kLot, related, ids);
+    const QStringList made = ids.split(QLatin1Char(','));
+    closeTabs();
+    const QString other = table(kRecord, QStringLiteral("n-record"), QStringLiteral("另"));
+    QVERIFY(m_container->openTable(edited(made.at(1)), QStringLiteral("记录")) >= 0);
+    QVERIFY(m_container->openTable(edited(other), QStringLiteral("另")) >= 0);
+    m_container->setCurrentIndex(1);
+    // The lot table's group holds the open record table: that tab comes to the front.
+    doubleClick(item(made.at(0)));
+    QCOMPARE(m_container->getTabInfoList().size(), 2);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+}
+
+void tst_TreeClicks::ownIdMissing()
+{
+    const QString a = table(kRecord, QStringLiteral("n-record"), QStringLiteral("甲"));
+    const QString b = table(kRecord, QStringLiteral("n-record"), QStringLiteral("乙"));
+    m_store->table(a)->userRelations = b;
+    doubleClick(item(a));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    // Empty ids are passed over.
+    m_store->table(a)->userRelations = QStringLiteral(",") + a + QStringLiteral(",");
+    doubleClick(item(a));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(a));
+}
+
+void tst_TreeClicks::templateDoubleClick()
+{
+    m_page->setLogTemplateId(kLog);
+    excel();
+    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.log); }), QStringList());
+    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.record); }), QStringList {QStringLiteral("newtable")});
+}
+
+void tst_TreeClicks::folderToggles()
+{
+    QVERIFY(!m_demo.division->isExpanded());
+    doubleClick(m_demo.division);
+    QVERIFY(m_demo.division->isExpanded());
+    QVERIFY(sameIcon(m_demo.division->icon(0), QStringLiteral(":/res/Icons/filefolderopen.png")));
+    doubleClick(m_demo.division);
+    QVERIFY(!m_demo.division->isExpanded());
+    QVERIFY(sameIcon(m_demo.division->icon(0), QStringLiteral(":/res/Icons/filefolder.png")));
+    doubleClick(m_demo.division);
+    QVERIFY(m_demo.division->isExpanded());
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+}
+
+void tst_TreeClicks::importedDocument()
+{
+    QTreeWidgetItem *doc = m_workspace.node(m_demo.root, QStringLiteral("imp-doc"), QStringLiteral("说明"),
+        QStringLiteral("is_user_import_file.docx"), QString(), 1);
+    doc->setData(0, TableIdRole, QStringLiteral("imp-doc"));
+    QFile file(edited(QStringLiteral("imp-doc")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK word bytes");
+    file.close();
+    UrlCatcher catcher;
+    doubleClick(doc);
+    const QString copy = m_project->editPath() + QStringLiteral("imp-doc.docx");
+    QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(copy)});
+    QCOMPARE(fileBytes(copy), QByteArray("PK word bytes"));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+}
+
+void tst_TreeClicks::importedPicture()
+{
+    QTreeWidgetItem *pic = m_workspace.node(m_demo.root, QStringLiteral("imp-png"), QStringLiteral("照片"),
+        QStringLiteral("is_user_import_file.png"), QString(), 1);
+    pic->setData(0, TableIdRole, QStringLiteral("imp-png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(edited(QStringLiteral("imp-png")), "PNG"));
+    UrlCatcher catcher;
+    doubleClick(pic);
+    QVERIFY(catcher.urls.isEmpty());
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QVERIFY(m_container->getTabInfoList().at(0).importedFile);
+    QCOMPARE(m_container->getCurrentIndex(), 0);
+    QVERIFY(QFile::exists(m_project->editPath() + QStringLiteral("imp-png.png")));
+}
+
+void tst_TreeClicks::lotTableFillsForm()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    setSubItem(made.at(0), QStringLiteral("模板分项\n"));
+    doubleClick(item(made.at(0)));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 5), QStringLiteral("模板"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 7), QStringLiteral("1号楼模板"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 8), QStringLiteral("模板 检验批"));
+    // The upload queue has the new form, so no older pending copy comes back over it.
+    QCOMPARE(clltest::savedCellText(m_project->cachePath() + made.at(1) + QStringLiteral(".ydk"), 2, 5),
+        QStringLiteral("模板"));
+    // Only the lot table opens.
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+    QCOMPARE(m_container->getCurrentTabInfo().relationTables, made);
+}
+
+void tst_TreeClicks::formRefreshedFromLot()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_store->table(made.at(1))->userRelations = made.join(QLatin1Char(','));
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    doubleClick(item(made.at(1)));
+    // The lot table's item name is the main table name.
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 7), QStringLiteral("1号楼砌体"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 8), QStringLiteral("砌体 检验批"));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+}
+
+void tst_TreeClicks::relatedWithoutTemplateNode()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    const QString orphan = table(kRecord, QStringLiteral("n-record"), QStringLiteral("孤"));
+    item(orphan)->setData(0, TemplateIdRole, QStringLiteral("tpl-gone"));
+    const QByteArray formBefore = fileBytes(edited(made.at(1)));
+    // The orphan is neither a lot table nor a form, from either side.
+    m_store->table(made.at(1))->userRelations = orphan + QLatin1Char(',') + made.at(1);
+    doubleClick(item(made.at(1)));
+    QCOMPARE(fileBytes(edited(made.at(1))), formBefore);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+    closeTabs();
+    m_store->table(made.at(0))->userRelations = made.at(0) + QLatin1Char(',') + orphan;
+    doubleClick(item(made.at(0)));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+}
+
+void tst_TreeClicks::relatedWithoutItem()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_page->treeItems().remove(made.at(1));
+    try {
+        doubleClick(item(made.at(0)));
+        QFAIL("no exception");
+    } catch (const YDKException &e) {
+        QCOMPARE(e.message(), QStringLiteral("数据错误"));
+    }
+    // The lot table came first in its group and opened before the walk stopped.
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+}
+
+void tst_TreeClicks::newRequestForm_data()
+{
+    QTest::addColumn<QString>("sourceTemplate");
+    QTest::addColumn<QString>("subItem");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("sub-item with line break")
+        << kLot << QStringLiteral("模板分项\r\n")
+        << QStringList {QStringLiteral("模板"), QStringLiteral("1号楼模板"), QStringLiteral("模板 检验批")};
+    QTest::newRow("no jyp-summary") << kRecord << QString()
+                                    << QStringList {QString(), QStringLiteral("1号楼"), QStringLiteral(" 检验批")};
+}
+
+void tst_TreeClicks::newRequestForm()
+{
+    QFETCH(QString, sourceTemplate);
+    QFETCH(QString, subItem);
+    QFETCH(QStringList, cells);
+    const QString source = table(sourceTemplate,
+        sourceTemplate == kLot ? QStringLiteral("n-lot") : QStringLiteral("n-record"), QStringLiteral("1号楼"));
+    if (!subItem.isEmpty())
+        setSubItem(source, subItem);
+    m_tree->setCurrentItem(item(source));
+    excel()->createBydTable();
+
+    QCOMPARE(m_store->table(source)->userRelations.split(QLatin1Char(',')).size(), 2);
+    const QString form = m_store->table(source)->userRelations.split(QLatin1Char(',')).at(1);
+    QCOMPARE(m_store->table(source)->userRelations.split(QLatin1Char(',')).at(0), source);
+    QTreeWidgetItem *formItem = item(form);
+    QVERIFY(formItem);
+    QCOMPARE(formItem->data(0, NodeNameRole).toString(), QStringLiteral("1号楼工程报验单"));
+    QCOMPARE(formItem->data(0, TemplateIdRole).toString(), kForm);
+    QTreeWidgetItem *under = formItem;
+    while (under && under != m_demo.form)
+        under = under->parent();
+    QCOMPARE(under, m_demo.form);
+    QCOMPARE(m_tree->currentItem(), formItem);
+    QCOMPARE(clltest::savedCellText(edited(form), 2, 5), cells.at(0));
+    QCOMPARE(clltest::savedCellText(edited(form), 2, 7), cells.at(1));
+    QCOMPARE(clltest::savedCellText(edited(form), 2, 8), cells.at(2));
+}
+
+void tst_TreeClicks::requestFormFoundAgain()
+{
+    const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    m_tree->setCurrentItem(item(source));
+    excel()->createBydTable();
+    const QString form = m_store->table(source)->userRelations.split(QLatin1Char(',')).value(1);
+    const int uploads = callsTo(QStringLiteral("uploadTable"));
+    const int formCount = m_page->treeItems().size();
+
+    setSubItem(source, QStringLiteral("钢筋"));
+    m_tree->setCurrentItem(item(source));
+    excel()->createBydTable();
+    QCOMPARE(callsTo(QStringLiteral("uploadTable")), uploads);
+    QCOMPARE(m_page->treeItems().size(), formCount);
+    QCOMPARE(m_store->table(source)->userRelations, source + QLatin1Char(',') + form);
+    QCOMPARE(clltest::savedCellText(edited(form), 2, 7), QStringLiteral("1号楼钢筋"));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QCOMPARE(m_tree->currentItem(), item(form));
+}
+
+void tst_TreeClicks::requestFormOpen()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    const QString other = table(kRecord, QStringLiteral("n-record"), QStringLiteral("另"));
+    QVERIFY(m_container->openTable(edited(made.at(1)), QStringLiteral("单")) >= 0);
+    QVERIFY(m_container->openTable(edited(other), QStringLiteral("另")) >= 0);
+    m_container->setCurrentIndex(1);
+    const QByteArray before = fileBytes(edited(made.at(1)));
+    setSubItem(made.at(0), QStringLiteral("钢筋"));
+    m_tree->setCurrentItem(item(made.at(0)));
+    excel()->createBydTable();
+    QCOMPARE(m_container->getCurrentIndex(), 0);
+    QCOMPARE(fileBytes(edited(made.at(1))), before);
+}
+
+void tst_TreeClicks::noRequestFormNode()
+{
+    m_demo.form->setData(0, SearchTagRole, QString());
+    const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    const int uploads = callsTo(QStringLiteral("uploadTable"));
+    m_tree->setCurrentItem(item(source));
+    YDKMessageBoxScript script({1024});
+    excel()->createBydTable();
+    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(callsTo(QStringLiteral("uploadTable")), uploads);
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
+    QVERIFY(m_store->table(source)->userRelations.isEmpty());
+}
+
+void tst_TreeClicks::formWithoutRecord()
+{
+    // Record tables count as request forms here, but have no "byd-filling" record.
+    m_demo.record->setData(0, SearchTagRole, QStringLiteral("B"));
+    const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    const QString form = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    m_store->table(source)->userRelations = source + QLatin1Char(',') + form;
+    QByteArray document, config, beforeDocument, beforeConfig;
+    QVERIFY(readTableFile(edited(form), beforeDocument, beforeConfig));
+    const QString caption = clltest::savedCellText(edited(form), 4, 5);
+    m_tree->setCurrentItem(item(source));
+    excel()->createBydTable();
+    QVERIFY(readTableFile(edited(form), document, config));
+    QCOMPARE(config, beforeConfig);
+    QCOMPARE(clltest::savedCellText(edited(form), 4, 5), caption);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+}
+
+void tst_TreeClicks::sourceNotInMap()
+{
+    const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    m_tree->setCurrentItem(item(source));
+    m_page->treeItems().remove(source);
+    try {
+        excel()->createBydTable();
+        QFAIL("no exception");
+    } catch (const YDKException &e) {
+        QCOMPARE(e.message(), QStringLiteral("数据错误"));
+    }
+    QCOMPARE(m_demo.form->childCount(), 0);
+}
+
+void tst_TreeClicks::readBackFails()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    const QByteArray before = fileBytes(edited(made.at(1)));
+    QFile::remove(m_project->cachePath() + made.at(1) + QStringLiteral(".ydk"));
+    setSubItem(made.at(0), QStringLiteral("钢筋"));
+    // Every temporary save path is a folder: the control's save cannot be read back.
+    const QString temp = m_fixture.dir->path() + QStringLiteral("/tmp/");
+    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
+        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
+    m_tree->setCurrentItem(item(made.at(0)));
+    excel()->createBydTable();
+    QCOMPARE(fileBytes(edited(made.at(1))), before);
+    QVERIFY(!QFile::exists(m_project->cachePath() + made.at(1) + QStringLiteral(".ydk")));
+    // The form opens as it was.
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+    // The double click's refresh leaves it alone too.
+    closeTabs();
+    doubleClick(item(made.at(0)));
+    QCOMPARE(fileBytes(edited(made.at(1))), before);
+}
+
+void tst_TreeClicks::noCurrentItem()
+{
+    excel()->createBydTable();
+    QVERIFY(m_double.document().calls().isEmpty());
+}
+
+QTEST_MAIN(tst_TreeClicks)
+#include "tst_treeclicks.moc"
