@@ -108,10 +108,12 @@ void YDKWriteDisclosurOcx::writeLines(QStringList lines)
                 "SetCellImage(int, int, int, int, int, int, int)", m_startColumn, row, m_sheet, number, 0, 0, 0);
             m_control->dynamicCall("SetCellInput(int, int, int, int)", m_startColumn, row, m_sheet, kLockedInput);
             m_control->dynamicCall("SetRowHeight(int, int, int, int)", 1, height, row, m_sheet);
-            if (!lastOfPage) {
-                insertRow(++row);
-                m_control->dynamicCall("SetCellInput(int, int, int, int)", m_startColumn, row, m_sheet, 0);
-            }
+            // A picture that ends its page keeps its line: the next line opens the next page
+            // instead of landing in the picture's cell and shrinking its row.
+            if (lastOfPage)
+                continue;
+            insertRow(++row);
+            m_control->dynamicCall("SetCellInput(int, int, int, int)", m_startColumn, row, m_sheet, 0);
             // The line after the picture takes its place.
             lines.removeAt(i);
             --n;

@@ -297,7 +297,10 @@ void tst_Disclosure::pictureOnLastLineOfPage()
     // No text row after the picture: one row inserted, one publication.
     QCOMPARE(calls("InsertRow2"), 1);
     QCOMPARE(m_shifts.size(), 1);
-    QCOMPARE(text(7), QString());
+    QCOMPARE(height(6), 30);
+    // The line after the picture opens the next page; nothing lands in the picture's cell.
+    QCOMPARE(text(6), QString());
+    QCOMPARE(text(5, 1), QStringLiteral("b\r\nc\r\n"));
 }
 
 void tst_Disclosure::twoPictureLines()
@@ -336,6 +339,7 @@ void tst_Disclosure::lowStartRowAndSurplusPictures()
     // The picture line without a picture got an empty one and the page's last row.
     QCOMPARE(calls("AddImage"), 1);
     QCOMPARE(text(5, 1), QString());
+    QCOMPARE(text(5, 2), QStringLiteral("b\r\n"));
 }
 
 QTEST_MAIN(tst_Disclosure)

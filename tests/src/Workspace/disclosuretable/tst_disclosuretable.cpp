@@ -9,6 +9,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "YDKCllWidget.h"
 #include "YDKDivsionOrderManager.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
@@ -71,6 +72,9 @@ class tst_DisclosureTable : public QObject
 {
     Q_OBJECT
 
+public slots:
+    void onShift(const QVariantList &values) { m_shifts.append(values); }
+
 private slots:
     void initTestCase();
     void init();
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<YDKProjWidgetExcel> m_excel;
     QTreeWidgetItem *m_root = nullptr;
     QTreeWidgetItem *m_disclosure = nullptr;
+    QList<QVariantList> m_shifts;
 };
 
 void tst_DisclosureTable::initTestCase()
@@ -119,13 +124,15 @@ void tst_DisclosureTable::initTestCase()
     qRegisterMetaType<QAxWidget *>();
     YDKDivsionOrderManager::instance()->setOrderTable(
         {{1, QStringLiteral("地基与基础")}, {2, QStringLiteral("主体结构")}, {3, QStringLiteral("装饰装修")}});
+    subscribeTopic("ExcelWidget/updateIntelligentize", this, SLOT(onShift(QVariantList)));
 }
 
 void tst_DisclosureTable::init()
 {
     QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
         store.setTemplateFile(kDisclosure, templateBytes(kDisclosure));
-        store.setDisclosure(kSubItem, QByteArray("1^钢筋工程^第一条\r\n第二条\r\n^"), {{QStringLiteral("1"), jpeg(40)}});
+        store.setDisclosure(
+            kSubItem, QByteArray("1^钢筋工程^第一条\r\n第二条\r\n见图picture\r\n^"), {{QStringLiteral("1"), jpeg(40)}});
     }));
     m_page = std::make_unique<YDKProjWidget>(m_project.get());
     m_tree = std::make_unique<QTreeWidget>();
@@ -145,6 +152,7 @@ void tst_DisclosureTable::cleanup()
     m_tree.reset();
     m_page.reset();
     m_fixture.tearDown();
+    m_shifts.clear();
 }
 
 QTreeWidgetItem *tst_DisclosureTable::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
@@ -257,6 +265,12 @@ void tst_DisclosureTable::created()
     QCOMPARE(cellText(1, 7, 0), QStringLiteral("第一条\r\n"));
     QCOMPARE(cellText(1, 7, 1), QStringLiteral("第二条\r\n"));
     QVERIFY(QFile::exists(m_project->orignalPath() + QStringLiteral("TCFiles/河北省_1.jpg")));
+    QAxWidget *control = m_container->getCurrentOcx();
+    QVERIFY(control->dynamicCall("GetCellImageIndex(int, int, int)", 1, 8, 2).toInt() >= 0);
+    // The picture's row was published for this table's configuration alone.
+    const QString configName = m_container->getCurrentTabInfo().cllWidget->tableName();
+    QVERIFY(!configName.isEmpty());
+    QCOMPARE(m_shifts, QList<QVariantList>({{2, 3, 8, configName}}));
     // Unsaved: the file is still the template's copy.
     QCOMPARE(editFiles(), QStringList {id + QStringLiteral(".ydk")});
     // Nothing stray: the template folder holds the template alone, the fetched copy is gone.
