@@ -140,6 +140,11 @@ void YDKWriteDisclosurOcx::insertRow(int row)
     publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize,
         {m_sheet, static_cast<int>(YDKTableShiftKind::RowInserted), row, m_tableName});
     mergeLineCells();
+    // The new row spans the start cell's columns as the start row does; left as single cells
+    // its picture or text would be cut at the first column.
+    MergeRange start;
+    if (mergeRange(m_control, m_startColumn, m_startRow, start) && start.r1 == start.r2)
+        m_control->dynamicCall("MergeCells(int, int, int, int)", start.c1, row, start.c2, row);
 }
 
 void YDKWriteDisclosurOcx::mergeLineCells()

@@ -286,6 +286,12 @@ void tst_Disclosure::pictureLine()
         QList<QVariantList>({{0, 3, 6, QStringLiteral("t-1")}, {0, 3, 7, QStringLiteral("t-1")}}));
     // After each inserted row the start row's inner borders follow the block above it.
     QCOMPARE(calls("SetCellBorder"), 2 * 4);
+    // The inserted rows span the start cell's columns.
+    for (int row : {6, 7}) {
+        QVariantList range {1, row, 0, 0, 0, 0};
+        QCOMPARE(m_control->dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", range).toInt(), 1);
+        QCOMPARE(range.mid(2), QVariantList({1, row, 3, row}));
+    }
 }
 
 void tst_Disclosure::pictureOnLastLineOfPage()
