@@ -155,11 +155,9 @@ void YDKWriteDisclosurOcx::mergeLineCells()
         return;
     for (int c = range.c1; c <= range.c2; ++c) {
         if (c != range.c1)
-            m_control->dynamicCall(
-                "SetCellBorder(int, int, int, int, int)", c, m_startRow, m_sheet, kBorderLeft, 1);
+            m_control->dynamicCall("SetCellBorder(int, int, int, int, int)", c, m_startRow, m_sheet, kBorderLeft, 1);
         if (c != range.c2)
-            m_control->dynamicCall(
-                "SetCellBorder(int, int, int, int, int)", c, m_startRow, m_sheet, kBorderRight, 1);
+            m_control->dynamicCall("SetCellBorder(int, int, int, int, int)", c, m_startRow, m_sheet, kBorderRight, 1);
     }
     m_control->dynamicCall("MergeCells(int, int, int, int)", 1, range.r1, 1, range.r2);
 }

@@ -166,6 +166,7 @@ public slots:
     // "文件生成失败" (a refused registration removes the new file); throws YDKException
     // "文件生成失败" when a cached template cannot be copied.
     void doNewDisclosureFile(const QVariantList &values);
+
 public:
     // A user-kind folder below parent, placed in division order, on the service and in the
     // tree. Null when the service gave no node id; nothing changed then.

@@ -124,8 +124,8 @@ void tst_Disclosure::cleanup()
 
 void tst_Disclosure::readFourFields()
 {
-    m_store->setDisclosure(
-        QStringLiteral("钢筋"), "1 2^摘要^第一行\r\n^", {{QStringLiteral("1"), jpeg(20)}, {QStringLiteral("2"), jpeg(20)}});
+    m_store->setDisclosure(QStringLiteral("钢筋"), "1 2^摘要^第一行\r\n^",
+        {{QStringLiteral("1"), jpeg(20)}, {QStringLiteral("2"), jpeg(20)}});
     YDKMessageBoxScript script;
     YDKReadDisclosurFile reader(QStringLiteral("钢筋"), m_dir->path() + QLatin1Char('/'));
     QVERIFY(script.texts().isEmpty());
@@ -152,8 +152,8 @@ void tst_Disclosure::readText_data()
     QTest::newRow("no NUL reads it all") << QByteArray("^s^c^d tail^x") << QStringList() << QStringLiteral("s")
                                          << QStringLiteral("c^d tail^x");
     QTest::newRow("two blanks: an empty number")
-        << QByteArray("1  2^s^c^") << QStringList({"河北省_1.jpg", "河北省_.jpg", "河北省_2.jpg"}) << QStringLiteral("s")
-        << QStringLiteral("c^");
+        << QByteArray("1  2^s^c^") << QStringList({"河北省_1.jpg", "河北省_.jpg", "河北省_2.jpg"})
+        << QStringLiteral("s") << QStringLiteral("c^");
 }
 
 void tst_Disclosure::readText()
@@ -282,8 +282,7 @@ void tst_Disclosure::pictureLine()
     QCOMPARE(text(7), QStringLiteral("c\r\n"));
     QCOMPARE(m_control->dynamicCall("GetCellInput(int, int, int)", 1, 7, 0).toInt(), 0);
     QCOMPARE(height(7), 16 * 2 + 10);
-    QCOMPARE(m_shifts,
-        QList<QVariantList>({{0, 3, 6, QStringLiteral("t-1")}, {0, 3, 7, QStringLiteral("t-1")}}));
+    QCOMPARE(m_shifts, QList<QVariantList>({{0, 3, 6, QStringLiteral("t-1")}, {0, 3, 7, QStringLiteral("t-1")}}));
     // After each inserted row the start row's inner borders follow the block above it.
     QCOMPARE(calls("SetCellBorder"), 2 * 4);
     // The inserted rows span the start cell's columns.

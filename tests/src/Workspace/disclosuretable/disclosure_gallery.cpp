@@ -123,7 +123,8 @@ int main(int argc, char **argv)
     auto *folder = new QTreeWidgetItem(root, QStringList {QStringLiteral("技术交底")});
     folder->setIcon(0, QIcon(QStringLiteral(":/res/Icons/filefolder.png")));
     root->setIcon(0, QIcon(QStringLiteral(":/res/Icons/filefolder.png")));
-    const QList<QPair<QTreeWidgetItem *, QString>> nodes {{root, QStringLiteral("n-root")}, {folder, QStringLiteral("n-tc")}};
+    const QList<QPair<QTreeWidgetItem *, QString>> nodes {
+        {root, QStringLiteral("n-root")}, {folder, QStringLiteral("n-tc")}};
     for (const auto &n : nodes) {
         n.first->setData(0, NodeIdRole, n.second);
         n.first->setData(0, NodeNameRole, n.first->text(0));

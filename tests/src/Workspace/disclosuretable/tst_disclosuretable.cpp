@@ -155,8 +155,8 @@ void tst_DisclosureTable::cleanup()
     m_shifts.clear();
 }
 
-QTreeWidgetItem *tst_DisclosureTable::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
-    const QString &templateId, int treeType, int order)
+QTreeWidgetItem *tst_DisclosureTable::node(
+    QTreeWidgetItem *parent, const QString &id, const QString &name, const QString &templateId, int treeType, int order)
 {
     auto *item = new QTreeWidgetItem(QStringList {name});
     item->setData(0, NodeIdRole, id);
@@ -363,7 +363,8 @@ void tst_DisclosureTable::nothingWritten_data()
             QStringLiteral("<tcContent>.*</tcContent>"), QRegularExpression::DotMatchesEverythingOption));
     });
     QTest::newRow("start column 0") << templateWithConfig([](QString xml) {
-        return xml.replace(QRegularExpression(QStringLiteral("(<tcContentPos[^>]*\\by=\")1\"")), QStringLiteral("\\g<1>0\""));
+        return xml.replace(
+            QRegularExpression(QStringLiteral("(<tcContentPos[^>]*\\by=\")1\"")), QStringLiteral("\\g<1>0\""));
     });
 }
 
@@ -382,8 +383,8 @@ void tst_DisclosureTable::nothingWritten()
 void tst_DisclosureTable::textMissing()
 {
     YDKMessageBoxScript script({1024});
-    excel()->doNewDisclosureFile({kName, kDisclosure, QStringLiteral("模板"), QStringLiteral("主体结构"),
-        QStringLiteral("混凝土结构")});
+    excel()->doNewDisclosureFile(
+        {kName, kDisclosure, QStringLiteral("模板"), QStringLiteral("主体结构"), QStringLiteral("混凝土结构")});
     QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
     // Created and open, without content.
     QVERIFY(!m_container->getCurrentFilePath().isEmpty());
