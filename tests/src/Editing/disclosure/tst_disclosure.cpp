@@ -6,12 +6,12 @@
 #include "LumoObserver.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TestPictures.h"
 #include "YDKConstants.h"
 #include "YDKMessageBox.h"
 #include "YDKReadDisclosurFile.h"
 #include "YDKWriteDisclosurOcx.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,13 +23,7 @@ const QString kLineBreak = QStringLiteral("\r\n");
 
 QByteArray jpeg(int height)
 {
-    QImage image(40, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return testpictures::jpeg(40, height);
 }
 
 // Seven lines "l1".."l7", each ending with a line break.

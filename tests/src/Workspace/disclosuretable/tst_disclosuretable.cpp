@@ -8,6 +8,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TestPictures.h"
 #include "WorkspaceFixture.h"
 #include "YDKCllWidget.h"
 #include "YDKDivsionOrderManager.h"
@@ -18,9 +19,7 @@
 #include "YDKProject.h"
 #include "YDKTableFile.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
@@ -41,13 +40,7 @@ QByteArray templateBytes(const QString &id)
 
 QByteArray jpeg(int height)
 {
-    QImage image(60, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return testpictures::jpeg(60, height);
 }
 
 // The disclosure template with its configuration changed by edit.
@@ -158,20 +151,8 @@ void tst_DisclosureTable::cleanup()
 QTreeWidgetItem *tst_DisclosureTable::node(
     QTreeWidgetItem *parent, const QString &id, const QString &name, const QString &templateId, int treeType, int order)
 {
-    auto *item = new QTreeWidgetItem(QStringList {name});
-    item->setData(0, NodeIdRole, id);
-    item->setData(0, NodeNameRole, name);
-    item->setData(0, TemplateIdRole, templateId);
-    item->setData(0, TreeTypeRole, treeType);
-    item->setData(0, IsTableRole, false);
-    item->setData(0, ParentIdRole, parent ? parent->data(0, NodeIdRole) : QVariant(QStringLiteral("0")));
-    item->setData(0, OrderIndexRole, order >= 0 ? order : (parent ? parent->childCount() + 1 : 1));
-    if (parent)
-        parent->addChild(item);
-    else
-        m_tree->addTopLevelItem(item);
-    m_page->treeItems().insert(id, item);
-    return item;
+    return WorkspaceFixture::addNode(
+        m_tree.get(), m_page->treeItems(), parent, id, name, templateId, QString(), treeType, order);
 }
 
 YDKProjWidgetExcel *tst_DisclosureTable::excel()
