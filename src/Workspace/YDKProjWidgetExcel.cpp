@@ -74,6 +74,7 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
     subscribeTopic(LumoTopics::ProjWorkEditNewExcel, this, SLOT(doNewExcelFromWork(QVariantList)));
     subscribeTopic(LumoTopics::ProjWorkEditDelWork, this, SLOT(doDelWorkExcelFromWork(QVariantList)));
     subscribeTopic(LumoTopics::ProjWorkEditCloseBeforeTable, this, SLOT(closeTableFromWork(QVariantList)));
+    subscribeTopic(LumoTopics::CreateDisclosurTable, this, SLOT(doNewDisclosureFile(QVariantList)));
 
     buildTablePage();
     buildPrintGroup();

@@ -162,6 +162,19 @@ public slots:
     void doDelWorkExcelFromWork(const QVariantList &values);
     void closeTableFromWork(const QVariantList &values);
 
+    // --- Disclosure tables (YDKProjWidgetExcelDisclosure.cpp) --------------------------------
+public slots:
+    // "createDisclosurTable": [table name, template id, sub-item, division, sub-division]. The
+    // table is left open, current and unsaved. Messages: "文件下载失败", "文件夹创建失败",
+    // "文件生成失败" (a refused registration removes the new file); throws YDKException
+    // "文件生成失败" when a cached template cannot be copied.
+    void doNewDisclosureFile(const QVariantList &values);
+
+public:
+    // A user-kind folder below parent, placed in division order, on the service and in the
+    // tree. Null when the service gave no node id; nothing changed then.
+    QTreeWidgetItem *addDivisionFolder(QTreeWidgetItem *parent, const QString &name);
+
 private:
     void buildTablePage();
     void buildPrintGroup();

@@ -504,6 +504,15 @@ void DocumentStore::installOthers(DocumentServiceDouble &service)
     });
 }
 
+void DocumentStore::setDisclosure(
+    const QString &subItem, const QByteArray &text, const QMap<QString, QByteArray> &pictures)
+{
+    const QString province = QStringLiteral("河北省");
+    setDisclosureText(QStringLiteral("%1_%2.txt").arg(province, subItem), text);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        setDisclosureText(QStringLiteral("%1_%2.jpg").arg(province, it.key()), it.value());
+}
+
 QJsonObject DocumentStore::bind(const DoubleHttpRequest &r)
 {
     const QString projectId = r.queryValue(QStringLiteral("pro_id"));

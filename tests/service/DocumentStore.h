@@ -135,6 +135,9 @@ public:
     // Sets a project's binding as the enterprise side left it (any state, 0 to 8 and beyond).
     void setBinding(const QString &projectId, const Binding &binding) { m_bindings[projectId] = binding; }
     void setDisclosureText(const QString &txtPath, const QByteArray &bytes) { m_disclosureTexts[txtPath] = bytes; }
+    // A sub-item's disclosure text and its pictures (number -> bytes), served under the names
+    // the program asks for: "河北省_<sub-item>.txt" and "河北省_<number>.jpg".
+    void setDisclosure(const QString &subItem, const QByteArray &text, const QMap<QString, QByteArray> &pictures = {});
     void setTemperature(const QString &location, const QDate &day, double temperature);
     // Adds a project as it stands (for lists with deleted entries or one still being created).
     void addProject(const Project &project) { m_projects.append(project); }

@@ -5,6 +5,7 @@
 
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
+#include "ProjTreeRole.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKProject.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <functional>
 #include <memory>
 
@@ -46,6 +49,29 @@ struct WorkspaceFixture
         info.proId = QStringLiteral("p1");
         project = std::make_unique<YDKProject>(info);
         return true;
+    }
+
+    // A folder or template node below parent (top-level in tree when null), entered into
+    // items under its id. order -1 numbers it after its siblings.
+    static QTreeWidgetItem *addNode(QTreeWidget *tree, QHash<QString, QTreeWidgetItem *> &items,
+        QTreeWidgetItem *parent, const QString &id, const QString &name, const QString &templateId, const QString &tag,
+        int treeType, int order = -1)
+    {
+        auto *item = new QTreeWidgetItem(QStringList {name});
+        item->setData(0, NodeIdRole, id);
+        item->setData(0, NodeNameRole, name);
+        item->setData(0, TemplateIdRole, templateId);
+        item->setData(0, SearchTagRole, tag);
+        item->setData(0, TreeTypeRole, treeType);
+        item->setData(0, IsTableRole, false);
+        item->setData(0, ParentIdRole, parent ? parent->data(0, NodeIdRole) : QVariant(QStringLiteral("0")));
+        item->setData(0, OrderIndexRole, order >= 0 ? order : (parent ? parent->childCount() + 1 : 1));
+        if (parent)
+            parent->addChild(item);
+        else
+            tree->addTopLevelItem(item);
+        items.insert(id, item);
+        return item;
     }
 
     // How many requests the double received on paths ending with pathEnd.

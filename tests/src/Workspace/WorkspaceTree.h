@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ProjTreeRole.h"
+#include "WorkspaceFixture.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjWidget.h"
@@ -41,20 +42,7 @@ struct WorkspaceTree
     QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
         const QString &templateId = QString(), const QString &tag = QString(), int treeType = 1)
     {
-        auto *item = new QTreeWidgetItem(QStringList {name});
-        item->setData(0, NodeIdRole, id);
-        item->setData(0, NodeNameRole, name);
-        item->setData(0, TemplateIdRole, templateId);
-        item->setData(0, SearchTagRole, tag);
-        item->setData(0, TreeTypeRole, treeType);
-        item->setData(0, IsTableRole, false);
-        item->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
-        if (parent)
-            parent->addChild(item);
-        else
-            tree->addTopLevelItem(item);
-        page->treeItems().insert(id, item);
-        return item;
+        return WorkspaceFixture::addNode(tree.get(), page->treeItems(), parent, id, name, templateId, tag, treeType);
     }
 
     // root / 检验批质量验收记录 (JYP_GB) / 主体结构 / (地基, 砌体, 混凝土结构) / lot template;
