@@ -30,8 +30,12 @@ function(ydk_add_test name)
   get_filename_component(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/${source_dir}/data" ABSOLUTE)
   target_compile_definitions(${target} PRIVATE YDK_TEST_DATA="${data_dir}")
   add_test(NAME ${name} COMMAND ${target})
+  # A temporary folder of its own: the program's save routine goes through fixed names below the
+  # temporary folder, which tests running side by side would otherwise share.
+  set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_${name})
+  file(MAKE_DIRECTORY ${tmp})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp}"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
