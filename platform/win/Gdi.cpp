@@ -702,8 +702,8 @@ void writeTextInBox(QPainter &painter, const LOGFONTW &font, const QRectF &box, 
         const int advance = m.height / 2;
         for (size_t i = 0; i < text.size(); ++i) {
             if (!std::iswspace(wint_t(text[i])))
-                painter.fillRect(QRectF(x + qreal(i) * advance + 1, y + m.height / 4, advance - 2, m.ascent - m.height / 4),
-                    brush);
+                painter.fillRect(
+                    QRectF(x + qreal(i) * advance + 1, y + m.height / 4, advance - 2, m.ascent - m.height / 4), brush);
         }
         return;
     }

@@ -13,13 +13,14 @@ namespace DuiLib {
 namespace {
 bool meets(const RECT &a, const RECT &b)
 {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right)
+        && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 RECT intersect(const RECT &a, const RECT &b)
 {
-    return RECT {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-        std::min(a.bottom, b.bottom)};
+    return RECT {
+        std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 bool shown(const CScrollBarUI *bar)
@@ -434,8 +435,8 @@ void CContainerUI::UpdateScrollBars(RECT rect, int, int neededHeight)
 {
     const CUIRect content(rect);
     if (shown(m_pHorizontalScrollBar))
-        m_pHorizontalScrollBar->SetBounds(RECT {content.left, content.bottom, content.right,
-            content.bottom + m_pHorizontalScrollBar->GetFixedHeight()});
+        m_pHorizontalScrollBar->SetBounds(RECT {
+            content.left, content.bottom, content.right, content.bottom + m_pHorizontalScrollBar->GetFixedHeight()});
     if (!m_pVerticalScrollBar)
         return;
     if (neededHeight > content.GetHeight() && !m_pVerticalScrollBar->IsVisible()) {
@@ -457,8 +458,8 @@ void CContainerUI::UpdateScrollBars(RECT rect, int, int neededHeight)
         SetBounds(m_rcBounds);
         return;
     }
-    m_pVerticalScrollBar->SetBounds(RECT {content.right, content.top,
-        content.right + m_pVerticalScrollBar->GetFixedWidth(), content.bottom});
+    m_pVerticalScrollBar->SetBounds(
+        RECT {content.right, content.top, content.right + m_pVerticalScrollBar->GetFixedWidth(), content.bottom});
     if (m_pVerticalScrollBar->GetRange() != excess) {
         const int old = m_pVerticalScrollBar->GetValue();
         m_pVerticalScrollBar->SetRange(std::abs(excess));
@@ -600,11 +601,11 @@ void CContainerUI::HandleEvent(UIEvent &event)
     if (vertical || horizontal) {
         typedef void (CContainerUI::*Step)();
         // Page back, page forward, start, end, line back, line forward.
-        const Step steps[2][6] = {
-            {&CContainerUI::ScrollPageUp, &CContainerUI::ScrollPageDown, &CContainerUI::ScrollToTop,
-                &CContainerUI::ScrollToBottom, &CContainerUI::ScrollLineUp, &CContainerUI::ScrollLineDown},
-            {&CContainerUI::ScrollPageLeft, &CContainerUI::ScrollPageRight, &CContainerUI::ScrollToLeftEnd,
-                &CContainerUI::ScrollToRightEnd, &CContainerUI::ScrollLineLeft, &CContainerUI::ScrollLineRight}};
+        const Step steps[2][6]
+            = {{&CContainerUI::ScrollPageUp, &CContainerUI::ScrollPageDown, &CContainerUI::ScrollToTop,
+                   &CContainerUI::ScrollToBottom, &CContainerUI::ScrollLineUp, &CContainerUI::ScrollLineDown},
+                {&CContainerUI::ScrollPageLeft, &CContainerUI::ScrollPageRight, &CContainerUI::ScrollToLeftEnd,
+                    &CContainerUI::ScrollToRightEnd, &CContainerUI::ScrollLineLeft, &CContainerUI::ScrollLineRight}};
         const Step *s = steps[vertical ? 0 : 1];
         if (event.Type == UIEVENT_KEYDOWN) {
             switch (event.chKey) {

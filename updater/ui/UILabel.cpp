@@ -166,14 +166,16 @@ void CLabelUI::takeDefaultColours()
         m_dwDisabledTextColor = m_pManager->DisabledTextColor();
 }
 
+RECT CLabelUI::textArea() const
+{
+    return RECT {m_rcBounds.left + m_rcTextPadding.left, m_rcBounds.top + m_rcTextPadding.top,
+        m_rcBounds.right - m_rcTextPadding.right, m_rcBounds.bottom - m_rcTextPadding.bottom};
+}
+
 void CLabelUI::PaintText(HDC dc)
 {
     takeDefaultColours();
-    RECT area = m_rcBounds;
-    area.left += m_rcTextPadding.left;
-    area.right -= m_rcTextPadding.right;
-    area.top += m_rcTextPadding.top;
-    area.bottom -= m_rcTextPadding.bottom;
+    RECT area = textArea();
     if (m_bEnableEffect) {
         paintEffectText(dc, area);
         return;

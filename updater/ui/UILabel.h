@@ -80,6 +80,8 @@ protected:
     void paintEffectText(HDC dc, const RECT &area);
     // A colour of 0 takes the window's default, for good, at the first paint.
     void takeDefaultColours();
+    // The bounds less the text padding.
+    RECT textArea() const;
 
     DWORD m_dwTextColor = 0;
     DWORD m_dwDisabledTextColor = 0;

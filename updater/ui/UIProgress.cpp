@@ -108,8 +108,7 @@ void CProgressUI::PaintStateImage(HDC dc)
     if (m_bStretchForeImage)
         m_sForeImageModify.Format(L"dest='%d,%d,%d,%d'", 0, top, right, h);
     else
-        m_sForeImageModify.Format(
-            L"dest='%d,%d,%d,%d' source='%d,%d,%d,%d'", 0, top, right, h, 0, top, right, h);
+        m_sForeImageModify.Format(L"dest='%d,%d,%d,%d' source='%d,%d,%d,%d'", 0, top, right, h, 0, top, right, h);
     if (!DrawImage(dc, m_sForeImage, m_sForeImageModify))
         m_sForeImage.Empty();
 }

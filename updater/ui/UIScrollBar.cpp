@@ -135,7 +135,8 @@ void CScrollBarUI::SetBounds(RECT rect)
         track -= thick;
     // Hidden buttons are empty rectangles at the bar's start corner and its far corner.
     const RECT hidden1 {b.left, b.top, b.left, b.top};
-    const RECT hidden2 = m_bHorizontal ? RECT {b.right, b.top, b.right, b.top} : RECT {b.left, b.bottom, b.left, b.bottom};
+    const RECT hidden2
+        = m_bHorizontal ? RECT {b.right, b.top, b.right, b.top} : RECT {b.left, b.bottom, b.left, b.bottom};
     const int extent = thick >= track ? std::min(length / 2, thick) : thick;
     if (m_bHorizontal) {
         m_rcButton1 = m_bShowButton1 ? RECT {b.left, b.top, b.left + extent, b.top + thick} : hidden1;

@@ -116,15 +116,12 @@ void CTextUI::PaintText(HDC dc)
         return;
     }
     takeDefaultColours();
-    RECT area = m_rcBounds;
-    area.left += m_rcTextPadding.left;
-    area.right -= m_rcTextPadding.right;
-    area.top += m_rcTextPadding.top;
-    area.bottom -= m_rcTextPadding.bottom;
+    RECT area = textArea();
     m_nLinks = MAX_LINKS;
     const DWORD colour = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
     if (m_bShowHtml)
-        CUIPainter::DrawFormattedText(dc, m_pManager, area, m_sText, colour, m_rcLinks, m_sLinks, m_nLinks, m_uTextStyle);
+        CUIPainter::DrawFormattedText(
+            dc, m_pManager, area, m_sText, colour, m_rcLinks, m_sLinks, m_nLinks, m_uTextStyle);
     else
         CUIPainter::DrawPlainText(dc, m_pManager, area, m_sText, colour, m_iFont, m_uTextStyle);
 }

@@ -140,12 +140,21 @@ void tst_UIContainer::scrollBarParts_data()
     QTest::addColumn<QString>("button1");
     QTest::addColumn<QString>("button2");
     QTest::addColumn<QString>("thumb");
-    QTest::newRow("track of 8: no thumb") << false << 40 << 100 << "0,0,16,16" << "0,24,16,40" << "0,0,0,0";
-    QTest::newRow("24 high: 12-pixel buttons") << false << 24 << 100 << "0,0,16,12" << "0,12,16,24" << "0,0,0,0";
-    QTest::newRow("range 0 fills the track") << false << 232 << 0 << "0,0,16,16" << "0,216,16,232" << "0,16,16,216";
-    QTest::newRow("range 100: 139-pixel thumb") << false << 232 << 100 << "0,0,16,16" << "0,216,16,232"
+    QTest::newRow("track of 8: no thumb") << false << 40 << 100 << "0,0,16,16"
+                                          << "0,24,16,40"
+                                          << "0,0,0,0";
+    QTest::newRow("24 high: 12-pixel buttons") << false << 24 << 100 << "0,0,16,12"
+                                               << "0,12,16,24"
+                                               << "0,0,0,0";
+    QTest::newRow("range 0 fills the track") << false << 232 << 0 << "0,0,16,16"
+                                             << "0,216,16,232"
+                                             << "0,16,16,216";
+    QTest::newRow("range 100: 139-pixel thumb") << false << 232 << 100 << "0,0,16,16"
+                                                << "0,216,16,232"
                                                 << "0,16,16,155";
-    QTest::newRow("horizontal") << true << 232 << 100 << "0,0,16,16" << "216,0,232,16" << "16,0,155,16";
+    QTest::newRow("horizontal") << true << 232 << 100 << "0,0,16,16"
+                                << "216,0,232,16"
+                                << "16,0,155,16";
 }
 
 void tst_UIContainer::scrollBarParts()
@@ -371,8 +380,7 @@ void tst_UIContainer::hitTestsSkipChildrenOutsideTheContent()
     POINT inContent {10, 10};
     POINT onBar {90, 50};
     QCOMPARE(c.SearchControl(finder, &inContent, UIFIND_HITTEST), child);
-    QCOMPARE(c.SearchControl(finder, &onBar, UIFIND_HITTEST),
-        static_cast<CControlUI *>(c.GetVerticalScrollBar()));
+    QCOMPARE(c.SearchControl(finder, &onBar, UIFIND_HITTEST), static_cast<CControlUI *>(c.GetVerticalScrollBar()));
     c.SetChildHitTestEnabled(false);
     QCOMPARE(c.SearchControl(finder, &inContent, UIFIND_HITTEST), static_cast<CControlUI *>(&c));
 }

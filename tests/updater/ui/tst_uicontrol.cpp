@@ -89,18 +89,21 @@ void tst_UIControl::attributes_data()
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected");
     // expected: origin x, y, fixed width, height, border size, side sizes l t r b, colours.
-    QTest::newRow("pos with a negative left counts from the right")
-        << R"(pos="-50,10,-10,30")" << "-10 10 40 20 | 0 | 0 0 0 0 | 0 0";
-    QTest::newRow("bordersize without comma is uniform and clears sides")
-        << R"(leftbordersize="3" bordersize="2")" << "0 0 0 0 | 2 | 0 0 0 0 | 0 0";
-    QTest::newRow("bordersize with commas sets only sides")
-        << R"(bordersize="5" bordersize="0,1,0,1")" << "0 0 0 0 | 5 | 0 1 0 1 | 0 0";
+    QTest::newRow("pos with a negative left counts from the right") << R"(pos="-50,10,-10,30")"
+                                                                    << "-10 10 40 20 | 0 | 0 0 0 0 | 0 0";
+    QTest::newRow("bordersize without comma is uniform and clears sides") << R"(leftbordersize="3" bordersize="2")"
+                                                                          << "0 0 0 0 | 2 | 0 0 0 0 | 0 0";
+    QTest::newRow("bordersize with commas sets only sides") << R"(bordersize="5" bordersize="0,1,0,1")"
+                                                            << "0 0 0 0 | 5 | 0 1 0 1 | 0 0";
     QTest::newRow("colours skip one hash, back colour also blanks")
-        << R"(bkcolor="  #FF102030" bordercolor="#80FFFFFF")" << "0 0 0 0 | 0 | 0 0 0 0 | ff102030 80ffffff";
-    QTest::newRow("bkcolor1 is bkcolor") << R"(bkcolor1="FF00FF00")" << "0 0 0 0 | 0 | 0 0 0 0 | ff00ff00 0";
-    QTest::newRow("numbers stop at a non-digit; none read as 0")
-        << R"(width="12px" height="x")" << "0 0 12 0 | 0 | 0 0 0 0 | 0 0";
-    QTest::newRow("negative sizes are ignored") << R"(width="30" width="-4")" << "0 0 30 0 | 0 | 0 0 0 0 | 0 0";
+        << R"(bkcolor="  #FF102030" bordercolor="#80FFFFFF")"
+        << "0 0 0 0 | 0 | 0 0 0 0 | ff102030 80ffffff";
+    QTest::newRow("bkcolor1 is bkcolor") << R"(bkcolor1="FF00FF00")"
+                                         << "0 0 0 0 | 0 | 0 0 0 0 | ff00ff00 0";
+    QTest::newRow("numbers stop at a non-digit; none read as 0") << R"(width="12px" height="x")"
+                                                                 << "0 0 12 0 | 0 | 0 0 0 0 | 0 0";
+    QTest::newRow("negative sizes are ignored") << R"(width="30" width="-4")"
+                                                << "0 0 30 0 | 0 | 0 0 0 0 | 0 0";
 }
 
 void tst_UIControl::attributes()
@@ -132,12 +135,30 @@ void tst_UIControl::attributeStringStopsAtTheFirstMalformedPair_data()
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("userdata");
     QTest::newRow("two blanks make a name with a blank; later pairs still apply")
-        << R"(name="a"  tooltip="t" userdata="u")" << "a" << "" << "u";
-    QTest::newRow("tool tip line breaks") << R"(tooltip="a<n>b")" << "" << "a\r\nb" << "";
-    QTest::newRow("no quote after the equals sign stops") << R"(name="a" tooltip=t userdata="u")" << "a" << "" << "";
-    QTest::newRow("an unclosed value stops") << R"(name="a" tooltip="t)" << "a" << "" << "";
-    QTest::newRow("no blank after a value stops") << R"(name="a",userdata="u")" << "a" << "" << "";
-    QTest::newRow("unknown names are ignored") << R"(colour="red" name="b")" << "b" << "" << "";
+        << R"(name="a"  tooltip="t" userdata="u")"
+        << "a"
+        << ""
+        << "u";
+    QTest::newRow("tool tip line breaks") << R"(tooltip="a<n>b")"
+                                          << ""
+                                          << "a\r\nb"
+                                          << "";
+    QTest::newRow("no quote after the equals sign stops") << R"(name="a" tooltip=t userdata="u")"
+                                                          << "a"
+                                                          << ""
+                                                          << "";
+    QTest::newRow("an unclosed value stops") << R"(name="a" tooltip="t)"
+                                             << "a"
+                                             << ""
+                                             << "";
+    QTest::newRow("no blank after a value stops") << R"(name="a",userdata="u")"
+                                                  << "a"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("unknown names are ignored") << R"(colour="red" name="b")"
+                                               << "b"
+                                               << ""
+                                               << "";
 }
 
 void tst_UIControl::attributeStringStopsAtTheFirstMalformedPair()
@@ -307,7 +328,8 @@ void tst_UIControl::backColours()
     QVERIFY2(near(canvas.at(16, 63), bottom), qPrintable(QString::number(canvas.at(16, 63), 16)));
     if (third != 0) {
         const QRgb middle = canvas.at(16, 32);
-        QVERIFY2(qGreen(middle) > 200 && qRed(middle) < 60 && qBlue(middle) < 60, qPrintable(QString::number(middle, 16)));
+        QVERIFY2(
+            qGreen(middle) > 200 && qRed(middle) < 60 && qBlue(middle) < 60, qPrintable(QString::number(middle, 16)));
     }
 }
 
@@ -330,8 +352,8 @@ void tst_UIControl::borders_data()
     QTest::newRow("focus colour unused when not focused")
         << R"(bordersize="2" bordercolor="#FFFF0000" focusbordercolor="#FF0000FF")" << false << red << red << black
         << red;
-    QTest::newRow("sides only where wide") << R"(bordersize="0,2,0,0" bordercolor="#FFFF0000")" << false << black
-                                           << red << black << black;
+    QTest::newRow("sides only where wide")
+        << R"(bordersize="0,2,0,0" bordercolor="#FFFF0000")" << false << black << red << black << black;
 }
 
 void tst_UIControl::borders()

@@ -170,7 +170,8 @@ void tst_UILabel::zeroTextColourTakesTheDefaultAtTheFirstPaint()
 void tst_UILabel::disabledTextUsesTheDisabledColour()
 {
     Fixture<CLabelUI> f;
-    f.control->ApplyAttributeString(LR"(text="abc" textcolor="#FF0000FF" disabledtextcolor="#FFFF0000" enabled="false")");
+    f.control->ApplyAttributeString(
+        LR"(text="abc" textcolor="#FF0000FF" disabledtextcolor="#FFFF0000" enabled="false")");
     Canvas c(100, 30, qRgb(255, 255, 255));
     f.control->Paint(c.dc, RECT {0, 0, 100, 30});
     QVERIFY(countNear(c, RECT {0, 0, 100, 30}, qRgb(255, 0, 0)) > 0);
@@ -199,8 +200,8 @@ void tst_UILabel::effectsDrawTextShadowAndOutline()
     {
         const wchar_t *extra;
         bool shadow, stroke;
-    } cases[] = {{L"", false, false}, {LR"(enabledshadow="true")", true, false},
-        {LR"(enabledstroke="true")", false, true}};
+    } cases[]
+        = {{L"", false, false}, {LR"(enabledshadow="true")", true, false}, {LR"(enabledstroke="true")", false, true}};
     for (const Case &k : cases) {
         CLabelUI label;
         label.ApplyAttributeString(common);

@@ -9,9 +9,9 @@
 #include "UIContainer.h"
 #include "UILabel.h"
 #include "UIProgress.h"
+#include "UIRender.h"
 #include "UIScrollBar.h"
 #include "UIText.h"
-#include "UIRender.h"
 #include "UIWindow.h"
 #include "WinGdi.h"
 #include "WindowPresenter.h"
@@ -342,8 +342,8 @@ public:
             content.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
         const SIZE offset = GetScrollOffset();
         if (CControlUI *child = GetChildAt(0))
-            child->SetBounds(RECT {content.left - offset.cx, content.top - offset.cy,
-                content.left - offset.cx + 400, content.top - offset.cy + 300});
+            child->SetBounds(RECT {content.left - offset.cx, content.top - offset.cy, content.left - offset.cx + 400,
+                content.top - offset.cy + 300});
         if (m_pHorizontalScrollBar)
             m_pHorizontalScrollBar->SetRange(400 - (content.right - content.left));
         UpdateScrollBars(content, 400, 300);
@@ -403,7 +403,8 @@ void fillControlsPage(CWindowManagerUI &m, CContainerUI *root)
     addFloating<CTextUI>(root,
         LR"(pos="20,380,380,450" showhtml="true" bordercolor="#FFB0B8C8" bordersize="1" text="Links: <a first>the first link</a>, <a second>the second link</a> and <a third>a third one that wraps onto the next line</a>.")");
     auto *scroll = new ScrollBox;
-    scroll->ApplyAttributeString(LR"(pos="420,200,620,400" bordercolor="#FF90A0B0" bordersize="1" vscrollbar="true" hscrollbar="true")");
+    scroll->ApplyAttributeString(
+        LR"(pos="420,200,620,400" bordercolor="#FF90A0B0" bordersize="1" vscrollbar="true" hscrollbar="true")");
     scroll->SetFloat(true);
     root->AddChild(scroll);
     scroll->GetVerticalScrollBar()->SetVisible(false);
