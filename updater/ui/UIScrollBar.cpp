@@ -228,7 +228,7 @@ void CScrollBarUI::HandleEvent(UIEvent &event)
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
         if (!IsEnabled())
-            return;
+            break;
         m_nLastScrollOffset = 0;
         m_nScrollRepeatDelay = 0;
         if (m_pManager)
@@ -315,21 +315,21 @@ void CScrollBarUI::HandleEvent(UIEvent &event)
         notifyScroll();
         return;
     case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButton1State |= UISTATE_HOT;
-            m_uButton2State |= UISTATE_HOT;
-            if (contains(m_rcThumb, event.ptMouse))
-                m_uThumbState |= UISTATE_HOT;
-            Invalidate();
-        }
+        if (!IsEnabled())
+            break;
+        m_uButton1State |= UISTATE_HOT;
+        m_uButton2State |= UISTATE_HOT;
+        if (contains(m_rcThumb, event.ptMouse))
+            m_uThumbState |= UISTATE_HOT;
+        Invalidate();
         return;
     case UIEVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            m_uButton1State &= ~UISTATE_HOT;
-            m_uButton2State &= ~UISTATE_HOT;
-            m_uThumbState &= ~UISTATE_HOT;
-            Invalidate();
-        }
+        if (!IsEnabled())
+            break;
+        m_uButton1State &= ~UISTATE_HOT;
+        m_uButton2State &= ~UISTATE_HOT;
+        m_uThumbState &= ~UISTATE_HOT;
+        Invalidate();
         return;
     default: break;
     }

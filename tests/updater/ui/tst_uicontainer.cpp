@@ -226,6 +226,16 @@ void tst_UIContainer::standAloneBarAtZeroStillSendsScroll()
     QCOMPARE(bar->GetValue(), 0);
     QCOMPARE(f.listener.types, (std::vector<std::wstring> {L"scroll"}));
     f.press(8, 4, false);
+
+    // A disabled bar takes no step, sends nothing and loses its part states.
+    f.move(8, 224);
+    QVERIFY(bar->GetButton2State() & UISTATE_HOT);
+    bar->SetEnabled(false);
+    QCOMPARE(bar->GetButton2State(), UINT(0));
+    f.press(8, 224, true);
+    f.press(8, 224, false);
+    QCOMPARE(bar->GetValue(), 0);
+    QCOMPARE(f.listener.types.size(), size_t(1));
 }
 
 void tst_UIContainer::scrollBarsFollowTheNeededHeight()
