@@ -671,6 +671,47 @@ void useTestFont(bool on)
     testFont = on;
 }
 
+bool paintWithQt(HDC dc, const std::function<void(QPainter &)> &paint)
+{
+    std::lock_guard<std::recursive_mutex> lock(objects().lock);
+    Target target(dc);
+    if (!target.valid())
+        return false;
+    QPainter painter(&target.image());
+    target.prepare(painter);
+    paint(painter);
+    return true;
+}
+
+void writeTextInBox(QPainter &painter, const LOGFONTW &font, const QRectF &box, const QBrush &brush, int alignment,
+    const std::wstring &text)
+{
+    if (boxGlyphs()) {
+        const FontMetrics m = metricsOf(font);
+        const qreal width = advanceOf(font, text);
+        qreal x = box.left();
+        if (alignment & Qt::AlignHCenter)
+            x = box.left() + (box.width() - width) / 2;
+        else if (alignment & Qt::AlignRight)
+            x = box.right() - width;
+        qreal y = box.top();
+        if (alignment & Qt::AlignVCenter)
+            y = box.top() + (box.height() - m.height) / 2;
+        else if (alignment & Qt::AlignBottom)
+            y = box.bottom() - m.height;
+        const int advance = m.height / 2;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!std::iswspace(wint_t(text[i])))
+                painter.fillRect(
+                    QRectF(x + qreal(i) * advance + 1, y + m.height / 4, advance - 2, m.ascent - m.height / 4), brush);
+        }
+        return;
+    }
+    painter.setFont(qfontOf(font));
+    painter.setPen(QPen(brush, 0));
+    painter.drawText(box, alignment, QString::fromWCharArray(text.data(), int(text.size())));
+}
+
 HMODULE loadedModule(LPCWSTR name)
 {
     std::wstring folded(name);

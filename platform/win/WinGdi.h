@@ -6,6 +6,13 @@
 
 #include "WinUser.h"
 
+#include <functional>
+#include <string>
+
+class QBrush;
+class QPainter;
+class QRectF;
+
 typedef void *HGDIOBJ;
 struct HBITMAP__;
 typedef HBITMAP__ *HBITMAP;
@@ -229,6 +236,13 @@ void setMsimg32Available(bool available);
 // A font with fixed metrics for layout tests: every character advances half the height and
 // is drawn as a box; cells are the font's height (16 for height 0), ascent three quarters.
 void useTestFont(bool on);
+// Draws with Qt on a context's pixels, clipped as the context draws, for effects that have no
+// GDI call (gradient, shadow and outline text). False for an unknown context.
+bool paintWithQt(HDC dc, const std::function<void(QPainter &)> &paint);
+// Writes text in a box with a brush, in the font `font` describes (boxes with the test font),
+// placed by Qt alignment flags.
+void writeTextInBox(QPainter &painter, const LOGFONTW &font, const QRectF &box, const QBrush &brush, int alignment,
+    const std::wstring &text);
 } // namespace windows
 } // namespace platform
 

@@ -1,11 +1,17 @@
 #include "UIControl.h"
 
+#include "UIAttribute_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace DuiLib {
+
+namespace {
+IUIDrawSpy *drawSpy = nullptr;
+}
 
 CControlUI::CControlUI() = default;
 
@@ -148,6 +154,120 @@ int CControlUI::GetTop() const
     return m_rcBounds.top;
 }
 
+RECT CControlUI::GetPadding() const
+{
+    return m_rcPadding;
+}
+
+void CControlUI::SetPadding(RECT padding)
+{
+    m_rcPadding = padding;
+    MarkParentForLayout();
+}
+
+void CControlUI::markAfterSizeChange()
+{
+    if (m_bFloat)
+        MarkForLayout();
+    else
+        MarkParentForLayout();
+}
+
+int CControlUI::GetMinWidth() const
+{
+    return m_cxMin;
+}
+
+int CControlUI::GetMaxWidth() const
+{
+    return m_cxMax;
+}
+
+int CControlUI::GetMinHeight() const
+{
+    return m_cyMin;
+}
+
+int CControlUI::GetMaxHeight() const
+{
+    return m_cyMax;
+}
+
+namespace {
+// The size limits ignore negative values and values already held, so nothing is laid out again.
+bool takeLimit(int &field, int value)
+{
+    if (value < 0 || value == field)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
+void CControlUI::SetMinWidth(int width)
+{
+    if (takeLimit(m_cxMin, width))
+        markAfterSizeChange();
+}
+
+void CControlUI::SetMaxWidth(int width)
+{
+    if (takeLimit(m_cxMax, width))
+        markAfterSizeChange();
+}
+
+void CControlUI::SetMinHeight(int height)
+{
+    if (takeLimit(m_cyMin, height))
+        markAfterSizeChange();
+}
+
+void CControlUI::SetMaxHeight(int height)
+{
+    if (takeLimit(m_cyMax, height))
+        markAfterSizeChange();
+}
+
+void CControlUI::SetRelativePos(int moveX, int moveY, int zoomX, int zoomY)
+{
+    m_relativePos.moveX = moveX;
+    m_relativePos.moveY = moveY;
+    m_relativePos.zoomX = zoomX;
+    m_relativePos.zoomY = zoomY;
+    m_relativePos.on = true;
+}
+
+void CControlUI::SetRelativeBaseSize(int width, int height)
+{
+    m_relativePos.baseWidth = width;
+    m_relativePos.baseHeight = height;
+}
+
+bool CControlUI::IsRelativePos() const
+{
+    return m_relativePos.on;
+}
+
+CUIString CControlUI::GetUserData() const
+{
+    return m_sUserData;
+}
+
+void CControlUI::SetUserData(const wchar_t *text)
+{
+    m_sUserData = text;
+}
+
+UINT_PTR CControlUI::GetUserValue() const
+{
+    return m_pUserValue;
+}
+
+void CControlUI::SetUserValue(UINT_PTR value)
+{
+    m_pUserValue = value;
+}
+
 int CControlUI::GetFixedWidth() const
 {
     return m_cxFixed;
@@ -158,10 +278,7 @@ void CControlUI::SetFixedWidth(int width)
     if (width < 0)
         return;
     m_cxFixed = width;
-    if (m_bFloat)
-        MarkForLayout();
-    else
-        MarkParentForLayout();
+    markAfterSizeChange();
 }
 
 int CControlUI::GetFixedHeight() const
@@ -174,10 +291,7 @@ void CControlUI::SetFixedHeight(int height)
     if (height < 0)
         return;
     m_cyFixed = height;
-    if (m_bFloat)
-        MarkForLayout();
-    else
-        MarkParentForLayout();
+    markAfterSizeChange();
 }
 
 POINT CControlUI::GetFixedOrigin() const
@@ -188,10 +302,7 @@ POINT CControlUI::GetFixedOrigin() const
 void CControlUI::SetFixedOrigin(int x, int y)
 {
     m_ptFixed = POINT {x, y};
-    if (m_bFloat)
-        MarkForLayout();
-    else
-        MarkParentForLayout();
+    markAfterSizeChange();
 }
 
 UIRelativePos CControlUI::GetRelativePos() const
@@ -382,6 +493,121 @@ void CControlUI::HandleEvent(UIEvent &event)
         m_pParent->HandleEvent(event);
 }
 
+void CControlUI::SetAttribute(const wchar_t *name, const wchar_t *value)
+{
+    if (!name || !value)
+        return;
+    const CUIString n(name);
+    int v[4] = {0, 0, 0, 0};
+    if (n == L"pos") {
+        attr::numbers(value, v, 4);
+        SetFixedOrigin(v[0] >= 0 ? v[0] : v[2], v[1] >= 0 ? v[1] : v[3]);
+        SetFixedWidth(v[2] - v[0]);
+        SetFixedHeight(v[3] - v[1]);
+    } else if (n == L"relativepos") {
+        attr::numbers(value, v, 4);
+        SetRelativePos(v[0], v[1], v[2], v[3]);
+    } else if (n == L"padding") {
+        attr::numbers(value, v, 4);
+        SetPadding(RECT {v[0], v[1], v[2], v[3]});
+    } else if (n == L"bkcolor" || n == L"bkcolor1") {
+        SetBackColor(attr::colour(value, true));
+    } else if (n == L"bkcolor2") {
+        SetBackColor2(attr::colour(value, true));
+    } else if (n == L"bkcolor3") {
+        SetBackColor3(attr::colour(value, true));
+    } else if (n == L"bordercolor") {
+        SetBorderColor(attr::colour(value));
+    } else if (n == L"focusbordercolor") {
+        SetFocusBorderColor(attr::colour(value));
+    } else if (n == L"colorhsl") {
+        SetColorHsl(attr::isTrue(value));
+    } else if (n == L"bordersize") {
+        if (!std::wcschr(value, L',')) {
+            SetBorderSize(attr::number(value));
+            SetBorderSizes(0, 0, 0, 0);
+        } else {
+            attr::numbers(value, v, 4);
+            SetBorderSizes(v[0], v[1], v[2], v[3]);
+        }
+    } else if (n == L"leftbordersize") {
+        SetLeftBorderSize(attr::number(value));
+    } else if (n == L"topbordersize") {
+        SetTopBorderSize(attr::number(value));
+    } else if (n == L"rightbordersize") {
+        SetRightBorderSize(attr::number(value));
+    } else if (n == L"bottombordersize") {
+        SetBottomBorderSize(attr::number(value));
+    } else if (n == L"borderstyle") {
+        SetBorderStyle(attr::number(value));
+    } else if (n == L"borderround") {
+        attr::numbers(value, v, 2);
+        SetBorderRound(v[0], v[1]);
+    } else if (n == L"bkimage") {
+        SetBackImage(value);
+    } else if (n == L"width") {
+        SetFixedWidth(attr::number(value));
+    } else if (n == L"height") {
+        SetFixedHeight(attr::number(value));
+    } else if (n == L"minwidth") {
+        SetMinWidth(attr::number(value));
+    } else if (n == L"minheight") {
+        SetMinHeight(attr::number(value));
+    } else if (n == L"maxwidth") {
+        SetMaxWidth(attr::number(value));
+    } else if (n == L"maxheight") {
+        SetMaxHeight(attr::number(value));
+    } else if (n == L"name") {
+        SetName(value);
+    } else if (n == L"text") {
+        SetText(value);
+    } else if (n == L"tooltip") {
+        SetToolTip(value);
+    } else if (n == L"userdata") {
+        SetUserData(value);
+    } else if (n == L"enabled") {
+        SetEnabled(attr::isTrue(value));
+    } else if (n == L"mouse") {
+        SetMouseEnabled(attr::isTrue(value));
+    } else if (n == L"keyboard") {
+        SetKeyboardEnabled(attr::isTrue(value));
+    } else if (n == L"visible") {
+        SetVisible(attr::isTrue(value));
+    } else if (n == L"float") {
+        SetFloat(attr::isTrue(value));
+    } else if (n == L"shortcut") {
+        SetShortcut(value[0]);
+    } else if (n == L"menu") {
+        SetMenuEnabled(attr::isTrue(value));
+    } else if (n == L"virtualwnd") {
+        SetVirtualWindow(value);
+    }
+}
+
+CControlUI *CControlUI::ApplyAttributeString(const wchar_t *attributes)
+{
+    const wchar_t *p = attributes;
+    while (p && *p) {
+        CUIString name;
+        while (*p && *p != L'=')
+            name += *p++;
+        if (*p != L'=' || p[1] != L'"')
+            break;
+        p += 2;
+        CUIString value;
+        while (*p && *p != L'"')
+            value += *p++;
+        if (*p != L'"')
+            break;
+        SetAttribute(name, value);
+        ++p;
+        if (*p != L' ')
+            break;
+        ++p;
+    }
+    return this;
+}
+
 SIZE CControlUI::MeasureSize(SIZE)
 {
     return SIZE {m_cxFixed, m_cyFixed};
@@ -507,8 +733,15 @@ DWORD CControlUI::AdjustColor(DWORD colour) const
     return CUIPainter::ShiftColorHsl(colour, h, s, l);
 }
 
+void CControlUI::SetDrawSpy(IUIDrawSpy *spy)
+{
+    drawSpy = spy;
+}
+
 bool CControlUI::DrawImage(HDC dc, const wchar_t *description, const wchar_t *modifier)
 {
+    if (drawSpy)
+        drawSpy->ImageDrawn(this, description, modifier);
     return CUIPainter::DrawImageDescription(dc, m_pManager, m_rcBounds, m_rcPaint, description, modifier);
 }
 
@@ -574,6 +807,30 @@ void CControlUI::SetColorHsl(bool on)
 void CControlUI::SetBorderSizes(int left, int top, int right, int bottom)
 {
     m_rcBorderSizes = CUIRect(left, top, right, bottom);
+    Invalidate();
+}
+
+void CControlUI::SetLeftBorderSize(int size)
+{
+    m_rcBorderSizes.left = size;
+    Invalidate();
+}
+
+void CControlUI::SetTopBorderSize(int size)
+{
+    m_rcBorderSizes.top = size;
+    Invalidate();
+}
+
+void CControlUI::SetRightBorderSize(int size)
+{
+    m_rcBorderSizes.right = size;
+    Invalidate();
+}
+
+void CControlUI::SetBottomBorderSize(int size)
+{
+    m_rcBorderSizes.bottom = size;
     Invalidate();
 }
 

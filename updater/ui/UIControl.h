@@ -1,6 +1,6 @@
 // The base of every skin control: a rectangle of a skin window that the window manager lays
-// out, paints, hit-tests and feeds with events. This holds what the manager and the painting
-// routines rely on; the attribute texts of skins are applied by the controls' own code.
+// out, paints, hit-tests and feeds with events, with the skin attributes every control shares.
+// Controls take their attributes one by one (SetAttribute) or as a name="value" text.
 #pragma once
 
 #include "UIDelegate.h"
@@ -26,6 +26,15 @@ struct UIRelativePos
     int moveY = 0;
     int zoomX = 0;
     int zoomY = 0;
+};
+
+// Told of every image description a control is about to draw, with its modifier (empty for
+// none), so tests can check what is drawn without comparing pictures.
+class IUIDrawSpy
+{
+public:
+    virtual ~IUIDrawSpy() = default;
+    virtual void ImageDrawn(CControlUI *control, const CUIString &description, const CUIString &modifier) = 0;
 };
 
 class CControlUI
@@ -56,13 +65,26 @@ public:
     virtual int GetHeight() const;
     virtual int GetLeft() const;
     virtual int GetTop() const;
+    virtual RECT GetPadding() const;
+    virtual void SetPadding(RECT padding);
     virtual int GetFixedWidth() const;
     virtual void SetFixedWidth(int width);
     virtual int GetFixedHeight() const;
     virtual void SetFixedHeight(int height);
     virtual POINT GetFixedOrigin() const;
     virtual void SetFixedOrigin(int x, int y);
+    virtual int GetMinWidth() const;
+    virtual void SetMinWidth(int width);
+    virtual int GetMaxWidth() const;
+    virtual void SetMaxWidth(int width);
+    virtual int GetMinHeight() const;
+    virtual void SetMinHeight(int height);
+    virtual int GetMaxHeight() const;
+    virtual void SetMaxHeight(int height);
+    virtual void SetRelativePos(int moveX, int moveY, int zoomX, int zoomY);
+    virtual void SetRelativeBaseSize(int width, int height);
     virtual UIRelativePos GetRelativePos() const;
+    virtual bool IsRelativePos() const;
 
     virtual CUIString GetToolTip() const;
     virtual void SetToolTip(const wchar_t *text);
@@ -72,6 +94,10 @@ public:
     virtual void SetShortcut(wchar_t ch);
     virtual bool IsMenuEnabled() const;
     virtual void SetMenuEnabled(bool enabled);
+    virtual CUIString GetUserData() const;
+    virtual void SetUserData(const wchar_t *text);
+    virtual UINT_PTR GetUserValue() const;
+    virtual void SetUserValue(UINT_PTR value);
 
     virtual bool IsVisible() const;
     virtual void SetVisible(bool visible = true);
@@ -93,6 +119,8 @@ public:
     virtual void OnInitialize();
     virtual void DispatchEvent(UIEvent &event);
     virtual void HandleEvent(UIEvent &event);
+    // Applies one skin attribute; unknown names are ignored.
+    virtual void SetAttribute(const wchar_t *name, const wchar_t *value);
 
     virtual SIZE MeasureSize(SIZE available);
     virtual void Paint(HDC dc, const RECT &dirty);
@@ -110,6 +138,9 @@ public:
 
     DWORD AdjustColor(DWORD colour) const;
     bool DrawImage(HDC dc, const wchar_t *description, const wchar_t *modifier = nullptr);
+    // Applies name="value" pairs separated by single blanks; stops at the first malformed pair.
+    CControlUI *ApplyAttributeString(const wchar_t *attributes);
+    static void SetDrawSpy(IUIDrawSpy *spy);
 
     void SetVirtualWindow(const wchar_t *name);
     CUIString GetVirtualWindow() const;
@@ -122,6 +153,19 @@ public:
     void SetBorderSize(int size);
     int GetBorderSize() const { return m_nBorderSize; }
     void SetBorderSizes(int left, int top, int right, int bottom);
+    RECT GetBorderSizes() const { return m_rcBorderSizes; }
+    void SetLeftBorderSize(int size);
+    void SetTopBorderSize(int size);
+    void SetRightBorderSize(int size);
+    void SetBottomBorderSize(int size);
+    int GetBorderStyle() const { return m_nBorderStyle; }
+    SIZE GetBorderRound() const { return m_cxyBorderRound; }
+    DWORD GetBackColor() const { return m_dwBackColor; }
+    DWORD GetBackColor2() const { return m_dwBackColor2; }
+    DWORD GetBackColor3() const { return m_dwBackColor3; }
+    DWORD GetBorderColor() const { return m_dwBorderColor; }
+    DWORD GetFocusBorderColor() const { return m_dwFocusBorderColor; }
+    bool IsColorHsl() const { return m_bColorHsl; }
     void SetBorderStyle(int style);
     void SetBorderRound(int cx, int cy);
     void SetColorHsl(bool on);
@@ -135,6 +179,7 @@ public:
     CUIEventSource OnNotify;
 
 protected:
+    void markAfterSizeChange();
     // Cuts a rectangle by the bounds of every ancestor; false when nothing is left.
     bool clipToAncestors(RECT *area) const;
 
@@ -149,6 +194,10 @@ protected:
     POINT m_ptFixed {0, 0};
     int m_cxFixed = 0;
     int m_cyFixed = 0;
+    int m_cxMin = 0;
+    int m_cyMin = 0;
+    int m_cxMax = 9999;
+    int m_cyMax = 9999;
     bool m_bVisible = true;
     bool m_bInheritedVisible = true;
     bool m_bEnabled = true;
@@ -161,10 +210,14 @@ protected:
     CUIString m_sText;
     CUIString m_sToolTip;
     wchar_t m_chShortcut = 0;
+    CUIString m_sUserData;
+    UINT_PTR m_pUserValue = 0;
     DWORD m_dwBackColor = 0;
     DWORD m_dwBackColor2 = 0;
     DWORD m_dwBackColor3 = 0;
     CUIString m_sBkImage;
+    // Neither set nor painted here; the buttons keep their "foreimage" in it.
+    CUIString m_sForeImage;
     DWORD m_dwBorderColor = 0;
     DWORD m_dwFocusBorderColor = 0;
     bool m_bColorHsl = false;

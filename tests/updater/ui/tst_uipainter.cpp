@@ -2,6 +2,7 @@
 // software stand-ins: image descriptions (bare names, corners, cut destinations, broken
 // quotes, resource types drawing twice, masks), colour fills and gradients, plain and tagged
 // text (colours, fonts, wrapping links, ellipsis, measuring) and the sources of skin images.
+#include "DrawFixture.h"
 #include "SkinFixture.h"
 #include "UIRender.h"
 #include "WinGdi.h"
@@ -20,48 +21,6 @@
 using namespace skintest;
 
 namespace {
-// A memory context over a top-down 32-bit DIB, filled with one premultiplied colour.
-struct Canvas
-{
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    BYTE *bits = nullptr;
-    int width, height;
-
-    Canvas(int w, int h, QRgb fill = qRgba(0, 0, 0, 255))
-        : width(w)
-        , height(h)
-    {
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void *p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<BYTE *>(p);
-        for (int i = 0; i < w * h; ++i)
-            std::memcpy(bits + i * 4, &fill, 4);
-        dc = CreateCompatibleDC(nullptr);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    QRgb at(int x, int y) const
-    {
-        QRgb p;
-        std::memcpy(&p, bits + (y * width + x) * 4, 4);
-        return p;
-    }
-    QImage image() const { return QImage(bits, width, height, QImage::Format_ARGB32_Premultiplied).copy(); }
-};
-
 void useSystemRoutines(bool on)
 {
     platform::windows::setMsimg32Available(on);

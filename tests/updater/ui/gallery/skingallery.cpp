@@ -1,14 +1,21 @@
 // The skin framework's gallery on a real display: a window painted through our GDI calls
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
-// the window manager with the painting routines in a normal and in a layered window.
-// Usage: skingallery [gallery|messagebox|painter]
+// the window manager with the painting routines in a normal and in a layered window, and a page
+// of labels, progress bars, a text with links and a scrolled container.
+// Usage: skingallery [gallery|messagebox|painter|controls]
 #include "../SkinFixture.h"
 #include "FontSubstitutions.h"
+#include "UIContainer.h"
+#include "UILabel.h"
+#include "UIProgress.h"
 #include "UIRender.h"
+#include "UIScrollBar.h"
+#include "UIText.h"
 #include "UIWindow.h"
 #include "WinGdi.h"
 #include "WindowPresenter.h"
+#include "WindowSetup.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -321,6 +328,91 @@ void fillPainterPage(CWindowManagerUI &m, Box *root, bool layered)
             none, DT_SINGLELINE | DT_END_ELLIPSIS);
     };
 }
+// A container whose one child is 400 × 300, scrolled by both bars.
+class ScrollBox : public CContainerUI
+{
+public:
+    void SetBounds(RECT rect) override
+    {
+        CControlUI::SetBounds(rect);
+        RECT content = m_rcBounds;
+        if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible())
+            content.right -= m_pVerticalScrollBar->GetFixedWidth();
+        if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
+            content.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
+        const SIZE offset = GetScrollOffset();
+        if (CControlUI *child = GetChildAt(0))
+            child->SetBounds(RECT {content.left - offset.cx, content.top - offset.cy, content.left - offset.cx + 400,
+                content.top - offset.cy + 300});
+        if (m_pHorizontalScrollBar)
+            m_pHorizontalScrollBar->SetRange(400 - (content.right - content.left));
+        UpdateScrollBars(content, 400, 300);
+    }
+};
+
+template<typename C> C *addFloating(CContainerUI *parent, const wchar_t *attributes)
+{
+    auto *control = new C;
+    control->ApplyAttributeString(attributes);
+    control->SetFloat(true);
+    parent->AddChild(control);
+    return control;
+}
+
+void fillControlsPage(CWindowManagerUI &m, CContainerUI *root)
+{
+    m.SetBaseFont(L"\u5fae\u8f6f\u96c5\u9ed1", 14, false, false, false);
+    m.RegisterFont(L"\u5fae\u8f6f\u96c5\u9ed1", 22, true, false, false);
+    root->ApplyAttributeString(LR"(bkcolor="#FFF5F7FA")");
+    const wchar_t *aligns[][2] = {{L"left", L"pos=\"20,20,200,48\""}, {L"center", L"pos=\"20,52,200,80\""},
+        {L"right", L"pos=\"20,84,200,112\""}, {L"top", L"pos=\"20,116,200,156\""},
+        {L"bottom", L"pos=\"20,160,200,200\""}};
+    for (const auto &a : aligns) {
+        CLabelUI *label = addFloating<CLabelUI>(root, a[1]);
+        label->ApplyAttributeString(LR"(bordercolor="#FFB0B8C8" bordersize="1" textpadding="4,0,4,0")");
+        label->SetAttribute(L"align", a[0]);
+        label->SetText((std::wstring(L"\u5bf9\u9f50 align ") + a[0]).c_str());
+    }
+    addFloating<CLabelUI>(root,
+        LR"(pos="20,204,200,232" enabled="false" disabledtextcolor="#FFA0A0A0" bordercolor="#FFD0D0D0" bordersize="1")")
+        ->SetText(L"Disabled \u7981\u7528");
+    addFloating<CLabelUI>(root,
+        LR"(pos="220,20,560,70" font="0" enabledeffect="true" textcolor="#FF2E6EBE" textcolor1="#FFE04050" transtext="255" transtext1="255" gradientlength="30" rhaa="4")")
+        ->SetText(L"Gradient \u6e10\u53d8");
+    addFloating<CLabelUI>(root,
+        LR"(pos="220,74,560,124" font="0" enabledeffect="true" textcolor="#FF202020" transtext="255" transtext1="255" enabledshadow="true" textshadowcolora="#FF808080" transshadow="160" transshadow1="160" shadowoffset="3,-135" rhaa="4")")
+        ->SetText(L"Shadow \u9634\u5f71");
+    addFloating<CLabelUI>(root,
+        LR"(pos="220,128,560,178" font="0" enabledeffect="true" textcolor="#FFFFFFFF" transtext="255" transtext1="255" enabledstroke="true" strokecolor="#FF2E6EBE" rhaa="4")")
+        ->SetText(L"Outline \u63cf\u8fb9");
+    const int values[] = {0, 25, 60, 100};
+    int y = 250;
+    for (int v : values) {
+        CProgressUI *bar = addFloating<CProgressUI>(root,
+            LR"(bkcolor="#FFE0E4EA" bordercolor="#FF90A0B0" bordersize="1" foreimage="file='button.png' corner='8,8,8,8'" isstretchfore="true")");
+        bar->SetFixedOrigin(20, y);
+        bar->SetFixedWidth(300);
+        bar->SetFixedHeight(22);
+        bar->SetValue(v);
+        bar->SetText((std::to_wstring(v) + L"%").c_str());
+        y += 30;
+    }
+    CProgressUI *vertical = addFloating<CProgressUI>(root,
+        LR"(pos="340,250,362,364" hor="false" value="70" bkcolor="#FFE0E4EA" foreimage="file='button.png' corner='8,8,8,8'" isstretchfore="true")");
+    vertical->SetFixedHeight(114);
+    addFloating<CTextUI>(root,
+        LR"(pos="20,380,380,450" showhtml="true" bordercolor="#FFB0B8C8" bordersize="1" text="Links: <a first>the first link</a>, <a second>the second link</a> and <a third>a third one that wraps onto the next line</a>.")");
+    auto *scroll = new ScrollBox;
+    scroll->ApplyAttributeString(
+        LR"(pos="420,200,620,400" bordercolor="#FF90A0B0" bordersize="1" vscrollbar="true" hscrollbar="true")");
+    scroll->SetFloat(true);
+    root->AddChild(scroll);
+    scroll->GetVerticalScrollBar()->SetVisible(false);
+    auto *content = new CLabelUI;
+    content->ApplyAttributeString(
+        LR"(bkcolor="#FFFFFFFF" bkcolor2="#FF3080D0" bordercolor="#FFDC7828" bordersize="3" align="center" text="400 x 300 content, scrolled both ways")");
+    scroll->AddChild(content);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -344,6 +436,30 @@ int main(int argc, char **argv)
         layered.manager.SetLayeredPainting(true);
         normal.manager.SetRootControl(normalRoot);
         layered.manager.SetRootControl(layeredRoot);
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
+
+    if (mode == QLatin1String("controls")) {
+        QTemporaryDir skin;
+        writeSkinImages(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow window;
+        window.Create(nullptr, L"Controls", WS_POPUP | WS_VISIBLE, 0, 40, 40, 640, 470);
+        auto *root = new CContainerUI;
+        fillControlsPage(window.manager, root);
+        window.manager.SetRootControl(root);
+        UpdateWindow(window.GetWindowHandle());
+        // Scroll the container both ways, and hover the second link.
+        if (auto *box = dynamic_cast<CContainerUI *>(root->GetChildAt(root->GetChildCount() - 1))) {
+            box->SetScrollOffset(SIZE {60, 50});
+        }
+        if (auto *text = dynamic_cast<CTextUI *>(root->GetChildAt(root->GetChildCount() - 2))) {
+            if (text->GetLinkCount() > 1) {
+                const RECT link = text->GetLinkRect(1);
+                platform::windows::injectMouseMove(POINT {40 + link.left + 4, 40 + link.top + 4});
+            }
+        }
         CWindowManagerUI::MessageLoop();
         return 0;
     }
