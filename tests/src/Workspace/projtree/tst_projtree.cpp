@@ -380,6 +380,8 @@ void tst_ProjTree::tableFilter()
     QToolButton *button = m_page->userTableButton();
     button->click();
     QVERIFY(button->isChecked());
+    QVERIFY(!QIcon(QStringLiteral("://usertable_pressed.png")).pixmap(16).isNull());
+    QVERIFY(sameIcon(button->icon(), QStringLiteral("://usertable_pressed.png")));
     QStringList visible;
     for (QTreeWidgetItem *i : qAsConst(m_page->treeItems())) {
         if (!i->isHidden())
@@ -391,6 +393,7 @@ void tst_ProjTree::tableFilter()
 
     button->click();
     QVERIFY(!button->isChecked());
+    QVERIFY(sameIcon(button->icon(), QStringLiteral("://res/Icons/usertable.png")));
     for (QTreeWidgetItem *i : qAsConst(m_page->treeItems()))
         QVERIFY(!i->isHidden());
     QVERIFY(item("f1")->isExpanded());
