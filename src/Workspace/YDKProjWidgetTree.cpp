@@ -8,6 +8,7 @@
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetTool.h"
 #include "YDKProject.h"
+#include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 
 #include <QIcon>
@@ -122,15 +123,8 @@ void YDKProjWidget::buildTreeItems(QTreeWidgetItem *parent, const YDKDirectoryTr
         } else {
             item->setText(0, info.nodeName);
         }
-        item->setData(0, NodeIdRole, info.treeId);
-        item->setData(0, NodeNameRole, info.nodeName);
-        item->setData(0, TemplateIdRole, info.modelId);
-        item->setData(0, TableIdRole, info.tableId);
-        item->setData(0, TableNameRole, info.tableName);
+        setDirectoryNodeRoles(item, info);
         item->setData(0, SearchTagRole, info.searchTag);
-        item->setData(0, IsTableRole, info.notImported);
-        item->setData(0, ParentIdRole, info.parentId);
-        item->setData(0, OrderIndexRole, info.orderIndex);
         item->setData(0, TreeTypeRole, info.treeType);
         parent->addChild(item);
         m_treeItems.insert(info.treeId, item);

@@ -77,8 +77,8 @@ void YDKProjWidget::buildTreeMenus()
         &YDKProjWidget::addCustomNode);
 
     m_folderMenu = new QMenu(this);
-    connect(
-        m_folderMenu->addAction(QStringLiteral("添加子文件夹")), &QAction::triggered, this, &YDKProjWidget::addCustomNode);
+    connect(m_folderMenu->addAction(QStringLiteral("添加子文件夹")), &QAction::triggered, this,
+        &YDKProjWidget::addCustomNode);
     m_renameFolderAction = m_folderMenu->addAction(QStringLiteral("重命名节点"));
     connect(m_renameFolderAction, &QAction::triggered, this, &YDKProjWidget::reNameCustomNode);
     m_deleteFolderAction = m_folderMenu->addAction(QStringLiteral("删除节点"));

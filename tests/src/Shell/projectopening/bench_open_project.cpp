@@ -1,8 +1,8 @@
 // Opening a project from the main window against the in-process service double, up to the
 // project window with its tree built: a project of 500 tables in 50 folders, and of 250 tables
 // for the scaling. Run: build/bin/bench_open_project
-#include "../backstagepages/BackstageFixture.h"
 #include "../../Widget/excelwidget/BenchTiming.h"
+#include "../backstagepages/BackstageFixture.h"
 
 #include "CellControl.h"
 #include "ProcessStart.h"

@@ -265,13 +265,20 @@ void tst_ProjTree::icons_data()
     QTest::newRow("collapsed folder") << "lots" << closed;
     QTest::newRow("folder kind 3 with a template id") << "diy" << closed;
     QTest::newRow("folder kind 4") << "f4" << closed;
-    QTest::newRow("template") << "rec" << ":/res/Icons/template.png";
-    QTest::newRow("table") << "t-lot" << ":/res/Icons/table.png";
-    QTest::newRow("pdf") << "impPdf" << ":/res/Icons/attFile/pdf.png";
-    QTest::newRow("doc") << "impDoc" << ":/res/Icons/attFile/docx.png";
-    QTest::newRow("PDF: case counts") << "impPDF" << ":/res/Icons/template.png";
-    QTest::newRow("unlisted extension") << "impTxt" << ":/res/Icons/template.png";
-    QTest::newRow("imported with a table id") << "t-imp" << ":/res/Icons/attFile/xlsx.png";
+    QTest::newRow("template") << "rec"
+                              << ":/res/Icons/template.png";
+    QTest::newRow("table") << "t-lot"
+                           << ":/res/Icons/table.png";
+    QTest::newRow("pdf") << "impPdf"
+                         << ":/res/Icons/attFile/pdf.png";
+    QTest::newRow("doc") << "impDoc"
+                         << ":/res/Icons/attFile/docx.png";
+    QTest::newRow("PDF: case counts") << "impPDF"
+                                      << ":/res/Icons/template.png";
+    QTest::newRow("unlisted extension") << "impTxt"
+                                        << ":/res/Icons/template.png";
+    QTest::newRow("imported with a table id") << "t-imp"
+                                              << ":/res/Icons/attFile/xlsx.png";
 }
 
 void tst_ProjTree::icons()
@@ -304,7 +311,8 @@ void tst_ProjTree::keyboardSearch_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("current");
-    QTest::newRow("template in a folder") << "钢筋" << "lotTpl";
+    QTest::newRow("template in a folder") << "钢筋"
+                                          << "lotTpl";
     QTest::newRow("table") << "(一)"
                            << "t-lot";
     QTest::newRow("case-sensitive") << "Xyz"
@@ -359,8 +367,8 @@ void tst_ProjTree::depthSteps()
         return depth;
     };
     QCOMPARE(shown(), 1);
-    const QList<QPair<bool, int>> steps {{true, 2}, {true, 3}, {true, 3}, {false, 2}, {false, 1}, {false, 0},
-        {false, -1}, {true, 1}, {true, 2}};
+    const QList<QPair<bool, int>> steps {
+        {true, 2}, {true, 3}, {true, 3}, {false, 2}, {false, 1}, {false, 0}, {false, -1}, {true, 1}, {true, 2}};
     int n = 0;
     for (const auto &step : steps) {
         if (step.first)
@@ -643,8 +651,8 @@ void tst_ProjTree::refusedDrops()
     tree->setPressedItem(item("t-rec"));
     QMimeData mime;
     mime.setText(QStringLiteral("x"));
-    QDropEvent drop(tree->visualItemRect(item("target")).center(), Qt::MoveAction, &mime, Qt::LeftButton,
-        Qt::NoModifier);
+    QDropEvent drop(
+        tree->visualItemRect(item("target")).center(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tree->viewport(), &drop);
     QVERIFY(!drop.isAccepted());
     QCOMPARE(item("t-rec")->parent(), item("f1"));
