@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMetaObject>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -52,27 +53,27 @@ void forgetSubtree(YDKProjectTreeItems &items, QTreeWidgetItem *item)
 
 void YDKProjWidget::buildTreeMenus()
 {
-    // Entries whose handlers belong to the table page are connected to its slots by name.
+    // Entries whose handlers belong to the table page reach its slots by name.
     const auto excelEntry = [this](QMenu *menu, const QString &text, const char *slot) {
         QAction *action = menu->addAction(text);
-        if (m_excelGroup)
-            connect(action, SIGNAL(triggered()), m_excelGroup, slot);
+        if (YDKProjWidgetExcel *group = m_excelGroup)
+            connect(action, &QAction::triggered, group, [group, slot] { QMetaObject::invokeMethod(group, slot); });
         return action;
     };
     const auto tableEntries = [this, excelEntry](QMenu *menu) {
         connect(menu->addAction(QStringLiteral("重命名")), &QAction::triggered, this, &YDKProjWidget::reNameNode);
-        excelEntry(menu, QStringLiteral("删除"), SLOT(deleteTable()));
+        excelEntry(menu, QStringLiteral("删除"), "deleteTable");
         menu->addAction(QStringLiteral("快速复制"));
     };
 
     m_tableMenu = new QMenu(this);
     tableEntries(m_tableMenu);
     m_inspectionTableMenu = new QMenu(this);
-    m_inspectionTableMenu->addAction(QStringLiteral("创建工程报验单"));
+    excelEntry(m_inspectionTableMenu, QStringLiteral("创建工程报验单"), "createBydTable");
     tableEntries(m_inspectionTableMenu);
 
     m_templateMenu = new QMenu(this);
-    excelEntry(m_templateMenu, QStringLiteral("新建表格"), SLOT(projNewExcel()));
+    excelEntry(m_templateMenu, QStringLiteral("新建表格"), "projNewExcel");
     connect(m_templateMenu->addAction(QStringLiteral("添加子文件夹")), &QAction::triggered, this,
         &YDKProjWidget::addCustomNode);
 
