@@ -15,6 +15,11 @@ enum ProjTreeRole {
     TreeTypeRole = 264, // 3 and 4 are folder kinds
     SearchTagRole = 265,
     TableCounterRole = 266,
+    // The complete stored name of a construction-log table, whose text shows only the part
+    // after "@@@".
+    AtNameRole = 356,
+    // Depth below the project tree's top-level item, counted at the first depth step.
+    DepthRole = 1255,
     // Items of a project work's division tree.
     DivisionIdRole = 1001,
     DivisionParentIdRole = 1002,

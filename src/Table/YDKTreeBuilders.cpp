@@ -46,6 +46,18 @@ int jsonInt(const QJsonValue &value)
 
 } // namespace
 
+void setDirectoryNodeRoles(QTreeWidgetItem *item, const YDKDirectoryTreeNodeInfo &info)
+{
+    item->setData(0, NodeIdRole, info.treeId);
+    item->setData(0, NodeNameRole, info.nodeName);
+    item->setData(0, TemplateIdRole, info.modelId);
+    item->setData(0, TableIdRole, info.tableId);
+    item->setData(0, TableNameRole, info.tableName);
+    item->setData(0, IsTableRole, info.notImported);
+    item->setData(0, ParentIdRole, info.parentId);
+    item->setData(0, OrderIndexRole, info.orderIndex);
+}
+
 void directoryTreeToItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *node, bool applyHidden)
 {
     if (!parent || !node)
@@ -64,14 +76,7 @@ void directoryTreeToItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *n
             item->setIcon(0, QIcon(QStringLiteral(":/res/Icons/filefolder.png")));
         }
         item->setText(0, info.nodeName);
-        item->setData(0, NodeIdRole, info.treeId);
-        item->setData(0, NodeNameRole, info.nodeName);
-        item->setData(0, TemplateIdRole, info.modelId);
-        item->setData(0, TableIdRole, info.tableId);
-        item->setData(0, TableNameRole, info.tableName);
-        item->setData(0, IsTableRole, info.notImported);
-        item->setData(0, ParentIdRole, info.parentId);
-        item->setData(0, OrderIndexRole, info.orderIndex);
+        setDirectoryNodeRoles(item, info);
         parent->addChild(item);
         if (applyHidden && item->treeWidget() && !info.visible)
             item->setHidden(true);

@@ -10,8 +10,12 @@
 class QStandardItemModel;
 class QTreeWidgetItem;
 class YDKDirectoryTreeNode;
+struct YDKDirectoryTreeNodeInfo;
 
 using YDKTreeItemMap = QHash<QString, QTreeWidgetItem *>;
+
+// Sets the roles from node id to order index (256 to 263) from the node's record.
+void setDirectoryNodeRoles(QTreeWidgetItem *item, const YDKDirectoryTreeNodeInfo &info);
 
 // Adds an item per shown child of node under parent, recursively. Folders are always shown;
 // tables of tree type 3 or 4, not-imported tables and imported files are not. With applyHidden,

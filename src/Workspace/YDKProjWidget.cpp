@@ -131,13 +131,8 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    // The tree's menus; their entries come with the tree's commands.
-    m_tableMenu = new QMenu(this);
-    m_inspectionTableMenu = new QMenu(this);
-    m_templateMenu = new QMenu(this);
-    m_folderMenu = new QMenu(this);
-    m_renameFolderAction = m_folderMenu->addAction(QStringLiteral("重命名节点"));
-    m_deleteFolderAction = m_folderMenu->addAction(QStringLiteral("删除节点"));
+    buildTrees();
+    buildTreeMenus();
     m_projectTree->setFont(QFont(QStringLiteral("EUDC")));
 
     m_syncThread = new YDKSynchronousExcelThread(m_project, this);
@@ -212,6 +207,9 @@ void YDKProjWidget::buildLeftPanel()
     toolRow->addLayout(searchRow);
     for (QToolButton *button : {m_copyButton, m_userTableButton, expand, collapse})
         toolRow->addWidget(button);
+    connect(m_userTableButton, &QToolButton::clicked, this, &YDKProjWidget::showUserTable);
+    connect(expand, &QToolButton::clicked, this, &YDKProjWidget::doExpandToDepth);
+    connect(collapse, &QToolButton::clicked, this, &YDKProjWidget::doCollapseByDepth);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     leftLayout->addLayout(toolRow);
 
@@ -227,6 +225,9 @@ void YDKProjWidget::buildLeftPanel()
     m_projectTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_projectTree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftLayout->addWidget(m_projectTree);
+    connect(m_projectTree, &QWidget::customContextMenuRequested, this, &YDKProjWidget::projTreeContextMenu);
+    connect(m_projectTree, &QTreeWidget::itemExpanded, this, &YDKProjWidget::updateFolderIcon);
+    connect(m_projectTree, &QTreeWidget::itemCollapsed, this, &YDKProjWidget::updateFolderIcon);
 }
 
 void YDKProjWidget::addStartPageGroups()
@@ -362,7 +363,7 @@ void YDKProjWidget::synchronousExcelData()
 void YDKProjWidget::expandAncestors(QTreeWidgetItem *item)
 {
     QList<QTreeWidgetItem *> chain;
-    for (QTreeWidgetItem *up = item ? item->parent() : nullptr; up; up = up->parent())
+    for (QTreeWidgetItem *up = item; up; up = up->parent())
         chain.prepend(up);
     for (QTreeWidgetItem *up : chain)
         up->setExpanded(true);

@@ -10,6 +10,7 @@
 #include "YDKWidget.h"
 
 #include <QAction>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -20,6 +21,8 @@ class QToolButton;
 class QTreeWidgetItem;
 class RVNNetScapeSplitterEx;
 class YDKDialog;
+class YDKDirectoryTreeNode;
+class YDKRenameDlg;
 class YDKExcelEdit;
 class YDKExcelWidget;
 class YDKProjTreeWidget;
@@ -59,6 +62,23 @@ public:
     // The construction-log template's id, taken while the project tree is built.
     QString logTemplateId() const { return m_logTemplateId; }
     void setLogTemplateId(const QString &templateId) { m_logTemplateId = templateId; }
+    // The construction-log template's node id and the technical-disclosure folder's template
+    // id, taken while the project tree is built.
+    QString logNodeId() const { return m_logNodeId; }
+    QString disclosureTemplateId() const { return m_disclosureTemplateId; }
+
+    // Expands the item and its ancestors, outermost first; nothing for null.
+    static void expandAncestors(QTreeWidgetItem *item);
+
+    // The context menu the tree offers for item, null for none; atCursor tells whether it opens
+    // at the cursor itself rather than 15 px below it.
+    QMenu *contextMenuFor(QTreeWidgetItem *item, bool *atCursor = nullptr) const;
+    // The menu entries that act on the tree's current item. Adding opens the name dialog for a
+    // new user folder below it, renaming one for the folder's name; deleting refuses a folder
+    // with children ("请先删除子节点") and asks first.
+    void addCustomNode();
+    void reNameCustomNode();
+    void deleteNode();
 
     bool isEditable() const { return m_editable; }
     // What the record actions were last set to.
@@ -109,6 +129,26 @@ public slots:
     void finshEditOcx(const QVariantList &values);
     // The 5-second tick: starts an upload pass while logged in and no pass runs.
     void synchronousExcelData();
+    // The tree's customContextMenuRequested: opens the menu of the item at pos (tree
+    // coordinates) modally.
+    void projTreeContextMenu(const QPoint &pos);
+    // "重命名" of the table menus: the rename dialog for the current item.
+    void reNameNode();
+    // The user-table button, after its click toggled it: checked shows only the project's
+    // tables and the folders leading to them, unchecked everything, expanded to depth 1.
+    void showUserTable();
+    // Results of the folder name dialogs, for the tree's current item. The tree changes only
+    // after the service took the change; a refusal says "文件夹创建失败" or "修改名称失败".
+    void createCustomNodeName(const QString &name);
+    void reNameCustomNodeName(const QString &name);
+    // Depth stepping: each click of the expand or collapse button shows one level more or less.
+    void countNodeDepth(QTreeWidgetItem &item);
+    void doExpandToDepth();
+    void doCollapseByDepth();
+    // Open-folder icon while a folder item is expanded, closed one otherwise; other items keep
+    // theirs.
+    void updateFolderIcon(QTreeWidgetItem *item);
+    void refreshFolderIcons();
     // The table tabs' current tab changed to index (an existing tab).
     void onExcelWidgetTabChanged(int index);
 
@@ -118,10 +158,13 @@ protected:
 
 private:
     void buildLeftPanel();
+    void buildTrees();
+    void buildTreeItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *node);
+    void buildTreeMenus();
+    // Runs the name dialog around content modally; reName goes to slot when there is one.
+    void runNameDialog(YDKRenameDlg *content, const QString &title, void (YDKProjWidget::*slot)(const QString &));
     void addStartPageGroups();
     void addOwnActions();
-    // Expands the item's ancestors, outermost first.
-    static void expandAncestors(QTreeWidgetItem *item);
 
     // The parts below are children of the page; guarded, as a test may take one away.
     QPointer<YDKExcelWidget> m_excelWidget;
