@@ -76,6 +76,7 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
     subscribeTopic(LumoTopics::ProjWorkEditCloseBeforeTable, this, SLOT(closeTableFromWork(QVariantList)));
 
     buildTablePage();
+    connectTransferActions();
     buildPrintGroup();
     onNoCllOpened();
 

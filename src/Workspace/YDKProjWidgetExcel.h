@@ -5,7 +5,8 @@
 // YDKProjWidgetExcel.cpp (frame, ribbon, enabling, panels, tree helpers),
 // YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests),
 // YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
-// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables).
+// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables),
+// YDKProjWidgetExcelTransfer.cpp (export and import).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -158,6 +159,27 @@ public slots:
     int deleteExcelOfItemFromTool(QTreeWidgetItem *item);
     void doDelWorkExcelFromWork(const QVariantList &values);
     void closeTableFromWork(const QVariantList &values);
+
+    // --- Export and import (YDKProjWidgetExcelTransfer.cpp) -------------------------------
+    // "导入": checks the tree's current item and opens the file dialog.
+    void showImportDialog();
+    // Uploads the files as imported files below the current item (a table's or an imported
+    // file's folder for those) and appends their items. A file over 10 MiB shows
+    // "导入文件最大为10Mb！" and ends the import, so does a refused upload ("文件导入失败",
+    // no item); files handled before stay.
+    void doImportFilesSelected(const QStringList &paths);
+    // "Excel" / "PDF" of the export menu: checks the tab, keeps the format, asks for a folder.
+    void onExportFormatChosen();
+    void showExportFolderDialog();
+    // Writes the current tab's table, unsaved edits included, as folder/<tab text>.xls or .pdf;
+    // "导出成功" or "导出未成功".
+    void doSaveFileToSelectedPath(const QString &folder);
+    QString exportFormat() const { return m_exportFormat; }
+
+private:
+    void connectTransferActions();
+    // "xls" or "pdf" once chosen; kept for the next export.
+    QString m_exportFormat;
 
 private:
     void buildTablePage();
