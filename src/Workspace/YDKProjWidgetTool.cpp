@@ -12,8 +12,8 @@
 #include "YDKContextCreator.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
-#include "YDKException.h"
 #include "YDKExcelWidget.h"
+#include "YDKException.h"
 #include "YDKFileButton.h"
 #include "YDKFileDialogFrame.h"
 #include "YDKMessageBox.h"
@@ -159,15 +159,15 @@ void YDKProjWidgetTool::buildShortcutActions()
         m_startWeather = group->addAction(QIcon(kWeatherIcon), QStringLiteral("天气预报"), Qt::ToolButtonTextUnderIcon);
         m_startTestAccount->setEnabled(m_editable);
         m_startConstructLog->setEnabled(m_editable);
-        connect(m_startTestAccount, &QAction::triggered, this,
-            [] { YDKProjWidget::callMainWindow("showTestAccountWnd"); });
+        connect(
+            m_startTestAccount, &QAction::triggered, this, [] { YDKProjWidget::callMainWindow("showTestAccountWnd"); });
         connect(m_startConstructLog, &QAction::triggered, this,
             [] { YDKProjWidget::callMainWindow("showConstructLogWnd"); });
         connect(m_startWeather, &QAction::triggered, this, &YDKProjWidgetTool::showWeatherForecast);
     }
     if (ribbon::RibbonGroup *group = groupOf(m_ribbonBar, kTablePage, kTableSecondGroup)) {
-        m_attachment
-            = group->addAction(QIcon(QStringLiteral("://attFile")), QStringLiteral("添加附件"), Qt::ToolButtonTextUnderIcon);
+        m_attachment = group->addAction(
+            QIcon(QStringLiteral("://attFile")), QStringLiteral("添加附件"), Qt::ToolButtonTextUnderIcon);
         m_attachment->setEnabled(false);
         connect(m_attachment, &QAction::triggered, this, &YDKProjWidgetTool::showAttachmentDialog);
     }
@@ -295,8 +295,7 @@ void YDKProjWidgetTool::onTestAccountCount(const QVariantList &values)
 
 QTreeWidgetItem *YDKProjWidgetTool::findLogTableItem(const QString &name, const QString &excludedTableId) const
 {
-    QTreeWidgetItem *folder
-        = m_treeItems ? findItemBySearchTag(*m_treeItems, QStringLiteral("xLogTable")) : nullptr;
+    QTreeWidgetItem *folder = m_treeItems ? findItemBySearchTag(*m_treeItems, QStringLiteral("xLogTable")) : nullptr;
     if (!folder)
         return nullptr;
     for (int i = 0; i < folder->childCount(); ++i) {

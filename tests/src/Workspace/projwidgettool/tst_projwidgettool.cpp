@@ -53,7 +53,7 @@ signals:
 class FakeCreator : public YDKContextCreator
 {
 public:
-    void create(const QString &, QAxWidget *) override {}
+    void create(const QString &, QAxWidget *) override { }
 };
 // Stands for the ledger's own creator type, which comes as itself in the request.
 class LedgerCreator : public FakeCreator
@@ -208,8 +208,8 @@ void tst_ProjWidgetTool::cleanup()
 
 YDKProjWidgetTool *tst_ProjWidgetTool::makeTool(bool editable)
 {
-    m_tool = std::make_unique<YDKProjWidgetTool>(m_fixture.project.get(), m_tree.get(), m_container.get(), &m_items,
-        m_ribbon.get(), editable, nullptr);
+    m_tool = std::make_unique<YDKProjWidgetTool>(
+        m_fixture.project.get(), m_tree.get(), m_container.get(), &m_items, m_ribbon.get(), editable, nullptr);
     return m_tool.get();
 }
 
@@ -476,7 +476,9 @@ void tst_ProjWidgetTool::findLogTableItem_data()
     QTest::addColumn<QString>("excluded");
     QTest::addColumn<QString>("found"); // node id, empty for none
     QTest::newRow("date before the first _") << "2026-12-01" << QString() << "log1";
-    QTest::newRow("excluded table id") << "2026-12-01" << "log1" << "log3";
+    QTest::newRow("excluded table id") << "2026-12-01"
+                                       << "log1"
+                                       << "log3";
     QTest::newRow("name without _") << "2026-12-02" << QString() << "log2";
     QTest::newRow("whole name with _ is no match") << "2026-12-01_复制" << QString() << QString();
     QTest::newRow("descendant's table id") << "deep" << QString() << "log2";
@@ -489,7 +491,8 @@ void tst_ProjWidgetTool::findLogTableItem()
     QFETCH(QString, excluded);
     QFETCH(QString, found);
     QTreeWidgetItem *root = add(makeItem(QStringLiteral("root"), QStringLiteral("P")));
-    QTreeWidgetItem *folder = add(makeItem(QStringLiteral("logs"), QStringLiteral("施工日志"), QStringLiteral("xLogTable")), root);
+    QTreeWidgetItem *folder
+        = add(makeItem(QStringLiteral("logs"), QStringLiteral("施工日志"), QStringLiteral("xLogTable")), root);
     add(makeItem(QStringLiteral("log1"), QStringLiteral("2026-12-01_晴"), QString(), QStringLiteral("tpl"),
             QStringLiteral("log1")),
         folder);
