@@ -9,6 +9,9 @@
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
+#include "YDKProjWidgetTool.h"
+#include "YDKTestAccountModelMgr.h"
+#include "YDKWeatherForecastDlg.h"
 
 void registerWindowMakers()
 {
@@ -30,4 +33,11 @@ void registerWindowMakers()
         return new YDKConstructionLogDlg(project, tool, mainWindow);
     });
     YDKMainWindow::setUserCenterWindowMaker([](QWidget *mainWindow) { return new CZLUserAccountPage(mainWindow); });
+    YDKProjWidgetTool::Services tools;
+    tools.ledgerInit = [](const QString &projectId) { YDKTestAccountModelMgr::instance()->init(projectId); };
+    tools.ledgerRelease = [] { YDKTestAccountModelMgr::instance()->release(); };
+    tools.forecastWindow = [](YDKProject *project, YDKWeatherCache *cache, QWidget *parent) {
+        return new YDKWeatherForecastDlg(project, cache, QString(), QString(), parent);
+    };
+    YDKProjWidgetTool::setServices(tools);
 }

@@ -77,6 +77,7 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
     subscribeTopic(LumoTopics::CreateDisclosurTable, this, SLOT(doNewDisclosureFile(QVariantList)));
 
     buildTablePage();
+    connectTransferActions();
     buildPrintGroup();
     onNoCllOpened();
 

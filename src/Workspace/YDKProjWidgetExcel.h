@@ -6,7 +6,8 @@
 // YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests),
 // YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
 // YDKProjWidgetExcelMirror.cpp (mirror folders of related tables),
-// YDKProjWidgetExcelClicks.cpp (project-tree clicks, inspection request forms).
+// YDKProjWidgetExcelClicks.cpp (project-tree clicks, inspection request forms),
+// YDKProjWidgetExcelTransfer.cpp (export and import).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -174,6 +175,28 @@ public:
     // A user-kind folder below parent, placed in division order, on the service and in the
     // tree. Null when the service gave no node id; nothing changed then.
     QTreeWidgetItem *addDivisionFolder(QTreeWidgetItem *parent, const QString &name);
+
+public slots:
+    // --- Export and import (YDKProjWidgetExcelTransfer.cpp) -------------------------------
+    // "导入": checks the tree's current item and opens the file dialog.
+    void showImportDialog();
+    // Uploads the files as imported files below the current item (a table's or an imported
+    // file's folder for those) and appends their items. A file over 10 MiB shows
+    // "导入文件最大为10Mb！" and ends the import, so does a refused upload ("文件导入失败",
+    // no item); files handled before stay.
+    void doImportFilesSelected(const QStringList &paths);
+    // "Excel" / "PDF" of the export menu: checks the tab, keeps the format, asks for a folder.
+    void onExportFormatChosen();
+    void showExportFolderDialog();
+    // Writes the current tab's table, unsaved edits included, as folder/<tab text>.xls or .pdf;
+    // "导出成功" or "导出未成功".
+    void doSaveFileToSelectedPath(const QString &folder);
+    QString exportFormat() const { return m_exportFormat; }
+
+private:
+    void connectTransferActions();
+    // "xls" or "pdf" once chosen; kept for the next export.
+    QString m_exportFormat;
 
 private:
     void buildTablePage();

@@ -1,0 +1,230 @@
+// Moving files across the project's border: exporting the open table as an Excel workbook or a
+// PDF file, and importing the user's files into the project tree beside the tables.
+#include "YDKProjWidgetExcel.h"
+
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "YDKDialog.h"
+#include "YDKEditRecords.h"
+#include "YDKExcelWidget.h"
+#include "YDKFileDialogFrame.h"
+#include "YDKHiddenTable.h"
+#include "YDKMessageBox.h"
+#include "YDKProject.h"
+#include "YDKProjectManager.h"
+#include "YDKServerManager.h"
+#include "YDKTabWidget.h"
+#include "YDKUtils.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+namespace {
+
+const QString kImportMarker = QStringLiteral("is_user_import_file");
+const qint64 kMaxImportBytes = 10485760;
+
+void addToolFlag(QWidget *w)
+{
+    w->setWindowFlags(w->windowFlags() | Qt::Tool);
+}
+
+// A notice that does not wait for the user.
+void showNoticeLater(const QString &text, QWidget *parent)
+{
+    auto *box = new YDKMessageBox(parent);
+    if (parent)
+        box->setParent(parent);
+    addToolFlag(box);
+    box->setButtonMode(2);
+    box->setText(text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+QString importIcon(const QString &extension)
+{
+    if (extension == QLatin1String(".docx") || extension == QLatin1String(".doc"))
+        return QStringLiteral(":/res/Icons/attFile/docx.png");
+    if (extension == QLatin1String(".xlsx") || extension == QLatin1String(".xls"))
+        return QStringLiteral(":/res/Icons/attFile/xlsx.png");
+    if (extension == QLatin1String(".pdf"))
+        return QStringLiteral(":/res/Icons/attFile/pdf.png");
+    if (extension == QLatin1String(".png") || extension == QLatin1String(".jpg") || extension == QLatin1String(".gif"))
+        return QStringLiteral(":/res/Icons/attFile/dwg.png");
+    return QString();
+}
+
+// The tab's text as a file name: the characters no file name may hold become "-".
+QString exportFileName(QString text)
+{
+    for (const QChar c : QStringLiteral("/|\\:*?<>\""))
+        text.replace(c, QLatin1Char('-'));
+    return text;
+}
+
+} // namespace
+
+void YDKProjWidgetExcel::connectTransferActions()
+{
+    if (m_import)
+        connect(m_import, &QAction::triggered, this, &YDKProjWidgetExcel::showImportDialog);
+    if (!m_exportMenu)
+        return;
+    for (QAction *action : m_exportMenu->actions()) {
+        if (!action->objectName().isEmpty())
+            connect(action, &QAction::triggered, this, &YDKProjWidgetExcel::onExportFormatChosen);
+    }
+}
+
+void YDKProjWidgetExcel::showImportDialog()
+{
+    YDKEditRecords::writeFunction(QStringLiteral("导入"));
+    QTreeWidgetItem *target = m_projectTree ? m_projectTree->currentItem() : nullptr;
+    if (!target) {
+        showNoticeLater(QStringLiteral("请选择要上传的目标节点！"), parentWidget());
+        return;
+    }
+    if (target == m_projectTree->topLevelItem(0)) {
+        YDKMessageBox::showInfo(QStringLiteral("顶级节点下不能上传文件！"), this);
+        return;
+    }
+    YDKDialog frame(true, parentWidget());
+    frame.setFixedSize(743, 599);
+    addToolFlag(&frame);
+    frame.setTitle(QStringLiteral("导入"));
+    QFileDialog *files = embedFileDialog(
+        &frame, QStringLiteral("Supported File Types(*.jpg *.png *.gif *.doc *.docx *.xls *.xlsx *.pdf)"), false);
+    files->setFileMode(QFileDialog::ExistingFiles);
+    connect(files, &QFileDialog::filesSelected, this, &YDKProjWidgetExcel::doImportFilesSelected);
+    connect(files, &QFileDialog::filesSelected, &frame, &QWidget::close);
+    frame.exec();
+}
+
+void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
+{
+    QTreeWidgetItem *target = m_projectTree ? m_projectTree->currentItem() : nullptr;
+    if (!target) {
+        YDKMessageBox::showInfo(QStringLiteral("请选择要上传的目标节点！"), this);
+        return;
+    }
+    // Files imported while a table is selected land in the table's folder.
+    if ((target->data(0, IsTableRole).toBool()
+            || target->data(0, TemplateIdRole).toString().contains(kImportMarker, Qt::CaseSensitive))
+        && target->parent())
+        target = target->parent();
+    const QString targetId = target->data(0, NodeIdRole).toString();
+    const QString projectId
+        = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proId : QString();
+
+    for (const QString &path : paths) {
+        if (QFileInfo(path).size() > kMaxImportBytes) {
+            YDKMessageBox::showInfo(QStringLiteral("导入文件最大为10Mb！"), this);
+            return;
+        }
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        const QString extension = dot >= 0 ? path.mid(dot) : QString();
+        const QString name = path.mid(slash + 1, (dot > slash ? dot : path.size()) - slash - 1);
+        const QString nodeId = newTableId();
+        const QString templateId = kImportMarker + extension;
+        // An item for a file the service did not take would be one nobody can open.
+        if (YDKServerManager::instance()->uploadNewExcel(
+                nodeId, name, templateId, projectId, 0, targetId, QString(), 0, path, false)
+            < 0) {
+            YDKMessageBox::showInfo(QStringLiteral("文件导入失败"), this);
+            return;
+        }
+        auto *item = new QTreeWidgetItem(QStringList {name});
+        const QString icon = importIcon(extension);
+        if (!icon.isEmpty())
+            item->setIcon(0, QIcon(icon));
+        item->setData(0, TableCounterRole, 0);
+        item->setData(0, NodeIdRole, nodeId);
+        item->setData(0, NodeNameRole, name);
+        item->setData(0, TemplateIdRole, templateId);
+        item->setData(0, IsTableRole, false);
+        item->setData(0, ParentIdRole, targetId);
+        target->addChild(item);
+    }
+}
+
+void YDKProjWidgetExcel::onExportFormatChosen()
+{
+    YDKEditRecords::writeFunction(QStringLiteral("导出"));
+    if (!m_excelWidget || m_excelWidget->getCurrentIndex() < 0) {
+        YDKMessageBox::showInfo(QStringLiteral("请打开一张表进行导出"), parentWidget());
+        return;
+    }
+    const YDKExcelTabInfo info = m_excelWidget->getCurrentTabInfo();
+    if (info.isTemplate) {
+        YDKMessageBox::showInfo(QStringLiteral("模板不能导出"), parentWidget());
+        return;
+    }
+    if (info.isAttachmentPreview)
+        return;
+    const QString kind = sender() ? sender()->objectName() : QString();
+    if (kind == QLatin1String("excel"))
+        m_exportFormat = QStringLiteral("xls");
+    else if (kind == QLatin1String("pdf"))
+        m_exportFormat = QStringLiteral("pdf");
+    showExportFolderDialog();
+}
+
+void YDKProjWidgetExcel::showExportFolderDialog()
+{
+    YDKDialog frame(true, parentWidget());
+    frame.setFixedSize(740, 599);
+    addToolFlag(&frame);
+    frame.setTitle(QStringLiteral("导出"));
+    QFileDialog *files = embedFileDialog(&frame, QString(), true);
+    files->setFileMode(QFileDialog::Directory);
+    files->setOption(QFileDialog::ShowDirsOnly);
+    files->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    connect(files, &QFileDialog::fileSelected, this, &YDKProjWidgetExcel::doSaveFileToSelectedPath);
+    connect(files, &QFileDialog::fileSelected, &frame, &QWidget::close);
+    frame.exec();
+}
+
+void YDKProjWidgetExcel::doSaveFileToSelectedPath(const QString &folder)
+{
+    if (!m_excelWidget)
+        return;
+    const int index = m_excelWidget->getCurrentIndex();
+    if (index < 0)
+        return;
+    const YDKExcelTabInfo info = m_excelWidget->getCurrentTabInfo();
+    const QString tableId = extractFileNameNoExt(info.filePath);
+    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+    if (path.isEmpty())
+        return;
+
+    // An open tab's control, so unsaved edits are exported as shown.
+    QAxWidget *control = nullptr;
+    std::unique_ptr<YDKHiddenTable> hidden;
+    const int tab = m_excelWidget->findTab(path);
+    if (tab >= 0) {
+        control = m_excelWidget->getTabInfoList().at(tab).ocx;
+    } else {
+        hidden = std::make_unique<YDKHiddenTable>(m_project, path);
+        control = hidden->control();
+        control->dynamicCall("LocalizeControl(int)", 2052);
+    }
+    if (!control)
+        return;
+
+    const QString target = folder + QLatin1Char('/') + exportFileName(m_excelWidget->tabWidget()->tabText(index));
+    int result = 0;
+    if (m_exportFormat == QLatin1String("xls"))
+        result = control->dynamicCall("ExportExcelFile(string)", QString(target + ".xls")).toInt();
+    else if (m_exportFormat == QLatin1String("pdf"))
+        result = control->dynamicCall("ExportPdfFile(string,int,int,int)", QString(target + ".pdf"), 0, 0, 3).toInt();
+    YDKMessageBox::showInfo(result != 0 ? QStringLiteral("导出成功") : QStringLiteral("导出未成功"), parentWidget());
+}

@@ -1,0 +1,454 @@
+// The table page's import and export over a real ribbon, a tab container with a table made by
+// our control and the service double: the checks before the dialogs, the dialogs, the uploaded
+// files and their tree items, and the exported workbook and PDF file.
+#include "CellControl.h"
+#include "DocumentStore.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RibbonBar.h"
+#include "RibbonPage.h"
+#include "ServiceDouble.h"
+#include "WorkspaceFixture.h"
+#include "YDKDialog.h"
+#include "YDKEditRecords.h"
+#include "YDKExcelWidget.h"
+#include "YDKMessageBox.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWidgetExcel.h"
+#include "YDKTableFile.h"
+#include "YDKTitleWidget.h"
+#include "YDKUserSession.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+
+class FakeMainWindow : public QObject
+{
+    Q_OBJECT
+signals:
+    void showProjWnd();
+};
+
+struct Frame
+{
+    bool seen = false;
+    QString title;
+    QSize size;
+    bool tool = false;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool typeRowHidden = false;
+    bool nameRowHidden = false;
+    QString acceptLabel;
+};
+
+// Runs fn; the first frame it opens is described, handed to inside (its file dialog) and closed.
+Frame withFrame(const std::function<void()> &fn, const std::function<void(QFileDialog *)> &inside = {})
+{
+    Frame frame;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<YDKMessageBox *>(dialog))
+            return;
+        poll.stop();
+        frame.seen = true;
+        frame.title = dialog->titleWidget()->titleLabel()->text().trimmed();
+        frame.size = dialog->size();
+        frame.tool = dialog->windowFlags().testFlag(Qt::Tool);
+        auto *files = dialog->findChild<QFileDialog *>();
+        if (files) {
+            frame.mode = files->fileMode();
+            frame.typeRowHidden = files->findChild<QWidget *>(QStringLiteral("fileTypeCombo"))->isHidden();
+            frame.nameRowHidden = files->findChild<QWidget *>(QStringLiteral("fileNameEdit"))->isHidden();
+            frame.acceptLabel = files->labelText(QFileDialog::Accept);
+        }
+        if (inside && files)
+            inside(files);
+        dialog->close();
+    });
+    poll.start();
+    fn();
+    return frame;
+}
+
+QTreeWidgetItem *makeItem(const QString &id, const QString &name, bool table = false)
+{
+    auto *item = new QTreeWidgetItem(QStringList {name});
+    item->setData(0, NodeIdRole, id);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, TableIdRole, table ? id : QString());
+    item->setData(0, TemplateIdRole, table ? QStringLiteral("tpl-5") : QString());
+    item->setData(0, IsTableRole, table);
+    return item;
+}
+
+} // namespace
+
+class tst_TableTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void importRefused();
+    void importDialog();
+    void importFiles();
+    void importTarget_data();
+    void importTarget();
+    void importSizeLimit();
+    void importUploadRefused();
+    void exportRefused_data();
+    void exportRefused();
+    void exportFiles_data();
+    void exportFiles();
+    void exportFailed();
+
+private:
+    QString writeTable(const QString &id);
+    QString makeFile(const QString &name, qint64 size);
+    QAxWidget *openCurrent(const QString &id, const QString &name);
+    // Chooses the menu entry and the folder in the dialog it opens.
+    Frame exportTo(const QString &entry, const QString &folder);
+
+    ServiceDouble m_double;
+    WorkspaceFixture m_fixture;
+    std::unique_ptr<ribbon::RibbonBar> m_ribbon;
+    std::unique_ptr<YDKProjWidget> m_page;
+    std::unique_ptr<QTreeWidget> m_tree;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    std::unique_ptr<YDKProjWidgetExcel> m_excel;
+    std::unique_ptr<FakeMainWindow> m_mainWindow;
+    QTreeWidgetItem *m_root = nullptr;
+    QTreeWidgetItem *m_folder = nullptr;
+    QTreeWidgetItem *m_table = nullptr;
+    QStringList m_records;
+};
+
+void tst_TableTransfer::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
+        m_records.append(sub.isEmpty() ? function : function + QLatin1Char('/') + sub);
+    });
+}
+
+void tst_TableTransfer::init()
+{
+    QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
+        DocumentStore::Table table;
+        table.id = QStringLiteral("t1");
+        table.projectId = QStringLiteral("p1");
+        table.file = "stored";
+        store.addTable(table);
+    }));
+    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
+    delete m_page->excelGroup();
+    m_tree = std::make_unique<QTreeWidget>();
+    m_container = std::make_unique<YDKExcelWidget>(m_fixture.project.get(), m_page.get());
+    m_mainWindow = std::make_unique<FakeMainWindow>();
+    YDKUserSession::current()->setMainWindow(m_mainWindow.get());
+    m_ribbon = std::make_unique<ribbon::RibbonBar>();
+    m_ribbon->addPage(QStringLiteral("开始"));
+    for (const char *caption : {"工程信息", "表格", "编辑", "工具"})
+        m_ribbon->addPage(QString::fromUtf8(caption));
+    m_excel = std::make_unique<YDKProjWidgetExcel>(
+        m_fixture.project.get(), m_tree.get(), m_container.get(), &m_page->treeItems(), m_ribbon.get(), true, nullptr);
+
+    m_root = makeItem(QStringLiteral("root"), QStringLiteral("P"));
+    m_tree->addTopLevelItem(m_root);
+    m_folder = makeItem(QStringLiteral("f1"), QStringLiteral("资料"));
+    m_root->addChild(m_folder);
+    m_table = makeItem(QStringLiteral("t1"), QStringLiteral("表一"), true);
+    m_folder->addChild(m_table);
+    for (QTreeWidgetItem *item : {m_root, m_folder, m_table})
+        m_page->treeItems().insert(item->data(0, NodeIdRole).toString(), item);
+}
+
+void tst_TableTransfer::cleanup()
+{
+    m_ribbon.reset();
+    {
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
+    m_excel.reset();
+    m_tree.reset();
+    m_page.reset();
+    m_mainWindow.reset();
+    m_fixture.tearDown();
+    m_records.clear();
+}
+
+QString tst_TableTransfer::writeTable(const QString &id)
+{
+    QByteArray document, config;
+    readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config);
+    const QString path = m_fixture.project->editPath() + id + QStringLiteral(".ydk");
+    return writeTableFile(document, config, path) ? path : QString();
+}
+
+QString tst_TableTransfer::makeFile(const QString &name, qint64 size)
+{
+    const QString path = m_fixture.dir->filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
+        return QString();
+    return path;
+}
+
+QAxWidget *tst_TableTransfer::openCurrent(const QString &id, const QString &name)
+{
+    const int before = m_container->getTabInfoList().size();
+    if (m_container->openTable(writeTable(id), name) < 0)
+        return nullptr;
+    m_container->setCurrentIndex(before);
+    return m_container->getCurrentOcx();
+}
+
+Frame tst_TableTransfer::exportTo(const QString &entry, const QString &folder)
+{
+    QAction *action = nullptr;
+    for (QAction *a : m_excel->exportMenu()->actions()) {
+        if (a->objectName() == entry)
+            action = a;
+    }
+    if (!action)
+        return Frame();
+    return withFrame(
+        [action] { action->trigger(); }, [&folder](QFileDialog *files) { emit files->fileSelected(folder); });
+}
+
+void tst_TableTransfer::importRefused()
+{
+    // Without a current item the notice does not wait for the user.
+    m_excel->importAction()->setEnabled(true);
+    m_excel->importAction()->trigger();
+    YDKMessageBox *notice = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<YDKMessageBox *>(w); box && box->isVisible())
+            notice = box;
+    }
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("请选择要上传的目标节点！"));
+    QVERIFY(!notice->isCancelVisible());
+    notice->close();
+
+    m_tree->setCurrentItem(m_root);
+    YDKMessageBoxScript boxes;
+    m_excel->showImportDialog();
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("顶级节点下不能上传文件！")});
+    QCOMPARE(boxes.shown().at(0).parent, m_excel.get());
+
+    m_tree->setCurrentItem(nullptr);
+    m_excel->doImportFilesSelected({makeFile(QStringLiteral("a.pdf"), 10)});
+    QCOMPARE(boxes.texts().last(), QStringLiteral("请选择要上传的目标节点！"));
+    QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 0);
+    QCOMPARE(m_records, QStringList({QStringLiteral("导入"), QStringLiteral("导入")}));
+}
+
+void tst_TableTransfer::importDialog()
+{
+    m_tree->setCurrentItem(m_folder);
+    const QString file = makeFile(QStringLiteral("图纸.pdf"), 100);
+    const Frame frame = withFrame(
+        [this] { m_excel->showImportDialog(); }, [&file](QFileDialog *files) { emit files->filesSelected({file}); });
+    QVERIFY(frame.seen);
+    QCOMPARE(frame.title, QStringLiteral("导入"));
+    QCOMPARE(frame.size, QSize(743, 599));
+    QVERIFY(frame.tool);
+    QCOMPARE(frame.mode, QFileDialog::ExistingFiles);
+    QVERIFY(frame.typeRowHidden);
+    QVERIFY(!frame.nameRowHidden);
+    QCOMPARE(m_folder->childCount(), 2);
+    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("图纸"));
+}
+
+void tst_TableTransfer::importFiles()
+{
+    m_tree->setCurrentItem(m_folder);
+    const QStringList files {makeFile(QStringLiteral("报告.v2.pdf"), 10), makeFile(QStringLiteral("照片.PNG"), 10),
+        makeFile(QStringLiteral("记录.docx"), 10)};
+    YDKMessageBoxScript boxes;
+    m_excel->doImportFilesSelected(files);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(m_folder->childCount(), 4);
+    const QStringList names {QStringLiteral("报告.v2"), QStringLiteral("照片"), QStringLiteral("记录")};
+    const QStringList markers {QStringLiteral("is_user_import_file.pdf"), QStringLiteral("is_user_import_file.PNG"),
+        QStringLiteral("is_user_import_file.docx")};
+    for (int i = 0; i < 3; ++i) {
+        QTreeWidgetItem *item = m_folder->child(i + 1);
+        const QString id = item->data(0, NodeIdRole).toString();
+        QCOMPARE(item->text(0), names.at(i));
+        QCOMPARE(item->data(0, NodeNameRole).toString(), names.at(i));
+        QCOMPARE(item->data(0, TemplateIdRole).toString(), markers.at(i));
+        QCOMPARE(item->data(0, IsTableRole).toBool(), false);
+        QCOMPARE(item->data(0, TableCounterRole).toInt(), 0);
+        QCOMPARE(item->data(0, ParentIdRole).toString(), QStringLiteral("f1"));
+        QVERIFY(!item->data(0, TableIdRole).isValid());
+        QVERIFY(!item->data(0, OrderIndexRole).isValid());
+        QVERIFY(!m_page->treeItems().contains(id));
+        const DocumentStore::Table *stored = m_fixture.store->table(id);
+        QVERIFY(stored);
+        QCOMPARE(stored->templateId, markers.at(i));
+        QCOMPARE(stored->parentId, QStringLiteral("f1"));
+        QCOMPARE(stored->name, names.at(i));
+        QCOMPARE(stored->file.size(), 10);
+    }
+    // Capitals get no icon: the comparison is exact.
+    QVERIFY(!m_folder->child(1)->icon(0).isNull());
+    QVERIFY(m_folder->child(2)->icon(0).isNull());
+    QVERIFY(!m_folder->child(3)->icon(0).isNull());
+}
+
+void tst_TableTransfer::importTarget_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::newRow("folder") << QStringLiteral("f1");
+    QTest::newRow("table") << QStringLiteral("t1");
+    QTest::newRow("imported file") << QStringLiteral("imported");
+}
+
+void tst_TableTransfer::importTarget()
+{
+    QFETCH(QString, current);
+    QTreeWidgetItem *imported = makeItem(QStringLiteral("imported"), QStringLiteral("旧文件"));
+    imported->setData(0, TemplateIdRole, QStringLiteral("is_user_import_file.pdf"));
+    m_folder->addChild(imported);
+    m_tree->setCurrentItem(current == QLatin1String("t1") ? m_table
+            : current == QLatin1String("f1")              ? m_folder
+                                                          : imported);
+    m_excel->doImportFilesSelected({makeFile(QStringLiteral("新.pdf"), 1)});
+    QCOMPARE(m_folder->childCount(), 3);
+    QCOMPARE(m_folder->child(2)->text(0), QStringLiteral("新"));
+    QCOMPARE(m_table->childCount(), 0);
+}
+
+void tst_TableTransfer::importSizeLimit()
+{
+    m_tree->setCurrentItem(m_folder);
+    const QStringList files {makeFile(QStringLiteral("limit.pdf"), 10485760),
+        makeFile(QStringLiteral("over.pdf"), 10485761), makeFile(QStringLiteral("after.pdf"), 1)};
+    YDKMessageBoxScript boxes;
+    m_excel->doImportFilesSelected(files);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导入文件最大为10Mb！")});
+    QCOMPARE(boxes.shown().at(0).parent, m_excel.get());
+    QCOMPARE(m_folder->childCount(), 2);
+    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("limit"));
+    QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 1);
+}
+
+void tst_TableTransfer::importUploadRefused()
+{
+    m_tree->setCurrentItem(m_folder);
+    m_double.document().setReply(QStringLiteral("/api/v2/interface/table/uploadTable"), QJsonObject {{"state", "500"}},
+        DocumentServiceDouble::Encoding::Aes128);
+    YDKMessageBoxScript boxes;
+    m_excel->doImportFilesSelected({makeFile(QStringLiteral("a.pdf"), 1), makeFile(QStringLiteral("b.pdf"), 1)});
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件导入失败")});
+    QCOMPARE(m_folder->childCount(), 1);
+    QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 1);
+}
+
+void tst_TableTransfer::exportRefused_data()
+{
+    QTest::addColumn<QString>("tab"); // none, template, preview
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no tab") << "none" << QStringLiteral("请打开一张表进行导出");
+    QTest::newRow("template tab") << "template" << QStringLiteral("模板不能导出");
+    QTest::newRow("imported-file preview") << "preview" << QString();
+}
+
+void tst_TableTransfer::exportRefused()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, message);
+    if (tab != QLatin1String("none")) {
+        QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
+        YDKExcelTabInfo &info = m_container->getTabInfoList()[0];
+        (tab == QLatin1String("template") ? info.isTemplate : info.isAttachmentPreview) = true;
+    }
+    YDKMessageBoxScript boxes;
+    const Frame frame = exportTo(QStringLiteral("excel"), m_fixture.dir->path());
+    QVERIFY(!frame.seen);
+    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+    QCOMPARE(m_excel->exportFormat(), QString());
+    QCOMPARE(m_records, QStringList {QStringLiteral("导出")});
+}
+
+void tst_TableTransfer::exportFiles_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("head");
+    // The tab's text as shown, its blanks included.
+    QTest::newRow("Excel") << "excel" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .xls") << QByteArray("<?xml");
+    QTest::newRow("PDF") << "pdf" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .pdf") << QByteArray("%PDF");
+}
+
+void tst_TableTransfer::exportFiles()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, head);
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"), QStringLiteral("A/B|C\\D:E*F?G<H>I\""));
+    QVERIFY(ocx);
+    // An edit the tab has not saved yet goes into the file.
+    ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, QStringLiteral("未保存的修改"));
+    auto *cell = static_cast<CellControl *>(ocx->controlObject());
+    cell->setCallLogEnabled(true);
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+
+    YDKMessageBoxScript boxes;
+    const Frame frame = exportTo(entry, folder);
+    QVERIFY(frame.seen);
+    QCOMPARE(frame.title, QStringLiteral("导出"));
+    QCOMPARE(frame.size, QSize(740, 599));
+    QCOMPARE(frame.mode, QFileDialog::Directory);
+    QVERIFY(frame.typeRowHidden);
+    QVERIFY(frame.nameRowHidden);
+    QCOMPARE(frame.acceptLabel, QStringLiteral("保存"));
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功")});
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {fileName});
+    QFile file(folder + QLatin1Char('/') + fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(head));
+    if (entry == QLatin1String("excel")) {
+        QVERIFY(bytes.contains("urn:schemas-microsoft-com:office:spreadsheet"));
+        QVERIFY(bytes.contains(QStringLiteral("未保存的修改").toUtf8()));
+    } else {
+        QVariantList args;
+        for (const CellControl::CallRecord &call : cell->callLog()) {
+            if (call.key.startsWith("exportpdffile"))
+                args = call.args;
+        }
+        QCOMPARE(args.mid(1), QVariantList({0, 0, 3}));
+    }
+}
+
+void tst_TableTransfer::exportFailed()
+{
+    QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
+    YDKMessageBoxScript boxes;
+    exportTo(QStringLiteral("excel"), m_fixture.dir->filePath(QStringLiteral("missing/folder")));
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出未成功")});
+    QCOMPARE(m_excel->exportFormat(), QStringLiteral("xls"));
+}
+
+QTEST_MAIN(tst_TableTransfer)
+#include "tst_tabletransfer.moc"
