@@ -117,8 +117,8 @@ CZLUserAccountPage::CZLUserAccountPage(QWidget *parent)
     connect(table, &QTableWidget::pressed, this, &CZLUserAccountPage::doPressed);
 
     m_items = {
-        new YDKAcctWidgetItem(
-            tr(" 用户资料"), QStringLiteral(":res/Images/userdata.png"), QStringLiteral(":res/Images/userdata_hover_press.png")),
+        new YDKAcctWidgetItem(tr(" 用户资料"), QStringLiteral(":res/Images/userdata.png"),
+            QStringLiteral(":res/Images/userdata_hover_press.png")),
         new YDKAcctWidgetItem(tr(" 个人信息"), QStringLiteral(":res/Images/personalinfo.png"),
             QStringLiteral(":res/Images/personalinfo_hover.png")),
         new YDKAcctWidgetItem(tr(" 切换账户"), QStringLiteral(":res/Images/changeaccount.png"),

@@ -12,8 +12,8 @@ class YDKAcctWidgetItem : public QWidget
 {
     Q_OBJECT
 public:
-    YDKAcctWidgetItem(const QString &text, const QString &defaultPicture, const QString &selectedPicture,
-        QWidget *parent = nullptr);
+    YDKAcctWidgetItem(
+        const QString &text, const QString &defaultPicture, const QString &selectedPicture, QWidget *parent = nullptr);
     ~YDKAcctWidgetItem() override;
 
     void setDefaultLook();

@@ -144,6 +144,7 @@ void YDKSubscriberDataPageForm::setupUi(QWidget *page)
     btnModNickCancel->setFixedSize(70, 30);
     auto *nickRow = new QHBoxLayout;
     nickRow->setContentsMargins(59, 20, 0, 0);
+    nickRow->setSpacing(10);
     nickRow->addWidget(caption(page, "labelNickName_2", tr("昵称：")));
     nickRow->addWidget(editNickName);
     nickRow->addSpacing(40);

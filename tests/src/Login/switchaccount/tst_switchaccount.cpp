@@ -9,8 +9,8 @@
 #include "RibbonBackstageView.h"
 #include "RibbonBar.h"
 #include "RibbonStyle.h"
-#include "YDKMainWindow.h"
 #include "YDKLoginThread.h"
+#include "YDKMainWindow.h"
 #include "YDKUserManager.h"
 
 #include <QApplication>

@@ -359,9 +359,12 @@ void tst_UserAccountPage::nicknameSentAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shownName");
 
-    QTest::newRow("empty") << "" << "wangxm";
-    QTest::newRow("surrounding blanks") << "  小 王 " << "  小 王 ";
-    QTest::newRow("quotes, backslash and line break") << "say \"hi\" \\ back\nslash" << "say \"hi\" \\ back\nslash";
+    QTest::newRow("empty") << ""
+                           << "wangxm";
+    QTest::newRow("surrounding blanks") << "  小 王 "
+                                        << "  小 王 ";
+    QTest::newRow("quotes, backslash and line break") << "say \"hi\" \\ back\nslash"
+                                                      << "say \"hi\" \\ back\nslash";
 }
 
 void tst_UserAccountPage::nicknameSentAsTyped()
@@ -410,20 +413,30 @@ void tst_UserAccountPage::passwordChange_data()
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("state"); // open-kept, open-emptied, closed
 
-    QTest::newRow("current empty") << "" << "n1" << "n1" << kAccepted << "密码信息不能为空！" << false << "open-kept";
-    QTest::newRow("confirmation empty") << "c" << "n1" << "" << kAccepted << "密码信息不能为空！" << false
-                                        << "open-kept";
-    QTest::newRow("confirmation differs") << "c" << "n1" << "n2" << kAccepted << "确认密码有误！" << false
-                                          << "open-kept";
-    QTest::newRow("differs before equal to current")
-        << "c" << "c" << "n2" << kAccepted << "确认密码有误！" << false << "open-kept";
-    QTest::newRow("same as current") << "c" << "c" << "c" << kAccepted << "新密码不能与当前密码相同！" << false
-                                     << "open-emptied";
-    QTest::newRow("differs only in case") << "Pass" << "pass" << "pass" << kAccepted << "修改密码成功！" << true
-                                          << "closed";
-    QTest::newRow("differs only in blanks") << "pass" << "pass " << "pass " << kAccepted << "修改密码成功！" << true
-                                            << "closed";
-    QTest::newRow("service refuses") << "c" << "n1" << "n1" << kFailed << "修改密码失败！" << true << "open-kept";
+    QTest::newRow("current empty") << ""
+                                   << "n1"
+                                   << "n1" << kAccepted << "密码信息不能为空！" << false << "open-kept";
+    QTest::newRow("confirmation empty") << "c"
+                                        << "n1"
+                                        << "" << kAccepted << "密码信息不能为空！" << false << "open-kept";
+    QTest::newRow("confirmation differs") << "c"
+                                          << "n1"
+                                          << "n2" << kAccepted << "确认密码有误！" << false << "open-kept";
+    QTest::newRow("differs before equal to current") << "c"
+                                                     << "c"
+                                                     << "n2" << kAccepted << "确认密码有误！" << false << "open-kept";
+    QTest::newRow("same as current") << "c"
+                                     << "c"
+                                     << "c" << kAccepted << "新密码不能与当前密码相同！" << false << "open-emptied";
+    QTest::newRow("differs only in case") << "Pass"
+                                          << "pass"
+                                          << "pass" << kAccepted << "修改密码成功！" << true << "closed";
+    QTest::newRow("differs only in blanks") << "pass"
+                                            << "pass "
+                                            << "pass " << kAccepted << "修改密码成功！" << true << "closed";
+    QTest::newRow("service refuses") << "c"
+                                     << "n1"
+                                     << "n1" << kFailed << "修改密码失败！" << true << "open-kept";
 }
 
 void tst_UserAccountPage::passwordChange()
@@ -508,9 +521,15 @@ void tst_UserAccountPage::switchRefusedLocally_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cleared");
 
-    QTest::newRow("no account") << "" << "pw" << "用户名和密码不能为空" << false;
-    QTest::newRow("no password") << "lisi" << "" << "用户名和密码不能为空" << false;
-    QTest::newRow("the account logged in") << "wangxm" << "pw" << "要切换用户不能为当前用户" << true;
+    QTest::newRow("no account") << ""
+                                << "pw"
+                                << "用户名和密码不能为空" << false;
+    QTest::newRow("no password") << "lisi"
+                                 << ""
+                                 << "用户名和密码不能为空" << false;
+    QTest::newRow("the account logged in") << "wangxm"
+                                           << "pw"
+                                           << "要切换用户不能为当前用户" << true;
 }
 
 void tst_UserAccountPage::switchRefusedLocally()
@@ -562,8 +581,8 @@ void tst_UserAccountPage::switchFails()
 
     if (!reply.isEmpty()) {
         QCOMPARE(callsTo(kLoginPath).size(), 1);
-        QCOMPARE(QJsonDocument::fromJson(callsTo(kLoginPath).first().json).object().value("loginName").toString(),
-            account);
+        QCOMPARE(
+            QJsonDocument::fromJson(callsTo(kLoginPath).first().json).object().value("loginName").toString(), account);
     }
     QWidget *p = page(2);
     QCOMPARE(find<QLabel>(p, "lblErrTip")->text(), message);
