@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kPortraitFemale = QStringLiteral(":/res/Images/w_headportrait.png");
-const QString kPortraitMale = QStringLiteral(":/res/Images/m_headportrait.png");
 const QString kProductTitle = QStringLiteral("岚迪科云资料");
 
 } // namespace
@@ -47,9 +45,7 @@ void YDKChangeAccountPage::loadData()
     ui->lblErrTip->clear();
     const YDKMemberInfo *member = m_users->memberInfo();
     ui->labelName->setText(member->nickName.isEmpty() ? m_users->getUserName() : member->nickName);
-    ui->label->setStyleSheet(QStringLiteral("QLabel{width:94px;height:94px;border-image:url(%1);"
-                                            "background:transparent;}")
-                                 .arg(member->gender != 0 ? kPortraitFemale : kPortraitMale));
+    ui->label->setStyleSheet(portraitStyleSheet(member->gender));
 }
 
 void YDKChangeAccountPage::changeUser()

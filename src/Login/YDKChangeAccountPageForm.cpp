@@ -1,6 +1,7 @@
 #include "YDKChangeAccountPageForm.h"
 
 #include "YDKCustomWaitingBox.h"
+#include "YDKUserPageFormParts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -17,12 +18,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("YDKChangeAccountPage", text);
 }
 
-QFont font(const char *family, int points)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSize(points);
-    return f;
-}
+using userpageform::font;
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {

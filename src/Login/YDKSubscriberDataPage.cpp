@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kPortraitFemale = QStringLiteral(":/res/Images/w_headportrait.png");
-const QString kPortraitMale = QStringLiteral(":/res/Images/m_headportrait.png");
 const QString kNickEditingLook
     = QStringLiteral("QLineEdit{color:#585858;background:transparent;border:1px solid #5FAFD4;}");
 const QString kNickRestingLook
@@ -53,9 +51,7 @@ void YDKSubscriberDataPage::loadData()
     ui->editNickName->setText(member.nickName);
     ui->labelPhoneNo->setText(member.phone);
     ui->labelMailAddress->setText(member.email);
-    ui->label->setStyleSheet(QStringLiteral("QLabel{min-width:94px;max-width:94px;min-height:94px;max-height:94px;"
-                                            "background:transparent;border-image:url(%1);}")
-                                 .arg(member.gender != 0 ? kPortraitFemale : kPortraitMale));
+    ui->label->setStyleSheet(portraitStyleSheet(member.gender));
 }
 
 void YDKSubscriberDataPage::modNickName()

@@ -1,5 +1,7 @@
 #include "YDKSubscriberDataPageForm.h"
 
+#include "YDKUserPageFormParts.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QHBoxLayout>
@@ -15,20 +17,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("YDKSubscriberDataPage", text);
 }
 
-QFont font(const char *family, int points)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSize(points);
-    return f;
-}
+using userpageform::font;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, const QFont &f, const char *colour)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QLatin1String(colour)));
-    return l;
+    return userpageform::label(parent, name, text, f, QLatin1String(colour));
 }
 
 QLabel *caption(QWidget *parent, const char *name, const QString &text)

@@ -3,14 +3,11 @@
 // to its backstage.
 #include "CZLUserAccountPage.h"
 #include "LumoObserver.h"
-#include "ProgramFolder.h"
-#include "ServiceDouble.h"
+#include "MemberPageFixture.h"
 #include "TopicSink.h"
 #include "YDKAcctWidgetItem.h"
 #include "YDKChangeAccountPage.h"
-#include "YDKConstants.h"
 #include "YDKLoginThread.h"
-#include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
 #include "YDKSubscriberDataPage.h"
 #include "YDKUserManager.h"
@@ -23,7 +20,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
@@ -115,29 +111,24 @@ private:
     QTableWidget *table() { return find<QTableWidget>(centre(), "tableWidget"); }
     void press(int row);
     void click(int row);
-    QList<MemberCall> callsTo(const QString &path);
-    QJsonObject sentTo(const QString &path);
+    QList<MemberCall> callsTo(const QString &path) { return m_fixture.callsTo(path); }
+    QJsonObject sentTo(const QString &path) { return m_fixture.sentTo(path); }
     // The switch page with the typed account and password, switched in; waits for the outcome.
     void switchTo(const QString &account, const QString &password);
 
-    ServiceDouble m_double;
-    QTemporaryDir m_folder;
+    MemberPageFixture m_fixture;
     FakeMainWindow m_mainWindow;
     std::unique_ptr<CZLUserAccountPage> m_centre;
 };
 
 void tst_UserAccountPage::initTestCase()
 {
-    qputenv("VKPEngine", VKP_ENGINE_LIBRARY);
-    QVERIFY(m_double.start());
-    platform::setProgramFolderOverride(m_folder.path());
-    QVERIFY(m_double.writePublicKey(m_folder.path()));
-    qputenv(serviceUrlVariable(YDKService::Member).toLatin1().constData(), m_double.member().baseUrl().toLatin1());
+    QVERIFY(m_fixture.start());
 }
 
 void tst_UserAccountPage::init()
 {
-    m_double.member().clearCalls();
+    m_fixture.member().clearCalls();
     m_mainWindow.returns = 0;
     m_mainWindow.setEnabled(true);
     YDKUserManager *users = YDKUserManager::instance();
@@ -161,8 +152,7 @@ void tst_UserAccountPage::cleanup()
 
 void tst_UserAccountPage::cleanupTestCase()
 {
-    YDKMemberWebApi::releaseInstance();
-    platform::setProgramFolderOverride(QString());
+    m_fixture.finish();
 }
 
 CZLUserAccountPage *tst_UserAccountPage::centre()
@@ -187,22 +177,6 @@ void tst_UserAccountPage::click(int row)
     press(row);
     const QRect cell = table()->visualRect(table()->model()->index(row, 0));
     QTest::mouseRelease(table()->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-QList<MemberCall> tst_UserAccountPage::callsTo(const QString &path)
-{
-    QList<MemberCall> calls;
-    for (const MemberCall &c : m_double.member().calls()) {
-        if (c.request.path == path)
-            calls.append(c);
-    }
-    return calls;
-}
-
-QJsonObject tst_UserAccountPage::sentTo(const QString &path)
-{
-    const QList<MemberCall> calls = callsTo(path);
-    return calls.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(calls.last().json).object();
 }
 
 void tst_UserAccountPage::opensOnUserData()
@@ -309,8 +283,8 @@ void tst_UserAccountPage::nicknameChange()
     QFETCH(bool, sent);
     QFETCH(bool, saved);
 
-    m_double.member().setReply(kInfoPath, infoReply);
-    m_double.member().setReply(kEditPath, editReply);
+    m_fixture.member().setReply(kInfoPath, infoReply);
+    m_fixture.member().setReply(kEditPath, editReply);
     TopicSink sink;
     subscribeTopic("RefreshNickName", &sink, SLOT(take(QVariantList)));
     QWidget *p = page(0);
@@ -372,8 +346,8 @@ void tst_UserAccountPage::nicknameSentAsTyped()
     QFETCH(QString, typed);
     QFETCH(QString, shownName);
 
-    m_double.member().setReply(kInfoPath, infoReply(storedMember()));
-    m_double.member().setReply(kEditPath, kAccepted);
+    m_fixture.member().setReply(kInfoPath, infoReply(storedMember()));
+    m_fixture.member().setReply(kEditPath, kAccepted);
     auto *p = qobject_cast<YDKSubscriberDataPage *>(page(0));
     p->modNickName();
     find<QLineEdit>(p, "editNickName")->setText(typed);
@@ -449,7 +423,7 @@ void tst_UserAccountPage::passwordChange()
     QFETCH(bool, sent);
     QFETCH(QString, state);
 
-    m_double.member().setReply(kPasswordPath, reply);
+    m_fixture.member().setReply(kPasswordPath, reply);
     QWidget *p = page(0);
     QTest::mouseClick(find<QPushButton>(p, "btnModPassword"), Qt::LeftButton);
     QWidget *panel = find<QWidget>(p, "widgetModPwd");
@@ -491,7 +465,7 @@ void tst_UserAccountPage::passwordChange()
 
 void tst_UserAccountPage::passwordPanelOpensEmpty()
 {
-    m_double.member().setReply(kPasswordPath, kAccepted);
+    m_fixture.member().setReply(kPasswordPath, kAccepted);
     auto *p = qobject_cast<YDKSubscriberDataPage *>(page(0));
     p->modPassword();
     find<QLineEdit>(p, "editCurPasswd")->setText(QStringLiteral("a"));
@@ -572,7 +546,7 @@ void tst_UserAccountPage::switchFails()
         YDKLoginThread::setLoginCall(
             [](const QString &, const QString &) -> YDKLoginReply { throw std::runtime_error("broken"); });
     } else {
-        m_double.member().setReply(kLoginPath, reply);
+        m_fixture.member().setReply(kLoginPath, reply);
     }
     YDKUserManager *users = YDKUserManager::instance();
     QSignalSpy failed(users, &YDKUserManager::loginFail);
@@ -623,7 +597,7 @@ void tst_UserAccountPage::switchWaitsWithTheWindowDisabled()
 
 void tst_UserAccountPage::switchSucceeds()
 {
-    m_double.member().setReply(kLoginPath,
+    m_fixture.member().setReply(kLoginPath,
         R"({"statusCode":"200","result":true,"ticket":"TK2","member":{"globalId":"U77","nickName":"小李"}})");
     TopicSink titles;
     subscribeTopic("ChangeWindowTitle", &titles, SLOT(take(QVariantList)));
