@@ -14,4 +14,8 @@ public:
     ~CZLUserPage() override;
 
     void loadData() override;
+
+    // The style sheet of a page's 94 x 94 head portrait: the women's picture for every gender
+    // but 0 (men).
+    static QString portraitStyleSheet(int gender);
 };

@@ -20,8 +20,6 @@ namespace {
 
 const QString kPictureDone = QStringLiteral(":res/Images/true.png");
 const QString kPictureMissing = QStringLiteral(":res/Images/no.png");
-const QString kPortraitFemale = QStringLiteral(":/res/Images/w_headportrait.png");
-const QString kPortraitMale = QStringLiteral(":/res/Images/m_headportrait.png");
 const QString kStationOther = QStringLiteral("其他");
 const QByteArray kRefreshNickNameTopic = QByteArrayLiteral("RefreshNickName");
 
@@ -73,9 +71,7 @@ void YDKPersonalInfoPage::loadData()
     const YDKMemberInfo member = *users->memberInfo();
 
     ui->labelName->setText(member.nickName.isEmpty() ? users->getUserName() : member.nickName);
-    ui->label->setStyleSheet(QStringLiteral("QLabel{min-width:94px;max-width:94px;min-height:94px;max-height:94px;"
-                                            "background:transparent;border-image:url(%1);}")
-                                 .arg(member.gender != 0 ? kPortraitFemale : kPortraitMale));
+    ui->label->setStyleSheet(portraitStyleSheet(member.gender));
 
     ui->labelUserName->setText(users->getUserName());
     ui->labelNickName->setText(member.nickName);

@@ -1,6 +1,7 @@
 #include "YDKPersonalInfoPageForm.h"
 
 #include "RVNCustomLineEdit.h"
+#include "YDKUserPageFormParts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,22 +19,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("YDKPersonalInfoPage", text);
 }
 
-QFont font(const char *family, int points, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QFont &f, const QString &colour)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour));
-    return l;
-}
+using userpageform::font;
+using userpageform::label;
 
 QLabel *picture(QWidget *parent, const char *name, const QString &path, const QSize &size)
 {

@@ -68,7 +68,8 @@ public:
     // Shows the start page in the MDI area, making it on first use.
     void showStartupWindow();
     // After an account switch: the backstage without its close button, and no open project.
-    void returnToBackstage();
+    // Invokable by name for the user centre, which sits above the shell.
+    Q_INVOKABLE void returnToBackstage();
     // Deletes the templates the document service lists as changed for the project from
     // "Template/<project id>/"; they are fetched again when next needed.
     void openTemplateLibraryUpdate(const QString &projectId);

@@ -1,9 +1,6 @@
 #include "LumoObserver.h"
-#include "ProgramFolder.h"
-#include "ServiceDouble.h"
+#include "MemberPageFixture.h"
 #include "TopicSink.h"
-#include "YDKConstants.h"
-#include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
 #include "YDKPersonalInfoPage.h"
 #include "YDKUserManager.h"
@@ -15,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -100,26 +96,21 @@ private:
     }
     // Replies to the member-information reads in turn; the last one repeats.
     void scriptReads(const QList<QByteArray> &replies);
-    QList<MemberCall> callsTo(const QString &path);
+    QList<MemberCall> callsTo(const QString &path) { return m_fixture.callsTo(path); }
     void enterEditMode(const YDKMemberInfo &fresh);
 
-    ServiceDouble m_double;
-    QTemporaryDir m_folder;
+    MemberPageFixture m_fixture;
     std::unique_ptr<YDKPersonalInfoPage> m_page;
 };
 
 void tst_PersonalInfoPage::initTestCase()
 {
-    qputenv("VKPEngine", VKP_ENGINE_LIBRARY);
-    QVERIFY(m_double.start());
-    platform::setProgramFolderOverride(m_folder.path());
-    QVERIFY(m_double.writePublicKey(m_folder.path()));
-    qputenv(serviceUrlVariable(YDKService::Member).toLatin1().constData(), m_double.member().baseUrl().toLatin1());
+    QVERIFY(m_fixture.start());
 }
 
 void tst_PersonalInfoPage::init()
 {
-    m_double.member().clearCalls();
+    m_fixture.member().clearCalls();
     YDKUserManager *users = YDKUserManager::instance();
     users->setUserName(QStringLiteral("wangxm"));
     users->setTicket(QStringLiteral("TK"));
@@ -139,25 +130,14 @@ void tst_PersonalInfoPage::cleanup()
 
 void tst_PersonalInfoPage::cleanupTestCase()
 {
-    YDKMemberWebApi::releaseInstance();
-    platform::setProgramFolderOverride(QString());
+    m_fixture.finish();
 }
 
 void tst_PersonalInfoPage::scriptReads(const QList<QByteArray> &replies)
 {
     auto turn = std::make_shared<int>(0);
-    m_double.member().setHandler(
+    m_fixture.member().setHandler(
         kInfoPath, [replies, turn](const MemberCall &) { return replies.at(qMin((*turn)++, replies.size() - 1)); });
-}
-
-QList<MemberCall> tst_PersonalInfoPage::callsTo(const QString &path)
-{
-    QList<MemberCall> calls;
-    for (const MemberCall &c : m_double.member().calls()) {
-        if (c.request.path == path)
-            calls.append(c);
-    }
-    return calls;
 }
 
 void tst_PersonalInfoPage::enterEditMode(const YDKMemberInfo &fresh)
@@ -359,12 +339,12 @@ void tst_PersonalInfoPage::blankFieldsSendNothing()
     fresh.phone = phone;
     enterEditMode(fresh);
     find<QLineEdit>("editEmail")->setText(email);
-    m_double.member().clearCalls();
+    m_fixture.member().clearCalls();
 
     YDKMessageBoxScript boxes;
     QTest::mouseClick(find<QPushButton>("btnModify"), Qt::LeftButton);
     QCOMPARE(boxes.texts(), QStringList {tip});
-    QVERIFY(m_double.member().calls().isEmpty());
+    QVERIFY(m_fixture.member().calls().isEmpty());
     QVERIFY(inEditMode());
 }
 
@@ -396,7 +376,7 @@ void tst_PersonalInfoPage::saveOutcomes()
     subscribeTopic("RefreshNickName", &sink, SLOT(take(QVariantList)));
     enterEditMode(fullMember());
     scriptReads({rereadReply});
-    m_double.member().setReply(kEditPath, editReply);
+    m_fixture.member().setReply(kEditPath, editReply);
 
     YDKMessageBoxScript boxes;
     QTest::mouseClick(find<QPushButton>("btnModify"), Qt::LeftButton);
@@ -428,7 +408,7 @@ void tst_PersonalInfoPage::savedValuesAsTyped()
     fresh.gender = 9;
     enterEditMode(fresh);
     scriptReads({infoReply(fullMember())});
-    m_double.member().setReply(kEditPath, kAccepted);
+    m_fixture.member().setReply(kEditPath, kAccepted);
     const QString nick = QStringLiteral("say \"hi\" \\ back\nslash");
     find<QLineEdit>("editNickName")->setText(nick);
     find<QLineEdit>("editDetailAddr")->setText(QStringLiteral("a\\b \"c\"\n"));
