@@ -5,7 +5,8 @@
 // YDKProjWidgetExcel.cpp (frame, ribbon, enabling, panels, tree helpers),
 // YDKProjWidgetExcelDelete.cpp (deletion and the project-work requests),
 // YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
-// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables).
+// YDKProjWidgetExcelMirror.cpp (mirror folders of related tables),
+// YDKProjWidgetExcelSummary.cpp and YDKProjWidgetExcelCatalogue.cpp (summaries, catalogues).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -18,12 +19,20 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <QList>
+#include <QMap>
+#include <QVector>
+
 #include <functional>
+#include <memory>
 
 class QAxWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class YDKCllConfig;
+class YDKCllWidget;
 class YDKContextCreator;
+class YDKHiddenTable;
 class YDKExcelWidget;
 class YDKProjWidget;
 class YDKProject;
@@ -110,6 +119,47 @@ public:
         QTreeWidgetItem *item, QTreeWidgetItem *parent, QString nodeId, QString name, int orderIndex);
     bool templateUnderJypGb(const QString &templateId) const;
 
+    // --- Summaries and data catalogues (YDKProjWidgetExcelSummary.cpp, ...Catalogue.cpp) -----
+    // A lot entry: sub-item, division, table name, capacity, site, construction result,
+    // supervisor result. A sub-item entry: sub-item, division, sequence number, result,
+    // conclusion. A catalogue row: sequence number, name, date, number.
+    void summarizeInspectionLots(QTreeWidgetItem *folder);
+    void summarizeSubItems(QTreeWidgetItem *folder);
+    void buildLotSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, QList<QStringList> lots);
+    void buildSubItemSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, QList<QStringList> subItems);
+    void catalogueConcealedWorks(QTreeWidgetItem *current);
+    void catalogueInspectionLots(QTreeWidgetItem *current, bool national);
+    QList<QStringList> readConcealedWorksRows(
+        const QList<QTreeWidgetItem *> &tables, QMap<QString, QList<QStringList>> &groups);
+    QVector<QStringList> readInspectionLotRows(const QList<QTreeWidgetItem *> &tables);
+    void createConcealedWorksCatalogue(
+        QTreeWidgetItem *catalogueNode, const QString &key, const QMap<QString, QList<QStringList>> &groups);
+    void createInspectionLotCatalogue(const QVector<QStringList> &rows, QTreeWidgetItem *catalogueNode,
+        QTreeWidgetItem *current, bool national, const QList<QTreeWidgetItem *> &ancestors);
+    void createCatalogueTable(
+        const QString &name, const QString &templateId, const QString &folderId, const QList<QStringList> &rows);
+    // A table's document and configuration for reading: its tab's when it is open (unsaved
+    // values count), else a hidden load that lives as long as the reader.
+    struct TableReader
+    {
+        QAxWidget *control = nullptr;
+        YDKCllConfig *config = nullptr;
+        std::unique_ptr<YDKHiddenTable> hidden;
+        QString text(int column, int row, int sheet) const;
+    };
+    // Throws YDKException "文件打开失败" when a closed table cannot be loaded.
+    void openForReading(const QString &path, TableReader &reader);
+    // Opens a table just made (tableId may be empty) with itself as its relation list and selects
+    // its tab; its controller, or null when nothing was made or no tab shows it.
+    YDKCllWidget *openCreatedTable(const QString &tableId, const QString &name);
+    // Finds or makes (service and tree) the chain of type-4 folders below parent, comparing
+    // names ignoring case. orders gives each new level's order index. Null after
+    // "文件夹创建失败" when the service gave no node id.
+    QTreeWidgetItem *ensureFolderPath(
+        QTreeWidgetItem *parent, const QStringList &names, const QList<int> &orders, Qt::CaseSensitivity cs);
+
     // --- Tree helpers ------------------------------------------------------------------------
     static void showItemAndAncestors(QTreeWidgetItem *item);
     // Outermost ancestor first.
@@ -135,6 +185,9 @@ public:
 
 public slots:
     void printCurPage();
+    // Summaries and data catalogues of the table page.
+    void onSummary();
+    void onDataCatalogueAction();
     void doNestPrint();
     void projNewExcel();
     void onTemplateDoubleClicked(const QString &templateId);
