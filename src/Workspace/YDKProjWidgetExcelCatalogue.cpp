@@ -221,7 +221,8 @@ void YDKProjWidgetExcel::createConcealedWorksCatalogue(
     // A number that is not a whole number ends the whole run; catalogues made so far stay.
     const int divisionAt = strToInt(parts.value(0));
     const int subDivisionAt = strToInt(parts.value(1));
-    const YDKDivisionTree tree = m_project->projectData() ? m_project->projectData()->divisionTree() : YDKDivisionTree();
+    const YDKDivisionTree tree
+        = m_project->projectData() ? m_project->projectData()->divisionTree() : YDKDivisionTree();
     if (divisionAt < 0 || divisionAt >= tree.size())
         return;
     const auto division = std::next(tree.cbegin(), divisionAt);
@@ -232,16 +233,14 @@ void YDKProjWidgetExcel::createConcealedWorksCatalogue(
         {0, digitOrder(division.key()), digitOrder(subDivision)}, Qt::CaseSensitive);
     if (!folder)
         return;
-    const QString name
-        = division.key() + QLatin1Char('_') + subDivision + QLatin1Char('_') + kConcealedWorks + QStringLiteral("_(")
-        + today() + QLatin1Char(')');
+    const QString name = division.key() + QLatin1Char('_') + subDivision + QLatin1Char('_') + kConcealedWorks
+        + QStringLiteral("_(") + today() + QLatin1Char(')');
     createCatalogueTable(name, catalogueNode->data(0, TemplateIdRole).toString(),
         folder->data(0, NodeIdRole).toString(), groups.value(key));
 }
 
-void YDKProjWidgetExcel::createInspectionLotCatalogue(const QVector<QStringList> &rows,
-    QTreeWidgetItem *catalogueNode, QTreeWidgetItem *current, bool national,
-    const QList<QTreeWidgetItem *> &ancestors)
+void YDKProjWidgetExcel::createInspectionLotCatalogue(const QVector<QStringList> &rows, QTreeWidgetItem *catalogueNode,
+    QTreeWidgetItem *current, bool national, const QList<QTreeWidgetItem *> &ancestors)
 {
     const QString standard = national ? QStringLiteral("检验批(国标)") : QStringLiteral("检验批(地标)");
     QString division, subDivision;
@@ -265,8 +264,8 @@ void YDKProjWidgetExcel::createInspectionLotCatalogue(const QVector<QStringList>
         return;
     const QString name = nodeName(current).left(4) + QStringLiteral("_(分项数") + QString::number(rows.size())
         + QStringLiteral(")_(") + today() + QLatin1Char(')');
-    createCatalogueTable(name, catalogueNode->data(0, TemplateIdRole).toString(),
-        folder->data(0, NodeIdRole).toString(), rows.toList());
+    createCatalogueTable(
+        name, catalogueNode->data(0, TemplateIdRole).toString(), folder->data(0, NodeIdRole).toString(), rows.toList());
 }
 
 void YDKProjWidgetExcel::createCatalogueTable(
@@ -275,7 +274,8 @@ void YDKProjWidgetExcel::createCatalogueTable(
     QTreeWidgetItem *folder = m_treeItems ? m_treeItems->value(folderId) : nullptr;
     const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
     // The catalogue template is its own main template: no mirror folders.
-    const QString id = createTableFromTemplate(name, folderId, templateId, templateId, order, QString(), QString(), true);
+    const QString id
+        = createTableFromTemplate(name, folderId, templateId, templateId, order, QString(), QString(), true);
     if (id.isEmpty())
         return;
     if (YDKCllWidget *controller = openCreatedTable(id, name))

@@ -102,8 +102,8 @@ QTreeWidgetItem *YDKProjWidgetExcel::ensureFolderPath(
         }
         if (!found) {
             creating = true;
-            const QString id = YDKServerManager::instance()->addTreeNode(
-                name, parent->data(0, NodeIdRole).toString(), projectId, 4);
+            const QString id
+                = YDKServerManager::instance()->addTreeNode(name, parent->data(0, NodeIdRole).toString(), projectId, 4);
             // Nothing may be filed under a folder the service does not know.
             if (id.isEmpty()) {
                 YDKMessageBox::showInfo(kFolderCreateFailed, this);
@@ -192,8 +192,8 @@ void YDKProjWidgetExcel::summarizeInspectionLots(QTreeWidgetItem *folder)
     lots.first()[0].remove(QRegularExpression(QStringLiteral("[\r\n]")));
     const QString name = nodeName(folder).left(4) + QLatin1Char('_') + lots.first().at(0) + QStringLiteral("_(批数")
         + QString::number(lots.size()) + QStringLiteral(")_(") + today() + QLatin1Char(')');
-    buildLotSummaryTable(name, special->data(0, TemplateIdRole).toString(), target->data(0, NodeIdRole).toString(),
-        QString(), lots);
+    buildLotSummaryTable(
+        name, special->data(0, TemplateIdRole).toString(), target->data(0, NodeIdRole).toString(), QString(), lots);
 }
 
 void YDKProjWidgetExcel::summarizeSubItems(QTreeWidgetItem *folder)
@@ -244,8 +244,8 @@ void YDKProjWidgetExcel::summarizeSubItems(QTreeWidgetItem *folder)
         return;
     const QString name = nodeName(folder).left(4) + QStringLiteral("_(分项数") + QString::number(subItems.size())
         + QStringLiteral(")_(") + today() + QLatin1Char(')');
-    buildSubItemSummaryTable(name, special->data(0, TemplateIdRole).toString(),
-        target->data(0, NodeIdRole).toString(), QString(), subItems);
+    buildSubItemSummaryTable(
+        name, special->data(0, TemplateIdRole).toString(), target->data(0, NodeIdRole).toString(), QString(), subItems);
 }
 
 YDKCllWidget *YDKProjWidgetExcel::openCreatedTable(const QString &tableId, const QString &name)
@@ -262,8 +262,8 @@ YDKCllWidget *YDKProjWidgetExcel::openCreatedTable(const QString &tableId, const
     return m_excelWidget->getTabInfoList().at(tab).cllWidget;
 }
 
-void YDKProjWidgetExcel::buildLotSummaryTable(const QString &name, const QString &templateId,
-    const QString &folderId, const QString &hiddenText, QList<QStringList> lots)
+void YDKProjWidgetExcel::buildLotSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
+    const QString &hiddenText, QList<QStringList> lots)
 {
     QTreeWidgetItem *folder = m_treeItems->value(folderId);
     const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
