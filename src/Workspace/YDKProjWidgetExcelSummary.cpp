@@ -6,6 +6,7 @@
 #include "QAxWidget.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
+#include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
@@ -122,6 +123,7 @@ void YDKProjWidgetExcel::onSummary()
     QTreeWidgetItem *folder = m_projectTree ? m_projectTree->currentItem() : nullptr;
     if (!folder || !m_summary)
         return;
+    YDKEditRecords::writeFunction(QStringLiteral("汇总"));
     if (!hasDirectTable(folder)) {
         YDKMessageBox::showInfo(kNoTables, parentWidget());
         return;

@@ -13,6 +13,7 @@
 #include "ServiceDouble.h"
 #include "TemplateCopy.h"
 #include "WorkspaceFixture.h"
+#include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<YDKExcelWidget> m_container;
     std::unique_ptr<ribbon::RibbonBar> m_ribbon;
     std::unique_ptr<YDKProjWidgetExcel> m_excel;
+    QStringList m_records;
     // root / F, G, ZLGLTYML; root / 检验批质量验收记录 (JYP_GB) / 地基与基础 / 土方 / 土方开挖检验批
     // (lot template); root / 隐蔽工程验收记录 (YBGCYSJL) / 钢筋隐蔽.
     QTreeWidgetItem *m_root = nullptr;
@@ -190,6 +192,8 @@ void tst_TableSummaries::initTestCase()
     QVERIFY(m_double.start());
     CellControl::registerControl();
     qRegisterMetaType<QAxWidget *>();
+    YDKEditRecords::setWriter(
+        [this](const QString &, const QString &function, const QString &sub) { m_records.append(function + sub); });
 }
 
 void tst_TableSummaries::init()
@@ -235,6 +239,7 @@ void tst_TableSummaries::cleanup()
     m_tree.reset();
     m_page.reset();
     m_fixture.tearDown();
+    m_records.clear();
 }
 
 QTreeWidgetItem *tst_TableSummaries::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
@@ -333,6 +338,7 @@ void tst_TableSummaries::noDirectTable()
     YDKMessageBoxScript script;
     summarize(m_lotFolder, QStringLiteral("分项汇总"));
     QCOMPARE(script.texts(), QStringList {QStringLiteral("此文件夹下没有表！")});
+    QCOMPARE(m_records, QStringList {QStringLiteral("汇总")});
     QCOMPARE(callsTo(QStringLiteral("addTreeNode")), 0);
     QCOMPARE(m_f->childCount(), 0);
 }
