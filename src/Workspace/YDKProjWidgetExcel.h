@@ -151,9 +151,21 @@ public:
     };
     // Throws YDKException "文件打开失败" when a closed table cannot be loaded.
     void openForReading(const QString &path, TableReader &reader);
-    // Opens a table just made (tableId may be empty) with itself as its relation list and selects
-    // its tab; its controller, or null when nothing was made or no tab shows it.
-    YDKCllWidget *openCreatedTable(const QString &tableId, const QString &name);
+    // The tables below item in pre-order (item itself excluded) made from templateId.
+    static QList<QTreeWidgetItem *> tablesBelow(
+        QTreeWidgetItem *item, const QString &templateId, Qt::CaseSensitivity cs);
+    // Reads every table below folder made from templateId, in tree order. Throws YDKException
+    // "数据错误" for a table whose id the item map does not hold.
+    void readTablesBelow(QTreeWidgetItem *folder, const QString &templateId,
+        const std::function<void(QTreeWidgetItem *, const TableReader &)> &read);
+    // Creates a summary or catalogue table below folderId from its own template (no mirror
+    // folders), opens it alone and hands its controller to fill; then stores [id] as its
+    // relation list. Nothing is opened or filled when no table was made.
+    void createListingTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, const std::function<void(YDKCllWidget *)> &fill);
+    // The catalogue node for these tables; null after "当前节点下无可用表格!" when there are
+    // none, and silently without a catalogue node.
+    QTreeWidgetItem *catalogueNodeFor(const QList<QTreeWidgetItem *> &tables);
     // Finds or makes (service and tree) the chain of type-4 folders below parent, comparing
     // names ignoring case. orders gives each new level's order index. Null after
     // "文件夹创建失败" when the service gave no node id.

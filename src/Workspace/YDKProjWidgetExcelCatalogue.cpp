@@ -97,22 +97,9 @@ void YDKProjWidgetExcel::catalogueConcealedWorks(QTreeWidgetItem *current)
         if (tagIs(up, kTableCodeYBGCYSJL))
             templateId = up->data(0, TemplateIdRole).toString();
     }
-    QList<QTreeWidgetItem *> tables;
-    QList<QTreeWidgetItem *> stack;
-    for (int i = current->childCount() - 1; i >= 0; --i)
-        stack.append(current->child(i));
-    while (!stack.isEmpty()) {
-        QTreeWidgetItem *item = stack.takeLast();
-        if (item->data(0, IsTableRole).toBool() && item->data(0, TemplateIdRole).toString() == templateId)
-            tables.append(item);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            stack.append(item->child(i));
-    }
-    if (tables.isEmpty()) {
-        YDKMessageBox::showInfo(kNoUsableTables, QApplication::activeWindow());
-        return;
-    }
-    QTreeWidgetItem *catalogueNode = m_treeItems ? findItemBySearchTag(*m_treeItems, kCatalogueTag) : nullptr;
+    // The whole subtree counts.
+    const QList<QTreeWidgetItem *> tables = tablesBelow(current, templateId, Qt::CaseSensitive);
+    QTreeWidgetItem *catalogueNode = catalogueNodeFor(tables);
     if (!catalogueNode)
         return;
     QMap<QString, QList<QStringList>> groups;
@@ -130,14 +117,19 @@ void YDKProjWidgetExcel::catalogueInspectionLots(QTreeWidgetItem *current, bool 
         if (child->data(0, IsTableRole).toBool() && child->data(0, TemplateIdRole).toString() == templateId)
             tables.append(child);
     }
-    if (tables.isEmpty()) {
-        YDKMessageBox::showInfo(kNoUsableTables, QApplication::activeWindow());
-        return;
-    }
-    QTreeWidgetItem *catalogueNode = m_treeItems ? findItemBySearchTag(*m_treeItems, kCatalogueTag) : nullptr;
+    QTreeWidgetItem *catalogueNode = catalogueNodeFor(tables);
     if (!catalogueNode)
         return;
     createInspectionLotCatalogue(readInspectionLotRows(tables), catalogueNode, current, national, ancestorsOf(current));
+}
+
+QTreeWidgetItem *YDKProjWidgetExcel::catalogueNodeFor(const QList<QTreeWidgetItem *> &tables)
+{
+    if (tables.isEmpty()) {
+        YDKMessageBox::showInfo(kNoUsableTables, QApplication::activeWindow());
+        return nullptr;
+    }
+    return m_treeItems ? findItemBySearchTag(*m_treeItems, kCatalogueTag) : nullptr;
 }
 
 namespace {
@@ -271,14 +263,6 @@ void YDKProjWidgetExcel::createInspectionLotCatalogue(const QVector<QStringList>
 void YDKProjWidgetExcel::createCatalogueTable(
     const QString &name, const QString &templateId, const QString &folderId, const QList<QStringList> &rows)
 {
-    QTreeWidgetItem *folder = m_treeItems ? m_treeItems->value(folderId) : nullptr;
-    const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
-    // The catalogue template is its own main template: no mirror folders.
-    const QString id
-        = createTableFromTemplate(name, folderId, templateId, templateId, order, QString(), QString(), true);
-    if (id.isEmpty())
-        return;
-    if (YDKCllWidget *controller = openCreatedTable(id, name))
-        controller->fillSummaryRows(rows);
-    YDKServerManager::instance()->saveTableRelationsUsr(id, {id});
+    createListingTable(name, templateId, folderId, QString(),
+        [&rows](YDKCllWidget *controller) { controller->fillSummaryRows(rows); });
 }

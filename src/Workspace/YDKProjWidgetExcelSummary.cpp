@@ -37,24 +37,6 @@ bool hasDirectTable(const QTreeWidgetItem *folder)
     return false;
 }
 
-// The tables below folder in pre-order whose template id is templateId (ignoring case).
-QList<QTreeWidgetItem *> tablesBelow(QTreeWidgetItem *folder, const QString &templateId)
-{
-    QList<QTreeWidgetItem *> found;
-    QList<QTreeWidgetItem *> stack;
-    for (int i = folder->childCount() - 1; i >= 0; --i)
-        stack.append(folder->child(i));
-    while (!stack.isEmpty()) {
-        QTreeWidgetItem *item = stack.takeLast();
-        if (item->data(0, IsTableRole).toBool()
-            && item->data(0, TemplateIdRole).toString().compare(templateId, Qt::CaseInsensitive) == 0)
-            found.append(item);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            stack.append(item->child(i));
-    }
-    return found;
-}
-
 QString nodeName(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, NodeNameRole).toString() : QString();
@@ -86,6 +68,38 @@ void YDKProjWidgetExcel::openForReading(const QString &path, TableReader &reader
     reader.hidden = std::make_unique<YDKHiddenTable>(m_project, path);
     reader.control = reader.hidden->control();
     reader.config = reader.hidden->config();
+}
+
+QList<QTreeWidgetItem *> YDKProjWidgetExcel::tablesBelow(
+    QTreeWidgetItem *item, const QString &templateId, Qt::CaseSensitivity cs)
+{
+    QList<QTreeWidgetItem *> found;
+    QList<QTreeWidgetItem *> stack;
+    for (int i = item->childCount() - 1; i >= 0; --i)
+        stack.append(item->child(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *next = stack.takeLast();
+        if (next->data(0, IsTableRole).toBool()
+            && next->data(0, TemplateIdRole).toString().compare(templateId, cs) == 0)
+            found.append(next);
+        for (int i = next->childCount() - 1; i >= 0; --i)
+            stack.append(next->child(i));
+    }
+    return found;
+}
+
+void YDKProjWidgetExcel::readTablesBelow(QTreeWidgetItem *folder, const QString &templateId,
+    const std::function<void(QTreeWidgetItem *, const TableReader &)> &read)
+{
+    for (QTreeWidgetItem *item : tablesBelow(folder, templateId, Qt::CaseInsensitive)) {
+        const QString tableId = item->data(0, TableIdRole).toString();
+        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+        if (!m_treeItems->contains(tableId))
+            throw YDKException(kTextDataError);
+        TableReader table;
+        openForReading(path, table);
+        read(item, table);
+    }
 }
 
 QTreeWidgetItem *YDKProjWidgetExcel::ensureFolderPath(
@@ -145,44 +159,39 @@ void YDKProjWidgetExcel::summarizeInspectionLots(QTreeWidgetItem *folder)
         base = base->parent();
 
     QList<QStringList> lots;
-    for (QTreeWidgetItem *item : tablesBelow(folder, base->data(0, TemplateIdRole).toString())) {
-        const QString tableId = item->data(0, TableIdRole).toString();
-        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
-        if (!m_treeItems->contains(tableId))
-            throw YDKException(kTextDataError);
-        TableReader table;
-        openForReading(path, table);
-        YDKCllConfig &config = *table.config;
-        QStringList lot;
-        lot.reserve(7);
-        QString subItem, division;
-        if (const int n = config.jypSummaryCount()) {
-            const YDKCllConfig::SummaryInfo &last = config.jypSummaryAt(n - 1);
-            subItem = table.text(last.firstColumn, last.firstRow, last.firstSheet);
-            division = table.text(last.secondColumn, last.secondRow, last.secondSheet);
-        }
-        QString capacity, site, result, supervisor;
-        if (config.inspectionLotUnitCount() > 0) {
-            const YDKCllConfig::CellValueInfo &unit = config.inspectionLotUnitAt(0);
-            capacity = table.text(unit.column, unit.row, unit.sheet);
-        }
-        for (int i = 0; i < config.fillingRuleCount(); ++i) {
-            const YDKCllConfig::FillingRuleInfo &rule = config.fillingRuleAt(i);
-            if (rule.name == QLatin1String("construction-site")) {
-                site = table.text(rule.column, rule.row, rule.sheet);
-                break;
+    readTablesBelow(
+        folder, base->data(0, TemplateIdRole).toString(), [&lots](QTreeWidgetItem *item, const TableReader &table) {
+            YDKCllConfig &config = *table.config;
+            QStringList lot;
+            lot.reserve(7);
+            QString subItem, division;
+            if (const int n = config.jypSummaryCount()) {
+                const YDKCllConfig::SummaryInfo &last = config.jypSummaryAt(n - 1);
+                subItem = table.text(last.firstColumn, last.firstRow, last.firstSheet);
+                division = table.text(last.secondColumn, last.secondRow, last.secondSheet);
             }
-        }
-        for (int i = 0; i < config.inspectionResultCount(); ++i) {
-            const YDKCllConfig::CellNumberInfo &cell = config.inspectionResultAt(i);
-            if (cell.name == QLatin1String("constructtion-result"))
-                result = table.text(cell.column, cell.row, cell.sheet);
-            else if (cell.name == QLatin1String("supervisor-result"))
-                supervisor = table.text(cell.column, cell.row, cell.sheet);
-        }
-        lot << subItem << division << nodeName(item) << capacity << site << result << supervisor;
-        lots.append(lot);
-    }
+            QString capacity, site, result, supervisor;
+            if (config.inspectionLotUnitCount() > 0) {
+                const YDKCllConfig::CellValueInfo &unit = config.inspectionLotUnitAt(0);
+                capacity = table.text(unit.column, unit.row, unit.sheet);
+            }
+            for (int i = 0; i < config.fillingRuleCount(); ++i) {
+                const YDKCllConfig::FillingRuleInfo &rule = config.fillingRuleAt(i);
+                if (rule.name == QLatin1String("construction-site")) {
+                    site = table.text(rule.column, rule.row, rule.sheet);
+                    break;
+                }
+            }
+            for (int i = 0; i < config.inspectionResultCount(); ++i) {
+                const YDKCllConfig::CellNumberInfo &cell = config.inspectionResultAt(i);
+                if (cell.name == QLatin1String("constructtion-result"))
+                    result = table.text(cell.column, cell.row, cell.sheet);
+                else if (cell.name == QLatin1String("supervisor-result"))
+                    supervisor = table.text(cell.column, cell.row, cell.sheet);
+            }
+            lot << subItem << division << nodeName(item) << capacity << site << result << supervisor;
+            lots.append(lot);
+        });
     if (lots.isEmpty())
         return;
     // Folders only once there is something to file in them.
@@ -214,31 +223,26 @@ void YDKProjWidgetExcel::summarizeSubItems(QTreeWidgetItem *folder)
         return;
 
     QList<QStringList> subItems;
-    for (QTreeWidgetItem *item : tablesBelow(folder, tagged->data(0, TemplateIdRole).toString())) {
-        const QString tableId = item->data(0, TableIdRole).toString();
-        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
-        if (!m_treeItems->contains(tableId))
-            throw YDKException(kTextDataError);
-        TableReader table;
-        openForReading(path, table);
-        YDKCllConfig &config = *table.config;
-        QString subItem, division, number, result, conclusion;
-        if (const int n = config.fxSummaryCount()) {
-            const YDKCllConfig::SummaryInfo &last = config.fxSummaryAt(n - 1);
-            result = table.text(last.firstColumn, last.firstRow, last.firstSheet);
-            conclusion = table.text(last.secondColumn, last.secondRow, last.secondSheet);
-        }
-        for (int i = 0; i < config.jypSummaryCellCount(); ++i) {
-            const YDKCllConfig::CellValueInfo &cell = config.jypSummaryCellAt(i);
-            if (cell.name == QLatin1String("fxname"))
-                subItem = table.text(cell.column, cell.row, cell.sheet);
-            else if (cell.name == QLatin1String("fbname"))
-                division = table.text(cell.column, cell.row, cell.sheet);
-            else if (cell.name == QLatin1String("jypnumber"))
-                number = table.text(cell.column, cell.row, cell.sheet);
-        }
-        subItems.append({subItem, division, number, result, conclusion});
-    }
+    readTablesBelow(
+        folder, tagged->data(0, TemplateIdRole).toString(), [&subItems](QTreeWidgetItem *, const TableReader &table) {
+            YDKCllConfig &config = *table.config;
+            QString subItem, division, number, result, conclusion;
+            if (const int n = config.fxSummaryCount()) {
+                const YDKCllConfig::SummaryInfo &last = config.fxSummaryAt(n - 1);
+                result = table.text(last.firstColumn, last.firstRow, last.firstSheet);
+                conclusion = table.text(last.secondColumn, last.secondRow, last.secondSheet);
+            }
+            for (int i = 0; i < config.jypSummaryCellCount(); ++i) {
+                const YDKCllConfig::CellValueInfo &cell = config.jypSummaryCellAt(i);
+                if (cell.name == QLatin1String("fxname"))
+                    subItem = table.text(cell.column, cell.row, cell.sheet);
+                else if (cell.name == QLatin1String("fbname"))
+                    division = table.text(cell.column, cell.row, cell.sheet);
+                else if (cell.name == QLatin1String("jypnumber"))
+                    number = table.text(cell.column, cell.row, cell.sheet);
+            }
+            subItems.append({subItem, division, number, result, conclusion});
+        });
     if (subItems.isEmpty())
         return;
     QTreeWidgetItem *target = ensureFolderPath(special, {nodeName(base->parent())}, {-1}, Qt::CaseInsensitive);
@@ -250,42 +254,39 @@ void YDKProjWidgetExcel::summarizeSubItems(QTreeWidgetItem *folder)
         name, special->data(0, TemplateIdRole).toString(), target->data(0, NodeIdRole).toString(), QString(), subItems);
 }
 
-YDKCllWidget *YDKProjWidgetExcel::openCreatedTable(const QString &tableId, const QString &name)
+void YDKProjWidgetExcel::createListingTable(const QString &name, const QString &templateId, const QString &folderId,
+    const QString &hiddenText, const std::function<void(YDKCllWidget *)> &fill)
 {
-    if (tableId.isEmpty() || !m_excelWidget)
-        return nullptr;
-    const QString path = m_project->editPath() + tableId + QStringLiteral(".ydk");
-    QStringList related {tableId};
-    m_excelWidget->openTable(path, name, &related);
-    const int tab = m_excelWidget->findTab(path);
-    if (tab < 0)
-        return nullptr;
-    m_excelWidget->setCurrentIndex(tab);
-    return m_excelWidget->getTabInfoList().at(tab).cllWidget;
+    QTreeWidgetItem *folder = m_treeItems ? m_treeItems->value(folderId) : nullptr;
+    const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
+    const QString id
+        = createTableFromTemplate(name, folderId, templateId, templateId, order, hiddenText, QString(), true);
+    if (id.isEmpty())
+        return;
+    if (m_excelWidget) {
+        const QString path = m_project->editPath() + id + QStringLiteral(".ydk");
+        QStringList related {id};
+        m_excelWidget->openTable(path, name, &related);
+        const int tab = m_excelWidget->findTab(path);
+        if (tab >= 0) {
+            m_excelWidget->setCurrentIndex(tab);
+            if (YDKCllWidget *controller = m_excelWidget->getTabInfoList().at(tab).cllWidget)
+                fill(controller);
+        }
+    }
+    YDKServerManager::instance()->saveTableRelationsUsr(id, {id});
 }
 
 void YDKProjWidgetExcel::buildLotSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
     const QString &hiddenText, QList<QStringList> lots)
 {
-    QTreeWidgetItem *folder = m_treeItems->value(folderId);
-    const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
-    const QString id
-        = createTableFromTemplate(name, folderId, templateId, templateId, order, hiddenText, QString(), true);
-    if (YDKCllWidget *controller = openCreatedTable(id, name))
-        controller->createInspectionLotSheets(lots);
-    if (!id.isEmpty())
-        YDKServerManager::instance()->saveTableRelationsUsr(id, {id});
+    createListingTable(name, templateId, folderId, hiddenText,
+        [&lots](YDKCllWidget *controller) { controller->createInspectionLotSheets(lots); });
 }
 
 void YDKProjWidgetExcel::buildSubItemSummaryTable(const QString &name, const QString &templateId,
     const QString &folderId, const QString &hiddenText, QList<QStringList> subItems)
 {
-    QTreeWidgetItem *folder = m_treeItems->value(folderId);
-    const int order = folder ? folder->data(0, OrderIndexRole).toInt() : 0;
-    const QString id
-        = createTableFromTemplate(name, folderId, templateId, templateId, order, hiddenText, QString(), true);
-    if (YDKCllWidget *controller = openCreatedTable(id, name))
-        controller->createSummarySheets(subItems);
-    if (!id.isEmpty())
-        YDKServerManager::instance()->saveTableRelationsUsr(id, {id});
+    createListingTable(name, templateId, folderId, hiddenText,
+        [&subItems](YDKCllWidget *controller) { controller->createSummarySheets(subItems); });
 }
