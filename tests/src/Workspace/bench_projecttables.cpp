@@ -112,19 +112,7 @@ struct BenchProject
     QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
         const QString &templateId = QString(), const QString &tag = QString())
     {
-        auto *item = new QTreeWidgetItem(QStringList {name});
-        item->setData(0, NodeIdRole, id);
-        item->setData(0, NodeNameRole, name);
-        item->setData(0, TemplateIdRole, templateId);
-        item->setData(0, SearchTagRole, tag);
-        item->setData(0, TreeTypeRole, 1);
-        item->setData(0, IsTableRole, false);
-        if (parent)
-            parent->addChild(item);
-        else
-            tree->addTopLevelItem(item);
-        page->treeItems().insert(id, item);
-        return item;
+        return addTreeItem(tree.get(), page->treeItems(), parent, id, name, templateId, tag);
     }
 
     bool setUp(int tables, const QByteArray &document, const QByteArray &config)

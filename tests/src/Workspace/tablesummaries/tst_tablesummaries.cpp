@@ -7,12 +7,10 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNException.h"
-#include "RibbonBar.h"
-#include "RibbonGroup.h"
-#include "RibbonPage.h"
 #include "ServiceDouble.h"
 #include "TemplateCopy.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceRibbon.h"
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -245,20 +243,7 @@ void tst_TableSummaries::cleanup()
 QTreeWidgetItem *tst_TableSummaries::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
     const QString &templateId, const QString &tag, int treeType)
 {
-    auto *item = new QTreeWidgetItem(QStringList {name});
-    item->setData(0, NodeIdRole, id);
-    item->setData(0, NodeNameRole, name);
-    item->setData(0, TemplateIdRole, templateId);
-    item->setData(0, SearchTagRole, tag);
-    item->setData(0, TreeTypeRole, treeType);
-    item->setData(0, IsTableRole, false);
-    item->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
-    if (parent)
-        parent->addChild(item);
-    else
-        m_tree->addTopLevelItem(item);
-    m_page->treeItems().insert(id, item);
-    return item;
+    return addTreeItem(m_tree.get(), m_page->treeItems(), parent, id, name, templateId, tag, treeType);
 }
 
 QTreeWidgetItem *tst_TableSummaries::table(
@@ -275,12 +260,7 @@ QTreeWidgetItem *tst_TableSummaries::table(
 YDKProjWidgetExcel *tst_TableSummaries::excel()
 {
     if (!m_excel) {
-        m_ribbon = std::make_unique<ribbon::RibbonBar>();
-        ribbon::RibbonPage *start = m_ribbon->addPage(QStringLiteral("开始"));
-        for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
-            start->addGroup(QString::fromUtf8(caption));
-        for (const char *caption : {"工程信息", "表格", "编辑", "工具"})
-            m_ribbon->addPage(QString::fromUtf8(caption));
+        m_ribbon = makeWorkspaceRibbon();
         m_excel = std::make_unique<YDKProjWidgetExcel>(
             m_project.get(), m_tree.get(), m_container.get(), &m_page->treeItems(), m_ribbon.get(), true, nullptr);
     }
