@@ -5,17 +5,13 @@
 
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
-#include "ProjTreeRole.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKProject.h"
-#include "YDKProjectData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 #include <functional>
 #include <memory>
 
@@ -70,25 +66,3 @@ struct WorkspaceFixture
         qunsetenv("TMPDIR");
     }
 };
-
-// A project-tree folder or template item below parent (a top-level item of tree when parent is
-// null), ordered after its siblings and entered in the node map.
-inline QTreeWidgetItem *addTreeItem(QTreeWidget *tree, YDKProjectTreeItems &items, QTreeWidgetItem *parent,
-    const QString &id, const QString &name, const QString &templateId = QString(), const QString &tag = QString(),
-    int treeType = 1)
-{
-    auto *item = new QTreeWidgetItem(QStringList {name});
-    item->setData(0, NodeIdRole, id);
-    item->setData(0, NodeNameRole, name);
-    item->setData(0, TemplateIdRole, templateId);
-    item->setData(0, SearchTagRole, tag);
-    item->setData(0, TreeTypeRole, treeType);
-    item->setData(0, IsTableRole, false);
-    item->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
-    if (parent)
-        parent->addChild(item);
-    else
-        tree->addTopLevelItem(item);
-    items.insert(id, item);
-    return item;
-}

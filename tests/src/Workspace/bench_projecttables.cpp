@@ -15,6 +15,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKCllConfig.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
@@ -76,21 +77,13 @@ QByteArray lotConfig()
 )");
 }
 
-QByteArray templateBytes(const QString &id)
-{
-    QFile file(QStringLiteral(YDK_TEMPLATE_DIR "/") + id + QStringLiteral(".ydk"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One project with its tree: root / F (summary template) and root / 检验批 / 主体结构 / 钢筋 /
 // a lot folder holding the N tables.
 struct BenchProject
 {
     ServiceDouble &service;
     WorkspaceFixture fixture;
-    std::unique_ptr<YDKProjWidget> page;
-    std::unique_ptr<QTreeWidget> tree;
-    std::unique_ptr<YDKExcelWidget> tabs;
+    WorkspaceTree ws;
     std::unique_ptr<YDKProjWidgetExcel> excel;
     QTreeWidgetItem *lotFolder = nullptr;
     QStringList paths;
@@ -101,28 +94,24 @@ struct BenchProject
     }
     ~BenchProject()
     {
-        YDKMessageBoxScript quiet;
         excel.reset();
-        tabs.reset();
-        tree.reset();
-        page.reset();
+        ws.tearDown();
         fixture.tearDown();
     }
 
     QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
         const QString &templateId = QString(), const QString &tag = QString())
     {
-        return addTreeItem(tree.get(), page->treeItems(), parent, id, name, templateId, tag);
+        return ws.node(parent, id, name, templateId, tag);
     }
 
     bool setUp(int tables, const QByteArray &document, const QByteArray &config)
     {
-        if (!fixture.setUp(service,
-                [](DocumentStore &store) { store.setTemplateFile(kSummaryTemplate, templateBytes(kSummaryTemplate)); }))
+        if (!fixture.setUp(service, [](DocumentStore &store) {
+                store.setTemplateFile(kSummaryTemplate, WorkspaceTree::templateBytes(kSummaryTemplate));
+            }))
             return false;
-        page = std::make_unique<YDKProjWidget>(fixture.project.get());
-        tree = std::make_unique<QTreeWidget>();
-        tabs = std::make_unique<YDKExcelWidget>(fixture.project.get(), page.get());
+        ws.setUp(fixture.project.get());
         QTreeWidgetItem *root = node(nullptr, QStringLiteral("root"), QStringLiteral("施工资料"));
         node(root, QStringLiteral("f"), QStringLiteral("分项汇总"), kSummaryTemplate, QStringLiteral("F"));
         QTreeWidgetItem *gb = node(root, QStringLiteral("gb"), QStringLiteral("检验批质量验收记录"));
@@ -140,7 +129,7 @@ struct BenchProject
             paths.append(path);
         }
         excel = std::make_unique<YDKProjWidgetExcel>(
-            fixture.project.get(), tree.get(), tabs.get(), &page->treeItems(), nullptr, true, nullptr);
+            fixture.project.get(), ws.tree.get(), ws.container.get(), &ws.page->treeItems(), nullptr, true, nullptr);
         return true;
     }
 };
@@ -160,8 +149,8 @@ double summaryRun(BenchProject &p)
     t.start();
     p.excel->summarizeInspectionLots(p.lotFolder);
     const double ms = t.nsecsElapsed() / 1e6;
-    while (p.tabs->getTabInfoList().size() > 0)
-        p.tabs->closeTab(0, false, false);
+    while (p.ws.container->getTabInfoList().size() > 0)
+        p.ws.container->closeTab(0, false, false);
     return ms;
 }
 
@@ -179,8 +168,8 @@ double buildRun(BenchProject &p, int n)
     t.start();
     p.excel->buildLotSummaryTable(QStringLiteral("build"), kSummaryTemplate, QStringLiteral("f"), QString(), lots);
     const double ms = t.nsecsElapsed() / 1e6;
-    while (p.tabs->getTabInfoList().size() > 0)
-        p.tabs->closeTab(0, false, false);
+    while (p.ws.container->getTabInfoList().size() > 0)
+        p.ws.container->closeTab(0, false, false);
     return ms;
 }
 

@@ -164,7 +164,20 @@ void tst_TableCreation::cleanup()
 QTreeWidgetItem *tst_TableCreation::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
     const QString &templateId, const QString &tag, int treeType)
 {
-    return addTreeItem(m_tree.get(), m_page->treeItems(), parent, id, name, templateId, tag, treeType);
+    auto *item = new QTreeWidgetItem(QStringList {name});
+    item->setData(0, NodeIdRole, id);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, TemplateIdRole, templateId);
+    item->setData(0, SearchTagRole, tag);
+    item->setData(0, TreeTypeRole, treeType);
+    item->setData(0, IsTableRole, false);
+    item->setData(0, OrderIndexRole, parent ? parent->childCount() + 1 : 1);
+    if (parent)
+        parent->addChild(item);
+    else
+        m_tree->addTopLevelItem(item);
+    m_page->treeItems().insert(id, item);
+    return item;
 }
 
 YDKProjWidgetExcel *tst_TableCreation::excel()

@@ -11,6 +11,7 @@
 #include "TemplateCopy.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceRibbon.h"
+#include "WorkspaceTree.h"
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -37,12 +38,6 @@ const QString kDivisionSummary = QStringLiteral("demo-tpl-04");
 const QString kCatalogue = QStringLiteral("demo-tpl-06");
 const QString kLot = QStringLiteral("lot-tpl");
 const QString kConcealed = QStringLiteral("ybgc-tpl");
-
-QByteArray templateBytes(const QString &id)
-{
-    QFile file(kTemplates + QLatin1Char('/') + id + QStringLiteral(".ydk"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A record table's cells on row 1: sub-item (2), division (3), capacity (4), construction
 // result (5), supervisor result (6), site (7), number (8), date (9), title (10), concealed
@@ -165,9 +160,10 @@ private:
     WorkspaceFixture m_fixture;
     std::unique_ptr<DocumentStore> &m_store = m_fixture.store;
     std::unique_ptr<YDKProject> &m_project = m_fixture.project;
-    std::unique_ptr<YDKProjWidget> m_page;
-    std::unique_ptr<QTreeWidget> m_tree;
-    std::unique_ptr<YDKExcelWidget> m_container;
+    WorkspaceTree m_ws;
+    std::unique_ptr<YDKProjWidget> &m_page = m_ws.page;
+    std::unique_ptr<QTreeWidget> &m_tree = m_ws.tree;
+    std::unique_ptr<YDKExcelWidget> &m_container = m_ws.container;
     std::unique_ptr<ribbon::RibbonBar> m_ribbon;
     std::unique_ptr<YDKProjWidgetExcel> m_excel;
     QStringList m_records;
@@ -198,7 +194,7 @@ void tst_TableSummaries::init()
 {
     QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
         for (const QString &id : {kSubItemSummary, kDivisionSummary, kCatalogue})
-            store.setTemplateFile(id, templateBytes(id));
+            store.setTemplateFile(id, WorkspaceTree::templateBytes(id));
     }));
     const QString treeFile = m_project->projectData()->divisionTreeFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(treeFile).path()));
@@ -207,9 +203,7 @@ void tst_TableSummaries::init()
     file.write(divisionTreeJson());
     file.close();
 
-    m_page = std::make_unique<YDKProjWidget>(m_project.get());
-    m_tree = std::make_unique<QTreeWidget>();
-    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    m_ws.setUp(m_project.get());
 
     m_root = node(nullptr, QStringLiteral("n-root"), QStringLiteral("施工资料"));
     m_f = node(m_root, QStringLiteral("n-f"), QStringLiteral("分项汇总表"), kSubItemSummary, QStringLiteral("f"));
@@ -228,14 +222,9 @@ void tst_TableSummaries::init()
 
 void tst_TableSummaries::cleanup()
 {
-    {
-        YDKMessageBoxScript quiet;
-        m_container.reset();
-    }
+    m_ws.tearDown();
     m_excel.reset();
     m_ribbon.reset();
-    m_tree.reset();
-    m_page.reset();
     m_fixture.tearDown();
     m_records.clear();
 }
@@ -243,7 +232,7 @@ void tst_TableSummaries::cleanup()
 QTreeWidgetItem *tst_TableSummaries::node(QTreeWidgetItem *parent, const QString &id, const QString &name,
     const QString &templateId, const QString &tag, int treeType)
 {
-    return addTreeItem(m_tree.get(), m_page->treeItems(), parent, id, name, templateId, tag, treeType);
+    return m_ws.node(parent, id, name, templateId, tag, treeType);
 }
 
 QTreeWidgetItem *tst_TableSummaries::table(
