@@ -135,6 +135,8 @@ void YDKProjWidgetExcel::buildTablePage()
     ribbon::RibbonGroup *summaries = page->addGroup(QString());
     m_summary = addLarge(summaries, QStringLiteral(":/res/Icons/summary.png"), kSubItemSummaryTitle);
     m_catalogue = addLarge(summaries, QStringLiteral("://zlml"), QStringLiteral("资料目录"));
+    connect(m_summary, &QAction::triggered, this, &YDKProjWidgetExcel::onSummary);
+    connect(m_catalogue, &QAction::triggered, this, &YDKProjWidgetExcel::onDataCatalogueAction);
 }
 
 void YDKProjWidgetExcel::buildPrintGroup()

@@ -7,7 +7,8 @@
 // YDKProjWidgetExcelCreate.cpp (tables from templates, filled request forms),
 // YDKProjWidgetExcelMirror.cpp (mirror folders of related tables),
 // YDKProjWidgetExcelClicks.cpp (project-tree clicks, inspection request forms),
-// YDKProjWidgetExcelTransfer.cpp (export and import).
+// YDKProjWidgetExcelTransfer.cpp (export and import),
+// YDKProjWidgetExcelSummary.cpp and YDKProjWidgetExcelCatalogue.cpp (summaries, catalogues).
 #pragma once
 
 #include "YDKProjectData.h"
@@ -20,12 +21,19 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <QList>
+#include <QMap>
+#include <QVector>
+
 #include <functional>
+#include <memory>
 
 class QAxWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class YDKCllConfig;
+class YDKCllWidget;
 class YDKContextCreator;
 class YDKExcelWidget;
 class YDKHiddenTable;
@@ -114,6 +122,59 @@ public:
         QTreeWidgetItem *item, QTreeWidgetItem *parent, QString nodeId, QString name, int orderIndex);
     bool templateUnderJypGb(const QString &templateId) const;
 
+    // --- Summaries and data catalogues (YDKProjWidgetExcelSummary.cpp, ...Catalogue.cpp) -----
+    // A lot entry: sub-item, division, table name, capacity, site, construction result,
+    // supervisor result. A sub-item entry: sub-item, division, sequence number, result,
+    // conclusion. A catalogue row: sequence number, name, date, number.
+    void summarizeInspectionLots(QTreeWidgetItem *folder);
+    void summarizeSubItems(QTreeWidgetItem *folder);
+    void buildLotSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, QList<QStringList> lots);
+    void buildSubItemSummaryTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, QList<QStringList> subItems);
+    void catalogueConcealedWorks(QTreeWidgetItem *current);
+    void catalogueInspectionLots(QTreeWidgetItem *current, bool national);
+    QList<QStringList> readConcealedWorksRows(
+        const QList<QTreeWidgetItem *> &tables, QMap<QString, QList<QStringList>> &groups);
+    QVector<QStringList> readInspectionLotRows(const QList<QTreeWidgetItem *> &tables);
+    void createConcealedWorksCatalogue(
+        QTreeWidgetItem *catalogueNode, const QString &key, const QMap<QString, QList<QStringList>> &groups);
+    void createInspectionLotCatalogue(const QVector<QStringList> &rows, QTreeWidgetItem *catalogueNode,
+        QTreeWidgetItem *current, bool national, const QList<QTreeWidgetItem *> &ancestors);
+    void createCatalogueTable(
+        const QString &name, const QString &templateId, const QString &folderId, const QList<QStringList> &rows);
+    // A table's document and configuration for reading: its tab's when it is open (unsaved
+    // values count), else a hidden load that lives as long as the reader.
+    struct TableReader
+    {
+        QAxWidget *control = nullptr;
+        YDKCllConfig *config = nullptr;
+        std::unique_ptr<YDKHiddenTable> hidden;
+        QString text(int column, int row, int sheet) const;
+    };
+    // Throws YDKException "文件打开失败" when a closed table cannot be loaded.
+    void openForReading(const QString &path, TableReader &reader);
+    // The tables below item in pre-order (item itself excluded) made from templateId.
+    static QList<QTreeWidgetItem *> tablesBelow(
+        QTreeWidgetItem *item, const QString &templateId, Qt::CaseSensitivity cs);
+    // Reads every table below folder made from templateId, in tree order. Throws YDKException
+    // "数据错误" for a table whose id the item map does not hold.
+    void readTablesBelow(QTreeWidgetItem *folder, const QString &templateId,
+        const std::function<void(QTreeWidgetItem *, const TableReader &)> &read);
+    // Creates a summary or catalogue table below folderId from its own template (no mirror
+    // folders), opens it alone and hands its controller to fill; then stores [id] as its
+    // relation list. Nothing is opened or filled when no table was made.
+    void createListingTable(const QString &name, const QString &templateId, const QString &folderId,
+        const QString &hiddenText, const std::function<void(YDKCllWidget *)> &fill);
+    // The catalogue node for these tables; null after "当前节点下无可用表格!" when there are
+    // none, and silently without a catalogue node.
+    QTreeWidgetItem *catalogueNodeFor(const QList<QTreeWidgetItem *> &tables);
+    // Finds or makes (service and tree) the chain of type-4 folders below parent, comparing
+    // names ignoring case. orders gives each new level's order index. Null after
+    // "文件夹创建失败" when the service gave no node id.
+    QTreeWidgetItem *ensureFolderPath(
+        QTreeWidgetItem *parent, const QStringList &names, const QList<int> &orders, Qt::CaseSensitivity cs);
+
     // --- Tree helpers ------------------------------------------------------------------------
     static void showItemAndAncestors(QTreeWidgetItem *item);
     // Outermost ancestor first.
@@ -139,6 +200,9 @@ public:
 
 public slots:
     void printCurPage();
+    // Summaries and data catalogues of the table page.
+    void onSummary();
+    void onDataCatalogueAction();
     void doNestPrint();
     void projNewExcel();
     void onTemplateDoubleClicked(const QString &templateId);

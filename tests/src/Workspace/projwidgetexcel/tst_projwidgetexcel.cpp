@@ -13,6 +13,7 @@
 #include "RibbonPage.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceRibbon.h"
 #include "YDKConstants.h"
 #include "YDKContactsDlg.h"
 #include "YDKDialog.h"
@@ -277,12 +278,7 @@ void tst_ProjWidgetExcel::cleanup()
 
 void tst_ProjWidgetExcel::makeRibbon()
 {
-    m_ribbon = std::make_unique<ribbon::RibbonBar>();
-    ribbon::RibbonPage *start = m_ribbon->addPage(QStringLiteral("开始"));
-    for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
-        start->addGroup(QString::fromUtf8(caption));
-    for (const char *caption : {"工程信息", "表格", "编辑", "工具"})
-        m_ribbon->addPage(QString::fromUtf8(caption));
+    m_ribbon = makeWorkspaceRibbon();
 }
 
 YDKProjWidgetExcel *tst_ProjWidgetExcel::makeExcel(bool editable)

@@ -1,0 +1,251 @@
+// Work over all tables of a project, against the service double. The fixture is a project tree
+// with N closed lot tables, each ten sheets of 40 rows × 15 columns with texts, formats and
+// merges, and a configuration with lot-summary, number and date records; one document is built
+// with our control's document writer and written N times with the table file writer.
+//
+// Gathering case: a sub-item summary over N = 100, 250, 500 closed tables. Checks that the time
+// per table at 500 stays within 1.25 × that at 100, that 500 tables take under 3 s, and that
+// gathering (the summary less its build step, timed on its own with as many entries) costs
+// under 1.5 × the bare decode of the same files (read the file, load the document, parse the
+// configuration). Reports medians of five runs; exits with 1 when a check fails.
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
+#include "DocumentStore.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "ServiceDouble.h"
+#include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
+#include "YDKCllConfig.h"
+#include "YDKConstants.h"
+#include "YDKExcelWidget.h"
+#include "YDKMessageBox.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWidgetExcel.h"
+#include "YDKProject.h"
+#include "YDKTableFile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kLot = QStringLiteral("bench-lot");
+const QString kSummaryTemplate = QStringLiteral("demo-tpl-03");
+
+QByteArray lotDocument()
+{
+    CellDocumentBuilder b;
+    for (int s = 0; s < 10; ++s) {
+        b.sheet(s, 40, 15);
+        CellSheet &sheet = b.workbook().sheets[s];
+        for (int r = 1; r <= 40; ++r) {
+            for (int c = 1; c <= 15; ++c) {
+                Cell &cell = sheet.cell(c, r);
+                cell.text = c == 1 ? QStringLiteral("检验项目 %1").arg(r) : QString::number(r * c * 0.25);
+                cell.format.fontSize = r == 1 ? 14 : 10.5;
+                cell.format.fontStyle = r == 1 ? 2 : 0;
+                cell.format.align = c == 1 ? 1 : 2 | 16;
+                sheet.setEdge(CellSheet::Vertical, c, r, {2, -1});
+                sheet.setEdge(CellSheet::Horizontal, c, r, {2, -1});
+            }
+        }
+        for (int r = 2; r <= 38; r += 4)
+            b.merge(s, 1, r, 2, r + 1);
+        b.merge(s, 1, 1, 15, 1);
+    }
+    Cell &subItem = b.workbook().sheets[0].cell(3, 2);
+    subItem.text = QStringLiteral("钢筋安装");
+    return b.bytes();
+}
+
+QByteArray lotConfig()
+{
+    return QByteArrayLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<config>
+<fillingRule><project-name y="2" x="3"/><construction-site y="4" x="3"/></fillingRule>
+<number y="14" x="2" type="0"/>
+<date><constructionCheckDate y="14" x="38"/><supervisionCheckDate y="14" x="39"/></date>
+<jyp-summary><fxname y="3" x="2"/><fbname y="5" x="2"/></jyp-summary>
+<inspectionlot><unit y="6" x="2" value="t"/><constructtion-result y="4" x="36" value="33"/><supervisor-result y="4" x="37" value="34"/></inspectionlot>
+</config>
+)");
+}
+
+// One project with its tree: root / F (summary template) and root / 检验批 / 主体结构 / 钢筋 /
+// a lot folder holding the N tables.
+struct BenchProject
+{
+    ServiceDouble &service;
+    WorkspaceFixture fixture;
+    WorkspaceTree ws;
+    std::unique_ptr<YDKProjWidgetExcel> excel;
+    QTreeWidgetItem *lotFolder = nullptr;
+    QStringList paths;
+
+    explicit BenchProject(ServiceDouble &s)
+        : service(s)
+    {
+    }
+    ~BenchProject()
+    {
+        excel.reset();
+        ws.tearDown();
+        fixture.tearDown();
+    }
+
+    QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
+        const QString &templateId = QString(), const QString &tag = QString())
+    {
+        return ws.node(parent, id, name, templateId, tag);
+    }
+
+    bool setUp(int tables, const QByteArray &document, const QByteArray &config)
+    {
+        if (!fixture.setUp(service, [](DocumentStore &store) {
+                store.setTemplateFile(kSummaryTemplate, WorkspaceTree::templateBytes(kSummaryTemplate));
+            }))
+            return false;
+        ws.setUp(fixture.project.get());
+        QTreeWidgetItem *root = node(nullptr, QStringLiteral("root"), QStringLiteral("施工资料"));
+        node(root, QStringLiteral("f"), QStringLiteral("分项汇总"), kSummaryTemplate, QStringLiteral("F"));
+        QTreeWidgetItem *gb = node(root, QStringLiteral("gb"), QStringLiteral("检验批质量验收记录"));
+        QTreeWidgetItem *division = node(gb, QStringLiteral("div"), QStringLiteral("主体结构"));
+        QTreeWidgetItem *sub = node(division, QStringLiteral("sub"), QStringLiteral("钢筋"));
+        lotFolder = node(sub, QStringLiteral("lots"), QStringLiteral("钢筋安装检验批"), kLot);
+        for (int i = 0; i < tables; ++i) {
+            const QString id = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString path = fixture.project->editPath() + id + QStringLiteral(".ydk");
+            if (!writeTableFile(document, config, path))
+                return false;
+            QTreeWidgetItem *item = node(lotFolder, id, QStringLiteral("钢筋安装检验批") + id, kLot);
+            item->setData(0, IsTableRole, true);
+            item->setData(0, TableIdRole, id);
+            paths.append(path);
+        }
+        excel = std::make_unique<YDKProjWidgetExcel>(
+            fixture.project.get(), ws.tree.get(), ws.container.get(), &ws.page->treeItems(), nullptr, true, nullptr);
+        return true;
+    }
+};
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds of one sub-item summary over the project's tables; the new table's tab is closed
+// afterwards so every run starts alike.
+double summaryRun(BenchProject &p)
+{
+    YDKMessageBoxScript quiet;
+    QElapsedTimer t;
+    t.start();
+    p.excel->summarizeInspectionLots(p.lotFolder);
+    const double ms = t.nsecsElapsed() / 1e6;
+    while (p.ws.container->getTabInfoList().size() > 0)
+        p.ws.container->closeTab(0, false, false);
+    return ms;
+}
+
+// Milliseconds of the summary's build step alone (create, open and fill the one new table with
+// n entries): a cost that does not depend on reading tables, taken off for the gathering.
+double buildRun(BenchProject &p, int n)
+{
+    YDKMessageBoxScript quiet;
+    const QStringList lot {QStringLiteral("钢筋安装"), QStringLiteral("主体结构"), QStringLiteral("钢筋安装检验批"),
+        QStringLiteral("12"), QStringLiteral("一层"), QStringLiteral("合格"), QStringLiteral("同意")};
+    QList<QStringList> lots;
+    for (int i = 0; i < n; ++i)
+        lots.append(lot);
+    QElapsedTimer t;
+    t.start();
+    p.excel->buildLotSummaryTable(QStringLiteral("build"), kSummaryTemplate, QStringLiteral("f"), QString(), lots);
+    const double ms = t.nsecsElapsed() / 1e6;
+    while (p.ws.container->getTabInfoList().size() > 0)
+        p.ws.container->closeTab(0, false, false);
+    return ms;
+}
+
+// Milliseconds of the bare decode of the same files.
+double decodeRun(BenchProject &p)
+{
+    QElapsedTimer t;
+    t.start();
+    int sheets = 0;
+    for (const QString &path : qAsConst(p.paths)) {
+        QByteArray document, config;
+        readTableFile(path, document, config);
+        QAxWidget control;
+        control.setControl(kCellControlClassId);
+        control.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+        YDKCllConfig parsed(p.fixture.project.get(), config, QString());
+        sheets += parsed.jypSummaryCount();
+        control.dynamicCall("CloseFile()");
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return sheets == p.paths.size() ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    CellControl::registerControl();
+    ServiceDouble service;
+    if (!service.start())
+        return 2;
+    const QByteArray document = lotDocument();
+    const QByteArray config = lotConfig();
+
+    bool ok = true;
+    double perTableAt100 = 0;
+    for (int n : {100, 250, 500}) {
+        BenchProject project(service);
+        if (!project.setUp(n, document, config))
+            return 2;
+        QVector<double> summaries, builds, decodes;
+        for (int run = 0; run < 5; ++run) {
+            summaries.append(summaryRun(project));
+            builds.append(buildRun(project, n));
+            decodes.append(decodeRun(project));
+        }
+        const double summary = median(summaries);
+        const double build = median(builds);
+        const double decode = median(decodes);
+        if (decode < 0)
+            return 2;
+        const double gathering = summary - build;
+        const double perTable = summary / n;
+        const double ratio = gathering / decode;
+        std::printf("sub-item summary over %d closed tables: %.0f ms (%.2f ms per table), of which the build "
+                    "step %.0f ms; gathering %.0f ms; bare decode %.0f ms; gathering / decode %.2f, "
+                    "summary / decode %.2f\n",
+            n, summary, perTable, build, gathering, decode, ratio, summary / decode);
+        if (ratio >= 1.5) {
+            std::printf("FAIL: gathering must cost under 1.5 x the bare decode\n");
+            ok = false;
+        }
+        if (n == 100)
+            perTableAt100 = perTable;
+        if (n == 500) {
+            std::printf("per table at 500 / per table at 100: %.2f\n", perTable / perTableAt100);
+            if (perTable > 1.25 * perTableAt100) {
+                std::printf("FAIL: the time per table must stay within 1.25 x that at 100\n");
+                ok = false;
+            }
+            if (summary >= 3000) {
+                std::printf("FAIL: 500 tables must take under 3 s\n");
+                ok = false;
+            }
+        }
+    }
+    return ok ? 0 : 1;
+}
