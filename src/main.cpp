@@ -1,6 +1,7 @@
 // The program: one instance, the login window first, then the ribbon main window; after its
 // event loop the process-wide services are released in a fixed order.
 #include "BrowserControl.h"
+#include "CellControl.h"
 #include "FontSubstitutions.h"
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
@@ -70,7 +71,9 @@ int main(int argc, char *argv[])
     RVNUniqueAppInstance instance(kInstanceKey);
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
     platform::registerFontSubstitutions();
-    // The feedback and standards docks host the web-browser control by its class id.
+    // Tables show in the spreadsheet control, the feedback and standards docks in the
+    // web-browser control; both are hosted by their class ids.
+    CellControl::registerControl();
     BrowserControl::registerControl();
     seams::installFromEnvironment();
     // The main window sits below the ledger and makes its window through this registration.

@@ -49,6 +49,13 @@ void YDKProjTreeWidget::mousePressEvent(QMouseEvent *event)
     QTreeWidget::mousePressEvent(event);
 }
 
+void YDKProjTreeWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, event->localPos(), event->windowPos(), event->screenPos(),
+        event->button(), event->buttons(), event->modifiers(), event->source());
+    mousePressEvent(&press);
+}
+
 void YDKProjTreeWidget::enterEvent(QEvent *event)
 {
     // The tree itself takes no focus; typed keys reach its search through the scroll bar.

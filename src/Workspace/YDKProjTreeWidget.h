@@ -31,6 +31,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // The second press of a double click counts as a press of its own, so its release reports
+    // a click too: the page's click timer, not the tree, decides what a double click is.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     // Drags from other widgets are refused; Qt's own moving of items is not used.
     void dropEvent(QDropEvent *event) override;

@@ -107,6 +107,7 @@ private slots:
     void menus_data();
     void menus();
     void menuOpensBelowTheCursor();
+    void doubleClickReportsBothClicks();
     void addFolder_data();
     void addFolder();
     void renameAndDeleteFolder();
@@ -459,6 +460,33 @@ void tst_ProjTree::menus()
             shown.append(action->text());
     }
     QCOMPARE(shown, entries);
+}
+
+void tst_ProjTree::doubleClickReportsBothClicks()
+{
+    // A quick double click must reach the page's click timer twice, or tables would open only
+    // on two slow clicks.
+    openPage();
+    m_page->resize(900, 700);
+    m_page->show();
+    YDKProjTreeWidget *tree = m_page->projectTree();
+    tree->scrollToItem(item("rec"));
+    const QPoint at = tree->visualItemRect(item("rec")).center();
+    // Only the tree's own reports count here; the table page would open the table.
+    disconnect(tree, &QTreeWidget::itemClicked, m_page->excelGroup(), nullptr);
+    YDKMessageBoxScript quiet;
+    QList<QTreeWidgetItem *> clicks;
+    connect(tree, &QTreeWidget::itemClicked, this, [&clicks](QTreeWidgetItem *clicked) { clicks.append(clicked); });
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    QCOMPARE(clicks, (QList<QTreeWidgetItem *> {item("rec"), item("rec")}));
 }
 
 void tst_ProjTree::menuOpensBelowTheCursor()
