@@ -1,6 +1,7 @@
 #include "YDKConstructionLogDlg.h"
 
 #include "ProjTreeRole.h"
+#include "YDKCopyConstructLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelTabInfo.h"
 #include "YDKExcelWidget.h"
@@ -468,6 +469,13 @@ void YDKConstructionLogDlg::showCopyLog()
 {
     if (!requireOpenLog())
         return;
+    YDKDialog dialog(false, parentWidget());
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::Tool);
+    auto *copy = new YDKCopyConstructLogDlg(this);
+    dialog.setContentWidget(copy);
+    dialog.setTitle(QStringLiteral("快速复制粘贴内容"));
+    connect(copy, &YDKCopyConstructLogDlg::closeWidget, &dialog, &QWidget::close);
+    dialog.exec();
 }
 
 void YDKConstructionLogDlg::doCopyLog(const QStringList &dates)

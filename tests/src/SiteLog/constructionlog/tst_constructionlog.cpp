@@ -7,6 +7,7 @@
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "YDKConstructionLogDlg.h"
+#include "YDKCopyConstructLogDlg.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
@@ -16,6 +17,7 @@
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +67,9 @@ private slots:
     void deleteLog();
     void printAndCopyNeedOpenLog();
     void backHidesWindow();
+    void copyDialogDays();
+    void copyDialogCommit_data();
+    void copyDialogCommit();
 
 private:
     // A log item under the log folder; file true also writes its edit file and stores it.
@@ -408,6 +413,90 @@ void tst_ConstructionLog::backHidesWindow()
     QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
     QCOMPARE(hide.count(), 1);
+}
+
+void tst_ConstructionLog::copyDialogDays()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2018-3-3"), QStringLiteral("m3"));
+    addLog(QStringLiteral("2018-3-10_晴"), QStringLiteral("m10"));
+    auto w = makeWindow();
+    YDKCopyConstructLogDlg copy(w.get());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(copy.yearBox()->currentText(), QString::number(today.year()) + QStringLiteral("年"));
+    QCOMPARE(copy.monthBox()->currentText(), QString::number(today.month()) + QStringLiteral("月"));
+    QCOMPARE(copy.dayBoxes().size(), today.daysInMonth());
+
+    copy.yearBox()->setCurrentText(QStringLiteral("2018年"));
+    copy.monthBox()->setCurrentText(QStringLiteral("3月"));
+    const QList<QCheckBox *> &days = copy.dayBoxes();
+    QCOMPARE(days.size(), 31);
+    QCOMPARE(days.first()->text(), QStringLiteral("01日"));
+    QCOMPARE(days.last()->text(), QStringLiteral("31日"));
+    QVERIFY(!days[2]->isCheckable());
+    QVERIFY(!days[9]->isCheckable());
+    days[2]->click();
+    QVERIFY(!days[2]->isChecked());
+    QVERIFY(!copy.warning()->isHidden());
+    days[4]->click();
+    QVERIFY(copy.warning()->isHidden());
+
+    copy.selectAllBox()->click();
+    int ticked = 0;
+    for (QCheckBox *day : days)
+        ticked += day->isChecked() ? 1 : 0;
+    QCOMPARE(ticked, 29);
+    copy.selectAllBox()->click();
+    for (QCheckBox *day : days)
+        QVERIFY(!day->isChecked());
+
+    // February has its own 28 boxes; the ticks of March are gone.
+    copy.monthBox()->setCurrentText(QStringLiteral("2月"));
+    QCOMPARE(copy.dayBoxes().size(), 28);
+}
+
+void tst_ConstructionLog::copyDialogCommit_data()
+{
+    QTest::addColumn<QList<int>>("tick");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QStringList>("copies");
+    QTest::newRow("two days") << QList<int> {5, 12} << true
+                              << QStringList({QStringLiteral("2018-3-5_复制"), QStringLiteral("2018-3-12_复制")});
+    QTest::newRow("nothing ticked") << QList<int>() << true << QStringList();
+    QTest::newRow("cancelled") << QList<int> {5} << false << QStringList();
+}
+
+void tst_ConstructionLog::copyDialogCommit()
+{
+    QFETCH(QList<int>, tick);
+    QFETCH(bool, commit);
+    QFETCH(QStringList, copies);
+    addLog(todayText(), QStringLiteral("today"));
+    m_tool->logNodeId = QStringLiteral("logs");
+    auto w = makeWindow();
+    QSignalSpy asked(w.get(), &YDKConstructionLogDlg::copyLog);
+    auto *copy = new YDKCopyConstructLogDlg(w.get());
+    QSignalSpy closed(copy, &YDKCopyConstructLogDlg::closeWidget);
+    copy->yearBox()->setCurrentText(QStringLiteral("2018年"));
+    copy->monthBox()->setCurrentText(QStringLiteral("3月"));
+    for (int day : tick)
+        copy->dayBoxes()[day - 1]->click();
+    if (commit)
+        copy->doCommit();
+    else
+        copy->doCancel();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(asked.count(), commit ? 1 : 0);
+    QStringList names;
+    for (int i = 0; i < m_folder->childCount(); ++i) {
+        const QString name = m_folder->child(i)->text(0);
+        if (name.startsWith(QStringLiteral("2018-3-")))
+            names.append(name);
+    }
+    names.sort();
+    copies.sort();
+    QCOMPARE(names, copies);
+    delete copy;
 }
 
 QTEST_MAIN(tst_ConstructionLog)
