@@ -70,6 +70,7 @@ private slots:
     void copyDialogDays();
     void copyDialogCommit_data();
     void copyDialogCommit();
+    void screenshots();
 
 private:
     // A log item under the log folder; file true also writes its edit file and stores it.
@@ -497,6 +498,33 @@ void tst_ConstructionLog::copyDialogCommit()
     copies.sort();
     QCOMPARE(names, copies);
     delete copy;
+}
+
+// Saves the window with a month of logs and the copy dialog when YDK_SCREENSHOT_DIR names a
+// folder (scripts/screenshot-constructionlog).
+void tst_ConstructionLog::screenshots()
+{
+    const QString dir = qEnvironmentVariable("YDK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("YDK_SCREENSHOT_DIR not set");
+    addLog(todayText(), QStringLiteral("today"));
+    const QDate today = QDate::currentDate();
+    for (int day : {1, 2, 5, 9})
+        addLog(QStringLiteral("%1-%2-%3_晴").arg(today.year()).arg(today.month()).arg(day),
+            QStringLiteral("d%1").arg(day));
+    addLog(QStringLiteral("%1-%2-3_复制").arg(today.year()).arg(today.month()), QStringLiteral("c3"));
+    auto w = makeWindow();
+    w->resize(1400, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(dir + QStringLiteral("/constructionlog.png")));
+    YDKCopyConstructLogDlg copy(w.get());
+    copy.setWindowFlags(Qt::Window);
+    copy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    QTest::qWait(100);
+    QVERIFY(copy.grab().save(dir + QStringLiteral("/copyconstructlog.png")));
 }
 
 QTEST_MAIN(tst_ConstructionLog)
