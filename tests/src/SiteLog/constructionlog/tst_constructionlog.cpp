@@ -1,0 +1,531 @@
+// The construction-log window over a project tree with its log folder, the real tools group and
+// table container and the service double; the workspace's answers to the tools group's requests
+// are played by the test.
+#include "CellControl.h"
+#include "DocumentStore.h"
+#include "ProjTreeRole.h"
+#include "ServiceDouble.h"
+#include "WorkspaceFixture.h"
+#include "YDKConstructionLogDlg.h"
+#include "YDKCopyConstructLogDlg.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKMessageBox.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWidgetTool.h"
+#include "YDKTabWidget.h"
+#include "YDKTableFile.h"
+#include "YDKUserSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+const QString kTemplateId = QStringLiteral("logtpl");
+
+class FakeMainWindow : public QObject
+{
+    Q_OBJECT
+signals:
+    void showConstructLogWnd();
+    void hideConstructLogWnd();
+};
+
+QString todayText()
+{
+    const QDate d = QDate::currentDate();
+    return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+} // namespace
+
+class tst_ConstructionLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openingCreatesTodaysLog();
+    void calendar();
+    void februaryAndYears();
+    void openingDay();
+    void openingCopyRenamesFirst();
+    void openingFailedDownload();
+    void create_data();
+    void create();
+    void deleteLog();
+    void printAndCopyNeedOpenLog();
+    void backHidesWindow();
+    void copyDialogDays();
+    void copyDialogCommit_data();
+    void copyDialogCommit();
+    void screenshots();
+
+private:
+    // A log item under the log folder; file true also writes its edit file and stores it.
+    QTreeWidgetItem *addLog(const QString &name, const QString &tableId, bool file = true);
+    std::unique_ptr<YDKConstructionLogDlg> makeWindow();
+    void showMonth(YDKConstructionLogDlg *w, int year, int month);
+    QString markStyle(YDKConstructionLogDlg *w, int row, int column);
+
+    ServiceDouble m_double;
+    WorkspaceFixture m_fixture;
+    std::unique_ptr<YDKProjWidget> m_page;
+    std::unique_ptr<QTreeWidget> m_tree;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    std::unique_ptr<YDKProjWidgetTool> m_tool;
+    std::unique_ptr<FakeMainWindow> m_mainWindow;
+    YDKProjectTreeItems m_items;
+    QTreeWidgetItem *m_folder = nullptr;
+    QByteArray m_document, m_config;
+    QList<QStringList> m_newRequests;
+    QStringList m_deleteRequests;
+    int m_deleteAnswer = 0;
+    int m_counter = 0;
+};
+
+void tst_ConstructionLog::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), m_document, m_config));
+}
+
+void tst_ConstructionLog::init()
+{
+    QVERIFY(m_fixture.setUp(m_double));
+    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
+    m_tree = std::make_unique<QTreeWidget>();
+    m_container = std::make_unique<YDKExcelWidget>(m_fixture.project.get(), m_page.get());
+    m_mainWindow = std::make_unique<FakeMainWindow>();
+    YDKUserSession::current()->setMainWindow(m_mainWindow.get());
+    m_tool = std::make_unique<YDKProjWidgetTool>(
+        m_fixture.project.get(), m_tree.get(), m_container.get(), &m_items, nullptr, true, nullptr);
+    m_tool->setLogTemplateID(kTemplateId);
+    QTreeWidgetItem *root = WorkspaceFixture::addNode(
+        m_tree.get(), m_items, nullptr, QStringLiteral("root"), QStringLiteral("P"), QString(), QString(), 0);
+    m_folder = WorkspaceFixture::addNode(m_tree.get(), m_items, root, QStringLiteral("logs"),
+        QStringLiteral("施工日志"), QString(), QStringLiteral("xLogTable"), 0);
+    // The workspace makes the table from the template and files it under the log folder.
+    connect(m_tool.get(), &YDKProjWidgetTool::doNewExcel, this,
+        [this](const QString &name, const QString &templateId, QStringList &values, QString &tableId,
+            const QString &date) {
+            m_newRequests.append({name, templateId, values.join(QLatin1Char(',')), tableId, date});
+            tableId = QStringLiteral("new%1").arg(++m_counter);
+            addLog(name, tableId);
+        });
+    connect(m_tool.get(), &YDKProjWidgetTool::deleteExcelOfItem, this, [this](QTreeWidgetItem *item) {
+        m_deleteRequests.append(item->text(0));
+        if (m_deleteAnswer < 0)
+            return;
+        m_items.remove(item->data(0, NodeIdRole).toString());
+        delete item;
+    });
+}
+
+void tst_ConstructionLog::cleanup()
+{
+    m_tool.reset();
+    {
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
+    m_tree.reset();
+    m_page.reset();
+    m_mainWindow.reset();
+    m_items.clear();
+    m_fixture.tearDown();
+    m_newRequests.clear();
+    m_deleteRequests.clear();
+    m_deleteAnswer = 0;
+    m_counter = 0;
+}
+
+QTreeWidgetItem *tst_ConstructionLog::addLog(const QString &name, const QString &tableId, bool file)
+{
+    auto *item = new QTreeWidgetItem(QStringList {name});
+    item->setData(0, NodeIdRole, tableId);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, TemplateIdRole, kTemplateId);
+    item->setData(0, TableIdRole, tableId);
+    item->setData(0, IsTableRole, true);
+    m_folder->addChild(item);
+    m_items.insert(tableId, item);
+    DocumentStore::Table table;
+    table.id = tableId;
+    table.projectId = QStringLiteral("p1");
+    table.name = name;
+    if (file) {
+        writeTableFile(m_document, m_config, m_fixture.project->editPath() + tableId + QStringLiteral(".ydk"));
+        QFile f(m_fixture.project->editPath() + tableId + QStringLiteral(".ydk"));
+        if (f.open(QIODevice::ReadOnly))
+            table.file = f.readAll();
+    }
+    m_fixture.store->addTable(table);
+    m_fixture.store->install(m_double.document());
+    return item;
+}
+
+std::unique_ptr<YDKConstructionLogDlg> tst_ConstructionLog::makeWindow()
+{
+    YDKMessageBoxScript quiet;
+    return std::make_unique<YDKConstructionLogDlg>(m_fixture.project.get(), m_tool.get());
+}
+
+void tst_ConstructionLog::showMonth(YDKConstructionLogDlg *w, int year, int month)
+{
+    w->findChild<QComboBox *>(QStringLiteral("yearComboBox"))->setCurrentText(QString::number(year));
+    w->findChild<QComboBox *>(QStringLiteral("monthComboBox"))
+        ->setCurrentText(QString::number(month) + QStringLiteral("月"));
+}
+
+QString tst_ConstructionLog::markStyle(YDKConstructionLogDlg *w, int row, int column)
+{
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    QWidget *cell = table->cellWidget(row, column);
+    if (!cell)
+        return QStringLiteral("<none>");
+    return cell->findChild<QLabel *>(QStringLiteral("logMark"))->styleSheet();
+}
+
+void tst_ConstructionLog::openingCreatesTodaysLog()
+{
+    auto w = makeWindow();
+    QCOMPARE(m_newRequests.size(), 1);
+    QCOMPARE(m_newRequests.first(), QStringList({todayText(), kTemplateId, QString(), QString(), todayText()}));
+    QCOMPARE(w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("new1.ydk"));
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 1);
+    QVERIFY(w->excelWidget()->tabWidget()->styleSheet().contains(QStringLiteral("#f39e5e")));
+
+    auto second = makeWindow();
+    QCOMPARE(m_newRequests.size(), 1);
+    QCOMPARE(second->excelWidget()->tabWidget()->count(), 1);
+}
+
+void tst_ConstructionLog::calendar()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    for (int day : {1, 7, 15, 30})
+        addLog(QStringLiteral("2018-3-%1_晴").arg(day), QStringLiteral("m%1").arg(day));
+    addLog(QStringLiteral("2018-3-31_复制"), QStringLiteral("copy31"));
+    addLog(QStringLiteral("2018-3-2x"), QStringLiteral("notADay"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2018, 3);
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("hasLogDaysLabel"))->text(), QStringLiteral(" 5天"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("noLogDaysLabel"))->text(), QStringLiteral("26天"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("monthLabel"))->text(), QStringLiteral("3"));
+    QCOMPARE(w->dateOfCell(1, 2), QStringLiteral("2018-3-7"));
+    QVERIFY(markStyle(w.get(), 1, 2).contains(QStringLiteral("shi_log.png")));
+    QVERIFY(markStyle(w.get(), 7, 2).contains(QStringLiteral("shi_log_1.png"))); // the 31st, a copy
+    QCOMPARE(markStyle(w.get(), 0, 1), QString()); // the 2nd: "2018-3-2x" is no log of it
+    QCOMPARE(markStyle(w.get(), 7, 3), QStringLiteral("<none>"));
+    QVERIFY(w->logExists(QStringLiteral("2018-3-7")));
+    QVERIFY(!w->logExists(QStringLiteral("2018-3-2")));
+}
+
+void tst_ConstructionLog::februaryAndYears()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2018, 3);
+    showMonth(w.get(), 2019, 2);
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    int filled = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            filled += table->cellWidget(r, c) ? 1 : 0;
+    }
+    QCOMPARE(filled, 28);
+    QCOMPARE(w->dateOfCell(7, 0), QString());
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("noLogDaysLabel"))->text(), QStringLiteral("28天"));
+    auto *years = w->findChild<QComboBox *>(QStringLiteral("yearComboBox"));
+    QCOMPARE(years->count(), 31);
+    QCOMPARE(years->itemText(0), QStringLiteral("2010"));
+    QCOMPARE(years->itemText(30), QStringLiteral("2040"));
+
+    // A cell past the month's end: no log to open and nothing to delete.
+    YDKMessageBoxScript script;
+    w->dateTabelItemDoubleClicked(7, 0);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("此天没有建立日志！")});
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 0);
+    table->setCurrentCell(7, 0);
+    w->doDeleteLog();
+    QVERIFY(m_deleteRequests.isEmpty());
+    QCOMPARE(script.texts().size(), 1);
+}
+
+void tst_ConstructionLog::openingDay()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2018-3-7"), QStringLiteral("m7"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2018, 3);
+    // The cache copy is the newer one and replaces the edit file.
+    const QString cached = m_fixture.project->cachePath() + QStringLiteral("m7.ydk");
+    QDir().mkpath(m_fixture.project->cachePath());
+    QVERIFY(QFile::copy(m_fixture.project->editPath() + QStringLiteral("m7.ydk"), cached));
+    QFile edit(m_fixture.project->editPath() + QStringLiteral("m7.ydk"));
+    QVERIFY(edit.open(QIODevice::WriteOnly));
+    edit.write("stale");
+    edit.close();
+    w->dateTabelItemDoubleClicked(1, 2);
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 1); // today's tab was closed first
+    QCOMPARE(w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("m7.ydk"));
+    QFile reread(m_fixture.project->editPath() + QStringLiteral("m7.ydk"));
+    QVERIFY(reread.open(QIODevice::ReadOnly));
+    QVERIFY(reread.readAll() != "stale");
+
+    // A missing edit file comes from the service.
+    QVERIFY(QFile::remove(m_fixture.project->editPath() + QStringLiteral("today.ydk")));
+    const QDate today = QDate::currentDate();
+    showMonth(w.get(), today.year(), today.month());
+    w->dateTabelItemDoubleClicked((today.day() - 1) / 4, (today.day() - 1) % 4);
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 1);
+    QVERIFY(QFile::exists(m_fixture.project->editPath() + QStringLiteral("today.ydk")));
+}
+
+void tst_ConstructionLog::openingCopyRenamesFirst()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    QTreeWidgetItem *copy = addLog(QStringLiteral("2018-3-5_复制"), QStringLiteral("c5"));
+    QTreeWidgetItem *lost = addLog(QStringLiteral("2018-3-6_复制"), QStringLiteral("c6"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2018, 3);
+    w->dateTabelItemDoubleClicked(1, 0);
+    QCOMPARE(copy->text(0), QStringLiteral("2018-3-5"));
+    QCOMPARE(m_fixture.store->table(QStringLiteral("c5"))->name, QStringLiteral("2018-3-5"));
+    QVERIFY(markStyle(w.get(), 1, 0).contains(QStringLiteral("shi_log.png")));
+
+    // The service refuses: the caption stays what the service knows.
+    m_fixture.store->table(QStringLiteral("c6"))->deleted = true;
+    QVERIFY_EXCEPTION_THROWN(w->dateTabelItemDoubleClicked(1, 1), YDKException);
+    QCOMPARE(lost->text(0), QStringLiteral("2018-3-6_复制"));
+}
+
+void tst_ConstructionLog::openingFailedDownload()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2018-3-8"), QStringLiteral("m8"), false);
+    auto w = makeWindow();
+    showMonth(w.get(), 2018, 3);
+    YDKMessageBoxScript script;
+    w->dateTabelItemDoubleClicked(1, 3);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 0);
+}
+
+void tst_ConstructionLog::create_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("no cell") << -1 << -1 << QStringLiteral("请选择日期后再新建！") << QString();
+    QTest::newRow("after the 28th") << 7 << 0 << QStringLiteral("请选择有效日期！") << QString();
+    QTest::newRow("has a log") << 0 << 2 << QStringLiteral("选择日期已存在日志!") << QString();
+    QTest::newRow("free day") << 0 << 3 << QString() << QStringLiteral("2019-2-4");
+}
+
+void tst_ConstructionLog::create()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, message);
+    QFETCH(QString, created);
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2019-2-3"), QStringLiteral("f3"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2019, 2);
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    table->setCurrentCell(row, column);
+    YDKMessageBoxScript script;
+    w->doCreateLog();
+    QCOMPARE(script.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+    if (created.isEmpty()) {
+        QVERIFY(m_newRequests.isEmpty());
+        return;
+    }
+    QCOMPARE(m_newRequests.size(), 1);
+    QCOMPARE(m_newRequests.first(), QStringList({created, kTemplateId, QString(), QString(), created}));
+    QCOMPARE(w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("new1.ydk"));
+    QVERIFY(markStyle(w.get(), row, column).contains(QStringLiteral("shi_log.png")));
+}
+
+void tst_ConstructionLog::deleteLog()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2018-3-7"), QStringLiteral("m7"));
+    auto w = makeWindow();
+    YDKMessageBoxScript script;
+    w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"))->setCurrentCell(-1, -1);
+    w->doDeleteLog();
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("请选择日期后再删除！")});
+
+    showMonth(w.get(), 2018, 3);
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    table->setCurrentCell(1, 2);
+    w->dateTabelItemDoubleClicked(1, 2);
+    m_deleteAnswer = -1;
+    w->doDeleteLog();
+    QCOMPARE(m_deleteRequests, QStringList {QStringLiteral("2018-3-7")});
+    QVERIFY(w->logExists(QStringLiteral("2018-3-7")));
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 1);
+
+    m_deleteAnswer = 0;
+    w->doDeleteLog();
+    QVERIFY(!w->logExists(QStringLiteral("2018-3-7")));
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 0);
+    QCOMPARE(markStyle(w.get(), 1, 2), QString());
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("hasLogDaysLabel"))->text(), QStringLiteral(" 0天"));
+}
+
+void tst_ConstructionLog::printAndCopyNeedOpenLog()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    YDKMessageBoxScript script;
+    w->excelWidget()->getTabInfoList()[0].isAttachmentPreview = true;
+    w->doPrintLog();
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("导入文件不能打印！")});
+
+    w->excelWidget()->closeAllTab();
+    w->doPrintLog(); // no tab: nothing
+    w->showCopyLog();
+    w->doCopyLog({QStringLiteral("2018-3-5")});
+    const QString text = QStringLiteral("当前未打开日志，请打开一个日志进行复制！");
+    QCOMPARE(script.texts(), QStringList({QStringLiteral("导入文件不能打印！"), text, text}));
+}
+
+void tst_ConstructionLog::backHidesWindow()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
+    w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    QCOMPARE(hide.count(), 1);
+}
+
+void tst_ConstructionLog::copyDialogDays()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("2018-3-3"), QStringLiteral("m3"));
+    addLog(QStringLiteral("2018-3-10_晴"), QStringLiteral("m10"));
+    auto w = makeWindow();
+    YDKCopyConstructLogDlg copy(w.get());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(copy.yearBox()->currentText(), QString::number(today.year()) + QStringLiteral("年"));
+    QCOMPARE(copy.monthBox()->currentText(), QString::number(today.month()) + QStringLiteral("月"));
+    QCOMPARE(copy.dayBoxes().size(), today.daysInMonth());
+
+    copy.yearBox()->setCurrentText(QStringLiteral("2018年"));
+    copy.monthBox()->setCurrentText(QStringLiteral("3月"));
+    const QList<QCheckBox *> &days = copy.dayBoxes();
+    QCOMPARE(days.size(), 31);
+    QCOMPARE(days.first()->text(), QStringLiteral("01日"));
+    QCOMPARE(days.last()->text(), QStringLiteral("31日"));
+    QVERIFY(!days[2]->isCheckable());
+    QVERIFY(!days[9]->isCheckable());
+    days[2]->click();
+    QVERIFY(!days[2]->isChecked());
+    QVERIFY(!copy.warning()->isHidden());
+    days[4]->click();
+    QVERIFY(copy.warning()->isHidden());
+
+    copy.selectAllBox()->click();
+    int ticked = 0;
+    for (QCheckBox *day : days)
+        ticked += day->isChecked() ? 1 : 0;
+    QCOMPARE(ticked, 29);
+    copy.selectAllBox()->click();
+    for (QCheckBox *day : days)
+        QVERIFY(!day->isChecked());
+
+    // February has its own 28 boxes; the ticks of March are gone.
+    copy.monthBox()->setCurrentText(QStringLiteral("2月"));
+    QCOMPARE(copy.dayBoxes().size(), 28);
+}
+
+void tst_ConstructionLog::copyDialogCommit_data()
+{
+    QTest::addColumn<QList<int>>("tick");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QStringList>("copies");
+    QTest::newRow("two days") << QList<int> {5, 12} << true
+                              << QStringList({QStringLiteral("2018-3-5_复制"), QStringLiteral("2018-3-12_复制")});
+    QTest::newRow("nothing ticked") << QList<int>() << true << QStringList();
+    QTest::newRow("cancelled") << QList<int> {5} << false << QStringList();
+}
+
+void tst_ConstructionLog::copyDialogCommit()
+{
+    QFETCH(QList<int>, tick);
+    QFETCH(bool, commit);
+    QFETCH(QStringList, copies);
+    addLog(todayText(), QStringLiteral("today"));
+    m_tool->logNodeId = QStringLiteral("logs");
+    auto w = makeWindow();
+    QSignalSpy asked(w.get(), &YDKConstructionLogDlg::copyLog);
+    auto *copy = new YDKCopyConstructLogDlg(w.get());
+    QSignalSpy closed(copy, &YDKCopyConstructLogDlg::closeWidget);
+    copy->yearBox()->setCurrentText(QStringLiteral("2018年"));
+    copy->monthBox()->setCurrentText(QStringLiteral("3月"));
+    for (int day : tick)
+        copy->dayBoxes()[day - 1]->click();
+    if (commit)
+        copy->doCommit();
+    else
+        copy->doCancel();
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(asked.count(), commit ? 1 : 0);
+    QStringList names;
+    for (int i = 0; i < m_folder->childCount(); ++i) {
+        const QString name = m_folder->child(i)->text(0);
+        if (name.startsWith(QStringLiteral("2018-3-")))
+            names.append(name);
+    }
+    names.sort();
+    copies.sort();
+    QCOMPARE(names, copies);
+    delete copy;
+}
+
+// Saves the window with a month of logs and the copy dialog when YDK_SCREENSHOT_DIR names a
+// folder (scripts/screenshot-constructionlog).
+void tst_ConstructionLog::screenshots()
+{
+    const QString dir = qEnvironmentVariable("YDK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("YDK_SCREENSHOT_DIR not set");
+    addLog(todayText(), QStringLiteral("today"));
+    const QDate today = QDate::currentDate();
+    for (int day : {1, 2, 5, 9})
+        addLog(QStringLiteral("%1-%2-%3_晴").arg(today.year()).arg(today.month()).arg(day),
+            QStringLiteral("d%1").arg(day));
+    addLog(QStringLiteral("%1-%2-3_复制").arg(today.year()).arg(today.month()), QStringLiteral("c3"));
+    auto w = makeWindow();
+    w->resize(1400, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(200);
+    QVERIFY(w->grab().save(dir + QStringLiteral("/constructionlog.png")));
+    YDKCopyConstructLogDlg copy(w.get());
+    copy.setWindowFlags(Qt::Window);
+    copy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    QTest::qWait(100);
+    QVERIFY(copy.grab().save(dir + QStringLiteral("/copyconstructlog.png")));
+}
+
+QTEST_MAIN(tst_ConstructionLog)
+#include "tst_constructionlog.moc"
