@@ -194,6 +194,28 @@ void CSeparatedLayoutUI::moveSeparator(POINT point)
         m_pManager->InvalidateArea(repaint);
 }
 
+int CSeparatedLayoutUI::measureChildren(SIZE available, int *adjustable, int *fixedTotal, int *counted)
+{
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        auto *child = static_cast<CControlUI *>(m_items[i]);
+        if (!child->IsVisible() || child->IsFloat())
+            continue;
+        const SIZE size = child->MeasureSize(available);
+        const RECT pad = child->GetPadding();
+        int extent = m_vertical ? size.cy : size.cx;
+        if (extent == 0)
+            ++*adjustable;
+        else
+            extent = m_vertical ? clampHeight(child, extent) : clampWidth(child, extent);
+        *fixedTotal += extent + (m_vertical ? pad.top + pad.bottom : pad.left + pad.right);
+        ++*counted;
+    }
+    *fixedTotal += (*counted - 1) * m_iChildPadding;
+    if (*adjustable == 0)
+        return 0;
+    return std::max(0, int((m_vertical ? available.cy : available.cx) - *fixedTotal) / *adjustable);
+}
+
 void CSeparatedLayoutUI::PaintAfterChildren(HDC dc, const RECT &dirty)
 {
     CContainerUI::PaintAfterChildren(dc, dirty);
@@ -232,24 +254,7 @@ void CVerticalLayoutUI::SetBounds(RECT rect)
         available.cx += m_pHorizontalScrollBar->GetRange();
 
     int adjustable = 0, fixedTotal = 0, counted = 0;
-    for (int i = 0; i < count; ++i) {
-        auto *child = static_cast<CControlUI *>(m_items[i]);
-        if (!child->IsVisible() || child->IsFloat())
-            continue;
-        const SIZE size = child->MeasureSize(available);
-        int height = size.cy;
-        if (height == 0)
-            ++adjustable;
-        else
-            height = clampHeight(child, height);
-        const RECT pad = child->GetPadding();
-        fixedTotal += pad.top + pad.bottom + height;
-        ++counted;
-    }
-    fixedTotal += (counted - 1) * m_iChildPadding;
-    int share = 0;
-    if (adjustable > 0)
-        share = std::max(0, int(available.cy - fixedTotal) / adjustable);
+    const int share = measureChildren(available, &adjustable, &fixedTotal, &counted);
 
     int y = r.top - (shown(m_pVerticalScrollBar) ? m_pVerticalScrollBar->GetValue() : 0);
     const int x = r.left - (shown(m_pHorizontalScrollBar) ? m_pHorizontalScrollBar->GetValue() : 0);
@@ -322,24 +327,7 @@ void CHorizontalLayoutUI::SetBounds(RECT rect)
         available.cx += m_pHorizontalScrollBar->GetRange();
 
     int adjustable = 0, fixedTotal = 0, counted = 0;
-    for (int i = 0; i < count; ++i) {
-        auto *child = static_cast<CControlUI *>(m_items[i]);
-        if (!child->IsVisible() || child->IsFloat())
-            continue;
-        const SIZE size = child->MeasureSize(available);
-        int width = size.cx;
-        if (width == 0)
-            ++adjustable;
-        else
-            width = clampWidth(child, width);
-        const RECT pad = child->GetPadding();
-        fixedTotal += pad.left + pad.right + width;
-        ++counted;
-    }
-    fixedTotal += (counted - 1) * m_iChildPadding;
-    int share = 0;
-    if (adjustable > 0)
-        share = std::max(0, int(available.cx - fixedTotal) / adjustable);
+    const int share = measureChildren(available, &adjustable, &fixedTotal, &counted);
 
     int x = r.left - (shown(m_pHorizontalScrollBar) ? m_pHorizontalScrollBar->GetValue() : 0);
     int remaining = available.cx;

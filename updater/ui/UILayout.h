@@ -24,6 +24,9 @@ public:
 
 protected:
     explicit CSeparatedLayoutUI(bool vertical);
+    // The first pass along the layout's axis: counts the adjustable children and totals what the
+    // fixed ones and the gaps take; returns each adjustable child's share.
+    int measureChildren(SIZE available, int *adjustable, int *fixedTotal, int *counted);
 
     int m_iSepSize = 0;
     UINT m_uButtonState = 0;
