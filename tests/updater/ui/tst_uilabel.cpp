@@ -1,8 +1,7 @@
 // Labels, progress bars and text controls: the align words, the measured height, default text
 // colours taken at the first paint, effect text and its painting, the progress bar's image
 // modifiers and range, shadow offsets, and the text control's links and measured wrap.
-#include "DrawFixture.h"
-#include "SkinFixture.h"
+#include "ControlFixture.h"
 #include "UILabel.h"
 #include "UIProgress.h"
 #include "UIText.h"
@@ -15,70 +14,6 @@
 #include <vector>
 
 using namespace skintest;
-
-namespace {
-struct Listener : INotifyUI
-{
-    std::vector<std::wstring> types;
-    std::vector<WPARAM> wParams;
-    // The window's own start-up notifications are left out.
-    void Notify(UINotify &msg) override
-    {
-        if (msg.sType == L"windowinit" || msg.sType == L"setfocus" || msg.sType == L"killfocus")
-            return;
-        types.push_back(msg.sType.GetData());
-        wParams.push_back(msg.wParam);
-    }
-};
-
-// A window of 300 × 200 whose root box holds one control at the given rectangle, painted once.
-template<typename C> struct Fixture
-{
-    SkinWindow window;
-    Box *root = new Box(L"root");
-    C *control;
-    Listener listener;
-
-    explicit Fixture(RECT at = RECT {0, 0, 100, 30})
-    {
-        window.Create(nullptr, L"label", WS_POPUP | WS_VISIBLE, 0, 0, 0, 300, 200);
-        window.manager.AddNotifyListener(&listener);
-        control = root->Add(new C);
-        control->SetFixedOrigin(at.left, at.top);
-        control->SetFixedWidth(at.right - at.left);
-        control->SetFixedHeight(at.bottom - at.top);
-        window.manager.SetRootControl(root);
-        UpdateWindow(hwnd());
-        ValidateRect(hwnd(), nullptr);
-    }
-    ~Fixture() { DestroyWindow(hwnd()); }
-    CWindowManagerUI &m() { return window.manager; }
-    HWND hwnd() { return window.GetWindowHandle(); }
-    bool repaintAsked()
-    {
-        RECT r {};
-        return GetUpdateRect(hwnd(), &r, FALSE);
-    }
-    void send(UINT message, int x, int y)
-    {
-        LRESULT result = 0;
-        m().HandleWindowMessage(message, 0, pointParam(x, y), result);
-    }
-};
-
-// Counts pixels whose colour is near `colour` inside a rectangle.
-int countNear(const Canvas &c, const RECT &r, QRgb colour)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const QRgb p = c.at(x, y);
-            n += qAbs(qRed(p) - qRed(colour)) < 40 && qAbs(qGreen(p) - qGreen(colour)) < 40
-                && qAbs(qBlue(p) - qBlue(colour)) < 40;
-        }
-    return n;
-}
-} // namespace
 
 class tst_UILabel : public QObject
 {
