@@ -8,6 +8,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKHiddenTable.h"
 #include "YDKProjectManager.h"
+#include "YDKStampPreviewDlg.h"
 #include "YDKTreeItemWalkers.h"
 
 #include <QPoint>
@@ -21,22 +22,13 @@
 
 namespace {
 
-// The picture's file name without folder and last extension; either separator splits.
-QString imageNameOf(const QString &picture)
-{
-    const int slash = qMax(picture.lastIndexOf(QLatin1Char('/')), picture.lastIndexOf(QLatin1Char('\\')));
-    const QString file = picture.mid(slash + 1);
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? file : file.left(dot);
-}
-
 void stampControl(QAxWidget *ocx, const QString &picture, const QPoint &p1, const QPoint &p2)
 {
     const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
     const int id = ocx->dynamicCall("AddImage(QString)", picture).toInt();
     if (id == -1)
         return;
-    const QString name = imageNameOf(picture);
+    const QString name = stampImageName(picture);
     for (int i = 0; i < sheets; ++i) {
         ocx->dynamicCall("SetCellFloatImage(int, int, int, QString, int)", 1, 1, i, name, id);
         ocx->dynamicCall("MoveFloatImage(int, QString, int, int, int, int)", i, name, p1.x(), p1.y(), p2.x(), p2.y());

@@ -8,12 +8,15 @@
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKProject.h"
+#include "YDKStampPreviewDlg.h"
 #include "YDKTableFile.h"
 #include "YDKUtils.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -94,6 +97,11 @@ private slots:
     void removeInAllTables();
     void loadFailureStopsWalk();
     void noTabDoesNothing();
+    void previewPlacesStampInMiddle();
+    void previewCopiesForeignPicture_data();
+    void previewCopiesForeignPicture();
+    void previewKeepsStampFolderPicture();
+    void previewLoadFailure();
 
 private:
     QString writeTable(const QString &id, const QList<QStringList> &floats);
@@ -309,6 +317,101 @@ void tst_Stamps::noTabDoesNothing()
     m_bench->edit->delFloatImageInAllTable();
 
     QCOMPARE(fileBytes(path), before);
+}
+
+void tst_Stamps::previewPlacesStampInMiddle()
+{
+    const QString path = writeTable(QStringLiteral("t1"), {{}, {}});
+    YDKStampPreviewDlg preview(path, picture(), QStringLiteral("工程"), 1);
+    QAxWidget *ocx = preview.control();
+    int width = 0, height = 0;
+    for (int c = 0; c < ocx->dynamicCall("GetCols(int)", 1).toInt(); ++c)
+        width += ocx->dynamicCall("GetColWidth(int, int, int)", 1, c, 1).toInt();
+    for (int r = 0; r < ocx->dynamicCall("GetRows(int)", 1).toInt(); ++r)
+        height += ocx->dynamicCall("GetRowHeight(int, int, int)", 1, r, 1).toInt();
+    const QString name = stampImageName(preview.stampPath());
+    QCOMPARE(argsOf(cellOf(ocx)->callLog(), "movefloatimage(int,QString,int,int,int,int)"),
+        (QVariantList {1, name, width / 2, height / 2, -1, -1}));
+    QCOMPARE(argsOf(cellOf(ocx)->callLog(), "setcursheet(int)"), QVariantList {1});
+    QCOMPARE(argsOf(cellOf(ocx)->callLog(), "setworkbookreadonly(bool)"), QVariantList {true});
+    QVERIFY(ocx->dynamicCall("GetFirstFloatImage(int)", 1).toString() == name);
+}
+
+void tst_Stamps::previewCopiesForeignPicture_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("saved") << true << true << true;
+    QTest::newRow("cancelled") << true << false << false;
+    // The control refuses the picture: nothing to place, the copy goes.
+    QTest::newRow("refused, saved") << false << true << false;
+}
+
+void tst_Stamps::previewCopiesForeignPicture()
+{
+    QFETCH(bool, image);
+    QFETCH(bool, save);
+    QFETCH(bool, kept);
+    const QString path = writeTable(QStringLiteral("t1"), {{}});
+    QString source = picture();
+    if (!image) {
+        source = m_bench->dir.path() + QStringLiteral("/pics/notes.jpg");
+        QFile text(source);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    YDKStampPreviewDlg preview(path, source, QStringLiteral("工程"), 0);
+    const QString copy = preview.stampPath();
+    QVERIFY(copy.startsWith(stampFolder() + QLatin1Char('/')));
+    QVERIFY(copy.endsWith(image ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+    QVERIFY(stampImageName(copy) != stampImageName(source));
+    QVERIFY(QFile::exists(copy));
+    QSignalSpy saved(&preview, &YDKStampPreviewDlg::saveConfirm);
+    QSignalSpy closed(&preview, &YDKStampPreviewDlg::closeDialog);
+
+    if (save)
+        preview.onBtnSaveClicked();
+    else
+        preview.onBtnCancelClicked();
+
+    QCOMPARE(QFile::exists(copy), kept);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(saved.size(), save ? 1 : 0);
+    if (save) {
+        QCOMPARE(saved.at(0).at(0).toString(), copy);
+        QCOMPARE(saved.at(0).at(2).toPoint() == QPoint(0, 0), !image);
+    }
+}
+
+void tst_Stamps::previewKeepsStampFolderPicture()
+{
+    const QString path = writeTable(QStringLiteral("t1"), {{}});
+    QVERIFY(QDir().mkpath(stampFolder()));
+    const QString own = stampFolder() + QStringLiteral("/seal.jpg");
+    QVERIFY(QFile::copy(picture(), own));
+    {
+        YDKStampPreviewDlg preview(path, own, QStringLiteral("工程"), 0);
+        QCOMPARE(preview.stampPath(), own);
+        preview.onBtnCancelClicked();
+    }
+    QVERIFY(QFile::exists(own));
+    QCOMPARE(QDir(stampFolder()).entryList(QDir::Files), QStringList {QStringLiteral("seal.jpg")});
+}
+
+void tst_Stamps::previewLoadFailure()
+{
+    const QString path = m_bench->project->editPath() + QStringLiteral("broken.ydk");
+    QVERIFY(writeTableFile(QByteArray("not a workbook"), configXml(QString()), path));
+    QString message;
+    try {
+        YDKStampPreviewDlg preview(path, picture(), QStringLiteral("工程"), 0);
+    } catch (const YDKException &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, kTextFileOpenFailed);
+    // The copy made for the preview does not stay behind.
+    QCOMPARE(QDir(stampFolder()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(tst_Stamps)
