@@ -3,15 +3,22 @@
 // their tabs and stay unsaved; closed ones are loaded hidden and written back.
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "YDKDialog.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelTabInfo.h"
 #include "YDKExcelWidget.h"
 #include "YDKHiddenTable.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
 #include "YDKProjectManager.h"
 #include "YDKStampPreviewDlg.h"
+#include "YDKStampSelectDlg.h"
 #include "YDKTreeItemWalkers.h"
 
+#include <QGuiApplication>
 #include <QPoint>
+#include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
@@ -117,4 +124,34 @@ void YDKExcelEdit::delFloatImageInAllTable()
         clearAllFloatImages(hidden.control());
         hidden.writeBack();
     });
+}
+
+void YDKExcelEdit::showStampDialog()
+{
+    if (!m_excelWidget || m_excelWidget->getCurrentIndex() < 0)
+        return;
+    // The preview reads the table from its file, so it must hold what the tab shows.
+    m_excelWidget->saveCurPosFile();
+    const int index = m_excelWidget->getCurrentIndex();
+    if (index < 0 || index >= m_excelWidget->getTabInfoList().size())
+        return;
+    const QString path = m_excelWidget->getTabInfoList().at(index).filePath;
+    QAxWidget *ocx = m_excelWidget->getCurrentOcx();
+    const QString projectName
+        = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proName : QString();
+
+    QPointer<YDKDialog> frame = new YDKDialog(true, this);
+    frame->setWindowFlags(frame->windowFlags() | Qt::Tool);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    frame->setGeometry(screen ? (screen->geometry().width() - 1024) / 2 : 0, 120, 1024, 512);
+    frame->setTitle(QStringLiteral("请选择表与图章"));
+    auto *dialog = new YDKStampSelectDlg(path, ocx, projectName, this);
+    connect(dialog, &YDKStampSelectDlg::updateTable, this, &YDKExcelEdit::updateCurOrAllTable);
+    connect(dialog, &YDKStampSelectDlg::deleteCurTable, this, &YDKExcelEdit::delFloatImageInCurTable);
+    connect(dialog, &YDKStampSelectDlg::deleteAllTable, this, &YDKExcelEdit::delFloatImageInAllTable);
+    connect(dialog, &YDKStampSelectDlg::closeDialog, frame, &QWidget::close);
+    frame->setContentWidget(dialog);
+    frame->exec();
+    // The selection dialog went into the frame; both go with it.
+    delete frame.data();
 }
