@@ -4,6 +4,7 @@
 #include "EditBench.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "TestPictures.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -12,10 +13,8 @@
 #include "YDKTableFile.h"
 #include "YDKUtils.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -25,22 +24,11 @@ using namespace editbench;
 
 namespace {
 
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A workbook of the sheets, each with the named floating images.
 QByteArray workbook(const QList<QStringList> &floatsPerSheet)
 {
     CellWorkbook book;
-    book.pictures.append(CellPicture {pngBytes(), "png"});
+    book.pictures.append(CellPicture {testpictures::jpeg(4, 4), "jpg"});
     for (int s = 0; s < floatsPerSheet.size(); ++s) {
         if (s > 0)
             book.sheets.append(CellSheet());
@@ -107,7 +95,7 @@ private:
     QString writeTable(const QString &id, const QList<QStringList> &floats);
     QAxWidget *openTab(const QString &id, bool current);
     void addTableItem(QTreeWidgetItem *parent, const QString &id);
-    QString picture() const { return m_bench->dir.path() + QStringLiteral("/pics/seal.v2.png"); }
+    QString picture() const { return m_bench->dir.path() + QStringLiteral("/pics/seal.v2.jpg"); }
 
     std::unique_ptr<Bench> m_bench;
     QTreeWidgetItem *m_root = nullptr;
@@ -119,7 +107,7 @@ void tst_Stamps::init()
     QVERIFY(QDir().mkpath(m_bench->dir.path() + QStringLiteral("/pics")));
     QFile png(picture());
     QVERIFY(png.open(QIODevice::WriteOnly));
-    png.write(pngBytes());
+    png.write(testpictures::jpeg(4, 4));
     png.close();
     m_root = new QTreeWidgetItem(m_bench->tree.get());
     m_root->setData(0, IsTableRole, false);
@@ -356,7 +344,7 @@ void tst_Stamps::previewCopiesForeignPicture()
     const QString path = writeTable(QStringLiteral("t1"), {{}});
     QString source = picture();
     if (!image) {
-        source = m_bench->dir.path() + QStringLiteral("/pics/notes.jpg");
+        source = m_bench->dir.path() + QStringLiteral("/pics/notes.bmp");
         QFile text(source);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture");
@@ -364,7 +352,7 @@ void tst_Stamps::previewCopiesForeignPicture()
     YDKStampPreviewDlg preview(path, source, QStringLiteral("工程"), 0);
     const QString copy = preview.stampPath();
     QVERIFY(copy.startsWith(stampFolder() + QLatin1Char('/')));
-    QVERIFY(copy.endsWith(image ? QStringLiteral(".png") : QStringLiteral(".jpg")));
+    QVERIFY(copy.endsWith(image ? QStringLiteral(".jpg") : QStringLiteral(".bmp")));
     QVERIFY(stampImageName(copy) != stampImageName(source));
     QVERIFY(QFile::exists(copy));
     QSignalSpy saved(&preview, &YDKStampPreviewDlg::saveConfirm);
