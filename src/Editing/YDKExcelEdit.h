@@ -172,7 +172,7 @@ public slots:
     void adjustRowHeight();
     void adjustCurCellFontSize();
     void deleteFrameLine();
-    void updateCurOrAllTable(bool allTables, const QString &imageName, const QPoint &from, const QPoint &to);
+    void updateCurOrAllTable(bool currentOnly, const QString &picture, const QPoint &p1, const QPoint &p2);
     void delFloatImageInCurTable();
     void delFloatImageInAllTable();
     void adjustCurCellWidth();

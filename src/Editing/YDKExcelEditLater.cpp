@@ -1,10 +1,5 @@
-// Commands whose features are still to come: stamps, renumbering and floating pictures.
+// Commands whose features are still to come: renumbering.
 // Each does nothing until its feature lands.
 #include "YDKExcelEdit.h"
 
 void YDKExcelEdit::showRenumberDialog() { }
-void YDKExcelEdit::showStampDialog() { }
-
-void YDKExcelEdit::updateCurOrAllTable(bool, const QString &, const QPoint &, const QPoint &) { }
-void YDKExcelEdit::delFloatImageInCurTable() { }
-void YDKExcelEdit::delFloatImageInAllTable() { }

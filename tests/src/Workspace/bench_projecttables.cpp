@@ -8,26 +8,36 @@
 // gathering (the summary less its build step, timed on its own with as many entries) costs
 // under 1.5 × the bare decode of the same files (read the file, load the document, parse the
 // configuration). Reports medians of five runs; exits with 1 when a check fails.
+//
+// Stamp cases over the same tables, with the first one open as the current tab: a stamp laid
+// over every sheet of every table, then every floating image removed again. Each must stay
+// linear (1.25 × as above), take under 5 s for 500 tables and cost under 2 × the bare decode
+// and encode of the same files (read the file, load the document, save it, write the file).
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "DocumentStore.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RibbonBar.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceTree.h"
 #include "YDKCllConfig.h"
 #include "YDKConstants.h"
+#include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProject.h"
 #include "YDKTableFile.h"
+#include "YDKUtils.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -193,6 +203,87 @@ double decodeRun(BenchProject &p)
     return sheets == p.paths.size() ? ms : -1;
 }
 
+// Milliseconds of the bare decode and encode of the same files.
+double decodeEncodeRun(BenchProject &p)
+{
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (const QString &path : qAsConst(p.paths)) {
+        QByteArray document, config;
+        readTableFile(path, document, config);
+        QAxWidget control;
+        control.setControl(kCellControlClassId);
+        ok = control.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() > 0 && ok;
+        const QString temp = tempSaveFilePath(0);
+        control.dynamicCall("SaveFile(QString, int)", temp, 1);
+        QByteArray saved;
+        readFileBytes(temp, saved);
+        control.dynamicCall("CloseFile()");
+        QFile::remove(temp);
+        ok = !saved.isEmpty() && writeTableFile(saved, config, path) && ok;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return ok ? ms : -1;
+}
+
+// Checks one case's medians; prints and returns false on a failed check.
+bool checkCase(const char *what, int n, double ms, double baseline, double &perTableAt100)
+{
+    bool ok = true;
+    const double perTable = ms / n;
+    std::printf("%s over %d closed tables: %.0f ms (%.2f ms per table); bare decode and encode %.0f ms; "
+                "ratio %.2f\n",
+        what, n, ms, perTable, baseline, ms / baseline);
+    if (ms / baseline >= 2) {
+        std::printf("FAIL: %s must cost under 2 x the bare decode and encode\n", what);
+        ok = false;
+    }
+    if (n == 100)
+        perTableAt100 = perTable;
+    if (n == 500) {
+        std::printf("%s, per table at 500 / per table at 100: %.2f\n", what, perTable / perTableAt100);
+        if (perTable > 1.25 * perTableAt100) {
+            std::printf("FAIL: the time per table must stay within 1.25 x that at 100\n");
+            ok = false;
+        }
+        if (ms >= 5000) {
+            std::printf("FAIL: 500 tables must take under 5 s\n");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The stamp and removal cases over the project's tables; false on a failed check.
+bool stampCases(BenchProject &p, int n, const QString &picture, double &stampAt100, double &removeAt100)
+{
+    ribbon::RibbonBar ribbonBar;
+    YDKExcelEdit edit(p.fixture.project.get(), &ribbonBar, p.ws.tree.get(), p.ws.container.get(), true, nullptr);
+    if (p.ws.container->openTable(p.paths.first(), QStringLiteral("t0000")) < 0)
+        return false;
+    p.ws.container->setCurrentIndex(0);
+    QVector<double> stamps, removals, baselines;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        edit.updateCurOrAllTable(false, picture, QPoint(100, 100), QPoint(160, 160));
+        stamps.append(t.nsecsElapsed() / 1e6);
+        t.restart();
+        edit.delFloatImageInAllTable();
+        removals.append(t.nsecsElapsed() / 1e6);
+        baselines.append(decodeEncodeRun(p));
+    }
+    while (p.ws.container->getTabInfoList().size() > 0)
+        p.ws.container->closeTab(0, false, false);
+    const double baseline = median(baselines);
+    if (baseline < 0)
+        return false;
+    const bool stampOk = checkCase("stamp all tables", n, median(stamps), baseline, stampAt100);
+    const bool removeOk = checkCase("remove the stamps of all tables", n, median(removals), baseline, removeAt100);
+    return stampOk && removeOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,8 +296,16 @@ int main(int argc, char **argv)
     const QByteArray document = lotDocument();
     const QByteArray config = lotConfig();
 
+    QTemporaryDir pictures;
+    const QString picture = pictures.path() + QStringLiteral("/seal.png");
+    QImage seal(60, 60, QImage::Format_ARGB32);
+    seal.fill(Qt::red);
+    if (!seal.save(picture))
+        return 2;
+
     bool ok = true;
     double perTableAt100 = 0;
+    double stampAt100 = 0, removeAt100 = 0;
     for (int n : {100, 250, 500}) {
         BenchProject project(service);
         if (!project.setUp(n, document, config))
@@ -246,6 +345,7 @@ int main(int argc, char **argv)
                 ok = false;
             }
         }
+        ok = stampCases(project, n, picture, stampAt100, removeAt100) && ok;
     }
     return ok ? 0 : 1;
 }
