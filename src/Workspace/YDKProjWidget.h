@@ -10,6 +10,7 @@
 #include "YDKWidget.h"
 
 #include <QAction>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -162,6 +163,16 @@ public:
     // Selects the next node whose name contains text, ignoring case, walking the tree in
     // pre-order with wrap-around; "没有找到符合条件的工程目录表" when none matches.
     void searchCatalog(bool up, const QString &text);
+    // Shows the next cell containing text in the project's tables, in tree order with
+    // wrap-around; "没有找到符合条件的表格内容！" when there is none.
+    void searchContent(bool up, const QString &text);
+    // The first and the last hit of the item's table in row-then-column order (one hit: that
+    // cell twice); empty for none or a file that cannot be loaded ("文件打开失败").
+    QList<QPoint> findInTableFile(QTreeWidgetItem *item, bool up, const QString &text);
+    // Moves to a hit of the item's table, opening or raising its tab: 1 when the cursor stands
+    // on a hit, 2 when the current table holds no further hit in that direction.
+    int findInCurrentTable(QTreeWidgetItem *item, int firstCol, int firstRow, int lastCol, int lastRow, bool up,
+        const QString &text, bool wrapped);
     YDKDialog *findDialog() const { return m_findDialog; }
     bool findStarted() const { return m_findStarted; }
 public slots:
