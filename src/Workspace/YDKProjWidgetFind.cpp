@@ -31,6 +31,23 @@ bool nameMatches(const QTreeWidgetItem *item, const QString &text)
 {
     return item->data(0, NodeNameRole).toString().contains(text, Qt::CaseInsensitive);
 }
+// The tree's current item; else the first top-level item, or its last item for an upward search.
+QTreeWidgetItem *searchStart(QTreeWidget *tree, bool up)
+{
+    if (!tree)
+        return nullptr;
+    if (QTreeWidgetItem *current = tree->currentItem())
+        return current;
+    if (tree->topLevelItemCount() == 0)
+        return nullptr;
+    return up ? lastDescendantItem(tree->topLevelItem(0)) : tree->topLevelItem(0);
+}
+
+QString tablePath(const YDKProject *project, const QTreeWidgetItem *item)
+{
+    return project->editPath() + item->data(0, TableIdRole).toString() + QStringLiteral(".ydk");
+}
+
 bool isTableCandidate(const QTreeWidgetItem *item)
 {
     return item->data(0, IsTableRole).toBool()
@@ -128,12 +145,7 @@ void YDKProjWidget::replace(const QString &, const QString &, bool, bool, int) {
 void YDKProjWidget::searchCatalog(bool up, const QString &text)
 {
     QTreeWidget *tree = projectTree();
-    QTreeWidgetItem *start = tree ? tree->currentItem() : nullptr;
-    if (!start && tree && tree->topLevelItemCount() > 0) {
-        start = tree->topLevelItem(0);
-        if (up)
-            start = lastDescendantItem(start);
-    }
+    QTreeWidgetItem *start = searchStart(tree, up);
     const auto select = [tree](QTreeWidgetItem *item) {
         tree->setCurrentItem(item);
         expandAncestors(item);
@@ -212,8 +224,10 @@ int YDKProjWidget::findInCurrentTable(QTreeWidgetItem *item, int firstCol, int f
     bool up, const QString &text, bool wrapped)
 {
     const QPoint target = up ? QPoint(lastCol, lastRow) : QPoint(firstCol, firstRow);
-    const QString path = m_project->editPath() + item->data(0, TableIdRole).toString() + QStringLiteral(".ydk");
+    const QString path = tablePath(m_project, item);
     YDKExcelWidget *tabs = excelWidget();
+    if (!tabs)
+        return 2;
     const auto moveTo = [tabs](const QPoint &cell) {
         if (QAxWidget *control = tabs->getCurrentOcx())
             control->dynamicCall("MoveToCell(int, int)", cell.x(), cell.y());
@@ -251,15 +265,7 @@ void YDKProjWidget::searchContent(bool up, const QString &text)
 {
     QTreeWidget *tree = projectTree();
     YDKExcelWidget *tabs = excelWidget();
-    QTreeWidgetItem *start = tree ? tree->currentItem() : nullptr;
-    if (!start && tree && tree->topLevelItemCount() > 0) {
-        start = tree->topLevelItem(0);
-        if (up)
-            start = lastDescendantItem(start);
-    }
-    const auto tabPath = [this](QTreeWidgetItem *item) -> QString {
-        return m_project->editPath() + item->data(0, TableIdRole).toString() + QStringLiteral(".ydk");
-    };
+    QTreeWidgetItem *start = searchStart(tree, up);
     bool wrapped = false;
     bool cursorKnown = false;
     QPoint startCursor;
@@ -269,7 +275,7 @@ void YDKProjWidget::searchContent(bool up, const QString &text)
         if (isTableCandidate(item)) {
             const QList<QPoint> range = findInTableFile(item, up, text);
             if (range.size() == 2) {
-                const int tab = tabs->findTab(tabPath(item));
+                const int tab = tabs->findTab(tablePath(m_project, item));
                 if (item == start && !cursorKnown && tab >= 0 && tab == tabs->getCurrentIndex()
                     && tabs->getCurrentOcx()) {
                     startCursor = cursorOf(tabs->getCurrentOcx());

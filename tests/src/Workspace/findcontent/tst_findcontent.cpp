@@ -28,6 +28,8 @@ private slots:
     void downwardThroughTables();
     void onlyHitIsCursorCell();
     void upwardOpensOnLastHit();
+    void openTableSearchedInItsTab();
+    void hitInEarlierColumnOfLaterRow();
 
 private:
     QTreeWidgetItem *table(QTreeWidgetItem *parent, const QString &id, const QList<QPair<QPoint, QString>> &cells,
@@ -167,6 +169,39 @@ void tst_FindContent::upwardOpensOnLastHit()
     QCOMPARE(cursor(), QPoint(3, 6));
     m_page->searchContent(true, QStringLiteral("上"));
     QCOMPARE(cursor(), QPoint(1, 1));
+}
+
+void tst_FindContent::openTableSearchedInItsTab()
+{
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    const QString t1 = m_fixture.project->editPath() + QStringLiteral("t1.ydk");
+    QVERIFY(tabs->openTable(t1, QStringLiteral("表t1")) > 0);
+    QVERIFY(tabs->openTable(m_fixture.project->editPath() + QStringLiteral("t3.ydk"), QStringLiteral("表t3")) > 0);
+    tabs->setCurrentIndex(1);
+    QAxWidget *control = tabs->getTabInfoList().at(0).ocx;
+    control->dynamicCall("MoveToCell(int, int)", 3, 4);
+    // An unsaved edit counts: the tab is searched, not the file.
+    control->dynamicCall("SetCellString(int, int, int, QString)", 5, 7, 0, QStringLiteral("钢筋"));
+    // A table missing from the node map is reported and searched all the same.
+    m_page->treeItems().remove(QStringLiteral("t1"));
+    QCOMPARE(m_page->findInTableFile(m_t1, true, QStringLiteral("钢筋")), (QList<QPoint> {{2, 3}, {5, 7}}));
+    QCOMPARE(m_messages, QStringList {QStringLiteral("数据错误")});
+    QCOMPARE(tabs->getCurrentIndex(), 1);
+    QCOMPARE(control->dynamicCall("GetCurrentCol()").toInt(), 3);
+    QCOMPARE(control->dynamicCall("GetCurrentRow()").toInt(), 4);
+}
+
+// The cursor in a column right of the last hit but in an earlier row: the next hit is still in
+// this table.
+void tst_FindContent::hitInEarlierColumnOfLaterRow()
+{
+    m_page->searchContent(false, QStringLiteral("钢筋"));
+    QCOMPARE(currentTable(), QStringLiteral("t1"));
+    m_page->excelWidget()->getCurrentOcx()->dynamicCall("MoveToCell(int, int)", 6, 1);
+    m_page->searchContent(false, QStringLiteral("钢筋"));
+    QCOMPARE(currentTable(), QStringLiteral("t1"));
+    QCOMPARE(cursor(), QPoint(2, 3));
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(tst_FindContent)
