@@ -1,5 +1,6 @@
 // The content search over tables made with our control: closed tables searched hidden, open
 // ones in their tabs, the walk through the project tree and its wrap-around.
+#include "AxControl.h"
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "ProjTreeRole.h"
@@ -30,6 +31,7 @@ private slots:
     void upwardOpensOnLastHit();
     void openTableSearchedInItsTab();
     void hitInEarlierColumnOfLaterRow();
+    void findNeverComingBackEnds();
 
 private:
     QTreeWidgetItem *table(QTreeWidgetItem *parent, const QString &id, const QList<QPair<QPoint, QString>> &cells,
@@ -202,6 +204,41 @@ void tst_FindContent::hitInEarlierColumnOfLaterRow()
     QCOMPARE(currentTable(), QStringLiteral("t1"));
     QCOMPARE(cursor(), QPoint(2, 3));
     QVERIFY(m_messages.isEmpty());
+}
+
+// A control whose Find finds a new cell at every call, never the first one again.
+class EndlessFind : public AxControl
+{
+public:
+    QVariant invoke(const char *signature, QVariantList &) override
+    {
+        const QByteArray call(signature);
+        if (call.startsWith("ReadFromBuffer"))
+            return 1;
+        if (call.startsWith("Find(")) {
+            ++m_col;
+            return 1;
+        }
+        if (call.startsWith("GetCurrentCol"))
+            return m_col;
+        if (call.startsWith("GetCurrentRow"))
+            return 1;
+        return QVariant();
+    }
+
+private:
+    int m_col = 0;
+};
+
+void tst_FindContent::findNeverComingBackEnds()
+{
+    QAxWidget::registerControl(
+        QStringLiteral("01E85C96-0576-423C-AA35-4DE078412088"), [](QAxWidget *) { return new EndlessFind; });
+    const QList<QPoint> range = m_page->findInTableFile(m_t3, false, QStringLiteral("钢筋"));
+    CellControl::registerControl();
+    QCOMPARE(range.size(), 2);
+    QCOMPARE(range.first(), QPoint(2, 1));
+    QVERIFY(range.last().x() > 2);
 }
 
 QTEST_MAIN(tst_FindContent)
