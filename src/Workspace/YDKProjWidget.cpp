@@ -187,6 +187,7 @@ void YDKProjWidget::buildLeftPanel()
     search->setText(QStringLiteral("搜"));
     search->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #4b74a2;background:#4b74a2;color: white;}"));
     connect(m_searchEdit, SIGNAL(returnPressed()), search, SIGNAL(clicked()));
+    connect(search, &QToolButton::clicked, this, [this] { searchCatalog(false, m_searchEdit->text()); });
 
     m_copyButton = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/copyTable.png"), QStringLiteral("复制表格"));
     m_copyButton->setEnabled(m_editable);
@@ -257,6 +258,7 @@ void YDKProjWidget::addOwnActions()
             QIcon(QStringLiteral(":/res/Icons/find.png")), QStringLiteral("查找替换"), Qt::ToolButtonTextBesideIcon);
         find->setShortcut(QKeySequence::Find);
         find->setEnabled(m_editable);
+        connect(find, &QAction::triggered, this, &YDKProjWidget::findAndReplace);
         return find;
     };
     if (ribbon::RibbonGroup *group = groupOf(m_ribbonBar, kStartPage, kFindGroup))

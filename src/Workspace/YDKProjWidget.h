@@ -10,10 +10,13 @@
 #include "YDKWidget.h"
 
 #include <QAction>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 class QMenu;
 class QTimer;
@@ -151,6 +154,37 @@ public slots:
     void refreshFolderIcons();
     // The table tabs' current tab changed to index (an existing tab).
     void onExcelWidgetTabChanged(int index);
+
+public:
+    // Find and replace: the find dialog's panel and the searches over the project tree.
+    // Records each opening of the find dialog under its function caption; unset, nothing is
+    // recorded (the program sets it to the operation recorder with the logged-in user).
+    static void setOperationRecorder(std::function<void(const QString &function)> recorder);
+    // Selects the next node whose name contains text, ignoring case, walking the tree in
+    // pre-order with wrap-around; "没有找到符合条件的工程目录表" when none matches.
+    void searchCatalog(bool up, const QString &text);
+    // Shows the next cell containing text in the project's tables, in tree order with
+    // wrap-around; "没有找到符合条件的表格内容！" when there is none.
+    void searchContent(bool up, const QString &text);
+    // The first and the last hit of the item's table in row-then-column order (one hit: that
+    // cell twice); empty for none or a file that cannot be loaded ("文件打开失败").
+    QList<QPoint> findInTableFile(QTreeWidgetItem *item, bool up, const QString &text);
+    // Moves to a hit of the item's table, opening or raising its tab: 1 when the cursor stands
+    // on a hit, 2 when the current table holds no further hit in that direction.
+    int findInCurrentTable(QTreeWidgetItem *item, int firstCol, int firstRow, int lastCol, int lastRow, bool up,
+        const QString &text, bool wrapped);
+    YDKDialog *findDialog() const { return m_findDialog; }
+    bool findStarted() const { return m_findStarted; }
+public slots:
+    // Opens the find dialog or brings the open one to the front.
+    void findAndReplace();
+    void findDialogDestroyed();
+    // Every edit of the find text starts the next search afresh.
+    void findFlagChanged(const QString &text);
+    void findCatalog(bool up, const QString &text);
+    void findContent(bool up, const QString &text);
+    // Replacing arrives with the replace operations; until then a request changes nothing.
+    void replace(const QString &findText, const QString &replacement, bool up, bool replaceReadOnly, int mode);
 
 protected:
     // A wheel event closes the tree's context menus and is consumed.
