@@ -213,4 +213,23 @@ private:
     bool m_lastWasCollapse = false;
     RVNNetScapeSplitterEx *m_splitter = nullptr;
     bool m_recordEnabled = false;
+
+    // The record actions (YDKProjWidgetRecords.cpp).
+public slots:
+    // "技术交底": needs "GB50300-2013" among the project's standards ("没有分部-分项数据"), fetches
+    // the national division tree into the Edit folder once ("文件下载失败") and runs the chooser.
+    void disclosureTable();
+    // The chooser's choice: publishes "createDisclosurTable" unless the sub-item is empty
+    // ("请选择分项") or a node of the table's name exists ("该表格的技术交底已经创建").
+    void doNewDisclosurTable(const QString &division, const QString &subDivision, const QString &subItem);
+    // "规范说明": publishes "ProjWidget/showStandard" with true and the current item's parent's
+    // name, or false and an empty text when there is no such parent.
+    void showStandard();
+
+public:
+    // The national division tree's file in the Edit folder.
+    QString divisionTreePath() const;
+
+private:
+    void connectRecordActions();
 };
