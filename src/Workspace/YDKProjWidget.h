@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QPoint>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class QMenu;
@@ -20,6 +22,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
 class RVNNetScapeSplitterEx;
+class YDKCllConfig;
 class YDKDialog;
 class YDKDirectoryTreeNode;
 class YDKRenameDlg;
@@ -226,10 +229,37 @@ public slots:
     // name, or false and an empty text when there is no such parent.
     void showStandard();
 
+    // "原始记录": rebuilds the original-record table of the inspection-batch table in the current
+    // tab from the record template, one line per sampled point, in a read-only tab.
+    void tableRecord();
+
 public:
     // The national division tree's file in the Edit folder.
     QString divisionTreePath() const;
 
+    // One line of a record table: the item text (column 2) and the line text (column 3).
+    struct RecordLine
+    {
+        QString item;
+        QString text;
+        bool operator==(const RecordLine &other) const { return item == other.item && text == other.text; }
+    };
+    // The line builders read the current tab's control. false when an item with the minimum
+    // "全" has no sample count ("有检验项目未填写抽样数量"); lines then holds what was built.
+    bool buildRecordLines(const QSharedPointer<YDKCllConfig> &config, QList<RecordLine> &lines);
+    QString buildRowItemText(int startColumn, int endColumn, int row, int sheet);
+    QString buildMergedItemText(int startColumn, int endColumn, int firstRow, int row, int sheet);
+    QStringList buildGridItemTexts(int startColumn, int endColumn, int headerRow, int topRow, int row, int sheet);
+    QString buildStrengthItemText(int startColumn, int row, int sheet);
+    // Opens (or shows) the record file's tab, fills its header and makes it read-only.
+    bool openRecordTable(const QSharedPointer<YDKCllConfig> &config, const QString &recordPath);
+    // Writes the lines 15 to a sheet into the current tab, adding sheets for further pages.
+    void writeRecordLines(const QList<RecordLine> &lines);
+    // The local record template in the Edit folder and the record file of a source table.
+    QString recordTemplatePath() const;
+    QString recordFilePath(const QString &sourceTableId) const;
+
 private:
     void connectRecordActions();
+    QString currentCellText(int column, int row, int sheet);
 };

@@ -1,14 +1,18 @@
 // The page's disclosure and standards requests: the standard check, the division tree fetched
 // once, the chooser dialog, the refusals and the two topics' payloads.
+#include "CellControl.h"
 #include "DocumentStore.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
+#include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "TopicSink.h"
+#include "YDKCllConfig.h"
 #include "YDKConstants.h"
 #include "YDKDialog.h"
+#include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
@@ -102,9 +106,15 @@ private slots:
     void failedDownloadShowsNoChooser();
     void disclosureRequest();
     void standardPayload();
+    void recordLines_data();
+    void recordLines();
+    void recordPages_data();
+    void recordPages();
 
 private:
     YDKProjWidget *makePage(const QStringList &standards);
+    // A page with one table tab open and current; its control.
+    QAxWidget *pageWithTable();
 
     ServiceDouble m_double;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -116,6 +126,7 @@ private:
 void tst_RecordActions::initTestCase()
 {
     QVERIFY(m_double.start());
+    CellControl::registerControl();
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
 }
 
@@ -254,6 +265,121 @@ void tst_RecordActions::standardPayload()
     page->showStandard();
     QCOMPARE(sink.received,
         (QList<QVariantList> {{false, QString()}, {false, QString()}, {true, QStringLiteral("地基与基础")}}));
+}
+
+QAxWidget *tst_RecordActions::pageWithTable()
+{
+    YDKProjWidget *page = makePage({});
+    const QString path = m_project->editPath() + QStringLiteral("src1.ydk");
+    if (!QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), path))
+        return nullptr;
+    if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
+        return nullptr;
+    page->excelWidget()->setCurrentIndex(0);
+    return page->excelWidget()->getCurrentOcx();
+}
+
+namespace {
+
+void setCell(QAxWidget *control, int column, int row, int sheet, const QString &text)
+{
+    control->dynamicCall("SetCellString(int, int, int, string)", column, row, sheet, text);
+}
+
+QString cell(QAxWidget *control, int column, int row, int sheet)
+{
+    return control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+}
+
+using Lines = QList<YDKProjWidget::RecordLine>;
+
+} // namespace
+
+void tst_RecordActions::recordLines_data()
+{
+    QTest::addColumn<QString>("requirement");
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<QStringList>("texts");
+    const QString t = QStringLiteral("钢筋_间距");
+    const QString same = QStringLiteral("同上");
+    QTest::newRow("three samples") << QStringLiteral("设计要求") << QString() << QStringLiteral("3") << true
+                                   << QStringList {t, same, same};
+    QTest::newRow("requirement in brackets") << QStringLiteral("±10mm") << QString() << QStringLiteral("1") << true
+                                             << QStringList {t + QStringLiteral("[±10mm]")};
+    QTest::newRow("no count") << QString() << QStringLiteral("5") << QStringLiteral("0") << true << QStringList {t};
+    QTest::newRow("not a number") << QString() << QStringLiteral("5") << QStringLiteral("abc") << true
+                                  << QStringList {t};
+    QTest::newRow("all points without count")
+        << QString() << QStringLiteral("全") << QString() << false << QStringList {};
+}
+
+void tst_RecordActions::recordLines()
+{
+    QFETCH(QString, requirement);
+    QFETCH(QString, minimum);
+    QFETCH(QString, actual);
+    QFETCH(bool, built);
+    QFETCH(QStringList, texts);
+    QAxWidget *control = pageWithTable();
+    QVERIFY(control);
+    setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
+    setCell(control, 5, 10, 0, QStringLiteral("间距"));
+    setCell(control, 7, 10, 0, requirement);
+    setCell(control, 8, 10, 0, minimum);
+    setCell(control, 9, 10, 0, actual);
+    const auto config = QSharedPointer<YDKCllConfig>::create(nullptr,
+        QByteArray("<config><inspectionlot><sampling><minimum y='8' x='10'/><actual y='9' x='10'/>"
+                   "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>"),
+        QString());
+    YDKMessageBoxScript boxes;
+    Lines lines;
+    QCOMPARE(m_page->buildRecordLines(config, lines), built);
+    QStringList got;
+    for (const YDKProjWidget::RecordLine &line : lines) {
+        QCOMPARE(line.item, QStringLiteral("T"));
+        got << line.text;
+    }
+    QCOMPARE(got, texts);
+    QCOMPARE(boxes.texts(), built ? QStringList {} : QStringList {QStringLiteral("有检验项目未填写抽样数量")});
+}
+
+void tst_RecordActions::recordPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("sheets"); // added
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one page") << 15 << 0;
+    QTest::newRow("sixteen") << 16 << 1;
+}
+
+void tst_RecordActions::recordPages()
+{
+    QFETCH(int, count);
+    QFETCH(int, sheets);
+    QAxWidget *control = pageWithTable();
+    QVERIFY(control);
+    // The record template's sheet reaches row 35.
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    if (rows < 40)
+        control->dynamicCall("InsertRow2(int, int, int, int)", 1, 40 - rows, 0, 0);
+    const int before = control->dynamicCall("GetTotalSheets()").toInt();
+    Lines lines;
+    for (int j = 0; j < count; ++j)
+        lines.append({QStringLiteral("I"), QStringLiteral("L%1").arg(j)});
+    m_page->writeRecordLines(lines);
+    QCOMPARE(control->dynamicCall("GetTotalSheets()").toInt(), before + sheets);
+    QCOMPARE(cell(control, 12, 3, 0), QString::number(qMax(1, sheets + 1)));
+    QCOMPARE(cell(control, 15, 3, 0), QStringLiteral("1"));
+    if (count >= 15) {
+        QCOMPARE(cell(control, 3, 35, 0), QStringLiteral("L14"));
+        QCOMPARE(cell(control, 2, 35, 0), QStringLiteral("I"));
+    }
+    if (count == 16) {
+        QCOMPARE(cell(control, 3, 7, 1), QStringLiteral("L15"));
+        QCOMPARE(cell(control, 15, 3, 1), QStringLiteral("2"));
+    }
 }
 
 QTEST_MAIN(tst_RecordActions)
