@@ -278,7 +278,8 @@ bool YDKProjWidget::openRecordTable(const QSharedPointer<YDKCllConfig> &config, 
             header = currentCellText(cell.column - left, cell.row, cell.sheet);
         header += currentCellText(cell.column, cell.row, cell.sheet);
     }
-    const QString caption = m_excelWidget->getCurrentTabText();
+    // The tab shows its caption padded; the record table takes the name itself.
+    const QString caption = m_excelWidget->getCurrentTabText().trimmed();
     if (m_excelWidget->findTab(recordPath) >= 0) {
         m_excelWidget->setCurrentTabByPath(recordPath);
         return true;

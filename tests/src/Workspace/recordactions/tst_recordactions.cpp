@@ -18,6 +18,7 @@
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKSelecteSubItemWidget.h"
+#include "YDKTableFile.h"
 #include "YDKTitleWidget.h"
 
 #include <QApplication>
@@ -110,6 +111,9 @@ private slots:
     void recordLines();
     void recordPages_data();
     void recordPages();
+    void recordTable_data();
+    void recordTable();
+    void recordTemplateDownloadFails();
 
 private:
     YDKProjWidget *makePage(const QStringList &standards);
@@ -380,6 +384,99 @@ void tst_RecordActions::recordPages()
         QCOMPARE(cell(control, 3, 7, 1), QStringLiteral("L15"));
         QCOMPARE(cell(control, 15, 3, 1), QStringLiteral("2"));
     }
+}
+
+namespace {
+
+const char kRecordConfig[] = "<config><inspectionlot>%1<sampling><minimum y='8' x='10'/><actual y='9' x='10'/>"
+                             "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>";
+
+// The source table src1 with the demo document and the configuration, open and current.
+QAxWidget *openSource(YDKProjWidget *page, YDKProject *project, const QString &unit)
+{
+    QByteArray document, config;
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
+        return nullptr;
+    const QString path = project->editPath() + QStringLiteral("src1.ydk");
+    if (!writeTableFile(document, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8(), path))
+        return nullptr;
+    if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
+        return nullptr;
+    page->excelWidget()->setCurrentIndex(0);
+    QAxWidget *control = page->excelWidget()->getCurrentOcx();
+    setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
+    setCell(control, 5, 10, 0, QStringLiteral("间距"));
+    setCell(control, 9, 10, 0, QStringLiteral("3"));
+    return control;
+}
+
+} // namespace
+
+void tst_RecordActions::recordTable_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("capacity");
+    QTest::addColumn<QString>("message");
+    const QString unit = QStringLiteral("<unit y='3' x='2' value='m3'/>");
+    QTest::newRow("built") << unit << QStringLiteral("5m3") << QString();
+    QTest::newRow("empty capacity") << unit << QStringLiteral("m3") << QStringLiteral("检验批容量未填写");
+    QTest::newRow("zero capacity") << unit << QStringLiteral("0m3") << QStringLiteral("检验批容量不能为0");
+    QTest::newRow("no unit record") << QString() << QStringLiteral("5") << QStringLiteral("数据错误");
+}
+
+void tst_RecordActions::recordTable()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, capacity);
+    QFETCH(QString, message);
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), page->recordTemplatePath()));
+    QAxWidget *source = openSource(page, m_project.get(), unit);
+    QVERIFY(source);
+    setCell(source, 3, 2, 0, capacity);
+    const QString recordPath = page->recordFilePath(QStringLiteral("src1"));
+    QVERIFY(recordPath.startsWith(m_project->orignalPath()));
+
+    YDKMessageBoxScript boxes;
+    for (int run = 0; run < 2; ++run) {
+        page->tableRecord();
+        if (!message.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList {message});
+            QCOMPARE(page->excelWidget()->getTabInfoList().size(), 1);
+            return;
+        }
+        // A rerun leaves one record tab, rebuilt from the template.
+        QCOMPARE(page->excelWidget()->getTabInfoList().size(), 2);
+        QCOMPARE(page->excelWidget()->findTab(recordPath), 1);
+        QCOMPARE(page->excelWidget()->getCurrentIndex(), 1);
+        QCOMPARE(page->excelWidget()->getCurrentTabText().trimmed(), QStringLiteral("源表原始记录表"));
+        QAxWidget *record = page->excelWidget()->getCurrentOcx();
+        QVERIFY(record->property("WorkbookReadonly").toBool());
+        QCOMPARE(cell(record, 4, 5, 0), QStringLiteral("源表"));
+        QCOMPARE(cell(record, 12, 3, 0), QStringLiteral("1"));
+        QCOMPARE(cell(record, 2, 7, 0), QStringLiteral("T"));
+        QCOMPARE(cell(record, 3, 7, 0), QStringLiteral("钢筋_间距"));
+        QCOMPARE(cell(record, 3, 11, 0), QStringLiteral("同上"));
+        QVERIFY(boxes.texts().isEmpty());
+        page->excelWidget()->setCurrentIndex(0);
+    }
+}
+
+void tst_RecordActions::recordTemplateDownloadFails()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>")));
+    QTreeWidgetItem *item = node(nullptr, QStringLiteral("原始记录表"));
+    item->setData(0, SearchTagRole, QStringLiteral("OriginalRecordTable"));
+    item->setData(0, TemplateIdRole, QStringLiteral("missing-template"));
+    page->treeItems().insert(QStringLiteral("tpl"), item);
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QCOMPARE(boxes.shown().first().parent, page);
+    QCOMPARE(page->excelWidget()->getTabInfoList().size(), 1);
+    QVERIFY(!QFile::exists(page->recordFilePath(QStringLiteral("src1"))));
+    delete item;
 }
 
 QTEST_MAIN(tst_RecordActions)
