@@ -109,6 +109,7 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
         = new YDKProjWidgetExcel(m_project, m_projectTree, m_excelWidget, &m_treeItems, m_ribbonBar, m_editable, this);
     m_excelEdit = new YDKExcelEdit(m_project, m_ribbonBar, m_projectTree, m_excelWidget, m_editable, this);
     addOwnActions();
+    connectRecordActions();
     m_toolGroup
         = new YDKProjWidgetTool(m_project, m_projectTree, m_excelWidget, &m_treeItems, m_ribbonBar, m_editable, this);
 

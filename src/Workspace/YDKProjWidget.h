@@ -13,7 +13,9 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -23,6 +25,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
 class RVNNetScapeSplitterEx;
+class YDKCllConfig;
 class YDKDialog;
 class YDKDirectoryTreeNode;
 class YDKRenameDlg;
@@ -247,4 +250,50 @@ private:
     bool m_lastWasCollapse = false;
     RVNNetScapeSplitterEx *m_splitter = nullptr;
     bool m_recordEnabled = false;
+
+    // The record actions (YDKProjWidgetRecords.cpp).
+public slots:
+    // "技术交底": needs "GB50300-2013" among the project's standards ("没有分部-分项数据"), fetches
+    // the national division tree into the Edit folder once ("文件下载失败") and runs the chooser.
+    void disclosureTable();
+    // The chooser's choice: publishes "createDisclosurTable" unless the sub-item is empty
+    // ("请选择分项") or a node of the table's name exists ("该表格的技术交底已经创建").
+    void doNewDisclosurTable(const QString &division, const QString &subDivision, const QString &subItem);
+    // "规范说明": publishes "ProjWidget/showStandard" with true and the current item's parent's
+    // name, or false and an empty text when there is no such parent.
+    void showStandard();
+
+    // "原始记录": rebuilds the original-record table of the inspection-batch table in the current
+    // tab from the record template, one line per sampled point, in a read-only tab.
+    void tableRecord();
+
+public:
+    // The national division tree's file in the Edit folder.
+    QString divisionTreePath() const;
+
+    // One line of a record table: the item text (column 2) and the line text (column 3).
+    struct RecordLine
+    {
+        QString item;
+        QString text;
+        bool operator==(const RecordLine &other) const { return item == other.item && text == other.text; }
+    };
+    // The line builders read the current tab's control. false when an item with the minimum
+    // "全" has no sample count ("有检验项目未填写抽样数量"); lines then holds what was built.
+    bool buildRecordLines(const QSharedPointer<YDKCllConfig> &config, QList<RecordLine> &lines);
+    QString buildRowItemText(int startColumn, int endColumn, int row, int sheet);
+    QString buildMergedItemText(int startColumn, int endColumn, int firstRow, int row, int sheet);
+    QStringList buildGridItemTexts(int startColumn, int endColumn, int headerRow, int topRow, int row, int sheet);
+    QString buildStrengthItemText(int startColumn, int row, int sheet);
+    // Opens (or shows) the record file's tab, fills its header and makes it read-only.
+    bool openRecordTable(const QSharedPointer<YDKCllConfig> &config, const QString &recordPath);
+    // Writes the lines 15 to a sheet into the current tab, adding sheets for further pages.
+    void writeRecordLines(const QList<RecordLine> &lines);
+    // The local record template in the Edit folder and the record file of a source table.
+    QString recordTemplatePath() const;
+    QString recordFilePath(const QString &sourceTableId) const;
+
+private:
+    void connectRecordActions();
+    QString currentCellText(int column, int row, int sheet);
 };

@@ -1,0 +1,483 @@
+// The page's disclosure and standards requests: the standard check, the division tree fetched
+// once, the chooser dialog, the refusals and the two topics' payloads.
+#include "CellControl.h"
+#include "DocumentStore.h"
+#include "LumoObserver.h"
+#include "LumoTopics.h"
+#include "ProgramFolder.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "ServiceDouble.h"
+#include "TopicSink.h"
+#include "YDKCllConfig.h"
+#include "YDKConstants.h"
+#include "YDKDialog.h"
+#include "YDKExcelWidget.h"
+#include "YDKMessageBox.h"
+#include "YDKProjTreeWidget.h"
+#include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKSelecteSubItemWidget.h"
+#include "YDKTableFile.h"
+#include "YDKTitleWidget.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray kDivisionTree = R"({"state":"200","data":[
+ {"id":1,"jyp_name":"主体结构","jyp_pid":0,"flood_type":0},
+ {"id":2,"jyp_name":"混凝土","jyp_pid":1,"flood_type":1},
+ {"id":3,"jyp_name":"钢筋","jyp_pid":2,"flood_type":2}
+]})";
+
+struct Modal
+{
+    bool seen = false;
+    QString title;
+    QSize size;
+    bool tool = false;
+    bool chooser = false;
+    QWidget *parent = nullptr;
+};
+
+// Runs fn and records, then closes, the first frame that is not a message box.
+Modal runModal(const std::function<void()> &fn)
+{
+    Modal modal;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        if (!frame || qobject_cast<YDKMessageBox *>(frame))
+            return;
+        poll.stop();
+        modal.seen = true;
+        modal.title = frame->titleWidget()->titleLabel()->text().trimmed();
+        modal.size = frame->size();
+        modal.tool = frame->windowFlags().testFlag(Qt::Tool);
+        modal.chooser = !frame->findChildren<YDKSelecteSubItemWidget *>().isEmpty();
+        modal.parent = frame->parentWidget();
+        frame->close();
+    });
+    poll.start();
+    fn();
+    return modal;
+}
+
+int jypCalls(DocumentServiceDouble &service)
+{
+    int n = 0;
+    for (const DocumentCall &call : service.calls())
+        n += call.request.path.contains("getJyp") ? 1 : 0;
+    return n;
+}
+
+QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &name)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent, QStringList {name}) : new QTreeWidgetItem(QStringList {name});
+    item->setData(0, NodeIdRole, name);
+    item->setData(0, NodeNameRole, name);
+    return item;
+}
+
+} // namespace
+
+class tst_RecordActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void disclosureNeedsTheNationalStandard_data();
+    void disclosureNeedsTheNationalStandard();
+    void divisionTreeIsDownloadedOnce();
+    void failedDownloadShowsNoChooser();
+    void disclosureRequest();
+    void standardPayload();
+    void recordLines_data();
+    void recordLines();
+    void recordPages_data();
+    void recordPages();
+    void recordTable_data();
+    void recordTable();
+    void recordTemplateDownloadFails();
+
+private:
+    YDKProjWidget *makePage(const QStringList &standards);
+    // A page with one table tab open and current; its control.
+    QAxWidget *pageWithTable();
+
+    ServiceDouble m_double;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<DocumentStore> m_store;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<YDKProjWidget> m_page;
+};
+
+void tst_RecordActions::initTestCase()
+{
+    QVERIFY(m_double.start());
+    CellControl::registerControl();
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+}
+
+void tst_RecordActions::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    platform::setProgramFolderOverride(m_folder->path());
+    m_store = std::make_unique<DocumentStore>();
+    m_store->install(m_double.document());
+    m_store->setDivisionTree(1, QStringLiteral("全国"), kDivisionTree);
+    m_double.document().clearCalls();
+}
+
+void tst_RecordActions::cleanup()
+{
+    {
+        YDKMessageBoxScript quiet;
+        m_page.reset();
+    }
+    m_project.reset();
+}
+
+YDKProjWidget *tst_RecordActions::makePage(const QStringList &standards)
+{
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u");
+    info.proId = QStringLiteral("p");
+    info.proName = QStringLiteral("综合楼工程");
+    info.location = 2;
+    for (const QString &name : standards)
+        info.roots.append(YDKProjectRoot {QStringLiteral("r"), name, {}});
+    m_project = std::make_unique<YDKProject>(info);
+    m_page = std::make_unique<YDKProjWidget>(m_project.get(), nullptr, true, nullptr);
+    return m_page.get();
+}
+
+void tst_RecordActions::disclosureNeedsTheNationalStandard_data()
+{
+    QTest::addColumn<QStringList>("standards");
+    QTest::addColumn<bool>("chooser");
+    QTest::newRow("contained") << QStringList {QStringLiteral("DB13 x"), QStringLiteral("《GB50300-2013》统一标准")}
+                               << true;
+    QTest::newRow("lower case") << QStringList {QStringLiteral("gb50300-2013")} << false;
+    QTest::newRow("none") << QStringList {} << false;
+}
+
+void tst_RecordActions::disclosureNeedsTheNationalStandard()
+{
+    QFETCH(QStringList, standards);
+    QFETCH(bool, chooser);
+    YDKProjWidget *page = makePage(standards);
+    YDKMessageBoxScript boxes;
+    const Modal modal = runModal([page] { page->disclosureTable(); });
+    QCOMPARE(modal.seen, chooser);
+    QCOMPARE(boxes.texts(), chooser ? QStringList {} : QStringList {QStringLiteral("没有分部-分项数据")});
+    if (!chooser) {
+        QCOMPARE(boxes.shown().first().parent, nullptr);
+        QCOMPARE(jypCalls(m_double.document()), 0);
+    }
+}
+
+void tst_RecordActions::divisionTreeIsDownloadedOnce()
+{
+    YDKProjWidget *page = makePage({QStringLiteral("GB50300-2013")});
+    YDKMessageBoxScript boxes;
+    const Modal first = runModal([page] { page->disclosureTable(); });
+    QVERIFY(first.seen);
+    QCOMPARE(first.title, QStringLiteral("选择分部-分项"));
+    QCOMPARE(first.size, QSize(680, 590));
+    QVERIFY(first.tool);
+    QVERIFY(first.chooser);
+    QCOMPARE(first.parent, page);
+    QCOMPARE(jypCalls(m_double.document()), 1);
+    QVERIFY(QFile::exists(page->divisionTreePath()));
+    QVERIFY(page->divisionTreePath().startsWith(m_project->editPath()));
+    QVERIFY(page->divisionTreePath().endsWith(QStringLiteral("projectWorkDivision全国StandardTree.txt")));
+
+    m_double.document().clearCalls();
+    QVERIFY(runModal([page] { page->disclosureTable(); }).seen);
+    QCOMPARE(jypCalls(m_double.document()), 0);
+    QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_RecordActions::failedDownloadShowsNoChooser()
+{
+    m_store->setDivisionTree(1, QStringLiteral("全国"), R"({"state":"500"})");
+    YDKProjWidget *page = makePage({QStringLiteral("GB50300-2013")});
+    YDKMessageBoxScript boxes;
+    QVERIFY(!runModal([page] { page->disclosureTable(); }).seen);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QCOMPARE(boxes.shown().first().parent, page);
+    QVERIFY(!QFile::exists(page->divisionTreePath()));
+}
+
+void tst_RecordActions::disclosureRequest()
+{
+    YDKProjWidget *page = makePage({});
+    TopicSink sink;
+    subscribeTopic(LumoTopics::CreateDisclosurTable, &sink, SLOT(take(QVariantList)));
+    QTreeWidgetItem *existing = node(nullptr, QStringLiteral("钢筋技术交底"));
+    page->projectTree()->addTopLevelItem(existing);
+    page->treeItems().insert(QStringLiteral("n1"), existing);
+
+    YDKMessageBoxScript boxes;
+    page->doNewDisclosurTable(QStringLiteral("主体结构"), QStringLiteral("混凝土"), QString());
+    existing->setData(0, NodeNameRole, QStringLiteral("模板技术交底"));
+    page->doNewDisclosurTable(QStringLiteral("主体结构"), QStringLiteral("混凝土"), QStringLiteral("模板"));
+    existing->setData(0, NodeNameRole, QStringLiteral("abc技术交底"));
+    page->doNewDisclosurTable(QStringLiteral("主体结构"), QStringLiteral("混凝土"), QStringLiteral("ABC"));
+    QCOMPARE(boxes.texts(),
+        (QStringList {QStringLiteral("请选择分项"), QStringLiteral("该表格的技术交底已经创建"),
+            QStringLiteral("该表格的技术交底已经创建")}));
+    QCOMPARE(boxes.shown().at(1).parent, nullptr);
+    QVERIFY(sink.received.isEmpty());
+
+    // The project tree had no disclosure folder: the template id stays empty.
+    page->doNewDisclosurTable(QStringLiteral("主体结构"), QStringLiteral("混凝土"), QStringLiteral("钢筋"));
+    QCOMPARE(sink.received,
+        (QList<QVariantList> {{QStringLiteral("钢筋技术交底"), QString(), QStringLiteral("钢筋"),
+            QStringLiteral("主体结构"), QStringLiteral("混凝土")}}));
+}
+
+void tst_RecordActions::standardPayload()
+{
+    YDKProjWidget *page = makePage({});
+    TopicSink sink;
+    subscribeTopic(LumoTopics::ProjWidgetShowStandard, &sink, SLOT(take(QVariantList)));
+    QTreeWidgetItem *folder = node(nullptr, QStringLiteral("地基与基础"));
+    QTreeWidgetItem *table = node(folder, QStringLiteral("土方开挖检验批"));
+    page->projectTree()->addTopLevelItem(folder);
+
+    page->showStandard(); // no current item
+    page->projectTree()->setCurrentItem(folder);
+    page->showStandard(); // a top-level item has no folder
+    page->projectTree()->setCurrentItem(table);
+    page->showStandard();
+    QCOMPARE(sink.received,
+        (QList<QVariantList> {{false, QString()}, {false, QString()}, {true, QStringLiteral("地基与基础")}}));
+}
+
+QAxWidget *tst_RecordActions::pageWithTable()
+{
+    YDKProjWidget *page = makePage({});
+    const QString path = m_project->editPath() + QStringLiteral("src1.ydk");
+    if (!QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), path))
+        return nullptr;
+    if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
+        return nullptr;
+    page->excelWidget()->setCurrentIndex(0);
+    return page->excelWidget()->getCurrentOcx();
+}
+
+namespace {
+
+void setCell(QAxWidget *control, int column, int row, int sheet, const QString &text)
+{
+    control->dynamicCall("SetCellString(int, int, int, string)", column, row, sheet, text);
+}
+
+QString cell(QAxWidget *control, int column, int row, int sheet)
+{
+    return control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+}
+
+using Lines = QList<YDKProjWidget::RecordLine>;
+
+} // namespace
+
+void tst_RecordActions::recordLines_data()
+{
+    QTest::addColumn<QString>("requirement");
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<QStringList>("texts");
+    const QString t = QStringLiteral("钢筋_间距");
+    const QString same = QStringLiteral("同上");
+    QTest::newRow("three samples") << QStringLiteral("设计要求") << QString() << QStringLiteral("3") << true
+                                   << QStringList {t, same, same};
+    QTest::newRow("requirement in brackets") << QStringLiteral("±10mm") << QString() << QStringLiteral("1") << true
+                                             << QStringList {t + QStringLiteral("[±10mm]")};
+    QTest::newRow("no count") << QString() << QStringLiteral("5") << QStringLiteral("0") << true << QStringList {t};
+    QTest::newRow("not a number") << QString() << QStringLiteral("5") << QStringLiteral("abc") << true
+                                  << QStringList {t};
+    QTest::newRow("all points without count")
+        << QString() << QStringLiteral("全") << QString() << false << QStringList {};
+}
+
+void tst_RecordActions::recordLines()
+{
+    QFETCH(QString, requirement);
+    QFETCH(QString, minimum);
+    QFETCH(QString, actual);
+    QFETCH(bool, built);
+    QFETCH(QStringList, texts);
+    QAxWidget *control = pageWithTable();
+    QVERIFY(control);
+    setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
+    setCell(control, 5, 10, 0, QStringLiteral("间距"));
+    setCell(control, 7, 10, 0, requirement);
+    setCell(control, 8, 10, 0, minimum);
+    setCell(control, 9, 10, 0, actual);
+    const auto config = QSharedPointer<YDKCllConfig>::create(nullptr,
+        QByteArray("<config><inspectionlot><sampling><minimum y='8' x='10'/><actual y='9' x='10'/>"
+                   "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>"),
+        QString());
+    YDKMessageBoxScript boxes;
+    Lines lines;
+    QCOMPARE(m_page->buildRecordLines(config, lines), built);
+    QStringList got;
+    for (const YDKProjWidget::RecordLine &line : lines) {
+        QCOMPARE(line.item, QStringLiteral("T"));
+        got << line.text;
+    }
+    QCOMPARE(got, texts);
+    QCOMPARE(boxes.texts(), built ? QStringList {} : QStringList {QStringLiteral("有检验项目未填写抽样数量")});
+}
+
+void tst_RecordActions::recordPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("sheets"); // added
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one page") << 15 << 0;
+    QTest::newRow("sixteen") << 16 << 1;
+}
+
+void tst_RecordActions::recordPages()
+{
+    QFETCH(int, count);
+    QFETCH(int, sheets);
+    QAxWidget *control = pageWithTable();
+    QVERIFY(control);
+    // The record template's sheet reaches row 35.
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    if (rows < 40)
+        control->dynamicCall("InsertRow2(int, int, int, int)", 1, 40 - rows, 0, 0);
+    const int before = control->dynamicCall("GetTotalSheets()").toInt();
+    Lines lines;
+    for (int j = 0; j < count; ++j)
+        lines.append({QStringLiteral("I"), QStringLiteral("L%1").arg(j)});
+    m_page->writeRecordLines(lines);
+    QCOMPARE(control->dynamicCall("GetTotalSheets()").toInt(), before + sheets);
+    QCOMPARE(cell(control, 12, 3, 0), QString::number(qMax(1, sheets + 1)));
+    QCOMPARE(cell(control, 15, 3, 0), QStringLiteral("1"));
+    if (count >= 15) {
+        QCOMPARE(cell(control, 3, 35, 0), QStringLiteral("L14"));
+        QCOMPARE(cell(control, 2, 35, 0), QStringLiteral("I"));
+    }
+    if (count == 16) {
+        QCOMPARE(cell(control, 3, 7, 1), QStringLiteral("L15"));
+        QCOMPARE(cell(control, 15, 3, 1), QStringLiteral("2"));
+    }
+}
+
+namespace {
+
+const char kRecordConfig[] = "<config><inspectionlot>%1<sampling><minimum y='8' x='10'/><actual y='9' x='10'/>"
+                             "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>";
+
+// The source table src1 with the demo document and the configuration, open and current.
+QAxWidget *openSource(YDKProjWidget *page, YDKProject *project, const QString &unit)
+{
+    QByteArray document, config;
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
+        return nullptr;
+    const QString path = project->editPath() + QStringLiteral("src1.ydk");
+    if (!writeTableFile(document, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8(), path))
+        return nullptr;
+    if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
+        return nullptr;
+    page->excelWidget()->setCurrentIndex(0);
+    QAxWidget *control = page->excelWidget()->getCurrentOcx();
+    setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
+    setCell(control, 5, 10, 0, QStringLiteral("间距"));
+    setCell(control, 9, 10, 0, QStringLiteral("3"));
+    return control;
+}
+
+} // namespace
+
+void tst_RecordActions::recordTable_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("capacity");
+    QTest::addColumn<QString>("message");
+    const QString unit = QStringLiteral("<unit y='3' x='2' value='m3'/>");
+    QTest::newRow("built") << unit << QStringLiteral("5m3") << QString();
+    QTest::newRow("empty capacity") << unit << QStringLiteral("m3") << QStringLiteral("检验批容量未填写");
+    QTest::newRow("zero capacity") << unit << QStringLiteral("0m3") << QStringLiteral("检验批容量不能为0");
+    QTest::newRow("no unit record") << QString() << QStringLiteral("5") << QStringLiteral("数据错误");
+}
+
+void tst_RecordActions::recordTable()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, capacity);
+    QFETCH(QString, message);
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), page->recordTemplatePath()));
+    QAxWidget *source = openSource(page, m_project.get(), unit);
+    QVERIFY(source);
+    setCell(source, 3, 2, 0, capacity);
+    const QString recordPath = page->recordFilePath(QStringLiteral("src1"));
+    QVERIFY(recordPath.startsWith(m_project->orignalPath()));
+
+    YDKMessageBoxScript boxes;
+    for (int run = 0; run < 2; ++run) {
+        page->tableRecord();
+        if (!message.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList {message});
+            QCOMPARE(page->excelWidget()->getTabInfoList().size(), 1);
+            return;
+        }
+        // A rerun leaves one record tab, rebuilt from the template.
+        QCOMPARE(page->excelWidget()->getTabInfoList().size(), 2);
+        QCOMPARE(page->excelWidget()->findTab(recordPath), 1);
+        QCOMPARE(page->excelWidget()->getCurrentIndex(), 1);
+        QCOMPARE(page->excelWidget()->getCurrentTabText().trimmed(), QStringLiteral("源表原始记录表"));
+        QAxWidget *record = page->excelWidget()->getCurrentOcx();
+        QVERIFY(record->property("WorkbookReadonly").toBool());
+        QCOMPARE(cell(record, 4, 5, 0), QStringLiteral("源表"));
+        QCOMPARE(cell(record, 12, 3, 0), QStringLiteral("1"));
+        QCOMPARE(cell(record, 2, 7, 0), QStringLiteral("T"));
+        QCOMPARE(cell(record, 3, 7, 0), QStringLiteral("钢筋_间距"));
+        QCOMPARE(cell(record, 3, 11, 0), QStringLiteral("同上"));
+        QVERIFY(boxes.texts().isEmpty());
+        page->excelWidget()->setCurrentIndex(0);
+    }
+}
+
+void tst_RecordActions::recordTemplateDownloadFails()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>")));
+    QTreeWidgetItem *item = node(nullptr, QStringLiteral("原始记录表"));
+    item->setData(0, SearchTagRole, QStringLiteral("OriginalRecordTable"));
+    item->setData(0, TemplateIdRole, QStringLiteral("missing-template"));
+    page->treeItems().insert(QStringLiteral("tpl"), item);
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QCOMPARE(boxes.shown().first().parent, page);
+    QCOMPARE(page->excelWidget()->getTabInfoList().size(), 1);
+    QVERIFY(!QFile::exists(page->recordFilePath(QStringLiteral("src1"))));
+    delete item;
+}
+
+QTEST_MAIN(tst_RecordActions)
+#include "tst_recordactions.moc"
