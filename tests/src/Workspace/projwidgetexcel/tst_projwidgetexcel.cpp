@@ -4,6 +4,7 @@
 #include "CellControl.h"
 #include "CllTestTable.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
@@ -99,13 +100,7 @@ const char *const kContentClasses[] = {"YDKPrintDlg", "YDKPrintPreviewDlg", "YDK
 Modal runModal(const std::function<void()> &fn, const std::function<void(QWidget *)> &inside = {})
 {
     Modal modal;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-        if (!frame || qobject_cast<YDKMessageBox *>(frame))
-            return;
-        poll.stop();
+    withFirstFrame(fn, [&](YDKDialog *frame) {
         modal.seen = true;
         modal.title = frame->titleWidget()->titleLabel()->text().trimmed();
         modal.objectName = frame->objectName();
@@ -123,8 +118,6 @@ Modal runModal(const std::function<void()> &fn, const std::function<void(QWidget
         else
             frame->close();
     });
-    poll.start();
-    fn();
     return modal;
 }
 

@@ -2,6 +2,7 @@
 // once, the chooser dialog, the refusals and the two topics' payloads.
 #include "CellControl.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProgramFolder.h"
@@ -54,13 +55,7 @@ struct Modal
 Modal runModal(const std::function<void()> &fn)
 {
     Modal modal;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-        if (!frame || qobject_cast<YDKMessageBox *>(frame))
-            return;
-        poll.stop();
+    withFirstFrame(fn, [&](YDKDialog *frame) {
         modal.seen = true;
         modal.title = frame->titleWidget()->titleLabel()->text().trimmed();
         modal.size = frame->size();
@@ -69,8 +64,6 @@ Modal runModal(const std::function<void()> &fn)
         modal.parent = frame->parentWidget();
         frame->close();
     });
-    poll.start();
-    fn();
     return modal;
 }
 

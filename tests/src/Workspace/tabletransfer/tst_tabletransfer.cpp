@@ -3,6 +3,7 @@
 // files and their tree items, and the exported workbook and PDF file.
 #include "CellControl.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RibbonBar.h"
@@ -54,13 +55,7 @@ struct Frame
 Frame withFrame(const std::function<void()> &fn, const std::function<void(QFileDialog *)> &inside = {})
 {
     Frame frame;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-        if (!dialog || qobject_cast<YDKMessageBox *>(dialog))
-            return;
-        poll.stop();
+    withFirstFrame(fn, [&](YDKDialog *dialog) {
         frame.seen = true;
         frame.title = dialog->titleWidget()->titleLabel()->text().trimmed();
         frame.size = dialog->size();
@@ -76,8 +71,6 @@ Frame withFrame(const std::function<void()> &fn, const std::function<void(QFileD
             inside(files);
         dialog->close();
     });
-    poll.start();
-    fn();
     return frame;
 }
 
