@@ -1,4 +1,5 @@
 #include "YDKProjWidget.h"
+#include "YDKDialog.h"
 
 #include "LumoObserver.h"
 #include "LumoTopics.h"
@@ -157,6 +158,13 @@ YDKProjWidget::~YDKProjWidget()
     if (m_ribbonBar) {
         for (int i = m_ribbonBar->pageCount() - 2; i >= 0; --i)
             m_ribbonBar->page(i)->clearGroups();
+    }
+    // The find dialog is a child whose destruction reports back to this page: let it go while
+    // the page is still whole.
+    if (m_findDialog) {
+        disconnect(m_findDialog, nullptr, this, nullptr);
+        delete m_findDialog;
+        m_findDialog = nullptr;
     }
     delete m_projectTree.data();
     delete m_excelWidget.data();
