@@ -7,13 +7,10 @@
 #include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPreviewDlg.h"
-#include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
 #include "YDKProjWidgetTool.h"
-#include "YDKPublicUserDataLogUtils.h"
 #include "YDKTestAccountModelMgr.h"
-#include "YDKUserManager.h"
 #include "YDKWeatherForecastDlg.h"
 
 void registerWindowMakers()
@@ -43,7 +40,4 @@ void registerWindowMakers()
         return new YDKWeatherForecastDlg(project, cache, QString(), QString(), parent);
     };
     YDKProjWidgetTool::setServices(tools);
-    YDKProjWidget::setOperationRecorder([](const QString &function) {
-        YDKPublicUserDataLogUtils::writeRecord(YDKUserManager::instance()->getUserName(), function);
-    });
 }

@@ -159,10 +159,8 @@ public slots:
     void onExcelWidgetTabChanged(int index);
 
 public:
-    // Find and replace: the find dialog's panel and the searches over the project tree.
-    // Records each opening of the find dialog under its function caption; unset, nothing is
-    // recorded (the program sets it to the operation recorder with the logged-in user).
-    static void setOperationRecorder(std::function<void(const QString &function)> recorder);
+    // Find and replace: the find dialog's panel and the searches over the project tree. Each
+    // opening of the find dialog writes one operation record (YDKEditRecords).
     // Selects the next node whose name contains text, ignoring case, walking the tree in
     // pre-order with wrap-around; "没有找到符合条件的工程目录表" when none matches.
     void searchCatalog(bool up, const QString &text);

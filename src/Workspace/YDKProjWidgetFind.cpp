@@ -2,6 +2,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "YDKDialog.h"
+#include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKFindWidget.h"
@@ -16,12 +17,6 @@
 #include <QTreeWidgetItem>
 
 namespace {
-std::function<void(const QString &)> &operationRecorder()
-{
-    static std::function<void(const QString &)> recorder;
-    return recorder;
-}
-
 // A control whose search never comes back to its first hit must not hold the program.
 const int kMaxFindCalls = 100000;
 
@@ -92,15 +87,9 @@ QList<QPoint> collectHits(QAxWidget *control, const QString &text)
 }
 } // namespace
 
-void YDKProjWidget::setOperationRecorder(std::function<void(const QString &function)> recorder)
-{
-    operationRecorder() = std::move(recorder);
-}
-
 void YDKProjWidget::findAndReplace()
 {
-    if (operationRecorder())
-        operationRecorder()(QStringLiteral("查找替换"));
+    YDKEditRecords::writeFunction(QStringLiteral("查找替换"));
     m_findStarted = false;
     if (!m_findDialog) {
         m_findDialog = new YDKDialog(true, nullptr);

@@ -3,6 +3,7 @@
 #include "ProjTreeRole.h"
 #include "RVNCustomLineEdit.h"
 #include "YDKDialog.h"
+#include "YDKEditRecords.h"
 #include "YDKFindWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
@@ -188,7 +189,8 @@ void tst_FindReplace::panelReplace()
 void tst_FindReplace::dialogLifecycle()
 {
     QStringList records;
-    YDKProjWidget::setOperationRecorder([&records](const QString &function) { records << function; });
+    YDKEditRecords::setWriter(
+        [&records](const QString &, const QString &function, const QString &) { records << function; });
     m_page->findAndReplace();
     QPointer<YDKDialog> dialog = m_page->findDialog();
     QVERIFY(dialog);
@@ -222,7 +224,7 @@ void tst_FindReplace::dialogLifecycle()
     QCOMPARE(panel->size(), QSize(480, 222));
     QCOMPARE(m_page->findDialog()->size(), QSize(480, 252));
     QCOMPARE(records, (QStringList {"查找替换", "查找替换", "查找替换"}));
-    YDKProjWidget::setOperationRecorder({});
+    YDKEditRecords::setWriter({});
 }
 
 void tst_FindReplace::catalogStepsAndWraps()
