@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <QTreeWidgetItem>
 
+#include <cstdlib>
 #include <memory>
 
 namespace gallery {
@@ -32,15 +33,16 @@ inline void setUpTables()
     CellView::installBuiltInRunners();
 }
 
-// The first argument, or the first mode when there is none; empty (usage printed) when the
-// argument is not one of modes.
+// The first argument, or the first mode when there is none. An argument that is not one of
+// modes prints the usage and ends the program with 2.
 inline QString modeArgument(const QString &program, const QStringList &modes)
 {
     const QString mode = QCoreApplication::arguments().value(1, modes.value(0));
-    if (modes.contains(mode))
-        return mode;
-    QTextStream(stderr) << "usage: " << program << " " << modes.join(QStringLiteral(" | ")) << "\n";
-    return QString();
+    if (!modes.contains(mode)) {
+        QTextStream(stderr) << "usage: " << program << " " << modes.join(QStringLiteral(" | ")) << "\n";
+        std::exit(2);
+    }
+    return mode;
 }
 
 // The project "demo" of user "gallery" in a scratch program folder that goes with this object.
@@ -67,11 +69,14 @@ struct ScratchProject
     }
 };
 
-// The program's ribbon pages, in its order and with its padded captions.
-template<typename RibbonBar> void addProgramPages(RibbonBar *bar)
+// Gives the ribbon window the program's pages, in its order and with its padded captions; returns
+// its ribbon bar.
+template<typename RibbonWindow> auto *addProgramPages(RibbonWindow &window)
 {
+    auto *bar = window.ribbonBar();
     for (const char *title : {"   开始   ", "   工程信息  ", "   表格   ", "   编辑   ", "   工具   ", "帮助反馈"})
         bar->addPage(QString::fromUtf8(title));
+    return bar;
 }
 
 // A project-tree item below parent: a table (made from the template "demo-tpl-01") or a folder.

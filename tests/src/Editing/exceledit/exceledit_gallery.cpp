@@ -104,8 +104,6 @@ int main(int argc, char **argv)
     const QString mode = gallery::modeArgument(QStringLiteral("exceledit_gallery"),
         {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline", "marks", "symbols",
             "picture", "pictureframe"});
-    if (mode.isEmpty())
-        return 2;
     gallery::ScratchProject scratch;
     YDKProject &project = *scratch.project;
     // The program-folder files beside this program: pictures, the picker's characters, the font.
@@ -121,8 +119,7 @@ int main(int argc, char **argv)
         scratch.addTable(QLatin1String(id), QLatin1String(id));
 
     ribbon::RibbonMainWindow window;
-    ribbon::RibbonBar *bar = window.ribbonBar();
-    gallery::addProgramPages(bar);
+    ribbon::RibbonBar *bar = gallery::addProgramPages(window);
     for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
         bar->page(0)->addGroup(QString::fromUtf8(caption));
 

@@ -27,15 +27,12 @@ int main(int argc, char **argv)
     gallery::setUpTables();
     const QString mode
         = gallery::modeArgument(QStringLiteral("projwidgetexcel_gallery"), {"table", "start", "info", "delete"});
-    if (mode.isEmpty())
-        return 2;
     gallery::ScratchProject scratch;
     YDKProject &project = *scratch.project;
     scratch.addTable(QStringLiteral("demo-tpl-01"), QStringLiteral("t-01"));
 
     ribbon::RibbonMainWindow window;
-    ribbon::RibbonBar *bar = window.ribbonBar();
-    gallery::addProgramPages(bar);
+    ribbon::RibbonBar *bar = gallery::addProgramPages(window);
 
     // The project window adds the start page's groups and makes the ribbon objects itself.
     auto *page = new YDKProjWidget(&project, bar, true, &window);

@@ -28,15 +28,12 @@ int main(int argc, char **argv)
     gallery::setUpTables();
     const QString mode = gallery::modeArgument(
         QStringLiteral("projwidgettool_gallery"), {"tools", "start", "table", "attach", "import", "export", "partner"});
-    if (mode.isEmpty())
-        return 2;
     gallery::ScratchProject scratch;
     YDKProject &project = *scratch.project;
     scratch.addTable(QStringLiteral("demo-tpl-01"), QStringLiteral("t-01"));
 
     ribbon::RibbonMainWindow window;
-    ribbon::RibbonBar *bar = window.ribbonBar();
-    gallery::addProgramPages(bar);
+    ribbon::RibbonBar *bar = gallery::addProgramPages(window);
     auto *page = new YDKProjWidget(&project, bar, true, &window);
     window.setCentralWidget(page);
     QTreeWidget *tree = page->projectTree();

@@ -45,8 +45,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     gallery::setUpTables();
     const QString mode = gallery::modeArgument(QStringLiteral("record_gallery"), {"record", "chooser"});
-    if (mode.isEmpty())
-        return 2;
     const bool chooser = mode == QLatin1String("chooser");
 
     ServiceDouble service;
