@@ -84,19 +84,18 @@ protected:                                                                      
 
 // A handler void (UINotify &) for notifications of `type` from any sender.
 #define UI_NOTIFY(type, handler)                                                                                       \
-    {type, L"", ::DuiLib::UINOTIFY_RECORD, nullptr,                                                                    \
-        static_cast<::DuiLib::UINotifyRecordHandler>(&ThisClass::handler)},
+    {type, L"", ::DuiLib::UINOTIFY_RECORD, nullptr, static_cast<::DuiLib::UINotifyRecordHandler>(&ThisClass::handler)},
 // A handler void (UINotify &) for notifications of `type` from the control named `name`.
 #define UI_NOTIFY_CONTROL(type, name, handler)                                                                         \
-    {type, name, ::DuiLib::UINOTIFY_RECORD, nullptr,                                                                   \
-        static_cast<::DuiLib::UINotifyRecordHandler>(&ThisClass::handler)},
+    {type, name, ::DuiLib::UINOTIFY_RECORD, nullptr, static_cast<::DuiLib::UINotifyRecordHandler>(&ThisClass::handler)},
 // A handler LRESULT (WPARAM, LPARAM); an empty `name` takes any sender.
 #define UI_NOTIFY_PARAMS(type, name, handler)                                                                          \
-    {type, name, ::DuiLib::UINOTIFY_PARAMS, static_cast<::DuiLib::UINotifyParamsHandler>(&ThisClass::handler),       \
-        nullptr},
+    {type, name, ::DuiLib::UINOTIFY_PARAMS, static_cast<::DuiLib::UINotifyParamsHandler>(&ThisClass::handler), nullptr},
 
 #define UI_END_NOTIFY_MAP()                                                                                            \
-    {nullptr, nullptr, ::DuiLib::UINOTIFY_END, nullptr, nullptr}                                                       \
+    {                                                                                                                  \
+        nullptr, nullptr, ::DuiLib::UINOTIFY_END, nullptr, nullptr                                                     \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
     static const ::DuiLib::UINotifyMap map {base, entries};                                                            \

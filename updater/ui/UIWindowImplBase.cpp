@@ -270,14 +270,14 @@ bool WindowImplBase::useZipResource()
     if (!bytes || size == 0)
         return false;
     std::lock_guard<std::recursive_mutex> lock(CWindowManagerUI::ProcessLock());
-    // The zip stays open over its block for the rest of the process; one copy serves every
-    // window, since the process keeps the first memory zip it is given.
-    static std::vector<unsigned char> *block = nullptr;
-    if (!block) {
-        block = new std::vector<unsigned char>(static_cast<const unsigned char *>(bytes),
-            static_cast<const unsigned char *>(bytes) + size);
+    // The process keeps the first memory zip it is given, open over its block, for every later
+    // window; a copy is made only when no memory zip is in use, and is never freed.
+    if (CWindowManagerUI::ResourceZipName() != L"membuffer") {
+        static auto *blocks = new std::vector<std::vector<unsigned char>>;
+        const auto *first = static_cast<const unsigned char *>(bytes);
+        blocks->emplace_back(first, first + size);
+        CWindowManagerUI::UseResourceZipMemory(blocks->back().data(), unsigned(blocks->back().size()));
     }
-    CWindowManagerUI::UseResourceZipMemory(block->data(), unsigned(block->size()));
     return true;
 }
 
