@@ -239,9 +239,11 @@ LRESULT WindowImplBase::HandleSize(UINT, WPARAM, LPARAM, bool &handled)
         RECT window {};
         GetWindowRect(m_hWnd, &window);
         const int width = window.right - window.left, height = window.bottom - window.top;
-        // The window takes the region over and frees it itself; deleting it here as well would
-        // free it twice.
-        SetWindowRgn(m_hWnd, CreateRoundRectRgn(0, 0, width + 1, height + 1, corner.cx, corner.cy), TRUE);
+        // Our round regions end at the right and bottom edges given, so the window's own size
+        // rounds all four corners alike (one pixel more would leave the bottom-right corner
+        // square). The window takes the region over and frees it itself: deleting it here as
+        // well would free it twice.
+        SetWindowRgn(m_hWnd, CreateRoundRectRgn(0, 0, width, height, corner.cx, corner.cy), TRUE);
     }
     handled = false;
     return 0;

@@ -39,6 +39,12 @@ public:
     LPCWSTR resourceId = L"";
     int inits = 0;
 
+    // A test that fails early leaves its window; it must not outlive the object.
+    ~TestSkinWindow() override
+    {
+        if (IsWindow(m_hWnd))
+            DestroyWindow(m_hWnd);
+    }
     HWND create()
     {
         Create(nullptr, L"skin", WS_POPUP | WS_VISIBLE, 0, 100, 100, 0, 0);
@@ -140,6 +146,7 @@ private slots:
     void hitCodes_data();
     void hitCodes();
     void noResizeCodesWhenMaximised();
+    void roundedRegionAndTrackSizes();
     void notificationMaps();
     void virtualWindowPumpComesFirst();
     void defaultSkinFolder();
@@ -271,6 +278,26 @@ void tst_UIWindowImpl::noResizeCodesWhenMaximised()
         const LRESULT hit = SendMessageW(w.hwnd(), WM_NCHITTEST, 0, skintest::pointParam(p.x, p.y));
         QVERIFY2(hit == HTCLIENT || hit == HTCAPTION, qPrintable(QString::number(hit)));
     }
+    DestroyWindow(w.hwnd());
+}
+
+void tst_UIWindowImpl::roundedRegionAndTrackSizes()
+{
+    TestSkinWindow w;
+    QVERIFY(w.create());
+    const QRegion region = platform::windows::windowRegion(w.hwnd());
+    QVERIFY(region.contains(QPoint(200, 150)));
+    QVERIFY(region.contains(QPoint(6, 0)));
+    for (QPoint corner : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 299), QPoint(399, 299)})
+        QVERIFY2(!region.contains(corner), qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
+
+    // The skin's minimum and the work area bound the window's size.
+    MINMAXINFO info {};
+    SendMessageW(w.hwnd(), WM_GETMINMAXINFO, 0, LPARAM(&info));
+    QCOMPARE(info.ptMinTrackSize.x, 200L);
+    QCOMPARE(info.ptMinTrackSize.y, 150L);
+    QCOMPARE(info.ptMaxTrackSize.x, 1024L);
+    QCOMPARE(info.ptMaxTrackSize.y, 728L);
     DestroyWindow(w.hwnd());
 }
 
