@@ -12,6 +12,7 @@
 #include "UIText.h"
 #include "WinResource.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace DuiLib {
@@ -78,6 +79,11 @@ CControlUI *CSkinBuilder::BuildFrom(const wchar_t *source, const wchar_t *type, 
 {
     if (!source)
         return nullptr;
+    m_bResourceSource = IS_INTRESOURCE(source);
+    if (m_bResourceSource)
+        m_sSource.Format(L"%u", unsigned(reinterpret_cast<std::uintptr_t>(source)));
+    else
+        m_sSource = source;
     if (IS_INTRESOURCE(source)) {
         const HINSTANCE module = CWindowManagerUI::GetResourceModule();
         const HRSRC resource = FindResourceW(module, source, type);
@@ -229,15 +235,32 @@ void CSkinBuilder::buildInclude(CSkinMarkupNode &node, CControlUI *parent, CWind
     if (!node.CopyAttribute(L"source", source, 499))
         return;
     const int times = node.CopyAttribute(L"count", count, 499) ? attr::number(count) : 1;
+    const wchar_t *included = m_pstrType ? MAKEINTRESOURCEW(WORD(attr::number(source))) : source;
+    if (isOnIncludeChain(included))
+        return;
     for (int i = 0; i < times; ++i) {
         CSkinBuilder builder;
-        CControlUI *built = m_pstrType
-            ? builder.BuildFrom(MAKEINTRESOURCEW(WORD(attr::number(source))), m_pstrType, m_pCallback, manager, parent)
-            : builder.BuildFrom(source, nullptr, m_pCallback, manager, parent);
+        builder.m_pIncluder = this;
+        CControlUI *built = builder.BuildFrom(included, m_pstrType, m_pCallback, manager, parent);
         // Nothing encloses an include at the top level, so nothing would ever free what it built.
         if (built && !parent)
             discard(built, manager);
     }
+}
+
+bool CSkinBuilder::isOnIncludeChain(const wchar_t *source) const
+{
+    const bool resource = IS_INTRESOURCE(source);
+    CUIString key;
+    if (resource)
+        key.Format(L"%u", unsigned(reinterpret_cast<std::uintptr_t>(source)));
+    else
+        key = source;
+    // Every builder of one chain reads resources of the one type passed along it.
+    for (const CSkinBuilder *b = this; b; b = b->m_pIncluder)
+        if (b->m_bResourceSource == resource && b->m_sSource == key)
+            return true;
+    return false;
 }
 
 CControlUI *CSkinBuilder::buildChildren(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager)

@@ -50,9 +50,19 @@ private:
     CControlUI *buildChildren(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager);
     void buildInclude(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager);
 
+    // Whether the description `source` is already being built by this builder or one of the
+    // builders whose Include started it.
+    bool isOnIncludeChain(const wchar_t *source) const;
+
     CSkinMarkup m_xml;
     IDialogBuilderCallback *m_pCallback = nullptr;
     const wchar_t *m_pstrType = nullptr;
+    // What this builder loaded (a resource number, a text or a file name) and which builder's
+    // Include started it: a description that includes itself, directly or round a loop, would
+    // otherwise be built until the stack runs out.
+    CUIString m_sSource;
+    bool m_bResourceSource = false;
+    const CSkinBuilder *m_pIncluder = nullptr;
 };
 
 } // namespace DuiLib

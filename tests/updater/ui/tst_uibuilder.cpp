@@ -1,6 +1,6 @@
 // The skin builder: the tag table, fonts and default attributes, window settings applied before
-// the root is installed, includes from files, texts and resources, unknown tags and the
-// callback, and controls that nothing could own.
+// the root is installed, includes from files, texts and resources (and ones that include
+// themselves), unknown tags and the callback, and controls that nothing could own.
 #include "SkinFixture.h"
 #include "UIBuilder.h"
 #include "UIButton.h"
@@ -70,6 +70,7 @@ struct BuiltWindow
 
 const char kResourceSkin[] = "<Window><VerticalLayout name=\"root\"><Include source=\"201\" count=\"2\"/>"
                              "</VerticalLayout></Window>";
+const char kResourceSelf[] = "<Window><VerticalLayout><Include source=\"202\"/><Label/></VerticalLayout></Window>";
 const char kResourcePart[] = "<Part><Label text=\"\xe6\xa0\x87\xe7\xad\xbe\"/></Part>";
 } // namespace
 
@@ -98,12 +99,14 @@ void tst_UIBuilder::initTestCase()
     CWindowManagerUI::SetResourceFolder(QString(QDir::toNativeSeparators(YDK_TEST_DATA) + "/").toStdWString().c_str());
     platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(200), kResourceSkin, std::strlen(kResourceSkin));
     platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(201), kResourcePart, std::strlen(kResourcePart));
+    platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(202), kResourceSelf, std::strlen(kResourceSelf));
 }
 
 void tst_UIBuilder::cleanupTestCase()
 {
     platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(200), nullptr, 0);
     platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(201), nullptr, 0);
+    platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(202), nullptr, 0);
     CWindowManagerUI::SetResourceFolder(L"");
 }
 
@@ -220,6 +223,10 @@ void tst_UIBuilder::includeBuildsCountTimes_data()
                                      "</HorizontalLayout></Window>"
                                   << false << QStringList {"LabelUI"};
     QTest::newRow("resource numbers") << "200" << true << QStringList {"LabelUI", "LabelUI"};
+    // A description that includes itself, directly or round a loop, is not included again.
+    QTest::newRow("file including itself")
+        << "include-self.xml" << false << QStringList {"LabelUI", "ButtonUI", "ButtonUI"};
+    QTest::newRow("resource including itself") << "202" << true << QStringList {"LabelUI"};
 }
 
 void tst_UIBuilder::includeBuildsCountTimes()
