@@ -149,26 +149,11 @@ void YDKRenameDlg::reloadPositions()
 
 void YDKRenameDlg::setEditText(const QString &position)
 {
-    reloadPositions();
-    if (m_positionChooser && !m_positions.contains(position.trimmed())) {
-        YDKPositionManager::instance()->addPosition(m_projectId, position);
-        m_positionChooser->addPositionItem(position);
-        m_positionChooser->setCurrentText(position);
+    if (m_positionChooser)
+        m_positionChooser->adoptPosition(m_projectId, position, m_positions);
+    else
         reloadPositions();
-    }
-
-    const QString name = m_nameEdit->text();
-    QString result;
-    for (const QString &known : qAsConst(m_positions)) {
-        if (known.isEmpty())
-            continue;
-        const int last = name.lastIndexOf(known);
-        if (last >= 0 && last == name.size() - known.size())
-            result = name.left(last) + position;
-    }
-    if (result.isNull())
-        result = name + position;
-    m_nameEdit->setText(result);
+    m_nameEdit->setText(YDKPosComboBox::nameWithPosition(m_nameEdit->text(), m_positions, position));
     m_nameEdit->setFocus();
 }
 
