@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,14 +122,24 @@ YDKCopyTableWidget::YDKCopyTableWidget(const QString &projectId, const QString &
     connect(m_okButton, &QPushButton::clicked, this, &YDKCopyTableWidget::onOkClick);
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &YDKCopyTableWidget::setTableName);
     connect(m_cancelButton, &QPushButton::clicked, this, &YDKCopyTableWidget::closeWidget);
+    // The toolkit reports editingFinished on leaving only after an edit; leaving counts anyway.
+    m_nameEdit->installEventFilter(this);
 }
 
 YDKCopyTableWidget::~YDKCopyTableWidget()
 {
     // Children going later (focus leaving the name, the picker closing) must not call back into
     // a form that is no longer whole.
+    m_nameEdit->removeEventFilter(this);
     for (QObject *child : findChildren<QObject *>())
         child->disconnect(this);
+}
+
+bool YDKCopyTableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_nameEdit && event->type() == QEvent::FocusOut)
+        setTableName();
+    return YDKWidget::eventFilter(watched, event);
 }
 
 void YDKCopyTableWidget::setTableName()

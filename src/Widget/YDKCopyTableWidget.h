@@ -44,6 +44,9 @@ public slots:
     void setTableName();
     void setSiteName();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString m_projectId;
     RVNCustomLineEdit *m_nameEdit;
