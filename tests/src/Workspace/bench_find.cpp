@@ -56,8 +56,8 @@ struct FindProject
         page = std::make_unique<YDKProjWidget>(fixture.project.get());
         QTreeWidget *tree = page->projectTree();
         tree->clear();
-        QTreeWidgetItem *root = WorkspaceFixture::addNode(
-            tree, page->treeItems(), nullptr, QStringLiteral("root"), QStringLiteral("施工资料"), QString(), QString(), 1);
+        QTreeWidgetItem *root = WorkspaceFixture::addNode(tree, page->treeItems(), nullptr, QStringLiteral("root"),
+            QStringLiteral("施工资料"), QString(), QString(), 1);
         QTreeWidgetItem *gb = WorkspaceFixture::addNode(tree, page->treeItems(), root, QStringLiteral("gb"),
             QStringLiteral("检验批质量验收记录"), QString(), QString(), 1);
         QTreeWidgetItem *folder = WorkspaceFixture::addNode(

@@ -78,8 +78,8 @@ int main(int argc, char **argv)
     QTreeWidgetItem *first = nullptr;
     for (const QString &floor : {QStringLiteral("一层"), QStringLiteral("二层"), QStringLiteral("三层")}) {
         const QString id = QStringLiteral("t-") + floor;
-        if (!QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"),
-                project.editPath() + id + QStringLiteral(".ydk")))
+        if (!QFile::copy(
+                QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), project.editPath() + id + QStringLiteral(".ydk")))
             return 1;
         QTreeWidgetItem *item = WorkspaceFixture::addNode(tree, page.treeItems(), folder, id,
             QStringLiteral("钢筋安装检验批") + floor, QStringLiteral("demo-tpl-01"), QString(), 1);

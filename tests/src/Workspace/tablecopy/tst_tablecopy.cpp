@@ -12,8 +12,8 @@
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "YDKCopyTableWidget.h"
-#include "YDKException.h"
 #include "YDKExcelWidget.h"
+#include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
@@ -21,8 +21,8 @@
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKTabWidget.h"
-#include "YDKTitleWidget.h"
 #include "YDKTableFile.h"
+#include "YDKTitleWidget.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -51,7 +51,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-template <typename Fn> QString errorOf(Fn fn)
+template<typename Fn> QString errorOf(Fn fn)
 {
     try {
         fn();
@@ -114,9 +114,8 @@ void tst_TableCopy::initTestCase()
     CellControl::registerControl();
 }
 
-QTreeWidgetItem *tst_TableCopy::table(
-    QTreeWidgetItem *parent, const QString &id, const QString &templateId, int counter, int order,
-    const QString &relations)
+QTreeWidgetItem *tst_TableCopy::table(QTreeWidgetItem *parent, const QString &id, const QString &templateId,
+    int counter, int order, const QString &relations)
 {
     CellDocumentBuilder b;
     b.sheet(0, 6, 6).text(3, 2, 0, QStringLiteral("一层")).text(1, 1, 0, id);
@@ -331,8 +330,8 @@ void tst_TableCopy::positionSuffix_data()
                                                << "2层"
                                                << "钢筋2层";
     QTest::newRow("new position registered and appended") << "钢筋1层"
-                                                           << "屋面"
-                                                           << "钢筋屋面";
+                                                          << "屋面"
+                                                          << "钢筋屋面";
     QTest::newRow("position inside the name kept") << "1层钢筋"
                                                    << "2层"
                                                    << "1层钢筋2层";

@@ -8,8 +8,8 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
-#include "YDKException.h"
 #include "YDKExcelWidget.h"
+#include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
@@ -164,8 +164,8 @@ void tst_TableReplace::refusals()
     QVERIFY(table(QStringLiteral("t1"), {{2, 2, QStringLiteral("钢筋")}}));
     YDKExcelWidget *tabs = m_page->excelWidget();
     if (templateTab) {
-        QVERIFY(tabs->openTable(edited(QStringLiteral("t1")), QStringLiteral("模板"), nullptr, QString(), false, true)
-            > 0);
+        QVERIFY(
+            tabs->openTable(edited(QStringLiteral("t1")), QStringLiteral("模板"), nullptr, QString(), false, true) > 0);
         tabs->setCurrentIndex(0);
     }
     const QByteArray before = readAll(edited(QStringLiteral("t1")));
@@ -187,8 +187,8 @@ void tst_TableReplace::currentCell_data()
     QTest::newRow("hit") << "abab" << false << false << "aabaab" << QString();
     QTest::newRow("no hit, written back") << "xyz" << false << false << "xyz" << QString();
     QTest::newRow("read-only with option") << "abab" << true << true << "aabaab" << QString();
-    QTest::newRow("read-only without option")
-        << "abab" << true << false << "abab" << "只读单元格无法替换,请勾选‘替换只读单元格’选项!";
+    QTest::newRow("read-only without option") << "abab" << true << false << "abab"
+                                              << "只读单元格无法替换,请勾选‘替换只读单元格’选项!";
 }
 
 void tst_TableReplace::currentCell()
@@ -346,8 +346,8 @@ void tst_TableReplace::allTables()
     m_page->projectTree()->setCurrentItem(m_page->treeItems().value(QStringLiteral("closed")));
     m_page->searchContent(false, QStringLiteral("铁"));
     QCOMPARE(tabs->getCurrentFilePath(), edited(QStringLiteral("closed")));
-    QCOMPARE(tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(),
-        QStringLiteral("铁铁"));
+    QCOMPARE(
+        tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("铁铁"));
 }
 
 // The template test concerns the tab owning the control: with the preview current, the
@@ -365,8 +365,8 @@ void tst_TableReplace::allTablesWithTemplateCurrent()
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(savedCellText(cached(QStringLiteral("closed")), 2, 2), QStringLiteral("铁"));
     QCOMPARE(savedCellText(cached(QStringLiteral("shown")), 2, 2), QStringLiteral("铁"));
-    QCOMPARE(tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(),
-        QStringLiteral("钢筋"));
+    QCOMPARE(
+        tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("钢筋"));
     QCOMPARE(savedCellText(templatePath, 2, 2), QStringLiteral("钢筋"));
 }
 
