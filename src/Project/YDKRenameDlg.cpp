@@ -92,12 +92,8 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     // The toolkit reports editingFinished on leaving only after an edit; leaving counts anyway.
     m_nameEdit->installEventFilter(this);
 
-    m_okButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
-                       "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}"));
-    m_cancelButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
-                       "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}"));
+    m_okButton->setStyleSheet(kStyleDialogOkButton);
+    m_cancelButton->setStyleSheet(kStyleDialogCancelButton);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(6);
     buttonRow->addStretch();

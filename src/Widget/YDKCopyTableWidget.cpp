@@ -71,12 +71,8 @@ YDKCopyTableWidget::YDKCopyTableWidget(const QString &projectId, const QString &
         optionLabel->styleSheet() + QStringLiteral("QLabel{color: #00000001; background: transparent;}"));
     m_copyRelatedBox->setStyleSheet(kStyleCheckBoxSpacing);
 
-    m_okButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
-                       "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}"));
-    m_cancelButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
-                       "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}"));
+    m_okButton->setStyleSheet(kStyleDialogOkButton);
+    m_cancelButton->setStyleSheet(kStyleDialogCancelButton);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(2, 0, 0, 18);

@@ -1,12 +1,15 @@
 // The closed lot table of the workspace benchmarks: ten sheets of 40 rows × 15 columns with
 // texts, formats, borders and merges, and a configuration with filling, lot-summary, number and
-// date records.
+// date records; and the median of a benchmark's runs.
 #pragma once
 
 #include "CellDocumentBuilder.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
+
+#include <algorithm>
 
 // marker, when given, stands in one more cell of the first sheet.
 inline QByteArray lotDocument(const QString &marker = QString())
@@ -48,4 +51,11 @@ inline QByteArray lotConfig()
 <inspectionlot><unit y="6" x="2" value="t"/><constructtion-result y="4" x="36" value="33"/><supervisor-result y="4" x="37" value="34"/></inspectionlot>
 </config>
 )");
+}
+
+// The median of a benchmark's runs.
+inline double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }

@@ -70,10 +70,8 @@ struct FindProject
             const QString path = fixture.project->editPath() + id + QStringLiteral(".ydk");
             if (!writeTableFile(i == tables - 1 ? withHit : plain, config, path))
                 return false;
-            QTreeWidgetItem *item = WorkspaceFixture::addNode(tree, page->treeItems(), folder, id,
-                QStringLiteral("钢筋安装检验批") + id, QStringLiteral("lot"), QString(), 1);
-            item->setData(0, IsTableRole, true);
-            item->setData(0, TableIdRole, id);
+            WorkspaceFixture::addTableNode(
+                tree, page->treeItems(), folder, id, QStringLiteral("钢筋安装检验批") + id, QStringLiteral("lot"));
             paths.append(path);
         }
         lastPath = paths.last();
@@ -112,12 +110,6 @@ struct FindProject
         return t.nsecsElapsed() / 1e6;
     }
 };
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Figures
 {

@@ -106,12 +106,6 @@ struct BenchProject
     }
 };
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Milliseconds of one sub-item summary over the project's tables; the new table's tab is closed
 // afterwards so every run starts alike.
 double summaryRun(BenchProject &p)

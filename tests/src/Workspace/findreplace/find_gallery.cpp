@@ -81,10 +81,8 @@ int main(int argc, char **argv)
         if (!QFile::copy(
                 QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), project.editPath() + id + QStringLiteral(".ydk")))
             return 1;
-        QTreeWidgetItem *item = WorkspaceFixture::addNode(tree, page.treeItems(), folder, id,
-            QStringLiteral("钢筋安装检验批") + floor, QStringLiteral("demo-tpl-01"), QString(), 1);
-        item->setData(0, IsTableRole, true);
-        item->setData(0, TableIdRole, id);
+        QTreeWidgetItem *item = WorkspaceFixture::addTableNode(tree, page.treeItems(), folder, id,
+            QStringLiteral("钢筋安装检验批") + floor, QStringLiteral("demo-tpl-01"));
         first = first ? first : item;
     }
     tree->expandAll();

@@ -121,10 +121,8 @@ QTreeWidgetItem *tst_TableCopy::table(QTreeWidgetItem *parent, const QString &id
     b.sheet(0, 6, 6).text(3, 2, 0, QStringLiteral("一层")).text(1, 1, 0, id);
     if (!writeTableFile(b.bytes(), kConfig, edited(id)))
         return nullptr;
-    QTreeWidgetItem *item = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), parent, id,
-        QStringLiteral("表") + id, templateId, QString(), 1, order);
-    item->setData(0, IsTableRole, true);
-    item->setData(0, TableIdRole, id);
+    QTreeWidgetItem *item = WorkspaceFixture::addTableNode(
+        m_page->projectTree(), m_page->treeItems(), parent, id, QStringLiteral("表") + id, templateId, order);
     item->setData(0, TableCounterRole, counter);
     DocumentStore::Table t;
     t.id = id;

@@ -100,11 +100,8 @@ QTreeWidgetItem *tst_TableReplace::table(
     }
     if (!writeTableFile(b.bytes(), kConfig, edited(id)))
         return nullptr;
-    QTreeWidgetItem *item = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(),
-        parent ? parent : m_root, id, QStringLiteral("表") + id, templateId, QString(), 1);
-    item->setData(0, IsTableRole, true);
-    item->setData(0, TableIdRole, id);
-    return item;
+    return WorkspaceFixture::addTableNode(m_page->projectTree(), m_page->treeItems(), parent ? parent : m_root, id,
+        QStringLiteral("表") + id, templateId);
 }
 
 QAxWidget *tst_TableReplace::openTab(const QString &id)
