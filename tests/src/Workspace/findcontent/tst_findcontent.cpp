@@ -7,6 +7,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
@@ -68,13 +69,8 @@ void tst_FindContent::init()
 {
     m_messages.clear();
     CellControl::registerControl();
-    YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-        m_messages << box.text();
-        return 1024;
-    });
     QVERIFY(m_fixture.setUp(m_double));
-    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
-    m_page->projectTree()->clear();
+    m_page = pageWithEmptyTree(m_fixture.project.get(), m_messages);
     QTreeWidgetItem *root = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), nullptr,
         QStringLiteral("n-root"), QStringLiteral("施工资料"), QString(), QString(), 1);
     const QString steel = QStringLiteral("钢筋");

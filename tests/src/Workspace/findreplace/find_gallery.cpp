@@ -47,14 +47,8 @@ int main(int argc, char **argv)
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/YDKSpecialChar.ini"),
         dir.path() + QStringLiteral("/YDKSpecialChar.ini"));
     DocumentStore store;
-    for (const QString &name : {QStringLiteral("一层"), QStringLiteral("二层"), QStringLiteral("屋面")}) {
-        DocumentStore::Work position;
-        position.id = QStringLiteral("pos-") + name;
-        position.projectId = QStringLiteral("demo");
-        position.workPosition = name;
-        position.division = position.subDivision = position.breakDown = QStringLiteral("null");
-        store.addWork(position);
-    }
+    for (const QString &name : {QStringLiteral("一层"), QStringLiteral("二层"), QStringLiteral("屋面")})
+        store.addPosition(QStringLiteral("demo"), name);
     DocumentStore::Project p;
     p.id = QStringLiteral("demo");
     p.userId = QStringLiteral("gallery");

@@ -11,6 +11,7 @@
 #include "RVNCustomLineEdit.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKCopyTableWidget.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -155,22 +156,11 @@ QStringList tst_TableCopy::childIds(QTreeWidgetItem *item) const
 void tst_TableCopy::init()
 {
     m_messages.clear();
-    YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-        m_messages << box.text();
-        return 1024;
-    });
     QVERIFY(m_fixture.setUp(m_double, [](DocumentStore &store) {
-        for (const QString &name : {QStringLiteral("1层"), QStringLiteral("2层")}) {
-            DocumentStore::Work position;
-            position.id = QStringLiteral("pos-") + name;
-            position.projectId = QStringLiteral("p1");
-            position.workPosition = name;
-            position.division = position.subDivision = position.breakDown = QStringLiteral("null");
-            store.addWork(position);
-        }
+        for (const QString &name : {QStringLiteral("1层"), QStringLiteral("2层")})
+            store.addPosition(QStringLiteral("p1"), name);
     }));
-    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
-    m_page->projectTree()->clear();
+    m_page = pageWithEmptyTree(m_fixture.project.get(), m_messages);
     m_root = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), nullptr, QStringLiteral("n-root"),
         QStringLiteral("施工资料"), QString(), QString(), 1, 1);
     m_folder = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), m_root, QStringLiteral("n-steel"),

@@ -8,6 +8,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
@@ -120,13 +121,8 @@ void tst_TableReplace::init()
 {
     m_messages.clear();
     CellControl::registerControl();
-    YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-        m_messages << box.text();
-        return 1024;
-    });
     QVERIFY(m_fixture.setUp(m_double));
-    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
-    m_page->projectTree()->clear();
+    m_page = pageWithEmptyTree(m_fixture.project.get(), m_messages);
     m_root = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), nullptr, QStringLiteral("n-root"),
         QStringLiteral("施工资料"), QString(), QString(), 1);
 }
