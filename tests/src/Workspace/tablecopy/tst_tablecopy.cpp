@@ -87,6 +87,7 @@ private slots:
     void renameLogTable();
     void renameRefused();
     void renameImportedFile();
+    void renameWithUnreadableFile();
     void constructionSiteFromWork();
 
 private:
@@ -434,6 +435,19 @@ void tst_TableCopy::renameImportedFile()
     QCOMPARE(stored(QStringLiteral("t1"))->name, QStringLiteral("新"));
     QCOMPARE(item->text(0), QStringLiteral("新"));
     QCOMPARE(readAll(edited(QStringLiteral("t1"))), before);
+    QVERIFY(!QFile::exists(cached(QStringLiteral("t1"))));
+}
+
+// The service took the name: the tree shows it although the cell cannot be written.
+void tst_TableCopy::renameWithUnreadableFile()
+{
+    QVERIFY(writeTableFile(QByteArray("not a document"), kConfig, edited(QStringLiteral("t1"))));
+    QTreeWidgetItem *item = m_page->treeItems().value("t1");
+    m_page->projectTree()->setCurrentItem(item);
+    QCOMPARE(errorOf([this] { m_page->doReName(QStringLiteral("新")); }), QStringLiteral("文件打开失败"));
+    QCOMPARE(stored(QStringLiteral("t1"))->name, QStringLiteral("新"));
+    QCOMPARE(item->text(0), QStringLiteral("新"));
+    QCOMPARE(item->data(0, TableNameRole).toString(), QStringLiteral("新"));
     QVERIFY(!QFile::exists(cached(QStringLiteral("t1"))));
 }
 

@@ -9,15 +9,20 @@
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceTree.h"
+#include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
+#include "YDKFindWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKTableFile.h"
 
+#include "RVNCustomLineEdit.h"
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <memory>
 
@@ -72,6 +77,7 @@ private slots:
     void allTables();
     void allTablesWithTemplateCurrent();
     void failingSaveLosesNothing();
+    void findDialogReachesThePage();
 
 private:
     QTreeWidgetItem *table(const QString &id, const QList<CellSpec> &cells,
@@ -391,6 +397,31 @@ void tst_TableReplace::failingSaveLosesNothing()
     QVERIFY(QFile::exists(edited(QStringLiteral("second"))));
     QCOMPARE(savedCellText(edited(QStringLiteral("first")), 2, 2), QStringLiteral("钢筋"));
     QVERIFY(!QFile::exists(cached(QStringLiteral("first"))));
+}
+
+// The panel's buttons in the content scope: the search and the replace of the current table
+// and, after the question, of all tables.
+void tst_TableReplace::findDialogReachesThePage()
+{
+    QVERIFY(table(QStringLiteral("t1"), {{2, 2, QStringLiteral("钢筋")}, {4, 5, QStringLiteral("钢筋")}}));
+    QVERIFY(table(QStringLiteral("t2"), {{3, 3, QStringLiteral("钢筋")}}));
+    m_page->findAndReplace();
+    auto *panel = m_page->findDialog()->findChild<YDKFindWidget *>();
+    QVERIFY(panel);
+    panel->contentButton()->click();
+    panel->findEdit()->setText(QStringLiteral("钢筋"));
+    panel->replaceEdit()->setText(QStringLiteral("铁"));
+    panel->findButton()->click();
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    QCOMPARE(tabs->getCurrentFilePath(), edited(QStringLiteral("t1")));
+    QAxWidget *control = tabs->getCurrentOcx();
+    QCOMPARE(control->dynamicCall("GetCurrentCol()").toInt(), 2);
+    panel->replaceTableButton()->click();
+    QCOMPARE(control->dynamicCall("GetCellString(int, int, int)", 4, 5, 0).toString(), QStringLiteral("铁"));
+    panel->replaceAllButton()->click();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(savedCellText(cached(QStringLiteral("t2")), 3, 3), QStringLiteral("铁"));
+    m_page->findDialog()->close();
 }
 
 QTEST_MAIN(tst_TableReplace)
