@@ -1,6 +1,7 @@
 #include "UILayout.h"
 
 #include "UIAttribute_p.h"
+#include "UILayout_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
@@ -8,6 +9,9 @@
 #include <algorithm>
 
 namespace DuiLib {
+
+using layout::clampHeight;
+using layout::clampWidth;
 
 namespace {
 bool shown(const CScrollBarUI *bar)
@@ -18,24 +22,6 @@ bool shown(const CScrollBarUI *bar)
 bool inside(const RECT &r, POINT p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-int clampHeight(const CControlUI *c, int height)
-{
-    if (height < c->GetMinHeight())
-        height = c->GetMinHeight();
-    if (c->GetMaxHeight() < height)
-        height = c->GetMaxHeight();
-    return height;
-}
-
-int clampWidth(const CControlUI *c, int width)
-{
-    if (width < c->GetMinWidth())
-        width = c->GetMinWidth();
-    if (c->GetMaxWidth() < width)
-        width = c->GetMaxWidth();
-    return width;
 }
 
 RECT unite(const RECT &a, const RECT &b)
