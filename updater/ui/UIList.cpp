@@ -540,7 +540,8 @@ CListUI::CListUI()
     m_pList = new CListBodyUI(this);
     m_pHeader = new CListHeaderUI;
     CListUI::AddChild(m_pHeader);
-    CVerticalLayoutUI::AddChild(m_pList);
+    // The container's own insertion: its AddChild would route the body into itself.
+    CVerticalLayoutUI::InsertChild(m_pList, m_items.GetSize());
 }
 
 const wchar_t *CListUI::GetTypeName() const

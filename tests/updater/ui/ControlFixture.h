@@ -18,6 +18,7 @@ struct Listener : INotifyUI
 {
     std::vector<std::wstring> types;
     std::vector<WPARAM> wParams;
+    std::vector<LPARAM> lParams;
     // The window's own start-up notifications are left out.
     void Notify(UINotify &msg) override
     {
@@ -25,6 +26,7 @@ struct Listener : INotifyUI
             return;
         types.push_back(msg.sType.GetData());
         wParams.push_back(msg.wParam);
+        lParams.push_back(msg.lParam);
     }
 };
 
