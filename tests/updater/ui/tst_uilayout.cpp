@@ -4,6 +4,7 @@
 #include "ControlFixture.h"
 #include "UILayout.h"
 #include "UIScrollBar.h"
+#include "UITileLayout.h"
 #include "WindowSetup.h"
 
 #include <QtTest>
@@ -53,6 +54,10 @@ private slots:
     void tabPagesFollowAddInsertRemove();
     void selectTabNotifies();
     void kinds();
+    void tileRowsFollowTheItemWidth();
+    void tileColumnsShareTheWidth();
+    void tileCentresAndRowHeight();
+    void tileFloatingTakesNoCell();
 };
 
 void tst_UILayout::initTestCase()
@@ -271,6 +276,75 @@ void tst_UILayout::kinds()
     QVERIFY(v.QueryKind(L"Container"));
     QCOMPARE(v.QueryKind(L"HorizontalLayout"), nullptr);
     QCOMPARE(v.GetBehaviourFlags(), UINT(0));
+}
+
+void tst_UILayout::tileRowsFollowTheItemWidth()
+{
+    CTileLayoutUI t;
+    t.SetAttribute(L"itemsize", L"100,0");
+    std::vector<CControlUI *> children;
+    for (int i = 0; i < 7; ++i)
+        children.push_back(child(0, 30));
+    for (CControlUI *c : children)
+        t.AddChild(c);
+    t.SetBounds(RECT {0, 0, 300, 400});
+    // Three columns of 100: rows of 3, 3 and 1.
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(rect(children[size_t(i)]->GetBounds()), QRect(i % 3 * 100, i / 3 * 30, 100, 30));
+    // Narrower than one item: still one column.
+    t.SetBounds(RECT {0, 0, 80, 400});
+    QCOMPARE(rect(children[1]->GetBounds()), QRect(0, 30, 80, 30));
+}
+
+void tst_UILayout::tileColumnsShareTheWidth()
+{
+    CTileLayoutUI t;
+    t.SetAttribute(L"columns", L"2");
+    t.SetAttribute(L"columns", L"0");
+    QCOMPARE(t.GetColumns(), 2);
+    CControlUI *a = child(0, 20);
+    CControlUI *b = child(0, 20);
+    CControlUI *c = child(0, 20);
+    t.AddChild(a);
+    t.AddChild(b);
+    t.AddChild(c);
+    t.SetBounds(RECT {0, 0, 300, 100});
+    QCOMPARE(rect(a->GetBounds()), QRect(0, 0, 150, 20));
+    QCOMPARE(rect(b->GetBounds()), QRect(150, 0, 150, 20));
+    QCOMPARE(rect(c->GetBounds()), QRect(0, 20, 150, 20));
+}
+
+void tst_UILayout::tileCentresAndRowHeight()
+{
+    CTileLayoutUI t;
+    t.SetColumns(2);
+    CControlUI *narrow = child(50, 20);
+    CControlUI *tall = child(0, 40, RECT {0, 5, 0, 5});
+    CControlUI *next = child(0, 10);
+    t.AddChild(narrow);
+    t.AddChild(tall);
+    t.AddChild(next);
+    t.SetBounds(RECT {0, 0, 300, 200});
+    // The row is as tall as its tallest child with that child's padding: 50.
+    QCOMPARE(rect(narrow->GetBounds()), QRect(50, 15, 50, 20));
+    QCOMPARE(rect(tall->GetBounds()), QRect(150, 7, 150, 40));
+    QCOMPARE(next->GetBounds().top, LONG(50));
+}
+
+void tst_UILayout::tileFloatingTakesNoCell()
+{
+    CTileLayoutUI t;
+    t.SetColumns(2);
+    CControlUI *floating = child(40, 40);
+    floating->SetFloat(true);
+    floating->SetFixedOrigin(200, 100);
+    CControlUI *first = child(0, 20);
+    t.AddChild(floating);
+    t.AddChild(first);
+    t.SetBounds(RECT {0, 0, 300, 200});
+    QCOMPARE(rect(floating->GetBounds()), QRect(200, 100, 40, 40));
+    QCOMPARE(rect(first->GetBounds()), QRect(0, 0, 150, 20));
+    QVERIFY(t.QueryKind(L"TileLayout"));
 }
 
 QTEST_MAIN(tst_UILayout)
