@@ -2,8 +2,9 @@
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
-// of labels, progress bars, a text with links and a scrolled container.
-// Usage: skingallery [gallery|messagebox|painter|controls]
+// of labels, progress bars, a text with links and a scrolled container, and a page of lists,
+// a combo with its drop-down open, a slider, tiles and a tree.
+// Usage: skingallery [gallery|messagebox|painter|controls|lists]
 #include "../SkinFixture.h"
 #include "FontSubstitutions.h"
 #include "UIContainer.h"
@@ -16,6 +17,7 @@
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
+#include "listspage.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -460,6 +462,21 @@ int main(int argc, char **argv)
                 platform::windows::injectMouseMove(POINT {40 + link.left + 4, 40 + link.top + 4});
             }
         }
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
+
+    if (mode == QLatin1String("lists")) {
+        QTemporaryDir skin;
+        writeSkinImages(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow window;
+        window.Create(nullptr, L"Lists", WS_POPUP | WS_VISIBLE, 0, 40, 40, 760, 520);
+        auto *root = new CContainerUI;
+        ListsPage page = fillListsPage(skin.path(), window.manager, root);
+        window.manager.SetRootControl(root);
+        UpdateWindow(window.GetWindowHandle());
+        showListsPageStates(page);
         CWindowManagerUI::MessageLoop();
         return 0;
     }
