@@ -60,8 +60,8 @@ void CComboWnd::Open(CComboUI *owner)
     RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     if (r.bottom > work.bottom)
-        r = toScreen(parent,
-            RECT {combo.left, combo.top - height, box.cx > 0 ? combo.left + box.cx : combo.right, combo.top});
+        r = toScreen(
+            parent, RECT {combo.left, combo.top - height, box.cx > 0 ? combo.left + box.cx : combo.right, combo.top});
     if (!Create(parent, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, r))
         return;
     ::ShowWindow(m_hWnd, SW_SHOW);

@@ -89,8 +89,7 @@ UIListAttribute ApplyListAttribute(UIListSettings &s, const wchar_t *name, const
         {L"itemselectedbkcolor", &UIListSettings::dwSelectedBkColor},
         {L"itemhottextcolor", &UIListSettings::dwHotTextColor}, {L"itemhotbkcolor", &UIListSettings::dwHotBkColor},
         {L"itemdisabledtextcolor", &UIListSettings::dwDisabledTextColor},
-        {L"itemdisabledbkcolor", &UIListSettings::dwDisabledBkColor},
-        {L"itemlinecolor", &UIListSettings::dwLineColor}};
+        {L"itemdisabledbkcolor", &UIListSettings::dwDisabledBkColor}, {L"itemlinecolor", &UIListSettings::dwLineColor}};
     for (const Colour &c : colours)
         if (n == c.name) {
             s.*c.field = attr::colour(value);
@@ -101,9 +100,9 @@ UIListAttribute ApplyListAttribute(UIListSettings &s, const wchar_t *name, const
         const wchar_t *name;
         CUIString UIListSettings::*field;
     };
-    static const Image images[] = {{L"itembkimage", &UIListSettings::sBkImage},
-        {L"itemselectedimage", &UIListSettings::sSelectedImage}, {L"itemhotimage", &UIListSettings::sHotImage},
-        {L"itemdisabledimage", &UIListSettings::sDisabledImage}};
+    static const Image images[]
+        = {{L"itembkimage", &UIListSettings::sBkImage}, {L"itemselectedimage", &UIListSettings::sSelectedImage},
+            {L"itemhotimage", &UIListSettings::sHotImage}, {L"itemdisabledimage", &UIListSettings::sDisabledImage}};
     for (const Image &i : images)
         if (n == i.name) {
             s.*i.field = value;
@@ -510,8 +509,8 @@ void CListHeaderItemUI::PaintStateImage(HDC dc)
     drawOrForget(dc, *image);
     if (!m_sSepImage.IsEmpty()) {
         const RECT sep = GetSeparatorRect();
-        m_sSepImageModify.Format(L"dest='%d,%d,%d,%d'", int(sep.left - m_rcBounds.left),
-            int(sep.top - m_rcBounds.top), int(sep.right - m_rcBounds.left), int(sep.bottom - m_rcBounds.top));
+        m_sSepImageModify.Format(L"dest='%d,%d,%d,%d'", int(sep.left - m_rcBounds.left), int(sep.top - m_rcBounds.top),
+            int(sep.right - m_rcBounds.left), int(sep.bottom - m_rcBounds.top));
         drawOrForget(dc, m_sSepImage, m_sSepImageModify);
     }
 }

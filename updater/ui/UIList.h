@@ -44,8 +44,8 @@ enum class UIListAttribute { Unknown, Stored, Look, Padding, Html };
 
 // Applies one of the item attributes that lists and combos share; Unknown for any other name.
 // `htmlChanged` tells whether "itemshowhtml" changed the flag.
-UIListAttribute ApplyListAttribute(UIListSettings &settings, const wchar_t *name, const wchar_t *value,
-    bool *htmlChanged = nullptr);
+UIListAttribute ApplyListAttribute(
+    UIListSettings &settings, const wchar_t *name, const wchar_t *value, bool *htmlChanged = nullptr);
 
 class IListOwnerUI
 {

@@ -137,8 +137,8 @@ bool handlePointer(CControlUI *item, IListItemUI *self, UINT &state, UIEvent &ev
     }
 }
 
-void paintItemBack(CControlUI *item, HDC dc, IListOwnerUI *owner, int index, bool selected, UINT state,
-    CUIString &ownImage)
+void paintItemBack(
+    CControlUI *item, HDC dc, IListOwnerUI *owner, int index, bool selected, UINT state, CUIString &ownImage)
 {
     if (!owner)
         return;
@@ -176,7 +176,8 @@ void paintItemBack(CControlUI *item, HDC dc, IListOwnerUI *owner, int index, boo
     }
     if (s.dwLineColor != 0) {
         const RECT &r = item->GetBounds();
-        CUIPainter::DrawLine(dc, RECT {r.left, r.bottom - 1, r.right, r.bottom - 1}, 1, item->AdjustColor(s.dwLineColor));
+        CUIPainter::DrawLine(
+            dc, RECT {r.left, r.bottom - 1, r.right, r.bottom - 1}, 1, item->AdjustColor(s.dwLineColor));
     }
 }
 
@@ -478,8 +479,8 @@ void CListTextElementUI::PaintItemText(HDC dc, const RECT &)
         const CUIString text = provider ? provider->GetCellText(this, m_iIndex, i) : GetColumnText(i);
         if (s.bShowHtml) {
             int found = freeLinks;
-            CUIPainter::DrawFormattedText(dc, m_pManager, cell, text, colour, &m_rcLinks[m_nLinks],
-                &m_sLinks[m_nLinks], found, s.uTextStyle | DT_SINGLELINE);
+            CUIPainter::DrawFormattedText(dc, m_pManager, cell, text, colour, &m_rcLinks[m_nLinks], &m_sLinks[m_nLinks],
+                found, s.uTextStyle | DT_SINGLELINE);
             m_nLinks += found;
             freeLinks = MAX_LINKS - m_nLinks;
         } else {

@@ -208,8 +208,7 @@ void CSliderUI::PaintStateImage(HDC dc)
         int(thumb.right - m_rcBounds.left), int(thumb.bottom - m_rcBounds.top));
     if ((m_uButtonState & UISTATE_CAPTURED) && drawOrForget(dc, m_sThumbPushedImage))
         return;
-    if (!(m_uButtonState & UISTATE_CAPTURED) && (m_uButtonState & UISTATE_HOT)
-        && drawOrForget(dc, m_sThumbHotImage))
+    if (!(m_uButtonState & UISTATE_CAPTURED) && (m_uButtonState & UISTATE_HOT) && drawOrForget(dc, m_sThumbHotImage))
         return;
     drawOrForget(dc, m_sThumbImage);
 }

@@ -383,9 +383,8 @@ bool CTreeViewUI::OnFolderNotify(void *notification)
     if (msg->sType == L"selectchanged") {
         auto *folder = static_cast<CCheckBoxUI *>(msg->pSender);
         CControlUI *row = folder->GetParent();
-        CTreeNodeUI *node = row && row->GetParent()
-            ? static_cast<CTreeNodeUI *>(row->GetParent()->QueryKind(L"TreeNode"))
-            : nullptr;
+        CTreeNodeUI *node
+            = row && row->GetParent() ? static_cast<CTreeNodeUI *>(row->GetParent()->QueryKind(L"TreeNode")) : nullptr;
         if (node) {
             // A selected folder button means a closed branch.
             node->SetOpenMark(!folder->IsSelected());
@@ -401,9 +400,8 @@ bool CTreeViewUI::OnCheckBoxNotify(void *notification)
     if (msg->sType == L"selectchanged") {
         auto *box = static_cast<CCheckBoxUI *>(msg->pSender);
         CControlUI *row = box->GetParent();
-        CTreeNodeUI *node = row && row->GetParent()
-            ? static_cast<CTreeNodeUI *>(row->GetParent()->QueryKind(L"TreeNode"))
-            : nullptr;
+        CTreeNodeUI *node
+            = row && row->GetParent() ? static_cast<CTreeNodeUI *>(row->GetParent()->QueryKind(L"TreeNode")) : nullptr;
         if (node)
             CheckNodes(box->IsSelected(), node);
     }

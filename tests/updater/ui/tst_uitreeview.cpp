@@ -146,8 +146,8 @@ void tst_UITreeView::doubleClickTogglesTheBranch()
 {
     Tree t;
     deliver(t.a, UIEVENT_DBLCLICK);
-    QVERIFY(std::find(t.f.listener.types.begin(), t.f.listener.types.end(), L"itemdbclick")
-        != t.f.listener.types.end());
+    QVERIFY(
+        std::find(t.f.listener.types.begin(), t.f.listener.types.end(), L"itemdbclick") != t.f.listener.types.end());
     QVERIFY(t.a->GetFolderButton()->IsSelected());
     QCOMPARE(t.shown(), QStringList({"A", "B"}));
     deliver(t.a, UIEVENT_DBLCLICK);
