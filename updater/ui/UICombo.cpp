@@ -1,6 +1,7 @@
 #include "UICombo.h"
 
 #include "UIAttribute_p.h"
+#include "UIControl_p.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
 
@@ -8,12 +9,11 @@
 
 namespace DuiLib {
 
-namespace {
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
 
+namespace {
 IListItemUI *listItem(CControlUI *control)
 {
     return control ? static_cast<IListItemUI *>(control->QueryKind(L"ListItem")) : nullptr;

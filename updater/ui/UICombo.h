@@ -12,7 +12,7 @@ namespace DuiLib {
 class CComboUI;
 
 // The pop-up of an open combo, with a window manager of its own whose root holds the items.
-class CComboWnd : public CWindowWnd
+class CComboWnd final : public CWindowWnd
 {
     friend class CComboUI;
 

@@ -1,7 +1,7 @@
 #include "UILayout.h"
 
 #include "UIAttribute_p.h"
-#include "UILayout_p.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
@@ -10,20 +10,13 @@
 
 namespace DuiLib {
 
-using layout::clampHeight;
-using layout::clampWidth;
+using ui::clampHeight;
+using ui::clampWidth;
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
 
 namespace {
-bool shown(const CScrollBarUI *bar)
-{
-    return bar && bar->IsVisible();
-}
-
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 RECT unite(const RECT &a, const RECT &b)
 {
     return RECT {

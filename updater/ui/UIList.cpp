@@ -1,7 +1,7 @@
 #include "UIList.h"
 
 #include "UIAttribute_p.h"
-#include "UILayout_p.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
@@ -10,25 +10,13 @@
 
 namespace DuiLib {
 
-using layout::clampHeight;
-using layout::clampWidth;
+using ui::clampHeight;
+using ui::clampWidth;
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
 
 namespace {
-bool shown(const CScrollBarUI *bar)
-{
-    return bar && bar->IsVisible();
-}
-
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-bool isMouseEvent(const UIEvent &event)
-{
-    return event.Type > UIEVENT_MOUSE_FIRST && event.Type < UIEVENT_MOUSE_LAST;
-}
-
 IListItemUI *listItem(CControlUI *control)
 {
     return control ? static_cast<IListItemUI *>(control->QueryKind(L"ListItem")) : nullptr;

@@ -1,5 +1,6 @@
 #include "UIListItem.h"
 
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
@@ -8,17 +9,11 @@
 
 namespace DuiLib {
 
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
+
 namespace {
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-bool isMouseEvent(const UIEvent &event)
-{
-    return event.Type > UIEVENT_MOUSE_FIRST && event.Type < UIEVENT_MOUSE_LAST;
-}
-
 bool cut(RECT &area, const RECT &by)
 {
     area.left = std::max(area.left, by.left);

@@ -2,16 +2,14 @@
 
 #include "UIAttribute_p.h"
 #include "UIContainer.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 
 namespace DuiLib {
 
-namespace {
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-} // namespace
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
 
 const wchar_t *CSliderUI::GetTypeName() const
 {

@@ -1,7 +1,7 @@
 #include "UITileLayout.h"
 
 #include "UIAttribute_p.h"
-#include "UILayout_p.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UIScrollBar.h"
 
@@ -9,8 +9,8 @@
 
 namespace DuiLib {
 
-using layout::clampHeight;
-using layout::clampWidth;
+using ui::clampHeight;
+using ui::clampWidth;
 
 const wchar_t *CTileLayoutUI::GetTypeName() const
 {

@@ -436,9 +436,7 @@ void CTreeViewUI::ExpandNodes(bool expand, CTreeNodeUI *node)
             apply(node->ChildNodeAt(i));
         return;
     }
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            apply(n);
+    eachNode(apply);
 }
 
 void CTreeViewUI::CheckNodes(bool check, CTreeNodeUI *node)
@@ -453,25 +451,19 @@ void CTreeViewUI::CheckNodes(bool check, CTreeNodeUI *node)
             apply(node->ChildNodeAt(i));
         return;
     }
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            apply(n);
+    eachNode(apply);
 }
 
 void CTreeViewUI::ShowFolderButtons(bool show)
 {
     m_bVisibleFolderBtn = show;
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->ShowFolderButton(show);
+    eachNode([show](CTreeNodeUI *n) { n->ShowFolderButton(show); });
 }
 
 void CTreeViewUI::ShowCheckButtons(bool show)
 {
     m_bVisibleCheckBtn = show;
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->ShowCheckButton(show);
+    eachNode([show](CTreeNodeUI *n) { n->ShowCheckButton(show); });
 }
 
 void CTreeViewUI::SetNodeMinWidth(int width)
@@ -485,30 +477,22 @@ void CTreeViewUI::SetNodeMinWidth(int width)
 
 void CTreeViewUI::SetNodesTextColor(DWORD colour)
 {
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->SetNodeTextColor(colour);
+    eachNode([colour](CTreeNodeUI *n) { n->SetNodeTextColor(colour); });
 }
 
 void CTreeViewUI::SetNodesHotTextColor(DWORD colour)
 {
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->SetNodeHotTextColor(colour);
+    eachNode([colour](CTreeNodeUI *n) { n->SetNodeHotTextColor(colour); });
 }
 
 void CTreeViewUI::SetNodesSelectedTextColor(DWORD colour)
 {
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->SetNodeSelectedTextColor(colour);
+    eachNode([colour](CTreeNodeUI *n) { n->SetNodeSelectedTextColor(colour); });
 }
 
 void CTreeViewUI::SetNodesSelectedHotTextColor(DWORD colour)
 {
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (CTreeNodeUI *n = nodeAt(i))
-            n->SetNodeSelectedHotTextColor(colour);
+    eachNode([colour](CTreeNodeUI *n) { n->SetNodeSelectedHotTextColor(colour); });
 }
 
 } // namespace DuiLib

@@ -118,6 +118,12 @@ private:
     // Hooks the node's delegates and applies the view's buttons and minimum width.
     void receive(CTreeNodeUI *node);
     CTreeNodeUI *nodeAt(int index) const;
+    template<typename F> void eachNode(F apply) const
+    {
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (CTreeNodeUI *node = nodeAt(i))
+                apply(node);
+    }
 
     int m_uItemMinWidth = 0;
     bool m_bVisibleFolderBtn = true;

@@ -65,6 +65,17 @@ template<typename C> struct Fixture
     }
 };
 
+// Hands a control one event, as the window manager would after finding it under the mouse.
+inline void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t key = 0, WPARAM wParam = 0)
+{
+    UIEvent e;
+    e.Type = type;
+    e.ptMouse = POINT {x, y};
+    e.chKey = key;
+    e.wParam = wParam;
+    control->HandleEvent(e);
+}
+
 // Counts pixels whose colour is near `colour` inside a rectangle.
 inline int countNear(const Canvas &c, const RECT &r, QRgb colour)
 {

@@ -24,14 +24,6 @@ CControlUI *child(int width, int height, RECT padding = RECT {0, 0, 0, 0})
     return c;
 }
 
-void deliver(CControlUI *control, int type, int x, int y)
-{
-    UIEvent e;
-    e.Type = type;
-    e.ptMouse = POINT {x, y};
-    control->HandleEvent(e);
-}
-
 QRect rect(const RECT &r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));

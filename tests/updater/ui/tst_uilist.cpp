@@ -20,16 +20,6 @@ using namespace skintest;
 namespace {
 using Names = std::vector<std::wstring>;
 
-void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t key = 0, WPARAM wParam = 0)
-{
-    UIEvent e;
-    e.Type = type;
-    e.ptMouse = POINT {x, y};
-    e.chKey = key;
-    e.wParam = wParam;
-    control->HandleEvent(e);
-}
-
 template<typename Item = CListLabelElementUI> std::vector<Item *> addItems(CListUI *list, int count, int height = 20)
 {
     std::vector<Item *> items;

@@ -56,13 +56,6 @@ struct Tree
         return texts;
     }
 };
-
-void deliver(CControlUI *control, int type)
-{
-    UIEvent e;
-    e.Type = type;
-    control->HandleEvent(e);
-}
 } // namespace
 
 class tst_UITreeView : public QObject
