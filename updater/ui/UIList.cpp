@@ -10,7 +10,6 @@
 
 namespace DuiLib {
 
-using ui::clampHeight;
 using ui::clampWidth;
 using ui::inside;
 using ui::isMouseEvent;
@@ -133,19 +132,13 @@ void CListBodyUI::SetBounds(RECT rect)
 {
     CControlUI::SetBounds(rect);
     RECT r = contentRect();
-    const int count = m_items.GetSize();
-    if (count == 0) {
+    if (m_items.IsEmpty()) {
         UpdateScrollBars(r, 0, 0);
         return;
     }
-    SIZE available {r.right - r.left, r.bottom - r.top};
-    if (shown(m_pHorizontalScrollBar))
-        available.cx += m_pHorizontalScrollBar->GetRange();
-
-    int adjustable = 0, fixedTotal = 0, counted = 0;
-    const int share = measureChildren(available, &adjustable, &fixedTotal, &counted);
+    const SIZE available = availableSize(r);
     int neededWidth = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_items.GetSize(); ++i) {
         CControlUI *child = childAt(i);
         if (!child->IsVisible() || child->IsFloat())
             continue;
@@ -155,38 +148,10 @@ void CListBodyUI::SetBounds(RECT rect)
     if (header && header->GetChildCount() > 0)
         neededWidth = std::max(0, int(header->MeasureSize(SIZE {r.right - r.left, r.bottom - r.top}).cx));
 
-    int y = r.top - (shown(m_pVerticalScrollBar) ? m_pVerticalScrollBar->GetValue() : 0);
-    const int x = r.left - (shown(m_pHorizontalScrollBar) ? m_pHorizontalScrollBar->GetValue() : 0);
-    int remaining = available.cy;
-    int remainingFixed = fixedTotal;
-    int needed = 0, adjusted = 0;
-    for (int i = 0; i < count; ++i) {
-        CControlUI *child = childAt(i);
-        if (!child->IsVisible())
-            continue;
-        if (child->IsFloat()) {
-            PlaceFloatingChild(i);
-            continue;
-        }
-        const RECT pad = child->GetPadding();
-        remaining -= pad.top;
-        int height = child->MeasureSize(SIZE {available.cx, remaining}).cy;
-        if (height == 0) {
-            ++adjusted;
-            height = adjusted == adjustable ? std::max(0, int(remaining - pad.bottom - remainingFixed)) : share;
-            height = clampHeight(child, height);
-        } else {
-            height = clampHeight(child, height);
-            remainingFixed -= height;
-        }
-        // Every item is as wide as the widest one (or the header), whatever its fixed width.
-        const int width = clampWidth(child, std::max(neededWidth, int(available.cx - pad.left - pad.right)));
-        child->SetBounds(RECT {x + pad.left, y + pad.top, x + pad.left + width, y + pad.top + height + pad.bottom});
-        y += pad.top + height + pad.bottom + m_iChildPadding;
-        needed += pad.top + height + pad.bottom;
-        remaining -= height + m_iChildPadding + pad.bottom;
-    }
-    needed += (counted - 1) * m_iChildPadding;
+    // Every item is as wide as the widest one (or the header), whatever its fixed width.
+    const int needed = stackChildren(r, available, [&](CControlUI *child, const RECT &pad) {
+        return clampWidth(child, std::max(neededWidth, int(available.cx - pad.left - pad.right)));
+    });
 
     if (m_pHorizontalScrollBar) {
         const int inner = r.right - r.left;
