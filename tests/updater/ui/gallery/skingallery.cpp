@@ -2,9 +2,10 @@
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
-// of labels, progress bars, a text with links and a scrolled container, and a page of lists,
-// a combo with its drop-down open, a slider, tiles and a tree.
-// Usage: skingallery [gallery|messagebox|painter|controls|lists]
+// of labels, progress bars, a text with links and a scrolled container; skin windows built from
+// skin XML (skinwindows.cpp), one of them with a missing skin; and a page of lists, a combo with
+// its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp).
+// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists]
 #include "../SkinFixture.h"
 #include "FontSubstitutions.h"
 #include "UIContainer.h"
@@ -18,6 +19,7 @@
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
 #include "listspage.h"
+#include "skinwindows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -424,6 +426,9 @@ int main(int argc, char **argv)
     platform::windows::WindowPresenter presenter;
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     LoadLibraryW(L"msimg32.dll");
+
+    if (mode == QLatin1String("skinwindow") || mode == QLatin1String("skinfailure"))
+        return runSkinWindowGallery(mode == QLatin1String("skinfailure"));
 
     if (mode == QLatin1String("painter")) {
         QTemporaryDir skin;
