@@ -4,9 +4,13 @@
 #include "ControlFixture.h"
 #include "UILayout.h"
 #include "UIScrollBar.h"
+#include "UIChildLayout.h"
 #include "UITileLayout.h"
 #include "WindowSetup.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <string>
@@ -50,6 +54,8 @@ private slots:
     void tileColumnsShareTheWidth();
     void tileCentresAndRowHeight();
     void tileFloatingTakesNoCell();
+    void childLayoutBuildsItsFile_data();
+    void childLayoutBuildsItsFile();
 };
 
 void tst_UILayout::initTestCase()
@@ -337,6 +343,47 @@ void tst_UILayout::tileFloatingTakesNoCell()
     QCOMPARE(rect(floating->GetBounds()), QRect(200, 100, 40, 40));
     QCOMPARE(rect(first->GetBounds()), QRect(0, 0, 150, 20));
     QVERIFY(t.QueryKind(L"TileLayout"));
+}
+
+void tst_UILayout::childLayoutBuildsItsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("a skin file") << "part.xml" << true;
+    QTest::newRow("a file that is not there") << "missing.xml" << false;
+    QTest::newRow("no file") << "" << false;
+}
+
+void tst_UILayout::childLayoutBuildsItsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, built);
+    QTemporaryDir skin;
+    QFile part(skin.filePath("part.xml"));
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<Window><VerticalLayout name="part"><Label name="inside" text="from the part" height="20"/></VerticalLayout></Window>)");
+    part.close();
+    CWindowManagerUI::SetResourceFolder(QString(QDir::toNativeSeparators(skin.path()) + "/").toStdWString().c_str());
+
+    Fixture<CVerticalLayoutUI> f(RECT {0, 0, 200, 100});
+    auto *child = new CChildLayoutUI;
+    child->SetAttribute(L"xmlfile", file.toStdWString().c_str());
+    // The tree is built when the layout joins the window, not when the attribute is read.
+    QCOMPARE(child->GetChildCount(), 0);
+    QVERIFY(f.control->AddChild(child));
+    QCOMPARE(child->GetChildCount(), built ? 1 : 0);
+    QCOMPARE(f.m().FindControl(L"inside") != nullptr, built);
+    if (built)
+        QCOMPARE(f.m().FindControl(L"part")->GetParent(), static_cast<CControlUI *>(child));
+    // Another file later changes nothing until the next initialisation.
+    child->SetChildLayoutXml(L"missing.xml");
+    QCOMPARE(child->GetChildCount(), built ? 1 : 0);
+    // Not a container to those who ask.
+    QVERIFY(child->QueryKind(L"ChildLayout"));
+    QVERIFY(!child->QueryKind(L"Container"));
+    QVERIFY(!child->QueryKind(L"IContainer"));
+    CWindowManagerUI::SetResourceFolder(L"");
 }
 
 QTEST_MAIN(tst_UILayout)
