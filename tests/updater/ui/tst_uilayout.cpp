@@ -2,9 +2,9 @@
 // sizes, the separator drag with its thresholds, limits and translucent strip, and the tab
 // pages' selection as pages come and go.
 #include "ControlFixture.h"
+#include "UIChildLayout.h"
 #include "UILayout.h"
 #include "UIScrollBar.h"
-#include "UIChildLayout.h"
 #include "UITileLayout.h"
 #include "WindowSetup.h"
 

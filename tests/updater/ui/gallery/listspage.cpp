@@ -1,8 +1,9 @@
 // The gallery's page of lists: a list with a header, alternate rows, a selected and a hot row and
-// links, a combo whose drop-down is open, a slider, a grid of tiles and an expanded tree with
-// check boxes.
+// links, a combo whose drop-down is open, a slider, a grid of tiles, a child layout built from a
+// skin file and an expanded tree with check boxes.
 #include "listspage.h"
 
+#include "UIChildLayout.h"
 #include "UICombo.h"
 #include "UIListItem.h"
 #include "UISlider.h"
@@ -10,6 +11,7 @@
 #include "UITreeView.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -142,6 +144,27 @@ void addTiles(CContainerUI *root)
     }
 }
 
+void addChildLayout(const QString &folder, CContainerUI *root)
+{
+    QFile part(folder + "/part.xml");
+    if (part.open(QIODevice::WriteOnly))
+        part.write(u8R"(<?xml version="1.0" encoding="utf-8"?>
+<Window>
+  <VerticalLayout bkcolor="#FFFFFFFF" bordercolor="#FF90A0B0" bordersize="1" inset="10,8,10,8" childpadding="6">
+    <Label text="子布局 Child layout" font="0" height="22" textcolor="#FF2E6EBE"/>
+    <Label text="Built from part.xml" height="20" textcolor="#FF505A68"/>
+    <HorizontalLayout height="28" childpadding="8">
+      <Button text="确定 OK" width="66" bkcolor="#FF2E6EBE" textcolor="#FFFFFFFF"/>
+      <Button text="取消 Cancel" width="86" bordercolor="#FF90A0B0" bordersize="1"/>
+    </HorizontalLayout>
+    <Progress height="14" value="65" bkcolor="#FFE0E4EA" foreimage="file='button.png' corner='8,8,8,8'" isstretchfore="true"/>
+    <Control/>
+  </VerticalLayout>
+</Window>)");
+    part.close();
+    addFloating<CChildLayoutUI>(root, LR"(pos="760,20,940,230" xmlfile="part.xml")");
+}
+
 CTreeNodeUI *treeNode(const wchar_t *text)
 {
     auto *node = new CTreeNodeUI;
@@ -189,6 +212,7 @@ ListsPage fillListsPage(const QString &skinFolder, CWindowManagerUI &m, CContain
     page.combo = addCombo(root);
     addSlider(root);
     addTiles(root);
+    addChildLayout(skinFolder, root);
     page.tree = addTree(root);
     return page;
 }

@@ -1,4 +1,4 @@
-// The gallery's page of lists, combos, sliders, tiles and trees.
+// The gallery's page of lists, combos, sliders, tiles, child layouts and trees.
 #pragma once
 
 #include "UIContainer.h"

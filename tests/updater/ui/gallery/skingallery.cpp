@@ -476,7 +476,7 @@ int main(int argc, char **argv)
         writeSkinImages(skin.path());
         CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
         SkinWindow window;
-        window.Create(nullptr, L"Lists", WS_POPUP | WS_VISIBLE, 0, 40, 40, 760, 520);
+        window.Create(nullptr, L"Lists", WS_POPUP | WS_VISIBLE, 0, 40, 40, 960, 520);
         auto *root = new CContainerUI;
         ListsPage page = fillListsPage(skin.path(), window.manager, root);
         window.manager.SetRootControl(root);
