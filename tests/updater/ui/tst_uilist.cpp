@@ -3,6 +3,7 @@
 // scrolling, dragging a column edge, "headerclick"), and how items paint, click, link and pass
 // keys on to their list.
 #include "ControlFixture.h"
+#include "UIBuilder.h"
 #include "UIListItem.h"
 #include "UIScrollBar.h"
 #include "WindowSetup.h"
@@ -51,6 +52,26 @@ void layOut(CListUI *list)
     list->SetBounds(RECT {0, 0, 300, 200});
 }
 
+// The list tags until the builder's own table knows them.
+struct ListTags : IDialogBuilderCallback
+{
+    CControlUI *CreateCustomControl(const wchar_t *tag) override
+    {
+        const std::wstring t(tag);
+        if (t == L"List")
+            return new CListUI;
+        if (t == L"ListHeader")
+            return new CListHeaderUI;
+        if (t == L"ListHeaderItem")
+            return new CListHeaderItemUI;
+        if (t == L"ListLabelElement")
+            return new CListLabelElementUI;
+        if (t == L"ListTextElement")
+            return new CListTextElementUI;
+        return nullptr;
+    }
+};
+
 QRect rect(const RECT &r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -76,6 +97,7 @@ private slots:
     void links_data();
     void links();
     void disabledItemsAndKeys();
+    void builtThroughTheBuilderCallback();
 
 private:
     QTemporaryDir m_dir;
@@ -496,6 +518,32 @@ void tst_UIList::disabledItemsAndKeys()
     // Return on a disabled item is the list's: it activates the selected item.
     deliver(items[1], UIEVENT_KEYDOWN, 0, 0, VK_RETURN);
     QCOMPARE(f.listener.types, Names({L"itemactivate", L"itemactivate"}));
+}
+
+void tst_UIList::builtThroughTheBuilderCallback()
+{
+    Fixture<CVerticalLayoutUI> f(RECT {0, 0, 300, 200});
+    ListTags tags;
+    CSkinBuilder builder;
+    CControlUI *built = builder.BuildFrom(LR"(<Window><List header="hidden" itemtextcolor="#FF102030">
+        <ListHeader><ListHeaderItem text="A" width="100"/><ListHeaderItem text="B" width="120"/></ListHeader>
+        <ListTextElement/><ListLabelElement text="two" selected="false"/><ListLabelElement text="three"/>
+        </List></Window>)",
+        nullptr, &tags, &f.m(), nullptr);
+    auto *list = built ? static_cast<CListUI *>(built->QueryKind(L"List")) : nullptr;
+    QVERIFY(list);
+    QVERIFY(f.control->AddChild(list));
+    f.control->SetBounds(RECT {0, 0, 200, 100});
+    // The skin's header bar took the place of the empty built-in one; the rest are items.
+    QCOMPARE(list->GetListHeader()->GetChildCount(), 2);
+    QVERIFY(!list->GetListHeader()->IsVisible());
+    QCOMPARE(list->GetChildCount(), 3);
+    QCOMPARE(list->GetSelectedIndex(), 1);
+    QCOMPARE(static_cast<CListLabelElementUI *>(list->GetChildAt(2))->GetListIndex(), 2);
+    const UIListSettings &s = *list->GetListSettings();
+    QCOMPARE(s.nColumns, 2);
+    QCOMPARE(s.rcColumn[1].left, LONG(100));
+    QCOMPARE(s.dwTextColor, DWORD(0xFF102030));
 }
 
 QTEST_MAIN(tst_UIList)
