@@ -107,6 +107,26 @@ void CComboWnd::returnItems()
     m_pOwner->SetBounds(m_pOwner->GetBounds());
 }
 
+void CComboWnd::itemInserted(CControlUI *item, int index)
+{
+    if (m_pLayout)
+        m_pLayout->InsertChild(item, index);
+}
+
+void CComboWnd::itemRemoved(CControlUI *item)
+{
+    if (!m_pLayout)
+        return;
+    m_pLayout->RemoveChild(item);
+    // The list's manager must not keep pointing at the item (focus, hover) once it is gone.
+    item->SearchControl(
+        [](CControlUI *control, void *manager) -> CControlUI * {
+            static_cast<CWindowManagerUI *>(manager)->ForgetControl(control);
+            return nullptr;
+        },
+        &m_pm, 0);
+}
+
 LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -384,17 +404,24 @@ void CComboUI::renumberFrom(int first, int last)
 
 bool CComboUI::AddChild(CControlUI *control)
 {
+    const int index = m_items.GetSize();
     if (IListItemUI *item = listItem(control)) {
         item->SetListOwner(this);
-        item->SetListIndex(m_items.GetSize());
+        item->SetListIndex(index);
     }
-    return CContainerUI::InsertChild(control, m_items.GetSize());
+    if (!CContainerUI::InsertChild(control, index))
+        return false;
+    if (m_pWindow)
+        m_pWindow->itemInserted(control, index);
+    return true;
 }
 
 bool CComboUI::InsertChild(CControlUI *control, int index)
 {
     if (!CContainerUI::InsertChild(control, index))
         return false;
+    if (m_pWindow)
+        m_pWindow->itemInserted(control, index);
     if (IListItemUI *item = listItem(control)) {
         item->SetListOwner(this);
         item->SetListIndex(index);
@@ -424,7 +451,11 @@ bool CComboUI::MoveChildTo(CControlUI *control, int index)
 bool CComboUI::removeItemAt(int index)
 {
     CControlUI *child = childAt(index);
-    if (!child || !CContainerUI::RemoveChild(child))
+    if (!child)
+        return false;
+    if (m_pWindow)
+        m_pWindow->itemRemoved(child);
+    if (!CContainerUI::RemoveChild(child))
         return false;
     renumberFrom(index);
     if (index == m_iCurSel) {
@@ -449,6 +480,9 @@ bool CComboUI::RemoveChildAt(int index)
 void CComboUI::RemoveAllChildren()
 {
     m_iCurSel = -1;
+    if (m_pWindow)
+        for (int i = 0; i < m_items.GetSize(); ++i)
+            m_pWindow->itemRemoved(childAt(i));
     CContainerUI::RemoveAllChildren();
 }
 

@@ -33,6 +33,10 @@ protected:
 private:
     // Hands the items back to the combo's own window manager.
     void returnItems();
+    // Keep the open list in step with items the combo gains or loses meanwhile (a program
+    // that refills the combo when it is told "dropdown").
+    void itemInserted(CControlUI *item, int index);
+    void itemRemoved(CControlUI *item);
 
     CWindowManagerUI m_pm;
     CComboUI *m_pOwner = nullptr;

@@ -61,6 +61,7 @@ private slots:
     void dropDownPlace_data();
     void dropDownPlace();
     void escapeRestoresTheSelection();
+    void refillingWhenDroppedDown();
     void keys_data();
     void keys();
     void removingTheSelectedItem_data();
@@ -152,6 +153,43 @@ void tst_UICombo::escapeRestoresTheSelection()
         QCOMPARE(item->GetParent(), static_cast<CControlUI *>(combo));
         QCOMPARE(rect(item->GetBounds()), QRect());
     }
+}
+
+void tst_UICombo::refillingWhenDroppedDown()
+{
+    Fixture<CComboUI> f(RECT {10, 10, 110, 30});
+    CComboUI *combo = f.control;
+    addItems(combo, 3);
+    combo->SelectIndex(1);
+    // A program that fills the list afresh each time it drops down.
+    struct Refill : INotifyUI
+    {
+        CComboUI *combo;
+        void Notify(UINotify &msg) override
+        {
+            if (msg.sType != L"dropdown")
+                return;
+            combo->RemoveAllChildren();
+            addItems(combo, 2);
+        }
+    } refill;
+    refill.combo = combo;
+    f.m().AddNotifyListener(&refill);
+    QVERIFY(combo->TriggerAction());
+    CComboWnd *window = combo->GetDropDown();
+    QVERIFY(window);
+    // The open list shows the new items, on its own manager, and none of the old ones.
+    auto *layout = static_cast<CContainerUI *>(window->Manager().GetRootControl());
+    QCOMPARE(layout->GetChildCount(), 2);
+    QCOMPARE(layout->GetChildAt(0), combo->GetChildAt(0));
+    QCOMPARE(combo->GetChildAt(1)->GetWindowManager(), &window->Manager());
+    QCOMPARE(combo->GetSelectedIndex(), -1);
+    SendMessageW(window->GetWindowHandle(), WM_KEYDOWN, VK_DOWN, 0);
+    QCOMPARE(combo->GetSelectedIndex(), 0);
+    pump();
+    QVERIFY(!combo->GetDropDown());
+    QCOMPARE(combo->GetChildAt(1)->GetWindowManager(), &f.m());
+    f.m().RemoveNotifyListener(&refill);
 }
 
 void tst_UICombo::keys_data()
