@@ -363,6 +363,12 @@ bool CTreeViewUI::RemoveNode(CTreeNodeUI *node)
         return false;
     while (node->HasChildNodes())
         node->DetachChildNode(node->ChildNodeAt(0));
+    // The list deletes the row; a parent node must not keep it among its children.
+    if (CTreeNodeUI *parent = node->GetParentNode()) {
+        const int index = parent->m_aTreeNodes.Find(node);
+        if (index >= 0)
+            parent->m_aTreeNodes.Remove(index);
+    }
     CListUI::RemoveChild(node);
     return true;
 }

@@ -13,6 +13,8 @@ class CTreeViewUI;
 
 class CTreeNodeUI : public CListContainerElementUI
 {
+    friend class CTreeViewUI;
+
 public:
     explicit CTreeNodeUI(CTreeNodeUI *parent = nullptr);
 
@@ -96,6 +98,7 @@ public:
     virtual bool InsertNodeBefore(CTreeNodeUI *node, CTreeNodeUI *item);
     // The index behind the last row placed; -1 when the list has no item at index.
     virtual int InsertNodeAt(CTreeNodeUI *node, int index);
+    // Takes the node's whole branch out of the list, and the node out of its parent node.
     virtual bool RemoveNode(CTreeNodeUI *node);
     virtual bool OnCheckBoxNotify(void *notification);
     virtual bool OnFolderNotify(void *notification);

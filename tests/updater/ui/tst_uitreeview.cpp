@@ -154,6 +154,13 @@ void tst_UITreeView::detachingRemovesTheBranch()
     QCOMPARE(t.rows(), QStringList({"A", "A1", "B"}));
     QCOMPARE(t.a->ChildNodeCount(), 1);
     QVERIFY(!t.a->DetachChildNode(t.b));
+    // Removing a child's row through the view also takes it out of its parent node, so the
+    // parent's branch can still be opened and closed.
+    QVERIFY(t.view->RemoveChildAt(1));
+    QCOMPARE(t.a->ChildNodeCount(), 0);
+    pump();
+    t.view->ExpandNodes(false, t.a);
+    QCOMPARE(t.rows(), QStringList({"A", "B"}));
     // Removing a row of the view takes its branch along.
     QVERIFY(t.view->RemoveChildAt(0));
     QCOMPARE(t.rows(), QStringList({"B"}));
