@@ -14,11 +14,6 @@ using ui::isMouseEvent;
 using ui::shown;
 
 namespace {
-IListItemUI *listItem(CControlUI *control)
-{
-    return control ? static_cast<IListItemUI *>(control->QueryKind(L"ListItem")) : nullptr;
-}
-
 RECT toScreen(HWND window, RECT r)
 {
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -372,7 +367,7 @@ bool CComboUI::SelectIndex(int index, bool takeFocus)
         CControlUI *current = GetChildAt(m_iCurSel);
         if (!current)
             return false;
-        if (IListItemUI *item = listItem(current))
+        if (IListItemUI *item = AsListItem(current))
             item->SetItemSelected(false);
         m_iCurSel = -1;
     }
@@ -381,7 +376,7 @@ bool CComboUI::SelectIndex(int index, bool takeFocus)
         return false;
     index = std::min(index, count - 1);
     CControlUI *control = GetChildAt(index);
-    IListItemUI *item = listItem(control);
+    IListItemUI *item = AsListItem(control);
     if (!control || !control->IsVisible() || !control->IsEnabled() || !item)
         return false;
     m_iCurSel = index;
@@ -394,18 +389,10 @@ bool CComboUI::SelectIndex(int index, bool takeFocus)
     return true;
 }
 
-void CComboUI::renumberFrom(int first, int last)
-{
-    const int end = last < 0 ? m_items.GetSize() - 1 : std::min(last, m_items.GetSize() - 1);
-    for (int i = std::max(0, first); i <= end; ++i)
-        if (IListItemUI *item = listItem(childAt(i)))
-            item->SetListIndex(i);
-}
-
 bool CComboUI::AddChild(CControlUI *control)
 {
     const int index = m_items.GetSize();
-    if (IListItemUI *item = listItem(control)) {
+    if (IListItemUI *item = AsListItem(control)) {
         item->SetListOwner(this);
         item->SetListIndex(index);
     }
@@ -422,11 +409,11 @@ bool CComboUI::InsertChild(CControlUI *control, int index)
         return false;
     if (m_pWindow)
         m_pWindow->itemInserted(control, index);
-    if (IListItemUI *item = listItem(control)) {
+    if (IListItemUI *item = AsListItem(control)) {
         item->SetListOwner(this);
         item->SetListIndex(index);
     }
-    renumberFrom(index + 1);
+    RenumberListItems(*this, index + 1);
     if (m_iCurSel >= index)
         ++m_iCurSel;
     return true;
@@ -442,8 +429,8 @@ bool CComboUI::MoveChildTo(CControlUI *control, int index)
     CControlUI *selected = childAt(m_iCurSel);
     if (!CContainerUI::MoveChildTo(control, index))
         return false;
-    renumberFrom(std::min(old, index), std::max(old, index));
-    if (IListItemUI *item = listItem(selected))
+    RenumberListItems(*this, std::min(old, index), std::max(old, index));
+    if (IListItemUI *item = AsListItem(selected))
         m_iCurSel = item->GetListIndex();
     return true;
 }
@@ -457,7 +444,7 @@ bool CComboUI::removeItemAt(int index)
         m_pWindow->itemRemoved(child);
     if (!CContainerUI::RemoveChild(child))
         return false;
-    renumberFrom(index);
+    RenumberListItems(*this, index);
     if (index == m_iCurSel) {
         m_iCurSel = -1;
         SelectIndex(FindSelectableItem(index, false), false);
@@ -634,7 +621,7 @@ void CComboUI::PaintText(HDC dc)
         return;
     const RECT r {m_rcBounds.left + m_rcTextPadding.left, m_rcBounds.top + m_rcTextPadding.top,
         m_rcBounds.right - m_rcTextPadding.right, m_rcBounds.bottom - m_rcTextPadding.bottom};
-    if (IListItemUI *item = listItem(selected)) {
+    if (IListItemUI *item = AsListItem(selected)) {
         item->PaintItemText(dc, r);
         return;
     }

@@ -120,7 +120,6 @@ public:
 protected:
     bool drawOrForget(HDC dc, CUIString &description);
     bool removeItemAt(int index);
-    void renumberFrom(int first, int last = -1);
 
     CComboWnd *m_pWindow = nullptr;
     int m_iCurSel = -1;

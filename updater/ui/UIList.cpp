@@ -16,11 +16,6 @@ using ui::isMouseEvent;
 using ui::shown;
 
 namespace {
-IListItemUI *listItem(CControlUI *control)
-{
-    return control ? static_cast<IListItemUI *>(control->QueryKind(L"ListItem")) : nullptr;
-}
-
 bool isHeaderBar(CControlUI *control)
 {
     return control->QueryKind(L"ListHeader") != nullptr;
@@ -62,6 +57,20 @@ void inheritVisible(CListHeaderUI *header, bool visible)
         header->GetChildAt(i)->SetInheritedVisible(visible);
 }
 } // namespace
+
+IListItemUI *AsListItem(CControlUI *control)
+{
+    return control ? static_cast<IListItemUI *>(control->QueryKind(L"ListItem")) : nullptr;
+}
+
+void RenumberListItems(const IContainerUI &items, int first, int last)
+{
+    const int count = items.GetChildCount();
+    const int end = last < 0 ? count - 1 : std::min(last, count - 1);
+    for (int i = std::max(0, first); i <= end; ++i)
+        if (IListItemUI *item = AsListItem(items.GetChildAt(i)))
+            item->SetListIndex(i);
+}
 
 UIListAttribute ApplyListAttribute(UIListSettings &s, const wchar_t *name, const wchar_t *value, bool *htmlChanged)
 {
@@ -710,14 +719,6 @@ int CListUI::GetChildCount() const
     return m_pList->GetChildCount();
 }
 
-void CListUI::renumberFrom(int index, int last)
-{
-    const int end = last < 0 ? m_pList->GetChildCount() - 1 : std::min(last, m_pList->GetChildCount() - 1);
-    for (int i = std::max(0, index); i <= end; ++i)
-        if (IListItemUI *item = listItem(m_pList->GetChildAt(i)))
-            item->SetListIndex(i);
-}
-
 bool CListUI::AddChild(CControlUI *control)
 {
     if (!control)
@@ -729,7 +730,7 @@ bool CListUI::AddChild(CControlUI *control)
         refreshColumnCount();
         return added;
     }
-    if (IListItemUI *item = listItem(control)) {
+    if (IListItemUI *item = AsListItem(control)) {
         item->SetListOwner(this);
         item->SetListIndex(m_pList->GetChildCount());
     }
@@ -757,11 +758,11 @@ bool CListUI::InsertChild(CControlUI *control, int index)
     }
     if (!m_pList->InsertChild(control, index))
         return false;
-    if (IListItemUI *item = listItem(control)) {
+    if (IListItemUI *item = AsListItem(control)) {
         item->SetListOwner(this);
         item->SetListIndex(index);
     }
-    renumberFrom(index + 1);
+    RenumberListItems(*m_pList, index + 1);
     if (m_iCurSel >= index)
         ++m_iCurSel;
     return true;
@@ -781,7 +782,7 @@ bool CListUI::MoveChildTo(CControlUI *control, int index)
     CControlUI *selected = m_pList->GetChildAt(m_iCurSel);
     if (!m_pList->MoveChildTo(control, index))
         return false;
-    renumberFrom(std::min(old, index), std::max(old, index));
+    RenumberListItems(*m_pList, std::min(old, index), std::max(old, index));
     if (selected)
         m_iCurSel = m_pList->IndexOfChild(selected);
     return true;
@@ -809,7 +810,7 @@ bool CListUI::RemoveChildAt(int index)
 {
     if (!m_pList->RemoveChildAt(index))
         return false;
-    renumberFrom(index);
+    RenumberListItems(*m_pList, index);
     if (index == m_iCurSel) {
         m_iCurSel = -1;
         SelectIndex(FindSelectableItem(index, false), false);
@@ -834,14 +835,14 @@ bool CListUI::SelectIndex(int index, bool takeFocus)
         return true;
     const int old = m_iCurSel;
     if (m_iCurSel >= 0) {
-        if (IListItemUI *item = listItem(GetChildAt(m_iCurSel)))
+        if (IListItemUI *item = AsListItem(GetChildAt(m_iCurSel)))
             item->SetItemSelected(false);
         m_iCurSel = -1;
     }
     if (index < 0)
         return false;
     CControlUI *control = GetChildAt(index);
-    IListItemUI *item = listItem(control);
+    IListItemUI *item = AsListItem(control);
     if (!control || !control->IsVisible() || !control->IsEnabled() || !item)
         return false;
     m_iCurSel = index;
@@ -860,13 +861,13 @@ bool CListUI::SelectIndex(int index, bool takeFocus)
 bool CListUI::ExpandIndex(int index, bool expand)
 {
     if (m_iExpandedItem >= 0 && !m_ListInfo.bMultiExpandable) {
-        if (IListItemUI *item = listItem(GetChildAt(m_iExpandedItem)))
+        if (IListItemUI *item = AsListItem(GetChildAt(m_iExpandedItem)))
             item->SetItemExpanded(false);
         m_iExpandedItem = -1;
     }
     if (expand) {
         CControlUI *control = GetChildAt(index);
-        IListItemUI *item = listItem(control);
+        IListItemUI *item = AsListItem(control);
         if (!control || !control->IsVisible() || !item)
             return false;
         m_iExpandedItem = index;

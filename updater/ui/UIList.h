@@ -47,6 +47,13 @@ enum class UIListAttribute { Unknown, Stored, Look, Padding, Html };
 UIListAttribute ApplyListAttribute(
     UIListSettings &settings, const wchar_t *name, const wchar_t *value, bool *htmlChanged = nullptr);
 
+class IListItemUI;
+
+// The list item interface of a control, or null when it is none.
+IListItemUI *AsListItem(CControlUI *control);
+// Gives the list items among `items` from `first` to `last` (-1: to the end) their positions.
+void RenumberListItems(const IContainerUI &items, int first, int last = -1);
+
 class IListOwnerUI
 {
 public:
@@ -243,8 +250,6 @@ public:
 protected:
     friend class CListBodyUI;
     void refreshColumnCount();
-    // Each following item of the body gets its position as its index.
-    void renumberFrom(int index, int last = -1);
 
     bool m_bScrollSelect = false;
     int m_iCurSel = -1;
