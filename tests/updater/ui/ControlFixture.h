@@ -18,6 +18,7 @@ struct Listener : INotifyUI
 {
     std::vector<std::wstring> types;
     std::vector<WPARAM> wParams;
+    std::vector<LPARAM> lParams;
     // The window's own start-up notifications are left out.
     void Notify(UINotify &msg) override
     {
@@ -25,6 +26,7 @@ struct Listener : INotifyUI
             return;
         types.push_back(msg.sType.GetData());
         wParams.push_back(msg.wParam);
+        lParams.push_back(msg.lParam);
     }
 };
 
@@ -62,6 +64,17 @@ template<typename C> struct Fixture
         m().HandleWindowMessage(message, 0, pointParam(x, y), result);
     }
 };
+
+// Hands a control one event, as the window manager would after finding it under the mouse.
+inline void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t key = 0, WPARAM wParam = 0)
+{
+    UIEvent e;
+    e.Type = type;
+    e.ptMouse = POINT {x, y};
+    e.chKey = key;
+    e.wParam = wParam;
+    control->HandleEvent(e);
+}
 
 // Counts pixels whose colour is near `colour` inside a rectangle.
 inline int countNear(const Canvas &c, const RECT &r, QRgb colour)

@@ -2,9 +2,10 @@
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
-// of labels, progress bars, a text with links and a scrolled container; and skin windows built
-// from skin XML (skinwindows.cpp), one of them with a missing skin.
-// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure]
+// of labels, progress bars, a text with links and a scrolled container; skin windows built from
+// skin XML (skinwindows.cpp), one of them with a missing skin; and a page of lists, a combo with
+// its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp).
+// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists]
 #include "../SkinFixture.h"
 #include "FontSubstitutions.h"
 #include "UIContainer.h"
@@ -17,6 +18,7 @@
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
+#include "listspage.h"
 #include "skinwindows.h"
 
 #include <QDir>
@@ -465,6 +467,21 @@ int main(int argc, char **argv)
                 platform::windows::injectMouseMove(POINT {40 + link.left + 4, 40 + link.top + 4});
             }
         }
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
+
+    if (mode == QLatin1String("lists")) {
+        QTemporaryDir skin;
+        writeSkinImages(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow window;
+        window.Create(nullptr, L"Lists", WS_POPUP | WS_VISIBLE, 0, 40, 40, 960, 520);
+        auto *root = new CContainerUI;
+        ListsPage page = fillListsPage(skin.path(), window.manager, root);
+        window.manager.SetRootControl(root);
+        UpdateWindow(window.GetWindowHandle());
+        showListsPageStates(page);
         CWindowManagerUI::MessageLoop();
         return 0;
     }
