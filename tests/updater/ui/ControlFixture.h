@@ -7,6 +7,7 @@
 #include "WinGdi.h"
 
 #include <QColor>
+#include <QRect>
 #include <QtGlobal>
 
 #include <string>
@@ -74,6 +75,12 @@ inline void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t
     e.chKey = key;
     e.wParam = wParam;
     control->HandleEvent(e);
+}
+
+// A rectangle of the layer as Qt's, for comparisons that print readably.
+inline QRect rect(const RECT &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
 // Counts pixels whose colour is near `colour` inside a rectangle.

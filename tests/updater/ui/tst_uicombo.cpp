@@ -30,11 +30,6 @@ std::vector<CListLabelElementUI *> addItems(CComboUI *combo, int count)
     return items;
 }
 
-QRect rect(const RECT &r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
 QRect dropDownRect(CComboUI *combo)
 {
     RECT r {};

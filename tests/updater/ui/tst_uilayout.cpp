@@ -28,10 +28,6 @@ CControlUI *child(int width, int height, RECT padding = RECT {0, 0, 0, 0})
     return c;
 }
 
-QRect rect(const RECT &r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
 } // namespace
 
 class tst_UILayout : public QObject

@@ -72,10 +72,6 @@ struct ListTags : IDialogBuilderCallback
     }
 };
 
-QRect rect(const RECT &r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
 } // namespace
 
 class tst_UIList : public QObject
