@@ -85,8 +85,10 @@ std::string getChildElementText(const TiXmlElement *element, const char *name, b
 
 bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateParams &params)
 {
+    // The text is GBK by now, whatever its declaration says; read byte by byte, a GBK trail byte
+    // is never one of XML's markup characters.
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     const TiXmlElement *root = document.RootElement();
     if (document.Error() || !root)
         return false;

@@ -13,6 +13,18 @@ UpdateParams &updateParams()
     return params;
 }
 
+UpdateParams &UpdateParams::operator=(const UpdateParams &other)
+{
+    hide = other.hide.load();
+    appId = other.appId;
+    areaId = other.areaId;
+    version = other.version;
+    serverUrl = other.serverUrl;
+    savePath = other.savePath;
+    userInfo = other.userInfo;
+    return *this;
+}
+
 int readInteger(const std::wstring &text)
 {
     return int(std::wcstol(text.c_str(), nullptr, 10));

@@ -11,6 +11,11 @@ namespace hopvane {
 
 struct UpdateParams
 {
+    UpdateParams() = default;
+    UpdateParams(const UpdateParams &other) { *this = other; }
+    UpdateParams &operator=(const UpdateParams &other);
+
+    // Cleared on the GUI thread while the worker reads it.
     std::atomic<bool> hide {false};
     int appId = 0; // 5: the service form of the description's address
     int areaId = 0;
