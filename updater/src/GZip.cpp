@@ -104,6 +104,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
         // A damaged entry fails the whole unpacking: an installer half written must not run.
         if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK || !written) {
             GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
+            std::remove(utf8Path(output).c_str());
             return false;
         }
         const unsigned mode = unsigned(info.external_fa >> 16) & 0777u;
