@@ -156,7 +156,8 @@ private slots:
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
     QStringList run(int *exitCode = nullptr, int timeoutMs = 20000);
-    void serveDescription(const UpdateDescription &content, bool plain = false);
+    // Serves the description and returns its text.
+    QByteArray serveDescription(const UpdateDescription &content, bool plain = false);
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
 
     QTemporaryDir m_environment;
@@ -210,15 +211,17 @@ void tst_GWorkThread::cleanup()
     m_service.reset();
 }
 
-void tst_GWorkThread::serveDescription(const UpdateDescription &content, bool plain)
+QByteArray tst_GWorkThread::serveDescription(const UpdateDescription &content, bool plain)
 {
     UpdateDescription c = content;
     if (c.downloadPath.isEmpty())
         c.downloadPath = m_dir->path() + "/updates";
+    const QByteArray body = m_service->description(c);
     if (plain)
-        m_service->setPlainDescription("1.0.4.65", m_service->description(c));
+        m_service->setPlainDescription("1.0.4.65", body);
     else
-        m_service->setServiceDescription(28, "1.0.4.65", m_service->description(c));
+        m_service->setServiceDescription(28, "1.0.4.65", body);
+    return body;
 }
 
 QStringList tst_GWorkThread::run(int *exitCode, int timeoutMs)
@@ -327,7 +330,7 @@ void tst_GWorkThread::downloadsUnpacksAndInstalls()
     m_service->packages().addResource("/packages/setup.zip", resource);
     UpdateDescription content;
     content.zipMd5 = md5Of(zipFile.readAll());
-    serveDescription(content);
+    const QByteArray description = serveDescription(content);
     int code = 0;
     const QStringList messages = run(&code);
     COMPARE_MESSAGES(messages,
@@ -342,7 +345,7 @@ void tst_GWorkThread::downloadsUnpacksAndInstalls()
     // The description is kept beside the package, as received.
     QFile saved(folder() + "/config.xml");
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), m_service->description(content).replace("<DownloadPath></DownloadPath>", ""));
+    QCOMPARE(saved.readAll(), description);
 }
 
 void tst_GWorkThread::foreignFileGivesNumberedName()
