@@ -1,15 +1,222 @@
 #include "GMessageBox.h"
 
 #include "MessageBoxAnswers_p.h"
+#include "UIButton.h"
+#include "UIText.h"
+#include "UIWindowImplBase.h"
+#include "UpdaterStrings.h"
 
 namespace hopvane {
+namespace {
+using namespace DuiLib;
+
+class GMessageBox : public WindowImplBase
+{
+public:
+    GMessageBox(const std::wstring &title, const std::wstring &content, UINT style)
+        : m_title(title)
+        , m_content(content)
+        , m_style(style)
+    {
+    }
+
+    void InitWindow() override;
+    void OnClick(UINotify &msg) override;
+
+protected:
+    LPCWSTR WindowClassName() const override { return L"GMessageBox"; }
+    UINT ClassStyle() const override { return CS_DBLCLKS; }
+    CUIString SkinFolder() override { return L"skin/"; }
+    CUIString SkinFile() override { return L"MessageBox/MessageBoxSkin.xml"; }
+    UINT SkinSourceKind() const override { return UISKIN_FILE; }
+    LRESULT HandleNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
+    LRESULT HandleKeyDown(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
+
+private:
+    void role(CControlUI *button, const wchar_t *name, unsigned text);
+
+    std::wstring m_title;
+    std::wstring m_content;
+    UINT m_style;
+};
+
+void GMessageBox::role(CControlUI *button, const wchar_t *name, unsigned text)
+{
+    if (!button)
+        return;
+    const std::wstring label = loadString(text);
+    button->SetName(name);
+    button->SetText(label.c_str());
+    button->SetToolTip(label.c_str());
+}
+
+void GMessageBox::InitWindow()
+{
+    SIZE size = m_manager.GetInitialSize();
+    if (CControlUI *title = m_manager.FindControl(L"texttitle"))
+        title->SetText(m_title.c_str());
+    if (auto *content = static_cast<CTextUI *>(m_manager.FindControl(L"textcontent"))) {
+        content->SetTextStyle(content->GetTextStyle() | DT_WORDBREAK);
+        content->SetText(m_content.c_str());
+        const SIZE room {size.cx - 95, size.cy - 86};
+        const SIZE needed = content->MeasureSize(room);
+        if (needed.cx > room.cx)
+            size.cx += needed.cx - room.cx;
+        if (needed.cy > room.cy)
+            size.cy += needed.cy - room.cy;
+        if (size.cx != 0)
+            SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOACTIVATE);
+    }
+    const UINT buttons = m_style & 0x0F;
+    if ((m_style & 0xF0) == 0 && (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == 3 || buttons == MB_YESNO))
+        m_style |= MB_ICONWARNING;
+
+    CControlUI *btn1 = m_manager.FindControl(L"btn1");
+    CControlUI *btn2 = m_manager.FindControl(L"btn2");
+    CControlUI *btn3 = m_manager.FindControl(L"btn3");
+    CControlUI *ctrl1 = m_manager.FindControl(L"ctrl1");
+    CControlUI *ctrl2 = m_manager.FindControl(L"ctrl2");
+    CControlUI *ctrl3 = m_manager.FindControl(L"ctrl3");
+    const auto width = [](CControlUI *spacer, int value) {
+        if (!spacer)
+            return;
+        if (value == 0)
+            spacer->SetVisible(false);
+        else
+            spacer->SetFixedWidth(value);
+    };
+    const auto hide = [](CControlUI *button) {
+        if (button)
+            button->SetVisible(false);
+    };
+    switch (buttons) {
+    case 0:
+        role(btn1, L"ok", IDS_OK);
+        hide(btn2);
+        hide(btn3);
+        width(ctrl1, 0);
+        width(ctrl2, 0);
+        width(ctrl3, 30);
+        break;
+    case 1:
+        role(btn1, L"ok", IDS_OK);
+        role(btn2, L"cancel", IDS_CANCEL);
+        hide(btn3);
+        width(ctrl1, 5);
+        width(ctrl2, 0);
+        width(ctrl3, 30);
+        break;
+    case 2:
+        role(btn1, L"abort", IDS_ABORT);
+        role(btn2, L"retry", IDS_RETRY);
+        role(btn3, L"ignore", IDS_IGNORE);
+        width(ctrl1, 5);
+        width(ctrl2, 5);
+        width(ctrl3, 30);
+        break;
+    case 3:
+        role(btn1, L"yes", IDS_YES);
+        role(btn2, L"no", IDS_NO);
+        role(btn3, L"cancel", IDS_CANCEL);
+        width(ctrl1, 5);
+        width(ctrl2, 5);
+        width(ctrl3, 30);
+        break;
+    case 4:
+        role(btn1, L"yes", IDS_YES);
+        role(btn2, L"no", IDS_NO);
+        hide(btn3);
+        width(ctrl1, 5);
+        width(ctrl2, 0);
+        width(ctrl3, 30);
+        break;
+    case 5:
+        role(btn1, L"retry", IDS_RETRY);
+        role(btn2, L"cancel", IDS_CANCEL);
+        hide(btn3);
+        width(ctrl1, 5);
+        width(ctrl2, 0);
+        width(ctrl3, 30);
+        break;
+    default:
+        break;
+    }
+
+    const UINT icon = m_style & 0xF0;
+    CControlUI *iconStyle = m_manager.FindControl(L"iconstyle");
+    if (icon != 0 && iconStyle) {
+        const wchar_t *image = L"";
+        if (icon == MB_ICONERROR || icon == MB_ICONWARNING)
+            image = L"MessageBox/sysmessagebox_warningFile.png";
+        else if (icon == MB_ICONQUESTION)
+            image = L"MessageBox/sysmessagebox_questionFile.png";
+        else if (icon == MB_ICONINFORMATION)
+            image = L"MessageBox/sysmessagebox_infoFile.png";
+        iconStyle->SetAttribute(L"bkimage", image);
+    }
+}
+
+void GMessageBox::OnClick(UINotify &msg)
+{
+    if (!msg.pSender)
+        return;
+    static const struct
+    {
+        const wchar_t *name;
+        UINT result;
+    } results[] = {{L"ok", 1}, {L"cancel", 2}, {L"yes", 6}, {L"no", 7}, {L"abort", 3}, {L"retry", 4},
+        {L"ignore", 5}, {L"btnClose", 2}};
+    const CUIString name = msg.pSender->GetName();
+    for (const auto &entry : results) {
+        if (name == entry.name) {
+            Close(entry.result);
+            return;
+        }
+    }
+}
+
+LRESULT GMessageBox::HandleKeyDown(UINT, WPARAM wParam, LPARAM, bool &handled)
+{
+    if (wParam == VK_RETURN) {
+        Close(1);
+        return 0;
+    }
+    if (wParam == VK_ESCAPE) {
+        Close(2);
+        return 0;
+    }
+    handled = false;
+    return 0;
+}
+
+LRESULT GMessageBox::HandleNcHitTest(UINT, WPARAM, LPARAM lParam, bool &)
+{
+    POINT point {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ScreenToClient(m_hWnd, &point);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const RECT caption = m_manager.GetCaptionArea();
+    if (point.x >= client.left + caption.left && point.x < client.right - caption.right && point.y >= caption.top
+        && point.y < caption.bottom) {
+        CControlUI *control = m_manager.FindControlAt(point);
+        if (control && !control->QueryKind(L"Button") && !control->QueryKind(L"Option"))
+            return HTCAPTION;
+    }
+    return HTCLIENT;
+}
+} // namespace
 
 int showMessageBox(HWND owner, const std::wstring &text, const std::wstring &caption, UINT style)
 {
     int answer = 0;
     if (scriptedAnswer(text, caption, style, &answer))
         return answer;
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), style);
+    GMessageBox box(caption, text, style);
+    if (!box.Create(owner, caption.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+            WS_EX_TOOLWINDOW, 0, 0, 0, 0))
+        return 0;
+    box.CenterWindow();
+    return int(box.ShowModal());
 }
 
 } // namespace hopvane
