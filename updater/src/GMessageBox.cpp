@@ -7,38 +7,47 @@
 #include "UpdaterStrings.h"
 
 namespace hopvane {
-namespace {
+
 using namespace DuiLib;
 
-class GMessageBox : public WindowImplBase
+GMessageBox::GMessageBox(const std::wstring &title, const std::wstring &content, UINT style)
+    : m_title(title)
+    , m_content(content)
+    , m_style(style)
 {
-public:
-    GMessageBox(const std::wstring &title, const std::wstring &content, UINT style)
-        : m_title(title)
-        , m_content(content)
-        , m_style(style)
-    {
-    }
+}
 
-    void InitWindow() override;
-    void OnClick(UINotify &msg) override;
+LPCWSTR GMessageBox::WindowClassName() const
+{
+    return L"GMessageBox";
+}
 
-protected:
-    LPCWSTR WindowClassName() const override { return L"GMessageBox"; }
-    UINT ClassStyle() const override { return CS_DBLCLKS; }
-    CUIString SkinFolder() override { return L"skin/"; }
-    CUIString SkinFile() override { return L"MessageBox/MessageBoxSkin.xml"; }
-    UINT SkinSourceKind() const override { return UISKIN_FILE; }
-    LRESULT HandleNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
-    LRESULT HandleKeyDown(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
+UINT GMessageBox::ClassStyle() const
+{
+    return CS_DBLCLKS;
+}
 
-private:
-    void role(CControlUI *button, const wchar_t *name, unsigned text);
+CUIString GMessageBox::SkinFolder()
+{
+    return L"skin/";
+}
 
-    std::wstring m_title;
-    std::wstring m_content;
-    UINT m_style;
-};
+CUIString GMessageBox::SkinFile()
+{
+    return L"MessageBox/MessageBoxSkin.xml";
+}
+
+UINT GMessageBox::SkinSourceKind() const
+{
+    // The progress window has selected the skin zip by now; a file of this name is read from it.
+    return UISKIN_FILE;
+}
+
+HWND GMessageBox::create(HWND owner)
+{
+    return Create(owner, m_title.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+        WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+}
 
 void GMessageBox::role(CControlUI *button, const wchar_t *name, unsigned text)
 {
@@ -204,7 +213,6 @@ LRESULT GMessageBox::HandleNcHitTest(UINT, WPARAM, LPARAM lParam, bool &)
     }
     return HTCLIENT;
 }
-} // namespace
 
 int showMessageBox(HWND owner, const std::wstring &text, const std::wstring &caption, UINT style)
 {
@@ -212,8 +220,7 @@ int showMessageBox(HWND owner, const std::wstring &text, const std::wstring &cap
     if (scriptedAnswer(text, caption, style, &answer))
         return answer;
     GMessageBox box(caption, text, style);
-    if (!box.Create(owner, caption.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-            WS_EX_TOOLWINDOW, 0, 0, 0, 0))
+    if (!box.create(owner))
         return 0;
     box.CenterWindow();
     return int(box.ShowModal());

@@ -1,28 +1,41 @@
-// The updater's message box: the system box's style bits (button set, icon) and result codes
-// (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No; 0 closed without a result). Runs
-// modally on the calling thread, any thread.
+// The updater's skinned message box, shown by showMessageBox (ShowMessageBox.h).
 #pragma once
 
-#include "WinUser.h"
+#include "ShowMessageBox.h"
+#include "UIWindowImplBase.h"
 
 #include <string>
-#include <vector>
 
 namespace hopvane {
 
-int showMessageBox(HWND owner, const std::wstring &text, const std::wstring &caption, UINT style);
-
-// Test seam: while answers are scripted, showMessageBox shows nothing and returns the next
-// answer (0 once they are used up), so no run waits for a user. HOPVANE_MESSAGEBOX_ANSWERS
-// ("6,1") scripts a whole process. An empty list with `scripted` false restores real boxes.
-void setScriptedAnswers(const std::vector<int> &answers, bool scripted = true);
-struct AskedBox
+// The skinned box ("MessageBox/MessageBoxSkin.xml" of the skin zip): buttons named after their
+// role ("ok", "cancel", "yes", "no", "abort", "retry", "ignore") close it with their result,
+// Enter and Escape with 1, its close button with 2; the box grows to fit its text.
+class GMessageBox : public DuiLib::WindowImplBase
 {
-    std::wstring text;
-    std::wstring caption;
-    UINT style;
+public:
+    GMessageBox(const std::wstring &title, const std::wstring &content, UINT style);
+    // Creates the visible box, owned by `owner` (may be null).
+    HWND create(HWND owner);
+
+    void InitWindow() override;
+    void OnClick(DuiLib::UINotify &msg) override;
+
+protected:
+    LPCWSTR WindowClassName() const override;
+    UINT ClassStyle() const override;
+    DuiLib::CUIString SkinFolder() override;
+    DuiLib::CUIString SkinFile() override;
+    UINT SkinSourceKind() const override;
+    LRESULT HandleNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
+    LRESULT HandleKeyDown(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
+
+private:
+    void role(DuiLib::CControlUI *button, const wchar_t *name, unsigned text);
+
+    std::wstring m_title;
+    std::wstring m_content;
+    UINT m_style;
 };
-// Every box asked while answers were scripted, oldest first.
-std::vector<AskedBox> askedBoxes();
 
 } // namespace hopvane

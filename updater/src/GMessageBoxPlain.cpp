@@ -1,4 +1,4 @@
-#include "GMessageBox.h"
+#include "ShowMessageBox.h"
 
 #include "MessageBoxAnswers_p.h"
 

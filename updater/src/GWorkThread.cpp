@@ -2,7 +2,7 @@
 
 #include "CodePage.h"
 #include "GLog.h"
-#include "GMessageBox.h"
+#include "ShowMessageBox.h"
 #include "GUtil.h"
 #include "GZip.h"
 #include "InstallerStart.h"

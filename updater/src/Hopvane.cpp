@@ -6,7 +6,7 @@
 #include "GLog.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
-#include "GMessageBox.h"
+#include "ShowMessageBox.h"
 #include "HopvaneDialog.h"
 #include "NamedMutex.h"
 #include "NetworkCheck.h"

@@ -1,5 +1,5 @@
 // The scripted answers of the message box's test seam.
-#include "GMessageBox.h"
+#include "ShowMessageBox.h"
 #include "MessageBoxAnswers_p.h"
 
 #include <cstdlib>

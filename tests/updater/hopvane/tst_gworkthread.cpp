@@ -2,7 +2,7 @@
 // update, package on disk, download), the checks that keep unverified packages from running,
 // and the ends of failed runs.
 #include "DownloadLibrary.h"
-#include "GMessageBox.h"
+#include "ShowMessageBox.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
 #include "InstallerStart.h"
