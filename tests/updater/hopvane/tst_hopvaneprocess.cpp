@@ -83,12 +83,14 @@ QList<Segment> resumeRecords(const QString &cfgPath)
     return records;
 }
 
-qint64 doneOf(const QList<Segment> &records)
+// A resumed run rewrites its records from where the last one stopped, so what is left is the
+// measure across runs.
+qint64 remainingOf(const QList<Segment> &records)
 {
-    qint64 done = 0;
+    qint64 remaining = 0;
     for (const Segment &s : records)
-        done += s.done;
-    return done;
+        remaining += s.length - s.done;
+    return records.isEmpty() ? -1 : remaining;
 }
 } // namespace
 
@@ -161,7 +163,7 @@ QByteArray tst_HopvaneProcess::servePackage(int size)
     QRandomGenerator random(7);
     random.fillRange(reinterpret_cast<quint32 *>(padding.data()), size / 4);
     const QString zipPath = m_dir->path() + "/served.zip";
-    // Stored: random bytes do not shrink, so the package keeps its size.
+    // Random bytes do not shrink, so the package keeps its size.
     if (!writeZip(zipPath,
             {{"setup.exe", installerScript(m_dir->path() + "/marker"), 0755}, {"payload.bin", padding, 0644}}))
         return {};
@@ -221,7 +223,8 @@ void tst_HopvaneProcess::networkCheck()
 
 void tst_HopvaneProcess::updatesEndToEnd()
 {
-    const QByteArray package = servePackage(256 * 1024);
+    // The library splits files of 10 MiB and more.
+    const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
     UpdateDescription content;
     content.downloadPath = m_dir->path() + "/updates";
     content.zipMd5 = md5Of(package);
@@ -278,7 +281,7 @@ void tst_HopvaneProcess::installsNothingUnverified()
 
 void tst_HopvaneProcess::killedDownloadsResume()
 {
-    const QByteArray package = servePackage(480 * 1024);
+    const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
     UpdateDescription content;
     content.downloadPath = m_dir->path() + "/updates";
     content.zipMd5 = md5Of(package);
@@ -286,16 +289,22 @@ void tst_HopvaneProcess::killedDownloadsResume()
     PackageResource throttled;
     throttled.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
     throttled.contentRangeOnPlain = true;
-    throttled.bytesPerSecond = 40 * 1024; // per connection: about 3 s for the whole package
+    // The library saves the resume file at its first pass and then every 10 s; slow enough per
+    // connection that each run saves progress (about a fifth of the package) long before it
+    // could finish.
+    throttled.bytesPerSecond = 50 * 1024;
     m_service->packages().addResource("/packages/setup.zip", throttled);
     const QString cfgPath = folder() + "/setup.zip.tmp.cfg";
 
     QList<Segment> saved;
+    qint64 left = package.size();
     for (int moment = 1; moment <= 3; ++moment) {
         const int seen = m_service->packages().requests().size();
         QProcess *process = start(arguments({}));
-        // Kill once the resume file holds more than a quarter more of the package each time.
-        QTRY_VERIFY_WITH_TIMEOUT(doneOf(resumeRecords(cfgPath)) > package.size() * moment / 5, 15000);
+        // Killed once the resume file holds progress, at once, 300 ms or 600 ms later.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < left, 25000);
+        QThread::msleep(300 * (moment - 1));
         if (moment == 1) {
             // A second run while this one works leaves at once.
             QVERIFY(runToEnd());
@@ -320,6 +329,7 @@ void tst_HopvaneProcess::killedDownloadsResume()
         }
         saved = resumeRecords(cfgPath);
         QCOMPARE(saved.size(), 4);
+        left = remainingOf(saved);
     }
 
     // The last run is not throttled and completes the package.
@@ -336,7 +346,7 @@ void tst_HopvaneProcess::killedDownloadsResume()
         const QList<QByteArray> bounds = request.range.mid(6).split('-');
         fetched += bounds.value(1).toLongLong() - bounds.value(0).toLongLong() + 1;
     }
-    QCOMPARE(fetched, qint64(package.size()) - doneOf(saved));
+    QCOMPARE(fetched, remainingOf(saved));
     QFile downloaded(folder() + "/setup.zip");
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(md5Of(downloaded.readAll()), md5Of(package));
