@@ -67,7 +67,10 @@ void GMessageBox::InitWindow()
     if (auto *content = static_cast<CTextUI *>(m_manager.FindControl(L"textcontent"))) {
         content->SetTextStyle(content->GetTextStyle() | DT_WORDBREAK);
         content->SetText(m_content.c_str());
-        const SIZE room {size.cx - 95, size.cy - 86};
+        // The skin leaves the text 95 pixels less than the box's width and 113 less than its
+        // height (header 35, spacers 20, 7, 15 and 10, buttons 26); measured against more, the
+        // last lines of a long text were cut off.
+        const SIZE room {size.cx - 95, size.cy - 113};
         const SIZE needed = content->MeasureSize(room);
         if (needed.cx > room.cx)
             size.cx += needed.cx - room.cx;
