@@ -116,7 +116,7 @@ void HopvaneDlg::centreOnScreen()
     SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_SHOWWINDOW);
 }
 
-LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
+LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool &handled)
 {
     handled = true;
     switch (message) {

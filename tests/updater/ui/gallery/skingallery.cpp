@@ -2,8 +2,9 @@
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
-// of labels, progress bars, a text with links and a scrolled container.
-// Usage: skingallery [gallery|messagebox|painter|controls]
+// of labels, progress bars, a text with links and a scrolled container; and skin windows built
+// from skin XML (skinwindows.cpp), one of them with a missing skin.
+// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure]
 #include "../SkinFixture.h"
 #include "FontSubstitutions.h"
 #include "UIContainer.h"
@@ -16,6 +17,7 @@
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
+#include "skinwindows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -422,6 +424,9 @@ int main(int argc, char **argv)
     platform::windows::WindowPresenter presenter;
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     LoadLibraryW(L"msimg32.dll");
+
+    if (mode == QLatin1String("skinwindow") || mode == QLatin1String("skinfailure"))
+        return runSkinWindowGallery(mode == QLatin1String("skinfailure"));
 
     if (mode == QLatin1String("painter")) {
         QTemporaryDir skin;
