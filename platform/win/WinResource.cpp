@@ -1,8 +1,8 @@
 #include "WinResource.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <cwchar>
+#include <cwctype>
 #include <list>
 #include <map>
 #include <mutex>

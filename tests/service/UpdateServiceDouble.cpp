@@ -13,12 +13,9 @@ QByteArray element(const char *name, const QString &text)
 QByteArray reasonOf(int status)
 {
     switch (status) {
-    case 200:
-        return "OK";
-    case 404:
-        return "Not Found";
-    default:
-        return "Status";
+    case 200: return "OK";
+    case 404: return "Not Found";
+    default: return "Status";
     }
 }
 } // namespace

@@ -54,8 +54,8 @@ public:
     // The body answered for the service form (area, version as the updater has it) or the
     // plain form; `utf8` adds "; charset=utf-8" to the text/xml content type. A status other
     // than 200 answers without body.
-    void setServiceDescription(int areaId, const QString &version, const QByteArray &body, bool utf8 = true,
-        int status = 200);
+    void setServiceDescription(
+        int areaId, const QString &version, const QByteArray &body, bool utf8 = true, int status = 200);
     void setPlainDescription(const QString &version, const QByteArray &body, bool utf8 = true, int status = 200);
     // The XML text of a description (UTF-8).
     QByteArray description(const UpdateDescription &content) const;

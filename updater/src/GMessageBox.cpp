@@ -150,8 +150,7 @@ void GMessageBox::InitWindow()
         width(ctrl2, 0);
         width(ctrl3, 30);
         break;
-    default:
-        break;
+    default: break;
     }
 
     const UINT icon = m_style & 0xF0;
@@ -176,8 +175,8 @@ void GMessageBox::OnClick(UINotify &msg)
     {
         const wchar_t *name;
         UINT result;
-    } results[] = {{L"ok", 1}, {L"cancel", 2}, {L"yes", 6}, {L"no", 7}, {L"abort", 3}, {L"retry", 4},
-        {L"ignore", 5}, {L"btnClose", 2}};
+    } results[] = {{L"ok", 1}, {L"cancel", 2}, {L"yes", 6}, {L"no", 7}, {L"abort", 3}, {L"retry", 4}, {L"ignore", 5},
+        {L"btnClose", 2}};
     const CUIString name = msg.pSender->GetName();
     for (const auto &entry : results) {
         if (name == entry.name) {

@@ -2,10 +2,10 @@
 
 #include "CodePage.h"
 #include "GLog.h"
-#include "ShowMessageBox.h"
 #include "GUtil.h"
 #include "GZip.h"
 #include "InstallerStart.h"
+#include "ShowMessageBox.h"
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
@@ -228,14 +228,9 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
 {
     switch (info.state) {
     case DOWNLOAD_NONE:
-    case DOWNLOAD_MD5_CHECKING:
-        return;
-    case DOWNLOAD_MD5_OK:
-        m_verified = true;
-        return;
-    case DOWNLOAD_RUNNING:
-        post(UM_PROGRESS, WPARAM(info.percent));
-        return;
+    case DOWNLOAD_MD5_CHECKING: return;
+    case DOWNLOAD_MD5_OK: m_verified = true; return;
+    case DOWNLOAD_RUNNING: post(UM_PROGRESS, WPARAM(info.percent)); return;
     case DOWNLOAD_FINISHED:
         if (!m_verified) {
             fail("download finished without a verified MD5");
@@ -324,8 +319,8 @@ void GWorkThread::downloadFinished()
 
 bool GWorkThread::confirmInstall()
 {
-    const int answer =
-        showMessageBox(m_window, loadString(IDS_INSTALL_QUESTION), loadString(IDS_TITLE), MB_YESNO | MB_ICONQUESTION);
+    const int answer
+        = showMessageBox(m_window, loadString(IDS_INSTALL_QUESTION), loadString(IDS_TITLE), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES)
         return true;
     GLOG(gbk(L"用户取消了安装"));

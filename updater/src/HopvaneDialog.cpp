@@ -134,15 +134,9 @@ LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, boo
         else if (wParam != 0)
             setStatus(reinterpret_cast<const wchar_t *>(wParam));
         return 0;
-    case UM_QUIT:
-        PostQuitMessage(0);
-        break;
-    case UM_RUN_INSTALLER:
-        setStatus(loadString(IDS_RUN_INSTALLER));
-        return 0;
-    case UM_NO_UPDATE:
-        PostQuitMessage(0);
-        return 0;
+    case UM_QUIT: PostQuitMessage(0); break;
+    case UM_RUN_INSTALLER: setStatus(loadString(IDS_RUN_INSTALLER)); return 0;
+    case UM_NO_UPDATE: PostQuitMessage(0); return 0;
     case UM_SHOW:
         m_params.hide = false;
         ShowWindow(true, true);
@@ -158,16 +152,13 @@ LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, boo
             m_progress->SetValue(100);
         setStatus(loadString(IDS_DOWNLOAD_DONE));
         return 0;
-    case UM_TASK_ID:
-        m_taskId = int(wParam);
-        break;
+    case UM_TASK_ID: m_taskId = int(wParam); break;
     case UM_FILE_NOT_FOUND:
         if (m_params.hide)
             PostQuitMessage(0);
         setStatus(loadString(IDS_FILE_NOT_FOUND));
         return 0;
-    default:
-        break;
+    default: break;
     }
     handled = false;
     return 0;
@@ -191,8 +182,8 @@ HopvaneDlg *createMainWindow(bool show, UpdateParams &params)
 {
     auto *dialog = new HopvaneDlg(params);
     // The skin gives the size; the window is centred right after.
-    if (!dialog->Create(nullptr, loadString(IDS_TITLE).c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE,
-            0, 0, 0, 0)) {
+    if (!dialog->Create(
+            nullptr, loadString(IDS_TITLE).c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0)) {
         delete dialog;
         return nullptr;
     }

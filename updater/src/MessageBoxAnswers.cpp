@@ -1,6 +1,6 @@
 // The scripted answers of the message box's test seam.
-#include "ShowMessageBox.h"
 #include "MessageBoxAnswers_p.h"
+#include "ShowMessageBox.h"
 
 #include <cstdlib>
 #include <deque>

@@ -97,9 +97,8 @@ bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateP
     if (rootName != L"autoupdate")
         return false;
 
-    const auto wide = [root](const char *name, bool required) {
-        return toWide(getChildElementText(root, name, required));
-    };
+    const auto wide
+        = [root](const char *name, bool required) { return toWide(getChildElementText(root, name, required)); };
     std::wstring downloadType = wide("DownloadType", false);
     toLowerInPlace(downloadType);
     config.downloadType = downloadType == L"pack" ? 0 : 1;
@@ -121,9 +120,8 @@ bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateP
         const TiXmlElement *pack = root->FirstChildElement("PackFile");
         if (!pack)
             return false;
-        const auto packText = [pack](const char *name, bool required) {
-            return toWide(getChildElementText(pack, name, required));
-        };
+        const auto packText
+            = [pack](const char *name, bool required) { return toWide(getChildElementText(pack, name, required)); };
         config.pack.version = packText("Version", true);
         config.pack.webName = packText("WebName", true);
         config.pack.localName = packText("LocalName", false);

@@ -2,11 +2,11 @@
 // update, package on disk, download), the checks that keep unverified packages from running,
 // and the ends of failed runs.
 #include "DownloadLibrary.h"
-#include "ShowMessageBox.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
 #include "InstallerStart.h"
 #include "PackageZip.h"
+#include "ShowMessageBox.h"
 #include "UpdateServiceDouble.h"
 #include "UpdaterMessages.h"
 #include "WinUser.h"
@@ -59,38 +59,17 @@ QStringList names(const QList<Seen> &list)
     for (const Seen &s : list) {
         QString name;
         switch (s.message) {
-        case UM_PROGRESS:
-            name = s.wParam == 100 ? "progress 100" : "progress";
-            break;
-        case UM_STATUS:
-            name = s.wParam == 1 ? QString("quit %1").arg(s.lParam) : "status " + s.text;
-            break;
-        case UM_QUIT:
-            name = "user quit";
-            break;
-        case UM_RUN_INSTALLER:
-            name = "run installer";
-            break;
-        case UM_NO_UPDATE:
-            name = "no update";
-            break;
-        case UM_SHOW:
-            name = "show";
-            break;
-        case UM_DOWNLOAD_ERROR:
-            name = QString("download error %1").arg(s.wParam);
-            break;
-        case UM_DOWNLOAD_DONE:
-            name = "done";
-            break;
-        case UM_TASK_ID:
-            name = "task id";
-            break;
-        case UM_FILE_NOT_FOUND:
-            name = "file not found";
-            break;
-        default:
-            name = QString::number(s.message);
+        case UM_PROGRESS: name = s.wParam == 100 ? "progress 100" : "progress"; break;
+        case UM_STATUS: name = s.wParam == 1 ? QString("quit %1").arg(s.lParam) : "status " + s.text; break;
+        case UM_QUIT: name = "user quit"; break;
+        case UM_RUN_INSTALLER: name = "run installer"; break;
+        case UM_NO_UPDATE: name = "no update"; break;
+        case UM_SHOW: name = "show"; break;
+        case UM_DOWNLOAD_ERROR: name = QString("download error %1").arg(s.wParam); break;
+        case UM_DOWNLOAD_DONE: name = "done"; break;
+        case UM_TASK_ID: name = "task id"; break;
+        case UM_FILE_NOT_FOUND: name = "file not found"; break;
+        default: name = QString::number(s.message);
         }
         if (name == "progress" && !out.isEmpty() && out.last() == "progress")
             continue;
@@ -124,8 +103,8 @@ QStringList ofKind(const QStringList &messages, bool sent)
     do {                                                                                                               \
         const QStringList actual_ = (actual);                                                                          \
         const QStringList expected_ = (expected);                                                                      \
-        QCOMPARE(ofKind(actual_, false), ofKind(expected_, false));                                                        \
-        QCOMPARE(ofKind(actual_, true), ofKind(expected_, true));                                                          \
+        QCOMPARE(ofKind(actual_, false), ofKind(expected_, false));                                                    \
+        QCOMPARE(ofKind(actual_, true), ofKind(expected_, true));                                                      \
     } while (false)
 
 struct Started

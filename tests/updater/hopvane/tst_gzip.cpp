@@ -1,7 +1,7 @@
 // Unpacking a package (modes kept, unsafe names and damaged entries refused) and the installer
 // starts by kind.
-#include "GZip.h"
 #include "GUtil.h"
+#include "GZip.h"
 #include "InstallerStart.h"
 #include "PackageZip.h"
 #include "ShellOpen.h"
@@ -118,7 +118,8 @@ void tst_GZip::fileBeforeItsFolderIsSkipped()
     QVERIFY(zip.unzipFile());
     QVERIFY(!QFile::exists(path("deep/setup.exe")));
     QCOMPARE(contents(path("top.txt")), QByteArray("t"));
-    QVERIFY(log().contains(QByteArray(toNarrow(L"解压时出错，无法写入文件").c_str()) + path("deep/setup.exe").toUtf8()));
+    QVERIFY(
+        log().contains(QByteArray(toNarrow(L"解压时出错，无法写入文件").c_str()) + path("deep/setup.exe").toUtf8()));
 }
 
 void tst_GZip::refusesWhatIsNoGoodZip_data()

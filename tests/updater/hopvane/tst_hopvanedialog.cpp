@@ -187,8 +187,7 @@ void tst_HopvaneDialog::endsOfTheRun_data()
     QTest::newRow("file not found, shown")
         << UINT(UM_FILE_NOT_FOUND) << WPARAM(0) << LPARAM(0) << false << false << "无法找到更新文件，请与管理员联系！";
     QTest::newRow("download error, hidden") << UINT(UM_DOWNLOAD_ERROR) << WPARAM(6) << LPARAM(0) << true << true << "";
-    QTest::newRow("download error, shown") << UINT(UM_DOWNLOAD_ERROR) << WPARAM(6) << LPARAM(0) << false << false
-                                           << "";
+    QTest::newRow("download error, shown") << UINT(UM_DOWNLOAD_ERROR) << WPARAM(6) << LPARAM(0) << false << false << "";
 }
 
 void tst_HopvaneDialog::endsOfTheRun()
@@ -220,10 +219,9 @@ void tst_HopvaneDialog::boxButtonsAndIcon_data()
     QTest::newRow("5: Retry-Cancel") << UINT(5) << QStringList({"retry:重试", "cancel:取消"}) << info;
     QTest::newRow("16: error") << UINT(16) << QStringList({"ok:确定"}) << warning;
     QTest::newRow("48: warning") << UINT(48) << QStringList({"ok:确定"}) << warning;
-    QTest::newRow("36: Yes-No, question") << UINT(36) << QStringList({"yes:是", "no:否"})
-                                          << "MessageBox/sysmessagebox_questionFile.png";
-    QTest::newRow("64: information") << UINT(64) << QStringList({"ok:确定"})
-                                     << "MessageBox/sysmessagebox_infoFile.png";
+    QTest::newRow("36: Yes-No, question")
+        << UINT(36) << QStringList({"yes:是", "no:否"}) << "MessageBox/sysmessagebox_questionFile.png";
+    QTest::newRow("64: information") << UINT(64) << QStringList({"ok:确定"}) << "MessageBox/sysmessagebox_infoFile.png";
     QTest::newRow("80: unknown icon shows none") << UINT(80) << QStringList({"ok:确定"}) << "";
 }
 

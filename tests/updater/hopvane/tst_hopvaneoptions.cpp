@@ -77,8 +77,8 @@ void tst_HopvaneOptions::tokens()
 void tst_HopvaneOptions::rebuiltArgumentsKeepBlanks()
 {
     // What the main program passes, one argument per option, the last the bare key "pause".
-    const char *argv[] = {"Hopvane", "-appid=5", "-user_name=张 三", "-serverurl=http://127.0.0.1:1/autoUpdate",
-        "-hide", "pause"};
+    const char *argv[]
+        = {"Hopvane", "-appid=5", "-user_name=张 三", "-serverurl=http://127.0.0.1:1/autoUpdate", "-hide", "pause"};
     const std::wstring line = joinArguments(6, argv);
     QCOMPARE(QString::fromStdWString(line),
         QString("-appid=5 \"-user_name=张 三\" -serverurl=http://127.0.0.1:1/autoUpdate -hide pause"));

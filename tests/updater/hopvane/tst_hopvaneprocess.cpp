@@ -164,8 +164,8 @@ QByteArray tst_HopvaneProcess::servePackage(int size)
     random.fillRange(reinterpret_cast<quint32 *>(padding.data()), size / 4);
     const QString zipPath = m_dir->path() + "/served.zip";
     // Random bytes do not shrink, so the package keeps its size.
-    if (!writeZip(zipPath,
-            {{"setup.exe", installerScript(m_dir->path() + "/marker"), 0755}, {"payload.bin", padding, 0644}}))
+    if (!writeZip(
+            zipPath, {{"setup.exe", installerScript(m_dir->path() + "/marker"), 0755}, {"payload.bin", padding, 0644}}))
         return {};
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly))

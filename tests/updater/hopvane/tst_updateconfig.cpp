@@ -128,35 +128,40 @@ void tst_UpdateConfig::parse_data()
         << 5 << "" << true << "http://p/packages/"
         << "%TEMP%\\Prod/1.2"
         << "0,1";
-    QTest::newRow("other keyword")
-        << xml("<DownloadType>x</DownloadType><CompareStrategy>normal</CompareStrategy>" + kCommon + uri + path + kPack)
-        << 5 << "" << true << "http://p/packages/"
-        << "%TEMP%\\Prod/1.2"
-        << "1,0";
+    QTest::newRow("other keyword") << xml(
+        "<DownloadType>x</DownloadType><CompareStrategy>normal</CompareStrategy>" + kCommon + uri + path + kPack)
+                                   << 5 << "" << true << "http://p/packages/"
+                                   << "%TEMP%\\Prod/1.2"
+                                   << "1,0";
     QTest::newRow("plain form derives the address") << xml(kCommon + "<DownloadPath>/d/</DownloadPath>" + kPack) << 0
                                                     << "" << true << "http://h/autoUpdate/1.0.4.65/"
                                                     << "/d/1.0.4.65"
                                                     << "1,2";
-    QTest::newRow("save path replaces DownloadPath") << xml(kCommon + uri + kPack) << 5 << "/save" << true
-                                                     << "http://p/packages/"
-                                                     << "/save/1.2"
-                                                     << "1,2";
-    QTest::newRow("wrong root") << xml(kCommon + uri + path + kPack, "Update") << 5 << "" << false << "" << ""
+    QTest::newRow("save path replaces DownloadPath")
+        << xml(kCommon + uri + kPack) << 5 << "/save" << true << "http://p/packages/"
+        << "/save/1.2"
+        << "1,2";
+    QTest::newRow("wrong root") << xml(kCommon + uri + path + kPack, "Update") << 5 << "" << false << ""
+                                << ""
                                 << "";
     QTest::newRow("malformed") << QByteArray("<AutoUpdate><ProductVersion>1</AutoUpdate>") << 5 << "" << false << ""
                                << ""
                                << "";
-    QTest::newRow("no PackFile") << xml(kCommon + uri + path) << 5 << "" << false << "" << ""
+    QTest::newRow("no PackFile") << xml(kCommon + uri + path) << 5 << "" << false << ""
+                                 << ""
                                  << "";
-    QTest::newRow("service form without URI") << xml(kCommon + path + kPack) << 5 << "" << false << "" << ""
+    QTest::newRow("service form without URI") << xml(kCommon + path + kPack) << 5 << "" << false << ""
+                                              << ""
                                               << "";
     QTest::newRow("empty element is missing")
         << xml("<ProductVersion></ProductVersion><ProductMainFile>YDK</ProductMainFile>" + uri + path + kPack) << 5
-        << "" << false << "" << ""
+        << "" << false << ""
+        << ""
         << "";
     const QByteArray zipPack
         = "<PackFile><Version>1.2</Version><WebName>SETUP.ZIP</WebName><filemd5>ab</filemd5></PackFile>";
-    QTest::newRow("zip without zipmd5") << xml(kCommon + uri + path + zipPack) << 5 << "" << false << "" << ""
+    QTest::newRow("zip without zipmd5") << xml(kCommon + uri + path + zipPack) << 5 << "" << false << ""
+                                        << ""
                                         << "";
 }
 
@@ -232,16 +237,26 @@ void tst_UpdateConfig::compareVersion_data()
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("remote");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("last part larger") << "1.0.4.65" << "1.0.4.66" << true;
-    QTest::newRow("shorter but larger part") << "1.0.4.65" << "1.0.5" << true;
-    QTest::newRow("earlier part smaller") << "1.0.5" << "1.0.4.99" << false;
-    QTest::newRow("remote has more parts") << "1.2" << "1.2.0" << true;
-    QTest::newRow("remote has fewer parts") << "1.2.0" << "1.2" << false;
-    QTest::newRow("numbers, not text") << "1.9" << "1.10" << true;
-    QTest::newRow("numbers, not text, older") << "1.10" << "1.9" << false;
-    QTest::newRow("equal") << "1.0.4.65" << "1.0.4.65" << false;
-    QTest::newRow("dot runs are one separator") << "1..2" << "1.3" << true;
-    QTest::newRow("empty local") << "" << "1" << true;
+    QTest::newRow("last part larger") << "1.0.4.65"
+                                      << "1.0.4.66" << true;
+    QTest::newRow("shorter but larger part") << "1.0.4.65"
+                                             << "1.0.5" << true;
+    QTest::newRow("earlier part smaller") << "1.0.5"
+                                          << "1.0.4.99" << false;
+    QTest::newRow("remote has more parts") << "1.2"
+                                           << "1.2.0" << true;
+    QTest::newRow("remote has fewer parts") << "1.2.0"
+                                            << "1.2" << false;
+    QTest::newRow("numbers, not text") << "1.9"
+                                       << "1.10" << true;
+    QTest::newRow("numbers, not text, older") << "1.10"
+                                              << "1.9" << false;
+    QTest::newRow("equal") << "1.0.4.65"
+                           << "1.0.4.65" << false;
+    QTest::newRow("dot runs are one separator") << "1..2"
+                                                << "1.3" << true;
+    QTest::newRow("empty local") << ""
+                                 << "1" << true;
 }
 
 void tst_UpdateConfig::compareVersion()

@@ -34,7 +34,8 @@ int main(int argc, char **argv)
         std::wstring text = loadString(IDS_INSTALL_QUESTION);
         UINT style = 36;
         if (mode == QLatin1String("box-grown")) {
-            text = L"更新文件已经准备好。安装程序会关闭正在运行的资料程序，并在完成后重新启动它；安装过程中请不要关闭计算机。"
+            text = L"更新文件已经准备好。安装程序会关闭正在运行的资料程序，并在完成后重新启动它；安装过程中请不要关闭计"
+                   L"算机。"
                    L"\n安装需要几分钟，请耐心等待。\n如果安装失败，请与管理员联系。";
             style = 48;
         } else {
