@@ -83,74 +83,43 @@ void GMessageBox::InitWindow()
     if ((m_style & 0xF0) == 0 && (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == 3 || buttons == MB_YESNO))
         m_style |= MB_ICONWARNING;
 
-    CControlUI *btn1 = m_manager.FindControl(L"btn1");
-    CControlUI *btn2 = m_manager.FindControl(L"btn2");
-    CControlUI *btn3 = m_manager.FindControl(L"btn3");
-    CControlUI *ctrl1 = m_manager.FindControl(L"ctrl1");
-    CControlUI *ctrl2 = m_manager.FindControl(L"ctrl2");
-    CControlUI *ctrl3 = m_manager.FindControl(L"ctrl3");
-    const auto width = [](CControlUI *spacer, int value) {
-        if (!spacer)
-            return;
-        if (value == 0)
-            spacer->SetVisible(false);
-        else
-            spacer->SetFixedWidth(value);
+    // Per button set: the role and text of btn1 to btn3 (no role: hidden) and the widths of the
+    // spacers ctrl1 to ctrl3 (0: hidden).
+    struct Role
+    {
+        const wchar_t *name;
+        unsigned text;
     };
-    const auto hide = [](CControlUI *button) {
-        if (button)
-            button->SetVisible(false);
+    struct ButtonSet
+    {
+        Role roles[3];
+        int spacers[3];
     };
-    switch (buttons) {
-    case 0:
-        role(btn1, L"ok", IDS_OK);
-        hide(btn2);
-        hide(btn3);
-        width(ctrl1, 0);
-        width(ctrl2, 0);
-        width(ctrl3, 30);
-        break;
-    case 1:
-        role(btn1, L"ok", IDS_OK);
-        role(btn2, L"cancel", IDS_CANCEL);
-        hide(btn3);
-        width(ctrl1, 5);
-        width(ctrl2, 0);
-        width(ctrl3, 30);
-        break;
-    case 2:
-        role(btn1, L"abort", IDS_ABORT);
-        role(btn2, L"retry", IDS_RETRY);
-        role(btn3, L"ignore", IDS_IGNORE);
-        width(ctrl1, 5);
-        width(ctrl2, 5);
-        width(ctrl3, 30);
-        break;
-    case 3:
-        role(btn1, L"yes", IDS_YES);
-        role(btn2, L"no", IDS_NO);
-        role(btn3, L"cancel", IDS_CANCEL);
-        width(ctrl1, 5);
-        width(ctrl2, 5);
-        width(ctrl3, 30);
-        break;
-    case 4:
-        role(btn1, L"yes", IDS_YES);
-        role(btn2, L"no", IDS_NO);
-        hide(btn3);
-        width(ctrl1, 5);
-        width(ctrl2, 0);
-        width(ctrl3, 30);
-        break;
-    case 5:
-        role(btn1, L"retry", IDS_RETRY);
-        role(btn2, L"cancel", IDS_CANCEL);
-        hide(btn3);
-        width(ctrl1, 5);
-        width(ctrl2, 0);
-        width(ctrl3, 30);
-        break;
-    default: break;
+    static const ButtonSet sets[] = {
+        {{{L"ok", IDS_OK}, {}, {}}, {0, 0, 30}},
+        {{{L"ok", IDS_OK}, {L"cancel", IDS_CANCEL}, {}}, {5, 0, 30}},
+        {{{L"abort", IDS_ABORT}, {L"retry", IDS_RETRY}, {L"ignore", IDS_IGNORE}}, {5, 5, 30}},
+        {{{L"yes", IDS_YES}, {L"no", IDS_NO}, {L"cancel", IDS_CANCEL}}, {5, 5, 30}},
+        {{{L"yes", IDS_YES}, {L"no", IDS_NO}, {}}, {5, 0, 30}},
+        {{{L"retry", IDS_RETRY}, {L"cancel", IDS_CANCEL}, {}}, {5, 0, 30}},
+    };
+    if (buttons < sizeof sets / sizeof sets[0]) {
+        const ButtonSet &set = sets[buttons];
+        const wchar_t *const buttonNames[] = {L"btn1", L"btn2", L"btn3"};
+        const wchar_t *const spacerNames[] = {L"ctrl1", L"ctrl2", L"ctrl3"};
+        for (int i = 0; i < 3; ++i) {
+            CControlUI *button = m_manager.FindControl(buttonNames[i]);
+            if (set.roles[i].name)
+                role(button, set.roles[i].name, set.roles[i].text);
+            else if (button)
+                button->SetVisible(false);
+            if (CControlUI *spacer = m_manager.FindControl(spacerNames[i])) {
+                if (set.spacers[i] == 0)
+                    spacer->SetVisible(false);
+                else
+                    spacer->SetFixedWidth(set.spacers[i]);
+            }
+        }
     }
 
     const UINT icon = m_style & 0xF0;

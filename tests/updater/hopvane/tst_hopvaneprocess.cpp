@@ -39,8 +39,9 @@ private:
     bool runToEnd(const QStringList &extra = {}, QByteArray *output = nullptr);
     QByteArray log() const;
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
-    // A zip whose installer leaves the marker, padded to about `size` bytes.
-    QByteArray servePackage(int size);
+    // A zip whose installer leaves the marker, padded to about `size` bytes, and the description
+    // of version 1.0.4.66 that names it with `zipMd5` (its own digest when null).
+    QByteArray servePackage(int size, const QString &zipMd5 = QString());
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<UpdateServiceDouble> m_service;
@@ -157,7 +158,7 @@ QByteArray tst_HopvaneProcess::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_HopvaneProcess::servePackage(int size)
+QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5)
 {
     QByteArray padding(size, Qt::Uninitialized);
     QRandomGenerator random(7);
@@ -175,6 +176,10 @@ QByteArray tst_HopvaneProcess::servePackage(int size)
     resource.diskPath = QFile::encodeName(zipPath);
     resource.contentRangeOnPlain = true;
     m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.downloadPath = m_dir->path() + "/updates";
+    content.zipMd5 = zipMd5.isNull() ? md5Of(bytes) : zipMd5;
+    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
     return bytes;
 }
 
@@ -225,10 +230,6 @@ void tst_HopvaneProcess::updatesEndToEnd()
 {
     // The library splits files of 10 MiB and more.
     const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
-    UpdateDescription content;
-    content.downloadPath = m_dir->path() + "/updates";
-    content.zipMd5 = md5Of(package);
-    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
     QByteArray output;
     QVERIFY(runToEnd({}, &output));
     QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
@@ -263,11 +264,7 @@ void tst_HopvaneProcess::installsNothingUnverified_data()
 void tst_HopvaneProcess::installsNothingUnverified()
 {
     QFETCH(bool, withZipMd5);
-    servePackage(1024);
-    UpdateDescription content;
-    content.downloadPath = m_dir->path() + "/updates";
-    content.zipMd5 = withZipMd5 ? "0123456789abcdef0123456789abcdef" : "";
-    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
+    servePackage(1024, withZipMd5 ? "0123456789abcdef0123456789abcdef" : "");
     QVERIFY(runToEnd());
     QVERIFY(!QFile::exists(folder() + "/setup.exe"));
     QVERIFY(!QFile::exists(m_dir->path() + "/marker"));
@@ -282,10 +279,6 @@ void tst_HopvaneProcess::installsNothingUnverified()
 void tst_HopvaneProcess::killedDownloadsResume()
 {
     const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
-    UpdateDescription content;
-    content.downloadPath = m_dir->path() + "/updates";
-    content.zipMd5 = md5Of(package);
-    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
     PackageResource throttled;
     throttled.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
     throttled.contentRangeOnPlain = true;
