@@ -88,7 +88,8 @@ private slots:
 
 private:
     UpdateParams m_params;
-    HopvaneDlg *m_window = nullptr;
+    HopvaneDlg *m_window = nullptr; // deleted with its window
+    HWND m_handle = nullptr;
     CWindowManagerUI *m_manager = nullptr;
 };
 
@@ -106,14 +107,15 @@ void tst_HopvaneDialog::init()
     m_params.hide = true;
     m_window = createMainWindow(false, m_params);
     QVERIFY(m_window);
+    m_handle = m_window->GetWindowHandle();
     m_manager = &m_window->GetWindowManager();
     quitPosted();
 }
 
 void tst_HopvaneDialog::cleanup()
 {
-    if (m_window && IsWindow(m_window->GetWindowHandle()))
-        DestroyWindow(m_window->GetWindowHandle());
+    if (IsWindow(m_handle))
+        DestroyWindow(m_handle);
     m_window = nullptr;
     quitPosted();
 }
@@ -188,6 +190,8 @@ void tst_HopvaneDialog::endsOfTheRun_data()
         << UINT(UM_FILE_NOT_FOUND) << WPARAM(0) << LPARAM(0) << false << false << "无法找到更新文件，请与管理员联系！";
     QTest::newRow("download error, hidden") << UINT(UM_DOWNLOAD_ERROR) << WPARAM(6) << LPARAM(0) << true << true << "";
     QTest::newRow("download error, shown") << UINT(UM_DOWNLOAD_ERROR) << WPARAM(6) << LPARAM(0) << false << false << "";
+    // Escape closes the window; a run without its window would never end.
+    QTest::newRow("window closed") << UINT(WM_CLOSE) << WPARAM(1) << LPARAM(0) << false << true << "";
 }
 
 void tst_HopvaneDialog::endsOfTheRun()
@@ -198,7 +202,7 @@ void tst_HopvaneDialog::endsOfTheRun()
     QFETCH(bool, hide);
     QFETCH(QString, status);
     m_params.hide = hide;
-    PostMessageW(m_window->GetWindowHandle(), message, wParam, lParam);
+    PostMessageW(m_handle, message, wParam, lParam);
     QTEST(quitPosted(), "quits");
     if (!status.isEmpty())
         QCOMPARE(text(m_manager->FindControl(L"lblStatus")), status);
