@@ -137,6 +137,9 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOPVANE_MESSAGEBOX_ANSWERS", QString::fromLatin1(answers));
     environment.remove("YDK_CONNECTIVITY_PROBE");
+    // The network check takes the environment's proxies; the double is reached directly.
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment.remove(name);
     process->setProcessEnvironment(environment);
     process->start(HOPVANE_PROGRAM, args);
     m_processes.append(process);

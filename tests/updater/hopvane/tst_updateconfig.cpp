@@ -66,6 +66,9 @@ void tst_UpdateConfig::initTestCase()
 {
     qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
     qputenv("YDK_REGISTRY_FILE", (m_documents.path() + "/registry").toUtf8());
+    // The network check takes the environment's proxies; the double is reached directly.
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
 }
 
 void tst_UpdateConfig::init()
