@@ -156,10 +156,10 @@ public:
     // cell's type (0 the whole text, else only a trailing "-digits"). An open table is written
     // in its tab and saved through it; a closed one is loaded hidden and written back to its
     // Edit file and the upload queue, then its Edit copy is removed, so it is restored from the
-    // queue when next opened. A failed write-back leaves both files as they were. Throws
-    // YDKException "文件打开失败" when the table cannot be loaded, "文件下载失败" when it must
-    // be downloaded and cannot be.
-    void renumberTableFile(QTreeWidgetItem *item, int number);
+    // queue when next opened. false when that write-back failed: both files stay as they were.
+    // Throws YDKException "文件打开失败" when the table cannot be loaded, "文件下载失败" when
+    // it must be downloaded and cannot be.
+    bool renumberTableFile(QTreeWidgetItem *item, int number);
     // The type of the last numbering record of the template, downloading a missing template and
     // reading it at once; -1 when it has none or cannot be read, 2 when the download failed
     // ("文件下载失败" shown).

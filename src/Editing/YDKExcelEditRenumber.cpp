@@ -6,6 +6,7 @@
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 #include "YDKDialog.h"
+#include "YDKEditingLog.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelTabInfo.h"
 #include "YDKExcelWidget.h"
@@ -139,15 +140,18 @@ void YDKExcelEdit::applyRenumber(int start, int rule)
     for (int i = 0; i < chosen.size(); ++i) {
         QTreeWidgetItem *item = chosen.at(i);
         const int number = start + i;
-        // The item's counter follows only a table that took its number: a load failure ends
-        // the run with this table as it was.
-        renumberTableFile(item, number);
+        // The counters follow only a table that took its number: a load failure ends the run
+        // with this table as it was, a failed write-back passes on to the next table.
+        if (!renumberTableFile(item, number)) {
+            qCWarning(lcEditing, "Table %s kept its number: its write-back failed", qUtf8Printable(tableIdOf(item)));
+            continue;
+        }
         item->setData(0, TableCounterRole, number);
         YDKServerManager::instance()->changeCounter(tableIdOf(item), number);
     }
 }
 
-void YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
+bool YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
 {
     const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
     const int tab = m_excelWidget ? m_excelWidget->findTab(path) : -1;
@@ -157,20 +161,22 @@ void YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
         const QSharedPointer<YDKCllConfig> config
             = info.cllWidget ? info.cllWidget->getCllConfig() : QSharedPointer<YDKCllConfig>();
         if (!numberCellOf(config.data(), cell))
-            return;
+            return true;
         writeNumber(info.ocx, cell, number);
+        // A failed save is shown by the tab, which keeps the number for the user's next save.
         m_excelWidget->saveTab(tab, false);
-        return;
+        return true;
     }
     YDKHiddenTable hidden(m_project, path);
     if (numberCellOf(hidden.config(), cell))
         writeNumber(hidden.control(), cell, number);
     if (!hidden.writeBack())
-        return;
+        return false;
     // The table now waits in the upload queue; the Edit copy is restored from there when the
     // table is next looked up. Under the copies lock, as the upload pass replaces it.
     QMutexLocker copies(&tableCopiesMutex());
     QFile::remove(path);
+    return true;
 }
 
 int YDKExcelEdit::templateNumberingType(const QString &templateId)

@@ -13,10 +13,10 @@
 
 namespace {
 
-const QString kRuleStyle = QStringLiteral(
-    "QRadioButton{spacing: 7px; color: #585858;} "
-    "QRadioButton::indicator:unchecked{image: url(:/res/Icons/find-nonselected.png);}"
-    "QRadioButton::indicator:checked{image: url(:/res/Icons/find-selected.png);}");
+const QString kRuleStyle
+    = QStringLiteral("QRadioButton{spacing: 7px; color: #585858;} "
+                     "QRadioButton::indicator:unchecked{image: url(:/res/Icons/find-nonselected.png);}"
+                     "QRadioButton::indicator:checked{image: url(:/res/Icons/find-selected.png);}");
 
 QLabel *greyLabel(const QString &text, QWidget *parent)
 {
@@ -42,8 +42,7 @@ YDKReNumberWidget::YDKReNumberWidget(QWidget *parent)
     setFixedSize(480, 210);
 
     auto *rules = new QGroupBox(this);
-    rules->setStyleSheet(
-        QStringLiteral("border: none; background: transparent; margin-top: 4px; padding-top: -4px; "));
+    rules->setStyleSheet(QStringLiteral("border: none; background: transparent; margin-top: 4px; padding-top: -4px; "));
     rules->setFlat(false);
     m_subtreeRule = new QRadioButton(QStringLiteral("当前节点下表格按顺序编号"), rules);
     m_typeRule = new QRadioButton(QStringLiteral("当前类型表格按顺序编号"), rules);
