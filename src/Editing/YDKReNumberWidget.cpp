@@ -87,7 +87,10 @@ YDKReNumberWidget::YDKReNumberWidget(QWidget *parent)
     column->addWidget(rules);
     column->addWidget(greyLabel(QStringLiteral("选项"), this));
     column->addLayout(startRow);
+    // The space left goes above the buttons, which keep off the frame's bottom edge.
+    column->addStretch();
     column->addLayout(buttonRow);
+    column->addSpacing(18);
 
     connect(ok, &QPushButton::clicked, this, &YDKReNumberWidget::onOkBtnClicked);
     connect(cancel, &QPushButton::clicked, this, &YDKReNumberWidget::onCancelBtnClicked);
