@@ -112,7 +112,10 @@ void YDKExcelEdit::applyRenumber(int start, int rule)
 
     QList<QTreeWidgetItem *> chosen;
     if (rule == 2) {
+        // A folder has no template to follow.
         const QString templateId = current->data(0, TemplateIdRole).toString();
+        if (templateId.isEmpty())
+            return;
         for (QTreeWidgetItem *item : projectTableItems(m_projectTree)) {
             if (item->data(0, TemplateIdRole).toString().compare(templateId, Qt::CaseInsensitive) != 0)
                 continue;
@@ -120,7 +123,7 @@ void YDKExcelEdit::applyRenumber(int start, int rule)
             if (type == 0 || (type == 1 && !isNumberCellEmpty(item)))
                 chosen.append(item);
         }
-    } else {
+    } else if (rule == 1) {
         QStringList skipped;
         QTreeWidgetItem *end = nextSiblingOrUpItem(current);
         for (QTreeWidgetItem *item = nextTreeItem(current); item && item != end; item = nextTreeItem(item)) {
