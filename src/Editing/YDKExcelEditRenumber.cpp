@@ -72,6 +72,27 @@ QString tableIdOf(const QTreeWidgetItem *item)
     return item->data(0, TableIdRole).toString();
 }
 
+// A table open in a tab: the tab's index (-1 when not open), control and configuration.
+struct TabTable
+{
+    int index = -1;
+    QAxWidget *ocx = nullptr;
+    QSharedPointer<YDKCllConfig> config;
+};
+
+TabTable tabOf(YDKExcelWidget *tabs, const QString &path)
+{
+    TabTable table;
+    table.index = tabs ? tabs->findTab(path) : -1;
+    if (table.index < 0)
+        return table;
+    const YDKExcelTabInfo info = tabs->getTabInfoList().at(table.index);
+    table.ocx = info.ocx;
+    if (info.cllWidget)
+        table.config = info.cllWidget->getCllConfig();
+    return table;
+}
+
 } // namespace
 
 void YDKExcelEdit::showRenumberDialog()
@@ -157,17 +178,14 @@ void YDKExcelEdit::applyRenumber(int start, int rule)
 bool YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
 {
     const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
-    const int tab = m_excelWidget ? m_excelWidget->findTab(path) : -1;
+    const TabTable tab = tabOf(m_excelWidget, path);
     NumberCell cell;
-    if (tab >= 0) {
-        const YDKExcelTabInfo info = m_excelWidget->getTabInfoList().at(tab);
-        const QSharedPointer<YDKCllConfig> config
-            = info.cllWidget ? info.cllWidget->getCllConfig() : QSharedPointer<YDKCllConfig>();
-        if (!numberCellOf(config.data(), cell))
+    if (tab.index >= 0) {
+        if (!numberCellOf(tab.config.data(), cell))
             return true;
-        writeNumber(info.ocx, cell, number);
+        writeNumber(tab.ocx, cell, number);
         // A failed save is shown by the tab, which keeps the number for the user's next save.
-        m_excelWidget->saveTab(tab, false);
+        m_excelWidget->saveTab(tab.index, false);
         return true;
     }
     YDKHiddenTable hidden(m_project, path);
@@ -205,14 +223,10 @@ int YDKExcelEdit::templateNumberingType(const QString &templateId)
 bool YDKExcelEdit::isNumberCellEmpty(QTreeWidgetItem *item)
 {
     const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
-    const int tab = m_excelWidget ? m_excelWidget->findTab(path) : -1;
+    const TabTable tab = tabOf(m_excelWidget, path);
     NumberCell cell;
-    if (tab >= 0) {
-        const YDKExcelTabInfo info = m_excelWidget->getTabInfoList().at(tab);
-        const QSharedPointer<YDKCllConfig> config
-            = info.cllWidget ? info.cllWidget->getCllConfig() : QSharedPointer<YDKCllConfig>();
-        return !numberCellOf(config.data(), cell) || readNumberCell(info.ocx, cell).isEmpty();
-    }
+    if (tab.index >= 0)
+        return !numberCellOf(tab.config.data(), cell) || readNumberCell(tab.ocx, cell).isEmpty();
     YDKHiddenTable hidden(m_project, path);
     return !numberCellOf(hidden.config(), cell) || readNumberCell(hidden.control(), cell).isEmpty();
 }

@@ -96,9 +96,8 @@ private slots:
     void openTableSavedThroughTab();
     void loadFailureEndsRun();
     void failedWriteBackKeepsTable();
-    void dialogRules_data();
-    void dialogRules();
-    void dialogCancel();
+    void dialog_data();
+    void dialog();
 
 private:
     QTreeWidgetItem *folder(QTreeWidgetItem *parent, const QString &name, int treeType = 1);
@@ -518,34 +517,40 @@ void tst_Renumber::failedWriteBackKeepsTable()
     QVERIFY(counterCalls().isEmpty());
 }
 
-void tst_Renumber::dialogRules_data()
+void tst_Renumber::dialog_data()
 {
     QTest::addColumn<QString>("templateId");
     QTest::addColumn<int>("treeType");
     QTest::addColumn<bool>("typeRule");
-    QTest::newRow("table") << "tpl" << 1 << true;
-    QTest::newRow("folder without template") << "" << 1 << false;
-    QTest::newRow("user folder, type 3") << "tpl" << 3 << false;
-    QTest::newRow("made folder, type 4") << "tpl" << 4 << false;
+    QTest::addColumn<QString>("button");
+    QTest::newRow("template folder") << "tpl" << 1 << true << "确定";
+    QTest::newRow("folder without template") << "" << 1 << false << "确定";
+    QTest::newRow("user folder, type 3") << "tpl" << 3 << false << "确定";
+    QTest::newRow("made folder, type 4") << "tpl" << 4 << false << "确定";
+    QTest::newRow("cancelled") << "tpl" << 1 << true << "取消";
 }
 
-void tst_Renumber::dialogRules()
+void tst_Renumber::dialog()
 {
     QFETCH(QString, templateId);
     QFETCH(int, treeType);
     QFETCH(bool, typeRule);
+    QFETCH(QString, button);
+    const bool confirmed = button == QStringLiteral("确定");
     writeTemplate(QStringLiteral("tpl"), 0);
     QTreeWidgetItem *lots = folder(m_division, QStringLiteral("钢筋"), treeType);
     lots->setData(0, TemplateIdRole, templateId);
     table(lots, QStringLiteral("a"), QStringLiteral("tpl"), QStringLiteral("x"), 0);
     m_bench->tree->setCurrentItem(lots);
     bool seen = false;
+    QString title;
     QTimer::singleShot(0, this, [&] {
         auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
         QVERIFY(frame);
         auto *widget = frame->findChild<YDKReNumberWidget *>();
         QVERIFY(widget);
         seen = true;
+        title = frame->titleWidget()->titleLabel()->text().trimmed();
         QVERIFY(frame->windowFlags() & Qt::Tool);
         QCOMPARE(widget->typeRuleButton()->isEnabled(), typeRule);
         widget->startBox()->setValue(41);
@@ -555,9 +560,9 @@ void tst_Renumber::dialogRules()
             QVERIFY(QApplication::activeModalWidget() == frame);
             QCOMPARE(accepted.size(), 0);
         });
-        for (QPushButton *button : widget->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("确定"))
-                button->click();
+        for (QPushButton *b : widget->findChildren<QPushButton *>()) {
+            if (b->text() == button)
+                b->click();
         }
     });
     bool forced = false;
@@ -573,42 +578,9 @@ void tst_Renumber::dialogRules()
     QVERIFY(seen);
     QVERIFY(!forced);
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(numberOf(QStringLiteral("a")), QStringLiteral("041"));
-    QCOMPARE(counterCalls(), QStringList {"a=41"});
-}
-
-void tst_Renumber::dialogCancel()
-{
-    writeTemplate(QStringLiteral("tpl"), 0);
-    QTreeWidgetItem *lots = folder(m_division, QStringLiteral("钢筋"));
-    table(lots, QStringLiteral("a"), QStringLiteral("tpl"), QStringLiteral("x"), 0);
-    m_bench->tree->setCurrentItem(lots);
-    QString title;
-    QTimer::singleShot(0, this, [&] {
-        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-        QVERIFY(frame);
-        QVERIFY(frame->findChild<YDKReNumberWidget *>());
-        title = frame->titleWidget()->titleLabel()->text().trimmed();
-        for (QPushButton *button : frame->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("取消"))
-                button->click();
-        }
-    });
-    bool forced = false;
-    QTimer::singleShot(3000, this, [&forced] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            forced = true;
-            modal->close();
-        }
-    });
-
-    m_bench->edit->showRenumberDialog();
-
-    QVERIFY(!forced);
-    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(title, QStringLiteral("重新编号"));
-    QCOMPARE(numberOf(QStringLiteral("a")), QStringLiteral("x"));
-    QVERIFY(counterCalls().isEmpty());
+    QCOMPARE(numberOf(QStringLiteral("a")), confirmed ? QStringLiteral("041") : QStringLiteral("x"));
+    QCOMPARE(counterCalls(), confirmed ? QStringList {"a=41"} : QStringList());
 }
 
 QTEST_MAIN(tst_Renumber)
