@@ -7,7 +7,8 @@
 // column, sheet and clipboard commands), YDKExcelEditFormats.cpp (cell formats and queries),
 // YDKExcelEditFit.cpp (fitting rows, columns and fonts), YDKExcelEditRandom.cpp (random measured
 // values), YDKExcelEditLines.cpp (grid and deletion lines), YDKExcelEditMarks.cpp (marks,
-// slashes, symbols, formulas, pictures), YDKExcelEditLater.cpp (commands still to come).
+// slashes, symbols, formulas, pictures), YDKExcelEditStamps.cpp (stamps across tables),
+// YDKExcelEditRenumber.cpp (renumbering tables).
 #pragma once
 
 #include "QAxWidget.h"
@@ -143,9 +144,29 @@ public:
     int currentLineStyle() const { return m_currentLineStyle; }
     QMenu *drawLineMenu() const { return m_drawLineMenu; }
 
-    // --- Commands of later features; they do nothing yet ---
-    void showRenumberDialog();
+    // --- Stamps ---
+    // Saves the current tab, then runs the stamp selection over it; nothing without a tab.
     void showStampDialog();
+
+    // --- Renumbering tables; none of these writes an operation record ---
+    // The dialog "重新编号" for the current tree item; its rule of the template is disabled for
+    // folders (no template id, tree types 3 and 4). Nothing without a current item.
+    void showRenumberDialog();
+    // Writes the numbering cell of a table: the number below 100 with three digits, by the
+    // cell's type (0 the whole text, else only a trailing "-digits"). An open table is written
+    // in its tab and saved through it; a closed one is loaded hidden and written back to its
+    // Edit file and the upload queue, then its Edit copy is removed, so it is restored from the
+    // queue when next opened. false when that write-back failed: both files stay as they were.
+    // Throws YDKException "文件打开失败" when the table cannot be loaded, "文件下载失败" when
+    // it must be downloaded and cannot be.
+    bool renumberTableFile(QTreeWidgetItem *item, int number);
+    // The type of the last numbering record of the template, downloading a missing template and
+    // reading it at once; -1 when it has none or cannot be read, 2 when the download failed
+    // ("文件下载失败" shown).
+    int templateNumberingType(const QString &templateId);
+    // Whether the table's numbering cell is empty (also when it has no numbering record), read
+    // in its tab or from its file; throws as renumberTableFile does.
+    bool isNumberCellEmpty(QTreeWidgetItem *item);
 
     // --- What the ribbon holds, for the workspace and tests; null once the ribbon let go ---
     QAction *editAction(const QString &text) const;
@@ -176,6 +197,10 @@ public slots:
     void delFloatImageInCurTable();
     void delFloatImageInAllTable();
     void adjustCurCellWidth();
+    // rule 1: the tables below the current tree item; 2: every table made from its template.
+    // Numbers them start, start + 1, ... in tree order, sets each item's TableCounterRole and
+    // sends the counter. Each template's numbering type is worked out once per run.
+    void applyRenumber(int start, int rule);
 
     void connectControlEvents(QAxWidget *control);
     void onCurrentTabChanged(int index);

@@ -19,7 +19,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -52,28 +51,16 @@ void clearFloatImages(QAxWidget *ocx, int sheet)
         ocx->dynamicCall("DeleteFloatImage(int, QString)", sheet, name);
 }
 
+QString tableIdOf(const QTreeWidgetItem *item)
+{
+    return item->data(0, TableIdRole).toString();
+}
+
 void clearAllFloatImages(QAxWidget *ocx)
 {
     const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
     for (int i = 0; i < sheets; ++i)
         clearFloatImages(ocx, i);
-}
-
-// Runs visit(tableId) for each table item in pre-order from the first top-level item. The walk
-// also ends at a top-level item it has passed already, so several top-level items cannot loop.
-template<typename F> void forEachTableItem(QTreeWidget *tree, F visit)
-{
-    QTreeWidgetItem *start = tree ? tree->topLevelItem(0) : nullptr;
-    QSet<QTreeWidgetItem *> topLevels;
-    for (QTreeWidgetItem *item = start; item;) {
-        if (!item->parent())
-            topLevels.insert(item);
-        if (item->data(0, IsTableRole).toBool())
-            visit(item->data(0, TableIdRole).toString());
-        item = nextTreeItem(item);
-        if (item == start || (item && !item->parent() && topLevels.contains(item)))
-            break;
-    }
 }
 
 } // namespace
@@ -87,18 +74,18 @@ void YDKExcelEdit::updateCurOrAllTable(bool currentOnly, const QString &picture,
     if (currentOnly)
         return;
     const int current = m_excelWidget->getCurrentIndex();
-    forEachTableItem(m_projectTree, [&](const QString &tableId) {
-        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+    for (QTreeWidgetItem *item : projectTableItems(m_projectTree)) {
+        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
         const int tab = m_excelWidget->findTab(path);
         if (tab >= 0 && tab != current) {
             stampControl(m_excelWidget->getTabInfoList().at(tab).ocx, picture, p1, p2);
-            return;
+            continue;
         }
         // A failed write-back leaves that table's file as it was.
         YDKHiddenTable hidden(m_project, path);
         stampControl(hidden.control(), picture, p1, p2);
         hidden.writeBack();
-    });
+    }
 }
 
 void YDKExcelEdit::delFloatImageInCurTable()
@@ -113,17 +100,17 @@ void YDKExcelEdit::delFloatImageInAllTable()
 {
     if (!m_excelWidget || m_excelWidget->getCurrentIndex() < 0)
         return;
-    forEachTableItem(m_projectTree, [&](const QString &tableId) {
-        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+    for (QTreeWidgetItem *item : projectTableItems(m_projectTree)) {
+        const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
         const int tab = m_excelWidget->findTab(path);
         if (tab >= 0) {
             clearAllFloatImages(m_excelWidget->getTabInfoList().at(tab).ocx);
-            return;
+            continue;
         }
         YDKHiddenTable hidden(m_project, path);
         clearAllFloatImages(hidden.control());
         hidden.writeBack();
-    });
+    }
 }
 
 void YDKExcelEdit::showStampDialog()

@@ -27,6 +27,7 @@
 namespace {
 
 const int kTile = 156;
+const int kTileRim = 8;
 
 QPushButton *sizedButton(const QString &text, const QString &objectName)
 {
@@ -160,10 +161,13 @@ void YDKStampSelectDlg::addTiles()
             QStringLiteral("QPushButton{background:white;border:1px solid #DCDCDC;} "
                            "QPushButton:checked{background:gray;} QPushButton:hover{background:lightgray;}"));
         tile->installEventFilter(this);
+        // The picture leaves a rim of the tile free, so the grey of the chosen and the hovered
+        // tile shows around an opaque scan; it keeps its proportions.
+        const QSize iconSize(kTile - 2 * kTileRim, kTile - 2 * kTileRim);
         const QPixmap picture = QPixmap(path);
         if (!picture.isNull())
-            tile->setIcon(QIcon(picture.scaled(kTile, kTile)));
-        tile->setIconSize(QSize(kTile, kTile));
+            tile->setIcon(QIcon(picture.scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        tile->setIconSize(iconSize);
         m_group->addButton(tile, m_tiles.size());
         m_tiles.append(tile);
         m_paths.append(path);

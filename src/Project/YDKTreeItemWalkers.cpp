@@ -1,5 +1,9 @@
 #include "YDKTreeItemWalkers.h"
 
+#include "ProjTreeRole.h"
+
+#include <QSet>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -57,4 +61,21 @@ QTreeWidgetItem *lastDescendantItem(QTreeWidgetItem *item)
     while (item->childCount() > 0)
         item = item->child(item->childCount() - 1);
     return item;
+}
+
+QList<QTreeWidgetItem *> projectTableItems(QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> tables;
+    QTreeWidgetItem *start = tree ? tree->topLevelItem(0) : nullptr;
+    QSet<QTreeWidgetItem *> topLevels;
+    for (QTreeWidgetItem *item = start; item;) {
+        if (!item->parent())
+            topLevels.insert(item);
+        if (item->data(0, IsTableRole).toBool())
+            tables.append(item);
+        item = nextTreeItem(item);
+        if (item == start || (item && !item->parent() && topLevels.contains(item)))
+            break;
+    }
+    return tables;
 }

@@ -3,6 +3,9 @@
 // back to the top-level item, backward from the top-level item it goes to its last item.
 #pragma once
 
+#include <QList>
+
+class QTreeWidget;
 class QTreeWidgetItem;
 
 // The first child; else the next sibling or the next item after the parent's subtree; null
@@ -15,3 +18,8 @@ QTreeWidgetItem *previousTreeItem(QTreeWidgetItem *item);
 QTreeWidgetItem *lastDescendantItem(QTreeWidgetItem *item);
 // The item after the item's subtree; a top-level item when the climb ends at one.
 QTreeWidgetItem *nextSiblingOrUpItem(QTreeWidgetItem *item);
+
+// The table items (IsTableRole) met in pre-order from the tree's first top-level item until the
+// walk comes back to it, as every command over all tables of a project walks. The walk also
+// ends at a top-level item it has already passed, so several top-level items cannot loop.
+QList<QTreeWidgetItem *> projectTableItems(QTreeWidget *tree);

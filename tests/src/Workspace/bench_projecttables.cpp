@@ -7,12 +7,17 @@
 // per table at 500 stays within 1.25 × that at 100, that 500 tables take under 3 s, and that
 // gathering (the summary less its build step, timed on its own with as many entries) costs
 // under 1.5 × the bare decode of the same files (read the file, load the document, parse the
-// configuration). Reports medians of five runs; exits with 1 when a check fails.
+// configuration). Reports medians of five runs; exits with 1 when a check fails. Arguments
+// "summary", "stamps", "renumber" run only the cases named.
 //
 // Stamp cases over the same tables, with the first one open as the current tab: a stamp laid
 // over every sheet of every table, then every floating image removed again. Each must stay
 // linear (1.25 × as above), take under 5 s for 500 tables and cost under 2 × the bare decode
 // and encode of the same files (read the file, load the document, save it, write the file).
+//
+// Renumbering case over the same tables, all closed: every table of the lot template numbered
+// from the first one on (type-0 numbering cell, template in the template folder), each counter
+// sent to the double. Same three checks as the stamp cases.
 #include "BenchTables.h"
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
@@ -31,6 +36,8 @@
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
 #include "YDKTableFile.h"
 #include "YDKUtils.h"
 
@@ -240,11 +247,88 @@ bool stampCases(BenchProject &p, int n, const QString &picture, double &stampAt1
     return stampOk && removeOk;
 }
 
+// The sub-item summary case; false on a failed check.
+bool summaryCase(BenchProject &p, int n, double &perTableAt100)
+{
+    QVector<double> summaries, builds, decodes;
+    for (int run = 0; run < 5; ++run) {
+        summaries.append(summaryRun(p));
+        builds.append(buildRun(p, n));
+        decodes.append(decodeRun(p));
+    }
+    const double summary = median(summaries);
+    const double build = median(builds);
+    const double decode = median(decodes);
+    if (decode < 0)
+        return false;
+    const double gathering = summary - build;
+    const double perTable = summary / n;
+    const double ratio = gathering / decode;
+    std::printf("sub-item summary over %d closed tables: %.0f ms (%.2f ms per table), of which the build "
+                "step %.0f ms; gathering %.0f ms; bare decode %.0f ms; gathering / decode %.2f, "
+                "summary / decode %.2f\n",
+        n, summary, perTable, build, gathering, decode, ratio, summary / decode);
+    bool ok = true;
+    if (ratio >= 1.5) {
+        std::printf("FAIL: gathering must cost under 1.5 x the bare decode\n");
+        ok = false;
+    }
+    if (n == 100)
+        perTableAt100 = perTable;
+    if (n == 500) {
+        std::printf("per table at 500 / per table at 100: %.2f\n", perTable / perTableAt100);
+        if (perTable > 1.25 * perTableAt100) {
+            std::printf("FAIL: the time per table must stay within 1.25 x that at 100\n");
+            ok = false;
+        }
+        if (summary >= 3000) {
+            std::printf("FAIL: 500 tables must take under 3 s\n");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The renumbering case; false on a failed check. A renumbered table waits in the upload queue
+// without its Edit copy, which the baseline gets back first, as opening the table would.
+bool renumberCase(BenchProject &p, int n, const QByteArray &document, const QByteArray &config, double &at100)
+{
+    YDKProject *project = p.fixture.project.get();
+    if (!writeTableFile(document, config, project->projectData()->templateFilePath(kLot)))
+        return false;
+    ribbon::RibbonBar ribbonBar;
+    YDKExcelEdit edit(project, &ribbonBar, p.ws.tree.get(), p.ws.container.get(), true, nullptr);
+    p.ws.tree->setCurrentItem(p.lotFolder->child(0));
+    QVector<double> runs, baselines;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        edit.applyRenumber(1 + run, 2);
+        runs.append(t.nsecsElapsed() / 1e6);
+        for (int i = 0; i < n; ++i)
+            YDKProjectManager::instance()->tableFilePath(
+                project, p.lotFolder->child(i)->data(0, TableIdRole).toString());
+        baselines.append(decodeEncodeRun(p));
+    }
+    if (p.lotFolder->child(n - 1)->data(0, TableCounterRole).toInt() != 5 + n - 1) {
+        std::printf("FAIL: renumbering over %d tables did not number the last table\n", n);
+        return false;
+    }
+    const double baseline = median(baselines);
+    if (baseline < 0)
+        return false;
+    return checkCase("renumber all tables of one template", n, median(runs), baseline, at100);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Case names on the command line run only those cases; none runs them all.
+    QStringList cases = app.arguments().mid(1);
+    if (cases.isEmpty())
+        cases = QStringList {QStringLiteral("summary"), QStringLiteral("stamps"), QStringLiteral("renumber")};
     CellControl::registerControl();
     ServiceDouble service;
     if (!service.start())
@@ -260,48 +344,17 @@ int main(int argc, char **argv)
         return 2;
 
     bool ok = true;
-    double perTableAt100 = 0;
-    double stampAt100 = 0, removeAt100 = 0;
+    double summaryAt100 = 0, stampAt100 = 0, removeAt100 = 0, renumberAt100 = 0;
     for (int n : {100, 250, 500}) {
         BenchProject project(service);
         if (!project.setUp(n, document, config))
             return 2;
-        QVector<double> summaries, builds, decodes;
-        for (int run = 0; run < 5; ++run) {
-            summaries.append(summaryRun(project));
-            builds.append(buildRun(project, n));
-            decodes.append(decodeRun(project));
-        }
-        const double summary = median(summaries);
-        const double build = median(builds);
-        const double decode = median(decodes);
-        if (decode < 0)
-            return 2;
-        const double gathering = summary - build;
-        const double perTable = summary / n;
-        const double ratio = gathering / decode;
-        std::printf("sub-item summary over %d closed tables: %.0f ms (%.2f ms per table), of which the build "
-                    "step %.0f ms; gathering %.0f ms; bare decode %.0f ms; gathering / decode %.2f, "
-                    "summary / decode %.2f\n",
-            n, summary, perTable, build, gathering, decode, ratio, summary / decode);
-        if (ratio >= 1.5) {
-            std::printf("FAIL: gathering must cost under 1.5 x the bare decode\n");
+        if (cases.contains(QStringLiteral("summary")) && !summaryCase(project, n, summaryAt100))
             ok = false;
-        }
-        if (n == 100)
-            perTableAt100 = perTable;
-        if (n == 500) {
-            std::printf("per table at 500 / per table at 100: %.2f\n", perTable / perTableAt100);
-            if (perTable > 1.25 * perTableAt100) {
-                std::printf("FAIL: the time per table must stay within 1.25 x that at 100\n");
-                ok = false;
-            }
-            if (summary >= 3000) {
-                std::printf("FAIL: 500 tables must take under 3 s\n");
-                ok = false;
-            }
-        }
-        ok = stampCases(project, n, picture, stampAt100, removeAt100) && ok;
+        if (cases.contains(QStringLiteral("stamps")) && !stampCases(project, n, picture, stampAt100, removeAt100))
+            ok = false;
+        if (cases.contains(QStringLiteral("renumber")) && !renumberCase(project, n, document, config, renumberAt100))
+            ok = false;
     }
     return ok ? 0 : 1;
 }

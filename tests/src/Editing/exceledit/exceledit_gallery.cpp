@@ -1,7 +1,8 @@
 // Shows the editing ribbon for screenshots: exceledit_gallery editing | start | cellmenu |
-// sheetmenu | rename | random | drawline | deleteline | marks | symbols | picture | pictureframe. A ribbon main window
-// with the program's pages and the start page's groups, two tables open in the tab container; the mode picks the page
-// shown and what is open on it.
+// sheetmenu | rename | random | drawline | deleteline | marks | symbols | picture | pictureframe | stamps |
+// stamppreview | renumber. A ribbon main window with the program's pages and the start page's groups, two tables open
+// in the tab container; the mode picks the page shown and what is open on it. The stamp modes lay five stamps into
+// the stamp folder: the selection with one chosen and the mouse over another, or the preview of the chosen one.
 #include "QAxWidget.h"
 #include "RibbonBar.h"
 #include "RibbonMainWindow.h"
@@ -13,16 +14,25 @@
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
 #include "YDKGraphicsView.h"
+#include "YDKStampPreviewDlg.h"
+#include "YDKStampSelectDlg.h"
+#include "YDKWidget.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
+#include <QFont>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -94,6 +104,70 @@ void showPicturePanel(YDKExcelEdit *edit, bool frame)
     edit->showInsertImageWidget();
 }
 
+// Round red seals with their names, as users scan them, in the stamp folder.
+void writeStamps()
+{
+    QDir().mkpath(stampFolder());
+    const QStringList names {"公章", "技术负责人", "质检章", "监理章", "施工专用章"};
+    for (int i = 0; i < names.size(); ++i) {
+        QImage seal(240, 240, QImage::Format_RGB32);
+        seal.fill(Qt::white);
+        QPainter painter(&seal);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(200, 30, 30), 9));
+        painter.drawEllipse(QRect(14, 14, 212, 212));
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(names.at(i).size() > 3 ? 30 : 40);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(seal.rect(), Qt::AlignCenter, names.at(i));
+        painter.drawText(QRect(0, 40, 240, 60), Qt::AlignCenter, QStringLiteral("★"));
+        painter.end();
+        seal.save(stampFolder() + QStringLiteral("/seal%1.jpg").arg(i), "JPG");
+    }
+}
+
+// The stamp selection: the second stamp chosen, the mouse over the third one. With preview,
+// "确定" opens the preview of the chosen stamp over the current table.
+void showStamps(YDKExcelEdit *edit, bool preview)
+{
+    QTimer::singleShot(700, edit, [preview] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = modal ? modal->findChild<YDKStampSelectDlg *>() : nullptr;
+        if (!dialog || dialog->tiles().size() < 3)
+            return;
+        dialog->tiles().at(1)->click();
+        if (preview) {
+            dialog->confirmed();
+            return;
+        }
+        // The pointer over the third tile; the enter event is sent too, as a pointer warped by
+        // the program is not always reported back by the X server.
+        QPushButton *hovered = dialog->tiles().at(2);
+        const QPoint centre = hovered->rect().center();
+        QCursor::setPos(hovered->mapToGlobal(centre));
+        hovered->setAttribute(Qt::WA_UnderMouse);
+        QEnterEvent enter(centre, hovered->mapTo(hovered->window(), centre), hovered->mapToGlobal(centre));
+        QApplication::sendEvent(hovered, &enter);
+    });
+    edit->showStampDialog();
+}
+
+// The renumbering dialog for a table item of a lot folder.
+void showRenumber(YDKExcelEdit *edit, QTreeWidget *tree)
+{
+    auto *root = new QTreeWidgetItem(tree, QStringList {QStringLiteral("施工资料")});
+    auto *division = new QTreeWidgetItem(root, QStringList {QStringLiteral("主体结构")});
+    auto *lots = new QTreeWidgetItem(division, QStringList {QStringLiteral("钢筋安装检验批")});
+    auto *table = new QTreeWidgetItem(lots, QStringList {QStringLiteral("钢筋安装检验批质量验收记录")});
+    table->setData(0, IsTableRole, true);
+    table->setData(0, TemplateIdRole, QStringLiteral("demo-tpl-01"));
+    table->setData(0, TableIdRole, QStringLiteral("demo-tpl-01"));
+    table->setData(0, TreeTypeRole, 1);
+    tree->setCurrentItem(table);
+    edit->showRenumberDialog();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,7 +177,7 @@ int main(int argc, char **argv)
     gallery::setUpTables();
     const QString mode = gallery::modeArgument(QStringLiteral("exceledit_gallery"),
         {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline", "marks", "symbols",
-            "picture", "pictureframe"});
+            "picture", "pictureframe", "stamps", "stamppreview", "renumber"});
     gallery::ScratchProject scratch;
     YDKProject &project = *scratch.project;
     // The program-folder files beside this program: pictures, the picker's characters, the font.
@@ -115,6 +189,8 @@ int main(int argc, char **argv)
     for (const QString &name : QDir(built.filePath(QStringLiteral("Icons"))).entryList(QDir::Files))
         QFile::copy(built.filePath(QStringLiteral("Icons/") + name), folder.filePath(QStringLiteral("Icons/") + name));
     qputenv("YDK_REGISTRY_FILE", folder.filePath(QStringLiteral("registry")).toUtf8());
+    if (mode.startsWith(QLatin1String("stamp")))
+        writeStamps();
     for (const char *id : {"demo-tpl-05", "demo-tpl-01"})
         scratch.addTable(QLatin1String(id), QLatin1String(id));
 
@@ -126,12 +202,19 @@ int main(int argc, char **argv)
     GalleryPage page;
     auto *container = new YDKExcelWidget(&project, &page);
     QTreeWidget tree;
-    auto *edit = new YDKExcelEdit(&project, bar, &tree, container, true, &window);
+    // In the program the editing ribbon belongs to the project page, whose style sheet names the
+    // stamp dialogs' buttons; a hidden page of that kind stands in for it here.
+    auto *stylePage = new YDKWidget(&window);
+    stylePage->hide();
+    const bool styled = mode.startsWith(QLatin1String("stamp")) || mode == QLatin1String("renumber");
+    auto *edit
+        = new YDKExcelEdit(&project, bar, &tree, container, true, styled ? static_cast<QWidget *>(stylePage) : &window);
     window.setCentralWidget(container);
     container->openTable(project.editPath() + QStringLiteral("demo-tpl-05.ydk"), QStringLiteral("检验批报验申请表"));
     container->openTable(
         project.editPath() + QStringLiteral("demo-tpl-01.ydk"), QStringLiteral("钢筋安装检验批质量验收记录"));
-    container->setCurrentIndex(1);
+    // The preview centres the stamp on the sheet: the shorter request form shows it at once.
+    container->setCurrentIndex(mode == QLatin1String("stamppreview") ? 0 : 1);
     bar->setCurrentPageIndex(mode == QLatin1String("start") ? 0 : 3);
     window.resize(1280, 760);
     window.show();
@@ -157,6 +240,10 @@ int main(int argc, char **argv)
             edit->insertEudcSymbol();
         else if (mode == QLatin1String("picture") || mode == QLatin1String("pictureframe"))
             showPicturePanel(edit, mode == QLatin1String("pictureframe"));
+        else if (mode == QLatin1String("stamps") || mode == QLatin1String("stamppreview"))
+            showStamps(edit, mode == QLatin1String("stamppreview"));
+        else if (mode == QLatin1String("renumber"))
+            showRenumber(edit, &tree);
         else
             cell->userSelect(2, 4, 5, 6);
     });
