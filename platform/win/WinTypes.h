@@ -105,3 +105,16 @@ inline BYTE GetBValue(COLORREF c)
 {
     return BYTE(c >> 16);
 }
+
+// A date and time as the system gives it; the all-zero value means "no date".
+struct SYSTEMTIME
+{
+    WORD wYear = 0;
+    WORD wMonth = 0;
+    WORD wDayOfWeek = 0;
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};

@@ -125,5 +125,9 @@ void activate(HWND handle);
 
 void installHook();
 
+// The procedures of the built-in control classes (EditClass.cpp, DateTimePickerClass.cpp).
+LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT dateTimePickerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 } // namespace windows
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "ThreadMessages.h"
+#include "WinControls.h"
 #include "WindowSetup.h"
 #include "WindowState_p.h"
 
@@ -118,16 +119,25 @@ LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void addBuiltIn(LPCWSTR name, WNDPROC procedure, LPCWSTR cursor = nullptr, UINT style = 0)
+{
+    auto c = std::make_shared<WindowClass>();
+    c->name = name;
+    c->procedure = procedure;
+    c->cursor = cursor ? LoadCursorW(nullptr, cursor) : nullptr;
+    c->style = style;
+    c->builtIn = true;
+    sys().classes[foldedName(name)] = c;
+}
+
 void registerBuiltIns()
 {
     System &s = sys();
     if (s.classes.count(foldedName(TOOLTIPS_CLASSW)))
         return;
-    auto toolTip = std::make_shared<WindowClass>();
-    toolTip->name = TOOLTIPS_CLASSW;
-    toolTip->procedure = toolTipProcedure;
-    toolTip->builtIn = true;
-    s.classes[foldedName(TOOLTIPS_CLASSW)] = toolTip;
+    addBuiltIn(TOOLTIPS_CLASSW, toolTipProcedure);
+    addBuiltIn(WC_EDITW, editProcedure, IDC_IBEAM, CS_DBLCLKS);
+    addBuiltIn(DATETIMEPICK_CLASSW, dateTimePickerProcedure, nullptr, CS_DBLCLKS);
 }
 
 } // namespace
