@@ -177,6 +177,8 @@ HMODULE loadedModule(LPCWSTR name)
         c = wchar_t(std::towlower(wint_t(c)));
     if ((folded == L"msimg32.dll" || folded == L"msimg32") && msimg32Loaded && msimg32Available)
         return reinterpret_cast<HMODULE>(std::uintptr_t(0x7a000000));
+    if ((folded == L"msftedit.dll" || folded == L"msftedit") && textServicesPresent())
+        return reinterpret_cast<HMODULE>(std::uintptr_t(0x7b000000));
     return nullptr;
 }
 
@@ -314,6 +316,8 @@ BOOL FreeLibrary(HMODULE module)
 
 FARPROC GetProcAddress(HMODULE module, const char *name)
 {
+    if (module && name && module == pw::loadedModule(L"msftedit.dll"))
+        return std::strcmp(name, "CreateTextServices") == 0 ? pw::textServicesEntry() : nullptr;
     if (!module || module != pw::loadedModule(L"msimg32.dll") || !name)
         return nullptr;
     if (std::strcmp(name, "AlphaBlend") == 0)

@@ -64,6 +64,13 @@ struct SIZE
     LONG cy;
 };
 
+// A size in hundredths of a millimetre (HIMETRIC) or other logical units.
+struct SIZEL
+{
+    LONG cx;
+    LONG cy;
+};
+
 typedef RECT *LPRECT;
 typedef const RECT *LPCRECT;
 typedef POINT *LPPOINT;

@@ -477,3 +477,61 @@ short GetAsyncKeyState(int key)
 {
     return short(GetKeyState(key) & 0x8000);
 }
+
+namespace {
+struct Caret
+{
+    HWND window = nullptr;
+    POINT position {0, 0};
+    SIZE size {0, 0};
+    int hidden = 1;
+};
+thread_local Caret caret;
+} // namespace
+
+BOOL CreateCaret(HWND window, HBITMAP, int width, int height)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    caret = Caret {window, POINT {0, 0}, SIZE {width, height}, 1};
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    const bool had = caret.window != nullptr;
+    caret = Caret {};
+    return had;
+}
+
+BOOL ShowCaret(HWND window)
+{
+    if (!caret.window || (window && window != caret.window))
+        return FALSE;
+    caret.hidden = std::max(0, caret.hidden - 1);
+    return TRUE;
+}
+
+BOOL HideCaret(HWND window)
+{
+    if (!caret.window || (window && window != caret.window))
+        return FALSE;
+    ++caret.hidden;
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    if (!caret.window)
+        return FALSE;
+    caret.position = POINT {x, y};
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT *point)
+{
+    if (!point)
+        return FALSE;
+    *point = caret.position;
+    return TRUE;
+}
