@@ -9,6 +9,9 @@
 #include "OleEmbedding.h"
 #include "UIControl.h"
 #include "UIManager.h"
+#include "WebControls.h"
+
+#include <atomic>
 
 namespace DuiLib {
 
@@ -62,32 +65,107 @@ protected:
     HWND m_hwndHost = nullptr;
 };
 
-class CWebBrowserUI : public CActiveXUI
+// The system web browser control: navigates to its home page when "autonavi" is on, answers
+// its events (script errors with true, so no dialog shows) and hands it a download manager.
+// No program attaches an event sink, so every event takes its default answer.
+class CWebBrowserUI : public CActiveXUI,
+                      public IDocHostUIHandler,
+                      public IServiceProvider,
+                      public IOleCommandTarget,
+                      public IDispatch,
+                      public ITranslateAccelerator
 {
 public:
     CWebBrowserUI();
+    ~CWebBrowserUI() override;
 
     const wchar_t *GetTypeName() const override;
     void *QueryKind(const wchar_t *kind) override;
     void SetAttribute(const wchar_t *name, const wchar_t *value) override;
+    // Also lets the browser object go, so that creating it again does not keep the old one.
+    void ReleaseHostedObject() override;
+    bool CreateHostedObject() override;
+    virtual HRESULT Download(IUnknown *moniker, IUnknown *context, DWORD verb, LONG format, void *bind,
+        const wchar_t *extraHeaders, const wchar_t *redirect, UINT codePage);
 
+    void Navigate(const wchar_t *url);
+    void ConnectEvents(bool connect);
     CUIString GetHomePage() const { return m_sHomePage; }
     bool IsAutoNavigation() const { return m_bAutoNavi; }
 
+    // IUnknown (the control is not deleted by its count)
+    HRESULT QueryInterface(REFIID riid, void **object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // IDispatch: the browser's events
+    HRESULT GetTypeInfoCount(UINT *count) override;
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo **info) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID lcid, DISPID *ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS *params, VARIANT *result,
+        EXCEPINFO *exception, UINT *argumentError) override;
+    // IDocHostUIHandler
+    HRESULT ShowContextMenu(DWORD id, POINT *at, IUnknown *target, IDispatch *object) override;
+    HRESULT GetHostInfo(void *info) override;
+    HRESULT ShowUI(DWORD id, IOleInPlaceActiveObject *active, IOleCommandTarget *target, IOleInPlaceFrame *frame,
+        IOleInPlaceUIWindow *document) override;
+    HRESULT HideUI() override;
+    HRESULT UpdateUI() override;
+    HRESULT EnableModeless(BOOL enable) override;
+    HRESULT OnDocWindowActivate(BOOL activate) override;
+    HRESULT OnFrameWindowActivate(BOOL activate) override;
+    HRESULT ResizeBorder(const RECT *border, IOleInPlaceUIWindow *window, BOOL frame) override;
+    HRESULT TranslateAccelerator(MSG *message, const GUID *group, DWORD command) override;
+    HRESULT GetOptionKeyPath(wchar_t **key, DWORD reserved) override;
+    HRESULT GetDropTarget(IUnknown *target, IUnknown **replacement) override;
+    HRESULT GetExternal(IDispatch **external) override;
+    HRESULT TranslateUrl(DWORD translate, wchar_t *url, wchar_t **translated) override;
+    HRESULT FilterDataObject(IUnknown *object, IUnknown **filtered) override;
+    // IServiceProvider
+    HRESULT QueryService(REFIID service, REFIID riid, void **object) override;
+    // IOleCommandTarget
+    HRESULT QueryStatus(const GUID *group, ULONG count, OLECMD *commands, void *text) override;
+    HRESULT Exec(const GUID *group, DWORD command, DWORD options, VARIANT *in, VARIANT *out) override;
+    // ITranslateAccelerator
+    LRESULT TranslateKeys(MSG *msg) override;
+
 protected:
+    IWebBrowser2 *m_pWebBrowser2 = nullptr;
+    std::atomic<LONG> m_dwRef {0};
+    DWORD m_dwCookie = 0;
     CUIString m_sHomePage;
     bool m_bAutoNavi = false;
 };
 
-class CFlashUI : public CActiveXUI
+// The Flash control: checks the arguments of its events (no program attaches a sink).
+class CFlashUI : public CActiveXUI, public IDispatch, public ITranslateAccelerator
 {
 public:
     CFlashUI();
+    ~CFlashUI() override;
 
     const wchar_t *GetTypeName() const override;
     void *QueryKind(const wchar_t *kind) override;
     // "homepage" and "autonavi" are accepted and ignored.
     void SetAttribute(const wchar_t *name, const wchar_t *value) override;
+    void ReleaseHostedObject() override;
+    bool CreateHostedObject() override;
+    // S_FALSE without a Flash object.
+    HRESULT ConnectEvents(bool connect);
+
+    HRESULT QueryInterface(REFIID riid, void **object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetTypeInfoCount(UINT *count) override;
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo **info) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID lcid, DISPID *ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS *params, VARIANT *result,
+        EXCEPINFO *exception, UINT *argumentError) override;
+    LRESULT TranslateKeys(MSG *msg) override;
+
+protected:
+    IShockwaveFlash *m_pFlash = nullptr;
+    std::atomic<LONG> m_dwRef {0};
+    DWORD m_dwCookie = 0;
 };
 
 } // namespace DuiLib

@@ -452,6 +452,9 @@ void *CRichEditUI::QueryKind(const wchar_t *kind)
 {
     if (kind && CUIString(kind) == L"RichEdit")
         return this;
+    // How the window manager asks whether the focused rich edit keeps Tab for itself.
+    if (kind && CUIString(kind) == L"WantTab")
+        return m_bWantTab ? this : nullptr;
     return CContainerUI::QueryKind(kind);
 }
 

@@ -17,6 +17,129 @@ using namespace skintest;
 namespace {
 Factory g_factory;
 
+// A browser stand-in: remembers where it was sent and who listens to its events.
+struct BrowserLog
+{
+    std::vector<std::u16string> navigations;
+    int advised = 0;
+    int unadvised = 0;
+    IUnknown *sink = nullptr;
+};
+BrowserLog g_browser;
+
+class Browser final : public IOleControl,
+                      public IOleObject,
+                      public IWebBrowser2,
+                      public IConnectionPointContainer,
+                      public IConnectionPoint
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **object) override
+    {
+        *object = nullptr;
+        if (riid == IID_IUnknown || riid == IID_IOleControl)
+            *object = static_cast<IOleControl *>(this);
+        else if (riid == IID_IOleObject)
+            *object = static_cast<IOleObject *>(this);
+        else if (riid == IID_IWebBrowser2 || riid == IID_IDispatch)
+            *object = static_cast<IWebBrowser2 *>(this);
+        else if (riid == IID_IConnectionPointContainer)
+            *object = static_cast<IConnectionPointContainer *>(this);
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT SetClientSite(IOleClientSite *) override { return S_OK; }
+    HRESULT GetClientSite(IOleClientSite **) override { return E_NOTIMPL; }
+    HRESULT SetHostNames(const wchar_t *, const wchar_t *) override { return S_OK; }
+    HRESULT Close(DWORD) override { return S_OK; }
+    HRESULT DoVerb(LONG, const MSG *, IOleClientSite *, LONG, HWND, const RECT *) override { return S_OK; }
+    HRESULT SetExtent(DWORD, const SIZEL *) override { return S_OK; }
+    HRESULT GetExtent(DWORD, SIZEL *) override { return E_NOTIMPL; }
+    HRESULT GetMiscStatus(DWORD, DWORD *status) override
+    {
+        *status = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfoCount(UINT *) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT Navigate2(VARIANT *url, VARIANT *, VARIANT *, VARIANT *, VARIANT *) override
+    {
+        if (!url || url->vt != VT_BSTR)
+            return E_INVALIDARG;
+        g_browser.navigations.emplace_back(url->bstrVal, SysStringLen(url->bstrVal));
+        return S_OK;
+    }
+    HRESULT get_Document(IDispatch **document) override
+    {
+        *document = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint **point) override
+    {
+        if (riid != DIID_DWebBrowserEvents2)
+            return E_NOINTERFACE;
+        *point = this;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT Advise(IUnknown *sink, DWORD *cookie) override
+    {
+        ++g_browser.advised;
+        g_browser.sink = sink;
+        *cookie = 7;
+        return S_OK;
+    }
+    HRESULT Unadvise(DWORD cookie) override
+    {
+        g_browser.unadvised += cookie == 7;
+        g_browser.sink = nullptr;
+        return S_OK;
+    }
+
+private:
+    ~Browser() = default;
+    ULONG m_refs = 1;
+};
+
+class BrowserFactory final : public IClassFactory
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **object) override
+    {
+        if (riid != IID_IUnknown && riid != IID_IClassFactory)
+            return E_NOINTERFACE;
+        *object = static_cast<IClassFactory *>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown *, REFIID riid, void **object) override
+    {
+        auto *created = new Browser;
+        const HRESULT hr = created->QueryInterface(riid, object);
+        created->Release();
+        return hr;
+    }
+    HRESULT LockServer(bool) override { return S_OK; }
+};
+BrowserFactory g_browserFactory;
+const CLSID kBrowserId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+
 // A window whose root holds one host at (20, 20, 120, 80), with its attributes applied before
 // the first layout.
 struct HostWindow
@@ -61,6 +184,10 @@ private slots:
     void releasedWhenTheHostGoes();
     void unregisteredNamesPaintNothing();
     void kindsAndTypeNames();
+    void browserNavigatesHomeAndListens();
+    void browserAnswers();
+    void flashEventArguments_data();
+    void flashEventArguments();
     void cleanupTestCase();
 };
 
@@ -207,6 +334,102 @@ void tst_UIActiveX::kindsAndTypeNames()
     browser.ApplyAttributeString(L"homepage=\"about:blank\" autonavi=\"true\"");
     QCOMPARE(std::wstring(browser.GetHomePage().GetData()), std::wstring(L"about:blank"));
     QVERIFY(browser.IsAutoNavigation());
+}
+
+void tst_UIActiveX::browserNavigatesHomeAndListens()
+{
+    registerClassFactory(kBrowserId, nullptr, &g_browserFactory);
+    g_browser = BrowserLog {};
+    {
+        HostWindow w(L"homepage=\"http://127.0.0.1/start\" autonavi=\"true\"", new CWebBrowserUI);
+        QVERIFY(g_browser.navigations.empty());
+        w.show();
+        QCOMPARE(g_browser.navigations, std::vector<std::u16string>({u"http://127.0.0.1/start"}));
+        QCOMPARE(g_browser.advised, 1);
+        // The events arrive at the control's own dispatch interface.
+        QVERIFY(g_browser.sink == static_cast<IDispatch *>(static_cast<CWebBrowserUI *>(w.host)));
+    }
+    QCOMPARE(g_browser.unadvised, 1);
+    // Without "autonavi" nothing is opened.
+    g_browser = BrowserLog {};
+    {
+        HostWindow w(L"homepage=\"http://127.0.0.1/start\"", new CWebBrowserUI);
+        w.show();
+        QVERIFY(g_browser.navigations.empty());
+    }
+    unregisterClassFactory(kBrowserId);
+}
+
+void tst_UIActiveX::browserAnswers()
+{
+    CWebBrowserUI browser;
+    // A script error keeps the page running without a dialog.
+    VARIANT out;
+    QCOMPARE(browser.Exec(&CGID_DocHostCommandHandler, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, &out), S_OK);
+    QCOMPARE(out.vt, VT_BOOL);
+    QCOMPARE(out.boolVal, VARIANT_TRUE);
+    QCOMPARE(browser.Exec(&CGID_DocHostCommandHandler, 41, 0, nullptr, &out), OLECMDERR_E_NOTSUPPORTED);
+    QCOMPARE(browser.Exec(&IID_IDispatch, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, &out), OLECMDERR_E_UNKNOWNGROUP);
+    QCOMPARE(browser.Exec(nullptr, OLECMDID_SHOWSCRIPTERROR, 0, nullptr, &out), OLECMDERR_E_UNKNOWNGROUP);
+    // Events: handled ones answer S_OK, others are not members; a named interface is refused.
+    QCOMPARE(browser.Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
+    QCOMPARE(browser.Invoke(DISPID_NAVIGATECOMPLETE2, IID_NULL, 0, 0, nullptr, nullptr, nullptr, nullptr), S_OK);
+    QCOMPARE(browser.Invoke(999, IID_NULL, 0, 0, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    QCOMPARE(
+        browser.Invoke(DISPID_BEFORENAVIGATE2, IID_IDispatch, 0, 0, nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
+    // The download manager is handed out for its own service only.
+    IDownloadManager *downloads = nullptr;
+    QCOMPARE(
+        browser.QueryService(IID_IDownloadManager, IID_IDownloadManager, reinterpret_cast<void **>(&downloads)), S_OK);
+    QCOMPARE(downloads->Download(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0), S_OK);
+    downloads->Release();
+    void *other = &browser;
+    QCOMPARE(browser.QueryService(IID_IDispatch, IID_IDownloadManager, &other), E_NOINTERFACE);
+    QVERIFY(!other);
+    // Keys without a browser object.
+    MSG key {nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    QCOMPARE(browser.TranslateKeys(&key), LRESULT(E_NOTIMPL));
+    MSG mouse {nullptr, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+    QCOMPARE(browser.TranslateKeys(&mouse), LRESULT(S_FALSE));
+}
+
+void tst_UIActiveX::flashEventArguments_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("strings");
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<int>("result");
+    QTest::newRow("FSCommand with two texts") << int(DISPID_FLASH_FSCOMMAND) << 2 << 0 << int(S_OK);
+    QTest::newRow("FSCommand with one argument") << int(DISPID_FLASH_FSCOMMAND) << 1 << 0 << int(DISP_E_BADPARAMCOUNT);
+    QTest::newRow("FSCommand with a number") << int(DISPID_FLASH_FSCOMMAND) << 1 << 1 << int(DISP_E_TYPEMISMATCH);
+    QTest::newRow("FlashCall with a text") << int(DISPID_FLASH_FLASHCALL) << 1 << 0 << int(S_OK);
+    QTest::newRow("FlashCall with a number") << int(DISPID_FLASH_FLASHCALL) << 0 << 1 << int(E_INVALIDARG);
+    QTest::newRow("progress") << int(DISPID_FLASH_PROGRESS) << 0 << 1 << int(S_OK);
+}
+
+void tst_UIActiveX::flashEventArguments()
+{
+    QFETCH(int, id);
+    QFETCH(int, strings);
+    QFETCH(int, numbers);
+    QFETCH(int, result);
+    std::vector<VARIANT> arguments(size_t(strings + numbers));
+    for (int i = 0; i < strings; ++i) {
+        arguments[size_t(i)].vt = VT_BSTR;
+        arguments[size_t(i)].bstrVal = SysAllocString(u"text");
+    }
+    for (int i = strings; i < strings + numbers; ++i) {
+        arguments[size_t(i)].vt = VT_I4;
+        arguments[size_t(i)].lVal = 42;
+    }
+    DISPPARAMS params;
+    params.rgvarg = arguments.data();
+    params.cArgs = UINT(arguments.size());
+    CFlashUI flash;
+    QCOMPARE(int(flash.Invoke(id, IID_NULL, 0, 0, &params, nullptr, nullptr, nullptr)), result);
+    for (VARIANT &v : arguments)
+        VariantClear(&v);
+    QCOMPARE(flash.ConnectEvents(true), S_FALSE);
 }
 
 void tst_UIActiveX::cleanupTestCase()

@@ -119,6 +119,11 @@ void tst_UIRichEdit::keysOnlyWhileFocused()
     filter(edit, WM_CHAR, L'x', 1, &handled);
     QVERIFY(handled);
     QCOMPARE(textOf(edit).size(), 4);
+    // Tab stays with a focused rich edit that wants it, and moves the focus otherwise.
+    QVERIFY(!f.m().PreHandleMessage(WM_KEYDOWN, VK_TAB, 0));
+    QCOMPARE(f.m().GetFocusedControl(), static_cast<CControlUI *>(edit));
+    edit->SetWantTab(false);
+    QVERIFY(f.m().PreHandleMessage(WM_KEYDOWN, VK_TAB, 0));
 }
 
 void tst_UIRichEdit::returnGoesWhereTheControlWantsIt_data()
