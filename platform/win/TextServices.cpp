@@ -555,6 +555,20 @@ HRESULT TextServices::TxDraw(
             selection.format.setForeground(qcolour(highlightText));
             context.selections.append(selection);
         }
+        if (bits(TXTBIT_USEPASSWORD)) {
+            // One password character for each character, without selection.
+            WCHAR mask = 0;
+            m_host->TxGetPasswordChar(&mask);
+            QTextDocument masked;
+            masked.setDocumentMargin(0);
+            masked.setDefaultFont(m_format.font());
+            masked.setDefaultTextOption(m_document.defaultTextOption());
+            masked.setTextWidth(m_document.textWidth());
+            masked.setPlainText(QString(length(), QChar(mask ? mask : L'*')));
+            context.selections.clear();
+            masked.documentLayout()->draw(&painter, context);
+            return;
+        }
         m_document.documentLayout()->draw(&painter, context);
     });
     return S_OK;

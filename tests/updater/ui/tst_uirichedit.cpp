@@ -44,6 +44,7 @@ private slots:
     void returnGoesWhereTheControlWantsIt_data();
     void returnGoesWhereTheControlWantsIt();
     void tallTextShowsTheBarAndScrolls();
+    void passwordShowsOneCharacterEach();
     void withoutTextServices();
 };
 
@@ -195,6 +196,32 @@ void tst_UIRichEdit::tallTextShowsTheBarAndScrolls()
     edit->SetText(L"short");
     edit->SetBounds(RECT {10, 10, 210, 70});
     QVERIFY(!bar->IsVisible());
+}
+
+void tst_UIRichEdit::passwordShowsOneCharacterEach()
+{
+    Fixture<LoggingControl> f;
+    auto add = [&](const wchar_t *attributes, const wchar_t *text, int top) {
+        auto *edit = new CRichEditUI;
+        edit->ApplyAttributeString(attributes);
+        edit->SetFixedOrigin(0, top), edit->SetFixedWidth(100), edit->SetFixedHeight(30);
+        f.root->Add(edit);
+        edit->SetText(text);
+        edit->SetBounds(RECT {0, top, 100, top + 30});
+        return edit;
+    };
+    CRichEditUI *password = add(L"password=\"true\"", L"abc", 40);
+    CRichEditUI *stars = add(L"", L"***", 80);
+    CRichEditUI *plain = add(L"", L"abc", 120);
+    QCOMPARE(textOf(password), QString("abc"));
+    auto paint = [](CRichEditUI *edit) {
+        const RECT r = edit->GetBounds();
+        Canvas canvas(300, 200, qRgba(255, 255, 255, 255));
+        edit->Paint(canvas.dc, r);
+        return canvas.image().copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    };
+    QCOMPARE(paint(password), paint(stars));
+    QVERIFY(paint(password) != paint(plain));
 }
 
 void tst_UIRichEdit::withoutTextServices()
