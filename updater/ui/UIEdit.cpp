@@ -2,6 +2,7 @@
 
 #include "UIAttribute_p.h"
 #include "UIManager.h"
+#include "UINativeInput_p.h"
 #include "UIRender.h"
 
 namespace DuiLib {
@@ -221,20 +222,7 @@ void CEditUI::SetEnabled(bool enabled)
 
 void CEditUI::HandleEvent(UIEvent &event)
 {
-    if (!IsMouseEnabled() && event.Type > UIEVENT_MOUSE_FIRST && event.Type < UIEVENT_MOUSE_LAST) {
-        if (m_pParent)
-            m_pParent->HandleEvent(event);
-        else
-            CLabelUI::HandleEvent(event);
-        return;
-    }
-    if (event.Type == UIEVENT_SETCURSOR && IsEnabled()) {
-        ::SetCursor(LoadCursorW(nullptr, IDC_IBEAM));
-        return;
-    }
-    if (event.Type == UIEVENT_WINDOWSIZE && m_pWindow)
-        m_pManager->DeferFocus(this);
-    if (event.Type == UIEVENT_SCROLLWHEEL && m_pWindow)
+    if (routeNativeInputEvent(this, m_pWindow != nullptr, event))
         return;
     if (event.Type == UIEVENT_SETFOCUS && IsEnabled()) {
         if (m_pWindow)
