@@ -668,7 +668,9 @@ bool CActiveXUI::CreateHostedObject()
         const HRESULT initialised = persist->InitNew();
         persist->Release();
         if (FAILED(initialised)) {
+            // A failed creation leaves no object behind (and is not tried again by itself).
             site->Release();
+            CActiveXUI::ReleaseHostedObject();
             return false;
         }
     }
@@ -790,7 +792,8 @@ void CActiveXUI::Paint(HDC dc, const RECT &dirty)
 
 LRESULT CActiveXUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
 {
-    if (!m_pControl || !m_pControl->m_bInPlaceActive || !m_pControl->m_pInPlaceObject)
+    // Only windowless objects take the window's messages from here; windowed ones have their own.
+    if (!m_pControl || !m_pControl->m_bInPlaceActive || !m_pControl->m_pInPlaceObject || !m_pControl->m_bWindowless)
         return 0;
     const bool mouse = message >= WM_MOUSEMOVE && message <= 0x020D;
     if (!IsMouseEnabled() && mouse)

@@ -21,6 +21,8 @@ struct Log
     SIZEL extent {0, 0};
     RECT objectRect {0, 0, 0, 0};
     std::vector<UINT> messages;
+    // Activate in a window of the container's instead of windowless.
+    bool windowed = false;
 };
 inline Log g_log;
 
@@ -85,9 +87,9 @@ public:
         if (FAILED(site->QueryInterface(IID_IOleInPlaceSiteWindowless, reinterpret_cast<void **>(&inPlace))))
             return E_FAIL;
         BOOL noRedraw = FALSE;
-        const HRESULT hr = inPlace->CanWindowlessActivate() == S_OK
-            ? inPlace->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS)
-            : E_FAIL;
+        const DWORD flags = g_log.windowed ? 0 : ACTIVATE_WINDOWLESS;
+        const HRESULT hr
+            = inPlace->CanWindowlessActivate() == S_OK ? inPlace->OnInPlaceActivateEx(&noRedraw, flags) : E_FAIL;
         inPlace->Release();
         return hr;
     }

@@ -181,6 +181,7 @@ private slots:
     void createdAtOnceWithoutDelay();
     void sizedWithItsHost();
     void mouseOnlyOverTheHitArea();
+    void windowedFollowsTheRectangle();
     void releasedWhenTheHostGoes();
     void unregisteredNamesPaintNothing();
     void kindsAndTypeNames();
@@ -288,6 +289,35 @@ void tst_UIActiveX::mouseOnlyOverTheHitArea()
     w.host->FilterMessage(WM_KEYDOWN, 'A', 0, handled);
     QVERIFY(handled);
     QCOMPARE(g_log.messages, std::vector<UINT>({UINT(WM_MOUSEMOVE), UINT(WM_KEYDOWN)}));
+}
+
+void tst_UIActiveX::windowedFollowsTheRectangle()
+{
+    g_log.windowed = true;
+    HostWindow w(L"clsid=\"Test.Drawable\"");
+    w.show();
+    const HWND child = w.host->GetHostWindow();
+    QVERIFY(child && child != w.hwnd());
+    QCOMPARE(GetParent(child), w.hwnd());
+    // The object's rectangle is the window's own, at its origin.
+    QCOMPARE(g_log.objectRect.left, 0L);
+    QCOMPARE(g_log.objectRect.right, 100L);
+    w.host->SetBounds(RECT {30, 40, 90, 70});
+    RECT r {};
+    GetWindowRect(child, &r);
+    POINT origin {0, 0};
+    ClientToScreen(w.hwnd(), &origin);
+    QCOMPARE(r.left - origin.x, 30L);
+    QCOMPARE(r.bottom - origin.y, 70L);
+    QVERIFY(IsWindowVisible(child));
+    w.host->SetVisible(false);
+    QVERIFY(!IsWindowVisible(child));
+    w.host->SetVisible(true);
+    QVERIFY(IsWindowVisible(child));
+    // A windowed object gets no messages through the manager's filters.
+    bool handled = false;
+    w.host->FilterMessage(WM_MOUSEMOVE, 0, pointParam(40, 50), handled);
+    QVERIFY(!handled);
 }
 
 void tst_UIActiveX::releasedWhenTheHostGoes()
