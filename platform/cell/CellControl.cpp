@@ -480,6 +480,9 @@ int wrappedLinesKept(
 {
     if (!CellTextMeasurer::currentIsDefault() || width <= 0)
         return wrappedLines(m, family, points, bold, italic, cell, width);
+    // A one-line text that fits needs no wrapping (the measurer keeps its advance).
+    if (lineCount(cell.text) == 1 && m.advance(family, points, bold, italic, cell.text) <= width)
+        return 1;
     struct Key
     {
         QString family, text;
@@ -523,10 +526,13 @@ int CellControl::bestHeight(int row) const
     if (!sheet || row < 1 || row > sheet->rows)
         return oneLine;
     const QVector<CellRange> blocks = mergesCrossing(*sheet, row, true);
+    // Neighbouring cells mostly share a font: its line height is asked once per run of them.
+    int lastFont = -2, lastStyle = -1, lastHeight = 0;
+    double lastPoints = -1;
     int best = 0;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        if (const CellRange *block = blockAt(blocks, c, row)) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blockAt(blocks, c, row)) {
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
             if (block->r1 != block->r2 || c != block->c1)
@@ -539,10 +545,16 @@ int CellControl::bestHeight(int row) const
         const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        const int lines = cell.format.textStyle == 2
+        const int lines = cell.format.textStyle == 2 && !cell.text.isEmpty()
             ? wrappedLinesKept(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
             : lineCount(cell.text);
-        best = std::max(best, lines * m.lineHeight(family, points, bold, italic) + 4);
+        if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
+            lastFont = f.font;
+            lastPoints = points;
+            lastStyle = f.fontStyle;
+            lastHeight = m.lineHeight(family, points, bold, italic);
+        }
+        best = std::max(best, lines * lastHeight + 4);
     }
     return best > 0 ? best : oneLine;
 }
@@ -556,7 +568,7 @@ int CellControl::bestWidth(int col) const
     const QVector<CellRange> blocks = mergesCrossing(*sheet, col, false);
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (const CellRange *block = blockAt(blocks, col, r)) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blockAt(blocks, col, r)) {
             // Only a block within this column counts, through its top-left cell.
             if (block->c1 != block->c2 || r != block->r1)
                 continue;

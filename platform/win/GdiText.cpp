@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,19 @@ std::wstring withEllipsis(const LOGFONTW &lf, std::wstring line, int width)
     return line + L"...";
 }
 
+// Chinese and Japanese text has no blanks: a line may break after any ideograph, as the
+// system's DrawText breaks it, but not before closing punctuation.
+bool breaksAfter(wchar_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool staysWithPrevious(wchar_t c)
+{
+    return std::wcschr(L"\uFF0C\u3002\uFF01\uFF1F\u3001\uFF1B\uFF1A\uFF09\u300D\u300F\u201D\u2019", c) != nullptr
+        && c != 0;
+}
+
 std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &text, UINT format, int width)
 {
     std::vector<std::wstring> paragraphs;
@@ -143,8 +157,14 @@ std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &te
             size_t end = i;
             while (end < paragraph.size() && paragraph[end] == L' ')
                 ++end;
-            while (end < paragraph.size() && paragraph[end] != L' ')
+            while (end < paragraph.size() && paragraph[end] != L' ') {
+                const bool ideograph = breaksAfter(paragraph[end]);
                 ++end;
+                if (end < paragraph.size() && staysWithPrevious(paragraph[end]))
+                    continue;
+                if (end < paragraph.size() && (ideograph || breaksAfter(paragraph[end])))
+                    break;
+            }
             const std::wstring word = paragraph.substr(i, end - i);
             if (!line.empty() && advanceOf(lf, line + word) > width) {
                 lines.push_back(line);

@@ -1,7 +1,10 @@
 #include "WinResource.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -37,6 +40,12 @@ std::list<Entry> &table()
     static std::list<Entry> entries;
     return entries;
 }
+
+std::map<UINT, std::wstring> &strings()
+{
+    static std::map<UINT, std::wstring> table;
+    return table;
+}
 } // namespace
 
 namespace platform {
@@ -57,6 +66,12 @@ void registerResource(LPCWSTR type, LPCWSTR name, const void *data, std::size_t 
     }
     if (data)
         table().push_back(Entry {t, n, data, size});
+}
+
+void registerString(UINT id, LPCWSTR text)
+{
+    std::lock_guard<std::mutex> lock(tableLock());
+    strings()[id] = text ? text : L"";
 }
 } // namespace windows
 } // namespace platform
@@ -92,4 +107,20 @@ DWORD SizeofResource(HMODULE, HRSRC resource)
         return 0;
     std::lock_guard<std::mutex> lock(tableLock());
     return DWORD(reinterpret_cast<Entry *>(resource)->size);
+}
+
+int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(tableLock());
+    const auto found = strings().find(id);
+    if (found == strings().end()) {
+        buffer[0] = 0;
+        return 0;
+    }
+    const int length = std::min(int(found->second.size()), size - 1);
+    std::wmemcpy(buffer, found->second.data(), std::size_t(length));
+    buffer[length] = 0;
+    return length;
 }

@@ -148,3 +148,10 @@ const QString kStyleSpinBox = QStringLiteral("QSpinBox{border:1px solid #d5d6da;
                                              "QSpinBox:hover{border:1px solid #658cd9;}"
                                              "QSpinBox::up-button{image:url(://res/Images/arrowUp.png);}"
                                              "QSpinBox::down-button{image:url(://res/Images/arrowDown.png);}");
+
+const QString kStyleDialogOkButton
+    = QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
+                     "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}");
+const QString kStyleDialogCancelButton
+    = QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
+                     "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}");

@@ -48,6 +48,9 @@ extern const QString kStyleHeaderView;
 extern const QString kStyleToolArea;
 extern const QString kStyleToolBarButtons;
 extern const QString kStyleWhiteButton;
+// The 72 × 28 "确定" and "取消" buttons of the name dialogs.
+extern const QString kStyleDialogOkButton;
+extern const QString kStyleDialogCancelButton;
 extern const QString kStyleBlueButton;
 extern const QString kStyleLightBlueButton;
 extern const QString kStyleMenu;

@@ -25,6 +25,9 @@ public:
 
     // Takes ownership; every host hands its linked-table paths over once before the run.
     void setLinkTableList(QStringList *list);
+    QStringList linkTableList() const { return m_linkTables ? *m_linkTables : QStringList(); }
+    QString filePath() const { return m_filePath; }
+    QString cacheFolder() const { return m_cacheFolder; }
 
     // The sheet entries the field's text gives: "n" and "a-b" items separated by ",", empty
     // items skipped. false for any other item ("1-2-3", "-", "a"), with entries untouched.

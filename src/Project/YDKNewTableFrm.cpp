@@ -330,15 +330,7 @@ void YDKNewTableFrm::checkInitText()
 
 void YDKNewTableFrm::setTableEditText(const QString &position)
 {
-    const QString projectId = m_project->projectData()->projectInfo().proId;
-    readPositions();
-    const QString trimmed = position.trimmed();
-    if (!m_positionNames.contains(trimmed)) {
-        YDKPositionManager::instance()->addPosition(projectId, position);
-        m_positionBox->addPositionItem(position);
-        m_positionBox->setCurrentText(position);
-        readPositions();
-    }
+    m_positionBox->adoptPosition(m_project->projectData()->projectInfo().proId, position, m_positionNames);
 
     const QTableWidgetItem *cell = m_nameTable->currentItem();
     const QString name = cell ? cell->text() : QString();
@@ -346,15 +338,7 @@ void YDKNewTableFrm::setTableEditText(const QString &position)
     if (name.isEmpty() || name == kPlaceholder) {
         newName = position;
     } else {
-        bool matched = false;
-        for (const QString &known : qAsConst(m_positionNames)) {
-            if (known.isEmpty() || !name.endsWith(known))
-                continue;
-            matched = true;
-            newName = name.left(name.size() - known.size()) + position;
-        }
-        if (!matched)
-            newName = name + position;
+        newName = YDKPosComboBox::nameWithPosition(name, m_positionNames, position);
     }
     m_nameTable->setItem(0, 0, new QTableWidgetItem(newName));
 }

@@ -170,3 +170,26 @@ void YDKPosComboBox::focusOutEvent(QFocusEvent *event)
         report(currentText());
     QComboBox::focusOutEvent(event);
 }
+
+void YDKPosComboBox::adoptPosition(const QString &projectId, const QString &position, QStringList &positions)
+{
+    positions.clear();
+    distinctLookupValues(projectId, positions);
+    if (positions.contains(position.trimmed()))
+        return;
+    YDKPositionManager::instance()->addPosition(projectId, position);
+    addPositionItem(position);
+    setCurrentText(position);
+    positions.clear();
+    distinctLookupValues(projectId, positions);
+}
+
+QString YDKPosComboBox::nameWithPosition(const QString &name, const QStringList &positions, const QString &position)
+{
+    QString result;
+    for (const QString &known : positions) {
+        if (!known.isEmpty() && name.endsWith(known))
+            result = name.left(name.size() - known.size()) + position;
+    }
+    return result.isNull() ? name + position : result;
+}

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QSet>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,13 @@ public:
     // Puts a picked special character into the text at the remembered position (the end when
     // the text has become shorter since) and remembers the position behind it.
     void insertAtCursor(const QString &text);
+
+    // The choice of a position for a name: reloads positions (the project's distinct ones),
+    // registering and listing position first when it is new.
+    void adoptPosition(const QString &projectId, const QString &position, QStringList &positions);
+    // name with the registered position that ends it (the last one listed that does) replaced by
+    // position; name + position when none ends it.
+    static QString nameWithPosition(const QString &name, const QStringList &positions, const QString &position);
 
     QListWidget *listWidget() const { return m_list; }
     // The row widget of an entry.

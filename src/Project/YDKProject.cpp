@@ -39,6 +39,11 @@ YDKProject::~YDKProject()
     delete m_data;
 }
 
+QString YDKProject::cacheFolderFor(const QString &tablePath) const
+{
+    return tablePath.startsWith(m_editPath) ? m_cachePath : QString();
+}
+
 YDKProjectInfo YDKProject::projectValuesInfo() const
 {
     return m_data ? m_data->projectInfo() : YDKProjectInfo();

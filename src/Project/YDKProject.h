@@ -31,6 +31,9 @@ public:
     QString configPath() const { return m_configPath; }
     QString attFilePath() const { return m_attFilePath; }
     QString orignalPath() const { return m_orignalPath; }
+    // The upload queue's folder for a table file, or empty: a table outside the Edit folder
+    // (an original-record table in "orignal") is saved in place only and never uploaded.
+    QString cacheFolderFor(const QString &tablePath) const;
 
     bool hasProjectValues() const override { return m_data != nullptr; }
     YDKProjectInfo projectValuesInfo() const override;

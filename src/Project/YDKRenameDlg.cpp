@@ -92,12 +92,8 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
     // The toolkit reports editingFinished on leaving only after an edit; leaving counts anyway.
     m_nameEdit->installEventFilter(this);
 
-    m_okButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #4b75a2; color: white;}"
-                       "QPushButton:hover{background-color: #405e80;}QPushButton:pressed{background-color: #364f6c;}"));
-    m_cancelButton->setStyleSheet(
-        QStringLiteral("QPushButton{border: 1px; width: 72px; height: 28px; background-color: #709cca; color: white;}"
-                       "QPushButton:hover{background-color: #527cad;}QPushButton:pressed{background-color: #364f6c;}"));
+    m_okButton->setStyleSheet(kStyleDialogOkButton);
+    m_cancelButton->setStyleSheet(kStyleDialogCancelButton);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(6);
     buttonRow->addStretch();
@@ -149,26 +145,11 @@ void YDKRenameDlg::reloadPositions()
 
 void YDKRenameDlg::setEditText(const QString &position)
 {
-    reloadPositions();
-    if (m_positionChooser && !m_positions.contains(position.trimmed())) {
-        YDKPositionManager::instance()->addPosition(m_projectId, position);
-        m_positionChooser->addPositionItem(position);
-        m_positionChooser->setCurrentText(position);
+    if (m_positionChooser)
+        m_positionChooser->adoptPosition(m_projectId, position, m_positions);
+    else
         reloadPositions();
-    }
-
-    const QString name = m_nameEdit->text();
-    QString result;
-    for (const QString &known : qAsConst(m_positions)) {
-        if (known.isEmpty())
-            continue;
-        const int last = name.lastIndexOf(known);
-        if (last >= 0 && last == name.size() - known.size())
-            result = name.left(last) + position;
-    }
-    if (result.isNull())
-        result = name + position;
-    m_nameEdit->setText(result);
+    m_nameEdit->setText(YDKPosComboBox::nameWithPosition(m_nameEdit->text(), m_positions, position));
     m_nameEdit->setFocus();
 }
 

@@ -43,6 +43,7 @@ const QString kDayTableStyle = QStringLiteral(
 const QString kDayLabelStyle
     = QStringLiteral("QLabel{font: 75 12pt '微软雅黑';color:#9c9c9c;padding-top:-3px;} QLabel:hover{color:#6eb5e4} "
                      "QLabel:selected{color:white}");
+const QString kDayCellStyle = QStringLiteral("QWidget{background: transparent;}");
 const QString kLogPictureStyle = QStringLiteral("QLabel{border-image: url(:/res/Images/shi_log.png); margin-top:0px;}");
 const QString kCopyPictureStyle
     = QStringLiteral("QLabel{border-image: url(:/res/Images/shi_log_1.png); margin-top:0px;}");
@@ -271,6 +272,10 @@ void YDKConstructionLogDlg::tell(const QString &text)
 QWidget *YDKConstructionLogDlg::dayCellWidget(int day, bool hasLog, bool isCopy)
 {
     auto *cell = new QWidget;
+    // The calendar panel's background colour reaches every widget below it; the day cell and its
+    // labels must stay clear so the table's day pictures show through.
+    cell->setObjectName(QStringLiteral("dayCell"));
+    cell->setStyleSheet(kDayCellStyle);
     auto *box = new QVBoxLayout(cell);
     box->setContentsMargins(2, 2, 2, 2);
     auto *top = new QHBoxLayout;

@@ -97,6 +97,45 @@ QTreeWidgetItem *findTemplateItem(const YDKTreeItemMap &items, const QString &te
     return nullptr;
 }
 
+int nextTableCounter(const YDKTreeItemMap &items, const QString &templateId)
+{
+    int largest = 0;
+    for (QTreeWidgetItem *item : items) {
+        if (item && item->data(0, IsTableRole).toBool() && sameText(item->data(0, TemplateIdRole), templateId))
+            largest = qMax(largest, item->data(0, TableCounterRole).toInt());
+    }
+    return largest + 1;
+}
+
+QTreeWidgetItem *addTableItem(YDKTreeItemMap &items, QTreeWidgetItem *parent, const QString &parentId,
+    const QString &tableId, const QString &name, const QString &templateId, int counter, int orderIndex)
+{
+    auto *item = new QTreeWidgetItem(0);
+    item->setText(0, name);
+    item->setIcon(0, QIcon(QStringLiteral(":/res/Icons/table.png")));
+    item->setData(0, TableCounterRole, counter);
+    item->setData(0, NodeIdRole, tableId);
+    item->setData(0, NodeNameRole, name);
+    item->setData(0, TemplateIdRole, templateId);
+    item->setData(0, TableIdRole, tableId);
+    item->setData(0, TableNameRole, name);
+    item->setData(0, IsTableRole, true);
+    item->setData(0, ParentIdRole, parentId);
+    item->setData(0, OrderIndexRole, orderIndex);
+    int position = 0;
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        if (parent->child(i)->data(0, TreeTypeRole).toInt() != 3) {
+            position = i + 1;
+            break;
+        }
+    }
+    parent->insertChild(position, item);
+    if (item->treeWidget())
+        item->setHidden(false);
+    items.insert(tableId, item);
+    return item;
+}
+
 QTreeWidgetItem *findTableItem(const YDKTreeItemMap &items, const QString &tableId)
 {
     return findByRole(items, TableIdRole, tableId);

@@ -28,6 +28,14 @@ QTreeWidgetItem *findTableItem(const YDKTreeItemMap &items, const QString &table
 bool hasItemNamed(const YDKTreeItemMap &items, const QString &name);
 QTreeWidgetItem *findItemBySearchTag(const YDKTreeItemMap &items, const QString &searchTag);
 
+// The counter of a new table: the largest counter among the project's tables of the template
+// (compared ignoring case) + 1; 1 when there is none.
+int nextTableCounter(const YDKTreeItemMap &items, const QString &templateId);
+// A new table item under parent, after its last child that is not a user folder (those stay at
+// the end), entered in items under tableId.
+QTreeWidgetItem *addTableItem(YDKTreeItemMap &items, QTreeWidgetItem *parent, const QString &parentId,
+    const QString &tableId, const QString &name, const QString &templateId, int counter, int orderIndex);
+
 // Fills model with the divisions of the JSON reply (parents before children), collects the
 // names attached to a parent (flood type 2) as "A-B", and hands the order of the divisions to
 // the division-order registry. A parse error or a state other than "200" changes nothing.

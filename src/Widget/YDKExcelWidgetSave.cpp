@@ -67,7 +67,7 @@ bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
     QByteArray config;
     if (info.cllWidget)
         info.cllWidget->getConfigBytes(config);
-    const QString cacheFolder = m_project ? m_project->cachePath() : QString();
+    const QString cacheFolder = m_project ? m_project->cacheFolderFor(info.filePath) : QString();
     return YDKTableSave::save(
         info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);
 }
@@ -198,6 +198,9 @@ void YDKExcelWidget::uploadCurrentFile()
         return;
     }
     m_tabInfos[index].modified = false;
+    // A table outside the Edit folder (an original-record table) stays local.
+    if (m_project && m_project->cacheFolderFor(info.filePath).isEmpty())
+        return;
     if (!postTable(extractFileNameNoExt(info.filePath), bytes)) {
         YDKMessageBox::showInfo(kUploadFailed, this);
         return;

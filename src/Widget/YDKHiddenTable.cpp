@@ -32,8 +32,6 @@ YDKHiddenTable::~YDKHiddenTable()
 
 bool YDKHiddenTable::writeBack()
 {
-    // A table outside the Edit folder is saved in place only: it is never uploaded.
-    const bool inEdit = m_project && m_path.startsWith(m_project->editPath());
-    return YDKTableSave::save(
-        m_control.get(), m_configBytes, m_path, inEdit ? m_project->cachePath() : QString(), YDKTableSave::Mode::Quick);
+    return YDKTableSave::save(m_control.get(), m_configBytes, m_path,
+        m_project ? m_project->cacheFolderFor(m_path) : QString(), YDKTableSave::Mode::Quick);
 }

@@ -124,7 +124,8 @@ YDKFindWidget::YDKFindWidget(QWidget *parent)
     auto *options = new QHBoxLayout;
     options->setSpacing(6);
     options->setContentsMargins(9, 40, 11, 10);
-    options->addWidget(new QLabel(QStringLiteral("选项:"), this));
+    m_optionsLabel = new QLabel(QStringLiteral("选项:"), this);
+    options->addWidget(m_optionsLabel);
     options->addWidget(m_readOnly);
     options->addStretch();
     layout->addLayout(options);
@@ -132,6 +133,8 @@ YDKFindWidget::YDKFindWidget(QWidget *parent)
     m_catalog->setChecked(true);
     m_down->setChecked(true);
     m_replaceRow->hide();
+    m_optionsLabel->hide();
+    m_readOnly->hide();
     setFixedSize(480, 222);
 
     connect(m_catalog, &QRadioButton::clicked, this, &YDKFindWidget::onCatalogRadBtnChecked);
@@ -150,6 +153,8 @@ void YDKFindWidget::onContentRadBtnChecked()
         return;
     setFixedHeight(height() + kReplaceRowHeight);
     m_replaceRow->show();
+    m_optionsLabel->show();
+    m_readOnly->show();
     emit updateHeight(kReplaceRowHeight, 1);
 }
 
@@ -159,6 +164,8 @@ void YDKFindWidget::onCatalogRadBtnChecked()
         return;
     setFixedHeight(height() - kReplaceRowHeight);
     m_replaceRow->hide();
+    m_optionsLabel->hide();
+    m_readOnly->hide();
     emit updateHeight(kReplaceRowHeight, -1);
 }
 

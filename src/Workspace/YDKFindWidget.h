@@ -8,6 +8,7 @@
 #include <QString>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class RVNCustomLineEdit;
@@ -58,6 +59,8 @@ private:
     RVNCustomLineEdit *m_findEdit;
     QPushButton *m_findButton;
     QWidget *m_replaceRow;
+    // The read-only option belongs to replacing: it shows with the replace row.
+    QLabel *m_optionsLabel = nullptr;
     RVNCustomLineEdit *m_replaceEdit;
     QPushButton *m_replaceButton;
     QPushButton *m_replaceTableButton;

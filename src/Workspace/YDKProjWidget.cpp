@@ -82,6 +82,7 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
     subscribeTopic(LumoTopics::ExcelWidgetRecordEnable, this, SLOT(recordButtonEnable(QVariantList)));
     subscribeTopic(LumoTopics::ProjWidgetLeftHide, this, SLOT(projTreeHide(QVariantList)));
     subscribeTopic(LumoTopics::MainWidowUpdateHBOcx, this, SLOT(finshEditOcx(QVariantList)));
+    subscribeTopic(LumoTopics::ProjWorkEditUpdateConSite, this, SLOT(updateConSiteFromWork(QVariantList)));
 
     if (m_project && m_project->projectData())
         m_project->projectData()->setProjectTreeItems(&m_treeItems);
@@ -200,6 +201,7 @@ void YDKProjWidget::buildLeftPanel()
 
     m_copyButton = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/copyTable.png"), QStringLiteral("复制表格"));
     m_copyButton->setEnabled(m_editable);
+    connect(m_copyButton, &QToolButton::clicked, this, &YDKProjWidget::copyTable);
     m_userTableButton
         = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/usertable.png"), QStringLiteral("查看表格"));
     m_userTableButton->setCheckable(true);

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class QAxWidget;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -31,6 +32,7 @@ class YDKDirectoryTreeNode;
 class YDKRenameDlg;
 class YDKExcelEdit;
 class YDKExcelWidget;
+class YDKHiddenTable;
 class YDKProjTreeWidget;
 class YDKProjWidgetExcel;
 class YDKProjWidgetInfo;
@@ -184,8 +186,42 @@ public slots:
     void findFlagChanged(const QString &text);
     void findCatalog(bool up, const QString &text);
     void findContent(bool up, const QString &text);
-    // Replacing arrives with the replace operations; until then a request changes nothing.
     void replace(const QString &findText, const QString &replacement, bool up, bool replaceReadOnly, int mode);
+
+public:
+    // Replacing (YDKProjWidgetReplace.cpp). Every occurrence of the find text in a cell is
+    // replaced, case-sensitive; read-only cells (input type 5) only with replaceReadOnly.
+    // Mode 1 the current cell, 2 the current table, 3 every table of the project; up is not used.
+    void replaceInCurrentTable(
+        const QString &findText, const QString &replacement, bool up, bool replaceReadOnly, int mode);
+    // Replaces in every matching cell of the control's document, each cell once; nothing in a
+    // template or attachment-preview tab. The number of cells changed.
+    int replaceInControl(QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly);
+    // Open tables are changed in their tab and saved; closed ones with a hit are written back
+    // into Edit/Cache only. A table that cannot be loaded or written back ends the run with
+    // YDKException ("文件打开失败", "文件生成失败"); tables handled before keep their change.
+    void replaceInAllTables(const QString &findText, const QString &replacement, bool replaceReadOnly);
+
+    // Copying and renaming tables (YDKProjWidgetCopy.cpp).
+    // The new table's id, or empty when the source's folder has no item. A failed upload
+    // deletes the copied file and throws YDKException "文件生成失败".
+    QString copyTableItem(const QString &name, QTreeWidgetItem *source, const QString &relationText);
+    // Copies every table of the current table's relation group; the copies' list is saved under
+    // the first copy, which becomes current.
+    void copyTableWithRelations(const QString &name);
+    int nextTableCounter(const QString &templateId) const;
+    // Writes text into the table's construction-site cell: in its tab, or in the table file
+    // through a hidden control and Edit/Cache.
+    void rewriteConstructionSite(const QString &tableId, const QString &text);
+public slots:
+    // Opens the copy dialog for the project tree's current table.
+    void copyTable();
+    void doCopyTable(const QString &name, bool copyRelated);
+    // Renames the tree's current item on the document service first ("修改名称失败"), then in
+    // the tree, its tab and its construction-site cell.
+    void doReName(const QString &name);
+    // Bus topic "projWorkEdit/updateConSite": (table id, construction site).
+    void updateConSiteFromWork(const QVariantList &values);
 
 protected:
     // A wheel event closes the tree's context menus and is consumed.
@@ -293,5 +329,8 @@ public:
 
 private:
     void connectRecordActions();
+    // Writes a closed table's change back so that it waits only in Edit/Cache for the upload;
+    // a failed save changes no file and throws YDKException "文件生成失败".
+    void writeBackToCache(YDKHiddenTable &table, const QString &path);
     QString currentCellText(int column, int row, int sheet);
 };

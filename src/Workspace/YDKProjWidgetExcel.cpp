@@ -250,7 +250,8 @@ void YDKProjWidgetExcel::printCurPage()
         return;
     YDKDialog frame(true, parentWidget());
     addToolFlag(&frame);
-    QWidget *content = printWindows().print(m_excelWidget->getCurrentFilePath(), m_project->cachePath(), control,
+    QWidget *content = printWindows().print(m_excelWidget->getCurrentFilePath(),
+        m_project->cacheFolderFor(m_excelWidget->getCurrentFilePath()), control,
         m_excelWidget->getRelationTablePaths(m_excelWidget->getCurrentIndex()));
     frame.setContentWidget(content);
     frame.setTitle(QStringLiteral("打印设置"));
@@ -290,8 +291,8 @@ void YDKProjWidgetExcel::printPreview()
         return;
     YDKDialog frame(false, this);
     addToolFlag(&frame);
-    QWidget *content
-        = printWindows().preview(m_excelWidget->getCurrentFilePath(), m_project->cachePath(), control, &frame);
+    QWidget *content = printWindows().preview(m_excelWidget->getCurrentFilePath(),
+        m_project->cacheFolderFor(m_excelWidget->getCurrentFilePath()), control, &frame);
     frame.setContentWidget(content);
     frame.setTitle(QStringLiteral("打印预览"));
     connect(content, SIGNAL(closeWidget()), &frame, SLOT(close()));

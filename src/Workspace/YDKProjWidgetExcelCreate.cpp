@@ -184,14 +184,7 @@ QString YDKProjWidgetExcel::createFilledTable(const QString &name, const QString
 
 int YDKProjWidgetExcel::nextTableCounter(const QString &templateId) const
 {
-    int largest = 0;
-    if (m_treeItems) {
-        for (QTreeWidgetItem *item : qAsConst(*m_treeItems)) {
-            if (item && item->data(0, IsTableRole).toBool() && item->data(0, TemplateIdRole).toString() == templateId)
-                largest = qMax(largest, item->data(0, TableCounterRole).toInt());
-        }
-    }
-    return largest + 1;
+    return m_treeItems ? ::nextTableCounter(*m_treeItems, templateId) : 1;
 }
 
 bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableId, QString &path)
@@ -236,31 +229,7 @@ bool YDKProjWidgetExcel::placeNewTable(QTreeWidgetItem *target, const QString &n
 QTreeWidgetItem *YDKProjWidgetExcel::addTableItem(QTreeWidgetItem *parent, const QString &parentId,
     const QString &tableId, const QString &name, const QString &templateId, int counter, int orderIndex)
 {
-    auto *item = new QTreeWidgetItem(0);
-    item->setText(0, name);
-    item->setIcon(0, QIcon(QStringLiteral(":/res/Icons/table.png")));
-    item->setData(0, TableCounterRole, counter);
-    item->setData(0, NodeIdRole, tableId);
-    item->setData(0, NodeNameRole, name);
-    item->setData(0, TemplateIdRole, templateId);
-    item->setData(0, TableIdRole, tableId);
-    item->setData(0, TableNameRole, name);
-    item->setData(0, IsTableRole, true);
-    item->setData(0, ParentIdRole, parentId);
-    item->setData(0, OrderIndexRole, orderIndex);
-    // The user's own folders stay at the end.
-    int position = 0;
-    for (int i = parent->childCount() - 1; i >= 0; --i) {
-        if (parent->child(i)->data(0, TreeTypeRole).toInt() != 3) {
-            position = i + 1;
-            break;
-        }
-    }
-    parent->insertChild(position, item);
-    if (item->treeWidget())
-        item->setHidden(false);
-    m_treeItems->insert(tableId, item);
-    return item;
+    return ::addTableItem(*m_treeItems, parent, parentId, tableId, name, templateId, counter, orderIndex);
 }
 
 void YDKProjWidgetExcel::revealTable(QTreeWidgetItem *parent, QTreeWidgetItem *item, const QString &path)

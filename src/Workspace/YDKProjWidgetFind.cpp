@@ -127,9 +127,16 @@ void YDKProjWidget::findCatalog(bool up, const QString &text)
     searchCatalog(up, text);
 }
 
-void YDKProjWidget::findContent(bool, const QString &) { }
+void YDKProjWidget::findContent(bool up, const QString &text)
+{
+    searchContent(up, text);
+}
 
-void YDKProjWidget::replace(const QString &, const QString &, bool, bool, int) { }
+void YDKProjWidget::replace(
+    const QString &findText, const QString &replacement, bool up, bool replaceReadOnly, int mode)
+{
+    replaceInCurrentTable(findText, replacement, up, replaceReadOnly, mode);
+}
 
 void YDKProjWidget::searchCatalog(bool up, const QString &text)
 {

@@ -63,7 +63,7 @@ void YDKProjWidget::buildTreeMenus()
     const auto tableEntries = [this, excelEntry](QMenu *menu) {
         connect(menu->addAction(QStringLiteral("重命名")), &QAction::triggered, this, &YDKProjWidget::reNameNode);
         excelEntry(menu, QStringLiteral("删除"), "deleteTable");
-        menu->addAction(QStringLiteral("快速复制"));
+        connect(menu->addAction(QStringLiteral("快速复制")), &QAction::triggered, this, &YDKProjWidget::copyTable);
     };
 
     m_tableMenu = new QMenu(this);
@@ -147,9 +147,8 @@ void YDKProjWidget::reNameNode()
     QTreeWidgetItem *item = m_projectTree ? m_projectTree->currentItem() : nullptr;
     if (!item)
         return;
-    // The renaming itself belongs to the table copying and renaming, which takes reName.
     runNameDialog(new YDKRenameDlg(item->text(0), m_project->projectData()->projectInfo().proId, true),
-        QStringLiteral("重命名"), nullptr);
+        QStringLiteral("重命名"), &YDKProjWidget::doReName);
 }
 
 void YDKProjWidget::addCustomNode()

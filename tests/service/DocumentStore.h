@@ -147,6 +147,16 @@ public:
     void addContact(const QString &projectId, const QJsonObject &entry);
     const QList<Contact> &contacts() const { return m_contacts; }
     void addWork(const Work &work) { m_works.append(work); }
+    // A standalone position of the project: a work record without division ("null" parts).
+    void addPosition(const QString &projectId, const QString &name)
+    {
+        Work position;
+        position.id = QStringLiteral("pos-") + QString::number(m_works.size());
+        position.projectId = projectId;
+        position.workPosition = name;
+        position.division = position.subDivision = position.breakDown = QStringLiteral("null");
+        m_works.append(position);
+    }
     const QList<Work> &works() const { return m_works; }
     // The common positions of a project: objects with "floor", "isParent" and "name".
     const QList<QJsonObject> commonPositions(const QString &projectId) const

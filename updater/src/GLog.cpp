@@ -1,5 +1,6 @@
 #include "GLog.h"
 
+#include "CodePage.h"
 #include "SystemFolders.h"
 
 #include <cstdio>
@@ -108,7 +109,8 @@ std::string sourcePlace(const char *file)
 
 void printConsoleLine(const char *level, const std::string &text)
 {
-    std::printf("%s\t%s\n", level, text.c_str());
+    // The terminal reads UTF-8; only the log file keeps GBK.
+    std::printf("%s\t%s\n", level, platform::wideToUtf8(platform::gbkToWide(text)).c_str());
     std::fflush(stdout);
 }
 

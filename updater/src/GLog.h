@@ -42,7 +42,7 @@ void writeLog(const std::string &message);
 
 // The place a warning or error comes from: the source path from the updater's folder on.
 std::string sourcePlace(const char *file);
-// Lines that go to standard output only ("GLOG_NOTE", "GLOG_DOWNLOAD").
+// Lines that go to standard output only ("GLOG_NOTE", "GLOG_DOWNLOAD"); GBK text, printed as UTF-8.
 void printConsoleLine(const char *level, const std::string &text);
 
 } // namespace hopvane

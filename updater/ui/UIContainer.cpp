@@ -68,7 +68,7 @@ int CContainerUI::IndexOfChild(CControlUI *control) const
 
 bool CContainerUI::MoveChildTo(CControlUI *control, int index)
 {
-    const int old = IndexOfChild(control);
+    const int old = control ? m_items.Find(control) : -1;
     if (old < 0)
         return false;
     MarkForLayout();
@@ -109,7 +109,7 @@ void CContainerUI::deleteChild(CControlUI *child)
 
 bool CContainerUI::RemoveChild(CControlUI *control)
 {
-    const int index = IndexOfChild(control);
+    const int index = control ? m_items.Find(control) : -1;
     if (index < 0)
         return false;
     MarkForLayout();
@@ -120,7 +120,7 @@ bool CContainerUI::RemoveChild(CControlUI *control)
 
 bool CContainerUI::RemoveChildAt(int index)
 {
-    CControlUI *child = GetChildAt(index);
+    CControlUI *child = childAt(index);
     return child ? RemoveChild(child) : false;
 }
 
@@ -188,7 +188,8 @@ void CContainerUI::SetChildHitTestEnabled(bool on)
 
 int CContainerUI::FindSelectableItem(int index, bool forward) const
 {
-    const int count = m_items.GetSize();
+    // Through the virtual accessors: a list answers for the items of its body.
+    const int count = GetChildCount();
     if (count == 0)
         return -1;
     index = std::clamp(index, 0, count - 1);
@@ -237,7 +238,7 @@ void CContainerUI::SetScrollOffset(SIZE offset)
     if (dx == 0 && dy == 0)
         return;
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI *child = GetChildAt(i);
+        CControlUI *child = childAt(i);
         if (!child->IsVisible() || child->IsFloat())
             continue;
         CUIRect r = child->GetBounds();
@@ -394,7 +395,7 @@ CScrollBarUI *CContainerUI::GetHorizontalScrollBar() const
 
 void CContainerUI::PlaceFloatingChild(int index)
 {
-    CControlUI *child = GetChildAt(index);
+    CControlUI *child = childAt(index);
     if (!child || !child->IsVisible() || !child->IsFloat())
         return;
     const POINT fixed = child->GetFixedOrigin();
@@ -475,7 +476,7 @@ void CContainerUI::UpdateScrollBars(RECT rect, int, int neededHeight)
 void CContainerUI::AttachToManager(CWindowManagerUI *manager, CControlUI *parent, bool init)
 {
     for (int i = 0; i < m_items.GetSize(); ++i)
-        GetChildAt(i)->AttachToManager(manager, this, init);
+        childAt(i)->AttachToManager(manager, this, init);
     if (m_pVerticalScrollBar)
         m_pVerticalScrollBar->AttachToManager(manager, this, init);
     if (m_pHorizontalScrollBar)
@@ -491,7 +492,7 @@ void CContainerUI::SetBounds(RECT rect)
     const RECT content {m_rcBounds.left + m_rcInset.left, m_rcBounds.top + m_rcInset.top,
         m_rcBounds.right - m_rcInset.right, m_rcBounds.bottom - m_rcInset.bottom};
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI *child = GetChildAt(i);
+        CControlUI *child = childAt(i);
         if (!child->IsVisible())
             continue;
         if (child->IsFloat())
@@ -507,14 +508,14 @@ void CContainerUI::SetVisible(bool visible)
         return;
     CControlUI::SetVisible(visible);
     for (int i = 0; i < m_items.GetSize(); ++i)
-        GetChildAt(i)->SetInheritedVisible(IsVisible());
+        childAt(i)->SetInheritedVisible(IsVisible());
 }
 
 void CContainerUI::SetInheritedVisible(bool visible)
 {
     CControlUI::SetInheritedVisible(visible);
     for (int i = 0; i < m_items.GetSize(); ++i)
-        GetChildAt(i)->SetInheritedVisible(IsVisible());
+        childAt(i)->SetInheritedVisible(IsVisible());
 }
 
 void CContainerUI::SetMouseEnabled(bool enabled)
@@ -572,7 +573,7 @@ CControlUI *CContainerUI::SearchControl(UIFindProc finder, void *data, UINT flag
     const int count = m_items.GetSize();
     for (int n = 0; n < count; ++n) {
         const int i = (flags & UIFIND_TOP_FIRST) ? count - 1 - n : n;
-        CControlUI *found = GetChildAt(i)->SearchControl(finder, data, flags);
+        CControlUI *found = childAt(i)->SearchControl(finder, data, flags);
         if (found && (!(flags & UIFIND_HITTEST) || found->IsFloat() || inside(content, point)))
             return found;
     }
@@ -644,15 +645,16 @@ void CContainerUI::SetAttribute(const wchar_t *name, const wchar_t *value)
     } else if (n == L"mousechild") {
         SetChildHitTestEnabled(attr::isTrue(value));
     } else if (n == L"vscrollbar") {
-        EnableScrollBars(attr::isTrue(value), m_pHorizontalScrollBar != nullptr);
+        EnableScrollBars(attr::isTrue(value), GetHorizontalScrollBar() != nullptr);
     } else if (n == L"vscrollbarstyle") {
-        EnableScrollBars(true, m_pHorizontalScrollBar != nullptr);
-        m_pVerticalScrollBar->ApplyAttributeString(value);
+        // Through the accessors: a list keeps its bars on its body.
+        EnableScrollBars(true, GetHorizontalScrollBar() != nullptr);
+        GetVerticalScrollBar()->ApplyAttributeString(value);
     } else if (n == L"hscrollbar") {
-        EnableScrollBars(m_pVerticalScrollBar != nullptr, attr::isTrue(value));
+        EnableScrollBars(GetVerticalScrollBar() != nullptr, attr::isTrue(value));
     } else if (n == L"hscrollbarstyle") {
-        EnableScrollBars(m_pVerticalScrollBar != nullptr, true);
-        m_pHorizontalScrollBar->ApplyAttributeString(value);
+        EnableScrollBars(GetVerticalScrollBar() != nullptr, true);
+        GetHorizontalScrollBar()->ApplyAttributeString(value);
     } else if (n == L"childpadding") {
         SetChildPadding(attr::number(value));
     } else {
@@ -673,7 +675,7 @@ void CContainerUI::Paint(HDC dc, const RECT &dirty)
         const RECT inner = intersect(dirty, content);
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
             for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI *child = GetChildAt(i);
+                CControlUI *child = childAt(i);
                 if (child->IsVisible() && child->IsFloat() && meets(child->GetBounds(), dirty)
                     && meets(child->GetBounds(), m_rcBounds))
                     child->Paint(dc, dirty);
@@ -682,7 +684,7 @@ void CContainerUI::Paint(HDC dc, const RECT &dirty)
             CUIClip childClip;
             childClip.SetRectClip(dc, inner);
             for (int i = 0; i < m_items.GetSize(); ++i) {
-                CControlUI *child = GetChildAt(i);
+                CControlUI *child = childAt(i);
                 if (!child->IsVisible() || !meets(child->GetBounds(), dirty))
                     continue;
                 if (child->IsFloat()) {

@@ -103,6 +103,11 @@ public:
 protected:
     // The rectangle less the inset and the visible bars.
     RECT contentRect() const;
+    // This container's own child, whatever the accessors of a derived container answer.
+    CControlUI *childAt(int index) const
+    {
+        return index >= 0 && index < m_items.GetSize() ? static_cast<CControlUI *>(m_items[index]) : nullptr;
+    }
     void deleteChild(CControlUI *child);
 
     CUIPtrArray m_items;

@@ -1,6 +1,7 @@
 #include "UILayout.h"
 
 #include "UIAttribute_p.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
@@ -9,35 +10,13 @@
 
 namespace DuiLib {
 
+using ui::clampHeight;
+using ui::clampWidth;
+using ui::inside;
+using ui::isMouseEvent;
+using ui::shown;
+
 namespace {
-bool shown(const CScrollBarUI *bar)
-{
-    return bar && bar->IsVisible();
-}
-
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-int clampHeight(const CControlUI *c, int height)
-{
-    if (height < c->GetMinHeight())
-        height = c->GetMinHeight();
-    if (c->GetMaxHeight() < height)
-        height = c->GetMaxHeight();
-    return height;
-}
-
-int clampWidth(const CControlUI *c, int width)
-{
-    if (width < c->GetMinWidth())
-        width = c->GetMinWidth();
-    if (c->GetMaxWidth() < width)
-        width = c->GetMaxWidth();
-    return width;
-}
-
 RECT unite(const RECT &a, const RECT &b)
 {
     return RECT {
@@ -244,15 +223,23 @@ void CVerticalLayoutUI::SetBounds(RECT rect)
 {
     CControlUI::SetBounds(rect);
     const RECT r = contentRect();
-    const int count = m_items.GetSize();
-    if (count == 0) {
+    if (m_items.IsEmpty()) {
         UpdateScrollBars(r, 0, 0);
         return;
     }
-    SIZE available {r.right - r.left, r.bottom - r.top};
+    UpdateScrollBars(r, 0, stackChildren(r, availableSize(r)));
+}
+
+SIZE CVerticalLayoutUI::availableSize(const RECT &content) const
+{
+    SIZE available {content.right - content.left, content.bottom - content.top};
     if (shown(m_pHorizontalScrollBar))
         available.cx += m_pHorizontalScrollBar->GetRange();
+    return available;
+}
 
+int CVerticalLayoutUI::stackChildren(const RECT &r, SIZE available, const ChildWidth &childWidth)
+{
     int adjustable = 0, fixedTotal = 0, counted = 0;
     const int share = measureChildren(available, &adjustable, &fixedTotal, &counted);
 
@@ -261,7 +248,7 @@ void CVerticalLayoutUI::SetBounds(RECT rect)
     int remaining = available.cy;
     int remainingFixed = fixedTotal;
     int needed = 0, adjusted = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_items.GetSize(); ++i) {
         auto *child = static_cast<CControlUI *>(m_items[i]);
         if (!child->IsVisible())
             continue;
@@ -281,17 +268,21 @@ void CVerticalLayoutUI::SetBounds(RECT rect)
             height = clampHeight(child, height);
             remainingFixed -= height;
         }
-        int width = child->GetFixedWidth();
-        if (width == 0)
-            width = std::max(0, int(available.cx - pad.left - pad.right));
-        width = clampWidth(child, width);
+        int width;
+        if (childWidth) {
+            width = childWidth(child, pad);
+        } else {
+            width = child->GetFixedWidth();
+            if (width == 0)
+                width = std::max(0, int(available.cx - pad.left - pad.right));
+            width = clampWidth(child, width);
+        }
         child->SetBounds(RECT {x + pad.left, y + pad.top, x + pad.left + width, y + pad.top + height + pad.bottom});
         y += pad.top + height + pad.bottom + m_iChildPadding;
         needed += pad.top + height + pad.bottom;
         remaining -= height + m_iChildPadding + pad.bottom;
     }
-    needed += (counted - 1) * m_iChildPadding;
-    UpdateScrollBars(r, 0, needed);
+    return needed + (counted - 1) * m_iChildPadding;
 }
 
 CHorizontalLayoutUI::CHorizontalLayoutUI()

@@ -4,6 +4,8 @@
 
 #include "UIContainer.h"
 
+#include <functional>
+
 namespace DuiLib {
 
 // The separator strip and its drag, shared by the vertical and horizontal layouts.
@@ -47,6 +49,15 @@ public:
     void *QueryKind(const wchar_t *kind) override;
     // Adjustable children share what the fixed ones leave; the last one also gives up the gaps.
     void SetBounds(RECT rect) override;
+
+protected:
+    // A child's width from its padding, for layouts that widen their children their own way.
+    using ChildWidth = std::function<int(CControlUI *child, const RECT &padding)>;
+    // The content's size, widened by the horizontal bar's range.
+    SIZE availableSize(const RECT &content) const;
+    // Places the children top to bottom in `content` and returns the height they need. Without
+    // `childWidth` a child keeps its fixed width or fills the row.
+    int stackChildren(const RECT &content, SIZE available, const ChildWidth &childWidth = {});
 };
 
 class CHorizontalLayoutUI : public CSeparatedLayoutUI

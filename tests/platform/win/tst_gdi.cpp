@@ -372,6 +372,9 @@ void tst_Gdi::drawTextMeasures()
         {L"abc", DT_SINGLELINE, {5, 5, 200, 200}, {5, 5, 29, 21}},
         {L"aa bb cc", DT_WORDBREAK, {0, 0, 40, 0}, {0, 0, 40, 32}}, // "aa bb" fits 40, "cc" wraps
         {L"aa bb cc", DT_WORDBREAK, {0, 0, 100, 0}, {0, 0, 64, 16}},
+        // Ideographs break anywhere, closing punctuation never starts a line.
+        {L"\u4e2d\u6587\u5b57\u7b26\u4e32", DT_WORDBREAK, {0, 0, 24, 0}, {0, 0, 24, 32}},
+        {L"\u597d\u7684\uff0c\u8c22\u8c22", DT_WORDBREAK, {0, 0, 16, 0}, {0, 0, 16, 48}},
         {L"one\ntwo three", 0, {0, 0, 10, 0}, {0, 0, 72, 32}},
         {L"abcdefghij", DT_SINGLELINE | DT_END_ELLIPSIS, {0, 0, 48, 0}, {0, 0, 48, 16}}, // "abc..."
         {L"&File", DT_SINGLELINE, {0, 0, 100, 0}, {0, 0, 32, 16}},

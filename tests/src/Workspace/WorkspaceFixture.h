@@ -74,6 +74,16 @@ struct WorkspaceFixture
         return item;
     }
 
+    // A project table's item (IsTableRole, TableIdRole = id) below parent, entered into items.
+    static QTreeWidgetItem *addTableNode(QTreeWidget *tree, QHash<QString, QTreeWidgetItem *> &items,
+        QTreeWidgetItem *parent, const QString &id, const QString &name, const QString &templateId, int order = -1)
+    {
+        QTreeWidgetItem *item = addNode(tree, items, parent, id, name, templateId, QString(), 1, order);
+        item->setData(0, IsTableRole, true);
+        item->setData(0, TableIdRole, id);
+        return item;
+    }
+
     // How many requests the double received on paths ending with pathEnd.
     static int callsTo(ServiceDouble &service, const QString &pathEnd)
     {

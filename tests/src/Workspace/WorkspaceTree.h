@@ -7,12 +7,27 @@
 #include "WorkspaceFixture.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <memory>
+
+// A project page over the project whose tree starts empty; the texts of the message boxes shown
+// from now on go to messages, each answered with OK.
+inline std::unique_ptr<YDKProjWidget> pageWithEmptyTree(YDKProject *project, QStringList &messages)
+{
+    YDKMessageBox::setScriptHandler([&messages](YDKMessageBox &box) {
+        messages << box.text();
+        return 1024;
+    });
+    auto page = std::make_unique<YDKProjWidget>(project);
+    page->projectTree()->clear();
+    return page;
+}
 
 struct WorkspaceTree
 {

@@ -13,6 +13,7 @@
 // over every sheet of every table, then every floating image removed again. Each must stay
 // linear (1.25 × as above), take under 5 s for 500 tables and cost under 2 × the bare decode
 // and encode of the same files (read the file, load the document, save it, write the file).
+#include "BenchTables.h"
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "DocumentStore.h"
@@ -47,45 +48,6 @@ namespace {
 
 const QString kLot = QStringLiteral("bench-lot");
 const QString kSummaryTemplate = QStringLiteral("demo-tpl-03");
-
-QByteArray lotDocument()
-{
-    CellDocumentBuilder b;
-    for (int s = 0; s < 10; ++s) {
-        b.sheet(s, 40, 15);
-        CellSheet &sheet = b.workbook().sheets[s];
-        for (int r = 1; r <= 40; ++r) {
-            for (int c = 1; c <= 15; ++c) {
-                Cell &cell = sheet.cell(c, r);
-                cell.text = c == 1 ? QStringLiteral("检验项目 %1").arg(r) : QString::number(r * c * 0.25);
-                cell.format.fontSize = r == 1 ? 14 : 10.5;
-                cell.format.fontStyle = r == 1 ? 2 : 0;
-                cell.format.align = c == 1 ? 1 : 2 | 16;
-                sheet.setEdge(CellSheet::Vertical, c, r, {2, -1});
-                sheet.setEdge(CellSheet::Horizontal, c, r, {2, -1});
-            }
-        }
-        for (int r = 2; r <= 38; r += 4)
-            b.merge(s, 1, r, 2, r + 1);
-        b.merge(s, 1, 1, 15, 1);
-    }
-    Cell &subItem = b.workbook().sheets[0].cell(3, 2);
-    subItem.text = QStringLiteral("钢筋安装");
-    return b.bytes();
-}
-
-QByteArray lotConfig()
-{
-    return QByteArrayLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<config>
-<fillingRule><project-name y="2" x="3"/><construction-site y="4" x="3"/></fillingRule>
-<number y="14" x="2" type="0"/>
-<date><constructionCheckDate y="14" x="38"/><supervisionCheckDate y="14" x="39"/></date>
-<jyp-summary><fxname y="3" x="2"/><fbname y="5" x="2"/></jyp-summary>
-<inspectionlot><unit y="6" x="2" value="t"/><constructtion-result y="4" x="36" value="33"/><supervisor-result y="4" x="37" value="34"/></inspectionlot>
-</config>
-)");
-}
 
 // One project with its tree: root / F (summary template) and root / 检验批 / 主体结构 / 钢筋 /
 // a lot folder holding the N tables.
@@ -143,12 +105,6 @@ struct BenchProject
         return true;
     }
 };
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Milliseconds of one sub-item summary over the project's tables; the new table's tab is closed
 // afterwards so every run starts alike.

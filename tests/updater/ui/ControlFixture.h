@@ -7,6 +7,7 @@
 #include "WinGdi.h"
 
 #include <QColor>
+#include <QRect>
 #include <QtGlobal>
 
 #include <string>
@@ -18,6 +19,7 @@ struct Listener : INotifyUI
 {
     std::vector<std::wstring> types;
     std::vector<WPARAM> wParams;
+    std::vector<LPARAM> lParams;
     // The window's own start-up notifications are left out.
     void Notify(UINotify &msg) override
     {
@@ -25,6 +27,7 @@ struct Listener : INotifyUI
             return;
         types.push_back(msg.sType.GetData());
         wParams.push_back(msg.wParam);
+        lParams.push_back(msg.lParam);
     }
 };
 
@@ -62,6 +65,23 @@ template<typename C> struct Fixture
         m().HandleWindowMessage(message, 0, pointParam(x, y), result);
     }
 };
+
+// Hands a control one event, as the window manager would after finding it under the mouse.
+inline void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t key = 0, WPARAM wParam = 0)
+{
+    UIEvent e;
+    e.Type = type;
+    e.ptMouse = POINT {x, y};
+    e.chKey = key;
+    e.wParam = wParam;
+    control->HandleEvent(e);
+}
+
+// A rectangle of the layer as Qt's, for comparisons that print readably.
+inline QRect rect(const RECT &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 // Counts pixels whose colour is near `colour` inside a rectangle.
 inline int countNear(const Canvas &c, const RECT &r, QRgb colour)

@@ -14,21 +14,6 @@ using namespace skintest;
 
 namespace {
 using Names = std::vector<std::wstring>;
-
-UIEvent event(int type, int x = 0, int y = 0, wchar_t key = 0)
-{
-    UIEvent e;
-    e.Type = type;
-    e.ptMouse = POINT {x, y};
-    e.chKey = key;
-    return e;
-}
-
-void deliver(CControlUI *control, int type, int x = 0, int y = 0, wchar_t key = 0)
-{
-    UIEvent e = event(type, x, y, key);
-    control->HandleEvent(e);
-}
 } // namespace
 
 class tst_UIButton : public QObject

@@ -2,10 +2,15 @@
 // sizes, the separator drag with its thresholds, limits and translucent strip, and the tab
 // pages' selection as pages come and go.
 #include "ControlFixture.h"
+#include "UIChildLayout.h"
 #include "UILayout.h"
 #include "UIScrollBar.h"
+#include "UITileLayout.h"
 #include "WindowSetup.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <string>
@@ -23,18 +28,6 @@ CControlUI *child(int width, int height, RECT padding = RECT {0, 0, 0, 0})
     return c;
 }
 
-void deliver(CControlUI *control, int type, int x, int y)
-{
-    UIEvent e;
-    e.Type = type;
-    e.ptMouse = POINT {x, y};
-    control->HandleEvent(e);
-}
-
-QRect rect(const RECT &r)
-{
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
 } // namespace
 
 class tst_UILayout : public QObject
@@ -53,6 +46,12 @@ private slots:
     void tabPagesFollowAddInsertRemove();
     void selectTabNotifies();
     void kinds();
+    void tileRowsFollowTheItemWidth();
+    void tileColumnsShareTheWidth();
+    void tileCentresAndRowHeight();
+    void tileFloatingTakesNoCell();
+    void childLayoutBuildsItsFile_data();
+    void childLayoutBuildsItsFile();
 };
 
 void tst_UILayout::initTestCase()
@@ -271,6 +270,116 @@ void tst_UILayout::kinds()
     QVERIFY(v.QueryKind(L"Container"));
     QCOMPARE(v.QueryKind(L"HorizontalLayout"), nullptr);
     QCOMPARE(v.GetBehaviourFlags(), UINT(0));
+}
+
+void tst_UILayout::tileRowsFollowTheItemWidth()
+{
+    CTileLayoutUI t;
+    t.SetAttribute(L"itemsize", L"100,0");
+    std::vector<CControlUI *> children;
+    for (int i = 0; i < 7; ++i)
+        children.push_back(child(0, 30));
+    for (CControlUI *c : children)
+        t.AddChild(c);
+    t.SetBounds(RECT {0, 0, 300, 400});
+    // Three columns of 100: rows of 3, 3 and 1.
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(rect(children[size_t(i)]->GetBounds()), QRect(i % 3 * 100, i / 3 * 30, 100, 30));
+    // Narrower than one item: still one column.
+    t.SetBounds(RECT {0, 0, 80, 400});
+    QCOMPARE(rect(children[1]->GetBounds()), QRect(0, 30, 80, 30));
+}
+
+void tst_UILayout::tileColumnsShareTheWidth()
+{
+    CTileLayoutUI t;
+    t.SetAttribute(L"columns", L"2");
+    t.SetAttribute(L"columns", L"0");
+    QCOMPARE(t.GetColumns(), 2);
+    CControlUI *a = child(0, 20);
+    CControlUI *b = child(0, 20);
+    CControlUI *c = child(0, 20);
+    t.AddChild(a);
+    t.AddChild(b);
+    t.AddChild(c);
+    t.SetBounds(RECT {0, 0, 300, 100});
+    QCOMPARE(rect(a->GetBounds()), QRect(0, 0, 150, 20));
+    QCOMPARE(rect(b->GetBounds()), QRect(150, 0, 150, 20));
+    QCOMPARE(rect(c->GetBounds()), QRect(0, 20, 150, 20));
+}
+
+void tst_UILayout::tileCentresAndRowHeight()
+{
+    CTileLayoutUI t;
+    t.SetColumns(2);
+    CControlUI *narrow = child(50, 20);
+    CControlUI *tall = child(0, 40, RECT {0, 5, 0, 5});
+    CControlUI *next = child(0, 10);
+    t.AddChild(narrow);
+    t.AddChild(tall);
+    t.AddChild(next);
+    t.SetBounds(RECT {0, 0, 300, 200});
+    // The row is as tall as its tallest child with that child's padding: 50.
+    QCOMPARE(rect(narrow->GetBounds()), QRect(50, 15, 50, 20));
+    QCOMPARE(rect(tall->GetBounds()), QRect(150, 7, 150, 40));
+    QCOMPARE(next->GetBounds().top, LONG(50));
+}
+
+void tst_UILayout::tileFloatingTakesNoCell()
+{
+    CTileLayoutUI t;
+    t.SetColumns(2);
+    CControlUI *floating = child(40, 40);
+    floating->SetFloat(true);
+    floating->SetFixedOrigin(200, 100);
+    CControlUI *first = child(0, 20);
+    t.AddChild(floating);
+    t.AddChild(first);
+    t.SetBounds(RECT {0, 0, 300, 200});
+    QCOMPARE(rect(floating->GetBounds()), QRect(200, 100, 40, 40));
+    QCOMPARE(rect(first->GetBounds()), QRect(0, 0, 150, 20));
+    QVERIFY(t.QueryKind(L"TileLayout"));
+}
+
+void tst_UILayout::childLayoutBuildsItsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("a skin file") << "part.xml" << true;
+    QTest::newRow("a file that is not there") << "missing.xml" << false;
+    QTest::newRow("no file") << "" << false;
+}
+
+void tst_UILayout::childLayoutBuildsItsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, built);
+    QTemporaryDir skin;
+    QFile part(skin.filePath("part.xml"));
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<Window><VerticalLayout name="part"><Label name="inside" text="from the part" height="20"/></VerticalLayout></Window>)");
+    part.close();
+    CWindowManagerUI::SetResourceFolder(QString(QDir::toNativeSeparators(skin.path()) + "/").toStdWString().c_str());
+
+    Fixture<CVerticalLayoutUI> f(RECT {0, 0, 200, 100});
+    auto *child = new CChildLayoutUI;
+    child->SetAttribute(L"xmlfile", file.toStdWString().c_str());
+    // The tree is built when the layout joins the window, not when the attribute is read.
+    QCOMPARE(child->GetChildCount(), 0);
+    QVERIFY(f.control->AddChild(child));
+    QCOMPARE(child->GetChildCount(), built ? 1 : 0);
+    QCOMPARE(f.m().FindControl(L"inside") != nullptr, built);
+    if (built)
+        QCOMPARE(f.m().FindControl(L"part")->GetParent(), static_cast<CControlUI *>(child));
+    // Another file later changes nothing until the next initialisation.
+    child->SetChildLayoutXml(L"missing.xml");
+    QCOMPARE(child->GetChildCount(), built ? 1 : 0);
+    // Not a container to those who ask.
+    QVERIFY(child->QueryKind(L"ChildLayout"));
+    QVERIFY(!child->QueryKind(L"Container"));
+    QVERIFY(!child->QueryKind(L"IContainer"));
+    CWindowManagerUI::SetResourceFolder(L"");
 }
 
 QTEST_MAIN(tst_UILayout)

@@ -2,22 +2,17 @@
 // sheetmenu | rename | random | drawline | deleteline | marks | symbols | picture | pictureframe. A ribbon main window
 // with the program's pages and the start page's groups, two tables open in the tab container; the mode picks the page
 // shown and what is open on it.
-#include "CellControl.h"
-#include "CellView.h"
-#include "FontSubstitutions.h"
-#include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RibbonBar.h"
 #include "RibbonMainWindow.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
+#include "TableGallery.h"
 #include "YDKCellInsertImgWidget.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
 #include "YDKGraphicsView.h"
-#include "YDKProject.h"
-#include "YDKResources.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -107,39 +100,26 @@ int main(int argc, char **argv)
 {
     QApplication::setStyle(new ribbon::RibbonStyle);
     QApplication app(argc, argv);
-    platform::registerFontSubstitutions();
-    ensureYDKResources();
-    CellControl::registerControl();
-    CellView::installBuiltInRunners();
-    const QString mode = app.arguments().value(1, QStringLiteral("editing"));
-    const QStringList modes {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline",
-        "marks", "symbols", "picture", "pictureframe"};
-    if (!modes.contains(mode)) {
-        QTextStream(stderr) << "usage: exceledit_gallery " << modes.join(QStringLiteral(" | ")) << "\n";
-        return 2;
-    }
-    QTemporaryDir dir;
+    gallery::setUpTables();
+    const QString mode = gallery::modeArgument(QStringLiteral("exceledit_gallery"),
+        {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline", "marks", "symbols",
+            "picture", "pictureframe"});
+    gallery::ScratchProject scratch;
+    YDKProject &project = *scratch.project;
     // The program-folder files beside this program: pictures, the picker's characters, the font.
     const QDir built(QCoreApplication::applicationDirPath());
-    QDir(dir.path()).mkpath(QStringLiteral("Icons"));
+    const QDir folder(scratch.dir.path());
+    folder.mkpath(QStringLiteral("Icons"));
     for (const QString &name : built.entryList({"*.ini", "YDK.tte", "YDK.euf"}, QDir::Files))
-        QFile::copy(built.filePath(name), dir.filePath(name));
+        QFile::copy(built.filePath(name), folder.filePath(name));
     for (const QString &name : QDir(built.filePath(QStringLiteral("Icons"))).entryList(QDir::Files))
-        QFile::copy(built.filePath(QStringLiteral("Icons/") + name), dir.filePath(QStringLiteral("Icons/") + name));
-    qputenv("YDK_REGISTRY_FILE", dir.filePath(QStringLiteral("registry")).toUtf8());
-    platform::setProgramFolderOverride(dir.path());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("gallery");
-    info.proId = QStringLiteral("demo");
-    YDKProject project(info);
+        QFile::copy(built.filePath(QStringLiteral("Icons/") + name), folder.filePath(QStringLiteral("Icons/") + name));
+    qputenv("YDK_REGISTRY_FILE", folder.filePath(QStringLiteral("registry")).toUtf8());
     for (const char *id : {"demo-tpl-05", "demo-tpl-01"})
-        QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/") + id + QStringLiteral(".ydk"),
-            project.editPath() + id + QStringLiteral(".ydk"));
+        scratch.addTable(QLatin1String(id), QLatin1String(id));
 
     ribbon::RibbonMainWindow window;
-    ribbon::RibbonBar *bar = window.ribbonBar();
-    for (const char *title : {"   开始   ", "   工程信息  ", "   表格   ", "   编辑   ", "   工具   ", "帮助反馈"})
-        bar->addPage(QString::fromUtf8(title));
+    ribbon::RibbonBar *bar = gallery::addProgramPages(window);
     for (const char *caption : {"工程信息", "表格操作", "字体对齐", "表格设置", "打印查找", "工具"})
         bar->page(0)->addGroup(QString::fromUtf8(caption));
 

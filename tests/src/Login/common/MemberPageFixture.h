@@ -1,11 +1,15 @@
 // The member double in-process with a scratch program folder, for the user-centre page tests:
-// start it once per test case, and read back what each member path received.
+// start it once per test case, sign the member in for each test, and read back what each member
+// path received.
 #pragma once
 
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
+#include "YDKMemberInfo.h"
 #include "YDKMemberWebApi.h"
+#include "YDKUserManager.h"
+#include "YDKUserSession.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +18,38 @@
 class MemberPageFixture
 {
 public:
+    static inline const QString kInfoPath = QStringLiteral("/api/MemberInformation");
+    static inline const QString kEditPath = QStringLiteral("/api/EditMember");
+    static inline const QByteArray kFailed = R"({"statusCode":"500"})";
+    static inline const QByteArray kAccepted = R"({"statusCode":"200"})";
+
+    // The member-information reply that carries m.
+    static QByteArray infoReply(const YDKMemberInfo &m)
+    {
+        const QJsonObject member {{"id", m.id}, {"nickName", m.nickName}, {"phone", m.phone}, {"email", m.email},
+            {"areaName", m.areaName}, {"detailAddress", m.detailAddress}, {"name", m.name}, {"qq", m.qq},
+            {"title", m.title}, {"duties", m.duties}, {"station", m.station}, {"gender", m.gender}, {"age", m.age},
+            {"workingYears", m.workingYears}};
+        return QJsonDocument(QJsonObject {{"statusCode", "200"}, {"member", member}}).toJson(QJsonDocument::Compact);
+    }
+
+    // The user "wangxm" logged in with the ticket "TK" and the stored member m.
+    static YDKUserManager *signIn(const YDKMemberInfo &m)
+    {
+        YDKUserManager *users = YDKUserManager::instance();
+        users->setUserName(QStringLiteral("wangxm"));
+        users->setTicket(QStringLiteral("TK"));
+        users->setMemberInfo(m);
+        users->markLoggedIn();
+        return users;
+    }
+
+    static void signOut()
+    {
+        YDKUserManager::releaseInstance();
+        YDKUserSession::releaseCurrent();
+    }
+
     // The data engine comes from the build (VKP_ENGINE_LIBRARY), the member service is the double.
     bool start()
     {

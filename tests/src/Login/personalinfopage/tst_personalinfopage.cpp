@@ -16,9 +16,6 @@
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/api/MemberInformation");
-const QString kEditPath = QStringLiteral("/api/EditMember");
-
 YDKMemberInfo fullMember()
 {
     YDKMemberInfo m;
@@ -39,17 +36,15 @@ YDKMemberInfo fullMember()
     return m;
 }
 
+const QString kInfoPath = MemberPageFixture::kInfoPath;
+const QString kEditPath = MemberPageFixture::kEditPath;
+const QByteArray kFailed = MemberPageFixture::kFailed;
+const QByteArray kAccepted = MemberPageFixture::kAccepted;
+
 QByteArray infoReply(const YDKMemberInfo &m)
 {
-    const QJsonObject member {{"id", m.id}, {"nickName", m.nickName}, {"phone", m.phone}, {"email", m.email},
-        {"areaName", m.areaName}, {"detailAddress", m.detailAddress}, {"name", m.name}, {"qq", m.qq},
-        {"title", m.title}, {"duties", m.duties}, {"station", m.station}, {"gender", m.gender}, {"age", m.age},
-        {"workingYears", m.workingYears}};
-    return QJsonDocument(QJsonObject {{"statusCode", "200"}, {"member", member}}).toJson(QJsonDocument::Compact);
+    return MemberPageFixture::infoReply(m);
 }
-
-const QByteArray kFailed = R"({"statusCode":"500"})";
-const QByteArray kAccepted = R"({"statusCode":"200"})";
 
 } // namespace
 
@@ -111,11 +106,7 @@ void tst_PersonalInfoPage::initTestCase()
 void tst_PersonalInfoPage::init()
 {
     m_fixture.member().clearCalls();
-    YDKUserManager *users = YDKUserManager::instance();
-    users->setUserName(QStringLiteral("wangxm"));
-    users->setTicket(QStringLiteral("TK"));
-    users->setMemberInfo(fullMember());
-    users->markLoggedIn();
+    MemberPageFixture::signIn(fullMember());
     m_page = std::make_unique<YDKPersonalInfoPage>();
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -124,8 +115,7 @@ void tst_PersonalInfoPage::init()
 void tst_PersonalInfoPage::cleanup()
 {
     m_page.reset();
-    YDKUserManager::releaseInstance();
-    YDKUserSession::releaseCurrent();
+    MemberPageFixture::signOut();
 }
 
 void tst_PersonalInfoPage::cleanupTestCase()

@@ -26,12 +26,12 @@
 
 namespace {
 
-const QString kInfoPath = QStringLiteral("/api/MemberInformation");
-const QString kEditPath = QStringLiteral("/api/EditMember");
+const QString kInfoPath = MemberPageFixture::kInfoPath;
+const QString kEditPath = MemberPageFixture::kEditPath;
 const QString kPasswordPath = QStringLiteral("/api/ChangePassword");
 const QString kLoginPath = QStringLiteral("/api/LoginAndDataInter");
-const QByteArray kFailed = R"({"statusCode":"500"})";
-const QByteArray kAccepted = R"({"statusCode":"200"})";
+const QByteArray kFailed = MemberPageFixture::kFailed;
+const QByteArray kAccepted = MemberPageFixture::kAccepted;
 
 YDKMemberInfo storedMember()
 {
@@ -42,14 +42,15 @@ YDKMemberInfo storedMember()
     m.email = QStringLiteral("wang@example.com");
     m.name = QStringLiteral("王小明");
     m.gender = 1;
+    m.age = 30;
+    m.workingYears = 5;
+    m.station = QStringLiteral("资料员");
     return m;
 }
 
 QByteArray infoReply(const YDKMemberInfo &m)
 {
-    const QJsonObject member {{"id", m.id}, {"nickName", m.nickName}, {"phone", m.phone}, {"email", m.email},
-        {"name", m.name}, {"gender", m.gender}, {"age", 30}, {"workingYears", 5}, {"station", "资料员"}};
-    return QJsonDocument(QJsonObject {{"statusCode", "200"}, {"member", member}}).toJson(QJsonDocument::Compact);
+    return MemberPageFixture::infoReply(m);
 }
 
 // Stands in for the main window: the user centre disables it and asks it by name to return to
@@ -131,13 +132,9 @@ void tst_UserAccountPage::init()
     m_fixture.member().clearCalls();
     m_mainWindow.returns = 0;
     m_mainWindow.setEnabled(true);
-    YDKUserManager *users = YDKUserManager::instance();
-    users->setUserName(QStringLiteral("wangxm"));
+    YDKUserManager *users = MemberPageFixture::signIn(storedMember());
     users->setPassword(QStringLiteral("old-pw"));
-    users->setTicket(QStringLiteral("TK"));
     users->setUserId(QStringLiteral("U42"));
-    users->setMemberInfo(storedMember());
-    users->markLoggedIn();
     users->setMainWindow(&m_mainWindow);
 }
 
@@ -146,8 +143,7 @@ void tst_UserAccountPage::cleanup()
     m_centre.reset();
     YDKLoginThread::setLoginCall(nullptr);
     YDKUserManager::instance()->loginThread()->wait();
-    YDKUserManager::releaseInstance();
-    YDKUserSession::releaseCurrent();
+    MemberPageFixture::signOut();
 }
 
 void tst_UserAccountPage::cleanupTestCase()

@@ -3,22 +3,28 @@
 // are played by the test.
 #include "CellControl.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "ProjTreeRole.h"
+#include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKCopyConstructLogDlg.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
+#include "YDKHiddenTable.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintDlg.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetTool.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
+#include "YDKTitleWidget.h"
 #include "YDKUserSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +65,7 @@ private slots:
     void openingCreatesTodaysLog();
     void calendar();
     void februaryAndYears();
+    void dayPicturesShowThroughCells();
     void openingDay();
     void openingCopyRenamesFirst();
     void openingFailedDownload();
@@ -66,6 +73,7 @@ private slots:
     void create();
     void deleteLog();
     void printAndCopyNeedOpenLog();
+    void printSavesAndOpensPrintPanel();
     void backHidesWindow();
     void copyDialogDays();
     void copyDialogCommit_data();
@@ -265,6 +273,35 @@ void tst_ConstructionLog::februaryAndYears()
     QCOMPARE(script.texts().size(), 1);
 }
 
+// The table draws each day's background picture; the day's cell widget lies over it and must
+// let it show (the calendar panel's colour would otherwise cover it).
+void tst_ConstructionLog::dayPicturesShowThroughCells()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    w->resize(1400, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    showMonth(w.get(), 2018, 3);
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    table->setCurrentCell(-1, -1);
+    // Below the day's number, inside the 60 × 60 picture centred in the cell.
+    const QRect rect = table->visualRect(table->model()->index(2, 1));
+    const QPoint probe(rect.center().x(), rect.center().y() + 24);
+    const QImage shown = table->viewport()->grab().toImage();
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (QWidget *cell = table->cellWidget(r, c))
+                cell->hide();
+        }
+    }
+    const QImage bare = table->viewport()->grab().toImage();
+    const qreal ratio = table->viewport()->devicePixelRatioF();
+    const QColor picture = bare.pixelColor(probe * ratio);
+    QVERIFY2(picture != QColor(0xe5, 0xec, 0xf5), "the probe must lie on the day picture");
+    QCOMPARE(shown.pixelColor(probe * ratio), picture);
+}
+
 void tst_ConstructionLog::openingDay()
 {
     addLog(todayText(), QStringLiteral("today"));
@@ -374,6 +411,13 @@ void tst_ConstructionLog::deleteLog()
 
     showMonth(w.get(), 2018, 3);
     auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    // The 1st has no log: nothing is asked or closed.
+    table->setCurrentCell(0, 0);
+    w->doDeleteLog();
+    QVERIFY(m_deleteRequests.isEmpty());
+    QCOMPARE(w->excelWidget()->tabWidget()->count(), 1);
+    QCOMPARE(script.texts().size(), 1);
+
     table->setCurrentCell(1, 2);
     w->dateTabelItemDoubleClicked(1, 2);
     m_deleteAnswer = -1;
@@ -405,6 +449,45 @@ void tst_ConstructionLog::printAndCopyNeedOpenLog()
     w->doCopyLog({QStringLiteral("2018-3-5")});
     const QString text = QStringLiteral("当前未打开日志，请打开一个日志进行复制！");
     QCOMPARE(script.texts(), QStringList({QStringLiteral("导入文件不能打印！"), text, text}));
+}
+
+void tst_ConstructionLog::printSavesAndOpensPrintPanel()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    YDKExcelWidget *container = w->excelWidget();
+    container->getTabInfoList()[0].relationTables = QStringList {QStringLiteral("r1"), QStringLiteral("r2")};
+    container->getCurrentOcx()->dynamicCall(
+        "SetCellString(int, int, int, string)", 2, 2, 0, QStringLiteral("打印前的改动"));
+    const QString edit = m_fixture.project->editPath();
+    QString title;
+    QStringList links;
+    QString file, cache;
+    bool panel = false;
+    YDKMessageBoxScript script;
+    withFirstFrame([&] { w->doPrintLog(); },
+        [&](YDKDialog *frame) {
+            title = frame->titleWidget()->titleLabel()->text().trimmed();
+            if (auto *print = frame->findChild<YDKPrintDlg *>()) {
+                panel = true;
+                links = print->linkTableList();
+                file = print->filePath();
+                cache = print->cacheFolder();
+            }
+            frame->close();
+        });
+    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(title, QStringLiteral("打印设置"));
+    QVERIFY(panel);
+    QCOMPARE(links, QStringList({edit + QStringLiteral("r1.ydk"), edit + QStringLiteral("r2.ydk")}));
+    QCOMPARE(file, edit + QStringLiteral("today.ydk"));
+    QCOMPARE(cache, m_fixture.project->cachePath());
+    // The tab was saved before the panel opened: the edit file and its queued copy hold the change.
+    for (const QString &path : {file, QString(cache + QStringLiteral("today.ydk"))}) {
+        YDKHiddenTable saved(m_fixture.project.get(), path);
+        QCOMPARE(saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(),
+            QStringLiteral("打印前的改动"));
+    }
 }
 
 void tst_ConstructionLog::backHidesWindow()
@@ -488,6 +571,12 @@ void tst_ConstructionLog::copyDialogCommit()
         copy->doCancel();
     QCOMPARE(closed.count(), 1);
     QCOMPARE(asked.count(), commit ? 1 : 0);
+    if (commit) {
+        QStringList dates;
+        for (int day : tick)
+            dates.append(QStringLiteral("2018-3-%1").arg(day));
+        QCOMPARE(asked.first().first().toStringList(), dates);
+    }
     QStringList names;
     for (int i = 0; i < m_folder->childCount(); ++i) {
         const QString name = m_folder->child(i)->text(0);

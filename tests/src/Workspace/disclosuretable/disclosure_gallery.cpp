@@ -2,21 +2,16 @@
 // double runs in-process with the disclosure template (its start row made three lines high)
 // and a text of five lines with a picture; the table page fills a new table from it and the
 // given sheet (0 by default) is shown.
-#include "CellControl.h"
-#include "CellView.h"
 #include "DocumentStore.h"
-#include "FontSubstitutions.h"
-#include "ProgramFolder.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TableGallery.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
 #include "YDKHiddenTable.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
-#include "YDKProject.h"
-#include "YDKResources.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -62,18 +56,15 @@ QByteArray templateBytes()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::registerFontSubstitutions();
-    ensureYDKResources();
-    CellControl::registerControl();
-    CellView::installBuiltInRunners();
+    gallery::setUpTables();
     const int sheet = app.arguments().value(1, QStringLiteral("0")).toInt();
 
     ServiceDouble service;
     if (!service.start())
         return 1;
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
-    QTemporaryDir dir;
-    platform::setProgramFolderOverride(dir.path());
+    gallery::ScratchProject scratch;
+    YDKProject &project = *scratch.project;
     DocumentStore store;
     DocumentStore::Project p;
     p.id = QStringLiteral("demo");
@@ -88,10 +79,6 @@ int main(int argc, char **argv)
         {{QStringLiteral("1"), picture()}});
     store.install(service.document());
 
-    YDKProjectInfo info;
-    info.userId = p.userId;
-    info.proId = p.id;
-    YDKProject project(info);
     // The template's start row holds one line; three show the page arithmetic better.
     const QString templateFile = project.projectData()->templateFilePath(kTemplate);
     QFile cached(templateFile);

@@ -7,6 +7,7 @@
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
+#include "WorkspaceTree.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
@@ -58,11 +59,8 @@ QTreeWidgetItem *tst_FindContent::table(
     if (!writeTableFile(
             b.bytes(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n</config>\n"), path))
         return nullptr;
-    QTreeWidgetItem *item = WorkspaceFixture::addNode(
-        m_page->projectTree(), m_page->treeItems(), parent, id, QStringLiteral("表") + id, templateId, QString(), 1);
-    item->setData(0, IsTableRole, true);
-    item->setData(0, TableIdRole, id);
-    return item;
+    return WorkspaceFixture::addTableNode(
+        m_page->projectTree(), m_page->treeItems(), parent, id, QStringLiteral("表") + id, templateId);
 }
 
 // 施工资料 > (t1: 钢筋 at (2,3) and (4,5), 上 at (1,1) and (3,6); template; imported file; t2 without
@@ -71,13 +69,8 @@ void tst_FindContent::init()
 {
     m_messages.clear();
     CellControl::registerControl();
-    YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-        m_messages << box.text();
-        return 1024;
-    });
     QVERIFY(m_fixture.setUp(m_double));
-    m_page = std::make_unique<YDKProjWidget>(m_fixture.project.get());
-    m_page->projectTree()->clear();
+    m_page = pageWithEmptyTree(m_fixture.project.get(), m_messages);
     QTreeWidgetItem *root = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), nullptr,
         QStringLiteral("n-root"), QStringLiteral("施工资料"), QString(), QString(), 1);
     const QString steel = QStringLiteral("钢筋");
@@ -91,10 +84,8 @@ void tst_FindContent::init()
     QVERIFY(m_t1 && m_t3);
     QVERIFY(writeTableFile(QByteArray("not a document"), QByteArray("<config/>"),
         m_fixture.project->editPath() + QStringLiteral("t4.ydk")));
-    QTreeWidgetItem *t4 = WorkspaceFixture::addNode(m_page->projectTree(), m_page->treeItems(), root,
-        QStringLiteral("t4"), QStringLiteral("表t4"), QStringLiteral("tpl"), QString(), 1);
-    t4->setData(0, IsTableRole, true);
-    t4->setData(0, TableIdRole, QStringLiteral("t4"));
+    WorkspaceFixture::addTableNode(m_page->projectTree(), m_page->treeItems(), root, QStringLiteral("t4"),
+        QStringLiteral("表t4"), QStringLiteral("tpl"));
 }
 
 void tst_FindContent::cleanup()

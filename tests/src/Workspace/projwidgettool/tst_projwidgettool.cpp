@@ -3,6 +3,7 @@
 // the construction-log lookups and copies.
 #include "CellControl.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "LumoObserver.h"
 #include "ProcessStart.h"
 #include "ProjTreeRole.h"
@@ -68,23 +69,6 @@ QStringList groupTexts(ribbon::RibbonGroup *group)
             texts.append(a->text());
     }
     return texts;
-}
-
-// Runs fn; the first modal dialog it opens is handed to inside and then closed.
-void withModal(const std::function<void()> &fn, const std::function<void(QWidget *)> &inside)
-{
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || qobject_cast<YDKMessageBox *>(modal))
-            return;
-        poll.stop();
-        inside(modal);
-        modal->close();
-    });
-    poll.start();
-    fn();
 }
 
 QTreeWidgetItem *makeItem(const QString &id, const QString &name, const QString &tag = QString(),
@@ -333,7 +317,7 @@ void tst_ProjWidgetTool::windows()
     QSize size;
     QPoint pos;
     for (QAction *action : {tool->weatherAction(), tool->startWeatherAction()}) {
-        withModal([action] { action->trigger(); },
+        withFirstModal([action] { action->trigger(); },
             [&](QWidget *w) {
                 size = w->size();
                 pos = w->pos();
@@ -350,7 +334,7 @@ void tst_ProjWidgetTool::windows()
 
     QString title;
     QSize panel;
-    withModal([tool] { tool->partnerAction()->trigger(); },
+    withFirstModal([tool] { tool->partnerAction()->trigger(); },
         [&](QWidget *w) {
             title = static_cast<YDKDialog *>(w)->titleWidget()->titleLabel()->text().trimmed();
             if (QWidget *content = w->findChild<QWidget *>(QStringLiteral("partnerPanel")))
@@ -363,7 +347,7 @@ void tst_ProjWidgetTool::windows()
     QSize frame;
     bool typeRowHidden = false, nameRowShown = false;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    withModal([tool] { tool->showAttachmentDialog(); },
+    withFirstModal([tool] { tool->showAttachmentDialog(); },
         [&](QWidget *w) {
             title = static_cast<YDKDialog *>(w)->titleWidget()->titleLabel()->text().trimmed();
             frame = w->size();

@@ -1,23 +1,17 @@
 // Shows the record actions for screenshots: record_gallery record | chooser. "record" builds the
 // original-record table of a small inspection-batch table next to it; "chooser" opens the
 // division chooser of a technical disclosure against the in-process service double.
-#include "CellControl.h"
-#include "CellView.h"
 #include "DocumentStore.h"
-#include "FontSubstitutions.h"
-#include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TableGallery.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
 #include "YDKProjWidget.h"
-#include "YDKProject.h"
-#include "YDKResources.h"
 #include "YDKTableFile.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -49,29 +43,23 @@ void setCell(QAxWidget *control, int column, int row, const QString &text)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::registerFontSubstitutions();
-    ensureYDKResources();
-    CellControl::registerControl();
-    CellView::installBuiltInRunners();
-    const bool chooser = app.arguments().value(1) == QLatin1String("chooser");
+    gallery::setUpTables();
+    const QString mode = gallery::modeArgument(QStringLiteral("record_gallery"), {"record", "chooser"});
+    const bool chooser = mode == QLatin1String("chooser");
 
     ServiceDouble service;
     if (!service.start())
         return 1;
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), service.document().baseUrl().toLatin1());
-    QTemporaryDir dir;
-    platform::setProgramFolderOverride(dir.path());
-    DocumentStore store;
-    store.setDivisionTree(1, QStringLiteral("全国"), kDivisionTree);
-    store.install(service.document());
-
     YDKProjectInfo info;
-    info.userId = QStringLiteral("gallery");
-    info.proId = QStringLiteral("demo");
     info.proName = QStringLiteral("示范工程");
     info.roots.append(
         YDKProjectRoot {QStringLiteral("r"), QStringLiteral("GB50300-2013 建筑工程施工质量验收统一标准"), {}});
-    YDKProject project(info);
+    gallery::ScratchProject scratch(info);
+    YDKProject &project = *scratch.project;
+    DocumentStore store;
+    store.setDivisionTree(1, QStringLiteral("全国"), kDivisionTree);
+    store.install(service.document());
 
     YDKProjWidget page(&project, nullptr, true, nullptr);
     page.resize(1280, 860);

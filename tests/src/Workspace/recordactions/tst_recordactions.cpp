@@ -14,6 +14,7 @@
 #include "YDKConstants.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
+#include "YDKHiddenTable.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
@@ -24,7 +25,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPoint>
+#include <QPointF>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -107,6 +111,8 @@ private slots:
     void recordTable_data();
     void recordTable();
     void recordTemplateDownloadFails();
+    void recordKindsAndHeader();
+    void recordTableStaysLocal();
 
 private:
     YDKProjWidget *makePage(const QStringList &standards);
@@ -385,18 +391,26 @@ const char kRecordConfig[] = "<config><inspectionlot>%1<sampling><minimum y='8' 
                              "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>";
 
 // The source table src1 with the demo document and the configuration, open and current.
-QAxWidget *openSource(YDKProjWidget *page, YDKProject *project, const QString &unit)
+QAxWidget *openConfigured(YDKProjWidget *page, YDKProject *project, const QByteArray &configuration)
 {
     QByteArray document, config;
     if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
         return nullptr;
     const QString path = project->editPath() + QStringLiteral("src1.ydk");
-    if (!writeTableFile(document, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8(), path))
+    if (!writeTableFile(document, configuration, path))
         return nullptr;
     if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
         return nullptr;
     page->excelWidget()->setCurrentIndex(0);
-    QAxWidget *control = page->excelWidget()->getCurrentOcx();
+    return page->excelWidget()->getCurrentOcx();
+}
+
+// The source table with one kind-0 item "钢筋_间距" of three samples in row 10.
+QAxWidget *openSource(YDKProjWidget *page, YDKProject *project, const QString &unit)
+{
+    QAxWidget *control = openConfigured(page, project, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8());
+    if (!control)
+        return nullptr;
     setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
     setCell(control, 5, 10, 0, QStringLiteral("间距"));
     setCell(control, 9, 10, 0, QStringLiteral("3"));
@@ -470,6 +484,115 @@ void tst_RecordActions::recordTemplateDownloadFails()
     QCOMPARE(page->excelWidget()->getTabInfoList().size(), 1);
     QVERIFY(!QFile::exists(page->recordFilePath(QStringLiteral("src1"))));
     delete item;
+}
+
+namespace {
+
+// One item of each line kind below the kind-0 item of row 10, and a request-form number cell.
+const char kKindsConfig[]
+    = "<config><number><no y='14' x='3' type='1'/></number><inspectionlot><unit y='3' x='2' value='m3'/>"
+      "<sampling><actual y='11' x='10'/><record y='1' x='10'/><orignal value='4-6-0-T'/></sampling>"
+      "<sampling><actual y='11' x='12'/><record y='1' x='12'/><orignal value='4-6-1-M'/></sampling>"
+      "<sampling><actual y='11' x='15'/><record y='1' x='15'/><orignal value='7-9-2-G'/></sampling>"
+      "<sampling><actual y='11' x='17'/><record y='1' x='17'/><orignal value='7-9-3-S'/></sampling>"
+      "</inspectionlot></config>";
+
+} // namespace
+
+void tst_RecordActions::recordKindsAndHeader()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), page->recordTemplatePath()));
+    QAxWidget *source = openConfigured(page, m_project.get(), QByteArray(kKindsConfig));
+    QVERIFY(source);
+    // Every cell the builders read is written, empty ones included, so the template's own texts
+    // cannot stand in.
+    const QList<QPair<QPoint, QString>> cells {{{3, 2}, QStringLiteral("5m3")},
+        // The request form's number: the first text left of it, then the number.
+        {{10, 3}, QStringLiteral("编号")}, {{12, 3}, QStringLiteral("NO.")}, {{13, 3}, QString()},
+        {{14, 3}, QStringLiteral("JYP-001")},
+        // Kind 0: one sample; "设计要求" stays out of the text.
+        {{4, 10}, QStringLiteral("钢筋")}, {{5, 10}, QStringLiteral("间距")}, {{7, 10}, QStringLiteral("设计要求")},
+        {{11, 10}, QStringLiteral("1")},
+        // Kind 1: column 4 is merged down from row 11; its requirement stands in the end column.
+        {{4, 11}, QStringLiteral("箍筋")}, {{5, 11}, QString()}, {{4, 12}, QString()},
+        {{5, 12}, QStringLiteral("弯钩")}, {{6, 12}, QStringLiteral("≥135°")}, {{11, 12}, QStringLiteral("2")},
+        // Kind 2: headings in row 13, header numbers in row 14 (0.4 rounds to 0), values in row 15.
+        {{7, 13}, QStringLiteral("偏差")}, {{8, 13}, QString()}, {{9, 13}, QString()},
+        {{4, 15}, QStringLiteral("截面尺寸")}, {{7, 15}, QStringLiteral("长")}, {{8, 15}, QStringLiteral("高")},
+        {{9, 15}, QStringLiteral("宽")}, {{11, 15}, QString()},
+        // Kind 3: member and span found upward.
+        {{4, 16}, QString()}, {{5, 16}, QStringLiteral("底模")}, {{4, 17}, QStringLiteral("梁板")},
+        {{5, 17}, QString()}, {{7, 17}, QStringLiteral("跨度≤8m")}, {{9, 17}, QStringLiteral("75")},
+        {{11, 17}, QString()}};
+    for (const auto &c : cells)
+        setCell(source, c.first.x(), c.first.y(), 0, c.second);
+    for (const QPointF &header : {QPointF(7, 2), QPointF(8, 0.4), QPointF(9, 1)})
+        source->dynamicCall("SetCellDouble(int, int, int, double)", int(header.x()), 14, 0, header.y());
+
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(page->excelWidget()->getCurrentIndex(), 1);
+    QAxWidget *record = page->excelWidget()->getCurrentOcx();
+    QVERIFY(record != source);
+    QCOMPARE(cell(record, 12, 5, 0), QStringLiteral("NO.JYP-001"));
+    const QList<QPair<QString, QString>> expected {{QStringLiteral("T"), QStringLiteral("钢筋_间距")},
+        {QStringLiteral("M"), QStringLiteral("箍筋_弯钩[≥135°]")}, {QStringLiteral("M"), QStringLiteral("同上")},
+        {QStringLiteral("G"), QStringLiteral("截面尺寸_偏差_长")},
+        {QStringLiteral("G"), QStringLiteral("截面尺寸_偏差_宽")},
+        {QStringLiteral("S"), QStringLiteral("梁板_跨度≤8m_底模的拆模强度应75%设计强度")}};
+    QList<QPair<QString, QString>> written;
+    for (int row = 7; row < 7 + 2 * expected.size(); row += 2)
+        written.append({cell(record, 2, row, 0), cell(record, 3, row, 0)});
+    QCOMPARE(written, expected);
+    QCOMPARE(cell(record, 12, 3, 0), QStringLiteral("1"));
+}
+
+// The record table lives in "orignal": its saves write the file in place only, never a copy
+// for the upload queue, and the final upload of the current table leaves it out.
+void tst_RecordActions::recordTableStaysLocal()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), page->recordTemplatePath()));
+    QVERIFY(openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>")));
+    setCell(page->excelWidget()->getCurrentOcx(), 3, 2, 0, QStringLiteral("5m3"));
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    QVERIFY(boxes.texts().isEmpty());
+    const QString recordPath = page->recordFilePath(QStringLiteral("src1"));
+    QCOMPARE(page->excelWidget()->getCurrentFilePath(), recordPath);
+    const QString cache = m_project->cachePath();
+    // The source table was saved on the way: it is queued, the record table is not.
+    QVERIFY(QFile::exists(cache + QStringLiteral("src1.ydk")));
+    QVERIFY(!QFile::exists(cache + QFileInfo(recordPath).fileName()));
+
+    // Leaving the record tab saves it: the lines reach its file, and still nothing is queued.
+    page->excelWidget()->setCurrentIndex(0);
+    QVERIFY(!QFile::exists(cache + QFileInfo(recordPath).fileName()));
+    {
+        YDKHiddenTable saved(m_project.get(), recordPath);
+        QCOMPARE(cell(saved.control(), 3, 7, 0), QStringLiteral("钢筋_间距"));
+    }
+    page->excelWidget()->setCurrentIndex(1);
+    page->excelWidget()->saveTab(1, false);
+    QVERIFY(!QFile::exists(cache + QFileInfo(recordPath).fileName()));
+
+    const auto uploads = [this](const QByteArray &tableId) {
+        int n = 0;
+        for (const DocumentCall &call : m_double.document().calls())
+            n += call.request.target.endsWith("saveTable?table_id=" + tableId) ? 1 : 0;
+        return n;
+    };
+    m_double.document().clearCalls();
+    page->excelWidget()->uploadCurrentFile();
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(uploads("src1originalRecordTable"), 0);
+    QVERIFY(QFile::exists(recordPath));
+    // The same upload of the source table does reach the service.
+    page->excelWidget()->setCurrentIndex(0);
+    page->excelWidget()->uploadCurrentFile();
+    QCOMPARE(uploads("src1"), 1);
 }
 
 QTEST_MAIN(tst_RecordActions)

@@ -5,6 +5,7 @@
 #include "CellControl.h"
 #include "CllTestTable.h"
 #include "DocumentStore.h"
+#include "FirstFrame.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
@@ -45,24 +46,6 @@ QByteArray fileBytes(const QString &path)
 bool sameIcon(const QIcon &icon, const QString &file)
 {
     return icon.pixmap(16).toImage() == QIcon(file).pixmap(16).toImage();
-}
-
-// The object names of the modal frames that opened while fn ran; each is closed at once.
-QStringList modalsDuring(const std::function<void()> &fn)
-{
-    QStringList names;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&names] {
-        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-        if (frame && !qobject_cast<YDKMessageBox *>(frame)) {
-            names.append(frame->objectName());
-            frame->close();
-        }
-    });
-    poll.start();
-    fn();
-    return names;
 }
 
 // Captures what the desktop would open.
@@ -278,7 +261,7 @@ void tst_TreeClicks::templateDownloadFails()
     e->onTreeItemClicked(item(id));
     QVERIFY(m_container->getTabInfoList().isEmpty());
     // Nor is a click on the template after the failure.
-    QStringList modals = modalsDuring([&] { e->onTreeItemClicked(m_demo.form); });
+    QStringList modals = framesDuring([&] { e->onTreeItemClicked(m_demo.form); });
     QVERIFY(modals.isEmpty());
     QCOMPARE(script.texts().size(), 2);
 }
@@ -331,8 +314,8 @@ void tst_TreeClicks::templateDoubleClick()
 {
     m_page->setLogTemplateId(kLog);
     excel();
-    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.log); }), QStringList());
-    QCOMPARE(modalsDuring([this] { doubleClick(m_demo.record); }), QStringList {QStringLiteral("newtable")});
+    QCOMPARE(framesDuring([this] { doubleClick(m_demo.log); }), QStringList());
+    QCOMPARE(framesDuring([this] { doubleClick(m_demo.record); }), QStringList {QStringLiteral("newtable")});
 }
 
 void tst_TreeClicks::folderToggles()

@@ -2,9 +2,12 @@
 // (gradient, frames, text, an image with alpha, a rounded window region) with a layered window
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
-// of labels, progress bars, a text with links and a scrolled container; a page of inputs (edits,
-// a rich edit, a date-time control, host controls) with the edit's window or the date picker open.
-// Usage: skingallery [gallery|messagebox|painter|controls|inputs|picker]
+// of labels, progress bars, a text with links and a scrolled container; skin windows built from
+// skin XML (skinwindows.cpp), one of them with a missing skin; a page of lists, a combo with
+// its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp); and a page of
+// inputs (edits, a rich edit, a date-time control, host controls) with the edit's window or the
+// date picker open.
+// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists|inputs|picker]
 #include "../HostedControl.h"
 #include "../SkinFixture.h"
 #include "ClassRegistry.h"
@@ -23,6 +26,8 @@
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
+#include "listspage.h"
+#include "skinwindows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -468,6 +473,9 @@ int main(int argc, char **argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     LoadLibraryW(L"msimg32.dll");
 
+    if (mode == QLatin1String("skinwindow") || mode == QLatin1String("skinfailure"))
+        return runSkinWindowGallery(mode == QLatin1String("skinfailure"));
+
     if (mode == QLatin1String("painter")) {
         QTemporaryDir skin;
         writeSkinImages(skin.path());
@@ -522,6 +530,21 @@ int main(int argc, char **argv)
         platform::windows::injectMouseMove(POINT {40 + at.x, 40 + at.y});
         platform::windows::injectMouseButton(VK_LBUTTON, true, POINT {40 + at.x, 40 + at.y});
         platform::windows::injectMouseButton(VK_LBUTTON, false, POINT {40 + at.x, 40 + at.y});
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
+
+    if (mode == QLatin1String("lists")) {
+        QTemporaryDir skin;
+        writeSkinImages(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow window;
+        window.Create(nullptr, L"Lists", WS_POPUP | WS_VISIBLE, 0, 40, 40, 960, 520);
+        auto *root = new CContainerUI;
+        ListsPage page = fillListsPage(skin.path(), window.manager, root);
+        window.manager.SetRootControl(root);
+        UpdateWindow(window.GetWindowHandle());
+        showListsPageStates(page);
         CWindowManagerUI::MessageLoop();
         return 0;
     }

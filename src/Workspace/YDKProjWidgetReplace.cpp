@@ -1,0 +1,190 @@
+// Replacing cell texts in the current cell, the current table or every table of the project.
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RVNBaseUtils.h"
+#include "YDKExcelTabInfo.h"
+#include "YDKExcelWidget.h"
+#include "YDKException.h"
+#include "YDKHiddenTable.h"
+#include "YDKMessageBox.h"
+#include "YDKProjTreeWidget.h"
+#include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectManager.h"
+#include "YDKTreeItemWalkers.h"
+#include "YDKUtils.h"
+
+#include <QTreeWidgetItem>
+
+#include <set>
+#include <tuple>
+
+namespace {
+
+const int kReadOnlyInput = 5;
+const int kPlainInput = 0;
+// A control whose search never comes back to a handled cell must not hold the program.
+const int kMaxFindCalls = 100000;
+
+const char *const kFind = "Find(QString, int, int, int, int)";
+const char *const kGetCellString = "GetCellString(int, int, int)";
+const char *const kSetCellString = "SetCellString(int, int, int, QString)";
+const char *const kGetCellInput = "GetCellInput(int, int, int)";
+const char *const kSetCellInput = "SetCellInput(int, int, int, int)";
+
+struct CellAddress
+{
+    int column;
+    int row;
+    int sheet;
+};
+
+CellAddress currentCell(QAxWidget *control)
+{
+    return {control->dynamicCall("GetCurrentCol()").toInt(), control->dynamicCall("GetCurrentRow()").toInt(),
+        control->dynamicCall("GetCurSheet()").toInt()};
+}
+
+bool isReadOnly(QAxWidget *control, const CellAddress &cell)
+{
+    return control->dynamicCall(kGetCellInput, cell.column, cell.row, cell.sheet).toInt() == kReadOnlyInput;
+}
+
+// Writes text into the cell; a read-only cell is unlocked for the write and locked again.
+void writeCell(QAxWidget *control, const CellAddress &cell, const QString &text, bool readOnly)
+{
+    if (readOnly)
+        control->dynamicCall(kSetCellInput, cell.column, cell.row, cell.sheet, kPlainInput);
+    control->dynamicCall(kSetCellString, cell.column, cell.row, cell.sheet, text);
+    if (readOnly)
+        control->dynamicCall(kSetCellInput, cell.column, cell.row, cell.sheet, kReadOnlyInput);
+}
+
+QString cellText(QAxWidget *control, const CellAddress &cell)
+{
+    return control->dynamicCall(kGetCellString, cell.column, cell.row, cell.sheet).toString();
+}
+
+bool isTableCandidate(const QTreeWidgetItem *item)
+{
+    return item->data(0, IsTableRole).toBool()
+        && !item->data(0, TemplateIdRole).toString().contains(QStringLiteral("is_user_import_file"));
+}
+
+bool isShownOnly(const YDKExcelTabInfo &info)
+{
+    return info.isTemplate || info.isAttachmentPreview;
+}
+
+} // namespace
+
+void YDKProjWidget::replaceInCurrentTable(
+    const QString &findText, const QString &replacement, bool, bool replaceReadOnly, int mode)
+{
+    if (findText.isEmpty())
+        return;
+    if (mode == 3) {
+        replaceInAllTables(findText, replacement, replaceReadOnly);
+        return;
+    }
+    if (mode != 1 && mode != 2)
+        return;
+    YDKExcelWidget *tabs = excelWidget();
+    if (!tabs || tabs->getCurrentIndex() < 0) {
+        YDKMessageBox::showInfo(QStringLiteral("当前无打开的表！"), this);
+        return;
+    }
+    if (isShownOnly(tabs->getCurrentTabInfo())) {
+        YDKMessageBox::showInfo(QStringLiteral("模板和导入文件不能查找替换"), this);
+        return;
+    }
+    QAxWidget *control = tabs->getCurrentOcx();
+    if (!control)
+        return;
+    if (mode == 2) {
+        replaceInControl(control, findText, replacement, replaceReadOnly);
+        return;
+    }
+    const CellAddress cell = currentCell(control);
+    const QString replaced = cellText(control, cell).replace(findText, replacement);
+    const bool readOnly = isReadOnly(control, cell);
+    if (readOnly && !replaceReadOnly) {
+        YDKMessageBox::showInfo(QStringLiteral("只读单元格无法替换,请勾选‘替换只读单元格’选项!"), this);
+        return;
+    }
+    writeCell(control, cell, replaced, readOnly);
+}
+
+int YDKProjWidget::replaceInControl(
+    QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly)
+{
+    if (!control || findText.isEmpty())
+        return 0;
+    // Templates and previews are only shown; a hidden control belongs to no tab.
+    if (YDKExcelWidget *tabs = excelWidget()) {
+        for (const YDKExcelTabInfo &info : tabs->getTabInfoList()) {
+            if (info.ocx == control && isShownOnly(info))
+                return 0;
+        }
+    }
+    // The pass ends when the control's search comes round to a handled cell, also when the
+    // replacement itself holds the find text.
+    std::set<std::tuple<int, int, int>> handled;
+    int changed = 0;
+    int result = control->dynamicCall(kFind, findText, 1, 0, 0, 0).toInt();
+    for (int calls = 1; result >= 0 && calls < kMaxFindCalls; ++calls) {
+        const CellAddress cell = currentCell(control);
+        const auto key = std::make_tuple(cell.sheet, cell.column, cell.row);
+        if (!handled.insert(key).second)
+            break;
+        const QString text = cellText(control, cell);
+        const QString replaced = QString(text).replace(findText, replacement);
+        // Our control writes read-only cells through its interface: without the option they
+        // are left as the single-cell replace leaves them.
+        const bool readOnly = isReadOnly(control, cell);
+        if ((!readOnly || replaceReadOnly) && replaced != text) {
+            writeCell(control, cell, replaced, readOnly);
+            ++changed;
+        }
+        result = control->dynamicCall(kFind, findText, 1, 0, 0, 0).toInt();
+    }
+    return changed;
+}
+
+void YDKProjWidget::replaceInAllTables(const QString &findText, const QString &replacement, bool replaceReadOnly)
+{
+    QTreeWidget *tree = projectTree();
+    YDKExcelWidget *tabs = excelWidget();
+    if (!tree || !tabs || findText.isEmpty())
+        return;
+    QTreeWidgetItem *start = tree->currentItem();
+    if (!start && tree->topLevelItemCount() > 0)
+        start = tree->topLevelItem(0);
+    QTreeWidgetItem *item = start;
+    while (item) {
+        if (isTableCandidate(item) && !findInTableFile(item, false, findText).isEmpty()) {
+            const QString tableId = item->data(0, TableIdRole).toString();
+            const int tab = tabs->findTab(m_project->editPath() + tableId + QStringLiteral(".ydk"));
+            if (tab >= 0) {
+                if (replaceInControl(tabs->getTabInfoList().at(tab).ocx, findText, replacement, replaceReadOnly) > 0)
+                    tabs->saveTab(tab, false);
+            } else {
+                const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+                YDKHiddenTable table(m_project, path);
+                if (replaceInControl(table.control(), findText, replacement, replaceReadOnly) > 0)
+                    writeBackToCache(table, path);
+            }
+        }
+        item = nextTreeItem(item);
+        if (item == start)
+            break;
+    }
+}
+
+void YDKProjWidget::writeBackToCache(YDKHiddenTable &table, const QString &path)
+{
+    if (!table.writeBack())
+        throw YDKException(kTextFileCreateFailed);
+    // The change waits in Edit/Cache for the upload, which brings it back into Edit.
+    deleteFile(path);
+}

@@ -1,0 +1,455 @@
+// The update worker against the update service double: the window messages of each road (no
+// update, package on disk, download), the checks that keep unverified packages from running,
+// and the ends of failed runs.
+#include "DownloadLibrary.h"
+#include "GUtil.h"
+#include "GWorkThread.h"
+#include "InstallerStart.h"
+#include "PackageZip.h"
+#include "ShowMessageBox.h"
+#include "UpdateServiceDouble.h"
+#include "UpdaterMessages.h"
+#include "WinUser.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace hopvane;
+using namespace packagetest;
+
+namespace {
+struct Seen
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    QString text; // a status text or the package path
+};
+
+std::mutex seenLock;
+QList<Seen> seen;
+
+LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_USER) {
+        Seen s {message, wParam, lParam, QString()};
+        if (message == UM_STATUS && wParam != 1)
+            s.text = QString::fromWCharArray(reinterpret_cast<const wchar_t *>(wParam));
+        if (message == UM_DOWNLOAD_DONE)
+            s.text = QString::fromStdWString(*reinterpret_cast<const std::wstring *>(wParam));
+        std::lock_guard<std::mutex> lock(seenLock);
+        seen.append(s);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool isEnd(const Seen &s)
+{
+    return s.message == UM_NO_UPDATE || s.message == UM_QUIT || s.message == UM_FILE_NOT_FOUND
+        || (s.message == UM_STATUS && s.wParam == 1);
+}
+
+// The messages in order, progress below 100 folded into one "progress" entry.
+QStringList names(const QList<Seen> &list)
+{
+    QStringList out;
+    for (const Seen &s : list) {
+        QString name;
+        switch (s.message) {
+        case UM_PROGRESS: name = s.wParam == 100 ? "progress 100" : "progress"; break;
+        case UM_STATUS: name = s.wParam == 1 ? QString("quit %1").arg(s.lParam) : "status " + s.text; break;
+        case UM_QUIT: name = "user quit"; break;
+        case UM_RUN_INSTALLER: name = "run installer"; break;
+        case UM_NO_UPDATE: name = "no update"; break;
+        case UM_SHOW: name = "show"; break;
+        case UM_DOWNLOAD_ERROR: name = QString("download error %1").arg(s.wParam); break;
+        case UM_DOWNLOAD_DONE: name = "done"; break;
+        case UM_TASK_ID: name = "task id"; break;
+        case UM_FILE_NOT_FOUND: name = "file not found"; break;
+        default: name = QString::number(s.message);
+        }
+        if (name == "progress" && !out.isEmpty() && out.last() == "progress")
+            continue;
+        out << name;
+    }
+    return out;
+}
+
+QString md5Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// The window handles messages sent from another thread before those posted to it, so only the
+// order within each kind is the worker's; intermediate progress is dropped.
+bool isSent(const QString &name)
+{
+    return name.startsWith("status ") || name == "done";
+}
+
+QStringList ofKind(const QStringList &messages, bool sent)
+{
+    QStringList out;
+    for (const QString &name : messages)
+        if (isSent(name) == sent && name != "progress")
+            out << name;
+    return out;
+}
+
+#define COMPARE_MESSAGES(actual, expected)                                                                             \
+    do {                                                                                                               \
+        const QStringList actual_ = (actual);                                                                          \
+        const QStringList expected_ = (expected);                                                                      \
+        QCOMPARE(ofKind(actual_, false), ofKind(expected_, false));                                                    \
+        QCOMPARE(ofKind(actual_, true), ofKind(expected_, true));                                                      \
+    } while (false)
+
+struct Started
+{
+    InstallerKind kind;
+    QString path;
+};
+} // namespace
+
+class tst_GWorkThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void noUpdateDue();
+    void packageOnDiskIsReused_data();
+    void packageOnDiskIsReused();
+    void downloadsUnpacksAndInstalls();
+    void foreignFileGivesNumberedName();
+    void unverifiedPackagesNeverRun_data();
+    void unverifiedPackagesNeverRun();
+    void failedRunsEnd_data();
+    void failedRunsEnd();
+    void userDeclines();
+
+private:
+    // Runs the worker and the test's message loop until the run's end message; its messages.
+    QStringList run(int *exitCode = nullptr, int timeoutMs = 20000);
+    // Serves the description and returns its text.
+    QByteArray serveDescription(const UpdateDescription &content, bool plain = false);
+    QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
+
+    QTemporaryDir m_environment;
+    QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<UpdateServiceDouble> m_service;
+    UpdateParams m_params;
+    HWND m_window = nullptr;
+    QList<Started> m_started;
+};
+
+void tst_GWorkThread::initTestCase()
+{
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", m_environment.path().toUtf8());
+    qputenv("YDK_REGISTRY_FILE", (m_environment.path() + "/registry").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", m_environment.path().toUtf8());
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = recordingProc;
+    windowClass.lpszClassName = L"WorkerTarget";
+    QVERIFY(RegisterClassW(&windowClass));
+    setInstallerStartHook([this](InstallerKind kind, const std::wstring &path) {
+        m_started.append({kind, QString::fromStdWString(path)});
+        return true;
+    });
+}
+
+void tst_GWorkThread::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_service.reset(new UpdateServiceDouble);
+    QVERIFY(m_service->startAll());
+    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_service->packages().port()));
+    m_params = UpdateParams();
+    m_params.appId = 5;
+    m_params.areaId = 28;
+    m_params.version = L"1.0.4.65";
+    m_params.serverUrl = QString::fromLatin1(m_service->baseUrl()).toStdWString();
+    m_params.userInfo = L"{}";
+    m_params.hide = false;
+    m_window = CreateWindowExW(0, L"WorkerTarget", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    QVERIFY(m_window);
+    std::lock_guard<std::mutex> lock(seenLock);
+    seen.clear();
+    m_started.clear();
+    setScriptedAnswers({IDYES});
+}
+
+void tst_GWorkThread::cleanup()
+{
+    GD_DeleteAllTask();
+    DestroyWindow(m_window);
+    m_service.reset();
+}
+
+QByteArray tst_GWorkThread::serveDescription(const UpdateDescription &content, bool plain)
+{
+    UpdateDescription c = content;
+    if (c.downloadPath.isEmpty())
+        c.downloadPath = m_dir->path() + "/updates";
+    const QByteArray body = m_service->description(c);
+    if (plain)
+        m_service->setPlainDescription("1.0.4.65", body);
+    else
+        m_service->setServiceDescription(28, "1.0.4.65", body);
+    return body;
+}
+
+QStringList tst_GWorkThread::run(int *exitCode, int timeoutMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(seenLock);
+        seen.clear();
+    }
+    auto worker = GWorkThread::create(m_window, m_params);
+    std::atomic<int> code {-1};
+    std::thread thread([&] { code = worker->workThread(); });
+    QElapsedTimer timer;
+    timer.start();
+    bool ended = false;
+    while (!ended && timer.elapsed() < timeoutMs) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        std::lock_guard<std::mutex> lock(seenLock);
+        ended = !seen.isEmpty() && isEnd(seen.last());
+        if (!ended)
+            QThread::msleep(5);
+    }
+    // Anything the worker still posts after the end shows in the list too.
+    for (int i = 0; i < 20; ++i) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        QThread::msleep(5);
+    }
+    thread.join();
+    if (exitCode)
+        *exitCode = code;
+    std::lock_guard<std::mutex> lock(seenLock);
+    return names(seen);
+}
+
+void tst_GWorkThread::noUpdateDue()
+{
+    UpdateDescription content;
+    content.productVersion = "1.0.4.65";
+    content.zipMd5 = "00";
+    serveDescription(content);
+    int code = 0;
+    COMPARE_MESSAGES(run(&code), QStringList({"no update"}));
+    QCOMPARE(code, 3);
+
+    // Any other application id takes the plain form and always fetches.
+    m_params.appId = 7;
+    serveDescription(content, true);
+    m_service->packages().addResource("/packages/setup.zip", PackageResource()); // empty: not found
+    COMPARE_MESSAGES(run(&code), QStringList({"show", "status 开始下载更新", "file not found"}));
+}
+
+void tst_GWorkThread::packageOnDiskIsReused_data()
+{
+    QTest::addColumn<QString>("webName");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("exe, shown") << "setup.exe" << false << int(InstallerKind::Exe);
+    QTest::newRow("upper-case EXE, hidden") << "Setup.EXE" << true << int(InstallerKind::Exe);
+    QTest::newRow("msi") << "setup.msi" << true << int(InstallerKind::Msi);
+    QTest::newRow("bat through the desktop") << "setup.bat" << true << int(InstallerKind::File);
+}
+
+void tst_GWorkThread::packageOnDiskIsReused()
+{
+    QFETCH(QString, webName);
+    QFETCH(bool, hide);
+    QFETCH(int, kind);
+    const QByteArray package = "installer bytes";
+    QVERIFY(QDir().mkpath(folder()));
+    QFile file(folder() + '/' + webName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(package);
+    file.close();
+    UpdateDescription content;
+    content.webName = webName;
+    content.fileMd5 = md5Of(package).toUpper();
+    serveDescription(content);
+    m_params.hide = hide;
+    int code = 0;
+    QStringList expected {"show", "progress 100", "done", "run installer", "no update"};
+    if (hide)
+        expected.removeFirst();
+    COMPARE_MESSAGES(run(&code), expected);
+    QCOMPARE(code, 4);
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(int(m_started.first().kind), kind);
+    QCOMPARE(m_started.first().path, folder() + '/' + webName);
+    QCOMPARE(askedBoxes().size(), 1);
+    QCOMPARE(askedBoxes().front().style, UINT(36));
+    // Nothing is fetched but the description.
+    QVERIFY(m_service->packages().requests().isEmpty());
+}
+
+void tst_GWorkThread::downloadsUnpacksAndInstalls()
+{
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", installerScript("/dev/null") + QByteArray(300000, '#'), 0755}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    resource.contentRangeOnPlain = true;
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    const QByteArray description = serveDescription(content);
+    int code = 0;
+    const QStringList messages = run(&code);
+    COMPARE_MESSAGES(messages,
+        QStringList({"show", "status 开始下载更新", "task id", "progress 100", "done", "status 解压缩", "run installer",
+            "no update"}));
+    QCOMPARE(code, 4);
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, folder() + "/setup.exe");
+    QVERIFY(QFileInfo(folder() + "/setup.exe").isExecutable());
+    QVERIFY(QFile::exists(folder() + "/setup.zip"));
+    QVERIFY(!QFile::exists(folder() + "/setup.zip.tmp"));
+    // The description is kept beside the package, as received.
+    QFile saved(folder() + "/config.xml");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), description);
+}
+
+void tst_GWorkThread::foreignFileGivesNumberedName()
+{
+    const QByteArray package = "the real installer";
+    m_service->packages().addResource("/packages/setup.exe", [&] {
+        PackageResource resource;
+        const QString served = m_dir->path() + "/served.exe";
+        QFile f(served);
+        f.open(QIODevice::WriteOnly);
+        f.write(package);
+        resource.diskPath = QFile::encodeName(served);
+        return resource;
+    }());
+    QVERIFY(QDir().mkpath(folder()));
+    QFile foreign(folder() + "/setup.exe");
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("someone else's file");
+    foreign.close();
+    UpdateDescription content;
+    content.webName = "setup.exe";
+    content.fileMd5 = md5Of(package);
+    serveDescription(content);
+    QCOMPARE(run().last(), QString("no update"));
+    QCOMPARE(m_started.first().path, folder() + "/setup(1).exe");
+
+    // The next run finds the numbered file and uses it without downloading.
+    m_started.clear();
+    setScriptedAnswers({IDYES});
+    const int requests = m_service->packages().requests().size();
+    QCOMPARE(run().last(), QString("no update"));
+    QCOMPARE(m_started.first().path, folder() + "/setup(1).exe");
+    QCOMPARE(m_service->packages().requests().size(), requests);
+}
+
+void tst_GWorkThread::unverifiedPackagesNeverRun_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("hidden") << true;
+    QTest::newRow("shown") << false;
+}
+
+void tst_GWorkThread::unverifiedPackagesNeverRun()
+{
+    QFETCH(bool, hide);
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", "#!/bin/sh\n", 0755}}));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = "0123456789abcdef0123456789abcdef";
+    serveDescription(content);
+    m_params.hide = hide;
+    const QStringList messages = run();
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY(!messages.contains("done"));
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(!QFile::exists(folder() + "/setup.exe"));
+    if (hide) {
+        QVERIFY(askedBoxes().empty());
+    } else {
+        QCOMPARE(askedBoxes().size(), 1);
+        QCOMPARE(QString::fromStdWString(askedBoxes().front().text), QString("Hopvane has encounterd an error : 10"));
+        QCOMPARE(askedBoxes().front().style, UINT(48));
+    }
+}
+
+void tst_GWorkThread::failedRunsEnd_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("description unavailable") << "no description" << QStringList({"quit 115"}) << 1;
+    QTest::newRow("zip without zipmd5") << "no zipmd5" << QStringList({"quit 114"}) << 2;
+    QTest::newRow("package address without http")
+        << "ftp" << QStringList({"show", "status 开始下载更新", "quit 116"}) << 9;
+    QTest::newRow("package missing on the service")
+        << "missing" << QStringList({"show", "status 开始下载更新", "file not found"}) << 9;
+    QTest::newRow("zip without LocalName")
+        << "no LocalName" << QStringList({"show", "progress 100", "done", "status 解压缩", "quit 116"}) << 4;
+}
+
+void tst_GWorkThread::failedRunsEnd()
+{
+    QFETCH(QString, failure);
+    UpdateDescription content;
+    content.zipMd5 = "00";
+    if (failure == "no zipmd5")
+        content.zipMd5.clear();
+    if (failure == "ftp")
+        content.uri = "ftp://127.0.0.1/packages/";
+    if (failure == "no LocalName") {
+        content.localName.clear();
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(writeZip(folder() + "/setup.zip", {{"setup.exe", "x", 0755}}));
+        QFile zip(folder() + "/setup.zip");
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        content.zipMd5 = md5Of(zip.readAll());
+    }
+    if (failure != "no description")
+        serveDescription(content);
+    int code = 0;
+    QFETCH(QStringList, messages);
+    COMPARE_MESSAGES(run(&code), messages);
+    QTEST(code, "exitCode");
+    QVERIFY(m_started.isEmpty());
+}
+
+void tst_GWorkThread::userDeclines()
+{
+    const QByteArray package = "installer";
+    QVERIFY(QDir().mkpath(folder()));
+    QFile file(folder() + "/setup.exe");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(package);
+    file.close();
+    UpdateDescription content;
+    content.webName = "setup.exe";
+    content.fileMd5 = md5Of(package);
+    serveDescription(content);
+    setScriptedAnswers({IDNO});
+    COMPARE_MESSAGES(run(), QStringList({"show", "progress 100", "done", "user quit"}));
+    QVERIFY(m_started.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_GWorkThread)
+#include "tst_gworkthread.moc"

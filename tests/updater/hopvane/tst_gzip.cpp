@@ -1,0 +1,203 @@
+// Unpacking a package (modes kept, unsafe names and damaged entries refused) and the installer
+// starts by kind.
+#include "GUtil.h"
+#include "GZip.h"
+#include "InstallerStart.h"
+#include "PackageZip.h"
+#include "ShellOpen.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace hopvane;
+using namespace packagetest;
+
+class tst_GZip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void unpacksFilesFoldersAndModes();
+    void skipsNamesLeavingTheFolder_data();
+    void skipsNamesLeavingTheFolder();
+    void fileBeforeItsFolderIsSkipped();
+    void refusesWhatIsNoGoodZip_data();
+    void refusesWhatIsNoGoodZip();
+    void installerStarts();
+
+private:
+    QByteArray log() const;
+    QString path(const QString &name) const { return m_dir->path() + '/' + name; }
+    QTemporaryDir m_documents;
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+namespace {
+unsigned modeOf(const QString &file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? unsigned(info.st_mode) & 0777u : 0u;
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+void tst_GZip::initTestCase()
+{
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
+}
+
+void tst_GZip::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QFile::remove(m_documents.path() + "/Hopvane.log");
+}
+
+QByteArray tst_GZip::log() const
+{
+    return contents(m_documents.path() + "/Hopvane.log");
+}
+
+void tst_GZip::unpacksFilesFoldersAndModes()
+{
+    QVERIFY(writeZip(path("setup.zip"),
+        {{"setup.exe", "#!/bin/sh\n", 0755}, {"sub/", {}, 0755}, {"sub/a.txt", "a", 0640}, {"plain.txt", "p", 0},
+            {"old.txt", "new", 0644}}));
+    {
+        QFile old(path("old.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old and longer");
+    }
+    GZip zip(path("setup.zip").toStdWString());
+    QCOMPARE(QString::fromStdWString(zip.folder()), m_dir->path());
+    QVERIFY(zip.unzipFile());
+    QCOMPARE(contents(path("setup.exe")), QByteArray("#!/bin/sh\n"));
+    QCOMPARE(modeOf(path("setup.exe")), 0755u);
+    QCOMPARE(contents(path("sub/a.txt")), QByteArray("a"));
+    QCOMPARE(modeOf(path("sub/a.txt")), 0640u);
+    QCOMPARE(contents(path("plain.txt")), QByteArray("p"));
+    QCOMPARE(contents(path("old.txt")), QByteArray("new"));
+}
+
+void tst_GZip::skipsNamesLeavingTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("parent") << QByteArray("../evil.sh");
+    QTest::newRow("parent inside") << QByteArray("a/../../evil.sh");
+    QTest::newRow("backslash parent") << QByteArray("a\\..\\..\\evil.sh");
+    QTest::newRow("absolute") << QByteArray("/tmp/evil.sh");
+    QTest::newRow("leading backslash") << QByteArray("\\evil.sh");
+    QTest::newRow("drive") << QByteArray("C:evil.sh");
+}
+
+void tst_GZip::skipsNamesLeavingTheFolder()
+{
+    QFETCH(QByteArray, name);
+    QVERIFY(QDir().mkpath(path("pkg")));
+    QVERIFY(writeZip(path("pkg/setup.zip"), {{name.toStdString(), "bad", 0755}, {"ok.txt", "ok", 0644}}));
+    GZip zip(path("pkg/setup.zip").toStdWString());
+    QVERIFY(zip.unzipFile());
+    QCOMPARE(contents(path("pkg/ok.txt")), QByteArray("ok"));
+    QVERIFY(!QFile::exists(path("evil.sh")));
+    QVERIFY(!QFile::exists("/tmp/evil.sh") || contents("/tmp/evil.sh") != "bad");
+    QVERIFY(!isSafeEntryName(name.toStdString()));
+    QVERIFY(log().contains("GLOG_WARNING"));
+    QVERIFY(log().contains(name));
+}
+
+void tst_GZip::fileBeforeItsFolderIsSkipped()
+{
+    QVERIFY(writeZip(path("setup.zip"), {{"deep/setup.exe", "x", 0755}, {"top.txt", "t", 0644}}));
+    GZip zip(path("setup.zip").toStdWString());
+    QVERIFY(zip.unzipFile());
+    QVERIFY(!QFile::exists(path("deep/setup.exe")));
+    QCOMPARE(contents(path("top.txt")), QByteArray("t"));
+    QVERIFY(
+        log().contains(QByteArray(toNarrow(L"解压时出错，无法写入文件").c_str()) + path("deep/setup.exe").toUtf8()));
+}
+
+void tst_GZip::refusesWhatIsNoGoodZip_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no zip") << "text";
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("no entries") << "empty";
+    QTest::newRow("damaged entry") << "damaged";
+}
+
+void tst_GZip::refusesWhatIsNoGoodZip()
+{
+    QFETCH(QString, kind);
+    const QString zipPath = path("setup.zip");
+    if (kind == "text") {
+        QFile file(zipPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no zip archive at all, just text");
+    } else if (kind == "empty") {
+        QVERIFY(writeZip(zipPath, {}));
+    } else if (kind == "damaged") {
+        QByteArray data(20000, 'a');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char('a' + (i * 7919) % 26);
+        QVERIFY(writeZip(zipPath, {{"setup.exe", data, 0755}}));
+        QFile file(zipPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // Inside the compressed data, which follows the 39 bytes of the local header.
+        for (int i = 45; i < 60; ++i)
+            bytes[i] = char(bytes[i] ^ 0x5a);
+        file.seek(0);
+        file.write(bytes);
+    }
+    bool unpacked = false;
+    try {
+        GZip zip(zipPath.toStdWString());
+        QVERIFY(kind == "empty" || kind == "damaged");
+        unpacked = zip.unzipFile();
+    } catch (const std::runtime_error &error) {
+        QCOMPARE(QString(error.what()), QString("file not found or unsupported file"));
+        QVERIFY(kind != "damaged");
+    }
+    QVERIFY(!unpacked);
+    QVERIFY(!QFile::exists(path("setup.exe")));
+}
+
+void tst_GZip::installerStarts()
+{
+    // A program starts detached; one that cannot be executed goes to the shell's open.
+    const QString marker = path("marker");
+    QFile script(path("setup.exe"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(installerScript(marker));
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(runExe(path("setup.exe").toStdWString()));
+    QTRY_VERIFY(QFile::exists(marker));
+    QVERIFY(log().contains(toNarrow(L"CreateProcess成功").c_str()));
+
+    QStringList opened;
+    platform::setShellOpenHandler([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(runExe(path("setup.exe").toStdWString()));
+    QVERIFY(log().contains(toNarrow(L"尝试使用ShellExecuteEx").c_str()));
+    QVERIFY(runFile(path("readme.bat").toStdWString()));
+    QCOMPARE(opened, QStringList({path("setup.exe"), path("readme.bat")}));
+    platform::setShellOpenHandler(nullptr);
+
+    // No installer database program here: the start fails and is logged.
+    QVERIFY(!runMsi(path("setup msi.msi").toStdWString()));
+    QVERIFY(log().contains("msiexec.exe /i \"" + path("setup msi.msi").toUtf8() + '"'));
+    QVERIFY(log().contains(toNarrow(L"运行安装程序失败").c_str()));
+}
+
+QTEST_GUILESS_MAIN(tst_GZip)
+#include "tst_gzip.moc"

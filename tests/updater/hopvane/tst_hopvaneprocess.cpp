@@ -1,0 +1,354 @@
+// The program Hopvane as a process against the update service double: usage, one run at a
+// time, the network check, a whole update (four segments, MD5, scripted Yes, unpacking, the
+// installer's marker), runs that must install nothing, and runs killed during a throttled
+// download that the next run resumes.
+#include "CodePage.h"
+#include "NamedMutex.h"
+#include "PackageZip.h"
+#include "UpdateServiceDouble.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace packagetest;
+
+class tst_HopvaneProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void usage_data();
+    void usage();
+    void networkCheck_data();
+    void networkCheck();
+    void updatesEndToEnd();
+    void installsNothingUnverified_data();
+    void installsNothingUnverified();
+    void killedDownloadsResume();
+
+private:
+    QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
+    QStringList arguments(const QStringList &extra) const;
+    // Runs to the end; false when it did not end in time or not with 0.
+    bool runToEnd(const QStringList &extra = {}, QByteArray *output = nullptr);
+    QByteArray log() const;
+    QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
+    // A zip whose installer leaves the marker, padded to about `size` bytes, and the description
+    // of version 1.0.4.66 that names it with `zipMd5` (its own digest when null).
+    QByteArray servePackage(int size, const QString &zipMd5 = QString());
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QScopedPointer<UpdateServiceDouble> m_service;
+    QList<QProcess *> m_processes;
+};
+
+namespace {
+QString md5Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QByteArray gbk(const wchar_t *text)
+{
+    return QByteArray::fromStdString(platform::wideToGbk(text));
+}
+
+struct Segment
+{
+    qint64 start;
+    qint64 length;
+    qint64 done;
+};
+
+QList<Segment> resumeRecords(const QString &cfgPath)
+{
+    QFile file(cfgPath);
+    QList<Segment> records;
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 68)
+        return records;
+    const int count = qFromLittleEndian<qint32>(bytes.constData());
+    for (int i = 0; i < count && 68 + (i + 1) * 24 <= bytes.size(); ++i) {
+        const char *record = bytes.constData() + 68 + i * 24;
+        records.append({qFromLittleEndian<qint64>(record), qFromLittleEndian<qint64>(record + 8),
+            qFromLittleEndian<qint64>(record + 16)});
+    }
+    return records;
+}
+
+// A resumed run rewrites its records from where the last one stopped, so what is left is the
+// measure across runs.
+qint64 remainingOf(const QList<Segment> &records)
+{
+    qint64 remaining = 0;
+    for (const Segment &s : records)
+        remaining += s.length - s.done;
+    return records.isEmpty() ? -1 : remaining;
+}
+} // namespace
+
+void tst_HopvaneProcess::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_service.reset(new UpdateServiceDouble);
+    QVERIFY(m_service->startAll());
+}
+
+void tst_HopvaneProcess::cleanup()
+{
+    for (QProcess *process : m_processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        delete process;
+    }
+    m_processes.clear();
+    m_service.reset();
+}
+
+QStringList tst_HopvaneProcess::arguments(const QStringList &extra) const
+{
+    // As the main program passes them, the last the bare key "pause".
+    QStringList list {"-appid=5", "-areaid=28", "-login_name=demo", "-ip=127.0.0.1", "-user_name=张 三",
+        "-version=1.0.4.65", "-macid=00-11-22", "-productid=ydk", "-lockid=0", "-global_id=42",
+        "-serverurl=" + QString::fromLatin1(m_service->baseUrl()), "-hide"};
+    list += extra;
+    list << "pause";
+    return list;
+}
+
+QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &answers)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("YDK_COMMON_DOCUMENTS_DIR", m_dir->path());
+    environment.insert("XDG_RUNTIME_DIR", m_dir->path());
+    environment.insert("YDK_REGISTRY_FILE", m_dir->path() + "/registry");
+    environment.insert("TMPDIR", m_dir->path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOPVANE_MESSAGEBOX_ANSWERS", QString::fromLatin1(answers));
+    environment.remove("YDK_CONNECTIVITY_PROBE");
+    // The network check takes the environment's proxies; the double is reached directly.
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment.remove(name);
+    process->setProcessEnvironment(environment);
+    process->start(HOPVANE_PROGRAM, args);
+    m_processes.append(process);
+    return process;
+}
+
+bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
+{
+    QProcess *process = start(arguments(extra));
+    const bool ended = process->waitForFinished(30000);
+    if (output)
+        *output = process->readAllStandardOutput();
+    return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+QByteArray tst_HopvaneProcess::log() const
+{
+    QFile file(m_dir->path() + "/Hopvane.log");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5)
+{
+    QByteArray padding(size, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32 *>(padding.data()), size / 4);
+    const QString zipPath = m_dir->path() + "/served.zip";
+    // Random bytes do not shrink, so the package keeps its size.
+    if (!writeZip(
+            zipPath, {{"setup.exe", installerScript(m_dir->path() + "/marker"), 0755}, {"payload.bin", padding, 0644}}))
+        return {};
+    QFile file(zipPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    resource.contentRangeOnPlain = true;
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.downloadPath = m_dir->path() + "/updates";
+    content.zipMd5 = zipMd5.isNull() ? md5Of(bytes) : zipMd5;
+    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
+    return bytes;
+}
+
+void tst_HopvaneProcess::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("-help") << QStringList({"-appid=5", "-help"});
+    QTest::newRow("empty command line") << QStringList();
+}
+
+void tst_HopvaneProcess::usage()
+{
+    QFETCH(QStringList, args);
+    QProcess *process = start(args);
+    QVERIFY(process->waitForFinished(10000));
+    QCOMPARE(process->exitCode(), 0);
+    const QByteArray output = process->readAllStandardOutput();
+    QVERIFY(output.contains("Hopvane Usage:\nHopvane.exe -help \n\t-appid\t应用程序ID\n"));
+    QVERIFY(output.endsWith("\t-save=tempPath\t用户下载保存地址\n\t-ip\t用户的ip\n"));
+    QVERIFY(m_service->requests().isEmpty());
+}
+
+void tst_HopvaneProcess::networkCheck_data()
+{
+    QTest::addColumn<int>("status"); // 0: nobody listens
+    QTest::newRow("404") << 404;
+    QTest::newRow("closed port") << 0;
+}
+
+void tst_HopvaneProcess::networkCheck()
+{
+    // A hidden run that cannot reach the service ends without window, box or worker.
+    QFETCH(int, status);
+    m_service->setReachability(status);
+    if (status == 0)
+        m_service->stop();
+    QVERIFY(runToEnd());
+    const QByteArray text = log();
+    QCOMPARE(text.count("GLOG_ERROR"), 2);
+    QVERIFY(text.contains(gbk(L"无法访问XML服务器")));
+    if (status != 0) {
+        QCOMPARE(m_service->requests().size(), 1);
+        QCOMPARE(m_service->requests().first().path, QByteArray("/autoUpdate"));
+    }
+}
+
+void tst_HopvaneProcess::updatesEndToEnd()
+{
+    // The library splits files of 10 MiB and more.
+    const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
+    QByteArray output;
+    QVERIFY(runToEnd({}, &output));
+    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+
+    // The service saw the check, the description with the user information, the package in four
+    // segments.
+    const QList<UpdateRequest> requests = m_service->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).path, QByteArray("/autoUpdate/28/1-0-4-65"));
+    QVERIFY(requests.at(1).jsonstr.contains("\"user_name\":\"张 三\""));
+    QVERIFY(requests.at(1).jsonstr.contains("\"mac_addr\":\"00-11-22\""));
+    QStringList ranges;
+    for (const PackageRequest &request : m_service->packages().requests())
+        if (!request.range.isEmpty() && request.range != "bytes=0-")
+            ranges << QString::fromLatin1(request.range);
+    QCOMPARE(ranges.size(), 4);
+    QFile downloaded(folder() + "/setup.zip");
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(md5Of(downloaded.readAll()), md5Of(package));
+    QVERIFY(output.contains("GLOG_DOWNLOAD\t" + folder().toUtf8() + "/setup.zip\n"));
+    QVERIFY(output.contains("GLOG_NOTE\t-user_name=张%20三\n"));
+    QVERIFY(log().contains(gbk(L"已经开始安装")));
+}
+
+void tst_HopvaneProcess::installsNothingUnverified_data()
+{
+    QTest::addColumn<bool>("withZipMd5");
+    QTest::newRow("wrong MD5") << true;
+    QTest::newRow("zip without zipmd5") << false;
+}
+
+void tst_HopvaneProcess::installsNothingUnverified()
+{
+    QFETCH(bool, withZipMd5);
+    servePackage(1024, withZipMd5 ? "0123456789abcdef0123456789abcdef" : "");
+    QVERIFY(runToEnd());
+    QVERIFY(!QFile::exists(folder() + "/setup.exe"));
+    QVERIFY(!QFile::exists(m_dir->path() + "/marker"));
+    QVERIFY(log().contains("GLOG_ERROR"));
+    if (!withZipMd5) {
+        QVERIFY(m_service->packages().requests().isEmpty());
+        QCOMPARE(log().count("GLOG_WARNING"), 2);
+        QVERIFY(log().contains(gbk(L"解析config.xml失败")));
+    }
+}
+
+void tst_HopvaneProcess::killedDownloadsResume()
+{
+    const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
+    PackageResource throttled;
+    throttled.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
+    throttled.contentRangeOnPlain = true;
+    // The library saves the resume file at its first pass and then every 10 s; slow enough per
+    // connection that each run saves progress (about a fifth of the package) long before it
+    // could finish.
+    throttled.bytesPerSecond = 50 * 1024;
+    m_service->packages().addResource("/packages/setup.zip", throttled);
+    const QString cfgPath = folder() + "/setup.zip.tmp.cfg";
+
+    QList<Segment> saved;
+    qint64 left = package.size();
+    for (int moment = 1; moment <= 3; ++moment) {
+        const int seen = m_service->packages().requests().size();
+        QProcess *process = start(arguments({}));
+        // Killed once the resume file holds progress, at once, 300 ms or 600 ms later.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < left, 25000);
+        QThread::msleep(300 * (moment - 1));
+        if (moment == 1) {
+            // A second run while this one works leaves at once.
+            QVERIFY(runToEnd());
+            QVERIFY(log().contains("Hopvane is already running"));
+        }
+        ::kill(pid_t(process->processId()), SIGKILL);
+        QVERIFY(process->waitForFinished(5000));
+
+        // This run asked only for what the previous one had not received.
+        if (moment > 1) {
+            QStringList asked, missing;
+            const QList<PackageRequest> requests = m_service->packages().requests().mid(seen);
+            for (const PackageRequest &request : requests)
+                if (!request.range.isEmpty() && request.range != "bytes=0-")
+                    asked << QString::fromLatin1(request.range).section('-', 0, 0);
+            for (const Segment &s : saved)
+                if (s.done < s.length)
+                    missing << QString("bytes=%1").arg(s.start + s.done);
+            asked.sort();
+            missing.sort();
+            QCOMPARE(asked, missing);
+        }
+        saved = resumeRecords(cfgPath);
+        QCOMPARE(saved.size(), 4);
+        left = remainingOf(saved);
+    }
+
+    // The last run is not throttled and completes the package.
+    PackageResource fast = throttled;
+    fast.bytesPerSecond = 0;
+    m_service->packages().addResource("/packages/setup.zip", fast);
+    const int seen = m_service->packages().requests().size();
+    QVERIFY(runToEnd());
+    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+    qint64 fetched = 0;
+    for (const PackageRequest &request : m_service->packages().requests().mid(seen)) {
+        if (request.range.isEmpty() || request.range == "bytes=0-")
+            continue;
+        const QList<QByteArray> bounds = request.range.mid(6).split('-');
+        fetched += bounds.value(1).toLongLong() - bounds.value(0).toLongLong() + 1;
+    }
+    QCOMPARE(fetched, remainingOf(saved));
+    QFile downloaded(folder() + "/setup.zip");
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(md5Of(downloaded.readAll()), md5Of(package));
+    QVERIFY(!QFile::exists(folder() + "/setup.zip.tmp"));
+    QVERIFY(!QFile::exists(cfgPath));
+}
+
+QTEST_GUILESS_MAIN(tst_HopvaneProcess)
+#include "tst_hopvaneprocess.moc"

@@ -1,0 +1,331 @@
+#include "GWorkThread.h"
+
+#include "CodePage.h"
+#include "GLog.h"
+#include "GUtil.h"
+#include "GZip.h"
+#include "InstallerStart.h"
+#include "ShowMessageBox.h"
+#include "UpdaterMessages.h"
+#include "UpdaterStrings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace hopvane {
+namespace {
+std::string gbk(const wchar_t *text)
+{
+    return toNarrow(text);
+}
+
+bool fileExists(const std::wstring &path)
+{
+    struct stat info;
+    return ::stat(platform::wideToUtf8(path).c_str(), &info) == 0;
+}
+
+bool readable(const std::wstring &path)
+{
+    std::ifstream in(platform::wideToUtf8(path), std::ios::binary);
+    return bool(in);
+}
+} // namespace
+
+std::shared_ptr<GWorkThread> GWorkThread::create(HWND window, UpdateParams &params)
+{
+    return std::shared_ptr<GWorkThread>(new GWorkThread(window, params));
+}
+
+GWorkThread::GWorkThread(HWND window, UpdateParams &params)
+    : m_window(window)
+    , m_params(params)
+{
+}
+
+void GWorkThread::post(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PostMessageW(m_window, message, wParam, lParam);
+}
+
+void GWorkThread::send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    SendMessageW(m_window, message, wParam, lParam);
+}
+
+bool GWorkThread::start()
+{
+    try {
+        std::thread([self = shared_from_this()] { self->workThread(); }).detach();
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
+}
+
+void GWorkThread::runAside(void (GWorkThread::*step)())
+{
+    // The download callback holds the library's lock: what may wait (a box, unpacking, a
+    // sent message) runs on a thread of its own.
+    std::thread([self = shared_from_this(), step] { ((*self).*step)(); }).detach();
+}
+
+int GWorkThread::workThread()
+{
+    const bool serviceForm = m_params.appId == 5;
+    const std::wstring url = serviceForm ? buildConfigUrl(m_params) : buildPlainConfigUrl(m_params);
+    std::string text;
+    if (!GD_DownloadTextFile(url, text)) {
+        GLOG_ERROR(gbk(L"下载config.xml失败"));
+        GLOG_ERROR(toNarrow(url));
+        post(UM_STATUS, 1, IDS_CONFIG_UNAVAILABLE);
+        return 1;
+    }
+    GLOG(toNarrow(url));
+    GLOG(text);
+    GLOG(gbk(L"成功下载了conf.xml"));
+
+    UpdateConfig config;
+    if (!parseConfigXml(text, config, m_params)) {
+        GLOG_ERROR(gbk(L"解析config.xml失败"));
+        post(UM_STATUS, 1, IDS_PARSE_FAILED);
+        return 2;
+    }
+    GLOG(gbk(L"成功解析了conf.xml"));
+
+    if (serviceForm && !compareVersion(m_params.version, config.productVersion)) {
+        GLOG(gbk(L"不需要更新"));
+        post(UM_NO_UPDATE);
+        return 3;
+    }
+    if (!m_params.hide)
+        post(UM_SHOW);
+
+    DOWNLOAD_PARAM param;
+    fillDownloadParam(config, param);
+    const std::wstring folder = expandEnvironment(config.downloadPath);
+    std::wstring filePath = expandEnvironment(param.filePath);
+    const std::wstring savePath = folder + L"/config.xml";
+    m_isZip = endsWith(config.pack.webName, L".zip", true);
+    if (!endsWith(filePath, L"/", false) && !endsWith(filePath, L"\\", false))
+        filePath += L'/';
+    std::wstring expected;
+    if (m_isZip) {
+        m_installerPath = filePath + config.pack.localName;
+        filePath += config.pack.webName;
+        expected = config.pack.zipMd5;
+    } else {
+        filePath += config.pack.webName;
+        m_installerPath = filePath;
+        expected = config.pack.fileMd5;
+    }
+    const bool onDisk = compareLocalFile(filePath, expected);
+    m_packagePath = filePath;
+    if (!m_isZip)
+        m_installerPath = m_packagePath;
+    param.filePath = filePath;
+    // The library checks the download against the description's digest: nothing unverified runs.
+    param.md5 = expected;
+
+    if (onDisk) {
+        m_verified = true;
+        post(UM_PROGRESS, 100);
+        downloadFinished();
+        return 4;
+    }
+    const std::wstring status = loadString(IDS_DOWNLOAD_START);
+    send(UM_STATUS, WPARAM(status.c_str()));
+    GLOG_DOWNLOAD(toNarrow(filePath));
+    makeDirsForFile(filePath);
+
+    if (serviceForm && !saveConfigXml(text, savePath))
+        return 9;
+    if (!startDownload(param))
+        return 9;
+    return 4;
+}
+
+void GWorkThread::fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &param)
+{
+    param.url = config.uri + config.pack.webName;
+    param.filePath = config.downloadPath;
+    // Segments let a killed run resume from the resume file.
+    param.allowSegments = true;
+    param.segmentCount = 4;
+    param.userData = std::uintptr_t(this);
+    param.callback = &GWorkThread::onDownloadEvent;
+}
+
+bool GWorkThread::compareLocalFile(std::wstring &path, const std::wstring &expected)
+{
+    const std::wstring extension = extensionOf(path);
+    const std::wstring stem = path.substr(0, path.size() - extension.size());
+    GLOG(gbk(L"比对文件"));
+    GLOG(toNarrow(path));
+    std::wstring candidate = path;
+    for (int counter = 1; fileExists(candidate); ++counter) {
+        if (!expected.empty() && readable(candidate) && md5Matches(candidate, expected)) {
+            path = candidate;
+            return true;
+        }
+        GLOG(toNarrow(candidate));
+        GLOG(toNarrow(expected) << gbk(L"，MD5不匹配"));
+        candidate = stem + L'(' + std::to_wstring(counter) + L')' + extension;
+    }
+    path = candidate;
+    return false;
+}
+
+bool GWorkThread::saveConfigXml(const std::string &text, const std::wstring &path)
+{
+    GLOG_DOWNLOAD(toNarrow(path));
+    GLOG(gbk(L"开始存储xml"));
+    makeDirsForFile(path);
+    std::ofstream out(platform::wideToUtf8(path), std::ios::binary | std::ios::trunc);
+    if (out && out.write(text.data(), std::streamsize(text.size())) && (out.close(), !out.fail()))
+        return true;
+    GLOG(gbk(L"写入xml失败！"));
+    post(UM_DOWNLOAD_ERROR, 100);
+    post(UM_STATUS, 1, IDS_SAVE_FAILED);
+    return false;
+}
+
+bool GWorkThread::startDownload(const DOWNLOAD_PARAM &param)
+{
+    GLOG(gbk(L"开始下载更新"));
+    GLOG(toNarrow(param.url));
+    if (!startsWith(param.url, L"http", true)) {
+        GLOG(gbk(L"错误的协议开头"));
+        fail(gbk(L"错误的协议开头"));
+        return false;
+    }
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param);
+    if (info.state == DOWNLOAD_CREATED) {
+        post(UM_TASK_ID, WPARAM(info.taskId));
+        return true;
+    }
+    if (info.state == DOWNLOAD_NOT_FOUND) {
+        GLOG(gbk(L"无法找到更新文件"));
+        GLOG(toNarrow(param.url));
+        post(UM_FILE_NOT_FOUND);
+        return false;
+    }
+    post(UM_DOWNLOAD_ERROR, WPARAM(info.state));
+    post(UM_STATUS, 1, IDS_UNKNOWN_ERROR);
+    return false;
+}
+
+void GWorkThread::onDownloadEvent(DOWNLOAD_SOFTWARE_INFO *info)
+{
+    if (info && info->userData)
+        reinterpret_cast<GWorkThread *>(info->userData)->downloadEvent(*info);
+}
+
+void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
+{
+    switch (info.state) {
+    case DOWNLOAD_NONE:
+    case DOWNLOAD_MD5_CHECKING: return;
+    case DOWNLOAD_MD5_OK: m_verified = true; return;
+    case DOWNLOAD_RUNNING: post(UM_PROGRESS, WPARAM(info.percent)); return;
+    case DOWNLOAD_FINISHED:
+        if (!m_verified) {
+            fail("download finished without a verified MD5");
+            return;
+        }
+        if (m_finished.exchange(true))
+            return;
+        post(UM_PROGRESS, 100);
+        runAside(&GWorkThread::downloadFinished);
+        return;
+    default:
+        // The library reports a failed check twice; the run ends on the first report.
+        if (m_failedState.exchange(info.state) != 0)
+            return;
+        runAside(&GWorkThread::downloadFailed);
+        return;
+    }
+}
+
+void GWorkThread::downloadFailed()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Hopvane has encounterd an error : %u", unsigned(m_failedState.load()));
+    GLOG_ERROR(text);
+    if (!m_params.hide)
+        showMessageBox(nullptr, toWide(text), loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+    const int state = m_failedState;
+    if (state == DOWNLOAD_INTERRUPTED || state == DOWNLOAD_MD5_FAILED)
+        fail(text);
+    else
+        m_failedState = 0;
+}
+
+void GWorkThread::fail(const std::string &reason)
+{
+    if (m_failed.exchange(true))
+        return;
+    GLOG_ERROR(reason);
+    post(UM_STATUS, 1, IDS_UNKNOWN_ERROR);
+}
+
+void GWorkThread::downloadFinished()
+{
+    send(UM_DOWNLOAD_DONE, WPARAM(&m_packagePath));
+    GLOG(gbk(L"下载完成"));
+    if (m_isZip) {
+        GLOG(gbk(L"开始解压缩"));
+        const std::wstring status = loadString(IDS_UNZIP);
+        send(UM_STATUS, WPARAM(status.c_str()));
+        bool unpacked = false;
+        try {
+            GZip zip(m_packagePath);
+            unpacked = zip.unzipFile();
+        } catch (const std::runtime_error &error) {
+            GLOG_WARNING(error.what());
+        }
+        if (!unpacked) {
+            GLOG_WARNING(gbk(L"解压缩失败"));
+            fail(gbk(L"解压缩失败"));
+            return;
+        }
+        if (endsWith(m_installerPath, L"/", false)) {
+            // The description names no file to run: the folder is no installer.
+            GLOG_WARNING("LocalName is missing, no installer to start");
+            fail("LocalName is missing, no installer to start");
+            return;
+        }
+    }
+    if (!confirmInstall())
+        return;
+    std::wstring extension = extensionOf(m_installerPath);
+    toLowerInPlace(extension);
+    GLOG(gbk(L"开始运行更新安装程序"));
+    post(UM_RUN_INSTALLER);
+    if (extension == L".exe") {
+        runExe(m_installerPath);
+    } else if (extension == L".msi") {
+        runMsi(m_installerPath);
+    } else {
+        GLOG_WARNING("unsupported file type, try to run it without warranty!");
+        runFile(m_installerPath);
+    }
+    GLOG(gbk(L"已经开始安装"));
+    post(UM_NO_UPDATE);
+}
+
+bool GWorkThread::confirmInstall()
+{
+    const int answer
+        = showMessageBox(m_window, loadString(IDS_INSTALL_QUESTION), loadString(IDS_TITLE), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
+        return true;
+    GLOG(gbk(L"用户取消了安装"));
+    post(UM_QUIT);
+    return false;
+}
+
+} // namespace hopvane

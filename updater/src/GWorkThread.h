@@ -1,0 +1,68 @@
+// The updater's worker: fetches and reads the update description, decides, reuses a verified
+// package on disk or downloads it (MD5 checked by the library), then unpacks it, asks and starts
+// the installer. It reaches the progress window only by window messages (UpdaterMessages.h).
+// Created on the GUI thread; lives as long as any of its threads or the download needs it.
+#pragma once
+
+#include "DownloadLibrary.h"
+#include "UpdateConfig.h"
+#include "UpdateParams.h"
+#include "WinUser.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace hopvane {
+
+class GWorkThread : public std::enable_shared_from_this<GWorkThread>
+{
+public:
+    static std::shared_ptr<GWorkThread> create(HWND window, UpdateParams &params);
+
+    // Runs `workThread` on a thread of its own; false when it could not be started.
+    bool start();
+    // The worker's body; returns 1 (description not downloaded), 2 (not readable), 3 (no update
+    // due), 4 (package handed on or download started) or 9 (saving or starting failed).
+    int workThread();
+
+    // Looks for `path`, then "stem(1).ext", "stem(2).ext", … and stops at the first that does not
+    // exist (false, `path` set to it) or whose MD5 is `expected` (true). A file that cannot be
+    // read never matches, nor does an empty `expected`.
+    static bool compareLocalFile(std::wstring &path, const std::wstring &expected);
+
+    const std::wstring &packagePath() const { return m_packagePath; }
+    const std::wstring &installerPath() const { return m_installerPath; }
+    bool isZip() const { return m_isZip; }
+
+private:
+    GWorkThread(HWND window, UpdateParams &params);
+
+    bool saveConfigXml(const std::string &text, const std::wstring &path);
+    bool startDownload(const DOWNLOAD_PARAM &param);
+    void fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &param);
+    static void onDownloadEvent(DOWNLOAD_SOFTWARE_INFO *info);
+    void downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info);
+    // Unpacks, asks and starts the installer; never under the download library's lock.
+    void downloadFinished();
+    bool confirmInstall();
+    // Ends the run for a failure: error entry, UM_STATUS (1, 116); once.
+    void fail(const std::string &reason);
+    void runAside(void (GWorkThread::*step)());
+    void downloadFailed();
+
+    void post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    HWND m_window;
+    UpdateParams &m_params;
+    std::wstring m_packagePath;
+    std::wstring m_installerPath;
+    bool m_isZip = false;
+    std::atomic<bool> m_verified {false};
+    std::atomic<bool> m_finished {false};
+    std::atomic<bool> m_failed {false};
+    std::atomic<int> m_failedState {0};
+};
+
+} // namespace hopvane

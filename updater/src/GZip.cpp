@@ -1,0 +1,117 @@
+#include "GZip.h"
+
+#include "CodePage.h"
+#include "GLog.h"
+#include "GUtil.h"
+
+#include <unzip.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace hopvane {
+namespace {
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr int kUnixHost = 3;
+
+std::string utf8Path(const std::wstring &path)
+{
+    return platform::wideToUtf8(path);
+}
+} // namespace
+
+bool isSafeEntryName(const std::string &name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+GZip::GZip(const std::wstring &zipPath)
+{
+    m_zip = unzOpen64(utf8Path(zipPath).c_str());
+    if (!m_zip)
+        throw std::runtime_error("file not found or unsupported file");
+    std::wstring path = zipPath;
+    replaceAll(path, L"\\", L"/");
+    const std::size_t slash = path.rfind(L'/');
+    m_folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+GZip::~GZip()
+{
+    if (m_zip)
+        unzClose(m_zip);
+}
+
+bool GZip::unzipFile(const std::string &targetFolder)
+{
+    std::wstring folder = targetFolder.empty() ? m_folder : toWide(targetFolder);
+    replaceAll(folder, L"\\", L"/");
+    if (!endsWith(folder, L"/", false))
+        folder += L'/';
+    makeDirsForFile(folder);
+
+    const int first = unzGoToFirstFile(m_zip);
+    if (first != UNZ_OK) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %d", toNarrow(L"GZIP定位第一个文件失败").c_str(), first);
+        GLOG_ERROR(text);
+        return false;
+    }
+    std::vector<char> buffer(4096);
+    for (int result = first; result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
+        unz_file_info64 info;
+        char rawName[512] = {};
+        if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        const std::string stored(rawName);
+        const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
+        if (!isSafeEntryName(stored)) {
+            GLOG_WARNING(toNarrow(L"压缩包中的路径不安全，已跳过：") << toNarrow(name));
+            continue;
+        }
+        const std::wstring output = folder + name;
+        if (stored.back() == '/') {
+            makeDirsForFile(output);
+            continue;
+        }
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return false;
+        std::FILE *file = std::fopen(utf8Path(output).c_str(), "wb");
+        if (!file) {
+            GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
+            unzCloseCurrentFile(m_zip);
+            continue;
+        }
+        int read = 0;
+        while ((read = unzReadCurrentFile(m_zip, buffer.data(), unsigned(buffer.size()))) > 0)
+            std::fwrite(buffer.data(), 1, std::size_t(read), file);
+        const bool written = std::fclose(file) == 0;
+        // A damaged entry fails the whole unpacking: an installer half written must not run.
+        if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK || !written) {
+            GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
+            std::remove(utf8Path(output).c_str());
+            return false;
+        }
+        const unsigned mode = unsigned(info.external_fa >> 16) & 0777u;
+        if (int(info.version >> 8) == kUnixHost && mode != 0)
+            ::chmod(utf8Path(output).c_str(), mode);
+    }
+    return true;
+}
+
+} // namespace hopvane

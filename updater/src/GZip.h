@@ -1,0 +1,34 @@
+// Unpacks a downloaded zip package beside itself. Entries that would land outside the target
+// folder (absolute paths, drives, a leading separator, "..") are skipped; the permission bits an
+// entry records are kept, so an installer stays runnable.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace hopvane {
+
+class GZip
+{
+public:
+    // Throws std::runtime_error("file not found or unsupported file") when the file is no zip.
+    explicit GZip(const std::wstring &zipPath);
+    ~GZip();
+    GZip(const GZip &) = delete;
+    GZip &operator=(const GZip &) = delete;
+
+    // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder), replacing
+    // files of the same name. A file that cannot be written is skipped with a warning. False
+    // when the archive has no first entry or an entry cannot be read whole.
+    bool unzipFile(const std::string &targetFolder = std::string());
+    const std::wstring &folder() const { return m_folder; }
+
+private:
+    void *m_zip = nullptr;
+    std::wstring m_folder;
+};
+
+// True for a stored entry name that stays inside the target folder.
+bool isSafeEntryName(const std::string &name);
+
+} // namespace hopvane

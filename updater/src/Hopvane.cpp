@@ -1,0 +1,103 @@
+// The program Hopvane: the updater the main program starts, detached, at every launch. Reads its
+// command line, makes sure it runs once, checks that the update service answers, then lets the
+// worker update while the progress window's message loop runs. Always exits with 0.
+#include "CodePage.h"
+#include "CommandLine.h"
+#include "GLog.h"
+#include "GUtil.h"
+#include "GWorkThread.h"
+#include "HopvaneDialog.h"
+#include "NamedMutex.h"
+#include "NetworkCheck.h"
+#include "ShowMessageBox.h"
+#include "UpdateParams.h"
+#include "UpdaterStrings.h"
+#include "WindowPresenter.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+// The download library's connectivity probe goes where the update service is.
+void probeUpdateService(const std::wstring &serverUrl)
+{
+    if (std::getenv("YDK_CONNECTIVITY_PROBE"))
+        return;
+    std::string url = platform::wideToUtf8(serverUrl);
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return;
+    std::string host = url.substr(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.empty())
+        return;
+    if (host.find(':') == std::string::npos || host.back() == ']')
+        host += url.compare(0, 5, "https") == 0 ? ":443" : ":80";
+    setenv("YDK_CONNECTIVITY_PROBE", host.c_str(), 1);
+}
+
+int runUpdater(const std::wstring &commandLine)
+{
+    using namespace hopvane;
+    const std::wstring title = loadString(IDS_TITLE);
+    GLOG(toNarrow(commandLine));
+
+    const CommandLine options(commandLine);
+    if (options.count() == 0 || options.has(L"-help")) {
+        std::fputs(usageText().c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    UpdateParams &params = updateParams();
+    parseCommandLine(options, params);
+
+    // A second run would download into the same files as the first.
+    if (platform::NamedMutex::exists(L"Hopvane")) {
+        GLOG_WARNING("Hopvane is already running");
+        return 0;
+    }
+    platform::NamedMutex mutex;
+    if (!mutex.create(L"Hopvane")) {
+        GLOG_WARNING("Failed to create mutex");
+        return 0;
+    }
+    probeUpdateService(params.serverUrl);
+
+    registerSkinResource();
+    HopvaneDlg *window = createMainWindow(false, params);
+    if (!window)
+        return 0;
+    const HWND handle = window->GetWindowHandle();
+
+    if (!checkNetworkState(params.serverUrl)) {
+        if (!params.hide)
+            showMessageBox(nullptr, loadString(IDS_SERVER_UNREACHABLE), title, MB_ICONERROR | MB_OK);
+        GLOG_ERROR(toNarrow(L"无法访问XML服务器"));
+    } else {
+        // The worker's threads keep it alive; the run ends with the window's quit message.
+        std::shared_ptr<GWorkThread> worker = GWorkThread::create(handle, params);
+        if (worker->start())
+            DuiLib::CWindowManagerUI::MessageLoop();
+    }
+    if (IsWindow(handle))
+        DestroyWindow(handle);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A display shows the windows; without one the run goes on offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    std::unique_ptr<platform::windows::WindowPresenter> presenter;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        presenter.reset(new platform::windows::WindowPresenter);
+    hopvane::registerUpdaterStrings();
+    return runUpdater(hopvane::joinArguments(argc, argv));
+}

@@ -1,0 +1,82 @@
+#include "InstallerStart.h"
+
+#include "GLog.h"
+#include "GUtil.h"
+#include "ProcessStart.h"
+#include "ShellOpen.h"
+
+#include <QString>
+
+#include <cerrno>
+
+namespace hopvane {
+namespace {
+std::function<bool(InstallerKind, const std::wstring &)> &startHook()
+{
+    static std::function<bool(InstallerKind, const std::wstring &)> hook;
+    return hook;
+}
+
+QString qPath(const std::wstring &path)
+{
+    return QString::fromStdWString(path);
+}
+
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    errno = 0;
+    return platform::startDetached(program, arguments);
+}
+} // namespace
+
+void setInstallerStartHook(std::function<bool(InstallerKind, const std::wstring &)> hook)
+{
+    startHook() = std::move(hook);
+}
+
+bool runExe(const std::wstring &path)
+{
+    if (startHook())
+        return startHook()(InstallerKind::Exe, path);
+    if (startProgram(qPath(path), {})) {
+        GLOG(toNarrow(L"CreateProcess成功"));
+        return true;
+    }
+    GLOG(errno);
+    GLOG(toNarrow(L"CreateProcess 失败"));
+    GLOG(toNarrow(L"尝试使用ShellExecuteEx"));
+    if (platform::shellOpen(qPath(path))) {
+        GLOG(toNarrow(L"ShellExecuteEx成功"));
+        return true;
+    }
+    GLOG(errno);
+    GLOG_WARNING(toNarrow(L"运行安装程序失败"));
+    GLOG(toNarrow(path));
+    return false;
+}
+
+bool runMsi(const std::wstring &path)
+{
+    if (startHook())
+        return startHook()(InstallerKind::Msi, path);
+    // The path is quoted: a folder with a blank must not split it.
+    GLOG("msiexec.exe /i \"" << toNarrow(path) << '"');
+    if (startProgram(QStringLiteral("msiexec.exe"), {QStringLiteral("/i"), qPath(path)}))
+        return true;
+    GLOG_WARNING(toNarrow(L"运行安装程序失败"));
+    GLOG(errno);
+    return false;
+}
+
+bool runFile(const std::wstring &path)
+{
+    if (startHook())
+        return startHook()(InstallerKind::File, path);
+    if (platform::shellOpen(qPath(path)))
+        return true;
+    GLOG_WARNING(toNarrow(L"运行安装程序失败"));
+    GLOG(errno);
+    return false;
+}
+
+} // namespace hopvane

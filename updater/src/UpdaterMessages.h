@@ -1,0 +1,19 @@
+// The window messages the worker and the download callback send to the progress window.
+#pragma once
+
+namespace hopvane {
+
+enum UpdaterMessage : unsigned {
+    UM_PROGRESS = 1025, // wParam: percent
+    UM_STATUS = 1026, // wParam 1: quit, lParam the reason's string id; else a status text pointer
+    UM_QUIT = 1027,
+    UM_RUN_INSTALLER = 1028,
+    UM_NO_UPDATE = 1029,
+    UM_SHOW = 1034,
+    UM_DOWNLOAD_ERROR = 2025, // wParam: the library's state, or 100 for an unsaved description
+    UM_DOWNLOAD_DONE = 2026, // wParam: pointer to the package path
+    UM_TASK_ID = 2030,
+    UM_FILE_NOT_FOUND = 2032,
+};
+
+} // namespace hopvane

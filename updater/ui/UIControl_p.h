@@ -1,0 +1,47 @@
+// Small rules controls share: size limits as layouts apply them (first the minimum, then the
+// maximum), hit tests, the range of mouse events, and scroll bars that take room.
+#pragma once
+
+#include "UIControl.h"
+#include "UIManager.h"
+#include "UIScrollBar.h"
+
+namespace DuiLib {
+namespace ui {
+
+inline int clampHeight(const CControlUI *c, int height)
+{
+    if (height < c->GetMinHeight())
+        height = c->GetMinHeight();
+    if (c->GetMaxHeight() < height)
+        height = c->GetMaxHeight();
+    return height;
+}
+
+inline int clampWidth(const CControlUI *c, int width)
+{
+    if (width < c->GetMinWidth())
+        width = c->GetMinWidth();
+    if (c->GetMaxWidth() < width)
+        width = c->GetMaxWidth();
+    return width;
+}
+
+// Right and bottom edges are outside.
+inline bool inside(const RECT &r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+inline bool isMouseEvent(const UIEvent &event)
+{
+    return event.Type > UIEVENT_MOUSE_FIRST && event.Type < UIEVENT_MOUSE_LAST;
+}
+
+inline bool shown(const CScrollBarUI *bar)
+{
+    return bar && bar->IsVisible();
+}
+
+} // namespace ui
+} // namespace DuiLib
