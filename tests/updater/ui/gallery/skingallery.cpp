@@ -5,7 +5,7 @@
 // of labels, progress bars, a text with links and a scrolled container; skin windows built from
 // skin XML (skinwindows.cpp), one of them with a missing skin; a page of lists, a combo with
 // its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp); and a page of
-// inputs (edits, a rich edit, a date-time control, host controls) with the edit's window or the
+// inputs (edits, a rich edit, a date-time control, host controls, combo boxes) with the edit's window or the
 // date picker open.
 // Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists|inputs|picker]
 #include "../HostedControl.h"
@@ -13,10 +13,12 @@
 #include "ClassRegistry.h"
 #include "FontSubstitutions.h"
 #include "UIActiveX.h"
+#include "UIComboBox.h"
 #include "UIContainer.h"
 #include "UIDateTime.h"
 #include "UIEdit.h"
 #include "UILabel.h"
+#include "UIListItem.h"
 #include "UIProgress.h"
 #include "UIRender.h"
 #include "UIRichEdit.h"
@@ -33,6 +35,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -428,6 +431,41 @@ void fillControlsPage(CWindowManagerUI &m, CContainerUI *root)
 // Edits unfocused, focused and in password mode, a rich edit, a date-time control and the three
 // host controls (the program's own test control, and a browser and Flash host with nothing
 // registered for them).
+// A five-state arrow strip (normal, hot, pushed, focused, disabled) of 20 × 20 each.
+void writeArrowStrip(const QString &folder)
+{
+    QImage strip(100, 20, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor faces[] = {QColor(225, 230, 238), QColor(190, 215, 245), QColor(120, 170, 230), QColor(205, 220, 240),
+        QColor(235, 235, 235)};
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(faces[i]);
+        p.drawRect(QRectF(i * 20, 0, 20, 20));
+        p.setBrush(i == 4 ? QColor(170, 170, 170) : QColor(40, 60, 90));
+        p.drawPolygon(QPolygonF({QPointF(i * 20 + 6, 8), QPointF(i * 20 + 14, 8), QPointF(i * 20 + 10, 13)}));
+    }
+    p.end();
+    strip.save(folder + "/arrows.png");
+}
+
+CComboBoxUI *addComboBox(CContainerUI *root, const wchar_t *attributes, int selected)
+{
+    CComboBoxUI *combo = addFloating<CComboBoxUI>(root, attributes);
+    combo->ApplyAttributeString(
+        LR"(bordercolor="#FF90A0B0" bordersize="1" textpadding="4,0,4,0" arrowimage="file='arrows.png' source='0,0,100,20'")");
+    const wchar_t *names[] = {L"\u5317\u4eac Beijing", L"\u4e0a\u6d77 Shanghai", L"\u5e7f\u5dde Guangzhou"};
+    for (const wchar_t *name : names) {
+        auto *item = new CListLabelElementUI;
+        item->SetText(name);
+        combo->AddChild(item);
+    }
+    combo->SelectIndex(selected);
+    return combo;
+}
+
 void fillInputsPage(CWindowManagerUI &m, CContainerUI *root)
 {
     m.SetBaseFont(L"\u5fae\u8f6f\u96c5\u9ed1", 14, false, false, false);
@@ -460,6 +498,9 @@ void fillInputsPage(CWindowManagerUI &m, CContainerUI *root)
     addFloating<CLabelUI>(root, LR"(pos="340,220,600,300" align="center" textcolor="#FF808080")")
         ->SetText(L"Flash: not registered");
     addFloating<CFlashUI>(root, LR"(pos="340,220,600,300")");
+    addFloating<CLabelUI>(root, LR"(pos="340,312,620,336")")->SetText(L"Combo boxes \u7ec4\u5408\u6846");
+    addComboBox(root, LR"(pos="340,340,470,368")", 0);
+    addComboBox(root, LR"(pos="480,340,610,368" enabled="false")", 2);
 }
 
 Factory galleryFactory;
@@ -519,6 +560,9 @@ int main(int argc, char **argv)
 
     if (mode == QLatin1String("inputs") || mode == QLatin1String("picker")) {
         registerClassFactory(kDrawableId, kDrawableName, &galleryFactory);
+        QTemporaryDir skin;
+        writeArrowStrip(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
         SkinWindow window;
         window.Create(nullptr, L"Inputs", WS_POPUP | WS_VISIBLE, 0, 40, 40, 640, 400);
         auto *root = new CContainerUI;
