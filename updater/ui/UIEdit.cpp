@@ -1,6 +1,7 @@
 #include "UIEdit.h"
 
 #include "UIAttribute_p.h"
+#include "UIControl_p.h"
 #include "UIManager.h"
 #include "UINativeInput_p.h"
 #include "UIRender.h"
@@ -12,21 +13,6 @@ constexpr UINT kReflectedCommand = WM_COMMAND + 0x2000;
 constexpr UINT kReflectedEditColour = WM_CTLCOLOREDIT + 0x2000;
 constexpr UINT kReflectedStaticColour = WM_CTLCOLORSTATIC + 0x2000;
 
-bool inside(const RECT &r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-// Draws an image description; one that fails is forgotten so it is not tried again.
-bool drawOrForget(CControlUI *control, HDC dc, CUIString &description)
-{
-    if (description.IsEmpty())
-        return false;
-    if (control->DrawImage(dc, description))
-        return true;
-    description.Empty();
-    return false;
-}
 } // namespace
 
 CEditWnd::CEditWnd() = default;
@@ -256,7 +242,7 @@ void CEditUI::HandleEvent(UIEvent &event)
         if (IsFocused() && !m_pWindow) {
             m_pWindow = new CEditWnd;
             m_pWindow->Open(this);
-            if (!inside(m_rcBounds, event.ptMouse))
+            if (!ui::inside(m_rcBounds, event.ptMouse))
                 return;
         }
         if (m_pWindow) {
@@ -376,10 +362,10 @@ void CEditUI::PaintStateImage(HDC dc)
         CUIString &chosen = (m_uButtonState & UISTATE_DISABLED) ? m_sDisabledImage
             : (m_uButtonState & UISTATE_FOCUSED)                ? m_sFocusedImage
                                                                 : m_sHotImage;
-        if (drawOrForget(this, dc, chosen))
+        if (ui::drawOrForget(this, dc, chosen))
             return;
     }
-    drawOrForget(this, dc, m_sNormalImage);
+    ui::drawOrForget(this, dc, m_sNormalImage);
 }
 
 void CEditUI::PaintText(HDC dc)

@@ -2,6 +2,7 @@
 // controls) share when handling an event.
 #pragma once
 
+#include "UIControl_p.h"
 #include "UILabel.h"
 #include "UIManager.h"
 
@@ -12,7 +13,7 @@ namespace DuiLib {
 // focus back to it and the wheel is dropped. True when the event needs nothing more.
 inline bool routeNativeInputEvent(CLabelUI *control, bool windowOpen, UIEvent &event)
 {
-    if (!control->IsMouseEnabled() && event.Type > UIEVENT_MOUSE_FIRST && event.Type < UIEVENT_MOUSE_LAST) {
+    if (!control->IsMouseEnabled() && ui::isMouseEvent(event)) {
         if (CControlUI *parent = control->GetParent())
             parent->HandleEvent(event);
         else

@@ -1,6 +1,7 @@
 #include "UIRichEdit.h"
 
 #include "UIAttribute_p.h"
+#include "UIControl_p.h"
 #include "UIRender.h"
 #include "UIScrollBar.h"
 
@@ -11,11 +12,6 @@ namespace DuiLib {
 namespace {
 constexpr DWORD kAutoWordSelection = 0x1, kWordWrap = 0x2, kAllowBeep = 0x4, kRichText = 0x8, kSaveSelection = 0x10,
                 kInPlaceActive = 0x20, kTransparent = 0x40, kTimer = 0x80, kCaptured = 0x100;
-
-bool shown(const CScrollBarUI *bar)
-{
-    return bar && bar->IsVisible();
-}
 
 LONG twips(LONG pixels, int perInch)
 {
@@ -598,10 +594,10 @@ RECT CRichEditUI::textRect(bool *verticalShown) const
 {
     RECT rc {m_rcBounds.left + m_rcInset.left, m_rcBounds.top + m_rcInset.top, m_rcBounds.right - m_rcInset.right,
         m_rcBounds.bottom - m_rcInset.bottom};
-    *verticalShown = shown(m_pVerticalScrollBar);
+    *verticalShown = ui::shown(m_pVerticalScrollBar);
     if (*verticalShown)
         rc.right -= m_pVerticalScrollBar->GetFixedWidth();
-    if (shown(m_pHorizontalScrollBar))
+    if (ui::shown(m_pHorizontalScrollBar))
         rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
     return rc;
 }
@@ -623,7 +619,7 @@ void CRichEditUI::SetBounds(RECT rect)
     RECT rc = textRect(&verticalShown);
     if (m_pTwh) {
         m_pTwh->SetClientRect(rc);
-        if (verticalShown && (!shown(m_pVerticalScrollBar) || m_bVScrollBarFixing)) {
+        if (verticalShown && (!ui::shown(m_pVerticalScrollBar) || m_bVScrollBarFixing)) {
             if (naturalHeight(rc) > rc.bottom - rc.top) {
                 m_pVerticalScrollBar->SetVisible(true);
                 m_pVerticalScrollBar->SetValue(0);
@@ -634,10 +630,10 @@ void CRichEditUI::SetBounds(RECT rect)
             }
         }
     }
-    if (shown(m_pVerticalScrollBar))
+    if (ui::shown(m_pVerticalScrollBar))
         m_pVerticalScrollBar->SetBounds(
             RECT {rc.right, rc.top, rc.right + m_pVerticalScrollBar->GetFixedWidth(), rc.bottom});
-    if (shown(m_pHorizontalScrollBar))
+    if (ui::shown(m_pHorizontalScrollBar))
         m_pHorizontalScrollBar->SetBounds(
             RECT {rc.left, rc.bottom, rc.right, rc.bottom + m_pHorizontalScrollBar->GetFixedHeight()});
     for (int i = 0; i < m_items.GetSize(); ++i) {
@@ -679,9 +675,9 @@ void CRichEditUI::Paint(HDC dc, const RECT &dirty)
         if (child->IsVisible())
             child->Paint(dc, dirty);
     }
-    if (shown(m_pVerticalScrollBar))
+    if (ui::shown(m_pVerticalScrollBar))
         m_pVerticalScrollBar->Paint(dc, dirty);
-    if (shown(m_pHorizontalScrollBar))
+    if (ui::shown(m_pHorizontalScrollBar))
         m_pHorizontalScrollBar->Paint(dc, dirty);
     clip.Release();
 }
@@ -690,13 +686,13 @@ void CRichEditUI::SetScrollOffset(SIZE offset)
 {
     int dy = 0, dx = 0;
     int requested = offset.cy;
-    if (shown(m_pVerticalScrollBar)) {
+    if (ui::shown(m_pVerticalScrollBar)) {
         const int old = m_pVerticalScrollBar->GetValue();
         m_pVerticalScrollBar->SetValue(offset.cy);
         requested = m_pVerticalScrollBar->GetValue();
         dy = requested - old;
     }
-    if (shown(m_pHorizontalScrollBar)) {
+    if (ui::shown(m_pHorizontalScrollBar)) {
         const int old = m_pHorizontalScrollBar->GetValue();
         m_pHorizontalScrollBar->SetValue(offset.cx);
         dx = m_pHorizontalScrollBar->GetValue() - old;
@@ -705,7 +701,7 @@ void CRichEditUI::SetScrollOffset(SIZE offset)
     if (dy != 0) {
         SendToTextServices(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, requested), 0, &ignored);
         // Plain text may move the bar back short of where it was asked to go.
-        if (!m_bRich && dy > 0 && shown(m_pVerticalScrollBar) && m_pVerticalScrollBar->GetValue() < requested)
+        if (!m_bRich && dy > 0 && ui::shown(m_pVerticalScrollBar) && m_pVerticalScrollBar->GetValue() < requested)
             m_pVerticalScrollBar->SetValue(requested);
     }
     if (dx != 0)
@@ -725,9 +721,9 @@ void CRichEditUI::ScrollLineUp()
 
 void CRichEditUI::ScrollLineDown()
 {
-    const int before = shown(m_pVerticalScrollBar) ? m_pVerticalScrollBar->GetValue() : 0;
+    const int before = ui::shown(m_pVerticalScrollBar) ? m_pVerticalScrollBar->GetValue() : 0;
     scrollSteps(WM_VSCROLL, SB_LINEDOWN);
-    if (!m_bRich && shown(m_pVerticalScrollBar) && m_pVerticalScrollBar->GetValue() <= before)
+    if (!m_bRich && ui::shown(m_pVerticalScrollBar) && m_pVerticalScrollBar->GetValue() <= before)
         m_pVerticalScrollBar->SetValue(m_pVerticalScrollBar->GetRange());
 }
 
