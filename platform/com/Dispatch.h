@@ -17,10 +17,12 @@ constexpr DISPID DISPID_UNKNOWN = -1;
 constexpr WORD DISPATCH_METHOD = 0x1;
 constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 
+constexpr std::int16_t VARIANT_TRUE = -1, VARIANT_FALSE = 0;
 constexpr VARTYPE VT_EMPTY = 0;
 constexpr VARTYPE VT_I4 = 3;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_DISPATCH = 9;
+constexpr VARTYPE VT_BOOL = 11;
 constexpr VARTYPE VT_UNKNOWN = 13;
 
 constexpr HRESULT DISP_E_UNKNOWNINTERFACE = static_cast<HRESULT>(0x80020001u);
@@ -48,6 +50,8 @@ struct VARIANT
         BSTR bstrVal;
         IUnknown *punkVal;
         IDispatch *pdispVal;
+        // VARIANT_TRUE (-1) or VARIANT_FALSE (0).
+        std::int16_t boolVal;
     };
     VARIANT()
         : lVal(0)

@@ -224,7 +224,8 @@ int GetClipBox(HDC dc, RECT *rect);
 BOOL UpdateLayeredWindow(HWND window, HDC screen, POINT *position, SIZE *size, HDC source, POINT *sourcePosition,
     COLORREF key, BLENDFUNCTION *blend, DWORD flags);
 
-// Libraries: only "msimg32.dll" is known, with AlphaBlend and GradientFill.
+// Libraries: "msimg32.dll" with AlphaBlend and GradientFill, and "msftedit.dll" with
+// CreateTextServices (TextServices.h).
 HMODULE LoadLibraryW(LPCWSTR name);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char *name);

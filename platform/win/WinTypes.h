@@ -64,6 +64,13 @@ struct SIZE
     LONG cy;
 };
 
+// A size in hundredths of a millimetre (HIMETRIC) or other logical units.
+struct SIZEL
+{
+    LONG cx;
+    LONG cy;
+};
+
 typedef RECT *LPRECT;
 typedef const RECT *LPCRECT;
 typedef POINT *LPPOINT;
@@ -105,3 +112,16 @@ inline BYTE GetBValue(COLORREF c)
 {
     return BYTE(c >> 16);
 }
+
+// A date and time as the system gives it; the all-zero value means "no date".
+struct SYSTEMTIME
+{
+    WORD wYear = 0;
+    WORD wMonth = 0;
+    WORD wDayOfWeek = 0;
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};

@@ -280,6 +280,16 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL TrackMouseEvent(TRACKMOUSEEVENT *track);
+// One caret per thread, owned by a window: where text goes. Windows that edit text draw it
+// themselves; these keep its place and visibility.
+struct HBITMAP__;
+typedef HBITMAP__ *HBITMAP;
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT *point);
 BOOL GetCursorPos(POINT *point);
 BOOL SetCursorPos(int x, int y);
 short GetKeyState(int key);

@@ -2,6 +2,7 @@
 // pixels and the lock over them.
 #pragma once
 
+#include "WinGdi.h"
 #include "WinUser.h"
 
 #include <QImage>
@@ -60,8 +61,11 @@ POINT clientOrigin(const Window &window);
 // A region handle's region (GDI), empty for an unknown handle.
 QRegion regionOf(HRGN region);
 void deleteRegionHandle(HRGN region);
-// A library loaded by name ("msimg32" only), null otherwise.
+// A library loaded by name ("msimg32" and "msftedit"), null otherwise.
 HMODULE loadedModule(LPCWSTR name);
+// Whether "msftedit" is there, and its CreateTextServices (TextServices.cpp).
+bool textServicesPresent();
+FARPROC textServicesEntry();
 // Tells the presenter that a window's pixels, place or state changed.
 void windowChanged(HWND window);
 // The presenter's part: a wait that runs the desktop's events on the thread that shows the

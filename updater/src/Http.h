@@ -6,23 +6,12 @@
 // thread: it ends a blocked receive there.
 #pragma once
 
+#include "WinTypes.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A date as the design returns it; the all-zero value means "no date".
-struct SYSTEMTIME
-{
-    std::uint16_t wYear = 0;
-    std::uint16_t wMonth = 0;
-    std::uint16_t wDayOfWeek = 0;
-    std::uint16_t wDay = 0;
-    std::uint16_t wHour = 0;
-    std::uint16_t wMinute = 0;
-    std::uint16_t wSecond = 0;
-    std::uint16_t wMilliseconds = 0;
-};
 
 // Received bytes; a null pointer or a zero length means that no data came.
 struct HttpBlock

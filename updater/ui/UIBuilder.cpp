@@ -1,15 +1,27 @@
 #include "UIBuilder.h"
 
+#include "UIActiveX.h"
 #include "UIAttribute_p.h"
 #include "UIButton.h"
+#include "UIChildLayout.h"
+#include "UICombo.h"
+#include "UIComboBox.h"
 #include "UIContainer.h"
 #include "UIControl.h"
+#include "UIDateTime.h"
+#include "UIEdit.h"
 #include "UILabel.h"
 #include "UILayout.h"
+#include "UIList.h"
+#include "UIListItem.h"
 #include "UIManager.h"
 #include "UIProgress.h"
+#include "UIRichEdit.h"
 #include "UIScrollBar.h"
+#include "UISlider.h"
 #include "UIText.h"
+#include "UITileLayout.h"
+#include "UITreeView.h"
 #include "WinResource.h"
 
 #include <cstdint>
@@ -44,6 +56,26 @@ const TagRow kTagTable[] = {
     {L"VerticalLayout", make<CVerticalLayoutUI>},
     {L"HorizontalLayout", make<CHorizontalLayoutUI>},
     {L"TabLayout", make<CTabLayoutUI>},
+    // The further controls.
+    {L"Edit", make<CEditUI>},
+    {L"RichEdit", make<CRichEditUI>},
+    {L"Combo", make<CComboUI>},
+    {L"Slider", make<CSliderUI>},
+    {L"ChildLayout", make<CChildLayoutUI>},
+    {L"TileLayout", make<CTileLayoutUI>},
+    {L"List", make<CListUI>},
+    {L"ListHeader", make<CListHeaderUI>},
+    {L"ListHeaderItem", make<CListHeaderItemUI>},
+    {L"ListLabelElement", make<CListLabelElementUI>},
+    {L"ListTextElement", make<CListTextElementUI>},
+    {L"ListContainerElement", make<CListContainerElementUI>},
+    {L"ActiveX", make<CActiveXUI>},
+    {L"WebBrowser", make<CWebBrowserUI>},
+    {L"Flash", make<CFlashUI>},
+    {L"TreeView", make<CTreeViewUI>},
+    {L"TreeNode", make<CTreeNodeUI>},
+    {L"DateTime", make<CDateTimeUI>},
+    {L"ComboBox", make<CComboBoxUI>},
 };
 
 bool isResourceTag(const wchar_t *tag)
@@ -274,6 +306,12 @@ CControlUI *CSkinBuilder::buildChildren(CSkinMarkupNode &node, CControlUI *paren
             buildInclude(child, parent, manager);
             continue;
         }
+        if (std::wcscmp(tag, L"TreeNode") == 0) {
+            // Tree nodes go into their parent node or tree view and are never a level's result.
+            if (!buildTreeNode(child, parent, manager))
+                return nullptr;
+            continue;
+        }
         CControlUI *control = CreateControlForTag(tag);
         if (!control && m_pCallback)
             control = m_pCallback->CreateCustomControl(tag);
@@ -315,6 +353,42 @@ CControlUI *CSkinBuilder::buildChildren(CSkinMarkupNode &node, CControlUI *paren
             discard(control, manager);
     }
     return first;
+}
+
+bool CSkinBuilder::buildTreeNode(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager)
+{
+    if (!parent)
+        return true;
+    auto *treeNode = new CTreeNodeUI(nullptr);
+    auto *parentNode = static_cast<CTreeNodeUI *>(parent->QueryKind(L"TreeNode"));
+    if (parentNode) {
+        auto *container = static_cast<IContainerUI *>(parentNode->QueryKind(L"IContainer"));
+        if (!container || !container->AddChild(treeNode)) {
+            discard(treeNode, manager);
+            return true;
+        }
+    }
+    if (manager) {
+        treeNode->AttachToManager(manager, nullptr, false);
+        const wchar_t *defaults = manager->DefaultAttributesFor(L"TreeNode");
+        if (defaults && *defaults)
+            treeNode->ApplyAttributeString(defaults);
+    }
+    const int total = node.AttributeTotal();
+    for (int i = 0; i < total; ++i)
+        treeNode->SetAttribute(node.AttributeNameAt(i), node.AttributeValueAt(i));
+    if (node.HasChildNodes())
+        buildChildren(node, treeNode, manager);
+    if (parentNode)
+        return true;
+    auto *tree = static_cast<CTreeViewUI *>(parent->QueryKind(L"TreeView"));
+    if (!tree) {
+        discard(treeNode, manager);
+        return false;
+    }
+    if (!tree->AddNode(treeNode))
+        discard(treeNode, manager);
+    return true;
 }
 
 } // namespace DuiLib

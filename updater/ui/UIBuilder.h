@@ -49,6 +49,9 @@ private:
     void applyWindowSettings(CSkinMarkupNode &root, CWindowManagerUI *manager);
     CControlUI *buildChildren(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager);
     void buildInclude(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager);
+    // A "TreeNode" element: into its parent node, or as a top-level node of its tree view.
+    // False when the parent is neither, which leaves the whole level without a result.
+    bool buildTreeNode(CSkinMarkupNode &node, CControlUI *parent, CWindowManagerUI *manager);
 
     // Whether the description `source` is already being built by this builder or one of the
     // builders whose Include started it.

@@ -1,5 +1,6 @@
 // Small rules controls share: size limits as layouts apply them (first the minimum, then the
-// maximum), hit tests, the range of mouse events, and scroll bars that take room.
+// maximum), hit tests, the range of mouse events, scroll bars that take room, and state images
+// that are forgotten when they fail to draw.
 #pragma once
 
 #include "UIControl.h"
@@ -41,6 +42,17 @@ inline bool isMouseEvent(const UIEvent &event)
 inline bool shown(const CScrollBarUI *bar)
 {
     return bar && bar->IsVisible();
+}
+
+// Draws an image description; one that fails is forgotten so that it is not tried again.
+inline bool drawOrForget(CControlUI *control, HDC dc, CUIString &description)
+{
+    if (description.IsEmpty())
+        return false;
+    if (control->DrawImage(dc, description))
+        return true;
+    description.Empty();
+    return false;
 }
 
 } // namespace ui

@@ -6,6 +6,8 @@
 #include "UIButton.h"
 #include "UIContainer.h"
 #include "UILabel.h"
+#include "UILayout.h"
+#include "UITreeView.h"
 #include "WinResource.h"
 #include "WindowSetup.h"
 
@@ -88,6 +90,7 @@ private slots:
     void includeBuildsCountTimes();
     void unknownTagsGoToTheCallback();
     void unownedControlsAreFreed();
+    void treeNodes();
     void sourcesThatDoNotLoad_data();
     void sourcesThatDoNotLoad();
 };
@@ -117,8 +120,14 @@ void tst_UIBuilder::tagTable_data()
     const char *rows[][2] = {{"Control", "ControlUI"}, {"Label", "LabelUI"}, {"Progress", "ProgressUI"},
         {"Text", "TextUI"}, {"Button", "ButtonUI"}, {"Option", "OptionUI"}, {"CheckBox", "CheckBoxUI"},
         {"Container", "ContainerUI"}, {"ScrollBar", "ScrollBarUI"}, {"VerticalLayout", "VerticalLayoutUI"},
-        {"HorizontalLayout", "HorizontalLayoutUI"}, {"TabLayout", "TabLayoutUI"}, {"button", ""}, {"Buttons", ""},
-        {"Window", ""}, {"Include", ""}};
+        {"HorizontalLayout", "HorizontalLayoutUI"}, {"TabLayout", "TabLayoutUI"}, {"Edit", "EditUI"},
+        {"RichEdit", "RichEditUI"}, {"Combo", "ComboUI"}, {"Slider", "SliderUI"}, {"ChildLayout", "ChildLayoutUI"},
+        {"TileLayout", "TileLayoutUI"}, {"List", "ListUI"}, {"ListHeader", "ListHeaderUI"},
+        {"ListHeaderItem", "ListHeaderItemUI"}, {"ListLabelElement", "ListLabelElementUI"},
+        {"ListTextElement", "ListTextElementUI"}, {"ListContainerElement", "ListContainerElementUI"},
+        {"ActiveX", "ActiveXUI"}, {"WebBrowser", "WebBrowserUI"}, {"Flash", "Flash"}, {"TreeView", "TreeViewUI"},
+        {"TreeNode", "TreeNodeUI"}, {"DateTime", "DateTimeUI"}, {"ComboBox", "ComboBoxUI"}, {"button", ""},
+        {"Buttons", ""}, {"edit", ""}, {"Window", ""}, {"Include", ""}};
     for (const auto &row : rows)
         QTest::newRow(row[0]) << row[0] << row[1];
 }
@@ -270,7 +279,7 @@ void tst_UIBuilder::unknownTagsGoToTheCallback()
     CSkinBuilder builder;
     CControlUI *root = builder.BuildFrom(L"unknown-tag.xml", nullptr, &callback);
     QVERIFY(root);
-    QCOMPARE(callback.asked, (std::vector<std::wstring> {L"Gauge", L"Edit"}));
+    QCOMPARE(callback.asked, (std::vector<std::wstring> {L"Gauge", L"Dial"}));
     QCOMPARE(childTypes(root), (std::vector<std::wstring> {L"ContainerUI", L"ButtonUI"}));
     CControlUI *gauge = childNamed(root, L"gauge");
     QVERIFY(gauge);
@@ -305,6 +314,58 @@ void tst_UIBuilder::unownedControlsAreFreed()
         QVERIFY(label);
         QCOMPARE(str(label->GetName()), std::wstring(L"l"));
         delete label;
+    }
+}
+
+void tst_UIBuilder::treeNodes()
+{
+    BuiltWindow w;
+    CWindowManagerUI &m = w.window.manager;
+    {
+        // Nodes inside a tree view are its top-level nodes, nodes inside a node its children; the
+        // level's result is the layout, never a node.
+        CSkinBuilder builder;
+        CControlUI *root = builder.BuildFrom(L"<Window><VerticalLayout name=\"v\"><TreeView name=\"t\">"
+                                             L"<TreeNode name=\"a\"><TreeNode name=\"a1\"/><TreeNode name=\"a2\"/>"
+                                             L"</TreeNode><TreeNode name=\"b\"/></TreeView></VerticalLayout></Window>",
+            nullptr, nullptr, &m);
+        QVERIFY(root);
+        QCOMPARE(str(root->GetName()), std::wstring(L"v"));
+        auto *tree = static_cast<CTreeViewUI *>(childNamed(root, L"t"));
+        QVERIFY(tree);
+        std::vector<std::wstring> topLevel, names;
+        for (int i = 0; i < tree->GetChildCount(); ++i) {
+            auto *node = static_cast<CTreeNodeUI *>(tree->GetChildAt(i)->QueryKind(L"TreeNode"));
+            QVERIFY(node);
+            names.emplace_back(node->GetName().GetData());
+            if (!node->GetParentNode())
+                topLevel.emplace_back(node->GetName().GetData());
+        }
+        QCOMPARE(names, std::vector<std::wstring>({L"a", L"a1", L"a2", L"b"}));
+        QCOMPARE(topLevel, std::vector<std::wstring>({L"a", L"b"}));
+        auto *a = static_cast<CTreeNodeUI *>(tree->GetChildAt(0));
+        QCOMPARE(a->ChildNodeCount(), 2);
+        QCOMPARE(str(a->ChildNodeAt(1)->GetName()), std::wstring(L"a2"));
+        delete root;
+    }
+    {
+        // A node in a plain layout leaves that level without a result.
+        CSkinBuilder builder;
+        auto *layout = new CVerticalLayoutUI;
+        CControlUI *result = builder.BuildFrom(
+            L"<Window><Label name=\"l\"/><TreeNode name=\"n\"/></Window>", nullptr, nullptr, &m, layout);
+        QVERIFY(!result);
+        QCOMPARE(childTypes(layout), std::vector<std::wstring>({L"LabelUI"}));
+        delete layout;
+    }
+    {
+        // Without any parent a node is skipped.
+        CSkinBuilder builder;
+        CControlUI *result
+            = builder.BuildFrom(L"<Window><TreeNode/><Label name=\"l\"/></Window>", nullptr, nullptr, &m);
+        QVERIFY(result);
+        QCOMPARE(str(result->GetName()), std::wstring(L"l"));
+        delete result;
     }
 }
 

@@ -3,15 +3,25 @@
 // over it, the message box run modally from a worker thread, and a page of controls painted by
 // the window manager with the painting routines in a normal and in a layered window, and a page
 // of labels, progress bars, a text with links and a scrolled container; skin windows built from
-// skin XML (skinwindows.cpp), one of them with a missing skin; and a page of lists, a combo with
-// its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp).
-// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists]
+// skin XML (skinwindows.cpp), one of them with a missing skin; a page of lists, a combo with
+// its drop-down open, a slider, tiles, a child layout and a tree (listspage.cpp); and a page of
+// inputs (edits, a rich edit, a date-time control, host controls, combo boxes) with the edit's window or the
+// date picker open.
+// Usage: skingallery [gallery|messagebox|painter|controls|skinwindow|skinfailure|lists|inputs|picker]
+#include "../HostedControl.h"
 #include "../SkinFixture.h"
+#include "ClassRegistry.h"
 #include "FontSubstitutions.h"
+#include "UIActiveX.h"
+#include "UIComboBox.h"
 #include "UIContainer.h"
+#include "UIDateTime.h"
+#include "UIEdit.h"
 #include "UILabel.h"
+#include "UIListItem.h"
 #include "UIProgress.h"
 #include "UIRender.h"
+#include "UIRichEdit.h"
 #include "UIScrollBar.h"
 #include "UIText.h"
 #include "UIWindow.h"
@@ -25,6 +35,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -417,6 +428,82 @@ void fillControlsPage(CWindowManagerUI &m, CContainerUI *root)
         LR"(bkcolor="#FFFFFFFF" bkcolor2="#FF3080D0" bordercolor="#FFDC7828" bordersize="3" align="center" text="400 x 300 content, scrolled both ways")");
     scroll->AddChild(content);
 }
+// Edits unfocused, focused and in password mode, a rich edit, a date-time control and the three
+// host controls (the program's own test control, and a browser and Flash host with nothing
+// registered for them).
+// A five-state arrow strip (normal, hot, pushed, focused, disabled) of 20 × 20 each.
+void writeArrowStrip(const QString &folder)
+{
+    QImage strip(100, 20, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor faces[] = {QColor(225, 230, 238), QColor(190, 215, 245), QColor(120, 170, 230), QColor(205, 220, 240),
+        QColor(235, 235, 235)};
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(faces[i]);
+        p.drawRect(QRectF(i * 20, 0, 20, 20));
+        p.setBrush(i == 4 ? QColor(170, 170, 170) : QColor(40, 60, 90));
+        p.drawPolygon(QPolygonF({QPointF(i * 20 + 6, 8), QPointF(i * 20 + 14, 8), QPointF(i * 20 + 10, 13)}));
+    }
+    p.end();
+    strip.save(folder + "/arrows.png");
+}
+
+CComboBoxUI *addComboBox(CContainerUI *root, const wchar_t *attributes, int selected)
+{
+    CComboBoxUI *combo = addFloating<CComboBoxUI>(root, attributes);
+    combo->ApplyAttributeString(
+        LR"(bordercolor="#FF90A0B0" bordersize="1" textpadding="4,0,4,0" arrowimage="file='arrows.png' source='0,0,100,20'")");
+    const wchar_t *names[] = {L"\u5317\u4eac Beijing", L"\u4e0a\u6d77 Shanghai", L"\u5e7f\u5dde Guangzhou"};
+    for (const wchar_t *name : names) {
+        auto *item = new CListLabelElementUI;
+        item->SetText(name);
+        combo->AddChild(item);
+    }
+    combo->SelectIndex(selected);
+    return combo;
+}
+
+void fillInputsPage(CWindowManagerUI &m, CContainerUI *root)
+{
+    m.SetBaseFont(L"\u5fae\u8f6f\u96c5\u9ed1", 14, false, false, false);
+    root->ApplyAttributeString(LR"(bkcolor="#FFF5F7FA")");
+    const wchar_t *frame = LR"(bordercolor="#FF90A0B0" bordersize="1")";
+    addFloating<CLabelUI>(root, LR"(pos="20,12,300,36")")->SetText(L"Edits \u7f16\u8f91\u6846");
+    CEditUI *unfocused = addFloating<CEditUI>(root, LR"(pos="20,40,300,68")");
+    unfocused->ApplyAttributeString(frame);
+    unfocused->SetText(L"Unfocused \u672a\u805a\u7126");
+    CEditUI *focused = addFloating<CEditUI>(root, LR"(pos="20,76,300,104" text="Focused, all selected")");
+    focused->ApplyAttributeString(frame);
+    addFloating<CEditUI>(root, LR"(pos="20,112,300,140" password="true" text="secret")")->ApplyAttributeString(frame);
+    addFloating<CLabelUI>(root, LR"(pos="20,152,300,176")")->SetText(L"Rich edit \u591a\u884c\u6587\u672c");
+    auto *rich = new CRichEditUI;
+    rich->ApplyAttributeString(
+        LR"(pos="20,180,300,300" vscrollbar="true" bkcolor="#FFFFFFFF" bordercolor="#FF90A0B0" bordersize="1" textcolor="#FF203040" inset="4,4,4,4")");
+    rich->SetFloat(true);
+    root->AddChild(rich);
+    rich->SetText(L"The rich edit keeps several lines of text.\nIt wraps long lines at the box's edge and "
+                  L"scrolls when the text grows taller than the box.\n\u7b2c\u4e09\u884c\u3002");
+    addFloating<CLabelUI>(root, LR"(pos="20,312,300,336")")->SetText(L"Date \u65e5\u671f");
+    CDateTimeUI *date = addFloating<CDateTimeUI>(root, LR"(pos="20,340,200,368" textpadding="4,0,4,0")");
+    date->ApplyAttributeString(frame);
+    addFloating<CLabelUI>(root, LR"(pos="340,12,620,36")")->SetText(L"Host controls \u5bb9\u5668\u63a7\u4ef6");
+    addFloating<CActiveXUI>(root, LR"(pos="340,40,600,120" clsid="Test.Drawable")")->ApplyAttributeString(frame);
+    // Nothing is registered for these two, so they paint nothing over the labels behind them.
+    addFloating<CLabelUI>(root, LR"(pos="340,130,600,210" align="center" textcolor="#FF808080")")
+        ->SetText(L"Web browser: not registered");
+    addFloating<CWebBrowserUI>(root, LR"(pos="340,130,600,210" homepage="about:blank" autonavi="true")");
+    addFloating<CLabelUI>(root, LR"(pos="340,220,600,300" align="center" textcolor="#FF808080")")
+        ->SetText(L"Flash: not registered");
+    addFloating<CFlashUI>(root, LR"(pos="340,220,600,300")");
+    addFloating<CLabelUI>(root, LR"(pos="340,312,620,336")")->SetText(L"Combo boxes \u7ec4\u5408\u6846");
+    addComboBox(root, LR"(pos="340,340,470,368")", 0);
+    addComboBox(root, LR"(pos="480,340,610,368" enabled="false")", 2);
+}
+
+Factory galleryFactory;
 } // namespace
 
 int main(int argc, char **argv)
@@ -467,6 +554,26 @@ int main(int argc, char **argv)
                 platform::windows::injectMouseMove(POINT {40 + link.left + 4, 40 + link.top + 4});
             }
         }
+        CWindowManagerUI::MessageLoop();
+        return 0;
+    }
+
+    if (mode == QLatin1String("inputs") || mode == QLatin1String("picker")) {
+        registerClassFactory(kDrawableId, kDrawableName, &galleryFactory);
+        QTemporaryDir skin;
+        writeArrowStrip(skin.path());
+        CWindowManagerUI::SetResourceFolder(QDir::toNativeSeparators(skin.path()).toStdWString().c_str());
+        SkinWindow window;
+        window.Create(nullptr, L"Inputs", WS_POPUP | WS_VISIBLE, 0, 40, 40, 640, 400);
+        auto *root = new CContainerUI;
+        fillInputsPage(window.manager, root);
+        window.manager.SetRootControl(root);
+        UpdateWindow(window.GetWindowHandle());
+        // A click opens the focused edit's window (or the date picker) over it.
+        const POINT at = mode == QLatin1String("picker") ? POINT {60, 354} : POINT {60, 90};
+        platform::windows::injectMouseMove(POINT {40 + at.x, 40 + at.y});
+        platform::windows::injectMouseButton(VK_LBUTTON, true, POINT {40 + at.x, 40 + at.y});
+        platform::windows::injectMouseButton(VK_LBUTTON, false, POINT {40 + at.x, 40 + at.y});
         CWindowManagerUI::MessageLoop();
         return 0;
     }
