@@ -27,7 +27,7 @@ public:
             return *hit;
         if (m.advances.size() >= MaxAdvancesPerFont)
             m.advances.clear();
-        const int width = int(std::ceil(m.metrics.horizontalAdvance(text)));
+        const int width = int(std::ceil(numberAdvance(m, text)));
         m.advances.insert(text, width);
         return width;
     }
@@ -54,12 +54,57 @@ private:
 
     static constexpr int MaxAdvancesPerFont = 4096;
     static constexpr int MaxFonts = 64;
+    // Number characters: random measured values are new texts of these alone.
+    static constexpr char NumberChars[] = "0123456789.-+";
+    static constexpr int NumberCharCount = int(sizeof(NumberChars)) - 1;
     struct Metrics
     {
         QFontMetricsF metrics;
         int height;
         QHash<QString, int> advances;
+        // 1 when a number's advance is the sum of its characters' (no kerning or other shaping
+        // between them in this font), -1 when not, 0 before that is known.
+        int numbersAdd = 0;
+        qreal numberAdvances[NumberCharCount] = {};
     };
+    static int numberCharIndex(QChar ch)
+    {
+        const ushort u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
+    }
+    // The advance of a text as the font metrics give it. Shaping a new text costs far more than
+    // adding cached advances, so texts of number characters only are summed where the font is
+    // known to place every pair of them side by side unchanged: the layout then gives the same
+    // sum, in the same 1/64 pixel steps.
+    static qreal numberAdvance(Metrics &m, const QString &text)
+    {
+        if (m.numbersAdd == 0) {
+            m.numbersAdd = 1;
+            for (int i = 0; i < NumberCharCount; ++i)
+                m.numberAdvances[i] = m.metrics.horizontalAdvance(QString(QLatin1Char(NumberChars[i])));
+            for (int i = 0; i < NumberCharCount && m.numbersAdd == 1; ++i) {
+                for (int k = 0; k < NumberCharCount; ++k) {
+                    const QString pair = QString(QLatin1Char(NumberChars[i])) + QLatin1Char(NumberChars[k]);
+                    if (m.metrics.horizontalAdvance(pair) != m.numberAdvances[i] + m.numberAdvances[k]) {
+                        m.numbersAdd = -1;
+                        break;
+                    }
+                }
+            }
+        }
+        if (m.numbersAdd < 0 || text.isEmpty())
+            return m.metrics.horizontalAdvance(text);
+        qreal width = 0;
+        for (const QChar ch : text) {
+            const int i = numberCharIndex(ch);
+            if (i < 0)
+                return m.metrics.horizontalAdvance(text);
+            width += m.numberAdvances[i];
+        }
+        return width;
+    }
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
     {
