@@ -81,18 +81,18 @@ private:
     static qreal numberAdvance(Metrics &m, const QString &text)
     {
         if (m.numbersAdd == 0) {
-            m.numbersAdd = 1;
-            for (int i = 0; i < NumberCharCount; ++i)
+            // Every pair side by side in one text, measured once: kerning or shaping between
+            // any two of them changes its advance from the sum of the characters'.
+            QString pairs;
+            qreal sum = 0;
+            for (int i = 0; i < NumberCharCount; ++i) {
                 m.numberAdvances[i] = m.metrics.horizontalAdvance(QString(QLatin1Char(NumberChars[i])));
-            for (int i = 0; i < NumberCharCount && m.numbersAdd == 1; ++i) {
-                for (int k = 0; k < NumberCharCount; ++k) {
-                    const QString pair = QString(QLatin1Char(NumberChars[i])) + QLatin1Char(NumberChars[k]);
-                    if (m.metrics.horizontalAdvance(pair) != m.numberAdvances[i] + m.numberAdvances[k]) {
-                        m.numbersAdd = -1;
-                        break;
-                    }
-                }
+                for (int k = 0; k < NumberCharCount; ++k)
+                    pairs += QLatin1Char(NumberChars[i]) + QString(QLatin1Char(NumberChars[k]));
             }
+            for (int i = 0; i < NumberCharCount; ++i)
+                sum += 2 * NumberCharCount * m.numberAdvances[i];
+            m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
         }
         if (m.numbersAdd < 0 || text.isEmpty())
             return m.metrics.horizontalAdvance(text);
