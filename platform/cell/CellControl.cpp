@@ -411,11 +411,14 @@ using LineBlocks = QVarLengthArray<const CellRange *, 256>;
 void blocksAlong(const CellSheet &sheet, int index, bool rows, LineBlocks &along)
 {
     const int count = rows ? sheet.cols : sheet.rows;
-    along.resize(count + 1);
-    std::fill(along.begin(), along.end(), nullptr);
+    along.clear(); // empty when no block crosses the line
     for (const CellRange &m : sheet.merges) {
         if (!(rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2)))
             continue;
+        if (along.isEmpty()) {
+            along.resize(count + 1);
+            std::fill(along.begin(), along.end(), nullptr);
+        }
         const int first = std::max(1, rows ? m.c1 : m.r1), last = std::min(count, rows ? m.c2 : m.r2);
         for (int k = first; k <= last; ++k) {
             if (!along[k])
@@ -535,7 +538,7 @@ int CellControl::bestHeight(int row) const
     int best = 0;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        if (const CellRange *block = blocks[c]) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[c]) {
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
             if (block->r1 != block->r2 || c != block->c1)
@@ -572,7 +575,7 @@ int CellControl::bestWidth(int col) const
     blocksAlong(*sheet, col, false, blocks);
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (const CellRange *block = blocks[r]) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[r]) {
             // Only a block within this column counts, through its top-left cell.
             if (block->c1 != block->c2 || r != block->r1)
                 continue;
