@@ -7,6 +7,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -74,6 +75,30 @@ private:
             return u - '0';
         return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
     }
+    // A de Bruijn sequence of the number characters: each ordered pair appears once.
+    static QString everyPair()
+    {
+        QString text;
+        int a[2 * NumberCharCount + 1] = {};
+        // Lyndon words of length 1 or 2 in order, joined (the standard construction).
+        std::function<void(int, int)> build = [&](int t, int p) {
+            if (t > 2) {
+                if (2 % p == 0) {
+                    for (int j = 1; j <= p; ++j)
+                        text += QLatin1Char(NumberChars[a[j]]);
+                }
+                return;
+            }
+            a[t] = a[t - p];
+            build(t + 1, p);
+            for (int j = a[t - p] + 1; j < NumberCharCount; ++j) {
+                a[t] = j;
+                build(t + 1, t);
+            }
+        };
+        build(1, 1);
+        return text + text.front(); // the cycle's last pair
+    }
     // The advance of a text as the font metrics give it. Shaping a new text costs far more than
     // adding cached advances, so texts of number characters only are summed where the font is
     // known to place every pair of them side by side unchanged: the layout then gives the same
@@ -81,17 +106,14 @@ private:
     static qreal numberAdvance(Metrics &m, const QString &text)
     {
         if (m.numbersAdd == 0) {
-            // Every pair side by side in one text, measured once: kerning or shaping between
-            // any two of them changes its advance from the sum of the characters'.
-            QString pairs;
+            // One text holding every ordered pair of them once: kerning or shaping between any
+            // two changes its advance from the sum of the characters' own.
+            static const QString pairs = everyPair();
             qreal sum = 0;
-            for (int i = 0; i < NumberCharCount; ++i) {
-                m.numberAdvances[i] = m.metrics.horizontalAdvance(QString(QLatin1Char(NumberChars[i])));
-                for (int k = 0; k < NumberCharCount; ++k)
-                    pairs += QLatin1Char(NumberChars[i]) + QString(QLatin1Char(NumberChars[k]));
-            }
             for (int i = 0; i < NumberCharCount; ++i)
-                sum += 2 * NumberCharCount * m.numberAdvances[i];
+                m.numberAdvances[i] = m.metrics.horizontalAdvance(QLatin1Char(NumberChars[i]));
+            for (const QChar ch : pairs)
+                sum += m.numberAdvances[numberCharIndex(ch)];
             m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
         }
         if (m.numbersAdd < 0 || text.isEmpty())
