@@ -699,11 +699,14 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
         m_glyphStore = store;
         laid.store = store;
     }
+    ++m_laidSinceDrop;
     return *m_texts.insert(key, laid);
 }
 
 void CellPainter::dropOldTexts(int count)
 {
+    count = std::max(count, m_laidSinceDrop + m_laidSinceDrop / 4);
+    m_laidSinceDrop = 0;
     // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
     for (; count > 0 && !m_oldTexts.isEmpty(); --count)
         m_oldNext = m_oldTexts.erase(m_oldNext);

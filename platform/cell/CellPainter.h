@@ -111,7 +111,9 @@ public:
     void paintCell(QPainter &p, const QRectF &full, const Cell &cell);
     void paintBorders(QPainter &p, const CellSheet &s, const CellGrid &grid);
 
-    // Screen: ages the laid-out texts a slice per paint.
+    // Screen: ages the laid-out texts a slice per paint: at least count of them, and a quarter
+    // more than were laid out since the last call, so the old ones are gone before the new ones
+    // fill their generation and no paint pays for more than its share.
     void dropOldTexts(int count);
 
 private:
@@ -180,4 +182,5 @@ private:
     // The glyphs of m_texts; each generation has its own, let go with its last text.
     std::shared_ptr<CellGlyphStore> m_glyphStore;
     QHash<TextKey, LaidText>::iterator m_oldNext; // the next old text to drop, while any are left
+    int m_laidSinceDrop = 0;
 };
