@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QImageReader>
 #include <QTimer>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -402,24 +404,27 @@ QStringList linesOf(const QString &text)
     return t.split(QLatin1Char('\n'));
 }
 
-// The merged blocks of a sheet that cross one row (rows = true) or one column.
-QVector<CellRange> mergesCrossing(const CellSheet &sheet, int index, bool rows)
+// For each cell along one row (rows = true) or column, the merged block holding it, or null;
+// the first block in the sheet's list wins, as a search of the list would. Best sizes ask for
+// this once per call and then look each cell up, without building a list or searching it.
+using LineBlocks = QVarLengthArray<const CellRange *, 256>;
+void blocksAlong(const CellSheet &sheet, int index, bool rows, LineBlocks &along)
 {
-    QVector<CellRange> crossing;
+    const int count = rows ? sheet.cols : sheet.rows;
+    along.clear(); // empty when no block crosses the line
     for (const CellRange &m : sheet.merges) {
-        if (rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2))
-            crossing.append(m);
+        if (!(rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2)))
+            continue;
+        if (along.isEmpty()) {
+            along.resize(count + 1);
+            std::fill(along.begin(), along.end(), nullptr);
+        }
+        const int first = std::max(1, rows ? m.c1 : m.r1), last = std::min(count, rows ? m.c2 : m.r2);
+        for (int k = first; k <= last; ++k) {
+            if (!along[k])
+                along[k] = &m;
+        }
     }
-    return crossing;
-}
-
-const CellRange *blockAt(const QVector<CellRange> &blocks, int c, int r)
-{
-    for (const CellRange &m : blocks) {
-        if (m.contains(c, r))
-            return &m;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -525,14 +530,15 @@ int CellControl::bestHeight(int row) const
     const int oneLine = m.lineHeight(defaultFamily, m_book.defaultFontSize, false, false) + 4;
     if (!sheet || row < 1 || row > sheet->rows)
         return oneLine;
-    const QVector<CellRange> blocks = mergesCrossing(*sheet, row, true);
+    LineBlocks blocks;
+    blocksAlong(*sheet, row, true, blocks);
     // Neighbouring cells mostly share a font: its line height is asked once per run of them.
     int lastFont = -2, lastStyle = -1, lastHeight = 0;
     double lastPoints = -1;
     int best = 0;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blockAt(blocks, c, row)) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[c]) {
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
             if (block->r1 != block->r2 || c != block->c1)
@@ -565,10 +571,11 @@ int CellControl::bestWidth(int col) const
     if (!sheet || col < 1 || col > sheet->cols)
         return 0;
     CellTextMeasurer &m = CellTextMeasurer::current();
-    const QVector<CellRange> blocks = mergesCrossing(*sheet, col, false);
+    LineBlocks blocks;
+    blocksAlong(*sheet, col, false, blocks);
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blockAt(blocks, col, r)) {
+        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[r]) {
             // Only a block within this column counts, through its top-left cell.
             if (block->c1 != block->c2 || r != block->r1)
                 continue;

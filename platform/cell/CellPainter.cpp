@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMap>
 #include <QPaintDevice>
 #include <QPainter>
@@ -18,6 +19,21 @@ namespace {
 
 // A check cell's box, in one-pixel lines.
 constexpr int CheckBoxSide = 13;
+
+// Appends count items of from, starting at start; from may be to itself.
+template<typename T> void appendPart(QVector<T> &to, const QVector<T> &from, int start, int count)
+{
+    const int at = to.size();
+    to.resize(at + count);
+    std::copy(from.constData() + start, from.constData() + start + count, to.data() + at);
+}
+
+template<typename T, int N> void appendAll(QVector<T> &to, const QVarLengthArray<T, N> &from)
+{
+    const int at = to.size();
+    to.resize(at + from.size());
+    std::copy(from.constBegin(), from.constEnd(), to.data() + at);
+}
 
 } // namespace
 
@@ -110,6 +126,7 @@ void CellPainter::clearFonts()
     m_fonts.clear();
     m_texts.clear();
     m_oldTexts.clear();
+    m_glyphStore.reset();
 }
 
 const QImage &CellPainter::picture(int index)
@@ -266,19 +283,19 @@ bool CellPainter::paintLine(
 
 void CellPainter::batchGlyphs(const LaidText &text, const QPointF &topLeft)
 {
-    for (int f = 0; f < 2; ++f) {
-        if (!text.run[f])
+    for (const CellGlyphSpan &span : text.run) {
+        if (!span.count)
             continue;
-        const QGlyphRun &run = *text.run[f];
-        const QRawFont font = run.rawFont();
+        const QRawFont &font = *span.font;
         auto batch = std::find_if(
             m_glyphBatches.begin(), m_glyphBatches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
         if (batch == m_glyphBatches.end())
             batch = m_glyphBatches.insert(m_glyphBatches.end(), GlyphBatch {font, {}, {}});
-        batch->glyphs += run.glyphIndexes();
+        appendPart(batch->glyphs, text.store->glyphs, span.start, span.count);
         // Placed as drawing the run at topLeft would place them.
-        for (const QPointF &at : run.positions())
-            batch->positions.append(topLeft + at);
+        const QPointF *at = text.store->positions.constData() + span.start;
+        for (int k = 0; k < span.count; ++k)
+            batch->positions.append(topLeft + at[k]);
     }
 }
 
@@ -508,8 +525,8 @@ quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
 // False when neither has a character (the layout would look further), for characters that need
 // shaping, and for texts ending in white space (the layout does not count it). Only the runs of
 // fonts used are made.
-bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, std::optional<QGlyphRun> (&runs)[2],
-    qreal &width)
+bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &text, CellGlyphStore &store,
+    CellGlyphSpan (&runs)[2], qreal &width)
 {
     if (!raw[0].isValid() || text.isEmpty() || text.back().isSpace())
         return false;
@@ -542,8 +559,8 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
             return false;
         fontOf[i] = 1;
     }
-    QVector<quint32> ids[2];
-    QVector<QPointF> positions[2];
+    QVarLengthArray<quint32, 64> ids[2];
+    QVarLengthArray<QPointF, 64> positions[2];
     QVarLengthArray<QPointF, 64> advances(n);
     qreal x = 0;
     qreal ascent = 0;
@@ -570,10 +587,11 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
             continue;
         for (QPointF &at : positions[f])
             at.setY(ascent);
-        runs[f].emplace();
-        runs[f]->setRawFont(raw[f]);
-        runs[f]->setGlyphIndexes(ids[f]);
-        runs[f]->setPositions(positions[f]);
+        runs[f].font = raw[f];
+        runs[f].start = store.glyphs.size();
+        runs[f].count = ids[f].size();
+        appendAll(store.glyphs, ids[f]);
+        appendAll(store.positions, positions[f]);
     }
     width = x;
     return true;
@@ -597,10 +615,11 @@ void CellPainter::useOwnGlyphs(Font &entry, const QPaintDevice *device)
         QStringLiteral("AVATAR Ty, We."), QStringLiteral("检验批 12-3"), QStringLiteral("钢筋，混凝土。"),
         QStringLiteral("第1页（共2页）"), QStringLiteral("C30混凝土 HRB400")};
     for (const QString &sample : samples) {
-        std::optional<QGlyphRun> runs[2];
+        CellGlyphStore store;
+        CellGlyphSpan runs[2];
         qreal width = 0;
         CellGlyphMaps known;
-        if (!glyphRuns(candidate, known, sample, runs, width)
+        if (!glyphRuns(candidate, known, sample, store, runs, width)
             || std::abs(width - metrics.horizontalAdvance(sample)) > 0.1)
             return;
     }
@@ -615,9 +634,15 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
         p.drawStaticText(topLeft, *text);
         return;
     }
-    for (const std::optional<QGlyphRun> &glyphs : run) {
-        if (glyphs)
-            p.drawGlyphRun(topLeft, *glyphs);
+    for (const CellGlyphSpan &span : run) {
+        if (!span.count)
+            continue;
+        QGlyphRun glyphs;
+        glyphs.setRawFont(*span.font);
+        // The store outlives the run: nothing is added to it while a text is drawn.
+        glyphs.setRawData(
+            store->glyphs.constData() + span.start, store->positions.constData() + span.start, span.count);
+        p.drawGlyphRun(topLeft, glyphs);
     }
 }
 
@@ -630,11 +655,24 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
     const auto it = m_texts.constFind(key);
     if (it != m_texts.constEnd())
         return *it;
+    if (!m_glyphStore)
+        m_glyphStore = std::make_shared<CellGlyphStore>();
     LaidText laid;
+    laid.store = m_glyphStore;
     const auto old = m_oldTexts.constFind(key);
     if (old != m_oldTexts.constEnd()) {
+        // Its glyphs move into this generation's store, so the old store goes with the old texts.
         laid = *old;
-    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, laid.run, laid.width)) {
+        laid.store = m_glyphStore;
+        for (CellGlyphSpan &span : laid.run) {
+            if (!span.count)
+                continue;
+            const int start = m_glyphStore->glyphs.size();
+            appendPart(m_glyphStore->glyphs, old->store->glyphs, span.start, span.count);
+            appendPart(m_glyphStore->positions, old->store->positions, span.start, span.count);
+            span.start = start;
+        }
+    } else if (!font.glyphs || !glyphRuns(font.raw, *font.glyphs, text, *m_glyphStore, laid.run, laid.width)) {
         laid.text.emplace(text);
         laid.text->setTextFormat(Qt::PlainText);
         laid.text->setPerformanceHint(QStaticText::AggressiveCaching);
@@ -648,12 +686,27 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
         m_oldTexts.clear(); // only when scrolling outruns the slices
         m_oldTexts.swap(m_texts);
         m_oldNext = m_oldTexts.begin();
+        // The new generation starts a store of its own; this text's glyphs go with it.
+        auto store = std::make_shared<CellGlyphStore>();
+        for (CellGlyphSpan &span : laid.run) {
+            if (!span.count)
+                continue;
+            const int start = store->glyphs.size();
+            appendPart(store->glyphs, m_glyphStore->glyphs, span.start, span.count);
+            appendPart(store->positions, m_glyphStore->positions, span.start, span.count);
+            span.start = start;
+        }
+        m_glyphStore = store;
+        laid.store = store;
     }
+    ++m_laidSinceDrop;
     return *m_texts.insert(key, laid);
 }
 
 void CellPainter::dropOldTexts(int count)
 {
+    count = std::max(count, m_laidSinceDrop + m_laidSinceDrop / 4);
+    m_laidSinceDrop = 0;
     // Erasing from the first entry onwards reaches the end exactly when the generation is empty.
     for (; count > 0 && !m_oldTexts.isEmpty(); --count)
         m_oldNext = m_oldTexts.erase(m_oldNext);

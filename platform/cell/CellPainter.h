@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -33,6 +32,21 @@ struct CellRange;
 struct CellGlyphMaps
 {
     QHash<ushort, quint32> glyphs[2];
+};
+
+// The glyphs of laid-out texts, kept together: a text refers to its part by position, so
+// thousands of texts come and go without an allocation each.
+struct CellGlyphStore
+{
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+};
+
+// The part of a glyph store one font of a text takes; count 0 when the text uses no glyph of it.
+struct CellGlyphSpan
+{
+    std::optional<QRawFont> font;
+    int start = 0, count = 0;
 };
 
 // One shown row or column: its sheet index, start and size in painter units.
@@ -97,7 +111,9 @@ public:
     void paintCell(QPainter &p, const QRectF &full, const Cell &cell);
     void paintBorders(QPainter &p, const CellSheet &s, const CellGrid &grid);
 
-    // Screen: ages the laid-out texts a slice per paint.
+    // Screen: ages the laid-out texts a slice per paint: at least count of them, and a quarter
+    // more than were laid out since the last call, so the old ones are gone before the new ones
+    // fill their generation and no paint pays for more than its share.
     void dropOldTexts(int count);
 
 private:
@@ -108,9 +124,10 @@ private:
     {
         // Made only where used: scrolling lays out thousands of texts a second.
         std::optional<QStaticText> text; // when shaping is needed
-        std::optional<QGlyphRun> run[2]; // otherwise, one per font it takes glyphs from
+        CellGlyphSpan run[2]; // otherwise, one per font it takes glyphs from
+        std::shared_ptr<CellGlyphStore> store; // where the runs' glyphs are
         qreal width = 0;
-        bool shaped() const { return !run[0] && !run[1]; }
+        bool shaped() const { return !run[0].count && !run[1].count; }
         // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
     };
@@ -162,5 +179,8 @@ private:
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;
     QHash<TextKey, LaidText> m_texts, m_oldTexts;
+    // The glyphs of m_texts; each generation has its own, let go with its last text.
+    std::shared_ptr<CellGlyphStore> m_glyphStore;
     QHash<TextKey, LaidText>::iterator m_oldNext; // the next old text to drop, while any are left
+    int m_laidSinceDrop = 0;
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -27,7 +28,7 @@ public:
             return *hit;
         if (m.advances.size() >= MaxAdvancesPerFont)
             m.advances.clear();
-        const int width = int(std::ceil(m.metrics.horizontalAdvance(text)));
+        const int width = int(std::ceil(numberAdvance(m, text)));
         m.advances.insert(text, width);
         return width;
     }
@@ -54,12 +55,78 @@ private:
 
     static constexpr int MaxAdvancesPerFont = 4096;
     static constexpr int MaxFonts = 64;
+    // Number characters: random measured values are new texts of these alone.
+    static constexpr char NumberChars[] = "0123456789.-+";
+    static constexpr int NumberCharCount = int(sizeof(NumberChars)) - 1;
     struct Metrics
     {
         QFontMetricsF metrics;
         int height;
         QHash<QString, int> advances;
+        // 1 when a number's advance is the sum of its characters' (no kerning or other shaping
+        // between them in this font), -1 when not, 0 before that is known.
+        int numbersAdd = 0;
+        qreal numberAdvances[NumberCharCount] = {};
     };
+    static int numberCharIndex(QChar ch)
+    {
+        const ushort u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
+    }
+    // A de Bruijn sequence of the number characters: each ordered pair appears once.
+    static QString everyPair()
+    {
+        QString text;
+        int a[2 * NumberCharCount + 1] = {};
+        // Lyndon words of length 1 or 2 in order, joined (the standard construction).
+        std::function<void(int, int)> build = [&](int t, int p) {
+            if (t > 2) {
+                if (2 % p == 0) {
+                    for (int j = 1; j <= p; ++j)
+                        text += QLatin1Char(NumberChars[a[j]]);
+                }
+                return;
+            }
+            a[t] = a[t - p];
+            build(t + 1, p);
+            for (int j = a[t - p] + 1; j < NumberCharCount; ++j) {
+                a[t] = j;
+                build(t + 1, t);
+            }
+        };
+        build(1, 1);
+        return text + text.front(); // the cycle's last pair
+    }
+    // The advance of a text as the font metrics give it. Shaping a new text costs far more than
+    // adding cached advances, so texts of number characters only are summed where the font is
+    // known to place every pair of them side by side unchanged: the layout then gives the same
+    // sum, in the same 1/64 pixel steps.
+    static qreal numberAdvance(Metrics &m, const QString &text)
+    {
+        if (m.numbersAdd == 0) {
+            // One text holding every ordered pair of them once: kerning or shaping between any
+            // two changes its advance from the sum of the characters' own.
+            static const QString pairs = everyPair();
+            qreal sum = 0;
+            for (int i = 0; i < NumberCharCount; ++i)
+                m.numberAdvances[i] = m.metrics.horizontalAdvance(QLatin1Char(NumberChars[i]));
+            for (const QChar ch : pairs)
+                sum += m.numberAdvances[numberCharIndex(ch)];
+            m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
+        }
+        if (m.numbersAdd < 0 || text.isEmpty())
+            return m.metrics.horizontalAdvance(text);
+        qreal width = 0;
+        for (const QChar ch : text) {
+            const int i = numberCharIndex(ch);
+            if (i < 0)
+                return m.metrics.horizontalAdvance(text);
+            width += m.numberAdvances[i];
+        }
+        return width;
+    }
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
     {

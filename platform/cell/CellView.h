@@ -129,5 +129,5 @@ private:
 
     // Fonts, pictures and laid-out texts live as long as the view.
     std::unique_ptr<CellPainter> m_painter;
-    static constexpr int OldTextsDroppedPerPaint = 2048;
+    static constexpr int OldTextsDroppedPerPaint = 512;
 };

@@ -3,6 +3,7 @@
 #include "YDKCllConfig_p.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace YDKCllConfigXml;
 
@@ -17,7 +18,11 @@ QString numberText15(float value)
 
 QString YDKCllConfig::measuredFormulaKey(int row, int column, int sheet)
 {
-    return QStringLiteral("%1,%2,%3").arg(row).arg(column).arg(sheet);
+    // Asked for every measured cell at every open: formatted in place rather than by three
+    // rounds of place-marker replacement; the same text as "%1,%2,%3".
+    char text[3 * 12];
+    const int length = std::snprintf(text, sizeof text, "%d,%d,%d", row, column, sheet);
+    return QString::fromLatin1(text, length);
 }
 
 // ---- the records and their completion

@@ -2,6 +2,7 @@
 
 #include "RVNBaseUtils.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
@@ -82,7 +83,9 @@ bool reduceCalls(QString &text, const QRegularExpression &re, bool takeSmaller)
 }
 } // namespace
 
-QString evaluateRangeFormula(QString text)
+namespace {
+
+QString evaluateUncached(QString text)
 {
     // Compiled once: configurations evaluate a formula per measured cell while they load.
     static const QRegularExpression minCall(QStringLiteral("(min)"));
@@ -136,6 +139,24 @@ QString evaluateRangeFormula(QString text)
     result[0] = pieces.at(0).left(1) + *first;
     result[1] = *second + pieces.at(1).mid(secondEnd.size());
     return result.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString evaluateRangeFormula(QString text)
+{
+    // A table's configuration and its measured items evaluate the same few ranges at every
+    // open, each through a dozen pattern matches; the value depends on the text alone. A text
+    // that throws is not kept, so it throws again.
+    thread_local QHash<QString, QString> known;
+    const auto hit = known.constFind(text);
+    if (hit != known.constEnd())
+        return *hit;
+    QString value = evaluateUncached(text);
+    if (known.size() >= 512)
+        known.clear();
+    known.insert(text, value);
+    return value;
 }
 
 QString infixToPostfix(QString text)

@@ -62,7 +62,7 @@ void YDKCllWidget::scanSheet(int sheet)
     // A rewritten text may change formula results read in advance: from then on, cell by cell.
     bool batched = texts.size() == cells && types.size() == cells && pictures.size() == cells;
     for (int r = 1; r < rows; ++r) {
-        QString rowText;
+        bool hasText = false; // a row without text keeps its height
         bool hasPicture = false;
         for (int c = 1; c < columns; ++c) {
             const int k = (r - 1) * width + (c - 1);
@@ -88,12 +88,12 @@ void YDKCllWidget::scanSheet(int sheet)
                 if (locked)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 5);
                 batched = false;
-                rowText += text;
-            } else {
-                rowText += read;
+                hasText = true;
+            } else if (!read.isEmpty()) {
+                hasText = true;
             }
         }
-        if (rowText.isEmpty() || hasPicture)
+        if (!hasText || hasPicture)
             continue;
         const int best = m_control->dynamicCall("GetRowBestHeight(int)", r).toInt();
         const int height = m_control->dynamicCall("GetRowHeight(int, int, int)", 1, r, sheet).toInt();

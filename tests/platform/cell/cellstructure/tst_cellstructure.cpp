@@ -7,9 +7,13 @@
 #include "CellTextMeasurer.h"
 #include "QAxWidget.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -94,6 +98,7 @@ private slots:
     void undoStepsPerBatch();
     void bestSizes_data();
     void bestSizes();
+    void defaultMeasurerMatchesFontMetrics();
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
@@ -587,6 +592,37 @@ void tst_CellStructure::bestSizes()
     CellTextMeasurer::setCurrent(nullptr);
     QCOMPARE(actual, expected);
     QCOMPARE(onSheet0, 0);
+}
+
+// The default measurer sums cached character advances for numbers; whatever the route, its
+// answers are the font metrics' own, for new texts and for texts it has measured before.
+void tst_CellStructure::defaultMeasurerMatchesFontMetrics()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QStringList texts {QStringLiteral("0"), QStringLiteral("12.5"), QStringLiteral("-0.75"),
+        QStringLiteral("+98765.4321"), QStringLiteral("1111"), QStringLiteral("-"), QStringLiteral("7.0-3.5"),
+        QStringLiteral("1e+10"), QStringLiteral("12 mm"), QStringLiteral("检验批 3")};
+    CellTextMeasurer &m = CellTextMeasurer::current();
+    QVERIFY(CellTextMeasurer::currentIsDefault());
+    for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+             QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("宋体")}) {
+        for (double points = 6; points <= 10.5; points += 0.5) {
+            for (const bool bold : {false, true}) {
+                QFont font(family);
+                font.setPointSizeF(points);
+                font.setBold(bold);
+                const QFontMetricsF metrics(font, &device);
+                for (int round = 0; round < 2; ++round) {
+                    for (const QString &text : texts) {
+                        QCOMPARE(m.advance(family, points, bold, false, text),
+                            int(std::ceil(metrics.horizontalAdvance(text))));
+                    }
+                }
+            }
+        }
+    }
 }
 
 void tst_CellStructure::startAndSaveEdit()

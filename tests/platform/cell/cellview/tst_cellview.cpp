@@ -15,8 +15,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -149,6 +151,7 @@ private slots:
     void undoRestoresTheModelExactly();
     void clipboardMirrorsPlainText();
     void paintingMatchesTheModel();
+    void keptTextsPaintAsFreshOnes();
     void cellRectFollowsScrollAndZoom();
     void formatDialogResult();
     void formulaAndSortDialogs();
@@ -675,6 +678,71 @@ void tst_CellView::paintingMatchesTheModel()
     s.ax->dynamicCall("SetColHidden(int, int)", 0, 0);
     s.ax->setProperty("Border", 0);
     QCOMPARE(s.view->cellRect(1, 1).topLeft(), QPoint(0, 0));
+}
+
+// The view keeps laid-out texts and ages them as it scrolls. A view whose texts went through
+// several generations, were taken over on the way back and then edited paints exactly as a
+// fresh view of the same cells does.
+void tst_CellView::keptTextsPaintAsFreshOnes()
+{
+    CellWorkbook book;
+    CellSheet sheet;
+    sheet.resize(2000, 30);
+    for (int r = 1; r <= 2000; ++r) {
+        for (int c = 1; c <= 30; ++c) {
+            Cell &cell = sheet.cell(c, r);
+            switch ((r + c) % 4) {
+            case 0: cell.text = QString::number(r * 0.5 + c); break;
+            case 1: cell.text = QStringLiteral("检验批 %1-%2").arg(r).arg(c); break;
+            case 2: cell.text = QStringLiteral("Wall %1 AVA").arg(r * c); break;
+            default: cell.text = QStringLiteral("\u0643\u0644\u0645\u0629 %1").arg(r); // shaped
+            }
+            cell.format.fontSize = 9 + r % 3;
+        }
+    }
+    book.sheets = {sheet};
+    auto show = [&book](QAxWidget &w) {
+        static_cast<CellControl *>(w.controlObject())->setWorkbook(book);
+        w.resize(1000, 700);
+        w.show();
+        QCoreApplication::processEvents();
+    };
+    auto paint = [](QAxWidget &w, int row) {
+        auto *view = static_cast<CellView *>(static_cast<CellControl *>(w.controlObject())->view());
+        view->verticalBar()->setValue(row);
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view->paintView(p);
+        return image;
+    };
+    auto hashOf = [](const QImage &image) { return qHashBits(image.constBits(), size_t(image.sizeInBytes())); };
+    // About 26 000 texts on the way down: the kept ones age through two generations. Another
+    // view paints the same rows upwards, so its generations end at other rows.
+    QVector<int> rows;
+    for (int row = 1; row < 2000; row += 25)
+        rows << row;
+    QAxWidget aged(QString::fromLatin1(CellControl::ClassId)), other(QString::fromLatin1(CellControl::ClassId));
+    show(aged);
+    show(other);
+    QHash<int, uint> down, up;
+    for (int row : qAsConst(rows))
+        down.insert(row, hashOf(paint(aged, row)));
+    for (int k = rows.size() - 1; k >= 0; --k)
+        up.insert(rows[k], hashOf(paint(other, rows[k])));
+    for (int row : qAsConst(rows))
+        QVERIFY2(down.value(row) == up.value(row), qPrintable(QStringLiteral("row %1").arg(row)));
+    // On the way up, texts of the old generation are taken over.
+    for (int row = 2000; row > 1; row -= 37)
+        paint(aged, row);
+    const QString edited = QStringLiteral("edited 编辑 1.5");
+    aged.dynamicCall("SetCellString(int, int, int, QString)", 2, 101, 0, edited);
+    const QImage agedImage = paint(aged, 100);
+
+    QAxWidget fresh(QString::fromLatin1(CellControl::ClassId));
+    show(fresh);
+    fresh.dynamicCall("SetCellString(int, int, int, QString)", 2, 101, 0, edited);
+    QVERIFY(paint(fresh, 100) == agedImage);
+    QVERIFY(paint(fresh, 300) == paint(aged, 300));
 }
 
 void tst_CellView::cellRectFollowsScrollAndZoom()

@@ -68,6 +68,7 @@ void tst_RangeFormula::ranges()
     QFETCH(QString, range);
     QFETCH(QString, expected);
     QCOMPARE(evaluateRangeFormula(range), expected);
+    QCOMPARE(evaluateRangeFormula(range), expected); // kept from the first evaluation
 }
 
 void tst_RangeFormula::malformedGiveEmpty_data()
@@ -102,11 +103,14 @@ void tst_RangeFormula::malformedGiveEmpty()
 
 void tst_RangeFormula::illegalMinArgumentThrows()
 {
-    try {
-        evaluateRangeFormula(QStringLiteral("[min(1.2.3,2),5]"));
-        QFAIL("no exception");
-    } catch (const RVNException &e) {
-        QCOMPARE(e.message(), QStringLiteral("Illegal floating number [1.2.3]"));
+    // Evaluated values are kept per text; a text that throws must throw every time.
+    for (int round = 0; round < 2; ++round) {
+        try {
+            evaluateRangeFormula(QStringLiteral("[min(1.2.3,2),5]"));
+            QFAIL("no exception");
+        } catch (const RVNException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Illegal floating number [1.2.3]"));
+        }
     }
 }
 
