@@ -80,3 +80,36 @@ public:
 protected:
     ~IClassFactory() = default;
 };
+
+// An object that answers IUnknown and one interface, created with the one reference its
+// creator holds and deleted at its last release.
+template<typename Interface, const IID &InterfaceId> class ComObject : public Interface
+{
+public:
+    HRESULT QueryInterface(REFIID riid, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (riid != IID_IUnknown && riid != InterfaceId)
+            return E_NOINTERFACE;
+        *object = static_cast<Interface *>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    ComObject() = default;
+    virtual ~ComObject() = default;
+
+private:
+    ULONG m_refs = 1;
+};

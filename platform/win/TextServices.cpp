@@ -52,7 +52,7 @@ std::wstring withReturns(const QString &text)
     return result;
 }
 
-class TextServices final : public ITextServices
+class TextServices final : public ComObject<ITextServices, IID_ITextServices>
 {
 public:
     explicit TextServices(ITextHost *host)
@@ -63,26 +63,6 @@ public:
         m_document.setUndoRedoEnabled(true);
         readCharFormat();
         readParaFormat();
-    }
-
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid != IID_IUnknown && riid != IID_ITextServices)
-            return E_NOINTERFACE;
-        *object = static_cast<ITextServices *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT TxSendMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
@@ -335,7 +315,6 @@ private:
     HRESULT key(WPARAM key);
     HRESULT character(wchar_t c);
 
-    ULONG m_refs = 1;
     ITextHost *m_host;
     QTextDocument m_document;
     QTextCursor m_cursor;

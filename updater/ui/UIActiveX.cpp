@@ -50,32 +50,13 @@ protected:
 };
 
 // Hands out the hosted object once.
-class CActiveXEnum final : public IEnumUnknown
+class CActiveXEnum final : public ComObject<IEnumUnknown, IID_IEnumUnknown>
 {
 public:
     explicit CActiveXEnum(IUnknown *object)
         : m_object(object)
     {
         m_object->AddRef();
-    }
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IEnumUnknown)
-            return E_NOINTERFACE;
-        *object = static_cast<IEnumUnknown *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT Next(ULONG count, IUnknown **items, ULONG *fetched) override
     {
@@ -104,7 +85,6 @@ public:
 private:
     ~CActiveXEnum() { m_object->Release(); }
     LONG m_position = 0;
-    ULONG m_refs = 1;
     IUnknown *m_object;
 };
 
@@ -829,31 +809,12 @@ LRESULT CActiveXUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bo
 
 namespace {
 // Hands the browser's download requests to its host control.
-class DownloadManager final : public IDownloadManager
+class DownloadManager final : public ComObject<IDownloadManager, IID_IDownloadManager>
 {
 public:
     explicit DownloadManager(CWebBrowserUI *owner)
         : m_owner(owner)
     {
-    }
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IDownloadManager)
-            return E_NOINTERFACE;
-        *object = static_cast<IDownloadManager *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT Download(IUnknown *moniker, IUnknown *context, DWORD verb, LONG format, void *bind,
         const wchar_t *extraHeaders, const wchar_t *redirect, UINT codePage) override
@@ -863,7 +824,6 @@ public:
 
 private:
     ~DownloadManager() = default;
-    ULONG m_refs = 1;
     CWebBrowserUI *m_owner;
 };
 

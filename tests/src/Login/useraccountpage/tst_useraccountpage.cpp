@@ -157,7 +157,8 @@ CZLUserAccountPage *tst_UserAccountPage::centre()
         m_centre = std::make_unique<CZLUserAccountPage>();
         m_centre->resize(1400, 900);
         m_centre->show();
-        QTest::qWaitForWindowActive(m_centre.get());
+        // Offscreen windows may never report active; the page works either way.
+        static_cast<void>(QTest::qWaitForWindowActive(m_centre.get()));
     }
     return m_centre.get();
 }

@@ -204,8 +204,8 @@ void tst_CllLogWeather::writesNothing()
     Log log = openLog(name);
     log.controller->fillConstructLogWeather();
     QCOMPARE(requests(), sent);
-    for (const QString &record : {"ConstructLogDate", "DaysOfTheWeek", "DayWeather", "Clock8Temperature"})
-        QCOMPARE(log.text(record), QString());
+    for (const char *record : {"ConstructLogDate", "DaysOfTheWeek", "DayWeather", "Clock8Temperature"})
+        QCOMPARE(log.text(QString::fromLatin1(record)), QString());
 }
 
 void tst_CllLogWeather::demoData()

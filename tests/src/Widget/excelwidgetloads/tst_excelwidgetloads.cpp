@@ -480,8 +480,7 @@ void tst_ExcelWidgetLoads::importedFile()
         QTRY_COMPARE(label->movie()->currentFrameNumber(), 1);
     } else {
         QVERIFY(!label->movie());
-        QVERIFY(label->pixmap());
-        QCOMPARE(label->pixmap()->size(), QSize(300, 200));
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(300, 200));
     }
 }
 
