@@ -699,6 +699,14 @@ void tst_CellView::paintingMatchesTheModel()
     const QRect active = s.view->cellRect(6, 10);
     QCOMPARE(color(QPoint(active.center().x(), active.bottom())), QColor(0x21, 0x73, 0x46));
     QCOMPARE(color(QPoint(2, 2)), QColor(0xf0, 0xf0, 0xf0));
+    // A cell reached by the API inside a merged block (a find) is framed as the whole block.
+    s.ax->dynamicCall("MoveToCell(int, int)", 5, 7);
+    image.fill(Qt::white);
+    p.begin(&image);
+    s.view->paintView(p);
+    p.end();
+    QCOMPARE(color(QPoint(block.left() + 4, block.bottom())), QColor(0x21, 0x73, 0x46));
+    QCOMPARE(color(QPoint(block.left() + 4, block.top())), QColor(0x21, 0x73, 0x46));
 
     // Headings hidden and no frame: cell (1, 1) starts at the widget's top-left (page views).
     s.ax->dynamicCall("SetRowHidden(int, int)", 0, 0);
