@@ -353,11 +353,8 @@ void CellControl::userDoubleClick(int col, int row)
     if (!current().isCell(col, row))
         return;
     userClick(col, row, 1);
-    // A merged block is one cell to the handlers, named by its top-left as the configurations
-    // name it. A double click opens no editor: handlers decide (StartEdit for formula cells).
-    const CellSheet &s = current();
-    const int m = s.mergeAt(col, row);
-    QVariantList args {m >= 0 ? s.merges[m].c1 : col, m >= 0 ? s.merges[m].r1 : row};
+    // A double click opens no editor: handlers decide (StartEdit for formula cells).
+    QVariantList args {col, row};
     fire("MouseDClick(int,int)", args);
 }
 

@@ -37,9 +37,6 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
         << "selectmode0; click 4 1 1" << QStringList {"MouseLClick 4,1,1"} << "";
     QTest::newRow("double click opens no editor")
         << "dclick 4 1" << QStringList {"SelChanged 1,1,4,1", "MouseLClick 4,1,1", "MouseDClick 4,1"} << "4 1 text";
-    // Handlers match a merged cell by its top-left (a date cell spanning three columns).
-    QTest::newRow("double click inside a block names its top-left")
-        << "dclick 3 3" << QStringList {"SelChanged 1,1,2,2", "MouseLClick 3,3,1", "MouseDClick 2,2"} << "";
     QTest::newRow("toggle a check cell") << "toggle 4 4"
                                          << QStringList {"SelChanged 1,1,4,4", "CheckCellChanged 4,4",
                                                 "ChangeCell 4,4,0"}
