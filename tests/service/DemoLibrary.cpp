@@ -116,10 +116,11 @@ QByteArray divisionTree()
         {9, 6, 2, "混凝土"},
         {10, 6, 2, "现浇结构"},
     };
+    // The service sends the entry type as text ("0", "1", "2"); the program reads it so.
     QJsonArray data;
     for (const Division &d : divisions) {
-        data.append(
-            QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent}, {"flood_type", d.floodType}});
+        data.append(QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent},
+            {"flood_type", QString::number(d.floodType)}});
     }
     return QJsonDocument(QJsonObject {{"state", "200"}, {"data", data}}).toJson(QJsonDocument::Compact);
 }
