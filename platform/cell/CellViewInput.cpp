@@ -28,8 +28,7 @@ protected:
     // The scroll area passes its own mouse events over unseen, so the press outside is taken here.
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress
-            && !rect().contains(static_cast<QMouseEvent *>(event)->pos())) {
+        if (event->type() == QEvent::MouseButtonPress && !rect().contains(static_cast<QMouseEvent *>(event)->pos())) {
             hide();
             return true;
         }
@@ -380,8 +379,8 @@ void CellView::openDropList()
     int width = m_dropList->sizeHintForColumn(0) + frame + 4;
     if (items.size() > 10)
         width += m_dropList->verticalScrollBar()->sizeHint().width();
-    m_dropList->setGeometry(QRect(mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)),
-        QSize(std::max({cell.width(), 100, width}), height)));
+    m_dropList->setGeometry(QRect(
+        mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max({cell.width(), 100, width}), height)));
     const QString now = s.cell(v.col, v.row).text;
     m_dropList->setCurrentRow(std::max(0, items.indexOf(now)));
     m_dropList->show();

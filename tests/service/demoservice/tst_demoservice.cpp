@@ -149,8 +149,8 @@ void tst_DemoService::demoDivisionTreeReadsAsTheProgramReadsIt()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const YDKDivisionTree tree = YDKProjectData::parseDivisionTree(file.readAll());
-    QCOMPARE(tree.keys(), QStringList({QStringLiteral("00单位工程"), QStringLiteral("01地基与基础"),
-                              QStringLiteral("02主体结构")}));
+    QCOMPARE(tree.keys(),
+        QStringList({QStringLiteral("00单位工程"), QStringLiteral("01地基与基础"), QStringLiteral("02主体结构")}));
     QCOMPARE(tree.value(QStringLiteral("01地基与基础")), QStringList {QStringLiteral("01基础")});
     QCOMPARE(tree.value(QStringLiteral("02主体结构")), QStringList {QStringLiteral("01混凝土结构")});
 }
