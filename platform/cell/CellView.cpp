@@ -601,9 +601,10 @@ void CellView::paintSelection(QPainter &p) const
     if (!s.isCell(v.col, v.row))
         return;
     const QRect area = sheetArea().adjusted(-4, -4, 4, 4);
-    const QRect sel = blockRect(v.selection).intersected(area.adjusted(-8, -8, 8, 8));
     const int m = s.mergeAt(v.col, v.row);
     const QRect active = blockRect(m >= 0 ? s.merges[m] : CellRange {v.col, v.row, v.col, v.row});
+    // A cell reached by the API (a find, MoveToCell) inside a merged block frames the whole block.
+    const QRect sel = blockRect(v.selection).united(active).intersected(area.adjusted(-8, -8, 8, 8));
     // The selection is tinted except for the active cell, and framed as a whole.
     const QRegion tint = QRegion(sel).subtracted(QRegion(active));
     for (const QRect &r : tint)

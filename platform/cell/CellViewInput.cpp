@@ -7,9 +7,44 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+
+#include <algorithm>
+
+namespace {
+
+// A list shown as a popup: Qt closes a popup when it sees a press outside it or Escape, but a
+// scroll area swallows both, so without this the list would hold every click of the window
+// until an item was picked.
+class DropListPopup : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    // The scroll area passes its own mouse events over unseen, so the press outside is taken here.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !rect().contains(static_cast<QMouseEvent *>(event)->pos())) {
+            hide();
+            return true;
+        }
+        return QListWidget::event(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            hide();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 void CellView::mousePressEvent(QMouseEvent *event)
 {
@@ -318,9 +353,10 @@ void CellView::openDropList()
     if (!items.isEmpty() && items.last().isEmpty())
         items.removeLast();
     if (!m_dropList) {
-        m_dropList = new QListWidget(this);
+        m_dropList = new DropListPopup(this);
         m_dropList->setWindowFlags(Qt::Popup);
         m_dropList->setFocusPolicy(Qt::StrongFocus);
+        m_dropList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto pick = [this](QListWidgetItem *item) {
             const int index = m_dropList->row(item);
             m_dropList->hide();
@@ -336,9 +372,15 @@ void CellView::openDropList()
     m_dropList->addItems(items);
     const QRect cell = cellRect(v.col, v.row);
     const int rowH = m_dropList->sizeHintForRow(0) > 0 ? m_dropList->sizeHintForRow(0) : 18;
-    const int height = std::min(10, std::max(1, items.size())) * rowH + 4;
-    m_dropList->setGeometry(
-        QRect(mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max(cell.width(), 100), height)));
+    const int frame = 2 * m_dropList->frameWidth();
+    const int height = std::min(10, std::max(1, items.size())) * rowH + frame;
+    // Wide enough for the longest item (company names are longer than most cells), with room for
+    // the vertical scroll bar when more than ten items scroll.
+    int width = m_dropList->sizeHintForColumn(0) + frame + 4;
+    if (items.size() > 10)
+        width += m_dropList->verticalScrollBar()->sizeHint().width();
+    m_dropList->setGeometry(QRect(
+        mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)), QSize(std::max({cell.width(), 100, width}), height)));
     const QString now = s.cell(v.col, v.row).text;
     m_dropList->setCurrentRow(std::max(0, items.indexOf(now)));
     m_dropList->show();

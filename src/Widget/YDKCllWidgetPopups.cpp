@@ -50,6 +50,13 @@ void YDKCllWidget::setNumberDialogRunner(const NumberDialogRunner &runner)
 void YDKCllWidget::onMouseDClick(int column, int row)
 {
     const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
+    // The control names the cell under the mouse; a form's number and date fields are merged
+    // blocks configured by their top-left cell, and the user double-clicks them anywhere.
+    QList<QVariant> merge {column, row, 0, 0, 0, 0};
+    if (m_control->dynamicCall("GetMergeRange(int,int,int&,int&,int&,int&)", merge).toInt() != 0 && merge.size() >= 4) {
+        column = merge.at(2).toInt();
+        row = merge.at(3).toInt();
+    }
     const int forms = m_cllConfig->requestFillingCount();
     if (forms > 0) {
         const YDKCllConfig::CellNumberInfo record = m_cllConfig->requestFillingAt(forms - 1);

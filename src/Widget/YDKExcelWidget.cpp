@@ -41,6 +41,9 @@ YDKExcelWidget::YDKExcelWidget(YDKProject *project, QWidget *workspacePage)
     m_tabWidget->setObjectName(QStringLiteral("projWidget"));
     m_tabWidget->tabBar()->setObjectName(QStringLiteral("projWidget"));
     m_tabWidget->setTabsClosable(true);
+    // A shortened caption can still be wider than its fixed-width tab in a wide font: it then
+    // ends in an ellipsis instead of losing half a character at either edge.
+    m_tabWidget->tabBar()->setElideMode(Qt::ElideRight);
     m_tabWidget->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_startupWidget = new YDKStartupWidget(this);

@@ -46,6 +46,7 @@ const qint64 kMaxAttachmentBytes = 10485760;
 const QString kTestAccountIcon = QStringLiteral("://res/Icons/testAccont.png");
 const QString kWeatherIcon = QStringLiteral(":/res/Icons/weather.png");
 const QString kConstructLogIcon = QStringLiteral(":/res/Icons/constructionlog.png");
+const QString kLogTag = QStringLiteral("xLogTable");
 const QString kPartnerIcon = QStringLiteral(":/res/Icons/partner.png");
 const QString kPartnerPicture = QStringLiteral(":/res/Images/partner.png");
 
@@ -295,7 +296,20 @@ void YDKProjWidgetTool::onTestAccountCount(const QVariantList &values)
 
 QTreeWidgetItem *YDKProjWidgetTool::findLogTableItem(const QString &name, const QString &excludedTableId) const
 {
-    QTreeWidgetItem *folder = m_treeItems ? findItemBySearchTag(*m_treeItems, QStringLiteral("xLogTable")) : nullptr;
+    if (!m_treeItems)
+        return nullptr;
+    // Tables made from the log template may carry its tag too; the logs hang below the item that
+    // is no table, so that one is taken whatever order the node map iterates in.
+    QTreeWidgetItem *folder = nullptr;
+    for (QTreeWidgetItem *item : qAsConst(*m_treeItems)) {
+        if (item && item->data(0, SearchTagRole).toString().compare(kLogTag, Qt::CaseInsensitive) == 0
+            && !item->data(0, IsTableRole).toBool()) {
+            folder = item;
+            break;
+        }
+    }
+    if (!folder)
+        folder = findItemBySearchTag(*m_treeItems, kLogTag);
     if (!folder)
         return nullptr;
     for (int i = 0; i < folder->childCount(); ++i) {

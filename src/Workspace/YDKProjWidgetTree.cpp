@@ -82,7 +82,8 @@ void YDKProjWidget::buildTrees()
         if (node == root)
             continue;
         const YDKDirectoryTreeNodeInfo &info = node->info();
-        if (info.searchTag == QLatin1String("xLogTable")) {
+        // A table made from the log template may carry its tag; the logs hang below the template.
+        if (info.searchTag == QLatin1String("xLogTable") && info.tableId.isEmpty()) {
             m_logTemplateId = info.modelId;
             m_logNodeId = info.treeId;
             if (m_toolGroup)

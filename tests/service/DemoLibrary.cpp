@@ -38,6 +38,7 @@ bool readAll(const QString &path, QByteArray *bytes)
 // listed second so that the default ordering shows.
 struct Person
 {
+    const char *unitType;
     const char *position;
     const char *name;
     const char *company;
@@ -46,25 +47,27 @@ struct Person
 };
 
 const Person kPeople[] = {
-    {"项目经理", "周建平", "北京示范建工集团有限公司", "project-manager2", false},
-    {"项目经理", "林志远", "北京示范建工集团有限公司", "project-manager1", true},
-    {"项目负责人", "林志远", "北京示范建工集团有限公司", "project-director1", false},
-    {"项目技术负责人", "许文博", "北京示范建工集团有限公司", "technical-director1", false},
-    {"项目质量负责人", "高雅琴", "北京示范建工集团有限公司", "quality-director1", false},
-    {"项目专业技术负责人", "马骏", "北京示范建工集团有限公司", "professional-technical-director1", false},
-    {"专业工长(施工员)", "何立新", "北京示范建工集团有限公司", "professional-foreman1", false},
-    {"项目专业质检员", "郑晓东", "北京示范建工集团有限公司", "quality-inspector1", false},
-    {"试验员", "孔令欣", "北京示范建工集团有限公司", "tester1", false},
-    {"总监理工程师", "宋德明", "北京示范工程监理有限公司", "supervision-engineer1", false},
-    {"专业监理工程师", "韩雪", "北京示范工程监理有限公司", "professional-supervision-engineer1", false},
-    {"专业监理工程师", "吕一鸣", "北京示范工程监理有限公司", "professional-supervision-engineer2", false},
-    {"(建设)项目负责人", "罗振华", "北京示范科技园开发有限公司", "construction-project-manager1", false},
-    {"(建设)项目技术负责人", "钟晴", "北京示范科技园开发有限公司", "construction_technical-director1", false},
-    {"(分包)项目负责人", "唐海峰", "北京示范钢筋劳务有限公司", "subcontracting-project-manager1", false},
-    {"(分包)项目技术负责人", "袁野", "北京示范钢筋劳务有限公司", "subcontracting-technical-director1", false},
-    {"(勘察)项目负责人", "曹静", "北京示范勘察设计院", "survey-project-manager1", false},
-    {"(设计)项目负责人", "彭博", "北京示范建筑设计研究院", "design-project-manager1", false},
-    {"(试验)项目负责人", "魏然", "北京示范建设工程检测中心", "experiment-project-manager1", false},
+    {"施工单位", "项目经理", "周建平", "北京示范建工集团有限公司", "project-manager2", false},
+    {"施工单位", "项目经理", "林志远", "北京示范建工集团有限公司", "project-manager1", true},
+    {"施工单位", "项目负责人", "林志远", "北京示范建工集团有限公司", "project-director1", false},
+    {"施工单位", "项目技术负责人", "许文博", "北京示范建工集团有限公司", "technical-director1", false},
+    {"施工单位", "项目质量负责人", "高雅琴", "北京示范建工集团有限公司", "quality-director1", false},
+    {"施工单位", "项目专业技术负责人", "马骏", "北京示范建工集团有限公司", "professional-technical-director1", false},
+    {"施工单位", "专业工长(施工员)", "何立新", "北京示范建工集团有限公司", "professional-foreman1", false},
+    {"施工单位", "项目专业质检员", "郑晓东", "北京示范建工集团有限公司", "quality-inspector1", false},
+    {"施工单位", "试验员", "孔令欣", "北京示范建工集团有限公司", "tester1", false},
+    {"监理单位", "总监理工程师", "宋德明", "北京示范工程监理有限公司", "supervision-engineer1", false},
+    {"监理单位", "专业监理工程师", "韩雪", "北京示范工程监理有限公司", "professional-supervision-engineer1", false},
+    {"监理单位", "专业监理工程师", "吕一鸣", "北京示范工程监理有限公司", "professional-supervision-engineer2", false},
+    {"建设单位", "(建设)项目负责人", "罗振华", "北京示范科技园开发有限公司", "construction-project-manager1", false},
+    {"建设单位", "(建设)项目技术负责人", "钟晴", "北京示范科技园开发有限公司", "construction_technical-director1",
+        false},
+    {"分包单位", "(分包)项目负责人", "唐海峰", "北京示范钢筋劳务有限公司", "subcontracting-project-manager1", false},
+    {"分包单位", "(分包)项目技术负责人", "袁野", "北京示范钢筋劳务有限公司", "subcontracting-technical-director1",
+        false},
+    {"勘察单位", "(勘察)项目负责人", "曹静", "北京示范勘察设计院", "survey-project-manager1", false},
+    {"设计单位", "(设计)项目负责人", "彭博", "北京示范建筑设计研究院", "design-project-manager1", false},
+    {"试验单位", "(试验)项目负责人", "魏然", "北京示范建设工程检测中心", "experiment-project-manager1", false},
 };
 
 QList<QPair<QString, QString>> projectInfos()
@@ -115,10 +118,11 @@ QByteArray divisionTree()
         {9, 6, 2, "混凝土"},
         {10, 6, 2, "现浇结构"},
     };
+    // The service sends the entry type as text ("0", "1", "2"); the program reads it so.
     QJsonArray data;
     for (const Division &d : divisions) {
-        data.append(
-            QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent}, {"flood_type", d.floodType}});
+        data.append(QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent},
+            {"flood_type", QString::number(d.floodType)}});
     }
     return QJsonDocument(QJsonObject {{"state", "200"}, {"data", data}}).toJson(QJsonDocument::Compact);
 }
@@ -251,7 +255,7 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     int n = 0;
     for (const Person &p : kPeople) {
         store.addContact(project.id,
-            QJsonObject {{"cantactId", QStringLiteral("demo-contact-%1").arg(++n)}, {"comType", QString()},
+            QJsonObject {{"cantactId", QStringLiteral("demo-contact-%1").arg(++n)}, {"comType", u(p.unitType)},
                 {"company", u(p.company)}, {"contactName", u(p.name)}, {"isDefault", p.isDefault},
                 {"position", u(p.position)}, {"phone", QStringLiteral("1380000%1").arg(n, 4, 10, QLatin1Char('0'))},
                 {"memo", QString()}, {"order_index", n}, {"tagName", QLatin1String(p.tag)}, {"isChanged", false},

@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "YDKMemberWebApi.h"
+#include "YDKProjectData.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
@@ -24,6 +25,7 @@ private slots:
     void demoLogin_data();
     void demoLogin();
     void demoProjectTablesLoadIntoTheControl();
+    void demoDivisionTreeReadsAsTheProgramReadsIt();
     void changesSurviveARestart();
     void newerLoginTakesTheAccount();
 
@@ -135,6 +137,22 @@ void tst_DemoService::demoProjectTablesLoadIntoTheControl()
         QCOMPARE(control.dynamicCall("ReadFromBuffer(QVariant)", document).toInt(), 1);
         QVERIFY(control.dynamicCall("GetTotalSheets()").toInt() >= 1);
     }
+}
+
+// The numbering pop-up offers divisions and their sub-divisions from this tree: read as the
+// program reads it, item names (type 2) must not turn up as divisions.
+void tst_DemoService::demoDivisionTreeReadsAsTheProgramReadsIt()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tree.txt"));
+    QVERIFY(YDKServerManager::instance()->downloadDivisionTree(path, 0, YDKRegion(31)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const YDKDivisionTree tree = YDKProjectData::parseDivisionTree(file.readAll());
+    QCOMPARE(tree.keys(),
+        QStringList({QStringLiteral("00单位工程"), QStringLiteral("01地基与基础"), QStringLiteral("02主体结构")}));
+    QCOMPARE(tree.value(QStringLiteral("01地基与基础")), QStringList {QStringLiteral("01基础")});
+    QCOMPARE(tree.value(QStringLiteral("02主体结构")), QStringList {QStringLiteral("01混凝土结构")});
 }
 
 void tst_DemoService::changesSurviveARestart()

@@ -144,6 +144,7 @@ private slots:
     void keysMoveAndEdit();
     void sheetTabsAndTheirMenu();
     void dropListPicking();
+    void dropListShowsItsItemsAndLetsGo();
     void apiCallsRaiseNoEvents();
     void readOnlyAndLocksBindOnlyTheUser();
     void floatingImagesDragResizeDelete();
@@ -432,6 +433,35 @@ void tst_CellView::dropListPicking()
     QCOMPARE(s.text(5, 6), QStringLiteral("乙"));
 }
 
+// Items wider than the cell show whole, and a click elsewhere or Escape closes the list
+// without picking: the popup must not keep the window's clicks for itself.
+void tst_CellView::dropListShowsItsItemsAndLetsGo()
+{
+    Shown s(smallBook());
+    const QString longItem = QStringLiteral("北京示范建工集团有限公司第二分公司");
+    const QString items = longItem + QStringLiteral("\r\n") + longItem + QStringLiteral("二\r\n");
+    s.ax->dynamicCall("SetDroplistCell(int, int, int, QString, int)", 5, 6, 0, items, 0);
+    for (const QString &leave : {QStringLiteral("click"), QStringLiteral("Esc")}) {
+        s.cell->userClick(5, 6, 1);
+        s.seen.clear();
+        s.view->openDropList();
+        QListWidget *list = s.view->dropList();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
+        if (leave == QLatin1String("click"))
+            QTest::mouseClick(s.window.windowHandle(), Qt::LeftButton, {}, s.view->mapTo(&s.window, s.at(1, 2)));
+        else
+            QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!s.seen.join(QLatin1Char(';')).contains(QLatin1String("EditFinish")));
+        QCOMPARE(s.text(5, 6), QString());
+    }
+}
+
 void tst_CellView::apiCallsRaiseNoEvents()
 {
     Shown s(smallBook());
@@ -672,6 +702,14 @@ void tst_CellView::paintingMatchesTheModel()
     const QRect active = s.view->cellRect(6, 10);
     QCOMPARE(color(QPoint(active.center().x(), active.bottom())), QColor(0x21, 0x73, 0x46));
     QCOMPARE(color(QPoint(2, 2)), QColor(0xf0, 0xf0, 0xf0));
+    // A cell reached by the API inside a merged block (a find) is framed as the whole block.
+    s.ax->dynamicCall("MoveToCell(int, int)", 5, 7);
+    image.fill(Qt::white);
+    p.begin(&image);
+    s.view->paintView(p);
+    p.end();
+    QCOMPARE(color(QPoint(block.left() + 4, block.bottom())), QColor(0x21, 0x73, 0x46));
+    QCOMPARE(color(QPoint(block.left() + 4, block.top())), QColor(0x21, 0x73, 0x46));
 
     // Headings hidden and no frame: cell (1, 1) starts at the widget's top-left (page views).
     s.ax->dynamicCall("SetRowHidden(int, int)", 0, 0);

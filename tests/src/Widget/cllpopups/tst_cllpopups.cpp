@@ -220,6 +220,10 @@ void tst_CllPopups::whatOpens_data()
     QTest::newRow("type-0 number cell that is a date cell") << 0 << 5 << 3 << 0 << 1;
     QTest::newRow("date cell") << 1 << 2 << 4 << 0 << 1;
     QTest::newRow("plain cell") << 1 << 3 << 3 << 0 << 0;
+    // The date cell (2, 4) and the number cell (5, 3) are merged blocks, as form fields are.
+    QTest::newRow("inside the merged date cell") << 1 << 4 << 4 << 0 << 1;
+    QTest::newRow("inside the merged number cell") << 1 << 6 << 3 << 1 << 0;
+    QTest::newRow("beside the merged date cell") << 1 << 4 << 5 << 0 << 0;
 }
 
 void tst_CllPopups::whatOpens()
@@ -229,7 +233,9 @@ void tst_CllPopups::whatOpens()
     QFETCH(int, row);
     QFETCH(int, dialogs);
     QFETCH(int, calendars);
-    Table t = openTable(workbook(8, 8, 1), popupConfig(numberType));
+    CellWorkbook book = workbook(8, 8, 1);
+    book.sheets[0].merges << CellRange {2, 4, 4, 4} << CellRange {5, 3, 6, 3};
+    Table t = openTable(book, popupConfig(numberType));
     int runs = 0;
     YDKCllWidget::setNumberDialogRunner([&](YDKDialog *, YDKExcelNumWidget *) { return ++runs, 0; });
     emit t.control->MouseDClick(column, row);

@@ -63,14 +63,15 @@ struct Table
     const char *name;
     const char *templateId;
     int order;
+    const char *tag; // tables made from a tagged template may carry its tag
 };
 
 const Table kTables[] = {
-    {"t-lot", "f1", "钢筋安装(一)", "tpl-lot", 1},
-    {"t-rec", "f1", "原始记录(一)", "tpl-rec", 2},
-    {"t-log", "log", "前缀@@@三月一日@@@尾", "tpl-log", 3},
-    {"t-at", "f1", "甲@@@乙", "tpl-rec", 4},
-    {"t-imp", "f1", "附件表", "is_user_import_file.xlsx", 5},
+    {"t-lot", "f1", "钢筋安装(一)", "tpl-lot", 1, ""},
+    {"t-rec", "f1", "原始记录(一)", "tpl-rec", 2, ""},
+    {"t-log", "log", "前缀@@@三月一日@@@尾", "tpl-log", 3, "xLogTable"},
+    {"t-at", "f1", "甲@@@乙", "tpl-rec", 4, ""},
+    {"t-imp", "f1", "附件表", "is_user_import_file.xlsx", 5, ""},
 };
 
 QStringList userFolderIds()
@@ -187,6 +188,7 @@ void tst_ProjTree::openPage(bool withTables)
         info.parentId = QString::fromUtf8(t.parent);
         info.nodeName = info.tableName = QString::fromUtf8(t.name);
         info.modelId = QString::fromUtf8(t.templateId);
+        info.searchTag = QString::fromUtf8(t.tag);
         info.orderIndex = t.order;
         info.treeType = 2;
         info.tableCounter = 10 + t.order;
@@ -247,7 +249,7 @@ void tst_ProjTree::buildsItemsWithRoles()
 void tst_ProjTree::specialNodes()
 {
     openPage();
-    // Where several nodes qualify, the last one met wins.
+    // Where several nodes qualify, the last one met wins; a log table with the tag is no node for logs.
     QCOMPARE(m_page->logTemplateId(), QStringLiteral("tpl-log"));
     QCOMPARE(m_page->logNodeId(), QStringLiteral("log"));
     QCOMPARE(m_page->toolGroup()->logNodeId, QStringLiteral("log"));

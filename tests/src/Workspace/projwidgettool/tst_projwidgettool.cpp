@@ -488,6 +488,12 @@ void tst_ProjWidgetTool::findLogTableItem()
     add(makeItem(QStringLiteral("log3"), QStringLiteral("2026-12-01_复制"), QString(), QStringLiteral("tpl"),
             QStringLiteral("log3")),
         folder);
+    // Tables made from the log template carry its tag as well; the logs live under the folder
+    // whatever order the node map hands the tagged items out in.
+    for (int k = 0; k < 40; ++k) {
+        const QString id = QStringLiteral("tagged%1").arg(k);
+        add(makeItem(id, QStringLiteral("施工日志"), QStringLiteral("xLogTable"), QStringLiteral("tpl"), id), root);
+    }
     YDKProjWidgetTool *tool = makeTool();
     QTreeWidgetItem *item = tool->findLogTableItem(name, excluded);
     QCOMPARE(item ? item->data(0, NodeIdRole).toString() : QString(), found);
