@@ -152,7 +152,11 @@ bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
     const bool ended = process->waitForFinished(30000);
     if (output)
         *output = process->readAllStandardOutput();
-    return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const bool ok = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (!ok)
+        qWarning() << "Hopvane" << (ended ? "ended" : "still running after 30 s") << "exit status"
+                   << process->exitStatus() << "code" << process->exitCode() << "log:" << log();
+    return ok;
 }
 
 QByteArray tst_HopvaneProcess::log() const
