@@ -155,6 +155,23 @@ public:
         m_pos += qsizetype(n);
         return s;
     }
+    // A cell's text. Tables repeat their texts from cell to cell and sheet to sheet: a text read
+    // before is shared instead of decoded and allocated again.
+    QString cellText()
+    {
+        const quint64 n = varint();
+        if (!m_ok || n > quint64(m_size - m_pos)) {
+            fail();
+            return QString();
+        }
+        // The keys point into the body, which outlives the reader.
+        const QByteArray key = QByteArray::fromRawData(m_data + m_pos, int(n));
+        m_pos += qsizetype(n);
+        auto it = m_texts.find(key);
+        if (it == m_texts.end())
+            it = m_texts.insert(key, QString::fromUtf8(key.constData(), key.size()));
+        return *it;
+    }
     // A count of items each taking at least minBytes, checked against what is left.
     int count(int minBytes = 1)
     {
@@ -181,6 +198,7 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
     bool m_ok = true;
+    QHash<QByteArray, QString> m_texts;
 };
 
 // Which optional fields a cell record carries.
@@ -293,9 +311,9 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
     if (!r.check(mask <= FAll))
         return;
     if (mask & FText)
-        c.text = r.text();
+        c.text = r.cellText();
     if (mask & FFormula)
-        c.formula = r.text();
+        c.formula = r.cellText();
     if (mask & FNumber) {
         c.number = r.f64();
         c.hasNumber = true;
@@ -310,7 +328,7 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
     }
     if (mask & FDrop) {
         c.hasDropList = true;
-        c.dropList = r.text();
+        c.dropList = r.cellText();
         c.dropStyle = r.i32();
     }
     if (mask & FPicture) {
@@ -428,8 +446,13 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
         const auto kind = CellSheet::edgeKind(key);
         const bool inside = kind == CellSheet::Vertical ? c >= 1 && c <= cols + 1 && row >= 1 && row <= rows
                                                         : c >= 1 && c <= cols && row >= 1 && row <= rows + 1;
-        if (r.check(key >> 63 == 0 && inside && b.style > 1))
-            s.setEdge(kind, c, row, b);
+        // Checked inside the sheet and drawn: stored straight, as setEdge would.
+        if (r.check(key >> 63 == 0 && inside && b.style > 1)) {
+            if (kind == CellSheet::Vertical)
+                s.vEdges[(row - 1) * (cols + 1) + c - 1] = b;
+            else
+                s.hEdges[(row - 1) * cols + c - 1] = b;
+        }
     }
     const int mergeCount = r.count(4);
     for (int i = 0; i < mergeCount && r.ok(); ++i) {

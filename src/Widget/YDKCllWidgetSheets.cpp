@@ -78,7 +78,8 @@ void YDKCllWidget::scanSheet(int sheet)
                 ? texts.at(k)
                 : m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
             // Writing an unchanged cell back would turn its formula or number into plain text.
-            if (read.contains(QLatin1String("\r\r"))) {
+            // Most texts hold no carriage return at all: a one-character scan settles them.
+            if (read.contains(QLatin1Char('\r')) && read.contains(QLatin1String("\r\r"))) {
                 QString text = read;
                 text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
                 const bool locked = m_control->dynamicCall("GetCellInput(int, int, int)", c, r, sheet).toInt() == 5;
