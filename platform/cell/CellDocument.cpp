@@ -6,6 +6,9 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <zlib.h>
 
 namespace {
@@ -165,12 +168,12 @@ public:
             return QString();
         }
         // The keys point into the body, which outlives the reader.
-        const QByteArray key = QByteArray::fromRawData(m_data + m_pos, int(n));
+        const std::string_view key(m_data + m_pos, size_t(n));
         m_pos += qsizetype(n);
         auto it = m_texts.find(key);
         if (it == m_texts.end())
-            it = m_texts.insert(key, QString::fromUtf8(key.constData(), key.size()));
-        return *it;
+            it = m_texts.emplace(key, QString::fromUtf8(key.data(), int(key.size()))).first;
+        return it->second;
     }
     // A count of items each taking at least minBytes, checked against what is left.
     int count(int minBytes = 1)
@@ -198,7 +201,7 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
     bool m_ok = true;
-    QHash<QByteArray, QString> m_texts;
+    std::unordered_map<std::string_view, QString> m_texts;
 };
 
 // Which optional fields a cell record carries.
@@ -625,7 +628,8 @@ bool CellDocument::load(const QByteArray &bytes, CellWorkbook *book)
     // zlib cannot expand more than about 1032:1; larger claims are damage, not documents.
     if (bodySize > MaxBody || bodySize > quint64(packed) * 1040 + 64)
         return false;
-    QByteArray body(int(bodySize), '\0');
+    // Inflating fills every byte; a short body is refused below.
+    QByteArray body(int(bodySize), Qt::Uninitialized);
     uLongf bodyLength = bodySize;
     uLong sourceLength = uLong(packed);
     if (uncompress2(reinterpret_cast<Bytef *>(body.data()), &bodyLength,
