@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 struct CellOperations
 {
@@ -79,10 +81,24 @@ struct CellOperations
         if (c2 < c1 || r2 < r1 || qint64(c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
             return values;
         const CellSheet *sheet = x.sheetAt(a.i(4));
-        values.reserve((c2 - c1 + 1) * (r2 - r1 + 1));
-        for (int r = r1; r <= r2; ++r) {
-            for (int c = c1; c <= c2; ++c)
-                values.append(f(sheet && sheet->isCell(c, r) ? &sheet->cell(c, r) : nullptr));
+        const int count = (c2 - c1 + 1) * (r2 - r1 + 1);
+        // Sheets are read whole at every open: the values are written in place where the list
+        // allows it, and each row's cells are walked without checking every one.
+        auto fill = [&](auto put) {
+            for (int r = r1; r <= r2; ++r) {
+                const bool rowInside = sheet && r >= 1 && r <= sheet->rows && sheet->cols > 0;
+                const Cell *row = rowInside ? &sheet->cells[(r - 1) * sheet->cols] : nullptr;
+                for (int c = c1; c <= c2; ++c)
+                    put(f(row && c >= 1 && c <= sheet->cols ? row + (c - 1) : nullptr));
+            }
+        };
+        if constexpr (std::is_same_v<List, QStringList>) {
+            values.reserve(count);
+            fill([&values](auto &&v) { values.append(std::forward<decltype(v)>(v)); });
+        } else {
+            values.resize(count);
+            auto *out = values.data();
+            fill([&out](auto &&v) { *out++ = std::forward<decltype(v)>(v); });
         }
         return values;
     }
