@@ -11,6 +11,22 @@ namespace YDKCllConfigXml {
 
 inline int toInt(const QString &text)
 {
+    // Cell positions are short runs of digits: read those directly, the rest as QString does.
+    const int n = text.size();
+    const QChar *c = text.constData();
+    const bool negative = n > 1 && c[0] == QLatin1Char('-');
+    if (n > 0 && n - int(negative) <= 9) {
+        int value = 0;
+        int k = negative ? 1 : 0;
+        for (; k < n; ++k) {
+            const ushort u = c[k].unicode();
+            if (u < '0' || u > '9')
+                break;
+            value = value * 10 + (u - '0');
+        }
+        if (k == n)
+            return negative ? -value : value;
+    }
     return text.toInt(nullptr, 10); // 0 when it is no integer
 }
 

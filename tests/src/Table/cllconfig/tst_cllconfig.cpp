@@ -190,6 +190,15 @@ void tst_CllConfig::cellReferences_data()
                                                << "0/0/0";
     QTest::newRow("not base 10") << "y='0x10' x='1e2'"
                                  << "0/0/0";
+    // Plain digits are read directly; every other form reads as QString::toInt reads it.
+    QTest::newRow("signs and zeros") << "y='-7' x='007' sheet='+3'"
+                                     << "-7/7/3";
+    QTest::newRow("lone minus, blanks") << "y='-' x=' 5 ' sheet='1 2'"
+                                        << "0/5/0";
+    QTest::newRow("nine and ten digits") << "y='999999999' x='2147483647' sheet='2147483648'"
+                                         << "999999999/2147483647/0";
+    QTest::newRow("digits then letters") << "y='12a' x='-0' sheet='4.0'"
+                                         << "0/0/0";
 }
 
 void tst_CllConfig::cellReferences()
