@@ -262,7 +262,9 @@ private:
     bool editLotCapacityCell(QString &text, int column, int row, int sheet);
     void runEditChain(QString &text, int column, int row, int sheet);
     void applyDisclosureEdit(const QString &oldText, QString &text, int column, int row, int sheet);
-    void applyFillingFit(QMap<QString, double> startSizes, QMap<QPair<int, int>, int> rowNeeds);
+    // Start sizes by (column, row, sheet), row needs by (row, sheet).
+    void applyFillingFit(
+        const QMap<std::tuple<int, int, int>, double> &startSizes, const QMap<QPair<int, int>, int> &rowNeeds);
     // Shows what a handler threw; the control's event then ends normally.
     void reportFailure(const QString &message) const;
 

@@ -4,14 +4,16 @@
 
 #include "QAxWidget.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr double kFontFloor = 6;
 constexpr double kFontStep = 0.5;
 
-QString cellKey(const YDKCllConfig::FillingRuleInfo &record)
+std::tuple<int, int, int> cellKey(const YDKCllConfig::FillingRuleInfo &record)
 {
-    return QStringLiteral("%1,%2,%3").arg(record.column).arg(record.row).arg(record.sheet);
+    return std::make_tuple(record.column, record.row, record.sheet);
 }
 
 QPair<int, int> rowKey(const YDKCllConfig::FillingRuleInfo &record)
@@ -33,7 +35,7 @@ void YDKCllWidget::fitFillingCells()
     auto bestHeight = [x](const FillingRule &r) { return x->dynamicCall("GetRowBestHeight(int)", r.row).toInt(); };
 
     const int defaultSize = x->dynamicCall("GetDefaultFontSize()").toInt();
-    QMap<QString, double> startSizes;
+    QMap<std::tuple<int, int, int>, double> startSizes;
     QMap<QPair<int, int>, QList<FillingRule>> rowCells;
     for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
         const FillingRule record = m_cllConfig->fillingRuleAt(i);
@@ -80,7 +82,8 @@ void YDKCllWidget::fitFillingCells()
     applyFillingFit(startSizes, rowNeeds);
 }
 
-void YDKCllWidget::applyFillingFit(QMap<QString, double> startSizes, QMap<QPair<int, int>, int> rowNeeds)
+void YDKCllWidget::applyFillingFit(
+    const QMap<std::tuple<int, int, int>, double> &startSizes, const QMap<QPair<int, int>, int> &rowNeeds)
 {
     QAxWidget *x = m_control;
     for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
