@@ -103,6 +103,9 @@ public:
 
     quint64 varint()
     {
+        // Most values (flags, styles, steps, small sizes) fit one byte.
+        if (m_pos < m_size && !(quint8(m_data[m_pos]) & 0x80))
+            return quint8(m_data[m_pos++]);
         quint64 v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (m_pos >= m_size)
