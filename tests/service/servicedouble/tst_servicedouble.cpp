@@ -167,8 +167,13 @@ void tst_ServiceDouble::memberEnvelope_data()
                   .toBase64() << false;
     QTest::newRow("param not Base64") << "aesKey=" + wrapped + "&param=%%%" << false;
     QTest::newRow("fields swapped") << "param=" + param + "&aesKey=" + wrapped << false;
-    QTest::newRow("blank for plus") << "aesKey=" + QByteArray(wrapped).replace('+', ' ').replace('/', ' ')
-            + "&param=" + param << false;
+    // The wrapping's padding is random, and a short key's Base64 may hold neither '+' nor '/':
+    // wrap again until there is one to spoil.
+    QByteArray spoilable = wrapped;
+    for (int i = 0; i < 100 && !spoilable.contains('+') && !spoilable.contains('/'); ++i)
+        spoilable = m_double.member().key().encryptForTest(key).toBase64();
+    QTest::newRow("blank for plus") << "aesKey=" + spoilable.replace('+', ' ').replace('/', ' ') + "&param=" + param
+                                    << false;
 }
 
 void tst_ServiceDouble::memberEnvelope()
