@@ -55,5 +55,19 @@ inline bool drawOrForget(CControlUI *control, HDC dc, CUIString &description)
     return false;
 }
 
+// Mouse enter sets and mouse leave clears a control's hot state and repaints it; false when the
+// event is neither or the control is disabled.
+inline bool followHot(CControlUI &control, UINT &state, const UIEvent &event)
+{
+    if ((event.Type != UIEVENT_MOUSEENTER && event.Type != UIEVENT_MOUSELEAVE) || !control.IsEnabled())
+        return false;
+    if (event.Type == UIEVENT_MOUSEENTER)
+        state |= UISTATE_HOT;
+    else
+        state &= ~UISTATE_HOT;
+    control.Invalidate();
+    return true;
+}
+
 } // namespace ui
 } // namespace DuiLib

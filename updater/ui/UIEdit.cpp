@@ -224,15 +224,7 @@ void CEditUI::HandleEvent(UIEvent &event)
     case UIEVENT_BUTTONUP:
     case UIEVENT_CONTEXTMENU: return;
     case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            if (event.Type == UIEVENT_MOUSEENTER)
-                m_uButtonState |= UISTATE_HOT;
-            else
-                m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
+    case UIEVENT_MOUSELEAVE: ui::followHot(*this, m_uButtonState, event); return;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_RBUTTONDOWN:
     case UIEVENT_DBLCLICK:

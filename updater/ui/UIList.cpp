@@ -357,14 +357,8 @@ void CListHeaderItemUI::HandleEvent(UIEvent &event)
         break;
     case UIEVENT_MOUSEENTER:
     case UIEVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            if (event.Type == UIEVENT_MOUSEENTER)
-                m_uButtonState |= UISTATE_HOT;
-            else
-                m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
+        if (ui::followHot(*this, m_uButtonState, event))
             return;
-        }
         break;
     default: break;
     }
