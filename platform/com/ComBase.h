@@ -113,3 +113,12 @@ protected:
 private:
     ULONG m_refs = 1;
 };
+
+// Lets go of an interface pointer's reference, if it holds one, and empties it.
+template<typename T> void releaseAndClear(T *&p)
+{
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
