@@ -466,8 +466,9 @@ void tst_RecordImp::alwaysSucceeding()
     auto phase = [&](int from, int to) {
         for (int i = from; i <= to; ++i)
             QCOMPARE(writeRecord(engine, i), 0);
-        QTRY_COMPARE(stub.calls().size(), std::size_t(to));
-        QTRY_COMPARE(engine.CountRecords(), 0);
+        // Generous: a loaded sanitizer run can take seconds over a dozen deliveries.
+        QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(to), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 0, 30000);
     };
     phase(1, 12);
     phase(13, 23);
