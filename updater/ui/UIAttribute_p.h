@@ -3,6 +3,7 @@
 // true only for "true".
 #pragma once
 
+#include "WinGdi.h"
 #include "WinTypes.h"
 
 #include <cwchar>
@@ -50,6 +51,31 @@ inline DWORD colour(const wchar_t *text, bool blanks = false)
     if (*text == L'#')
         ++text;
     return DWORD(std::wcstoul(text, nullptr, 16));
+}
+
+// Four numbers as a rectangle: left, top, right, bottom.
+inline RECT rect(const wchar_t *text)
+{
+    int v[4] = {0, 0, 0, 0};
+    numbers(text, v, 4);
+    return RECT {v[0], v[1], v[2], v[3]};
+}
+
+// A text style after an "align" value of list texts: each of the words "left", "center" and
+// "right" found in it is applied, in this order.
+inline UINT alignedStyle(UINT style, const wchar_t *text)
+{
+    if (std::wcsstr(text, L"left"))
+        style &= ~(DT_CENTER | DT_RIGHT);
+    if (std::wcsstr(text, L"center")) {
+        style |= DT_CENTER;
+        style &= ~DT_RIGHT;
+    }
+    if (std::wcsstr(text, L"right")) {
+        style |= DT_RIGHT;
+        style &= ~DT_CENTER;
+    }
+    return style;
 }
 
 } // namespace attr
