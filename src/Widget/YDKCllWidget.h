@@ -274,8 +274,10 @@ private:
     bool fillMeasuredColumn(const MeasuredRecord &record, int column, int row, int sheet);
     void fillMeasuredRow(MeasuredValueMap &values, QList<int> &rowsDone, const MeasuredRecord &record,
         const ToleranceItem &item, const MeasuredInterval &interval);
-    void fillMeasuredCell(MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell, const ToleranceItem &item,
-        const MeasuredInterval &interval);
+    void fillMeasuredCell(
+        MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell, int decimals, const MeasuredInterval &interval);
+    // The digits set for a tolerance item, 0 when none were.
+    int itemDecimals(const ToleranceItem &item) const;
     bool hasAdmissibleValue(const ToleranceItem &item, const MeasuredInterval &interval) const;
     void applyPassRate(const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item);
     // Mirrors a drawn value about the bound the sequence number picks; always outside the interval.

@@ -132,9 +132,14 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
         fitMeasuredItem(record);
 }
 
+int YDKCllWidget::itemDecimals(const ToleranceItem &item) const
+{
+    return m_decimals.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0);
+}
+
 bool YDKCllWidget::hasAdmissibleValue(const ToleranceItem &item, const MeasuredInterval &interval) const
 {
-    const int decimals = m_decimals.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0);
+    const int decimals = itemDecimals(item);
     const Steps whole = stepsWithin(interval, decimals == 0 || decimals == -1 ? 1 : scaleOf(decimals));
     return decimals == -1 ? !tensWithin(whole).isEmpty() : !whole.isEmpty();
 }
@@ -147,9 +152,10 @@ bool YDKCllWidget::fillMeasuredRows(const MeasuredRecord &record)
         if (!measuredInterval(record, item, interval) || !hasAdmissibleValue(item, interval))
             continue;
         MeasuredValueMap values;
+        const int decimals = itemDecimals(item);
         for (const YDKCllConfig::CellInfo &cell : record.randoms) {
             if (cell.row == item.row && cell.sheet == item.sheet && !holdsCell(values, cell))
-                fillMeasuredCell(values, cell, item, interval);
+                fillMeasuredCell(values, cell, decimals, interval);
         }
         applyPassRate(interval, values, item);
         filled = true;
@@ -178,12 +184,13 @@ bool YDKCllWidget::fillMeasuredColumn(const MeasuredRecord &record, int column, 
 void YDKCllWidget::fillMeasuredRow(MeasuredValueMap &values, QList<int> &rowsDone, const MeasuredRecord &record,
     const ToleranceItem &item, const MeasuredInterval &interval)
 {
+    const int decimals = itemDecimals(item);
     for (const YDKCllConfig::CellInfo &cell : record.randoms) {
         if (cell.row == item.row && cell.sheet == item.sheet) {
             if (!rowsDone.contains(item.row))
                 rowsDone.append(item.row);
             if (!holdsCell(values, cell))
-                fillMeasuredCell(values, cell, item, interval);
+                fillMeasuredCell(values, cell, decimals, interval);
         } else if (!rowsDone.contains(cell.row)) {
             // Another row of the group: its values belonged to a column no longer chosen.
             m_control->dynamicCall("SetCellTextStyle(int, int, int, int)", cell.column, cell.row, cell.sheet, 1);
@@ -195,10 +202,9 @@ void YDKCllWidget::fillMeasuredRow(MeasuredValueMap &values, QList<int> &rowsDon
     }
 }
 
-void YDKCllWidget::fillMeasuredCell(MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell,
-    const ToleranceItem &item, const MeasuredInterval &interval)
+void YDKCllWidget::fillMeasuredCell(
+    MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell, int decimals, const MeasuredInterval &interval)
 {
-    const int decimals = m_decimals.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0);
     const QString text
         = getRandomValue(interval.low, interval.high, interval.lowInclusive, interval.highInclusive, decimals);
     m_control->dynamicCall("SetCellTextStyle(int, int, int, int)", cell.column, cell.row, cell.sheet, 1);
@@ -243,7 +249,7 @@ void YDKCllWidget::applyPassRate(
 QString YDKCllWidget::failingValue(
     const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item, int sequence)
 {
-    const int decimals = m_decimals.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0);
+    const int decimals = itemDecimals(item);
     const QList<float> sorted = values.keys();
     const int n = sorted.size();
     const float low = interval.low;

@@ -138,7 +138,7 @@ void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
     }
 }
 
-void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int column, int row)
+void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int /*column*/, int row)
 {
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         const MeasuredRecord record = m_cllConfig->measuredAt(i);

@@ -6,8 +6,11 @@
 
 #include "QAxWidget.h"
 
-#include <set>
-#include <tuple>
+#include <QHash>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +21,6 @@ constexpr double kFontStep = 0.5;
 using Cell = YDKCllConfig::CellInfo;
 using ColumnKey = QPair<int, int>; // column, sheet
 using RowKey = QPair<int, int>; // row, sheet
-using CellKey = std::tuple<int, int, int>;
 
 ColumnKey columnOf(const Cell &cell)
 {
@@ -30,19 +32,24 @@ RowKey rowOf(const Cell &cell)
     return qMakePair(cell.row, cell.sheet);
 }
 
-CellKey keyOf(const Cell &cell)
-{
-    return std::make_tuple(cell.column, cell.row, cell.sheet);
-}
-
 } // namespace
 
-// The working maps of one fitting run.
+// The working state of one fitting run. Random cells are addressed by their index in the record;
+// a column's cells are the record indexes of its cells, in record order.
 struct YDKCllWidget::MeasuredFitMaps
 {
-    QMap<ColumnKey, QList<Cell>> columnCells;
-    QMap<CellKey, double> startSizes;
-    QMap<CellKey, QString> texts;
+    struct Column
+    {
+        ColumnKey key;
+        QVector<int> cells;
+        // Rows of this column's cells now blank; a cell listed twice shares its row's state.
+        QVarLengthArray<int, 16> blankRows;
+        bool measured = false;
+    };
+    QVector<Column> columns;
+    QVector<int> columnOfCell;
+    QVector<double> startSizes;
+    QVector<QString> texts;
     QMap<ColumnKey, int> columnNeeds;
     QMap<RowKey, double> fittedSizes;
 };
@@ -82,14 +89,27 @@ void YDKCllWidget::fitMeasuredItem(MeasuredRecord record)
 void YDKCllWidget::collectMeasuredCells(const MeasuredRecord &record, MeasuredFitMaps &maps)
 {
     const int defaultSize = m_control->dynamicCall("GetDefaultFontSize()").toInt();
-    for (const Cell &cell : record.randoms) {
-        maps.columnCells[columnOf(cell)].append(cell);
+    QHash<ColumnKey, int> columnIndex;
+    const int count = record.randoms.size();
+    maps.columnOfCell.reserve(count);
+    maps.startSizes.reserve(count);
+    maps.texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const Cell &cell = record.randoms.at(i);
+        const auto known = columnIndex.constFind(columnOf(cell));
+        const int column = known != columnIndex.constEnd() ? *known : maps.columns.size();
+        if (column == maps.columns.size()) {
+            columnIndex.insert(columnOf(cell), column);
+            maps.columns.append({columnOf(cell), {}, {}, false});
+        }
+        maps.columns[column].cells.append(i);
+        maps.columnOfCell.append(column);
         double size
             = m_control->dynamicCall("GetCellFontSize(int, int, int)", cell.column, cell.row, cell.sheet).toDouble();
         if (size == 0)
             size = defaultSize;
-        maps.startSizes.insert(keyOf(cell), size);
-        maps.texts.insert(keyOf(cell),
+        maps.startSizes.append(size);
+        maps.texts.append(
             m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
     }
 }
@@ -107,23 +127,26 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
 
     // While a cell is measured its column's other random cells are blank, so the best width is
     // this cell's. A cell is written only when it has to change between blank and its text.
-    std::set<CellKey> blank;
-    std::set<ColumnKey> measuredColumns;
-    for (const Cell &cell : record.randoms) {
+    const QList<Cell> &cells = record.randoms;
+    for (int i = 0; i < cells.size(); ++i) {
+        const Cell &cell = cells.at(i);
         // A failed query reads as 0, a picture: such a cell is not measured either.
         if (x->dynamicCall("GetCellImageIndex(int, int, int)", cell.column, cell.row, cell.sheet).toInt() >= 0)
             continue;
-        double size = maps.startSizes.value(keyOf(cell), 0);
-        measuredColumns.insert(columnOf(cell));
-        for (const Cell &other : maps.columnCells.value(columnOf(cell))) {
+        double size = maps.startSizes.at(i);
+        MeasuredFitMaps::Column &column = maps.columns[maps.columnOfCell.at(i)];
+        column.measured = true;
+        for (const int k : qAsConst(column.cells)) {
+            const Cell &other = cells.at(k);
             const bool blanked = other.row != cell.row;
-            if (blanked == (blank.count(keyOf(other)) > 0))
+            const auto at = std::find(column.blankRows.begin(), column.blankRows.end(), other.row);
+            if (blanked == (at != column.blankRows.end()))
                 continue;
-            setText(other, blanked ? QString() : maps.texts.value(keyOf(other)));
+            setText(other, blanked ? QString() : maps.texts.at(k));
             if (blanked)
-                blank.insert(keyOf(other));
+                column.blankRows.append(other.row);
             else
-                blank.erase(keyOf(other));
+                column.blankRows.erase(at);
         }
         // Reading the width names the sheet that the best width then measures.
         const int width = x->dynamicCall("GetColWidth(int, int, int)", 1, cell.column, cell.sheet).toInt();
@@ -154,9 +177,17 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
         if (fitted == maps.fittedSizes.constEnd() || *fitted > size)
             maps.fittedSizes.insert(rowOf(cell), size);
     }
-    // Every random cell of a measured column is written back with its text, as measuring left it.
-    for (const ColumnKey &column : measuredColumns) {
-        for (const Cell &other : maps.columnCells.value(column))
-            setText(other, maps.texts.value(keyOf(other)));
+    // Every random cell of a measured column is written back with its text, as measuring left it,
+    // column by column in (column, sheet) order.
+    QVector<const MeasuredFitMaps::Column *> measured;
+    for (const MeasuredFitMaps::Column &column : qAsConst(maps.columns)) {
+        if (column.measured)
+            measured.append(&column);
+    }
+    std::sort(measured.begin(), measured.end(),
+        [](const MeasuredFitMaps::Column *a, const MeasuredFitMaps::Column *b) { return a->key < b->key; });
+    for (const MeasuredFitMaps::Column *column : qAsConst(measured)) {
+        for (const int k : column->cells)
+            setText(cells.at(k), maps.texts.at(k));
     }
 }
