@@ -1,8 +1,10 @@
 // One node of the library's XML model: an element, a text, a CDATA section or a comment.
 // The node owns its attribute collection and child list; parent and owner document are
-// back pointers that are cleared when what they point at goes away.
+// back pointers that are cleared when what they point at goes away. Most nodes of a read
+// document are leaves, so the child list is only made for the first child or when asked for.
 #pragma once
 
+#include "CRVNXMLNodeList.h"
 #include "GInterfaceObject.h"
 #include "IRVNXML.h"
 
@@ -10,7 +12,6 @@
 
 class CRVNXMLDocument;
 class CRVNXMLNodeAttributes;
-class CRVNXMLNodeList;
 
 // Shared between a document and the nodes created for it; the document clears it as it dies,
 // so a node that outlives its document answers a null owner instead of a dangling one.
@@ -109,7 +110,11 @@ public:
     quint8 nodeOptions() const { return m_options; }
     CRVNXMLNode *parentRaw() const { return m_parent; }
     void setParentRaw(CRVNXMLNode *parent) { m_parent = parent; }
-    CRVNXMLNodeList *children() const { return m_children; }
+    int childCount() const { return m_children ? m_children->size() : 0; }
+    CRVNXMLNode *childAt(int index) const { return m_children->rawAt(index); }
+    int childIndexOf(const CRVNXMLNode *node) const { return m_children ? m_children->rawIndexOf(node) : -1; }
+    // Appends a node just created for this one (no cycle check).
+    void appendNewChild(CRVNXMLNode *node) { ensureChildren()->appendNode(node); }
     CRVNXMLNodeAttributes *attributeList() const { return m_attributes; }
     CRVNXMLDocument *ownerDocumentRaw() const;
 
@@ -121,6 +126,7 @@ private:
     // Takes the node out of wherever it hangs (this list or another parent's); the caller
     // holds a reference so it survives.
     void detach(CRVNXMLNode *node);
+    CRVNXMLNodeList *ensureChildren();
     CRVNXMLNode *cloneShallow() const;
     void collectNamed(const QString &name, CRVNXMLNodeList *result) const;
 
@@ -130,6 +136,6 @@ private:
     quint8 m_options;
     CRVNXMLNode *m_parent;
     CRVNXMLNodeAttributes *m_attributes;
-    CRVNXMLNodeList *m_children;
+    CRVNXMLNodeList *m_children = nullptr;
     std::shared_ptr<RVNXMLDocumentLink> m_document;
 };

@@ -2,7 +2,6 @@
 
 #include "CRVNXMLDocument.h"
 #include "CRVNXMLNode.h"
-#include "CRVNXMLNodeList.h"
 #include "RVNException.h"
 #include "RVNXMLText.h"
 
@@ -169,7 +168,7 @@ void RVNXMLReader::readStartTag(int gt)
         node->AddRef();
         node->setTagXmlRange(m_text, m_pos, tagEnd);
         if (m_current)
-            m_current->children()->appendNode(node);
+            m_current->appendNewChild(node);
         else
             adoptRoot(node);
         node->Release();
@@ -191,7 +190,7 @@ void RVNXMLReader::addSpecialNode(int type, int begin, int end)
     node->setNodeName(QLatin1String(CRVNXMLNode::typeName(type)));
     node->setRawText(m_text.mid(begin, end - begin));
     if (m_current)
-        m_current->children()->appendNode(node);
+        m_current->appendNewChild(node);
     else
         adoptRoot(node);
     node->Release();

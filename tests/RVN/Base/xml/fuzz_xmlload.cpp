@@ -43,8 +43,8 @@ bool plainNames(const CRVNXMLNode *root)
             if (!plainName(attributes->rawAt(i)->storedName()))
                 return false;
         }
-        for (int i = 0; i < node->children()->size(); ++i)
-            work.push_back(node->children()->rawAt(i));
+        for (int i = 0; i < node->childCount(); ++i)
+            work.push_back(node->childAt(i));
     }
     return true;
 }
@@ -68,14 +68,12 @@ bool sameTree(const CRVNXMLNode *a, const CRVNXMLNode *b)
                 || xa->rawAt(i)->storedValue() != ya->rawAt(i)->storedValue())
                 return false;
         }
-        const CRVNXMLNodeList *xc = x->children();
-        const CRVNXMLNodeList *yc = y->children();
-        if (xc->size() != yc->size())
+        if (x->childCount() != y->childCount())
             return false;
-        if (xc->size() == 0 && x->rawTextRef() != y->rawTextRef())
+        if (x->childCount() == 0 && x->rawTextRef() != y->rawTextRef())
             return false;
-        for (int i = 0; i < xc->size(); ++i)
-            work.emplace_back(xc->rawAt(i), yc->rawAt(i));
+        for (int i = 0; i < x->childCount(); ++i)
+            work.emplace_back(x->childAt(i), y->childAt(i));
     }
     return true;
 }
