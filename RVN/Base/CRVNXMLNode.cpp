@@ -42,10 +42,9 @@ CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::sha
     : m_type(type)
     , m_options(options)
     , m_parent(parent)
-    , m_attributes(new CRVNXMLNodeAttributes(options))
+    , m_attributeStore(options)
     , m_document(std::move(document))
 {
-    m_attributes->AddRef();
 }
 
 CRVNXMLNode::~CRVNXMLNode()
@@ -63,7 +62,10 @@ CRVNXMLNode::~CRVNXMLNode()
         m_children->detachFromOwner();
         m_children->Release();
     }
-    m_attributes->Release();
+    if (m_attributesView) {
+        m_attributesView->takeOverStore();
+        m_attributesView->Release();
+    }
     if (outermost) {
         while (!dying.empty()) {
             CRVNXMLNode *node = dying.back();
@@ -129,10 +131,8 @@ CRVNXMLNode *CRVNXMLNode::cloneShallow() const
     copy->m_text = m_text;
     // Copied as they are rather than re-read from their text, so that names and values the
     // attribute-list syntax cannot carry survive the copy.
-    for (int i = 0; i < m_attributes->size(); ++i) {
-        const CRVNXMLNodeAttribute *attribute = m_attributes->rawAt(i);
-        copy->m_attributes->appendRaw(attribute->storedName(), attribute->storedValue());
-    }
+    for (int i = 0; i < m_attributeStore.size(); ++i)
+        copy->m_attributeStore.append(m_attributeStore.nameAt(i), m_attributeStore.valueAt(i));
     return copy;
 }
 
@@ -158,7 +158,7 @@ IRVNXMLNode *CRVNXMLNode::cloneNode(bool deep)
 
 bool CRVNXMLNode::hasAttribute(const QString &name)
 {
-    return m_attributes->indexOf(name) != -1;
+    return m_attributeStore.indexOf(name) != -1;
 }
 
 IRVNXMLNode *CRVNXMLNode::nextSibling()
@@ -208,8 +208,12 @@ QVariant CRVNXMLNode::variantValue()
 
 IRVNXMLNodeAttributes *CRVNXMLNode::attributes()
 {
-    m_attributes->AddRef();
-    return m_attributes;
+    if (!m_attributesView) {
+        m_attributesView = new CRVNXMLNodeAttributes(&m_attributeStore);
+        m_attributesView->AddRef();
+    }
+    m_attributesView->AddRef();
+    return m_attributesView;
 }
 
 IRVNXMLNodeList *CRVNXMLNode::childNodes()
@@ -259,9 +263,9 @@ QString CRVNXMLNode::tagXml()
     case RVNXML_CDATA: return QLatin1String("<![CDATA[") + m_text + QLatin1String("]]>");
     case RVNXML_COMMENT: return QLatin1String("<!--") + m_text + QLatin1String("-->");
     default:
-        if (m_attributes->size() == 0)
+        if (m_attributeStore.size() == 0)
             return QLatin1Char('<') + m_name + QLatin1Char('>');
-        return QLatin1Char('<') + m_name + QLatin1Char(' ') + m_attributes->xml() + QLatin1Char('>');
+        return QLatin1Char('<') + m_name + QLatin1Char(' ') + m_attributeStore.xml() + QLatin1Char('>');
     }
 }
 
@@ -343,10 +347,10 @@ void CRVNXMLNode::setTagXmlRange(const QString &tag, int begin, int end)
         ++blank;
     if (blank < end) {
         m_name = tag.mid(begin, blank - begin);
-        m_attributes->setXmlRange(tag, blank + 1, end);
+        m_attributeStore.setXmlRange(tag, blank + 1, end);
     } else {
         m_name = tag.mid(begin, end - begin);
-        m_attributes->clear();
+        m_attributeStore.clear();
     }
 }
 
@@ -354,7 +358,7 @@ void CRVNXMLNode::loadFromStream(QIODevice *device)
 {
     if (m_children)
         m_children->clear();
-    m_attributes->clear();
+    m_attributeStore.clear();
     const QString text = QString::fromUtf8(device->readAll());
     RVNXMLReader::readInto(text, this);
 }
@@ -447,8 +451,12 @@ IRVNXMLNode *CRVNXMLNode::insertBefore(IRVNXMLNode *newChild, IRVNXMLNode *refCh
 
 IRVNXMLNodeAttribute *CRVNXMLNode::attributeNode(const QString &name)
 {
-    const int index = m_attributes->indexOf(name);
-    return index < 0 ? nullptr : m_attributes->item(index);
+    const int index = m_attributeStore.indexOf(name);
+    if (index < 0)
+        return nullptr;
+    CRVNXMLNodeAttribute *attribute = m_attributeStore.objectAt(index);
+    attribute->AddRef();
+    return attribute;
 }
 
 QString CRVNXMLNode::tagName()
@@ -539,18 +547,21 @@ QString CRVNXMLNode::textContent()
 
 void CRVNXMLNode::setAttributeInt(const QString &name, int value)
 {
-    m_attributes->findOrAdd(name)->setIntValue(value);
+    m_attributeStore.setValueAt(m_attributeStore.findOrAppend(name), QString::number(value));
 }
 
 void CRVNXMLNode::setAttribute(const QString &name, const QString &value)
 {
-    m_attributes->findOrAdd(name)->setText(value);
+    m_attributeStore.setValueAt(m_attributeStore.findOrAppend(name),
+        xmlEscape(value, m_attributeStore.options() & RVNXML_WRITE_LINEBREAK_REFS));
 }
 
 QString CRVNXMLNode::attribute(const QString &name, const QString &defaultValue)
 {
-    const int index = m_attributes->indexOf(name);
-    return index < 0 ? defaultValue : m_attributes->rawAt(index)->text();
+    const int index = m_attributeStore.indexOf(name);
+    return index < 0
+        ? defaultValue
+        : xmlUnescape(m_attributeStore.valueAt(index), m_attributeStore.options() & RVNXML_READ_LINEBREAK_REFS);
 }
 
 void CRVNXMLNode::reserved53() { }
@@ -607,14 +618,14 @@ IRVNXMLNode *CRVNXMLNode::lastChild()
 
 void CRVNXMLNode::removeAttribute(const QString &name)
 {
-    m_attributes->removeAt(m_attributes->indexOf(name));
+    m_attributeStore.removeAt(m_attributeStore.indexOf(name));
 }
 
 IRVNXMLNodeAttribute *CRVNXMLNode::setAttributeNode(IRVNXMLNodeAttribute *attribute)
 {
     if (!attribute)
         return nullptr;
-    CRVNXMLNodeAttribute *own = m_attributes->findOrAdd(attribute->name());
+    CRVNXMLNodeAttribute *own = m_attributeStore.objectAt(m_attributeStore.findOrAppend(attribute->name()));
     own->setText(attribute->text());
     own->AddRef();
     return own;

@@ -1,9 +1,11 @@
 // One node of the library's XML model: an element, a text, a CDATA section or a comment.
 // The node owns its attribute collection and child list; parent and owner document are
 // back pointers that are cleared when what they point at goes away. Most nodes of a read
-// document are leaves, so the child list is only made for the first child or when asked for.
+// document are leaves with a few attributes, so the attributes are kept in the node, and the
+// collection and child list objects are only made when asked for (or for the first child).
 #pragma once
 
+#include "CRVNXMLNodeAttributes.h"
 #include "CRVNXMLNodeList.h"
 #include "GInterfaceObject.h"
 #include "IRVNXML.h"
@@ -11,7 +13,6 @@
 #include <memory>
 
 class CRVNXMLDocument;
-class CRVNXMLNodeAttributes;
 
 // Shared between a document and the nodes created for it; the document clears it as it dies,
 // so a node that outlives its document answers a null owner instead of a dangling one.
@@ -115,7 +116,7 @@ public:
     int childIndexOf(const CRVNXMLNode *node) const { return m_children ? m_children->rawIndexOf(node) : -1; }
     // Appends a node just created for this one (no cycle check).
     void appendNewChild(CRVNXMLNode *node) { ensureChildren()->appendNode(node); }
-    CRVNXMLNodeAttributes *attributeList() const { return m_attributes; }
+    const RVNXMLAttributeStore &attributeStore() const { return m_attributeStore; }
     CRVNXMLDocument *ownerDocumentRaw() const;
 
 protected:
@@ -135,7 +136,8 @@ private:
     QString m_text;
     quint8 m_options;
     CRVNXMLNode *m_parent;
-    CRVNXMLNodeAttributes *m_attributes;
+    RVNXMLAttributeStore m_attributeStore;
+    CRVNXMLNodeAttributes *m_attributesView = nullptr; // made when asked for
     CRVNXMLNodeList *m_children = nullptr;
     std::shared_ptr<RVNXMLDocumentLink> m_document;
 };

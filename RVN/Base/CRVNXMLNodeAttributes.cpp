@@ -5,6 +5,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
 
 // Documents repeat the same attribute names and short values on node after node. Read ones are
@@ -37,103 +39,115 @@ thread_local RecentTexts t_names, t_values;
 
 } // namespace
 
-CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
-    : m_options(options)
+RVNXMLAttributeStore::~RVNXMLAttributeStore()
 {
+    releaseAll(m_entries);
 }
 
-CRVNXMLNodeAttributes::~CRVNXMLNodeAttributes() = default;
-
-HRESULT CRVNXMLNodeAttributes::QueryInterface(REFIID riid, void **object)
+RVNXMLAttributeStore::RVNXMLAttributeStore(RVNXMLAttributeStore &&other) noexcept
+    : m_entries(std::move(other.m_entries))
+    , m_options(other.m_options)
 {
-    return internalQueryInterface(riid, object);
+    other.m_entries.clear();
 }
 
-ULONG CRVNXMLNodeAttributes::AddRef()
+RVNXMLAttributeStore &RVNXMLAttributeStore::operator=(RVNXMLAttributeStore &&other) noexcept
 {
-    return internalAddRef();
+    if (this != &other) {
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_entries.swap(other.m_entries);
+        m_options = other.m_options;
+        releaseAll(old);
+    }
+    return *this;
 }
 
-ULONG CRVNXMLNodeAttributes::Release()
+// From the last attribute to the first, after the collection was emptied.
+void RVNXMLAttributeStore::releaseAll(std::vector<Entry> &entries)
 {
-    return internalRelease();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->object)
+            it->object->Release();
+    }
+    entries.clear();
 }
 
-IUnknown *CRVNXMLNodeAttributes::primaryUnknown()
+const QString &RVNXMLAttributeStore::nameAt(int index) const
 {
-    return static_cast<IRVNXMLNodeAttributes *>(this);
+    const Entry &entry = m_entries[size_t(index)];
+    return entry.object ? entry.object->storedName() : entry.name;
 }
 
-CRVNXMLNodeAttribute *CRVNXMLNodeAttributes::findOrAdd(const QString &name)
+const QString &RVNXMLAttributeStore::valueAt(int index) const
 {
-    const int index = indexOf(name);
-    if (index >= 0)
-        return m_items.at(index);
-    auto *attribute = new CRVNXMLNodeAttribute(name, m_options);
-    m_items.append(attribute);
-    return attribute;
+    const Entry &entry = m_entries[size_t(index)];
+    return entry.object ? entry.object->storedValue() : entry.value;
 }
 
-void CRVNXMLNodeAttributes::appendRaw(const QString &name, const QString &value)
+int RVNXMLAttributeStore::indexOf(const QString &name) const
 {
-    auto *attribute = new CRVNXMLNodeAttribute(name, m_options);
-    attribute->setRawValue(value);
-    m_items.append(attribute);
-}
-
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attribute(const QString &name)
-{
-    CRVNXMLNodeAttribute *attribute = findOrAdd(name);
-    attribute->AddRef();
-    return attribute;
-}
-
-int CRVNXMLNodeAttributes::indexOf(const QString &name)
-{
-    for (int i = 0; i < m_items.count(); ++i) {
-        if (m_items.at(i)->storedName() == name)
+    for (int i = 0; i < size(); ++i) {
+        if (nameAt(i) == name)
             return i;
     }
     return -1;
 }
 
-void CRVNXMLNodeAttributes::clear()
+int RVNXMLAttributeStore::findOrAppend(const QString &name)
 {
-    m_items.clear();
+    const int index = indexOf(name);
+    if (index >= 0)
+        return index;
+    append(name, QString());
+    return size() - 1;
 }
 
-void CRVNXMLNodeAttributes::removeAt(int index)
+void RVNXMLAttributeStore::setValueAt(int index, const QString &value)
 {
-    if (index >= 0 && index < m_items.count())
-        m_items.removeAt(index);
+    Entry &entry = m_entries[size_t(index)];
+    if (entry.object)
+        entry.object->setRawValue(value);
+    else
+        entry.value = value;
 }
 
-int CRVNXMLNodeAttributes::count()
+void RVNXMLAttributeStore::append(const QString &name, const QString &value)
 {
-    return m_items.count();
+    m_entries.push_back({name, value, nullptr});
 }
 
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::item(int index)
+void RVNXMLAttributeStore::removeAt(int index)
 {
-    // Out of range gives null, as the child list does, rather than a foreign exception.
-    if (index < 0 || index >= m_items.count())
-        return nullptr;
-    CRVNXMLNodeAttribute *attribute = m_items.at(index);
-    attribute->AddRef();
-    return attribute;
+    if (index < 0 || index >= size())
+        return;
+    CRVNXMLNodeAttribute *object = m_entries[size_t(index)].object;
+    m_entries.erase(m_entries.begin() + index);
+    if (object)
+        object->Release();
 }
 
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::namedItem(const QString &name)
+void RVNXMLAttributeStore::clear()
 {
-    return attribute(name);
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    releaseAll(entries);
 }
 
-void CRVNXMLNodeAttributes::setXml(const QString &text)
+CRVNXMLNodeAttribute *RVNXMLAttributeStore::objectAt(int index)
 {
-    setXmlRange(text, 0, text.size());
+    Entry &entry = m_entries[size_t(index)];
+    if (!entry.object) {
+        entry.object = new CRVNXMLNodeAttribute(entry.name, m_options);
+        entry.object->setRawValue(entry.value);
+        entry.object->AddRef();
+        entry.name = QString();
+        entry.value = QString();
+    }
+    return entry.object;
 }
 
-void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
+void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
 {
     while (end > begin) {
         const ushort c = text.at(end - 1).unicode();
@@ -141,7 +155,13 @@ void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
             break;
         --end;
     }
-    m_items.clear();
+    clear();
+
+    // Every attribute has its "=": room for all of them at once instead of growing.
+    const QChar *chars = text.constData();
+    const size_t equalsSigns = size_t(std::count(chars + begin, chars + end, QLatin1Char('=')));
+    if (equalsSigns > 0)
+        m_entries.reserve(equalsSigns);
 
     int pos = begin;
     for (;;) {
@@ -175,26 +195,119 @@ void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-            appendRaw(name, value);
+            append(name, value);
         }
         pos = close + 1;
     }
 }
 
-QString CRVNXMLNodeAttributes::xml()
+QString RVNXMLAttributeStore::xml() const
 {
     QString result;
-    for (int i = 0; i < m_items.count(); ++i) {
+    for (int i = 0; i < size(); ++i) {
         if (i > 0)
             result += QLatin1Char(' ');
-        result += m_items.at(i)->xml();
+        result += nameAt(i) + QLatin1String("=\"") + valueAt(i) + QLatin1Char('"');
     }
     return result;
 }
 
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
+    : m_own(options)
+    , m_store(&m_own)
+{
+}
+
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore)
+    : m_store(nodeStore)
+{
+}
+
+CRVNXMLNodeAttributes::~CRVNXMLNodeAttributes() = default;
+
+void CRVNXMLNodeAttributes::takeOverStore()
+{
+    if (m_store == &m_own)
+        return;
+    m_own = std::move(*m_store);
+    m_store = &m_own;
+}
+
+HRESULT CRVNXMLNodeAttributes::QueryInterface(REFIID riid, void **object)
+{
+    return internalQueryInterface(riid, object);
+}
+
+ULONG CRVNXMLNodeAttributes::AddRef()
+{
+    return internalAddRef();
+}
+
+ULONG CRVNXMLNodeAttributes::Release()
+{
+    return internalRelease();
+}
+
+IUnknown *CRVNXMLNodeAttributes::primaryUnknown()
+{
+    return static_cast<IRVNXMLNodeAttributes *>(this);
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attribute(const QString &name)
+{
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(m_store->findOrAppend(name));
+    attribute->AddRef();
+    return attribute;
+}
+
+int CRVNXMLNodeAttributes::indexOf(const QString &name)
+{
+    return m_store->indexOf(name);
+}
+
+void CRVNXMLNodeAttributes::clear()
+{
+    m_store->clear();
+}
+
+void CRVNXMLNodeAttributes::removeAt(int index)
+{
+    m_store->removeAt(index);
+}
+
+int CRVNXMLNodeAttributes::count()
+{
+    return m_store->size();
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::item(int index)
+{
+    // Out of range gives null, as the child list does, rather than a foreign exception.
+    if (index < 0 || index >= m_store->size())
+        return nullptr;
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(index);
+    attribute->AddRef();
+    return attribute;
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::namedItem(const QString &name)
+{
+    return attribute(name);
+}
+
+void CRVNXMLNodeAttributes::setXml(const QString &text)
+{
+    m_store->setXmlRange(text, 0, text.size());
+}
+
+QString CRVNXMLNodeAttributes::xml()
+{
+    return m_store->xml();
+}
+
 bool CRVNXMLNodeAttributes::contains(const QString &name)
 {
-    return indexOf(name) != -1;
+    return m_store->indexOf(name) != -1;
 }
 
 IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attributeNode(const QString &name)

@@ -1,16 +1,69 @@
-// The attribute collection of one XML element, in insertion order, names matched exactly.
+// The attributes of one XML element, in insertion order, names matched exactly.
 #pragma once
 
 #include "GInterfaceObject.h"
-#include "GInterfaceObjectList.h"
 #include "IRVNXML.h"
 
+#include <vector>
+
 class CRVNXMLNodeAttribute;
+
+// The attributes themselves: name and stored value pairs. The counted attribute object of a
+// pair is only made when someone asks for an interface pointer to it; from then on the object
+// holds the name and value, so what is done through it shows in the collection and back.
+class RVNXMLAttributeStore
+{
+public:
+    explicit RVNXMLAttributeStore(quint8 options = 0)
+        : m_options(options)
+    {
+    }
+    ~RVNXMLAttributeStore();
+    RVNXMLAttributeStore(RVNXMLAttributeStore &&other) noexcept;
+    RVNXMLAttributeStore &operator=(RVNXMLAttributeStore &&other) noexcept;
+    RVNXMLAttributeStore(const RVNXMLAttributeStore &) = delete;
+    RVNXMLAttributeStore &operator=(const RVNXMLAttributeStore &) = delete;
+
+    quint8 options() const { return m_options; }
+    int size() const { return int(m_entries.size()); }
+    // index must be inside the collection.
+    const QString &nameAt(int index) const;
+    const QString &valueAt(int index) const;
+    int indexOf(const QString &name) const;
+    // Index of the attribute of that name, appended with an empty value when absent.
+    int findOrAppend(const QString &name);
+    void setValueAt(int index, const QString &value);
+    // Appends without looking for the name, with a stored value.
+    void append(const QString &name, const QString &value);
+    void removeAt(int index); // nothing for an index outside the collection
+    void clear();
+    // The counted object of the attribute at index, made when first asked for; no reference
+    // is added for the caller.
+    CRVNXMLNodeAttribute *objectAt(int index);
+    // Replaces all attributes by those of attribute-list text[begin, end); first wins.
+    void setXmlRange(const QString &text, int begin, int end);
+    QString xml() const;
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString value;
+        CRVNXMLNodeAttribute *object = nullptr; // holds name and value once made
+    };
+    static void releaseAll(std::vector<Entry> &entries);
+
+    std::vector<Entry> m_entries;
+    quint8 m_options;
+};
 
 class CRVNXMLNodeAttributes : public GInterfaceObject, public IRVNXMLNodeAttributes
 {
 public:
+    // A collection of its own.
     explicit CRVNXMLNodeAttributes(quint8 options);
+    // The collection of a node, working on the node's store until takeOverStore.
+    explicit CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore);
     ~CRVNXMLNodeAttributes() override;
 
     HRESULT QueryInterface(REFIID riid, void **object) override;
@@ -29,20 +82,13 @@ public:
     bool contains(const QString &name) override;
     IRVNXMLNodeAttribute *attributeNode(const QString &name) override;
 
-    // Without an added reference: the attribute of that name, created when absent.
-    CRVNXMLNodeAttribute *findOrAdd(const QString &name);
-    // Without an added reference; index must be inside the collection.
-    CRVNXMLNodeAttribute *rawAt(int index) const { return m_items.at(index); }
-    int size() const { return m_items.count(); }
-    // setXml of text[begin, end) without copying it out first.
-    void setXmlRange(const QString &text, int begin, int end);
-    // Appends a new attribute with a stored value, for copying between collections.
-    void appendRaw(const QString &name, const QString &value);
+    // Called by the node as it dies: a collection still referenced keeps the attributes.
+    void takeOverStore();
 
 protected:
     IUnknown *primaryUnknown() override;
 
 private:
-    quint8 m_options;
-    GInterfaceObjectList<CRVNXMLNodeAttribute> m_items;
+    RVNXMLAttributeStore m_own;
+    RVNXMLAttributeStore *m_store;
 };

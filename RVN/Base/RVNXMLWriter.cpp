@@ -60,9 +60,9 @@ QString RVNXMLWriter::textOf(CRVNXMLNode *node) const
 QString RVNXMLWriter::startTag(CRVNXMLNode *node, bool empty)
 {
     QString tag = QLatin1Char('<') + node->nameRef();
-    CRVNXMLNodeAttributes *attributes = node->attributeList();
-    if (attributes->size() > 0)
-        tag += QLatin1Char(' ') + attributes->xml();
+    const RVNXMLAttributeStore &attributes = node->attributeStore();
+    if (attributes.size() > 0)
+        tag += QLatin1Char(' ') + attributes.xml();
     tag += empty ? QLatin1String("/>") : QLatin1String(">");
     return tag;
 }

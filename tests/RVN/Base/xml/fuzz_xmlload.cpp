@@ -3,7 +3,6 @@
 // again to the same tree; with every option bit set off it only has to survive.
 #include "CRVNXMLDocument.h"
 #include "CRVNXMLNode.h"
-#include "CRVNXMLNodeAttribute.h"
 #include "CRVNXMLNodeAttributes.h"
 #include "CRVNXMLNodeList.h"
 #include "IRVNXMLDocumentPtr.h"
@@ -38,9 +37,9 @@ bool plainNames(const CRVNXMLNode *root)
         work.pop_back();
         if (!plainName(node->nameRef()))
             return false;
-        const CRVNXMLNodeAttributes *attributes = node->attributeList();
-        for (int i = 0; i < attributes->size(); ++i) {
-            if (!plainName(attributes->rawAt(i)->storedName()))
+        const RVNXMLAttributeStore &attributes = node->attributeStore();
+        for (int i = 0; i < attributes.size(); ++i) {
+            if (!plainName(attributes.nameAt(i)))
                 return false;
         }
         for (int i = 0; i < node->childCount(); ++i)
@@ -59,13 +58,12 @@ bool sameTree(const CRVNXMLNode *a, const CRVNXMLNode *b)
         work.pop_back();
         if (x->nameRef() != y->nameRef() || x->type() != y->type())
             return false;
-        const CRVNXMLNodeAttributes *xa = x->attributeList();
-        const CRVNXMLNodeAttributes *ya = y->attributeList();
-        if (xa->size() != ya->size())
+        const RVNXMLAttributeStore &xa = x->attributeStore();
+        const RVNXMLAttributeStore &ya = y->attributeStore();
+        if (xa.size() != ya.size())
             return false;
-        for (int i = 0; i < xa->size(); ++i) {
-            if (xa->rawAt(i)->storedName() != ya->rawAt(i)->storedName()
-                || xa->rawAt(i)->storedValue() != ya->rawAt(i)->storedValue())
+        for (int i = 0; i < xa.size(); ++i) {
+            if (xa.nameAt(i) != ya.nameAt(i) || xa.valueAt(i) != ya.valueAt(i))
                 return false;
         }
         if (x->childCount() != y->childCount())
