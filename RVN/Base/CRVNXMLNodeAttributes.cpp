@@ -3,41 +3,7 @@
 #include "CRVNXMLNodeAttribute.h"
 #include "RVNXMLText.h"
 
-#include <QStringView>
-
 #include <algorithm>
-
-namespace {
-
-// Documents repeat the same attribute names and short values on node after node. Read ones are
-// shared with the last equal text read into the same slot, so a large document does not hold
-// (and free) a copy of each. GUI thread or not, each thread has its own slots.
-class RecentTexts
-{
-public:
-    QString take(const QString &text, int begin, int length)
-    {
-        if (length == 0 || length > MaxLength)
-            return text.mid(begin, length);
-        const QStringView view(text.constData() + begin, length);
-        uint h = uint(length);
-        for (const QChar ch : view)
-            h = h * 31 + ch.unicode();
-        QString &slot = m_slots[h % SlotCount];
-        if (slot.size() != length || QStringView(slot) != view)
-            slot = text.mid(begin, length);
-        return slot;
-    }
-
-private:
-    static constexpr int MaxLength = 24;
-    static constexpr uint SlotCount = 128;
-    QString m_slots[SlotCount];
-};
-
-thread_local RecentTexts t_names, t_values;
-
-} // namespace
 
 RVNXMLAttributeStore::~RVNXMLAttributeStore()
 {
@@ -189,9 +155,9 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
         if (close >= end)
             break;
 
-        const QString name = t_names.take(text, nameBegin, nameEnd - nameBegin);
+        const QString name = takeSharedName(text, nameBegin, nameEnd - nameBegin);
         if (!name.isEmpty() && indexOf(name) < 0) {
-            QString value = t_values.take(text, open + 1, close - open - 1);
+            QString value = takeSharedValue(text, open + 1, close - open - 1);
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));

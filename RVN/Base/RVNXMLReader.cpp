@@ -5,6 +5,8 @@
 #include "RVNException.h"
 #include "RVNXMLText.h"
 
+#include <algorithm>
+
 namespace {
 
 const char kSymbolMismatch[] = "XML标识符号不匹配";
@@ -65,7 +67,7 @@ void RVNXMLReader::read(int start)
             // Only the last text run inside an element stays its text; runs outside the
             // root (white space between top-level constructs) are dropped.
             if (m_current)
-                m_current->setRawText(m_text.mid(m_pos, next - m_pos));
+                m_current->setRawText(takeSharedValue(m_text, m_pos, next - m_pos));
             m_pos = next;
             continue;
         }
@@ -98,7 +100,8 @@ void RVNXMLReader::read(int start)
 
 bool RVNXMLReader::readComment(int gt)
 {
-    if (gt - m_pos + 1 < kMinCommentLength || m_text.midRef(m_pos + 1, 3) != QLatin1String("!--"))
+    if (gt - m_pos + 1 < kMinCommentLength || m_text.at(m_pos + 1) != QLatin1Char('!')
+        || m_text.midRef(m_pos + 1, 3) != QLatin1String("!--"))
         return false;
     const int begin = m_pos + 4;
     int end; // index of the closing "-->"
@@ -117,7 +120,8 @@ bool RVNXMLReader::readComment(int gt)
 
 bool RVNXMLReader::readCData(int gt)
 {
-    if (gt - m_pos + 1 < kMinCDataLength || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
+    if (gt - m_pos + 1 < kMinCDataLength || m_text.at(m_pos + 1) != QLatin1Char('!')
+        || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
         return false;
     const int begin = m_pos + 9;
     int end; // index of the closing "]]>"
@@ -141,10 +145,8 @@ int RVNXMLReader::applyQuoteRule(int gt)
     int quotes = 0;
     int scanned = m_pos;
     for (;;) {
-        for (; scanned <= gt; ++scanned) {
-            if (m_text.at(scanned) == QLatin1Char('"'))
-                ++quotes;
-        }
+        const QChar *chars = m_text.constData();
+        quotes += int(std::count(chars + scanned, chars + gt + 1, QLatin1Char('"')));
         if (quotes % 2 == 0)
             return gt;
         m_text[gt] = QLatin1Char('&');

@@ -1,5 +1,47 @@
 #include "RVNXMLText.h"
 
+#include <QStringView>
+
+namespace {
+
+// Each text is kept in the slot of its hash, replacing whatever was there.
+class RecentTexts
+{
+public:
+    QString take(const QString &text, int begin, int length)
+    {
+        if (length == 0 || length > MaxLength)
+            return text.mid(begin, length);
+        const QStringView view(text.constData() + begin, length);
+        uint h = uint(length);
+        for (const QChar ch : view)
+            h = h * 31 + ch.unicode();
+        QString &slot = m_slots[h % SlotCount];
+        if (slot.size() != length || QStringView(slot) != view)
+            slot = text.mid(begin, length);
+        return slot;
+    }
+
+private:
+    static constexpr int MaxLength = 24;
+    static constexpr uint SlotCount = 128;
+    QString m_slots[SlotCount];
+};
+
+thread_local RecentTexts t_names, t_values;
+
+} // namespace
+
+QString takeSharedName(const QString &text, int begin, int length)
+{
+    return t_names.take(text, begin, length);
+}
+
+QString takeSharedValue(const QString &text, int begin, int length)
+{
+    return t_values.take(text, begin, length);
+}
+
 int findSubString(const QString &sub, const QString &text, int from)
 {
     if (sub.isEmpty() || from < 0 || from + sub.size() > text.size() + 1)

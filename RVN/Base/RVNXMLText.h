@@ -16,6 +16,12 @@ QString xmlUnescape(const QString &text, bool lineBreaks);
 // end) met after an even number of double and of single quotation marks; -1 when none.
 int findEqualsOutsideQuotes(const QString &text, int from, int end);
 
+// text[begin, begin + length) as a string. Documents repeat the same names, short values and
+// line breaks between tags on node after node: a short text is shared with the last equal one
+// taken of its kind (per thread), so a large document does not hold (and free) a copy of each.
+QString takeSharedName(const QString &text, int begin, int length);
+QString takeSharedValue(const QString &text, int begin, int length);
+
 // True for the characters a name is trimmed of (everything at or below U+0020).
 inline bool isXmlBlank(QChar c)
 {
