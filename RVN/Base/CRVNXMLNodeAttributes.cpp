@@ -4,6 +4,8 @@
 #include "RVNXMLText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 RVNXMLAttributeStore::~RVNXMLAttributeStore()
 {
@@ -51,10 +53,23 @@ const QString &RVNXMLAttributeStore::valueAt(int index) const
     return entry.object ? entry.object->storedValue() : entry.value;
 }
 
+namespace {
+
+// Names are short and mostly differ in length: compared here without a call into the library.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const int n = a.size();
+    return n == b.size()
+        && (a.constData() == b.constData()
+            || std::memcmp(a.constData(), b.constData(), size_t(n) * sizeof(QChar)) == 0);
+}
+
+} // namespace
+
 int RVNXMLAttributeStore::indexOf(const QString &name) const
 {
     for (int i = 0; i < size(); ++i) {
-        if (nameAt(i) == name)
+        if (sameText(nameAt(i), name))
             return i;
     }
     return -1;
@@ -123,12 +138,14 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
     }
     clear();
 
-    // Every attribute has its "=": room for all of them at once instead of growing.
-    const QChar *chars = text.constData();
-    const size_t equalsSigns = size_t(std::count(chars + begin, chars + end, QLatin1Char('=')));
-    if (equalsSigns > 0)
-        m_entries.reserve(equalsSigns);
-
+    // Read into a scratch list first, so that the attributes take one allocation of the size
+    // they need instead of growing one by one.
+    thread_local std::vector<Entry> scratch;
+    scratch.clear();
+    const auto known = [](const QString &name) {
+        return std::any_of(
+            scratch.begin(), scratch.end(), [&](const Entry &entry) { return sameText(entry.name, name); });
+    };
     int pos = begin;
     for (;;) {
         const int eq = findEqualsOutsideQuotes(text, pos, end);
@@ -155,16 +172,18 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
         if (close >= end)
             break;
 
-        const QString name = takeSharedName(text, nameBegin, nameEnd - nameBegin);
-        if (!name.isEmpty() && indexOf(name) < 0) {
+        QString name = takeSharedName(text, nameBegin, nameEnd - nameBegin);
+        if (!name.isEmpty() && !known(name)) {
             QString value = takeSharedValue(text, open + 1, close - open - 1);
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-            append(name, value);
+            scratch.push_back({std::move(name), std::move(value), nullptr});
         }
         pos = close + 1;
     }
+    m_entries.assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+    scratch.clear();
 }
 
 QString RVNXMLAttributeStore::xml() const
