@@ -1,6 +1,7 @@
 #include "CRVNXMLNodeList.h"
 
 #include "CRVNXMLNode.h"
+#include "IRVNXMLNodePtr.h"
 
 CRVNXMLNodeList::CRVNXMLNodeList(CRVNXMLNode *owner)
     : m_owner(owner)
@@ -124,7 +125,7 @@ int CRVNXMLNodeList::indexOfName(const QString &name)
     if (name.isEmpty())
         return m_items.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_items.count(); ++i) {
-        if (m_items.at(i)->nameRef().compare(name, Qt::CaseInsensitive) == 0)
+        if (equalNamesIgnoringCase(m_items.at(i)->nameRef(), name))
             return i;
     }
     return -1;

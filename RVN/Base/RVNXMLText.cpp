@@ -2,6 +2,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Each text is kept in the slot of its hash, replacing whatever was there.
@@ -17,7 +20,7 @@ public:
         for (const QChar ch : view)
             h = h * 31 + ch.unicode();
         QString &slot = m_slots[h % SlotCount];
-        if (slot.size() != length || QStringView(slot) != view)
+        if (slot.size() != length || std::memcmp(slot.constData(), view.data(), size_t(length) * sizeof(QChar)) != 0)
             slot = text.mid(begin, length);
         return slot;
     }
@@ -51,9 +54,13 @@ int findSubString(const QString &sub, const QString &text, int from)
 
 QString xmlUnescape(const QString &text, bool lineBreaks)
 {
-    int amp = text.indexOf(QLatin1Char('&'));
-    if (amp < 0)
+    // Most values are short and hold no reference: looked through here, without a call.
+    const QChar *begin = text.constData();
+    const QChar *end = begin + text.size();
+    const QChar *found = std::find(begin, end, QLatin1Char('&'));
+    if (found == end)
         return text;
+    int amp = int(found - begin);
 
     struct Reference
     {

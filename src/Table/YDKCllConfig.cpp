@@ -76,7 +76,28 @@ const KeyText OtherSignerRoles[] = {
 
 bool keyIs(const QString &key, const char *name)
 {
-    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    // Case folding keeps the length, so most keys are told apart without folding.
+    const QLatin1String latin(name);
+    return key.size() == latin.size() && key.compare(latin, Qt::CaseInsensitive) == 0;
+}
+
+// The key without its trailing digits, as the expression \d*$ removes them.
+QString withoutTrailingDigits(const QString &key)
+{
+    // A tail of ASCII digits after an ASCII character, or a key ending in a printable ASCII
+    // character, is cut here; anything else (another script's digits, a line break that "$"
+    // may stand before) is left to the expression.
+    const int size = key.size();
+    int end = size;
+    while (end > 0 && key.at(end - 1).unicode() >= '0' && key.at(end - 1).unicode() <= '9')
+        --end;
+    const ushort before = end > 0 ? key.at(end - 1).unicode() : 0;
+    if (end == 0 || (end < size ? before < 0x80 : before >= 0x20 && before < 0x7F))
+        return end == size ? key : key.left(end);
+    static const QRegularExpression trailingDigits(QStringLiteral("\\d*$"));
+    QString base = key;
+    base.remove(trailingDigits);
+    return base;
 }
 
 // Whether a text can stand as an element name in the saved document. The document model takes
@@ -172,9 +193,7 @@ void YDKCllConfig::parseConstructLog()
 QString YDKCllConfig::dropListForKey(const QString &key)
 {
     // Trailing digits let one table hold several cells for one value under distinct keys.
-    static const QRegularExpression trailingDigits(QStringLiteral("\\d*$"));
-    QString base = key;
-    base.remove(trailingDigits);
+    const QString base = withoutTrailingDigits(key);
 
     const bool projectKey = keyIs(base, "project-name") || keyIs(base, "project-location")
         || keyIs(base, "project-addressn") || keyIs(base, "construction-area") || keyIs(base, "structure-type")

@@ -35,16 +35,17 @@ inline int intAttribute(const IRVNXMLNodePtr &node, const QString &name)
     return toInt(node.attribute(name));
 }
 
-// The sheet of a cell element; 0 for a missing element or attribute.
+// The sheet of a cell element; 0 for a missing element or attribute (an empty text reads 0).
 inline int sheetOf(const IRVNXMLNodePtr &node)
 {
-    return !node.isNull() && node.hasAttribute(QStringLiteral("sheet")) ? intAttribute(node, QStringLiteral("sheet"))
-                                                                        : 0;
+    return intAttribute(node, QStringLiteral("sheet"));
 }
 
+// Case folding keeps the length of a name, so most names are told apart without folding.
 inline bool isNamed(const IRVNXMLNodePtr &node, const QString &name)
 {
-    return node.name().compare(name, Qt::CaseInsensitive) == 0;
+    const QString own = node.name();
+    return own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 inline int childCount(const IRVNXMLNodePtr &node)
