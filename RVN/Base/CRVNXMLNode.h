@@ -116,6 +116,11 @@ public:
     int childIndexOf(const CRVNXMLNode *node) const { return m_children ? m_children->rawIndexOf(node) : -1; }
     // Appends a node just created for this one (no cycle check).
     void appendNewChild(CRVNXMLNode *node) { ensureChildren()->appendNode(node); }
+    // Appends nodes just read for this one, taking over one reference of each.
+    void appendReadChildren(CRVNXMLNode *const *nodes, size_t count)
+    {
+        ensureChildren()->appendTakenNodes(nodes, count);
+    }
     const RVNXMLAttributeStore &attributeStore() const { return m_attributeStore; }
     CRVNXMLDocument *ownerDocumentRaw() const;
 

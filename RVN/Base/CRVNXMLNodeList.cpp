@@ -74,6 +74,13 @@ void CRVNXMLNodeList::appendNode(CRVNXMLNode *node)
     adopt(node);
 }
 
+void CRVNXMLNodeList::appendTakenNodes(CRVNXMLNode *const *nodes, size_t count)
+{
+    m_items.appendTaken(nodes, count);
+    for (size_t i = 0; i < count; ++i)
+        adopt(nodes[i]);
+}
+
 void CRVNXMLNodeList::takeAllInto(std::vector<CRVNXMLNode *> &out)
 {
     for (CRVNXMLNode *node : m_items.takeAll()) {
