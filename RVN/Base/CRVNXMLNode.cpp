@@ -42,7 +42,6 @@ CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::sha
     : m_type(type)
     , m_options(options)
     , m_parent(parent)
-    , m_attributeStore(options)
     , m_document(std::move(document))
 {
 }
@@ -209,7 +208,7 @@ QVariant CRVNXMLNode::variantValue()
 IRVNXMLNodeAttributes *CRVNXMLNode::attributes()
 {
     if (!m_attributesView) {
-        m_attributesView = new CRVNXMLNodeAttributes(&m_attributeStore);
+        m_attributesView = new CRVNXMLNodeAttributes(&m_attributeStore, m_options);
         m_attributesView->AddRef();
     }
     m_attributesView->AddRef();
@@ -454,7 +453,7 @@ IRVNXMLNodeAttribute *CRVNXMLNode::attributeNode(const QString &name)
     const int index = m_attributeStore.indexOf(name);
     if (index < 0)
         return nullptr;
-    CRVNXMLNodeAttribute *attribute = m_attributeStore.objectAt(index);
+    CRVNXMLNodeAttribute *attribute = m_attributeStore.objectAt(index, m_options);
     attribute->AddRef();
     return attribute;
 }
@@ -552,16 +551,15 @@ void CRVNXMLNode::setAttributeInt(const QString &name, int value)
 
 void CRVNXMLNode::setAttribute(const QString &name, const QString &value)
 {
-    m_attributeStore.setValueAt(m_attributeStore.findOrAppend(name),
-        xmlEscape(value, m_attributeStore.options() & RVNXML_WRITE_LINEBREAK_REFS));
+    m_attributeStore.setValueAt(
+        m_attributeStore.findOrAppend(name), xmlEscape(value, m_options & RVNXML_WRITE_LINEBREAK_REFS));
 }
 
 QString CRVNXMLNode::attribute(const QString &name, const QString &defaultValue)
 {
     const int index = m_attributeStore.indexOf(name);
-    return index < 0
-        ? defaultValue
-        : xmlUnescape(m_attributeStore.valueAt(index), m_attributeStore.options() & RVNXML_READ_LINEBREAK_REFS);
+    return index < 0 ? defaultValue
+                     : xmlUnescape(m_attributeStore.valueAt(index), m_options & RVNXML_READ_LINEBREAK_REFS);
 }
 
 void CRVNXMLNode::reserved53() { }
@@ -625,7 +623,7 @@ IRVNXMLNodeAttribute *CRVNXMLNode::setAttributeNode(IRVNXMLNodeAttribute *attrib
 {
     if (!attribute)
         return nullptr;
-    CRVNXMLNodeAttribute *own = m_attributeStore.objectAt(m_attributeStore.findOrAppend(attribute->name()));
+    CRVNXMLNodeAttribute *own = m_attributeStore.objectAt(m_attributeStore.findOrAppend(attribute->name()), m_options);
     own->setText(attribute->text());
     own->AddRef();
     return own;

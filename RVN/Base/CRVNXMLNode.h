@@ -136,10 +136,12 @@ private:
     CRVNXMLNode *cloneShallow() const;
     void collectNamed(const QString &name, CRVNXMLNodeList *result) const;
 
+    // Packed to 120 bytes, within the sizes the allocator frees cheaply: a read document
+    // frees hundreds of nodes.
     int m_type;
+    quint8 m_options;
     QString m_name;
     QString m_text;
-    quint8 m_options;
     CRVNXMLNode *m_parent;
     RVNXMLAttributeStore m_attributeStore;
     CRVNXMLNodeAttributes *m_attributesView = nullptr; // made when asked for

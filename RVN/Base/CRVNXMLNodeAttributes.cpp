@@ -14,7 +14,6 @@ RVNXMLAttributeStore::~RVNXMLAttributeStore()
 
 RVNXMLAttributeStore::RVNXMLAttributeStore(RVNXMLAttributeStore &&other) noexcept
     : m_entries(std::move(other.m_entries))
-    , m_options(other.m_options)
 {
     other.m_entries.clear();
 }
@@ -25,7 +24,6 @@ RVNXMLAttributeStore &RVNXMLAttributeStore::operator=(RVNXMLAttributeStore &&oth
         std::vector<Entry> old;
         old.swap(m_entries);
         m_entries.swap(other.m_entries);
-        m_options = other.m_options;
         releaseAll(old);
     }
     return *this;
@@ -115,11 +113,11 @@ void RVNXMLAttributeStore::clear()
     releaseAll(entries);
 }
 
-CRVNXMLNodeAttribute *RVNXMLAttributeStore::objectAt(int index)
+CRVNXMLNodeAttribute *RVNXMLAttributeStore::objectAt(int index, quint8 options)
 {
     Entry &entry = m_entries[size_t(index)];
     if (!entry.object) {
-        entry.object = new CRVNXMLNodeAttribute(entry.name, m_options);
+        entry.object = new CRVNXMLNodeAttribute(entry.name, options);
         entry.object->setRawValue(entry.value);
         entry.object->AddRef();
         entry.name = QString();
@@ -198,13 +196,14 @@ QString RVNXMLAttributeStore::xml() const
 }
 
 CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
-    : m_own(options)
-    , m_store(&m_own)
+    : m_store(&m_own)
+    , m_options(options)
 {
 }
 
-CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore)
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore, quint8 options)
     : m_store(nodeStore)
+    , m_options(options)
 {
 }
 
@@ -240,7 +239,7 @@ IUnknown *CRVNXMLNodeAttributes::primaryUnknown()
 
 IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attribute(const QString &name)
 {
-    CRVNXMLNodeAttribute *attribute = m_store->objectAt(m_store->findOrAppend(name));
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(m_store->findOrAppend(name), m_options);
     attribute->AddRef();
     return attribute;
 }
@@ -270,7 +269,7 @@ IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::item(int index)
     // Out of range gives null, as the child list does, rather than a foreign exception.
     if (index < 0 || index >= m_store->size())
         return nullptr;
-    CRVNXMLNodeAttribute *attribute = m_store->objectAt(index);
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(index, m_options);
     attribute->AddRef();
     return attribute;
 }

@@ -14,17 +14,13 @@ class CRVNXMLNodeAttribute;
 class RVNXMLAttributeStore
 {
 public:
-    explicit RVNXMLAttributeStore(quint8 options = 0)
-        : m_options(options)
-    {
-    }
+    RVNXMLAttributeStore() = default;
     ~RVNXMLAttributeStore();
     RVNXMLAttributeStore(RVNXMLAttributeStore &&other) noexcept;
     RVNXMLAttributeStore &operator=(RVNXMLAttributeStore &&other) noexcept;
     RVNXMLAttributeStore(const RVNXMLAttributeStore &) = delete;
     RVNXMLAttributeStore &operator=(const RVNXMLAttributeStore &) = delete;
 
-    quint8 options() const { return m_options; }
     int size() const { return int(m_entries.size()); }
     // index must be inside the collection.
     const QString &nameAt(int index) const;
@@ -37,9 +33,9 @@ public:
     void append(const QString &name, const QString &value);
     void removeAt(int index); // nothing for an index outside the collection
     void clear();
-    // The counted object of the attribute at index, made when first asked for; no reference
-    // is added for the caller.
-    CRVNXMLNodeAttribute *objectAt(int index);
+    // The counted object of the attribute at index, made when first asked for (with the
+    // owner's options); no reference is added for the caller.
+    CRVNXMLNodeAttribute *objectAt(int index, quint8 options);
     // Replaces all attributes by those of attribute-list text[begin, end); first wins.
     void setXmlRange(const QString &text, int begin, int end);
     QString xml() const;
@@ -54,7 +50,6 @@ private:
     static void releaseAll(std::vector<Entry> &entries);
 
     std::vector<Entry> m_entries;
-    quint8 m_options;
 };
 
 class CRVNXMLNodeAttributes : public GInterfaceObject, public IRVNXMLNodeAttributes
@@ -63,7 +58,7 @@ public:
     // A collection of its own.
     explicit CRVNXMLNodeAttributes(quint8 options);
     // The collection of a node, working on the node's store until takeOverStore.
-    explicit CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore);
+    CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore, quint8 options);
     ~CRVNXMLNodeAttributes() override;
 
     HRESULT QueryInterface(REFIID riid, void **object) override;
@@ -91,4 +86,5 @@ protected:
 private:
     RVNXMLAttributeStore m_own;
     RVNXMLAttributeStore *m_store;
+    quint8 m_options;
 };
