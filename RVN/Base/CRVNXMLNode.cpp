@@ -345,10 +345,10 @@ void CRVNXMLNode::setTagXmlRange(const QString &tag, int begin, int end)
     while (blank < end && tag.at(blank) != space)
         ++blank;
     if (blank < end) {
-        m_name = takeSharedName(tag, begin, blank - begin);
+        m_name = RVNXMLSharedTexts::names().take(tag, begin, blank - begin);
         m_attributeStore.setXmlRange(tag, blank + 1, end);
     } else {
-        m_name = takeSharedName(tag, begin, end - begin);
+        m_name = RVNXMLSharedTexts::names().take(tag, begin, end - begin);
         m_attributeStore.clear();
     }
 }

@@ -144,6 +144,8 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
         return std::any_of(
             scratch.begin(), scratch.end(), [&](const Entry &entry) { return sameText(entry.name, name); });
     };
+    RVNXMLSharedTexts &names = RVNXMLSharedTexts::names();
+    RVNXMLSharedTexts &values = RVNXMLSharedTexts::values();
     int pos = begin;
     for (;;) {
         const int eq = findEqualsOutsideQuotes(text, pos, end);
@@ -170,9 +172,9 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
         if (close >= end)
             break;
 
-        QString name = takeSharedName(text, nameBegin, nameEnd - nameBegin);
+        QString name = names.take(text, nameBegin, nameEnd - nameBegin);
         if (!name.isEmpty() && !known(name)) {
-            QString value = takeSharedValue(text, open + 1, close - open - 1);
+            QString value = values.take(text, open + 1, close - open - 1);
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));

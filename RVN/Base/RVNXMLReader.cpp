@@ -83,7 +83,7 @@ void RVNXMLReader::readConstructs(int start)
             // Only the last text run inside an element stays its text; runs outside the
             // root (white space between top-level constructs) are dropped.
             if (m_current)
-                m_current->setRawText(takeSharedValue(m_text, m_pos, next - m_pos));
+                m_current->setRawText(RVNXMLSharedTexts::values().take(m_text, m_pos, next - m_pos));
             m_pos = next;
             continue;
         }

@@ -1,48 +1,17 @@
 #include "RVNXMLText.h"
 
-#include <QStringView>
-
 #include <algorithm>
-#include <cstring>
 
-namespace {
-
-// Each text is kept in the slot of its hash, replacing whatever was there.
-class RecentTexts
+RVNXMLSharedTexts &RVNXMLSharedTexts::names()
 {
-public:
-    QString take(const QString &text, int begin, int length)
-    {
-        if (length == 0 || length > MaxLength)
-            return text.mid(begin, length);
-        const QStringView view(text.constData() + begin, length);
-        uint h = uint(length);
-        for (const QChar ch : view)
-            h = h * 31 + ch.unicode();
-        QString &slot = m_slots[h % SlotCount];
-        if (slot.size() != length || std::memcmp(slot.constData(), view.data(), size_t(length) * sizeof(QChar)) != 0)
-            slot = text.mid(begin, length);
-        return slot;
-    }
-
-private:
-    static constexpr int MaxLength = 24;
-    static constexpr uint SlotCount = 128;
-    QString m_slots[SlotCount];
-};
-
-thread_local RecentTexts t_names, t_values;
-
-} // namespace
-
-QString takeSharedName(const QString &text, int begin, int length)
-{
-    return t_names.take(text, begin, length);
+    thread_local RVNXMLSharedTexts texts;
+    return texts;
 }
 
-QString takeSharedValue(const QString &text, int begin, int length)
+RVNXMLSharedTexts &RVNXMLSharedTexts::values()
 {
-    return t_values.take(text, begin, length);
+    thread_local RVNXMLSharedTexts texts;
+    return texts;
 }
 
 int findSubString(const QString &sub, const QString &text, int from)
