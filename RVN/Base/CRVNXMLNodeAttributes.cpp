@@ -4,7 +4,6 @@
 #include "RVNXMLText.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 RVNXMLAttributeStore::~RVNXMLAttributeStore()
@@ -39,27 +38,21 @@ void RVNXMLAttributeStore::releaseAll(std::vector<Entry> &entries)
     entries.clear();
 }
 
-const QString &RVNXMLAttributeStore::nameAt(int index) const
-{
-    const Entry &entry = m_entries[size_t(index)];
-    return entry.object ? entry.object->storedName() : entry.name;
-}
-
-const QString &RVNXMLAttributeStore::valueAt(int index) const
-{
-    const Entry &entry = m_entries[size_t(index)];
-    return entry.object ? entry.object->storedValue() : entry.value;
-}
-
 namespace {
 
 // Names are short and mostly differ in length: compared here without a call into the library.
 inline bool sameText(const QString &a, const QString &b)
 {
     const int n = a.size();
-    return n == b.size()
-        && (a.constData() == b.constData()
-            || std::memcmp(a.constData(), b.constData(), size_t(n) * sizeof(QChar)) == 0);
+    if (n != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (int i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -108,6 +101,8 @@ void RVNXMLAttributeStore::removeAt(int index)
 
 void RVNXMLAttributeStore::clear()
 {
+    if (m_entries.empty())
+        return;
     std::vector<Entry> entries;
     entries.swap(m_entries);
     releaseAll(entries);

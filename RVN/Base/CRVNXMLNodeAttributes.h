@@ -1,12 +1,11 @@
 // The attributes of one XML element, in insertion order, names matched exactly.
 #pragma once
 
+#include "CRVNXMLNodeAttribute.h"
 #include "GInterfaceObject.h"
 #include "IRVNXML.h"
 
 #include <vector>
-
-class CRVNXMLNodeAttribute;
 
 // The attributes themselves: name and stored value pairs. The counted attribute object of a
 // pair is only made when someone asks for an interface pointer to it; from then on the object
@@ -23,8 +22,16 @@ public:
 
     int size() const { return int(m_entries.size()); }
     // index must be inside the collection.
-    const QString &nameAt(int index) const;
-    const QString &valueAt(int index) const;
+    const QString &nameAt(int index) const
+    {
+        const Entry &entry = m_entries[size_t(index)];
+        return entry.object ? entry.object->storedName() : entry.name;
+    }
+    const QString &valueAt(int index) const
+    {
+        const Entry &entry = m_entries[size_t(index)];
+        return entry.object ? entry.object->storedValue() : entry.value;
+    }
     int indexOf(const QString &name) const;
     // Index of the attribute of that name, appended with an empty value when absent.
     int findOrAppend(const QString &name);
