@@ -338,18 +338,22 @@ void YDKCllConfig::parseInspectionLot(const IRVNXMLNodePtr &inspectionLot)
             item.sheet = sheetOf(result);
             record.sheet = item.sheet;
 
-            // "first-second-mode-text"; anything else takes the defaults 4, 6 and mode 0.
+            // "first-second-mode-text" (exactly three '-'); anything else takes the defaults 4, 6
+            // and mode 0.
             const IRVNXMLNodePtr orignal = findChildNode(child, QStringLiteral("orignal"));
-            const QStringList parts = orignal.attribute(QStringLiteral("value")).split(QLatin1Char('-'));
-            if (parts.size() == 4) {
-                record.orignalFirst = toInt(parts.at(0));
+            const QString value = orignal.attribute(QStringLiteral("value"));
+            const int dash1 = value.indexOf(QLatin1Char('-'));
+            const int dash2 = dash1 < 0 ? -1 : value.indexOf(QLatin1Char('-'), dash1 + 1);
+            const int dash3 = dash2 < 0 ? -1 : value.indexOf(QLatin1Char('-'), dash2 + 1);
+            if (dash3 >= 0 && value.indexOf(QLatin1Char('-'), dash3 + 1) < 0) {
+                record.orignalFirst = toInt(value.midRef(0, dash1));
                 if (record.orignalFirst == 0)
                     record.orignalFirst = 4;
-                record.orignalSecond = toInt(parts.at(1));
+                record.orignalSecond = toInt(value.midRef(dash1 + 1, dash2 - dash1 - 1));
                 if (qint64(record.orignalSecond) - record.orignalFirst > 100)
                     record.orignalSecond = 6;
-                record.orignalMode = toInt(parts.at(2));
-                record.orignalText = parts.at(3);
+                record.orignalMode = toInt(value.midRef(dash2 + 1, dash3 - dash2 - 1));
+                record.orignalText = value.mid(dash3 + 1);
             } else {
                 record.orignalFirst = 4;
                 record.orignalSecond = 6;

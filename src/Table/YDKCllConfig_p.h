@@ -9,7 +9,7 @@
 
 namespace YDKCllConfigXml {
 
-inline int toInt(const QString &text)
+template<typename Text> int toInt(const Text &text)
 {
     // Cell positions are short runs of digits: read those directly, the rest as QString does.
     const int n = text.size();
@@ -55,13 +55,18 @@ inline int childCount(const IRVNXMLNodePtr &node)
 
 // Calls f for every child element in document order. Text and comment nodes are skipped: they
 // carry no cell, and a record built from one would point the key index at a non-element.
+// Walks the child list by index: a sibling step looks its own place up first.
 template<typename F> void forEachChild(const IRVNXMLNodePtr &node, F f)
 {
-    IRVNXMLNodePtr child = node.childNode(QString());
-    if (!child.isNull() && !child->isElement())
-        child = child.nextSiblingNamed(QString());
-    for (; !child.isNull(); child = child.nextSiblingNamed(QString()))
-        f(child);
+    if (!node.hasChildNodes())
+        return;
+    const IRVNXMLNodeListPtr children = node.childNodes();
+    const int count = children.count();
+    for (int i = 0; i < count; ++i) {
+        const IRVNXMLNodePtr child(children->item(i), false);
+        if (child->isElement())
+            f(child);
+    }
 }
 
 inline YDKCllConfig::CellInfo cellInfo(const IRVNXMLNodePtr &node)

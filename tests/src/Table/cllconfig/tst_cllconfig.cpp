@@ -335,6 +335,8 @@ void tst_CllConfig::samplingOrignal_data()
                                        << "10|110|2|B";
     QTest::newRow("three parts") << "<orignal value='3-5-1'/>"
                                  << "4|6|0|";
+    QTest::newRow("five parts") << "<orignal value='3-5-1-a-b'/>"
+                                << "4|6|0|";
     QTest::newRow("empty parts kept") << "<orignal value='-5--'/>"
                                       << "4|5|0|";
     QTest::newRow("no orignal") << ""
