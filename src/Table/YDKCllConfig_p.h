@@ -48,9 +48,10 @@ inline bool isNamed(const IRVNXMLNodePtr &node, const QString &name)
     return own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// A leaf is not asked for its list: that would make one.
 inline int childCount(const IRVNXMLNodePtr &node)
 {
-    return node.childNodes().count();
+    return node.hasChildNodes() ? node.childNodes().count() : 0;
 }
 
 // Calls f for every child element in document order. Text and comment nodes are skipped: they
