@@ -40,19 +40,10 @@ void RVNXMLAttributeStore::releaseAll(std::vector<Entry> &entries)
 
 namespace {
 
-// Names are short and mostly differ in length: compared here without a call into the library.
+// Names are short and mostly differ in length.
 inline bool sameText(const QString &a, const QString &b)
 {
-    const int n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar *x = a.constData();
-    const QChar *y = b.constData();
-    for (int i = 0; i < n; ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && sameXmlChars(a.constData(), b.constData(), a.size());
 }
 
 } // namespace

@@ -16,6 +16,17 @@ QString xmlUnescape(const QString &text, bool lineBreaks);
 // end) met after an even number of double and of single quotation marks; -1 when none.
 int findEqualsOutsideQuotes(const QString &text, int from, int end);
 
+// Whether a[0, length) and b[0, length) are the same characters; for the short names and
+// values of a document, without a call into the library.
+inline bool sameXmlChars(const QChar *a, const QChar *b, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Documents repeat the same names, short values and line breaks between tags on node after
 // node: a short text is shared with the last equal one taken of its kind (per thread), so a
 // large document does not hold (and free) a copy of each. Each text is kept in the slot of its
@@ -45,14 +56,7 @@ public:
 private:
     static bool holds(const QString &slot, const QChar *chars, int length)
     {
-        if (slot.size() != length)
-            return false;
-        const QChar *own = slot.constData();
-        for (int i = 0; i < length; ++i) {
-            if (own[i] != chars[i])
-                return false;
-        }
-        return true;
+        return slot.size() == length && sameXmlChars(slot.constData(), chars, length);
     }
 
     static constexpr int MaxLength = 24;
