@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace {
 
 const QString kUtf8 = QStringLiteral("utf-8");
@@ -23,7 +25,7 @@ QString sniffEncoding(const QByteArray &bytes)
     while (
         i < bytes.size() && (bytes.at(i) == '\n' || bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == ' '))
         ++i;
-    if (bytes.mid(i, 5) != "<?xml")
+    if (bytes.size() - i < 5 || std::memcmp(bytes.constData() + i, "<?xml", 5) != 0)
         return QString();
     const int declarationEnd = bytes.indexOf('>', i);
     const int attribute = bytes.indexOf("encoding=\"", i);
@@ -171,7 +173,11 @@ void CRVNXMLDocument::parseText(const QString &text, int start)
 
 void CRVNXMLDocument::loadFromStream(QIODevice *device)
 {
-    QByteArray bytes = device->readAll();
+    loadBytes(device->readAll());
+}
+
+void CRVNXMLDocument::loadBytes(const QByteArray &bytes)
+{
     int start = 0;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = kUtf8;
@@ -183,8 +189,9 @@ void CRVNXMLDocument::loadFromStream(QIODevice *device)
             m_encoding = declared;
     }
     // Whatever the declaration says, the text is UTF-8, up to the first NUL byte.
-    const int nul = bytes.indexOf('\0', start);
-    const int length = (nul < 0 ? bytes.size() : nul) - start;
+    const char *data = bytes.constData();
+    const auto *nul = static_cast<const char *>(std::memchr(data + start, '\0', size_t(bytes.size() - start)));
+    const int length = int(nul ? nul - data : bytes.size()) - start;
     parseText(QString::fromUtf8(bytes.constData() + start, length), 0);
 }
 
@@ -258,11 +265,8 @@ void CRVNXMLDocument::saveToStreamEx(QIODevice *device, int)
 
 bool CRVNXMLDocument::loadFromBytes(const QByteArray &bytes)
 {
-    GBlockMemoryStream stream(QIODevice::ReadWrite);
-    stream.write(bytes);
-    stream.seek(0);
     try {
-        loadFromStream(&stream);
+        loadBytes(bytes);
     } catch (...) {
         return false;
     }

@@ -81,6 +81,7 @@ protected:
     IUnknown *primaryUnknown() override;
 
 private:
+    void loadBytes(const QByteArray &bytes);
     void parseText(const QString &text, int start);
     QString writeToText(bool storedText);
 

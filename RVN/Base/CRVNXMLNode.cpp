@@ -42,12 +42,8 @@ CRVNXMLNode::CRVNXMLNode(CRVNXMLNode *parent, quint8 options, int type, std::sha
     : m_type(type)
     , m_options(options)
     , m_parent(parent)
-    , m_attributes(new CRVNXMLNodeAttributes(options))
-    , m_children(new CRVNXMLNodeList(this))
     , m_document(std::move(document))
 {
-    m_attributes->AddRef();
-    m_children->AddRef();
 }
 
 CRVNXMLNode::~CRVNXMLNode()
@@ -59,11 +55,16 @@ CRVNXMLNode::~CRVNXMLNode()
     const bool outermost = t_dyingNodes == nullptr;
     if (outermost)
         t_dyingNodes = &dying;
-    if (m_children->refCount() == 1)
-        m_children->takeAllInto(*t_dyingNodes);
-    m_children->detachFromOwner();
-    m_children->Release();
-    m_attributes->Release();
+    if (m_children) {
+        if (m_children->refCount() == 1)
+            m_children->takeAllInto(*t_dyingNodes);
+        m_children->detachFromOwner();
+        m_children->Release();
+    }
+    if (m_attributesView) {
+        m_attributesView->takeOverStore();
+        m_attributesView->Release();
+    }
     if (outermost) {
         while (!dying.empty()) {
             CRVNXMLNode *node = dying.back();
@@ -100,6 +101,15 @@ IUnknown *CRVNXMLNode::primaryUnknown()
     return static_cast<IRVNXMLNode *>(this);
 }
 
+CRVNXMLNodeList *CRVNXMLNode::ensureChildren()
+{
+    if (!m_children) {
+        m_children = new CRVNXMLNodeList(this);
+        m_children->AddRef();
+    }
+    return m_children;
+}
+
 CRVNXMLDocument *CRVNXMLNode::ownerDocumentRaw() const
 {
     return m_document ? m_document->document : nullptr;
@@ -109,7 +119,7 @@ IRVNXMLNode *CRVNXMLNode::addChild(const QString &name)
 {
     auto *child = new CRVNXMLNode(this, m_options, RVNXML_ELEMENT, m_document);
     child->m_name = name;
-    m_children->appendNode(child);
+    appendNewChild(child);
     return referenced(child);
 }
 
@@ -120,10 +130,8 @@ CRVNXMLNode *CRVNXMLNode::cloneShallow() const
     copy->m_text = m_text;
     // Copied as they are rather than re-read from their text, so that names and values the
     // attribute-list syntax cannot carry survive the copy.
-    for (int i = 0; i < m_attributes->size(); ++i) {
-        const CRVNXMLNodeAttribute *attribute = m_attributes->rawAt(i);
-        copy->m_attributes->appendRaw(attribute->storedName(), attribute->storedValue());
-    }
+    for (int i = 0; i < m_attributeStore.size(); ++i)
+        copy->m_attributeStore.append(m_attributeStore.nameAt(i), m_attributeStore.valueAt(i));
     return copy;
 }
 
@@ -136,10 +144,10 @@ IRVNXMLNode *CRVNXMLNode::cloneNode(bool deep)
         while (!work.empty()) {
             const auto [source, target] = work.back();
             work.pop_back();
-            for (int i = 0; i < source->m_children->size(); ++i) {
-                const CRVNXMLNode *child = source->m_children->rawAt(i);
+            for (int i = 0; i < source->childCount(); ++i) {
+                const CRVNXMLNode *child = source->childAt(i);
                 CRVNXMLNode *childCopy = child->cloneShallow();
-                target->m_children->appendNode(childCopy);
+                target->appendNewChild(childCopy);
                 work.emplace_back(child, childCopy);
             }
         }
@@ -149,29 +157,27 @@ IRVNXMLNode *CRVNXMLNode::cloneNode(bool deep)
 
 bool CRVNXMLNode::hasAttribute(const QString &name)
 {
-    return m_attributes->indexOf(name) != -1;
+    return m_attributeStore.indexOf(name) != -1;
 }
 
 IRVNXMLNode *CRVNXMLNode::nextSibling()
 {
     if (!m_parent)
         return nullptr;
-    const CRVNXMLNodeList *siblings = m_parent->m_children;
-    const int index = siblings->rawIndexOf(this);
-    if (index < 0 || index + 1 >= siblings->size())
+    const int index = m_parent->childIndexOf(this);
+    if (index < 0 || index + 1 >= m_parent->childCount())
         return nullptr;
-    return referenced(siblings->rawAt(index + 1));
+    return referenced(m_parent->childAt(index + 1));
 }
 
 IRVNXMLNode *CRVNXMLNode::previousSibling()
 {
     if (!m_parent)
         return nullptr;
-    const CRVNXMLNodeList *siblings = m_parent->m_children;
-    const int index = siblings->rawIndexOf(this);
+    const int index = m_parent->childIndexOf(this);
     if (index <= 0)
         return nullptr;
-    return referenced(siblings->rawAt(index - 1));
+    return referenced(m_parent->childAt(index - 1));
 }
 
 bool CRVNXMLNode::boolValue()
@@ -201,19 +207,24 @@ QVariant CRVNXMLNode::variantValue()
 
 IRVNXMLNodeAttributes *CRVNXMLNode::attributes()
 {
-    m_attributes->AddRef();
-    return m_attributes;
+    if (!m_attributesView) {
+        m_attributesView = new CRVNXMLNodeAttributes(&m_attributeStore, m_options);
+        m_attributesView->AddRef();
+    }
+    m_attributesView->AddRef();
+    return m_attributesView;
 }
 
 IRVNXMLNodeList *CRVNXMLNode::childNodes()
 {
-    m_children->AddRef();
-    return m_children;
+    CRVNXMLNodeList *children = ensureChildren();
+    children->AddRef();
+    return children;
 }
 
 bool CRVNXMLNode::hasChildNodes()
 {
-    return m_children->size() > 0;
+    return childCount() > 0;
 }
 
 int CRVNXMLNode::level()
@@ -251,9 +262,9 @@ QString CRVNXMLNode::tagXml()
     case RVNXML_CDATA: return QLatin1String("<![CDATA[") + m_text + QLatin1String("]]>");
     case RVNXML_COMMENT: return QLatin1String("<!--") + m_text + QLatin1String("-->");
     default:
-        if (m_attributes->size() == 0)
+        if (m_attributeStore.size() == 0)
             return QLatin1Char('<') + m_name + QLatin1Char('>');
-        return QLatin1Char('<') + m_name + QLatin1Char(' ') + m_attributes->xml() + QLatin1Char('>');
+        return QLatin1Char('<') + m_name + QLatin1Char(' ') + m_attributeStore.xml() + QLatin1Char('>');
     }
 }
 
@@ -334,18 +345,19 @@ void CRVNXMLNode::setTagXmlRange(const QString &tag, int begin, int end)
     while (blank < end && tag.at(blank) != space)
         ++blank;
     if (blank < end) {
-        m_name = tag.mid(begin, blank - begin);
-        m_attributes->setXmlRange(tag, blank + 1, end);
+        m_name = RVNXMLSharedTexts::names().take(tag, begin, blank - begin);
+        m_attributeStore.setXmlRange(tag, blank + 1, end);
     } else {
-        m_name = tag.mid(begin, end - begin);
-        m_attributes->clear();
+        m_name = RVNXMLSharedTexts::names().take(tag, begin, end - begin);
+        m_attributeStore.clear();
     }
 }
 
 void CRVNXMLNode::loadFromStream(QIODevice *device)
 {
-    m_children->clear();
-    m_attributes->clear();
+    if (m_children)
+        m_children->clear();
+    m_attributeStore.clear();
     const QString text = QString::fromUtf8(device->readAll());
     RVNXMLReader::readInto(text, this);
 }
@@ -376,16 +388,17 @@ static bool isSelfOrAncestor(const CRVNXMLNode *candidate, const CRVNXMLNode *no
 
 void CRVNXMLNode::detach(CRVNXMLNode *node)
 {
-    if (CRVNXMLNode *oldParent = node->m_parent; oldParent && oldParent != this)
+    if (CRVNXMLNode *oldParent = node->m_parent; oldParent && oldParent != this && oldParent->m_children)
         oldParent->m_children->remove(node);
-    m_children->remove(node);
+    if (m_children)
+        m_children->remove(node);
 }
 
 IRVNXMLNode *CRVNXMLNode::replaceChild(IRVNXMLNode *newChild, IRVNXMLNode *oldChild)
 {
     auto *node = static_cast<CRVNXMLNode *>(newChild);
     auto *old = static_cast<CRVNXMLNode *>(oldChild);
-    if (!node || !old || m_children->rawIndexOf(old) < 0)
+    if (!node || !old || childIndexOf(old) < 0)
         return nullptr;
     if (node == old)
         return referenced(node);
@@ -406,17 +419,17 @@ IRVNXMLNode *CRVNXMLNode::insertAfter(IRVNXMLNode *newChild, IRVNXMLNode *refChi
     if (!node || isSelfOrAncestor(node, this))
         return nullptr;
     referenced(node);
-    if (node == ref && m_children->rawIndexOf(node) >= 0)
+    if (node == ref && childIndexOf(node) >= 0)
         return node;
     detach(node);
-    const int index = m_children->rawIndexOf(ref);
-    m_children->insert(index >= 0 ? index + 1 : 0, node);
+    const int index = childIndexOf(ref);
+    ensureChildren()->insert(index >= 0 ? index + 1 : 0, node);
     return node;
 }
 
 IRVNXMLNode *CRVNXMLNode::childNode(const QString &name)
 {
-    const int index = m_children->indexOfName(name);
+    const int index = m_children ? m_children->indexOfName(name) : -1;
     return index < 0 ? nullptr : referenced(m_children->rawAt(index));
 }
 
@@ -427,18 +440,22 @@ IRVNXMLNode *CRVNXMLNode::insertBefore(IRVNXMLNode *newChild, IRVNXMLNode *refCh
     if (!node || isSelfOrAncestor(node, this))
         return nullptr;
     referenced(node);
-    if (node == ref && m_children->rawIndexOf(node) >= 0)
+    if (node == ref && childIndexOf(node) >= 0)
         return node;
     detach(node);
-    const int index = m_children->rawIndexOf(ref);
-    m_children->insert(index >= 0 ? index : 0, node);
+    const int index = childIndexOf(ref);
+    ensureChildren()->insert(index >= 0 ? index : 0, node);
     return node;
 }
 
 IRVNXMLNodeAttribute *CRVNXMLNode::attributeNode(const QString &name)
 {
-    const int index = m_attributes->indexOf(name);
-    return index < 0 ? nullptr : m_attributes->item(index);
+    const int index = m_attributeStore.indexOf(name);
+    if (index < 0)
+        return nullptr;
+    CRVNXMLNodeAttribute *attribute = m_attributeStore.objectAt(index, m_options);
+    attribute->AddRef();
+    return attribute;
 }
 
 QString CRVNXMLNode::tagName()
@@ -450,12 +467,11 @@ IRVNXMLNode *CRVNXMLNode::nextSiblingNamed(const QString &name)
 {
     if (!m_parent)
         return nullptr;
-    const CRVNXMLNodeList *siblings = m_parent->m_children;
-    const int index = siblings->rawIndexOf(this);
+    const int index = m_parent->childIndexOf(this);
     if (index < 0)
         return nullptr;
-    for (int i = index + 1; i < siblings->size(); ++i) {
-        CRVNXMLNode *sibling = siblings->rawAt(i);
+    for (int i = index + 1; i < m_parent->childCount(); ++i) {
+        CRVNXMLNode *sibling = m_parent->childAt(i);
         if (sibling->m_type == RVNXML_ELEMENT && (name.isEmpty() || sibling->m_name == name))
             return referenced(sibling);
     }
@@ -469,7 +485,7 @@ IRVNXMLNode *CRVNXMLNode::appendChild(IRVNXMLNode *node)
         return nullptr;
     referenced(child);
     detach(child);
-    m_children->appendNode(child);
+    ensureChildren()->appendNode(child);
     return child;
 }
 
@@ -477,7 +493,7 @@ IRVNXMLNode *CRVNXMLNode::removeChild(IRVNXMLNode *node)
 {
     // The reference is added first: the list may hold the last one.
     CRVNXMLNode *child = referenced(static_cast<CRVNXMLNode *>(node));
-    if (child)
+    if (child && m_children)
         m_children->remove(child);
     return child;
 }
@@ -498,11 +514,11 @@ void CRVNXMLNode::collectNamed(const QString &name, CRVNXMLNodeList *result) con
     std::vector<std::pair<const CRVNXMLNode *, int>> stack {{this, 0}};
     while (!stack.empty()) {
         auto &[node, next] = stack.back();
-        if (next >= node->m_children->size()) {
+        if (next >= node->childCount()) {
             stack.pop_back();
             continue;
         }
-        CRVNXMLNode *child = node->m_children->rawAt(next++);
+        CRVNXMLNode *child = node->childAt(next++);
         if (child->m_name == name) {
             result->appendNode(child);
             stack.emplace_back(child, 0);
@@ -530,18 +546,20 @@ QString CRVNXMLNode::textContent()
 
 void CRVNXMLNode::setAttributeInt(const QString &name, int value)
 {
-    m_attributes->findOrAdd(name)->setIntValue(value);
+    m_attributeStore.setValueAt(m_attributeStore.findOrAppend(name), QString::number(value));
 }
 
 void CRVNXMLNode::setAttribute(const QString &name, const QString &value)
 {
-    m_attributes->findOrAdd(name)->setText(value);
+    m_attributeStore.setValueAt(
+        m_attributeStore.findOrAppend(name), xmlEscape(value, m_options & RVNXML_WRITE_LINEBREAK_REFS));
 }
 
 QString CRVNXMLNode::attribute(const QString &name, const QString &defaultValue)
 {
-    const int index = m_attributes->indexOf(name);
-    return index < 0 ? defaultValue : m_attributes->rawAt(index)->text();
+    const int index = m_attributeStore.indexOf(name);
+    return index < 0 ? defaultValue
+                     : xmlUnescape(m_attributeStore.valueAt(index), m_options & RVNXML_READ_LINEBREAK_REFS);
 }
 
 void CRVNXMLNode::reserved53() { }
@@ -587,25 +605,25 @@ void CRVNXMLNode::setNodeText(const QString &text)
 
 IRVNXMLNode *CRVNXMLNode::firstChild()
 {
-    return m_children->size() ? referenced(m_children->rawAt(0)) : nullptr;
+    return childCount() ? referenced(childAt(0)) : nullptr;
 }
 
 IRVNXMLNode *CRVNXMLNode::lastChild()
 {
-    const int n = m_children->size();
-    return n ? referenced(m_children->rawAt(n - 1)) : nullptr;
+    const int n = childCount();
+    return n ? referenced(childAt(n - 1)) : nullptr;
 }
 
 void CRVNXMLNode::removeAttribute(const QString &name)
 {
-    m_attributes->removeAt(m_attributes->indexOf(name));
+    m_attributeStore.removeAt(m_attributeStore.indexOf(name));
 }
 
 IRVNXMLNodeAttribute *CRVNXMLNode::setAttributeNode(IRVNXMLNodeAttribute *attribute)
 {
     if (!attribute)
         return nullptr;
-    CRVNXMLNodeAttribute *own = m_attributes->findOrAdd(attribute->name());
+    CRVNXMLNodeAttribute *own = m_attributeStore.objectAt(m_attributeStore.findOrAppend(attribute->name()), m_options);
     own->setText(attribute->text());
     own->AddRef();
     return own;
@@ -613,8 +631,8 @@ IRVNXMLNodeAttribute *CRVNXMLNode::setAttributeNode(IRVNXMLNodeAttribute *attrib
 
 IRVNXMLNode *CRVNXMLNode::childNamed(const QString &name)
 {
-    for (int i = 0; i < m_children->size(); ++i) {
-        CRVNXMLNode *child = m_children->rawAt(i);
+    for (int i = 0; i < childCount(); ++i) {
+        CRVNXMLNode *child = childAt(i);
         if (child->m_name == name)
             return referenced(child);
     }

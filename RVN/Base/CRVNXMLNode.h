@@ -1,16 +1,18 @@
 // One node of the library's XML model: an element, a text, a CDATA section or a comment.
 // The node owns its attribute collection and child list; parent and owner document are
-// back pointers that are cleared when what they point at goes away.
+// back pointers that are cleared when what they point at goes away. Most nodes of a read
+// document are leaves with a few attributes, so the attributes are kept in the node, and the
+// collection and child list objects are only made when asked for (or for the first child).
 #pragma once
 
+#include "CRVNXMLNodeAttributes.h"
+#include "CRVNXMLNodeList.h"
 #include "GInterfaceObject.h"
 #include "IRVNXML.h"
 
 #include <memory>
 
 class CRVNXMLDocument;
-class CRVNXMLNodeAttributes;
-class CRVNXMLNodeList;
 
 // Shared between a document and the nodes created for it; the document clears it as it dies,
 // so a node that outlives its document answers a null owner instead of a dangling one.
@@ -109,8 +111,17 @@ public:
     quint8 nodeOptions() const { return m_options; }
     CRVNXMLNode *parentRaw() const { return m_parent; }
     void setParentRaw(CRVNXMLNode *parent) { m_parent = parent; }
-    CRVNXMLNodeList *children() const { return m_children; }
-    CRVNXMLNodeAttributes *attributeList() const { return m_attributes; }
+    int childCount() const { return m_children ? m_children->size() : 0; }
+    CRVNXMLNode *childAt(int index) const { return m_children->rawAt(index); }
+    int childIndexOf(const CRVNXMLNode *node) const { return m_children ? m_children->rawIndexOf(node) : -1; }
+    // Appends a node just created for this one (no cycle check).
+    void appendNewChild(CRVNXMLNode *node) { ensureChildren()->appendNode(node); }
+    // Appends nodes just read for this one, taking over one reference of each.
+    void appendReadChildren(CRVNXMLNode *const *nodes, size_t count)
+    {
+        ensureChildren()->appendTakenNodes(nodes, count);
+    }
+    const RVNXMLAttributeStore &attributeStore() const { return m_attributeStore; }
     CRVNXMLDocument *ownerDocumentRaw() const;
 
 protected:
@@ -121,15 +132,19 @@ private:
     // Takes the node out of wherever it hangs (this list or another parent's); the caller
     // holds a reference so it survives.
     void detach(CRVNXMLNode *node);
+    CRVNXMLNodeList *ensureChildren();
     CRVNXMLNode *cloneShallow() const;
     void collectNamed(const QString &name, CRVNXMLNodeList *result) const;
 
+    // Packed to 120 bytes, within the sizes the allocator frees cheaply: a read document
+    // frees hundreds of nodes.
     int m_type;
+    quint8 m_options;
     QString m_name;
     QString m_text;
-    quint8 m_options;
     CRVNXMLNode *m_parent;
-    CRVNXMLNodeAttributes *m_attributes;
-    CRVNXMLNodeList *m_children;
+    RVNXMLAttributeStore m_attributeStore;
+    CRVNXMLNodeAttributes *m_attributesView = nullptr; // made when asked for
+    CRVNXMLNodeList *m_children = nullptr;
     std::shared_ptr<RVNXMLDocumentLink> m_document;
 };

@@ -3,137 +3,116 @@
 #include "CRVNXMLNodeAttribute.h"
 #include "RVNXMLText.h"
 
-#include <QStringView>
+#include <algorithm>
+#include <iterator>
+
+RVNXMLAttributeStore::~RVNXMLAttributeStore()
+{
+    releaseAll(m_entries);
+}
+
+RVNXMLAttributeStore::RVNXMLAttributeStore(RVNXMLAttributeStore &&other) noexcept
+    : m_entries(std::move(other.m_entries))
+{
+    other.m_entries.clear();
+}
+
+RVNXMLAttributeStore &RVNXMLAttributeStore::operator=(RVNXMLAttributeStore &&other) noexcept
+{
+    if (this != &other) {
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_entries.swap(other.m_entries);
+        releaseAll(old);
+    }
+    return *this;
+}
+
+// From the last attribute to the first, after the collection was emptied.
+void RVNXMLAttributeStore::releaseAll(std::vector<Entry> &entries)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->object)
+            it->object->Release();
+    }
+    entries.clear();
+}
 
 namespace {
 
-// Documents repeat the same attribute names and short values on node after node. Read ones are
-// shared with the last equal text read into the same slot, so a large document does not hold
-// (and free) a copy of each. GUI thread or not, each thread has its own slots.
-class RecentTexts
+// Names are short and mostly differ in length.
+inline bool sameText(const QString &a, const QString &b)
 {
-public:
-    QString take(const QString &text, int begin, int length)
-    {
-        if (length == 0 || length > MaxLength)
-            return text.mid(begin, length);
-        const QStringView view(text.constData() + begin, length);
-        uint h = uint(length);
-        for (const QChar ch : view)
-            h = h * 31 + ch.unicode();
-        QString &slot = m_slots[h % SlotCount];
-        if (slot.size() != length || QStringView(slot) != view)
-            slot = text.mid(begin, length);
-        return slot;
-    }
-
-private:
-    static constexpr int MaxLength = 24;
-    static constexpr uint SlotCount = 128;
-    QString m_slots[SlotCount];
-};
-
-thread_local RecentTexts t_names, t_values;
+    return a.size() == b.size() && sameXmlChars(a.constData(), b.constData(), a.size());
+}
 
 } // namespace
 
-CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
-    : m_options(options)
+int RVNXMLAttributeStore::indexOf(const QString &name) const
 {
-}
-
-CRVNXMLNodeAttributes::~CRVNXMLNodeAttributes() = default;
-
-HRESULT CRVNXMLNodeAttributes::QueryInterface(REFIID riid, void **object)
-{
-    return internalQueryInterface(riid, object);
-}
-
-ULONG CRVNXMLNodeAttributes::AddRef()
-{
-    return internalAddRef();
-}
-
-ULONG CRVNXMLNodeAttributes::Release()
-{
-    return internalRelease();
-}
-
-IUnknown *CRVNXMLNodeAttributes::primaryUnknown()
-{
-    return static_cast<IRVNXMLNodeAttributes *>(this);
-}
-
-CRVNXMLNodeAttribute *CRVNXMLNodeAttributes::findOrAdd(const QString &name)
-{
-    const int index = indexOf(name);
-    if (index >= 0)
-        return m_items.at(index);
-    auto *attribute = new CRVNXMLNodeAttribute(name, m_options);
-    m_items.append(attribute);
-    return attribute;
-}
-
-void CRVNXMLNodeAttributes::appendRaw(const QString &name, const QString &value)
-{
-    auto *attribute = new CRVNXMLNodeAttribute(name, m_options);
-    attribute->setRawValue(value);
-    m_items.append(attribute);
-}
-
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attribute(const QString &name)
-{
-    CRVNXMLNodeAttribute *attribute = findOrAdd(name);
-    attribute->AddRef();
-    return attribute;
-}
-
-int CRVNXMLNodeAttributes::indexOf(const QString &name)
-{
-    for (int i = 0; i < m_items.count(); ++i) {
-        if (m_items.at(i)->storedName() == name)
+    for (int i = 0; i < size(); ++i) {
+        if (sameText(nameAt(i), name))
             return i;
     }
     return -1;
 }
 
-void CRVNXMLNodeAttributes::clear()
+int RVNXMLAttributeStore::findOrAppend(const QString &name)
 {
-    m_items.clear();
+    const int index = indexOf(name);
+    if (index >= 0)
+        return index;
+    append(name, QString());
+    return size() - 1;
 }
 
-void CRVNXMLNodeAttributes::removeAt(int index)
+void RVNXMLAttributeStore::setValueAt(int index, const QString &value)
 {
-    if (index >= 0 && index < m_items.count())
-        m_items.removeAt(index);
+    Entry &entry = m_entries[size_t(index)];
+    if (entry.object)
+        entry.object->setRawValue(value);
+    else
+        entry.value = value;
 }
 
-int CRVNXMLNodeAttributes::count()
+void RVNXMLAttributeStore::append(const QString &name, const QString &value)
 {
-    return m_items.count();
+    m_entries.push_back({name, value, nullptr});
 }
 
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::item(int index)
+void RVNXMLAttributeStore::removeAt(int index)
 {
-    // Out of range gives null, as the child list does, rather than a foreign exception.
-    if (index < 0 || index >= m_items.count())
-        return nullptr;
-    CRVNXMLNodeAttribute *attribute = m_items.at(index);
-    attribute->AddRef();
-    return attribute;
+    if (index < 0 || index >= size())
+        return;
+    CRVNXMLNodeAttribute *object = m_entries[size_t(index)].object;
+    m_entries.erase(m_entries.begin() + index);
+    if (object)
+        object->Release();
 }
 
-IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::namedItem(const QString &name)
+void RVNXMLAttributeStore::clear()
 {
-    return attribute(name);
+    if (m_entries.empty())
+        return;
+    std::vector<Entry> entries;
+    entries.swap(m_entries);
+    releaseAll(entries);
 }
 
-void CRVNXMLNodeAttributes::setXml(const QString &text)
+CRVNXMLNodeAttribute *RVNXMLAttributeStore::objectAt(int index, quint8 options)
 {
-    setXmlRange(text, 0, text.size());
+    Entry &entry = m_entries[size_t(index)];
+    if (!entry.object) {
+        entry.object = new CRVNXMLNodeAttribute(entry.name, options);
+        entry.object->setRawValue(entry.value);
+        entry.object->AddRef();
+        entry.name = QString();
+        entry.value = QString();
+    }
+    return entry.object;
 }
 
-void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
+void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
 {
     while (end > begin) {
         const ushort c = text.at(end - 1).unicode();
@@ -141,8 +120,18 @@ void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
             break;
         --end;
     }
-    m_items.clear();
+    clear();
 
+    // Read into a scratch list first, so that the attributes take one allocation of the size
+    // they need instead of growing one by one.
+    thread_local std::vector<Entry> scratch;
+    scratch.clear();
+    const auto known = [](const QString &name) {
+        return std::any_of(
+            scratch.begin(), scratch.end(), [&](const Entry &entry) { return sameText(entry.name, name); });
+    };
+    RVNXMLSharedTexts &names = RVNXMLSharedTexts::names();
+    RVNXMLSharedTexts &values = RVNXMLSharedTexts::values();
     int pos = begin;
     for (;;) {
         const int eq = findEqualsOutsideQuotes(text, pos, end);
@@ -169,32 +158,128 @@ void CRVNXMLNodeAttributes::setXmlRange(const QString &text, int begin, int end)
         if (close >= end)
             break;
 
-        const QString name = t_names.take(text, nameBegin, nameEnd - nameBegin);
-        if (!name.isEmpty() && indexOf(name) < 0) {
-            QString value = t_values.take(text, open + 1, close - open - 1);
+        QString name = names.take(text, nameBegin, nameEnd - nameBegin);
+        if (!name.isEmpty() && !known(name)) {
+            QString value = values.take(text, open + 1, close - open - 1);
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-            appendRaw(name, value);
+            scratch.push_back({std::move(name), std::move(value), nullptr});
         }
         pos = close + 1;
     }
+    m_entries.assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+    scratch.clear();
 }
 
-QString CRVNXMLNodeAttributes::xml()
+QString RVNXMLAttributeStore::xml() const
 {
     QString result;
-    for (int i = 0; i < m_items.count(); ++i) {
+    for (int i = 0; i < size(); ++i) {
         if (i > 0)
             result += QLatin1Char(' ');
-        result += m_items.at(i)->xml();
+        result += nameAt(i) + QLatin1String("=\"") + valueAt(i) + QLatin1Char('"');
     }
     return result;
 }
 
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(quint8 options)
+    : m_store(&m_own)
+    , m_options(options)
+{
+}
+
+CRVNXMLNodeAttributes::CRVNXMLNodeAttributes(RVNXMLAttributeStore *nodeStore, quint8 options)
+    : m_store(nodeStore)
+    , m_options(options)
+{
+}
+
+CRVNXMLNodeAttributes::~CRVNXMLNodeAttributes() = default;
+
+void CRVNXMLNodeAttributes::takeOverStore()
+{
+    if (m_store == &m_own)
+        return;
+    m_own = std::move(*m_store);
+    m_store = &m_own;
+}
+
+HRESULT CRVNXMLNodeAttributes::QueryInterface(REFIID riid, void **object)
+{
+    return internalQueryInterface(riid, object);
+}
+
+ULONG CRVNXMLNodeAttributes::AddRef()
+{
+    return internalAddRef();
+}
+
+ULONG CRVNXMLNodeAttributes::Release()
+{
+    return internalRelease();
+}
+
+IUnknown *CRVNXMLNodeAttributes::primaryUnknown()
+{
+    return static_cast<IRVNXMLNodeAttributes *>(this);
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attribute(const QString &name)
+{
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(m_store->findOrAppend(name), m_options);
+    attribute->AddRef();
+    return attribute;
+}
+
+int CRVNXMLNodeAttributes::indexOf(const QString &name)
+{
+    return m_store->indexOf(name);
+}
+
+void CRVNXMLNodeAttributes::clear()
+{
+    m_store->clear();
+}
+
+void CRVNXMLNodeAttributes::removeAt(int index)
+{
+    m_store->removeAt(index);
+}
+
+int CRVNXMLNodeAttributes::count()
+{
+    return m_store->size();
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::item(int index)
+{
+    // Out of range gives null, as the child list does, rather than a foreign exception.
+    if (index < 0 || index >= m_store->size())
+        return nullptr;
+    CRVNXMLNodeAttribute *attribute = m_store->objectAt(index, m_options);
+    attribute->AddRef();
+    return attribute;
+}
+
+IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::namedItem(const QString &name)
+{
+    return attribute(name);
+}
+
+void CRVNXMLNodeAttributes::setXml(const QString &text)
+{
+    m_store->setXmlRange(text, 0, text.size());
+}
+
+QString CRVNXMLNodeAttributes::xml()
+{
+    return m_store->xml();
+}
+
 bool CRVNXMLNodeAttributes::contains(const QString &name)
 {
-    return indexOf(name) != -1;
+    return m_store->indexOf(name) != -1;
 }
 
 IRVNXMLNodeAttribute *CRVNXMLNodeAttributes::attributeNode(const QString &name)

@@ -1,6 +1,7 @@
 #include "CRVNXMLNodeList.h"
 
 #include "CRVNXMLNode.h"
+#include "IRVNXMLNodePtr.h"
 
 CRVNXMLNodeList::CRVNXMLNodeList(CRVNXMLNode *owner)
     : m_owner(owner)
@@ -73,6 +74,13 @@ void CRVNXMLNodeList::appendNode(CRVNXMLNode *node)
     adopt(node);
 }
 
+void CRVNXMLNodeList::appendTakenNodes(CRVNXMLNode *const *nodes, size_t count)
+{
+    m_items.appendTaken(nodes, count);
+    for (size_t i = 0; i < count; ++i)
+        adopt(nodes[i]);
+}
+
 void CRVNXMLNodeList::takeAllInto(std::vector<CRVNXMLNode *> &out)
 {
     for (CRVNXMLNode *node : m_items.takeAll()) {
@@ -124,7 +132,7 @@ int CRVNXMLNodeList::indexOfName(const QString &name)
     if (name.isEmpty())
         return m_items.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_items.count(); ++i) {
-        if (m_items.at(i)->nameRef().compare(name, Qt::CaseInsensitive) == 0)
+        if (equalNamesIgnoringCase(m_items.at(i)->nameRef(), name))
             return i;
     }
     return -1;

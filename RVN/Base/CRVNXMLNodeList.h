@@ -42,6 +42,8 @@ public:
     CRVNXMLNode *rawAt(int index) const { return m_items.at(index); }
     int rawIndexOf(const CRVNXMLNode *node) const { return m_items.indexOf(node); }
     void appendNode(CRVNXMLNode *node); // no cycle check: for nodes just created
+    // Appends nodes just created, taking over one reference of each.
+    void appendTakenNodes(CRVNXMLNode *const *nodes, size_t count);
     CRVNXMLNode *owner() const { return m_owner; }
     // Called by the owner as it dies: the nodes still listed and later additions must not
     // point at it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     {
         retain(item);
         m_items.push_back(item);
+    }
+    // Appends items whose references the list takes over, sized once for all of them.
+    void appendTaken(T *const *items, size_t count)
+    {
+        m_items.reserve(m_items.size() + count);
+        m_items.insert(m_items.end(), items, items + count);
     }
     void insert(int index, T *item)
     {

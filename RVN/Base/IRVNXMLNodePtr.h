@@ -35,3 +35,8 @@ public:
 // The first child element of node whose name equals name ignoring case; null when node is
 // null or nothing matches.
 IRVNXMLNodePtr findChildNode(const IRVNXMLNodePtr &node, const QString &name);
+
+// Whether two names are equal ignoring case, exactly as QString::compare with
+// Qt::CaseInsensitive tells; names of other lengths or plain ASCII ones are told apart without
+// a call into the library.
+bool equalNamesIgnoringCase(const QString &a, const QString &b);

@@ -2,9 +2,11 @@
 
 #include "CRVNXMLDocument.h"
 #include "CRVNXMLNode.h"
-#include "CRVNXMLNodeList.h"
 #include "RVNException.h"
 #include "RVNXMLText.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,9 @@ RVNXMLReader::RVNXMLReader(const QString &text, CRVNXMLNode *root, quint8 option
 
 RVNXMLReader::~RVNXMLReader()
 {
+    // Only left when handing children over failed for want of memory.
+    for (CRVNXMLNode *node : m_pending)
+        node->Release();
     if (m_root)
         m_root->Release();
 }
@@ -57,6 +62,18 @@ void RVNXMLReader::fail(const char *message) const
 
 void RVNXMLReader::read(int start)
 {
+    try {
+        readConstructs(start);
+    } catch (...) {
+        // What was read stays in the tree, as it does when the text ends early.
+        handOverChildren(0);
+        throw;
+    }
+    handOverChildren(0);
+}
+
+void RVNXMLReader::readConstructs(int start)
+{
     m_pos = start;
     while (m_pos < m_text.size()) {
         if (m_text.at(m_pos) != QLatin1Char('<')) {
@@ -66,7 +83,7 @@ void RVNXMLReader::read(int start)
             // Only the last text run inside an element stays its text; runs outside the
             // root (white space between top-level constructs) are dropped.
             if (m_current)
-                m_current->setRawText(m_text.mid(m_pos, next - m_pos));
+                m_current->setRawText(RVNXMLSharedTexts::values().take(m_text, m_pos, next - m_pos));
             m_pos = next;
             continue;
         }
@@ -99,7 +116,8 @@ void RVNXMLReader::read(int start)
 
 bool RVNXMLReader::readComment(int gt)
 {
-    if (gt - m_pos + 1 < kMinCommentLength || m_text.midRef(m_pos + 1, 3) != QLatin1String("!--"))
+    if (gt - m_pos + 1 < kMinCommentLength || m_text.at(m_pos + 1) != QLatin1Char('!')
+        || m_text.midRef(m_pos + 1, 3) != QLatin1String("!--"))
         return false;
     const int begin = m_pos + 4;
     int end; // index of the closing "-->"
@@ -118,7 +136,8 @@ bool RVNXMLReader::readComment(int gt)
 
 bool RVNXMLReader::readCData(int gt)
 {
-    if (gt - m_pos + 1 < kMinCDataLength || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
+    if (gt - m_pos + 1 < kMinCDataLength || m_text.at(m_pos + 1) != QLatin1Char('!')
+        || m_text.midRef(m_pos + 1, 8) != QLatin1String("![CDATA["))
         return false;
     const int begin = m_pos + 9;
     int end; // index of the closing "]]>"
@@ -142,10 +161,8 @@ int RVNXMLReader::applyQuoteRule(int gt)
     int quotes = 0;
     int scanned = m_pos;
     for (;;) {
-        for (; scanned <= gt; ++scanned) {
-            if (m_text.at(scanned) == QLatin1Char('"'))
-                ++quotes;
-        }
+        const QChar *chars = m_text.constData();
+        quotes += int(std::count(chars + scanned, chars + gt + 1, QLatin1Char('"')));
         if (quotes % 2 == 0)
             return gt;
         m_text[gt] = QLatin1Char('&');
@@ -160,41 +177,40 @@ int RVNXMLReader::applyQuoteRule(int gt)
 void RVNXMLReader::readStartTag(int gt)
 {
     const int tagEnd = gt + 1;
+    CRVNXMLNode *node;
     if (!m_current && m_root) {
         // A second top-level element is read into the first one.
-        m_root->setTagXmlRange(m_text, m_pos, tagEnd);
-        m_current = m_root;
+        node = m_root;
     } else {
-        auto *node = new CRVNXMLNode(m_current, m_options, RVNXML_ELEMENT, m_document);
-        node->AddRef();
-        node->setTagXmlRange(m_text, m_pos, tagEnd);
-        if (m_current)
-            m_current->children()->appendNode(node);
-        else
-            adoptRoot(node);
-        node->Release();
-        m_current = node;
+        node = addNode(RVNXML_ELEMENT);
     }
-    if (m_text.at(gt - 1) == QLatin1Char('/')) {
-        if (!m_current)
-            fail(kTagMismatch);
-        closeCurrent();
-    }
+    node->setTagXmlRange(m_text, m_pos, tagEnd);
+    // An empty element closes at once: the open element stays the current one.
+    if (m_text.at(gt - 1) != QLatin1Char('/'))
+        openElement(node);
 }
 
 void RVNXMLReader::addSpecialNode(int type, int begin, int end)
 {
     if (!m_current && m_root)
         fail(kIllegalContent);
-    auto *node = new CRVNXMLNode(m_current, m_options, type, m_document);
-    node->AddRef();
+    CRVNXMLNode *node = addNode(type);
     node->setNodeName(QLatin1String(CRVNXMLNode::typeName(type)));
     node->setRawText(m_text.mid(begin, end - begin));
-    if (m_current)
-        m_current->children()->appendNode(node);
-    else
-        adoptRoot(node);
-    node->Release();
+}
+
+// A new node for the current element (a child handed over when the element closes) or, with
+// none open, the root.
+CRVNXMLNode *RVNXMLReader::addNode(int type)
+{
+    std::unique_ptr<CRVNXMLNode> node(new CRVNXMLNode(m_current, m_options, type, m_document));
+    if (m_current) {
+        m_pending.push_back(node.get());
+        node->AddRef();
+    } else {
+        adoptRoot(node.get());
+    }
+    return node.release();
 }
 
 void RVNXMLReader::adoptRoot(CRVNXMLNode *node)
@@ -203,8 +219,30 @@ void RVNXMLReader::adoptRoot(CRVNXMLNode *node)
     m_root = node;
 }
 
+void RVNXMLReader::openElement(CRVNXMLNode *node)
+{
+    m_open.push_back({node, m_pending.size()});
+    m_current = node;
+}
+
 // The reader never climbs above the root: a node reading itself keeps its own parent.
 void RVNXMLReader::closeCurrent()
 {
-    m_current = m_current == m_root ? nullptr : m_current->parentRaw();
+    handOverChildren(m_open.size() - 1);
+}
+
+// Closes the open elements from the innermost down to the one at index depth, handing each its
+// children.
+void RVNXMLReader::handOverChildren(size_t depth)
+{
+    while (m_open.size() > depth) {
+        const OpenElement &open = m_open.back();
+        const size_t count = m_pending.size() - open.firstChild;
+        if (count > 0) {
+            open.node->appendReadChildren(m_pending.data() + open.firstChild, count);
+            m_pending.resize(open.firstChild);
+        }
+        m_open.pop_back();
+    }
+    m_current = m_open.empty() ? nullptr : m_open.back().node;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CRVNXMLDocument;
 class CRVNXMLNode;
 
@@ -22,18 +24,33 @@ private:
     RVNXMLReader(const QString &text, CRVNXMLNode *root, quint8 options, CRVNXMLDocument *document);
     ~RVNXMLReader();
     void read(int start);
+    void readConstructs(int start);
     bool readComment(int gt);
     bool readCData(int gt);
     int applyQuoteRule(int gt);
     void readStartTag(int gt);
     void addSpecialNode(int type, int begin, int end);
+    CRVNXMLNode *addNode(int type);
+    void openElement(CRVNXMLNode *node);
     void closeCurrent();
+    void handOverChildren(size_t firstPending);
     void adoptRoot(CRVNXMLNode *node);
     [[noreturn]] void fail(const char *message) const;
 
+    struct OpenElement
+    {
+        CRVNXMLNode *node;
+        size_t firstChild; // its children's first index in m_pending
+    };
+
     QString m_text;
     CRVNXMLNode *m_root; // referenced by the reader while it reads
-    CRVNXMLNode *m_current = nullptr;
+    CRVNXMLNode *m_current = nullptr; // the innermost open element
+    // The open elements, outermost first, and the children read for them: an element gets its
+    // children in one piece as it closes, so that its list is sized once instead of growing.
+    // Each pending child holds one reference.
+    std::vector<OpenElement> m_open;
+    std::vector<CRVNXMLNode *> m_pending;
     int m_pos = 0;
     quint8 m_options;
     CRVNXMLDocument *m_document;

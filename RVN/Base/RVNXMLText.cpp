@@ -1,5 +1,19 @@
 #include "RVNXMLText.h"
 
+#include <algorithm>
+
+RVNXMLSharedTexts &RVNXMLSharedTexts::names()
+{
+    thread_local RVNXMLSharedTexts texts;
+    return texts;
+}
+
+RVNXMLSharedTexts &RVNXMLSharedTexts::values()
+{
+    thread_local RVNXMLSharedTexts texts;
+    return texts;
+}
+
 int findSubString(const QString &sub, const QString &text, int from)
 {
     if (sub.isEmpty() || from < 0 || from + sub.size() > text.size() + 1)
@@ -9,9 +23,13 @@ int findSubString(const QString &sub, const QString &text, int from)
 
 QString xmlUnescape(const QString &text, bool lineBreaks)
 {
-    int amp = text.indexOf(QLatin1Char('&'));
-    if (amp < 0)
+    // Most values are short and hold no reference: looked through here, without a call.
+    const QChar *begin = text.constData();
+    const QChar *end = begin + text.size();
+    const QChar *found = std::find(begin, end, QLatin1Char('&'));
+    if (found == end)
         return text;
+    int amp = int(found - begin);
 
     struct Reference
     {

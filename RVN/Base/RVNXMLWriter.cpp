@@ -3,7 +3,6 @@
 #include "CRVNXMLDocument.h"
 #include "CRVNXMLNode.h"
 #include "CRVNXMLNodeAttributes.h"
-#include "CRVNXMLNodeList.h"
 #include "RVNBaseUtils.h"
 
 #include <QIODevice>
@@ -61,9 +60,9 @@ QString RVNXMLWriter::textOf(CRVNXMLNode *node) const
 QString RVNXMLWriter::startTag(CRVNXMLNode *node, bool empty)
 {
     QString tag = QLatin1Char('<') + node->nameRef();
-    CRVNXMLNodeAttributes *attributes = node->attributeList();
-    if (attributes->size() > 0)
-        tag += QLatin1Char(' ') + attributes->xml();
+    const RVNXMLAttributeStore &attributes = node->attributeStore();
+    if (attributes.size() > 0)
+        tag += QLatin1Char(' ') + attributes.xml();
     tag += empty ? QLatin1String("/>") : QLatin1String(">");
     return tag;
 }
@@ -71,11 +70,10 @@ QString RVNXMLWriter::startTag(CRVNXMLNode *node, bool empty)
 // Writes the node, or for a node with children its start tag; true when children follow.
 bool RVNXMLWriter::enter(CRVNXMLNode *node, int level)
 {
-    CRVNXMLNodeList *children = node->children();
-    if (children->size() > 0) {
+    if (node->childCount() > 0) {
         putIndent(level);
         put(startTag(node, false));
-        if (children->rawAt(0)->type() != RVNXML_TEXT)
+        if (node->childAt(0)->type() != RVNXML_TEXT)
             put(m_separator);
         return true;
     }
@@ -117,9 +115,9 @@ void RVNXMLWriter::writeTree(CRVNXMLNode *root, int baseLevel)
         stack.push_back({root, 0, baseLevel});
     while (!stack.empty()) {
         Frame &top = stack.back();
-        CRVNXMLNodeList *children = top.node->children();
-        if (top.next < children->size()) {
-            CRVNXMLNode *child = children->rawAt(top.next++);
+        CRVNXMLNode *node = top.node;
+        if (top.next < node->childCount()) {
+            CRVNXMLNode *child = node->childAt(top.next++);
             const int level = top.level + 1;
             if (enter(child, level))
                 stack.push_back({child, 0, level});
@@ -127,7 +125,7 @@ void RVNXMLWriter::writeTree(CRVNXMLNode *root, int baseLevel)
         }
         const Frame done = top;
         stack.pop_back();
-        if (children->size() == 0 || children->rawAt(0)->type() != RVNXML_TEXT)
+        if (node->childCount() == 0 || node->childAt(0)->type() != RVNXML_TEXT)
             putIndent(done.level);
         put(QLatin1String("</") + done.node->nameRef() + QLatin1Char('>') + m_separator);
     }

@@ -76,7 +76,28 @@ const KeyText OtherSignerRoles[] = {
 
 bool keyIs(const QString &key, const char *name)
 {
-    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    // Case folding keeps the length, so most keys are told apart without folding.
+    const QLatin1String latin(name);
+    return key.size() == latin.size() && key.compare(latin, Qt::CaseInsensitive) == 0;
+}
+
+// The key without its trailing digits, as the expression \d*$ removes them.
+QString withoutTrailingDigits(const QString &key)
+{
+    // A tail of ASCII digits after an ASCII character, or a key ending in a printable ASCII
+    // character, is cut here; anything else (another script's digits, a line break that "$"
+    // may stand before) is left to the expression.
+    const int size = key.size();
+    int end = size;
+    while (end > 0 && key.at(end - 1).unicode() >= '0' && key.at(end - 1).unicode() <= '9')
+        --end;
+    const ushort before = end > 0 ? key.at(end - 1).unicode() : 0;
+    if (end == 0 || (end < size ? before < 0x80 : before >= 0x20 && before < 0x7F))
+        return end == size ? key : key.left(end);
+    static const QRegularExpression trailingDigits(QStringLiteral("\\d*$"));
+    QString base = key;
+    base.remove(trailingDigits);
+    return base;
 }
 
 // Whether a text can stand as an element name in the saved document. The document model takes
@@ -172,9 +193,7 @@ void YDKCllConfig::parseConstructLog()
 QString YDKCllConfig::dropListForKey(const QString &key)
 {
     // Trailing digits let one table hold several cells for one value under distinct keys.
-    static const QRegularExpression trailingDigits(QStringLiteral("\\d*$"));
-    QString base = key;
-    base.remove(trailingDigits);
+    const QString base = withoutTrailingDigits(key);
 
     const bool projectKey = keyIs(base, "project-name") || keyIs(base, "project-location")
         || keyIs(base, "project-addressn") || keyIs(base, "construction-area") || keyIs(base, "structure-type")
@@ -319,18 +338,22 @@ void YDKCllConfig::parseInspectionLot(const IRVNXMLNodePtr &inspectionLot)
             item.sheet = sheetOf(result);
             record.sheet = item.sheet;
 
-            // "first-second-mode-text"; anything else takes the defaults 4, 6 and mode 0.
+            // "first-second-mode-text" (exactly three '-'); anything else takes the defaults 4, 6
+            // and mode 0.
             const IRVNXMLNodePtr orignal = findChildNode(child, QStringLiteral("orignal"));
-            const QStringList parts = orignal.attribute(QStringLiteral("value")).split(QLatin1Char('-'));
-            if (parts.size() == 4) {
-                record.orignalFirst = toInt(parts.at(0));
+            const QString value = orignal.attribute(QStringLiteral("value"));
+            const int dash1 = value.indexOf(QLatin1Char('-'));
+            const int dash2 = dash1 < 0 ? -1 : value.indexOf(QLatin1Char('-'), dash1 + 1);
+            const int dash3 = dash2 < 0 ? -1 : value.indexOf(QLatin1Char('-'), dash2 + 1);
+            if (dash3 >= 0 && value.indexOf(QLatin1Char('-'), dash3 + 1) < 0) {
+                record.orignalFirst = toInt(value.midRef(0, dash1));
                 if (record.orignalFirst == 0)
                     record.orignalFirst = 4;
-                record.orignalSecond = toInt(parts.at(1));
+                record.orignalSecond = toInt(value.midRef(dash1 + 1, dash2 - dash1 - 1));
                 if (qint64(record.orignalSecond) - record.orignalFirst > 100)
                     record.orignalSecond = 6;
-                record.orignalMode = toInt(parts.at(2));
-                record.orignalText = parts.at(3);
+                record.orignalMode = toInt(value.midRef(dash2 + 1, dash3 - dash2 - 1));
+                record.orignalText = value.mid(dash3 + 1);
             } else {
                 record.orignalFirst = 4;
                 record.orignalSecond = 6;

@@ -3,7 +3,6 @@
 #include "YDKCllConfig_p.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace YDKCllConfigXml;
 
@@ -18,11 +17,29 @@ QString numberText15(float value)
 
 QString YDKCllConfig::measuredFormulaKey(int row, int column, int sheet)
 {
-    // Asked for every measured cell at every open: formatted in place rather than by three
-    // rounds of place-marker replacement; the same text as "%1,%2,%3".
-    char text[3 * 12];
-    const int length = std::snprintf(text, sizeof text, "%d,%d,%d", row, column, sheet);
-    return QString::fromLatin1(text, length);
+    // Asked for every measured cell at every open: formatted in place, the same text as
+    // "%d,%d,%d" without going through the C library's formatting.
+    QChar text[3 * 12];
+    int length = 0;
+    const auto put = [&](int value) {
+        if (value < 0)
+            text[length++] = QLatin1Char('-');
+        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        char digits[10];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (count > 0)
+            text[length++] = QLatin1Char(digits[--count]);
+    };
+    put(row);
+    text[length++] = QLatin1Char(',');
+    put(column);
+    text[length++] = QLatin1Char(',');
+    put(sheet);
+    return QString(text, length);
 }
 
 // ---- the records and their completion

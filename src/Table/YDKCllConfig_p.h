@@ -9,7 +9,7 @@
 
 namespace YDKCllConfigXml {
 
-inline int toInt(const QString &text)
+template<typename Text> int toInt(const Text &text)
 {
     // Cell positions are short runs of digits: read those directly, the rest as QString does.
     const int n = text.size();
@@ -35,32 +35,39 @@ inline int intAttribute(const IRVNXMLNodePtr &node, const QString &name)
     return toInt(node.attribute(name));
 }
 
-// The sheet of a cell element; 0 for a missing element or attribute.
+// The sheet of a cell element; 0 for a missing element or attribute (an empty text reads 0).
 inline int sheetOf(const IRVNXMLNodePtr &node)
 {
-    return !node.isNull() && node.hasAttribute(QStringLiteral("sheet")) ? intAttribute(node, QStringLiteral("sheet"))
-                                                                        : 0;
+    return intAttribute(node, QStringLiteral("sheet"));
 }
 
+// Case folding keeps the length of a name, so most names are told apart without folding.
 inline bool isNamed(const IRVNXMLNodePtr &node, const QString &name)
 {
-    return node.name().compare(name, Qt::CaseInsensitive) == 0;
+    const QString own = node.name();
+    return own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// A leaf is not asked for its list: that would make one.
 inline int childCount(const IRVNXMLNodePtr &node)
 {
-    return node.childNodes().count();
+    return node.hasChildNodes() ? node.childNodes().count() : 0;
 }
 
 // Calls f for every child element in document order. Text and comment nodes are skipped: they
 // carry no cell, and a record built from one would point the key index at a non-element.
+// Walks the child list by index: a sibling step looks its own place up first.
 template<typename F> void forEachChild(const IRVNXMLNodePtr &node, F f)
 {
-    IRVNXMLNodePtr child = node.childNode(QString());
-    if (!child.isNull() && !child->isElement())
-        child = child.nextSiblingNamed(QString());
-    for (; !child.isNull(); child = child.nextSiblingNamed(QString()))
-        f(child);
+    if (!node.hasChildNodes())
+        return;
+    const IRVNXMLNodeListPtr children = node.childNodes();
+    const int count = children.count();
+    for (int i = 0; i < count; ++i) {
+        const IRVNXMLNodePtr child(children->item(i), false);
+        if (child->isElement())
+            f(child);
+    }
 }
 
 inline YDKCllConfig::CellInfo cellInfo(const IRVNXMLNodePtr &node)

@@ -3,7 +3,6 @@
 // again to the same tree; with every option bit set off it only has to survive.
 #include "CRVNXMLDocument.h"
 #include "CRVNXMLNode.h"
-#include "CRVNXMLNodeAttribute.h"
 #include "CRVNXMLNodeAttributes.h"
 #include "CRVNXMLNodeList.h"
 #include "IRVNXMLDocumentPtr.h"
@@ -38,13 +37,13 @@ bool plainNames(const CRVNXMLNode *root)
         work.pop_back();
         if (!plainName(node->nameRef()))
             return false;
-        const CRVNXMLNodeAttributes *attributes = node->attributeList();
-        for (int i = 0; i < attributes->size(); ++i) {
-            if (!plainName(attributes->rawAt(i)->storedName()))
+        const RVNXMLAttributeStore &attributes = node->attributeStore();
+        for (int i = 0; i < attributes.size(); ++i) {
+            if (!plainName(attributes.nameAt(i)))
                 return false;
         }
-        for (int i = 0; i < node->children()->size(); ++i)
-            work.push_back(node->children()->rawAt(i));
+        for (int i = 0; i < node->childCount(); ++i)
+            work.push_back(node->childAt(i));
     }
     return true;
 }
@@ -59,23 +58,20 @@ bool sameTree(const CRVNXMLNode *a, const CRVNXMLNode *b)
         work.pop_back();
         if (x->nameRef() != y->nameRef() || x->type() != y->type())
             return false;
-        const CRVNXMLNodeAttributes *xa = x->attributeList();
-        const CRVNXMLNodeAttributes *ya = y->attributeList();
-        if (xa->size() != ya->size())
+        const RVNXMLAttributeStore &xa = x->attributeStore();
+        const RVNXMLAttributeStore &ya = y->attributeStore();
+        if (xa.size() != ya.size())
             return false;
-        for (int i = 0; i < xa->size(); ++i) {
-            if (xa->rawAt(i)->storedName() != ya->rawAt(i)->storedName()
-                || xa->rawAt(i)->storedValue() != ya->rawAt(i)->storedValue())
+        for (int i = 0; i < xa.size(); ++i) {
+            if (xa.nameAt(i) != ya.nameAt(i) || xa.valueAt(i) != ya.valueAt(i))
                 return false;
         }
-        const CRVNXMLNodeList *xc = x->children();
-        const CRVNXMLNodeList *yc = y->children();
-        if (xc->size() != yc->size())
+        if (x->childCount() != y->childCount())
             return false;
-        if (xc->size() == 0 && x->rawTextRef() != y->rawTextRef())
+        if (x->childCount() == 0 && x->rawTextRef() != y->rawTextRef())
             return false;
-        for (int i = 0; i < xc->size(); ++i)
-            work.emplace_back(xc->rawAt(i), yc->rawAt(i));
+        for (int i = 0; i < x->childCount(); ++i)
+            work.emplace_back(x->childAt(i), y->childAt(i));
     }
     return true;
 }

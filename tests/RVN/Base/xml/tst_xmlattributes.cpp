@@ -49,6 +49,7 @@ private slots:
     void nameHash();
     void collectionOperations();
     void nodeAttributeShortcuts();
+    void nodeAttributeObjectsStayShared();
 };
 
 void tst_XmlAttributes::attributeListText_data()
@@ -305,6 +306,44 @@ void tst_XmlAttributes::nodeAttributeShortcuts()
     node.setAttribute(QStringLiteral("z"), QString());
     node->removeAttribute(QStringLiteral("z"));
     QCOMPARE(node->tagXml(), QStringLiteral("<m\tk=\"1\">"));
+}
+
+// A read node keeps plain name/value pairs; the objects handed out for them must still be the
+// attributes themselves, in both directions, and outlive the node as the collection does.
+void tst_XmlAttributes::nodeAttributeObjectsStayShared()
+{
+    AttributePtr a;
+    AttributesPtr collection;
+    {
+        IRVNXMLDocumentPtr document;
+        QVERIFY(document.loadXMLFromBytes("<r a=\"1\" b=\"2\"/>"));
+        IRVNXMLNodePtr root = document.documentElement();
+        a = AttributePtr(root->attributeNode(QStringLiteral("a")), false);
+        QCOMPARE(a->rawValue(), QStringLiteral("1"));
+        AttributePtr same(root->attributeNode(QStringLiteral("a")), false);
+        QCOMPARE(same.get(), a.get());
+
+        root.setAttribute(QStringLiteral("a"), QStringLiteral("x"));
+        QCOMPARE(a->rawValue(), QStringLiteral("x"));
+        a->setText(QStringLiteral("y<"));
+        QCOMPARE(root.attribute(QStringLiteral("a")), QStringLiteral("y<"));
+        a->setName(QStringLiteral("c"));
+        QVERIFY(!root.hasAttribute(QStringLiteral("a")));
+        QCOMPARE(root->tagXml(), QStringLiteral("<r c=\"y&lt;\" b=\"2\">"));
+        QVERIFY(document.xmlText().contains(QStringLiteral("<r c=\"y&lt;\" b=\"2\"/>")));
+
+        collection = AttributesPtr(root->attributes(), false);
+        AttributePtr b(collection->item(1), false);
+        QCOMPARE(AttributePtr(root->attributeNode(QStringLiteral("b")), false).get(), b.get());
+        root->removeAttribute(QStringLiteral("c"));
+        QCOMPARE(collection->count(), 1);
+        QCOMPARE(a->rawValue(), QStringLiteral("y&lt;")); // still ours after removal
+        root.setAttribute(QStringLiteral("d"), QStringLiteral("4"));
+    }
+    // Node and document are gone; the collection still holds what the node had.
+    QCOMPARE(collection->xml(), QStringLiteral("b=\"2\" d=\"4\""));
+    AttributePtr(collection->attribute(QStringLiteral("e")), false)->setRawValue(QStringLiteral("5"));
+    QCOMPARE(dump(collection), QStringLiteral("b=2;d=4;e=5"));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlAttributes)

@@ -74,6 +74,8 @@ private slots:
     void removedChildStaysValid();
     void backPointersDoNotDangle();
     void lookupsByName();
+    void namesEqualIgnoringCase_data();
+    void namesEqualIgnoringCase();
     void elementsByNameFollowsSameNamedChains();
     void cloneNode();
     void typedNodeValues();
@@ -479,6 +481,35 @@ void tst_XmlModel::lookupsByName()
     QCOMPARE(first->level(), 1);
     QCOMPARE(IRVNXMLNodePtr(document->documentElementNamed(QStringLiteral("R")), false).get(), root.get());
     QVERIFY(!IRVNXMLNodePtr(document->documentElementNamed(QStringLiteral("x")), false));
+}
+
+void tst_XmlModel::namesEqualIgnoringCase_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("empty") << QString() << QStringLiteral("") << true;
+    QTest::newRow("ASCII letters") << QStringLiteral("Sheet-1") << QStringLiteral("sHEET-1") << true;
+    QTest::newRow("other length") << QStringLiteral("sheet") << QStringLiteral("sheets") << false;
+    QTest::newRow("punctuation one bit apart") << QStringLiteral("a@[") << QStringLiteral("a`{") << false;
+    QTest::newRow("digit against letter") << QStringLiteral("x1") << QStringLiteral("xq") << false;
+    QTest::newRow("accented letters") << QString::fromUtf8("ÉTAT") << QString::fromUtf8("état") << true;
+    QTest::newRow("Greek letters") << QString::fromUtf8("ΣΑ") << QString::fromUtf8("σα") << true;
+    QTest::newRow("Chinese") << QString::fromUtf8("检验批") << QString::fromUtf8("检验批") << true;
+    QTest::newRow("sharp s is no SS") << QString::fromUtf8("ß") << QStringLiteral("SS") << false;
+    QTest::newRow("Deseret pair") << QString::fromUtf8("\U00010400x") << QString::fromUtf8("\U00010428X") << true;
+}
+
+// Names are compared without folding where ASCII allows; the answer must stay the library's.
+void tst_XmlModel::namesEqualIgnoringCase()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, equal);
+    QCOMPARE(a.compare(b, Qt::CaseInsensitive) == 0, equal);
+    QCOMPARE(equalNamesIgnoringCase(a, b), equal);
+    QCOMPARE(equalNamesIgnoringCase(b, a), equal);
 }
 
 void tst_XmlModel::elementsByNameFollowsSameNamedChains()

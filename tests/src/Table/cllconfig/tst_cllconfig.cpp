@@ -335,6 +335,8 @@ void tst_CllConfig::samplingOrignal_data()
                                        << "10|110|2|B";
     QTest::newRow("three parts") << "<orignal value='3-5-1'/>"
                                  << "4|6|0|";
+    QTest::newRow("five parts") << "<orignal value='3-5-1-a-b'/>"
+                                << "4|6|0|";
     QTest::newRow("empty parts kept") << "<orignal value='-5--'/>"
                                       << "4|5|0|";
     QTest::newRow("no orignal") << ""
@@ -788,6 +790,9 @@ void tst_CllConfig::measuredFormulaKeysAreUnambiguous()
     QCOMPARE(formulas.at(1).passRate, 100);
     QVERIFY(YDKCllConfig::measuredFormulaKey(1, 23, 0) != YDKCllConfig::measuredFormulaKey(12, 3, 0));
     QVERIFY(YDKCllConfig::measuredFormulaKey(1, 2, 30) != YDKCllConfig::measuredFormulaKey(1, 23, 0));
+    // The text stays what "%d,%d,%d" writes, extremes and negatives included.
+    QCOMPARE(YDKCllConfig::measuredFormulaKey(0, -7, 1234567890), QStringLiteral("0,-7,1234567890"));
+    QCOMPARE(YDKCllConfig::measuredFormulaKey(INT_MIN, INT_MAX, -10), QStringLiteral("-2147483648,2147483647,-10"));
     QCOMPARE(config.setDigits(YDKCllConfig::measuredFormulaKey(12, 3, 0), 2), 1);
     QCOMPARE(savedElement(config, {QStringLiteral("measured"), QStringLiteral("item"), QStringLiteral("formula")}, 1)
                  .attribute(QStringLiteral("digits")),
