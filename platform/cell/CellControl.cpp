@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QTimer>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -404,33 +403,6 @@ QStringList linesOf(const QString &text)
     return t.split(QLatin1Char('\n'));
 }
 
-// For each cell along one row (rows = true) or column, the merged block holding it, or null;
-// the first block in the sheet's list wins, as a search of the list would. Best sizes ask for
-// this once per call and then look each cell up, without building a list or searching it.
-using LineBlocks = QVarLengthArray<const CellRange *, 256>;
-void blocksAlong(const CellSheet &sheet, int index, bool rows, LineBlocks &along)
-{
-    const int count = rows ? sheet.cols : sheet.rows;
-    along.clear(); // empty when no block crosses the line
-    for (const CellRange &m : sheet.merges) {
-        if (!(rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2)))
-            continue;
-        if (along.isEmpty()) {
-            along.resize(count + 1);
-            std::fill(along.begin(), along.end(), nullptr);
-        }
-        const int first = std::max(1, rows ? m.c1 : m.r1), last = std::min(count, rows ? m.c2 : m.r2);
-        for (int k = first; k <= last; ++k) {
-            if (!along[k])
-                along[k] = &m;
-        }
-    }
-}
-
-} // namespace
-
-namespace {
-
 // Lines of a text as linesOf splits it, counted without splitting.
 int lineCount(const QString &text)
 {
@@ -522,23 +494,59 @@ int wrappedLinesKept(
 
 } // namespace
 
+const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
+{
+    if (m_mergeIndex.size() != m_book.sheets.size())
+        m_mergeIndex.resize(m_book.sheets.size());
+    MergeIndex &index = m_mergeIndex[s];
+    const CellSheet &sheet = m_book.sheets[s];
+    const QVector<CellRange> &merges = sheet.merges;
+    // Holding the list shares it: any change to the sheet's blocks gives the sheet a list of
+    // its own, and the index is built again.
+    if (index.merges.isSharedWith(merges) && index.rows == sheet.rows && index.cols == sheet.cols)
+        return index;
+    index.merges = merges;
+    index.rows = sheet.rows;
+    index.cols = sheet.cols;
+    index.owner.clear();
+    if (merges.isEmpty())
+        return index;
+    index.owner.fill(-1, sheet.rows * sheet.cols);
+    int *owner = index.owner.data();
+    for (int i = 0; i < merges.size(); ++i) {
+        const CellRange &m = merges[i];
+        const int c1 = std::max(1, m.c1), c2 = std::min(sheet.cols, m.c2);
+        for (int r = std::max(1, m.r1); r <= std::min(sheet.rows, m.r2); ++r) {
+            int *line = owner + (r - 1) * sheet.cols;
+            for (int c = c1; c <= c2; ++c) {
+                if (line[c - 1] < 0)
+                    line[c - 1] = i; // the first block in the list wins, as mergeAt finds it
+            }
+        }
+    }
+    return index;
+}
+
 int CellControl::bestHeight(int row) const
 {
     const CellSheet *sheet = sheetAt(m_bestSheet);
     CellTextMeasurer &m = CellTextMeasurer::current();
-    const QString defaultFamily = m_book.fonts.value(m_book.defaultFont);
-    const int oneLine = m.lineHeight(defaultFamily, m_book.defaultFontSize, false, false) + 4;
+    auto oneLine = [&] { return m.lineHeight(fontFamily(-1), m_book.defaultFontSize, false, false) + 4; };
     if (!sheet || row < 1 || row > sheet->rows)
-        return oneLine;
-    LineBlocks blocks;
-    blocksAlong(*sheet, row, true, blocks);
-    // Neighbouring cells mostly share a font: its line height is asked once per run of them.
+        return oneLine();
+    const MergeIndex &index = mergeIndex(m_bestSheet);
+    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (row - 1) * sheet->cols;
+    // Neighbouring cells mostly share a font: its family and line height are asked once per
+    // run of them.
     int lastFont = -2, lastStyle = -1, lastHeight = 0;
     double lastPoints = -1;
+    const QString *family = nullptr;
     int best = 0;
+    const Cell *cells = sheet->cells.constData() + (row - 1) * sheet->cols;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[c]) {
+        if (owners && owners[c - 1] >= 0) {
+            const CellRange *block = &index.merges[owners[c - 1]];
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
             if (block->r1 != block->r2 || c != block->c1)
@@ -546,23 +554,23 @@ int CellControl::bestHeight(int row) const
             for (int k = block->c1 + 1; k <= block->c2; ++k)
                 widthTenths += sheet->colWidths[k];
         }
-        const Cell &cell = sheet->cell(c, row);
+        const Cell &cell = cells[c - 1];
         const CellFormat &f = cell.format;
-        const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        const int lines = cell.format.textStyle == 2 && !cell.text.isEmpty()
-            ? wrappedLinesKept(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
-            : lineCount(cell.text);
         if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
             lastFont = f.font;
             lastPoints = points;
             lastStyle = f.fontStyle;
-            lastHeight = m.lineHeight(family, points, bold, italic);
+            family = &fontFamily(f.font);
+            lastHeight = m.lineHeight(*family, points, bold, italic);
         }
+        const int lines = f.textStyle == 2 && !cell.text.isEmpty()
+            ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
+            : lineCount(cell.text);
         best = std::max(best, lines * lastHeight + 4);
     }
-    return best > 0 ? best : oneLine;
+    return best > 0 ? best : oneLine();
 }
 
 int CellControl::bestWidth(int col) const
@@ -571,11 +579,14 @@ int CellControl::bestWidth(int col) const
     if (!sheet || col < 1 || col > sheet->cols)
         return 0;
     CellTextMeasurer &m = CellTextMeasurer::current();
-    LineBlocks blocks;
-    blocksAlong(*sheet, col, false, blocks);
+    const MergeIndex &index = mergeIndex(m_bestSheet);
+    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (col - 1);
+    int lastFont = -2;
+    const QString *family = nullptr;
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[r]) {
+        if (owners && owners[(r - 1) * sheet->cols] >= 0) {
+            const CellRange *block = &index.merges[owners[(r - 1) * sheet->cols]];
             // Only a block within this column counts, through its top-left cell.
             if (block->c1 != block->c2 || r != block->r1)
                 continue;
@@ -584,15 +595,18 @@ int CellControl::bestWidth(int col) const
         if (cell.text.isEmpty())
             continue;
         const CellFormat &f = cell.format;
-        const QString &family = fontFamily(f.font);
+        if (f.font != lastFont) {
+            lastFont = f.font;
+            family = &fontFamily(f.font);
+        }
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
         if (lineCount(cell.text) == 1) {
-            best = std::max(best, m.advance(family, points, bold, italic, cell.text) + 4);
+            best = std::max(best, m.advance(*family, points, bold, italic, cell.text) + 4);
             continue;
         }
         for (const QString &line : linesOf(cell.text))
-            best = std::max(best, m.advance(family, points, bold, italic, line) + 4);
+            best = std::max(best, m.advance(*family, points, bold, italic, line) + 4);
     }
     return best;
 }
