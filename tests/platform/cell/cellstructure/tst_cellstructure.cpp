@@ -102,6 +102,7 @@ private slots:
     void bestSizes();
     void bestSizesFollowMergeChanges();
     void defaultMeasurerMatchesFontMetrics();
+    void defaultMeasurerFollowsChangedStrings();
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
@@ -698,6 +699,33 @@ void tst_CellStructure::defaultMeasurerMatchesFontMetrics()
             }
         }
     }
+}
+
+// The default measurer knows strings it measured lately by their data; a string changed in
+// place afterwards, text or family, is measured as what it holds now.
+void tst_CellStructure::defaultMeasurerFollowsChangedStrings()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    auto expected = [&device](const QString &family, const QString &text) {
+        QFont font(family);
+        font.setPointSizeF(9);
+        return int(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(text)));
+    };
+    CellTextMeasurer &m = CellTextMeasurer::current();
+    // Room to change in place: a measurer keeping only their addresses would be fooled.
+    QString family = QStringLiteral("DejaVu Sans");
+    family.reserve(32);
+    QString text = QStringLiteral("1111");
+    text.reserve(32);
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    text[0] = QLatin1Char('W');
+    text.append(QLatin1Char('W'));
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    family.replace(QStringLiteral("Sans"), QStringLiteral("Serif"));
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    QVERIFY(expected(QStringLiteral("DejaVu Sans"), text) != expected(family, text));
 }
 
 void tst_CellStructure::startAndSaveEdit()
