@@ -89,14 +89,18 @@ namespace {
 // Signatures are string literals at the call sites: each spelling is parsed once, and its
 // address finds it again without hashing the text (the text confirms it, as a caller may pass a
 // buffer that later holds another signature).
-const Resolved &resolve(const char *signature)
+using ResolvedEntry = std::pair<const std::string, Resolved>;
+struct KnownAddress
 {
-    using Entry = std::pair<const std::string, Resolved>;
+    const char *address;
+    const ResolvedEntry *entry;
+};
+constexpr int KnownAddressCount = 1024; // far more than the literals of one run
+KnownAddress knownAddresses[KnownAddressCount];
+
+Q_NEVER_INLINE const Resolved &resolveText(const char *signature, KnownAddress &known)
+{
     static std::unordered_map<std::string, Resolved> byText;
-    static QHash<const void *, const Entry *> byAddress;
-    const auto known = byAddress.constFind(signature);
-    if (known != byAddress.constEnd() && std::strcmp((*known)->first.c_str(), signature) == 0)
-        return (*known)->second;
     auto it = byText.find(signature);
     if (it == byText.end()) {
         const CellSignature parsed = CellSignature::parse(signature);
@@ -105,11 +109,17 @@ const Resolved &resolve(const char *signature)
             r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
         it = byText.emplace(signature, r).first;
     }
-    // Signatures built at run time leave addresses behind; literals are far fewer than this.
-    if (byAddress.size() >= 4096)
-        byAddress.clear();
-    byAddress.insert(signature, &*it);
+    known = {signature, &*it};
     return it->second;
+}
+
+const Resolved &resolve(const char *signature)
+{
+    const quint64 address = quint64(quintptr(signature));
+    KnownAddress &known = knownAddresses[(address * 0x9e3779b97f4a7c15ull) >> 54];
+    if (known.address == signature && std::strcmp(known.entry->first.c_str(), signature) == 0)
+        return known.entry->second;
+    return resolveText(signature, known);
 }
 
 } // namespace
@@ -152,7 +162,7 @@ QVariant CellControl::call(const char *signature, CellArgs &a)
         m_formulasDirty = true;
     }
     a.setCount(count);
-    const QVariant result = op->run(*this, a);
+    QVariant result = op->run(*this, a);
     notifyView();
     if (m_logCalls)
         m_callLog.append({QByteArray(signature), res.normalized, a.toList(), result, false, {}});
