@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -311,11 +312,11 @@ void writeCell(Writer &w, const Cell &c, int format, const QVector<int> &picture
     }
 }
 
-void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
+// A cell record with more than a format, after its mask.
+Q_NEVER_INLINE bool readFullCell(Reader &r, quint64 mask, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
 {
-    const quint64 mask = r.varint();
     if (!r.check(mask <= FAll))
-        return;
+        return false;
     if (mask & FText)
         c.text = r.cellText();
     if (mask & FFormula)
@@ -329,7 +330,7 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
     if (mask & FFormat) {
         const quint64 format = r.varint();
         if (!r.check(format < quint64(formats.size())))
-            return;
+            return false;
         c.format = formats[int(format)];
     }
     if (mask & FDrop) {
@@ -342,9 +343,27 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
         c.pictureFit = r.i32();
         c.pictureHAlign = r.i32();
         c.pictureVAlign = r.i32();
+        r.check(c.picture >= -1 && c.picture < pictureCount);
     }
     c.contentHidden = mask & FHidden;
     c.printHide = mask & FPrintHide;
+    return r.ok();
+}
+
+// Reads into a cell as constructed; false where the record is damaged.
+inline bool readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
+{
+    const quint64 mask = r.varint();
+    if (mask & ~quint64(FFormat))
+        return readFullCell(r, mask, c, formats, pictureCount);
+    // Most cells of a table are blank, or blank but for their format.
+    if (mask) {
+        const quint64 format = r.varint();
+        if (!r.check(format < quint64(formats.size())))
+            return false;
+        c.format = formats[int(format)];
+    }
+    return r.ok();
 }
 
 void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, const QVector<int> &pictureMap)
@@ -435,41 +454,58 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
         r.check(s.colWidths[i] >= 0);
     }
     for (Cell &c : s.cells) {
-        readCell(r, c, formats);
-        if (!r.check(c.picture >= -1 && c.picture < pictureCount))
+        if (!readCell(r, c, formats, pictureCount))
             return false;
     }
     const int edgeCount = r.count(3);
+    // Vertical edges lie on rows lines of cols + 1, horizontal ones on rows + 1 lines of cols.
+    CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
     quint64 key = 0;
-    for (int i = 0; i < edgeCount && r.ok(); ++i) {
+    for (int i = 0; i < edgeCount; ++i) {
         const quint64 step = r.varint();
-        r.check(i == 0 || step > 0);
         key += step;
         CellBorder b;
         b.style = r.i32();
         b.color = r.i32();
-        const int c = CellSheet::edgeCol(key), row = CellSheet::edgeRow(key);
-        const auto kind = CellSheet::edgeKind(key);
-        const bool inside = kind == CellSheet::Vertical ? c >= 1 && c <= cols + 1 && row >= 1 && row <= rows
-                                                        : c >= 1 && c <= cols && row >= 1 && row <= rows + 1;
-        // Checked inside the sheet and drawn: stored straight, as setEdge would.
-        if (r.check(key >> 63 == 0 && inside && b.style > 1)) {
-            if (kind == CellSheet::Vertical)
-                s.vEdges[(row - 1) * (cols + 1) + c - 1] = b;
-            else
-                s.hEdges[(row - 1) * cols + c - 1] = b;
+        const quint64 kind = key >> 62;
+        const quint32 c = quint32(CellSheet::edgeCol(key)) - 1, row = quint32(CellSheet::edgeRow(key)) - 1;
+        const quint32 width = quint32(cols) + 1 - quint32(kind);
+        // Keys ascend; an edge checked inside the sheet and drawn is stored straight, as
+        // setEdge would.
+        if (!((i == 0 || step > 0) && kind <= CellSheet::Horizontal && c < width && row < quint32(rows) + quint32(kind)
+                && b.style > 1)) {
+            r.check(false);
+            break;
         }
+        lines[kind][size_t(row) * width + c] = b;
     }
     const int mergeCount = r.count(4);
+    s.merges.reserve(mergeCount);
+    // Blocks may not overlap: each marks its cells, and a cell marked twice refuses the sheet.
+    std::vector<bool> taken;
+    auto take = [&taken, cols](const CellRange &m) {
+        for (int row = m.r1; row <= m.r2; ++row) {
+            const size_t line = size_t(row - 1) * size_t(cols);
+            for (int c = m.c1; c <= m.c2; ++c) {
+                if (taken[line + size_t(c - 1)])
+                    return false;
+                taken[line + size_t(c - 1)] = true;
+            }
+        }
+        return true;
+    };
     for (int i = 0; i < mergeCount && r.ok(); ++i) {
         CellRange m;
         m.c1 = r.i32();
         m.r1 = r.i32();
         m.c2 = r.i32();
         m.r2 = r.i32();
-        r.check(s.isCell(m.c1, m.r1) && s.isCell(m.c2, m.r2) && m.c1 <= m.c2 && m.r1 <= m.r2);
-        for (const CellRange &o : qAsConst(s.merges))
-            r.check(!o.intersects(m));
+        if (!r.check(s.isCell(m.c1, m.r1) && s.isCell(m.c2, m.r2) && m.c1 <= m.c2 && m.r1 <= m.r2))
+            break;
+        if (taken.empty())
+            taken.assign(size_t(rows) * size_t(cols), false);
+        if (!r.check(take(m)))
+            break;
         s.merges.append(m);
     }
     const int floatCount = r.count(9);

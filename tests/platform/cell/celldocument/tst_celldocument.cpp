@@ -45,6 +45,8 @@ private slots:
     void unusedPicturesAreLeftOut();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
+    void mergedBlocksMayNotOverlap_data();
+    void mergedBlocksMayNotOverlap();
     void failedSaveAnswersZero();
     void loadResetsInstanceState();
 
@@ -263,6 +265,34 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook()
     QCOMPARE(result.toInt(), -1);
     QVERIFY(cell->workbook() == before);
     QCOMPARE(w.dynamicCall("GetCurSheet()").toInt(), 2);
+}
+
+void tst_CellDocument::mergedBlocksMayNotOverlap_data()
+{
+    QTest::addColumn<QVector<int>>("blocks"); // c1, r1, c2, r2 of each, on a 3 x 3 sheet
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("side by side") << QVector<int> {1, 1, 2, 2, 3, 1, 3, 2, 1, 3, 3, 3} << true;
+    QTest::newRow("one cell") << QVector<int> {2, 2, 2, 2} << true;
+    QTest::newRow("sharing a corner cell") << QVector<int> {1, 1, 2, 2, 2, 2, 3, 3} << false;
+    QTest::newRow("one inside another") << QVector<int> {1, 1, 3, 3, 2, 2, 2, 3} << false;
+    QTest::newRow("the same twice") << QVector<int> {1, 2, 3, 2, 1, 2, 3, 2} << false;
+    QTest::newRow("the last over the first") << QVector<int> {1, 1, 1, 3, 3, 3, 3, 3, 1, 3, 2, 3} << false;
+    QTest::newRow("reaching out of the sheet") << QVector<int> {2, 2, 4, 2} << false;
+    QTest::newRow("corners swapped") << QVector<int> {2, 2, 1, 1} << false;
+}
+
+void tst_CellDocument::mergedBlocksMayNotOverlap()
+{
+    QFETCH(QVector<int>, blocks);
+    QFETCH(bool, accepted);
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    book.sheets.append(book.sheets[0]);
+    for (int i = 0; i + 3 < blocks.size(); i += 4)
+        book.sheets[1].merges.append({blocks[i], blocks[i + 1], blocks[i + 2], blocks[i + 3]});
+    CellWorkbook loaded;
+    QCOMPARE(CellDocument::load(CellDocument::save(book), &loaded), accepted);
+    QVERIFY(loaded == (accepted ? book : CellWorkbook()));
 }
 
 void tst_CellDocument::failedSaveAnswersZero()
