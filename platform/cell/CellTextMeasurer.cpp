@@ -219,12 +219,12 @@ private:
         int style = 0;
         int width = 0;
     };
-    static constexpr int SeenCount = 256;
+    static constexpr int SeenCount = 1024;
     Seen m_seen[SeenCount];
     static int seenSlot(const QString &family, const QString &text)
     {
         const quint64 key = quint64(quintptr(text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
-        return int((key * 0x9e3779b97f4a7c15ull) >> 56) & (SeenCount - 1);
+        return int((key * 0x9e3779b97f4a7c15ull) >> 54) & (SeenCount - 1);
     }
 
     static QFont font(const QString &family, double points, bool bold, bool italic)
