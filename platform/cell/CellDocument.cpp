@@ -7,8 +7,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -88,6 +87,72 @@ public:
             }
         }
     }
+};
+
+// Texts by their bytes, decoded once: open addressing over a table kept at most half full.
+// The bytes are the document body's, which outlives the table.
+class TextTable
+{
+public:
+    const QString &take(const char *bytes, size_t size)
+    {
+        if (m_used * 2 >= m_slots.size())
+            grow();
+        const quint64 h = hash(bytes, size);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.bytes) {
+                slot = {bytes, size, h, QString::fromUtf8(bytes, int(size))};
+                ++m_used;
+                return slot.text;
+            }
+            if (slot.hash == h && slot.size == size && std::memcmp(slot.bytes, bytes, size) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        const char *bytes = nullptr; // null: free
+        size_t size = 0;
+        quint64 hash = 0;
+        QString text;
+    };
+
+    static quint64 hash(const char *bytes, size_t size)
+    {
+        constexpr quint64 K = 0x9e3779b97f4a7c15ull;
+        quint64 h = size * K;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            quint64 word;
+            std::memcpy(&word, bytes, 8);
+            h = (h ^ word) * K;
+            h ^= h >> 29;
+        }
+        quint64 tail = 0;
+        for (size_t k = 0; k < size; ++k)
+            tail |= quint64(quint8(bytes[k])) << (8 * k);
+        h = (h ^ tail) * K;
+        return h ^ (h >> 31);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(m_slots.empty() ? 64 : m_slots.size() * 2));
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.bytes)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].bytes)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
 };
 
 class Reader
@@ -171,13 +236,9 @@ public:
             fail();
             return QString();
         }
-        // The keys point into the body, which outlives the reader.
-        const std::string_view key(m_data + m_pos, size_t(n));
+        const char *bytes = m_data + m_pos;
         m_pos += qsizetype(n);
-        auto it = m_texts.find(key);
-        if (it == m_texts.end())
-            it = m_texts.emplace(key, QString::fromUtf8(key.data(), int(key.size()))).first;
-        return it->second;
+        return m_texts.take(bytes, size_t(n));
     }
     // A count of items each taking at least minBytes, checked against what is left.
     int count(int minBytes = 1)
@@ -205,7 +266,7 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
     bool m_ok = true;
-    std::unordered_map<std::string_view, QString> m_texts;
+    TextTable m_texts;
 };
 
 // Which optional fields a cell record carries.

@@ -43,6 +43,7 @@ private slots:
     void roundTripKeepsEverything();
     void builtDocumentsRead();
     void unusedPicturesAreLeftOut();
+    void manyRepeatedTextsRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
     void mergedBlocksMayNotOverlap_data();
@@ -220,6 +221,27 @@ void tst_CellDocument::unusedPicturesAreLeftOut()
     const QString copy = m_dir.filePath(QStringLiteral("copy.png"));
     QVERIFY(again.dynamicCall("SaveImageFile(int, string)", 0, copy).toBool());
     QCOMPARE(QImage(copy).size(), QSize(3, 9));
+}
+
+// Loading shares each text read before; hundreds of texts, short and long, each repeated on
+// every sheet, come back as saved.
+void tst_CellDocument::manyRepeatedTextsRoundTrip()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(40, 30);
+    for (int r = 1; r <= 40; ++r) {
+        for (int c = 1; c <= 30; ++c) {
+            const int k = (r * 31 + c * 7) % 700;
+            Cell &cell = book.sheets[0].cell(c, r);
+            cell.text = k % 3 ? QString::number(k) : QStringLiteral("检验批 %1 %2").arg(k).arg(QString(k % 17, 'x'));
+            if (k % 5 == 0)
+                cell.formula = QStringLiteral("=A%1").arg(k % 40 + 1);
+        }
+    }
+    book.sheets.append(book.sheets[0]);
+    CellWorkbook loaded;
+    QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QVERIFY(loaded == book);
 }
 
 void tst_CellDocument::badBuffersKeepThePreviousWorkbook_data()
