@@ -191,6 +191,21 @@ public:
         const quint32 u = quint32(z);
         return int((u >> 1) ^ (0u - (u & 1)));
     }
+    // Three numbers (a varint and two i32) that each fit one byte, as most edges are; false,
+    // reading nothing, where they do not.
+    bool smallTriple(quint64 &a, int &b, int &c)
+    {
+        if (m_size - m_pos < 3)
+            return false;
+        const quint8 x = quint8(m_data[m_pos]), y = quint8(m_data[m_pos + 1]), z = quint8(m_data[m_pos + 2]);
+        if ((x | y | z) & 0x80)
+            return false;
+        m_pos += 3;
+        a = x;
+        b = (y >> 1) ^ -(y & 1);
+        c = (z >> 1) ^ -(z & 1);
+        return true;
+    }
     quint8 u8()
     {
         if (m_pos >= m_size)
@@ -523,11 +538,14 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
     CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
     quint64 key = 0;
     for (int i = 0; i < edgeCount; ++i) {
-        const quint64 step = r.varint();
-        key += step;
+        quint64 step;
         CellBorder b;
-        b.style = r.i32();
-        b.color = r.i32();
+        if (!r.smallTriple(step, b.style, b.color)) {
+            step = r.varint();
+            b.style = r.i32();
+            b.color = r.i32();
+        }
+        key += step;
         const quint64 kind = key >> 62;
         const quint32 c = quint32(CellSheet::edgeCol(key)) - 1, row = quint32(CellSheet::edgeRow(key)) - 1;
         const quint32 width = quint32(cols) + 1 - quint32(kind);
