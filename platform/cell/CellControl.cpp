@@ -414,11 +414,13 @@ QStringList linesOf(const QString &text)
 }
 
 // Lines of a text as linesOf splits it, counted without splitting.
-int lineCount(const QString &text)
+inline int lineCount(const QString &text)
 {
     int lines = 1;
     const QChar *c = text.constData(), *end = c + text.size();
     for (; c != end; ++c) {
+        if (c->unicode() > '\r') // most characters are no line break
+            continue;
         if (*c == QLatin1Char('\n'))
             ++lines;
         else if (*c == QLatin1Char('\r')) {
