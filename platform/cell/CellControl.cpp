@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QTimer>
+#include <QtNumeric>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -492,16 +493,29 @@ int wrappedLinesKept(
                 ^ (uint(k.italic) << 21);
         }
     };
+    // Within one table the very strings come back: the last counts answer by the strings' data
+    // (kept, so it cannot be reused for other texts), before any hashing of their characters.
+    struct Recent
+    {
+        Key key {QString(), QString(), qQNaN(), 0, false, false};
+        int lines = 0;
+    };
+    static Recent recent[64];
+    const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
+    Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 58];
+    if (last.key.text.isSharedWith(cell.text) && last.key.family.isSharedWith(family) && last.key.points == points
+        && last.key.width == width && last.key.bold == bold && last.key.italic == italic)
+        return last.lines;
     static std::unordered_map<Key, int, KeyHash> kept;
     Key key {family, cell.text, points, width, bold, italic};
-    const auto hit = kept.find(key);
-    if (hit != kept.end())
-        return hit->second;
-    const int lines = wrappedLines(m, family, points, bold, italic, cell, width);
-    if (kept.size() >= 4096)
-        kept.clear();
-    kept.emplace(std::move(key), lines);
-    return lines;
+    auto hit = kept.find(key);
+    if (hit == kept.end()) {
+        if (kept.size() >= 4096)
+            kept.clear();
+        hit = kept.emplace(key, wrappedLines(m, family, points, bold, italic, cell, width)).first;
+    }
+    last = {std::move(key), hit->second};
+    return hit->second;
 }
 
 } // namespace
