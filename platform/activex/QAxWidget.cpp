@@ -73,14 +73,11 @@ void QAxWidget::clear()
     delete layout();
 }
 
-QVariant QAxWidget::dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
-    const QVariant &var4, const QVariant &var5, const QVariant &var6, const QVariant &var7, const QVariant &var8)
+QVariant QAxWidget::callValues(const char *function, const QVariant *const *values, int count)
 {
     if (!m_control || !function)
         return QVariant();
-    // Trailing unsupplied values carry nothing; the signature's own parameter count decides.
-    const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5, &var6, &var7, &var8};
-    int count = 8;
+    // Trailing invalid values carry nothing; the signature's own parameter count decides.
     while (count > 0 && !values[count - 1]->isValid())
         --count;
     return m_control->invokeValues(function, values, count);

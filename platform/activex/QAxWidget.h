@@ -30,9 +30,54 @@ public:
     // Destroys the control and with it its document.
     void clear();
 
-    QVariant dynamicCall(const char *function, const QVariant &var1 = QVariant(), const QVariant &var2 = QVariant(),
-        const QVariant &var3 = QVariant(), const QVariant &var4 = QVariant(), const QVariant &var5 = QVariant(),
-        const QVariant &var6 = QVariant(), const QVariant &var7 = QVariant(), const QVariant &var8 = QVariant());
+    // Up to eight values. One overload per count, so a call builds no empty values for the
+    // ones it leaves out.
+    QVariant dynamicCall(const char *function) { return callValues(function, nullptr, 0); }
+    QVariant dynamicCall(const char *function, const QVariant &var1)
+    {
+        const QVariant *values[] = {&var1};
+        return callValues(function, values, 1);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2)
+    {
+        const QVariant *values[] = {&var1, &var2};
+        return callValues(function, values, 2);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3};
+        return callValues(function, values, 3);
+    }
+    QVariant dynamicCall(
+        const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3, const QVariant &var4)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3, &var4};
+        return callValues(function, values, 4);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
+        const QVariant &var4, const QVariant &var5)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5};
+        return callValues(function, values, 5);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
+        const QVariant &var4, const QVariant &var5, const QVariant &var6)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5, &var6};
+        return callValues(function, values, 6);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
+        const QVariant &var4, const QVariant &var5, const QVariant &var6, const QVariant &var7)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5, &var6, &var7};
+        return callValues(function, values, 7);
+    }
+    QVariant dynamicCall(const char *function, const QVariant &var1, const QVariant &var2, const QVariant &var3,
+        const QVariant &var4, const QVariant &var5, const QVariant &var6, const QVariant &var7, const QVariant &var8)
+    {
+        const QVariant *values[] = {&var1, &var2, &var3, &var4, &var5, &var6, &var7, &var8};
+        return callValues(function, values, 8);
+    }
     // List form: outputs of by-reference parameters are written back into vars.
     QVariant dynamicCall(const char *function, QList<QVariant> &vars);
 
@@ -69,6 +114,7 @@ signals:
     void signal(const QString &name, int argc, void *argv);
 
 private:
+    QVariant callValues(const char *function, const QVariant *const *values, int count);
     QVariant readProperty(const char *name) const;
     void writeProperty(const char *name, const QVariant &value);
 

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <limits>
 
-const QVariant &CellArgs::at(int k) const
+const QVariant &CellArgs::none()
 {
     static const QVariant none;
-    if (m_list)
-        return k >= 0 && k < m_list->size() ? m_list->at(k) : none;
-    return k >= 0 && k < m_size ? *m_values[k] : none;
+    return none;
 }
 
-int CellArgs::i(int k) const
+int CellArgs::converted(int k) const
 {
     const QVariant &v = at(k);
     switch (v.userType()) {

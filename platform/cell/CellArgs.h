@@ -23,8 +23,18 @@ public:
     int size() const { return m_list ? m_list->size() : m_size; }
     int count() const { return m_count; }
     void setCount(int count) { m_count = count; }
-    const QVariant &at(int k) const;
-    int i(int k) const;
+    const QVariant &at(int k) const
+    {
+        if (m_list)
+            return k >= 0 && k < m_list->size() ? m_list->at(k) : none();
+        return k >= 0 && k < m_size ? *m_values[k] : none();
+    }
+    int i(int k) const
+    {
+        // Most values are ints: read straight from the variant.
+        const QVariant::Private &d = at(k).data_ptr();
+        return d.type == QMetaType::Int ? d.data.i : converted(k);
+    }
     double d(int k) const;
     bool b(int k) const { return at(k).toBool(); }
     QString s(int k) const { return at(k).toString(); }
@@ -35,6 +45,9 @@ public:
     QVariantList toList() const;
 
 private:
+    static const QVariant &none();
+    int converted(int k) const;
+
     QVariantList *m_list = nullptr;
     const QVariant *const *m_values = nullptr;
     int m_size = 0;

@@ -16,7 +16,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QTimer>
-#include <QVarLengthArray>
+#include <QtNumeric>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -90,14 +90,18 @@ namespace {
 // Signatures are string literals at the call sites: each spelling is parsed once, and its
 // address finds it again without hashing the text (the text confirms it, as a caller may pass a
 // buffer that later holds another signature).
-const Resolved &resolve(const char *signature)
+using ResolvedEntry = std::pair<const std::string, Resolved>;
+struct KnownAddress
 {
-    using Entry = std::pair<const std::string, Resolved>;
+    const char *address;
+    const ResolvedEntry *entry;
+};
+constexpr int KnownAddressCount = 1024; // far more than the literals of one run
+KnownAddress knownAddresses[KnownAddressCount];
+
+Q_NEVER_INLINE const Resolved &resolveText(const char *signature, KnownAddress &known)
+{
     static std::unordered_map<std::string, Resolved> byText;
-    static QHash<const void *, const Entry *> byAddress;
-    const auto known = byAddress.constFind(signature);
-    if (known != byAddress.constEnd() && std::strcmp((*known)->first.c_str(), signature) == 0)
-        return (*known)->second;
     auto it = byText.find(signature);
     if (it == byText.end()) {
         const CellSignature parsed = CellSignature::parse(signature);
@@ -106,11 +110,17 @@ const Resolved &resolve(const char *signature)
             r.op = CellOperations::lookup(CellSignature::key(parsed.name, parsed.paramCount));
         it = byText.emplace(signature, r).first;
     }
-    // Signatures built at run time leave addresses behind; literals are far fewer than this.
-    if (byAddress.size() >= 4096)
-        byAddress.clear();
-    byAddress.insert(signature, &*it);
+    known = {signature, &*it};
     return it->second;
+}
+
+const Resolved &resolve(const char *signature)
+{
+    const quint64 address = quint64(quintptr(signature));
+    KnownAddress &known = knownAddresses[(address * 0x9e3779b97f4a7c15ull) >> 54];
+    if (known.address == signature && std::strcmp(known.entry->first.c_str(), signature) == 0)
+        return known.entry->second;
+    return resolveText(signature, known);
 }
 
 } // namespace
@@ -153,7 +163,7 @@ QVariant CellControl::call(const char *signature, CellArgs &a)
         m_formulasDirty = true;
     }
     a.setCount(count);
-    const QVariant result = op->run(*this, a);
+    QVariant result = op->run(*this, a);
     notifyView();
     if (m_logCalls)
         m_callLog.append({QByteArray(signature), res.normalized, a.toList(), result, false, {}});
@@ -404,39 +414,14 @@ QStringList linesOf(const QString &text)
     return t.split(QLatin1Char('\n'));
 }
 
-// For each cell along one row (rows = true) or column, the merged block holding it, or null;
-// the first block in the sheet's list wins, as a search of the list would. Best sizes ask for
-// this once per call and then look each cell up, without building a list or searching it.
-using LineBlocks = QVarLengthArray<const CellRange *, 256>;
-void blocksAlong(const CellSheet &sheet, int index, bool rows, LineBlocks &along)
-{
-    const int count = rows ? sheet.cols : sheet.rows;
-    along.clear(); // empty when no block crosses the line
-    for (const CellRange &m : sheet.merges) {
-        if (!(rows ? (m.r1 <= index && index <= m.r2) : (m.c1 <= index && index <= m.c2)))
-            continue;
-        if (along.isEmpty()) {
-            along.resize(count + 1);
-            std::fill(along.begin(), along.end(), nullptr);
-        }
-        const int first = std::max(1, rows ? m.c1 : m.r1), last = std::min(count, rows ? m.c2 : m.r2);
-        for (int k = first; k <= last; ++k) {
-            if (!along[k])
-                along[k] = &m;
-        }
-    }
-}
-
-} // namespace
-
-namespace {
-
 // Lines of a text as linesOf splits it, counted without splitting.
-int lineCount(const QString &text)
+inline int lineCount(const QString &text)
 {
     int lines = 1;
     const QChar *c = text.constData(), *end = c + text.size();
     for (; c != end; ++c) {
+        if (c->unicode() > '\r') // most characters are no line break
+            continue;
         if (*c == QLatin1Char('\n'))
             ++lines;
         else if (*c == QLatin1Char('\r')) {
@@ -508,37 +493,86 @@ int wrappedLinesKept(
                 ^ (uint(k.italic) << 21);
         }
     };
+    // Within one table the very strings come back: the last counts answer by the strings' data
+    // (kept, so it cannot be reused for other texts), before any hashing of their characters.
+    struct Recent
+    {
+        Key key {QString(), QString(), qQNaN(), 0, false, false};
+        int lines = 0;
+    };
+    static Recent recent[64];
+    const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
+    Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 58];
+    if (last.key.text.isSharedWith(cell.text) && last.key.family.isSharedWith(family) && last.key.points == points
+        && last.key.width == width && last.key.bold == bold && last.key.italic == italic)
+        return last.lines;
     static std::unordered_map<Key, int, KeyHash> kept;
     Key key {family, cell.text, points, width, bold, italic};
-    const auto hit = kept.find(key);
-    if (hit != kept.end())
-        return hit->second;
-    const int lines = wrappedLines(m, family, points, bold, italic, cell, width);
-    if (kept.size() >= 4096)
-        kept.clear();
-    kept.emplace(std::move(key), lines);
-    return lines;
+    auto hit = kept.find(key);
+    if (hit == kept.end()) {
+        if (kept.size() >= 4096)
+            kept.clear();
+        hit = kept.emplace(key, wrappedLines(m, family, points, bold, italic, cell, width)).first;
+    }
+    last = {std::move(key), hit->second};
+    return hit->second;
 }
 
 } // namespace
+
+const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
+{
+    if (m_mergeIndex.size() != m_book.sheets.size())
+        m_mergeIndex.resize(m_book.sheets.size());
+    MergeIndex &index = m_mergeIndex[s];
+    const CellSheet &sheet = m_book.sheets[s];
+    const QVector<CellRange> &merges = sheet.merges;
+    // Holding the list shares it: any change to the sheet's blocks gives the sheet a list of
+    // its own, and the index is built again.
+    if (index.merges.isSharedWith(merges) && index.rows == sheet.rows && index.cols == sheet.cols)
+        return index;
+    index.merges = merges;
+    index.rows = sheet.rows;
+    index.cols = sheet.cols;
+    index.owner.clear();
+    if (merges.isEmpty())
+        return index;
+    index.owner.fill(-1, sheet.rows * sheet.cols);
+    int *owner = index.owner.data();
+    for (int i = 0; i < merges.size(); ++i) {
+        const CellRange &m = merges[i];
+        const int c1 = std::max(1, m.c1), c2 = std::min(sheet.cols, m.c2);
+        for (int r = std::max(1, m.r1); r <= std::min(sheet.rows, m.r2); ++r) {
+            int *line = owner + (r - 1) * sheet.cols;
+            for (int c = c1; c <= c2; ++c) {
+                if (line[c - 1] < 0)
+                    line[c - 1] = i; // the first block in the list wins, as mergeAt finds it
+            }
+        }
+    }
+    return index;
+}
 
 int CellControl::bestHeight(int row) const
 {
     const CellSheet *sheet = sheetAt(m_bestSheet);
     CellTextMeasurer &m = CellTextMeasurer::current();
-    const QString defaultFamily = m_book.fonts.value(m_book.defaultFont);
-    const int oneLine = m.lineHeight(defaultFamily, m_book.defaultFontSize, false, false) + 4;
+    auto oneLine = [&] { return m.lineHeight(fontFamily(-1), m_book.defaultFontSize, false, false) + 4; };
     if (!sheet || row < 1 || row > sheet->rows)
-        return oneLine;
-    LineBlocks blocks;
-    blocksAlong(*sheet, row, true, blocks);
-    // Neighbouring cells mostly share a font: its line height is asked once per run of them.
+        return oneLine();
+    const MergeIndex &index = mergeIndex(m_bestSheet);
+    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (row - 1) * sheet->cols;
+    // Neighbouring cells mostly share a font: its family and line height are asked once per
+    // run of them.
     int lastFont = -2, lastStyle = -1, lastHeight = 0;
     double lastPoints = -1;
+    const QString *family = nullptr;
     int best = 0;
+    const Cell *cells = sheet->cells.constData() + (row - 1) * sheet->cols;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[c]) {
+        if (owners && owners[c - 1] >= 0) {
+            const CellRange *block = &index.merges[owners[c - 1]];
             // A block within this row counts through its top-left cell, wrapped at the block's
             // width; a block over several rows has no single row to size.
             if (block->r1 != block->r2 || c != block->c1)
@@ -546,23 +580,23 @@ int CellControl::bestHeight(int row) const
             for (int k = block->c1 + 1; k <= block->c2; ++k)
                 widthTenths += sheet->colWidths[k];
         }
-        const Cell &cell = sheet->cell(c, row);
+        const Cell &cell = cells[c - 1];
         const CellFormat &f = cell.format;
-        const QString &family = fontFamily(f.font);
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-        const int lines = cell.format.textStyle == 2 && !cell.text.isEmpty()
-            ? wrappedLinesKept(m, family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
-            : lineCount(cell.text);
         if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
             lastFont = f.font;
             lastPoints = points;
             lastStyle = f.fontStyle;
-            lastHeight = m.lineHeight(family, points, bold, italic);
+            family = &fontFamily(f.font);
+            lastHeight = m.lineHeight(*family, points, bold, italic);
         }
+        const int lines = f.textStyle == 2 && !cell.text.isEmpty()
+            ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
+            : lineCount(cell.text);
         best = std::max(best, lines * lastHeight + 4);
     }
-    return best > 0 ? best : oneLine;
+    return best > 0 ? best : oneLine();
 }
 
 int CellControl::bestWidth(int col) const
@@ -571,11 +605,14 @@ int CellControl::bestWidth(int col) const
     if (!sheet || col < 1 || col > sheet->cols)
         return 0;
     CellTextMeasurer &m = CellTextMeasurer::current();
-    LineBlocks blocks;
-    blocksAlong(*sheet, col, false, blocks);
+    const MergeIndex &index = mergeIndex(m_bestSheet);
+    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (col - 1);
+    int lastFont = -2;
+    const QString *family = nullptr;
     int best = 0;
     for (int r = 1; r <= sheet->rows; ++r) {
-        if (const CellRange *block = blocks.isEmpty() ? nullptr : blocks[r]) {
+        if (owners && owners[(r - 1) * sheet->cols] >= 0) {
+            const CellRange *block = &index.merges[owners[(r - 1) * sheet->cols]];
             // Only a block within this column counts, through its top-left cell.
             if (block->c1 != block->c2 || r != block->r1)
                 continue;
@@ -584,15 +621,18 @@ int CellControl::bestWidth(int col) const
         if (cell.text.isEmpty())
             continue;
         const CellFormat &f = cell.format;
-        const QString &family = fontFamily(f.font);
+        if (f.font != lastFont) {
+            lastFont = f.font;
+            family = &fontFamily(f.font);
+        }
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
         if (lineCount(cell.text) == 1) {
-            best = std::max(best, m.advance(family, points, bold, italic, cell.text) + 4);
+            best = std::max(best, m.advance(*family, points, bold, italic, cell.text) + 4);
             continue;
         }
         for (const QString &line : linesOf(cell.text))
-            best = std::max(best, m.advance(family, points, bold, italic, line) + 4);
+            best = std::max(best, m.advance(*family, points, bold, italic, line) + 4);
     }
     return best;
 }

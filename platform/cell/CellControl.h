@@ -219,6 +219,16 @@ private:
     // their top-left cell; larger blocks stay out.
     int bestHeight(int row) const;
     int bestWidth(int col) const;
+    // Which merged block holds each cell of one sheet, for the best sizes.
+    struct MergeIndex
+    {
+        QVector<CellRange> merges; // the sheet's list it was built from, shared
+        int rows = 0, cols = 0;
+        QVector<int> owner; // row-major: the block's index in merges, or -1; empty without blocks
+    };
+    // The index of sheet s (a valid index), built again whenever the sheet's blocks or size
+    // changed.
+    const MergeIndex &mergeIndex(int s) const;
     // A cell's font family (-1: the document's default font); "" for an index out of the table.
     const QString &fontFamily(int font) const;
     int pictureIndexFromFile(const QString &path, QByteArray *bytes, QByteArray *format) const;
@@ -230,6 +240,7 @@ private:
     int m_cur = 0;
     QVector<SheetView> m_views;
     int m_bestSheet = 0;
+    mutable QVector<MergeIndex> m_mergeIndex; // per sheet
     int m_walkCol = 0, m_walkRow = 0;
     bool m_formulasDirty = false;
 

@@ -7,8 +7,8 @@
 #include <QtEndian>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -89,6 +89,72 @@ public:
     }
 };
 
+// Texts by their bytes, decoded once: open addressing over a table kept at most half full.
+// The bytes are the document body's, which outlives the table.
+class TextTable
+{
+public:
+    const QString &take(const char *bytes, size_t size)
+    {
+        if (m_used * 2 >= m_slots.size())
+            grow();
+        const quint64 h = hash(bytes, size);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.bytes) {
+                slot = {bytes, size, h, QString::fromUtf8(bytes, int(size))};
+                ++m_used;
+                return slot.text;
+            }
+            if (slot.hash == h && slot.size == size && std::memcmp(slot.bytes, bytes, size) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        const char *bytes = nullptr; // null: free
+        size_t size = 0;
+        quint64 hash = 0;
+        QString text;
+    };
+
+    static quint64 hash(const char *bytes, size_t size)
+    {
+        constexpr quint64 K = 0x9e3779b97f4a7c15ull;
+        quint64 h = size * K;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            quint64 word;
+            std::memcpy(&word, bytes, 8);
+            h = (h ^ word) * K;
+            h ^= h >> 29;
+        }
+        quint64 tail = 0;
+        for (size_t k = 0; k < size; ++k)
+            tail |= quint64(quint8(bytes[k])) << (8 * k);
+        h = (h ^ tail) * K;
+        return h ^ (h >> 31);
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(m_slots.empty() ? 64 : m_slots.size() * 2));
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.bytes)
+                continue;
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].bytes)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 class Reader
 {
 public:
@@ -124,6 +190,21 @@ public:
             return int(fail());
         const quint32 u = quint32(z);
         return int((u >> 1) ^ (0u - (u & 1)));
+    }
+    // Three numbers (a varint and two i32) that each fit one byte, as most edges are; false,
+    // reading nothing, where they do not.
+    bool smallTriple(quint64 &a, int &b, int &c)
+    {
+        if (m_size - m_pos < 3)
+            return false;
+        const quint8 x = quint8(m_data[m_pos]), y = quint8(m_data[m_pos + 1]), z = quint8(m_data[m_pos + 2]);
+        if ((x | y | z) & 0x80)
+            return false;
+        m_pos += 3;
+        a = x;
+        b = (y >> 1) ^ -(y & 1);
+        c = (z >> 1) ^ -(z & 1);
+        return true;
     }
     quint8 u8()
     {
@@ -170,13 +251,9 @@ public:
             fail();
             return QString();
         }
-        // The keys point into the body, which outlives the reader.
-        const std::string_view key(m_data + m_pos, size_t(n));
+        const char *bytes = m_data + m_pos;
         m_pos += qsizetype(n);
-        auto it = m_texts.find(key);
-        if (it == m_texts.end())
-            it = m_texts.emplace(key, QString::fromUtf8(key.data(), int(key.size()))).first;
-        return it->second;
+        return m_texts.take(bytes, size_t(n));
     }
     // A count of items each taking at least minBytes, checked against what is left.
     int count(int minBytes = 1)
@@ -204,7 +281,7 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
     bool m_ok = true;
-    std::unordered_map<std::string_view, QString> m_texts;
+    TextTable m_texts;
 };
 
 // Which optional fields a cell record carries.
@@ -311,11 +388,11 @@ void writeCell(Writer &w, const Cell &c, int format, const QVector<int> &picture
     }
 }
 
-void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
+// A cell record with more than a format, after its mask.
+Q_NEVER_INLINE bool readFullCell(Reader &r, quint64 mask, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
 {
-    const quint64 mask = r.varint();
     if (!r.check(mask <= FAll))
-        return;
+        return false;
     if (mask & FText)
         c.text = r.cellText();
     if (mask & FFormula)
@@ -329,7 +406,7 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
     if (mask & FFormat) {
         const quint64 format = r.varint();
         if (!r.check(format < quint64(formats.size())))
-            return;
+            return false;
         c.format = formats[int(format)];
     }
     if (mask & FDrop) {
@@ -342,9 +419,27 @@ void readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats)
         c.pictureFit = r.i32();
         c.pictureHAlign = r.i32();
         c.pictureVAlign = r.i32();
+        r.check(c.picture >= -1 && c.picture < pictureCount);
     }
     c.contentHidden = mask & FHidden;
     c.printHide = mask & FPrintHide;
+    return r.ok();
+}
+
+// Reads into a cell as constructed; false where the record is damaged.
+inline bool readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
+{
+    const quint64 mask = r.varint();
+    if (mask & ~quint64(FFormat))
+        return readFullCell(r, mask, c, formats, pictureCount);
+    // Most cells of a table are blank, or blank but for their format.
+    if (mask) {
+        const quint64 format = r.varint();
+        if (!r.check(format < quint64(formats.size())))
+            return false;
+        c.format = formats[int(format)];
+    }
+    return r.ok();
 }
 
 void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, const QVector<int> &pictureMap)
@@ -435,41 +530,61 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
         r.check(s.colWidths[i] >= 0);
     }
     for (Cell &c : s.cells) {
-        readCell(r, c, formats);
-        if (!r.check(c.picture >= -1 && c.picture < pictureCount))
+        if (!readCell(r, c, formats, pictureCount))
             return false;
     }
     const int edgeCount = r.count(3);
+    // Vertical edges lie on rows lines of cols + 1, horizontal ones on rows + 1 lines of cols.
+    CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
     quint64 key = 0;
-    for (int i = 0; i < edgeCount && r.ok(); ++i) {
-        const quint64 step = r.varint();
-        r.check(i == 0 || step > 0);
-        key += step;
+    for (int i = 0; i < edgeCount; ++i) {
+        quint64 step;
         CellBorder b;
-        b.style = r.i32();
-        b.color = r.i32();
-        const int c = CellSheet::edgeCol(key), row = CellSheet::edgeRow(key);
-        const auto kind = CellSheet::edgeKind(key);
-        const bool inside = kind == CellSheet::Vertical ? c >= 1 && c <= cols + 1 && row >= 1 && row <= rows
-                                                        : c >= 1 && c <= cols && row >= 1 && row <= rows + 1;
-        // Checked inside the sheet and drawn: stored straight, as setEdge would.
-        if (r.check(key >> 63 == 0 && inside && b.style > 1)) {
-            if (kind == CellSheet::Vertical)
-                s.vEdges[(row - 1) * (cols + 1) + c - 1] = b;
-            else
-                s.hEdges[(row - 1) * cols + c - 1] = b;
+        if (!r.smallTriple(step, b.style, b.color)) {
+            step = r.varint();
+            b.style = r.i32();
+            b.color = r.i32();
         }
+        key += step;
+        const quint64 kind = key >> 62;
+        const quint32 c = quint32(CellSheet::edgeCol(key)) - 1, row = quint32(CellSheet::edgeRow(key)) - 1;
+        const quint32 width = quint32(cols) + 1 - quint32(kind);
+        // Keys ascend; an edge checked inside the sheet and drawn is stored straight, as
+        // setEdge would.
+        if (!((i == 0 || step > 0) && kind <= CellSheet::Horizontal && c < width && row < quint32(rows) + quint32(kind)
+                && b.style > 1)) {
+            r.check(false);
+            break;
+        }
+        lines[kind][size_t(row) * width + c] = b;
     }
     const int mergeCount = r.count(4);
+    s.merges.reserve(mergeCount);
+    // Blocks may not overlap: each marks its cells, and a cell marked twice refuses the sheet.
+    std::vector<bool> taken;
+    auto take = [&taken, cols](const CellRange &m) {
+        for (int row = m.r1; row <= m.r2; ++row) {
+            const size_t line = size_t(row - 1) * size_t(cols);
+            for (int c = m.c1; c <= m.c2; ++c) {
+                if (taken[line + size_t(c - 1)])
+                    return false;
+                taken[line + size_t(c - 1)] = true;
+            }
+        }
+        return true;
+    };
     for (int i = 0; i < mergeCount && r.ok(); ++i) {
         CellRange m;
         m.c1 = r.i32();
         m.r1 = r.i32();
         m.c2 = r.i32();
         m.r2 = r.i32();
-        r.check(s.isCell(m.c1, m.r1) && s.isCell(m.c2, m.r2) && m.c1 <= m.c2 && m.r1 <= m.r2);
-        for (const CellRange &o : qAsConst(s.merges))
-            r.check(!o.intersects(m));
+        if (!r.check(s.isCell(m.c1, m.r1) && s.isCell(m.c2, m.r2) && m.c1 <= m.c2 && m.r1 <= m.r2))
+            break;
+        if (taken.empty())
+            taken.assign(size_t(rows) * size_t(cols), false);
+        if (!r.check(take(m)))
+            break;
         s.merges.append(m);
     }
     const int floatCount = r.count(9);

@@ -17,14 +17,15 @@ struct CellOperations::Cells
     // (col1, row1, col2, row2, sheet): the texts GetCellString gives, row by row.
     static QVariant getCellStrings(CellControl &x, CellArgs &a)
     {
+        static const QString none;
         bool formulas = false;
-        QStringList texts = rangeOf<QStringList>(x, a, [&formulas](const Cell *c) {
+        QStringList texts = rangeOf<QStringList>(x, a, [&formulas](const Cell *c) -> const QString & {
             formulas = formulas || (c && !c->formula.isEmpty());
-            return c ? c->text : QString();
+            return c ? c->text : none;
         });
         if (formulas && x.m_formulasDirty) {
             x.ensureFormulas();
-            texts = rangeOf<QStringList>(x, a, [](const Cell *c) { return c ? c->text : QString(); });
+            texts = rangeOf<QStringList>(x, a, [](const Cell *c) -> const QString & { return c ? c->text : none; });
         }
         return texts;
     }

@@ -73,23 +73,32 @@ struct CellOperations
 
     // Batch reads: the cells of (col1, row1)-(col2, row2) of a sheet (the five values), row by
     // row, as f gives them; f(nullptr) for cells outside the sheet. An empty or oversized range
-    // gives nothing.
+    // gives nothing; ranges reach as far as int does.
     template<typename List, typename F> static List rangeOf(CellControl &x, CellArgs &a, F f)
     {
-        const int c1 = a.i(0), r1 = a.i(1), c2 = a.i(2), r2 = a.i(3);
+        const qint64 c1 = a.i(0), r1 = a.i(1), c2 = a.i(2), r2 = a.i(3);
         List values;
-        if (c2 < c1 || r2 < r1 || qint64(c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
+        if (c2 < c1 || r2 < r1 || (c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
             return values;
         const CellSheet *sheet = x.sheetAt(a.i(4));
-        const int count = (c2 - c1 + 1) * (r2 - r1 + 1);
+        const int count = int((c2 - c1 + 1) * (r2 - r1 + 1));
         // Sheets are read whole at every open: the values are written in place where the list
-        // allows it, and each row's cells are walked without checking every one.
+        // allows it, and each row's cells inside the sheet are walked without checking each.
         auto fill = [&](auto put) {
-            for (int r = r1; r <= r2; ++r) {
-                const bool rowInside = sheet && r >= 1 && r <= sheet->rows && sheet->cols > 0;
-                const Cell *row = rowInside ? &sheet->cells[(r - 1) * sheet->cols] : nullptr;
-                for (int c = c1; c <= c2; ++c)
-                    put(f(row && c >= 1 && c <= sheet->cols ? row + (c - 1) : nullptr));
+            for (qint64 r = r1; r <= r2; ++r) {
+                const bool rowInside = sheet && r >= 1 && r <= sheet->rows;
+                const qint64 first = rowInside ? std::max<qint64>(c1, 1) : c2 + 1;
+                const qint64 last = rowInside ? std::min<qint64>(c2, sheet->cols) : c2;
+                qint64 c = c1;
+                for (; c < first && c <= c2; ++c)
+                    put(f(nullptr));
+                if (c <= last) {
+                    const Cell *cell = sheet->cells.constData() + (r - 1) * sheet->cols + (c - 1);
+                    for (; c <= last; ++c)
+                        put(f(cell++));
+                }
+                for (; c <= c2; ++c)
+                    put(f(nullptr));
             }
         };
         if constexpr (std::is_same_v<List, QStringList>) {

@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QtNumeric>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -21,16 +23,16 @@ public:
         if (!hasFonts())
             return fallbackAdvance(points, text);
         // Loading a table measures the same texts in the same fonts over and over (best sizes
-        // of every row); shaping is what costs, so advances are kept per font and text.
-        Metrics &m = metrics(family, points, bold, italic);
-        const auto hit = m.advances.constFind(text);
-        if (hit != m.advances.constEnd())
-            return *hit;
-        if (m.advances.size() >= MaxAdvancesPerFont)
-            m.advances.clear();
-        const int width = int(std::ceil(numberAdvance(m, text)));
-        m.advances.insert(text, width);
-        return width;
+        // of every row), mostly as the very strings measured before (a cell's shared text, a
+        // family of the font table): those answer by their data, other texts by their
+        // characters, and shaping, which is what costs, runs once per font and text.
+        const int style = int(bold) | int(italic) << 1;
+        const int slot = seenSlot(family, text);
+        const Seen &seen = m_seen[slot];
+        if (seen.text.isSharedWith(text) && seen.family.isSharedWith(family) && seen.points == points
+            && seen.style == style)
+            return seen.width;
+        return measure(family, points, bold, italic, text, slot);
     }
     int lineHeight(const QString &family, double points, bool bold, bool italic) override
     {
@@ -40,6 +42,23 @@ public:
     }
 
 private:
+    Q_NEVER_INLINE int measure(
+        const QString &family, double points, bool bold, bool italic, const QString &text, int slot)
+    {
+        Metrics &m = metrics(family, points, bold, italic);
+        int width;
+        const auto hit = m.advances.constFind(text);
+        if (hit != m.advances.constEnd()) {
+            width = *hit;
+        } else {
+            if (m.advances.size() >= MaxAdvancesPerFont)
+                m.advances.clear();
+            width = int(std::ceil(numberAdvance(m, text)));
+            m.advances.insert(text, width);
+        }
+        m_seen[slot] = {text, family, points, int(bold) | int(italic) << 1, width};
+        return width;
+    }
     // Fonts need a GUI application; asked once per application, not once per text.
     bool hasFonts()
     {
@@ -47,6 +66,7 @@ private:
         if (app != m_app) {
             m_app = app;
             m_gui = qobject_cast<QGuiApplication *>(app) != nullptr;
+            std::fill(std::begin(m_seen), std::end(m_seen), Seen());
         }
         return m_gui;
     }
@@ -130,12 +150,18 @@ private:
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
     {
-        // Cells alternate between a few fonts: the last ones used answer without a lookup.
-        for (Recent &r : m_recent) {
-            if (r.metrics && points == r.key.points && bold == r.key.bold && italic == r.key.italic
-                && family == r.key.family)
-                return *r.metrics;
-        }
+        // Cells alternate between a few fonts, and their families mostly arrive as the very
+        // strings of a font table: the fonts used lately answer by the family's data, without
+        // hashing its characters.
+        const int style = int(bold) | int(italic) << 1;
+        const int slot = recentSlot(family, points, style);
+        const Recent &recent = m_recent[slot];
+        if (recent.family.isSharedWith(family) && recent.points == points && recent.style == style)
+            return *recent.metrics;
+        return lookUp(family, points, bold, italic, slot);
+    }
+    Q_NEVER_INLINE Metrics &lookUp(const QString &family, double points, bool bold, bool italic, int slot)
+    {
         const FontKey key {family, points, bold, italic};
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
@@ -146,8 +172,7 @@ private:
             const QFontMetricsF fm(font(family, points, bold, italic), device());
             it = m_fonts.insert(key, std::make_shared<Metrics>(Metrics {fm, int(std::ceil(fm.height())), {}}));
         }
-        std::move_backward(std::begin(m_recent), std::end(m_recent) - 1, std::end(m_recent));
-        m_recent[0] = {key, it->get()};
+        m_recent[slot] = {family, points, int(bold) | int(italic) << 1, it->get()};
         return *it->get();
     }
     struct FontKey
@@ -165,12 +190,42 @@ private:
         return qHash(k.family, seed) ^ qHash(k.points, seed) ^ (uint(k.bold) << 1) ^ uint(k.italic);
     }
     QHash<FontKey, std::shared_ptr<Metrics>> m_fonts;
+    // The fonts used lately, by the address of their family's characters; each entry keeps its
+    // family string as Seen below does.
     struct Recent
     {
-        FontKey key {QString(), 0, false, false};
+        QString family;
+        double points = qQNaN(); // matches nothing
+        int style = 0;
         Metrics *metrics = nullptr;
     };
-    Recent m_recent[4];
+    static constexpr int RecentCount = 16;
+    Recent m_recent[RecentCount];
+    static int recentSlot(const QString &family, double points, int style)
+    {
+        quint64 size;
+        std::memcpy(&size, &points, sizeof size);
+        const quint64 key = quint64(quintptr(family.constData())) ^ size ^ (quint64(style) << 40);
+        return int((key * 0x9e3779b97f4a7c15ull) >> 60) & (RecentCount - 1);
+    }
+
+    // Texts measured lately, by the addresses of their characters and family. Each entry keeps
+    // its strings, so their characters cannot be freed and reused for other texts while the
+    // entry lasts. Advances depend on nothing else, as long as fonts are there.
+    struct Seen
+    {
+        QString text, family;
+        double points = qQNaN(); // matches nothing
+        int style = 0;
+        int width = 0;
+    };
+    static constexpr int SeenCount = 1024;
+    Seen m_seen[SeenCount];
+    static int seenSlot(const QString &family, const QString &text)
+    {
+        const quint64 key = quint64(quintptr(text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
+        return int((key * 0x9e3779b97f4a7c15ull) >> 54) & (SeenCount - 1);
+    }
 
     static QFont font(const QString &family, double points, bool bold, bool italic)
     {

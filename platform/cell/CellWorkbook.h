@@ -29,6 +29,10 @@ uint qHash(const CellFormat &f, uint seed = 0);
 
 struct Cell
 {
+    // Containers value-initialise their cells, which would zero each whole cell before the
+    // members take their own initial values; a constructor of its own skips the zeroing.
+    Cell() noexcept { }
+
     CellFormat format;
     QString text; // verbatim; for formula cells the result text
     QString formula; // "=…" for a formula cell, else empty

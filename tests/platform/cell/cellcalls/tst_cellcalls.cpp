@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 CellWorkbook fixtureBook()
@@ -466,6 +468,8 @@ void tst_CellCalls::batchReadsMatchCellReads_data()
     QTest::newRow("no such sheet") << QVector<int> {1, 1, 2, 2, 3} << 4;
     QTest::newRow("reversed") << QVector<int> {3, 1, 1, 2, 0} << 0;
     QTest::newRow("too large") << QVector<int> {1, 1, 1 << 14, 1 << 20, 0} << 0;
+    QTest::newRow("wider than an int counts") << QVector<int> {-2, 1, INT_MAX, 1, 0} << 0;
+    QTest::newRow("at the largest column") << QVector<int> {INT_MAX - 1, 1, INT_MAX, 2, 0} << 4;
 }
 
 // The batch reads answer, row by row, what the per-cell reads answer for the same cells,
@@ -496,11 +500,12 @@ void tst_CellCalls::batchReadsMatchCellReads()
     QCOMPARE(types.size(), cells);
     QCOMPARE(pictures.size(), cells);
     int k = 0;
-    for (int r = r1; cells > 0 && r <= r2; ++r) {
-        for (int c = c1; c <= c2; ++c, ++k) {
-            QCOMPARE(texts[k], w.dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString());
-            QCOMPARE(types[k], w.dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt());
-            QCOMPARE(pictures[k], w.dynamicCall("GetCellImageIndex(int, int, int)", c, r, sheet).toInt());
+    for (qint64 r = r1; cells > 0 && r <= r2; ++r) {
+        for (qint64 c = c1; c <= c2; ++c, ++k) {
+            const int col = int(c), row = int(r);
+            QCOMPARE(texts[k], w.dynamicCall("GetCellString(int, int, int)", col, row, sheet).toString());
+            QCOMPARE(types[k], w.dynamicCall("GetCellType(int, int, int)", col, row, sheet).toInt());
+            QCOMPARE(pictures[k], w.dynamicCall("GetCellImageIndex(int, int, int)", col, row, sheet).toInt());
         }
     }
     if (cells > 0 && sheet == 0 && c1 <= 2 && r1 <= 2 && c2 >= 2 && r2 >= 2)

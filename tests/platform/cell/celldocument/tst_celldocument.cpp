@@ -43,8 +43,11 @@ private slots:
     void roundTripKeepsEverything();
     void builtDocumentsRead();
     void unusedPicturesAreLeftOut();
+    void manyRepeatedTextsRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
+    void mergedBlocksMayNotOverlap_data();
+    void mergedBlocksMayNotOverlap();
     void failedSaveAnswersZero();
     void loadResetsInstanceState();
 
@@ -220,6 +223,27 @@ void tst_CellDocument::unusedPicturesAreLeftOut()
     QCOMPARE(QImage(copy).size(), QSize(3, 9));
 }
 
+// Loading shares each text read before; hundreds of texts, short and long, each repeated on
+// every sheet, come back as saved.
+void tst_CellDocument::manyRepeatedTextsRoundTrip()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(40, 30);
+    for (int r = 1; r <= 40; ++r) {
+        for (int c = 1; c <= 30; ++c) {
+            const int k = (r * 31 + c * 7) % 700;
+            Cell &cell = book.sheets[0].cell(c, r);
+            cell.text = k % 3 ? QString::number(k) : QStringLiteral("检验批 %1 %2").arg(k).arg(QString(k % 17, 'x'));
+            if (k % 5 == 0)
+                cell.formula = QStringLiteral("=A%1").arg(k % 40 + 1);
+        }
+    }
+    book.sheets.append(book.sheets[0]);
+    CellWorkbook loaded;
+    QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QVERIFY(loaded == book);
+}
+
 void tst_CellDocument::badBuffersKeepThePreviousWorkbook_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -263,6 +287,34 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook()
     QCOMPARE(result.toInt(), -1);
     QVERIFY(cell->workbook() == before);
     QCOMPARE(w.dynamicCall("GetCurSheet()").toInt(), 2);
+}
+
+void tst_CellDocument::mergedBlocksMayNotOverlap_data()
+{
+    QTest::addColumn<QVector<int>>("blocks"); // c1, r1, c2, r2 of each, on a 3 x 3 sheet
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("side by side") << QVector<int> {1, 1, 2, 2, 3, 1, 3, 2, 1, 3, 3, 3} << true;
+    QTest::newRow("one cell") << QVector<int> {2, 2, 2, 2} << true;
+    QTest::newRow("sharing a corner cell") << QVector<int> {1, 1, 2, 2, 2, 2, 3, 3} << false;
+    QTest::newRow("one inside another") << QVector<int> {1, 1, 3, 3, 2, 2, 2, 3} << false;
+    QTest::newRow("the same twice") << QVector<int> {1, 2, 3, 2, 1, 2, 3, 2} << false;
+    QTest::newRow("the last over the first") << QVector<int> {1, 1, 1, 3, 3, 3, 3, 3, 1, 3, 2, 3} << false;
+    QTest::newRow("reaching out of the sheet") << QVector<int> {2, 2, 4, 2} << false;
+    QTest::newRow("corners swapped") << QVector<int> {2, 2, 1, 1} << false;
+}
+
+void tst_CellDocument::mergedBlocksMayNotOverlap()
+{
+    QFETCH(QVector<int>, blocks);
+    QFETCH(bool, accepted);
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    book.sheets.append(book.sheets[0]);
+    for (int i = 0; i + 3 < blocks.size(); i += 4)
+        book.sheets[1].merges.append({blocks[i], blocks[i + 1], blocks[i + 2], blocks[i + 3]});
+    CellWorkbook loaded;
+    QCOMPARE(CellDocument::load(CellDocument::save(book), &loaded), accepted);
+    QVERIFY(loaded == (accepted ? book : CellWorkbook()));
 }
 
 void tst_CellDocument::failedSaveAnswersZero()

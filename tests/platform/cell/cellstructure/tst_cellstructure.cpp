@@ -10,10 +10,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -98,7 +100,9 @@ private slots:
     void undoStepsPerBatch();
     void bestSizes_data();
     void bestSizes();
+    void bestSizesFollowMergeChanges();
     void defaultMeasurerMatchesFontMetrics();
+    void defaultMeasurerFollowsChangedStrings();
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
@@ -594,6 +598,78 @@ void tst_CellStructure::bestSizes()
     QCOMPARE(onSheet0, 0);
 }
 
+// Best sizes keep which block holds each cell between calls. After every kind of change to the
+// blocks or the sheets, each best size of every sheet is still the one a control given the
+// same workbook afresh answers.
+void tst_CellStructure::bestSizesFollowMergeChanges()
+{
+    FakeMeasurer fake;
+    CellTextMeasurer::setCurrent(&fake);
+    const auto restore = qScopeGuard([] { CellTextMeasurer::setCurrent(nullptr); });
+    CellWorkbook book;
+    book.sheets[0].resize(5, 4);
+    CellSheet &s = book.sheets[0];
+    for (int r = 1; r <= 5; ++r) {
+        for (int c = 1; c <= 4; ++c)
+            s.cell(c, r).text = QString(c + r, QLatin1Char('x')) + QStringLiteral("\r\n").repeated(c % 3);
+    }
+    s.merges.append({2, 2, 3, 2});
+    CellSheet other = s;
+    other.label = QStringLiteral("Sheet2");
+    other.merges = {{1, 1, 1, 3}};
+    book.sheets.append(other);
+    std::unique_ptr<QAxWidget> w(control(book));
+    QAxWidget &x = *w;
+    auto sizes = [](QAxWidget &on) {
+        QStringList all;
+        for (int sheet = 0; sheet < on.dynamicCall("GetTotalSheets()").toInt(); ++sheet) {
+            // Reading the size names the sheet measured.
+            const int rows = on.dynamicCall("GetRows(int)", sheet).toInt() - 1;
+            const int cols = on.dynamicCall("GetCols(int)", sheet).toInt() - 1;
+            for (int r = 1; r <= rows; ++r)
+                all << QString::number(on.dynamicCall("GetRowBestHeight(int)", r).toInt());
+            for (int c = 1; c <= cols; ++c)
+                all << QString::number(on.dynamicCall("GetColBestWidth(int)", c).toInt());
+            all << QStringLiteral("|");
+        }
+        return all.join(QLatin1Char(' '));
+    };
+    CellWorkbook loaded = book;
+    loaded.sheets[0].merges = {{1, 4, 4, 4}, {4, 1, 4, 3}};
+    const QByteArray document = CellDocument::save(loaded);
+    const QVector<QPair<const char *, std::function<void()>>> steps {
+        {"merge a block over two columns", [&] { x.dynamicCall("MergeCells(int, int, int, int)", 1, 3, 2, 3); }},
+        {"merge a block over two rows", [&] { x.dynamicCall("MergeCells(int, int, int, int)", 4, 4, 4, 5); }},
+        {"merge over a block", [&] { x.dynamicCall("MergeCells(int, int, int, int)", 2, 2, 2, 4); }},
+        {"unmerge", [&] { x.dynamicCall("UnMergeCells(int, int, int, int)", 2, 3, 2, 3); }},
+        {"insert rows", [&] { x.dynamicCall("InsertRow2(int, int, int, int)", 2, 2, 0, 2); }},
+        {"delete rows", [&] { x.dynamicCall("DeleteRow(int, int, int)", 1, 2, 0); }},
+        {"insert columns", [&] { x.dynamicCall("InsertCol2(int, int, int, int)", 3, 1, 0, 0); }},
+        {"delete columns", [&] { x.dynamicCall("DeleteCol(int, int, int)", 2, 1, 0); }},
+        {"undo", [&] { x.dynamicCall("Undo()"); }},
+        {"undo again", [&] { x.dynamicCall("Undo()"); }},
+        {"redo", [&] { x.dynamicCall("Redo()"); }},
+        {"copy a sheet over another", [&] { x.dynamicCall("CopySheet(int, int)", 0, 1); }},
+        {"insert a sheet before", [&] { x.dynamicCall("InsertSheet(int, int)", 0, 1); }},
+        {"delete the sheet before", [&] { x.dynamicCall("DeleteSheet(int, int)", 0, 1); }},
+        {"load", [&] { x.dynamicCall("ReadFromBuffer(QVariant)", document); }},
+    };
+    x.dynamicCall("EnableUndo(int)", 1);
+    QString before = sizes(x);
+    QStringList unchanged;
+    for (const auto &step : steps) {
+        QCoreApplication::processEvents(); // one undo step each
+        step.second();
+        const QString after = sizes(x);
+        std::unique_ptr<QAxWidget> fresh(control(cellOf(w.get())->workbook()));
+        QVERIFY2(after == sizes(*fresh), step.first);
+        if (after == before)
+            unchanged << QLatin1String(step.first);
+        before = after;
+    }
+    QCOMPARE(unchanged.join(", "), QString());
+}
+
 // The default measurer sums cached character advances for numbers; whatever the route, its
 // answers are the font metrics' own, for new texts and for texts it has measured before.
 void tst_CellStructure::defaultMeasurerMatchesFontMetrics()
@@ -623,6 +699,33 @@ void tst_CellStructure::defaultMeasurerMatchesFontMetrics()
             }
         }
     }
+}
+
+// The default measurer knows strings it measured lately by their data; a string changed in
+// place afterwards, text or family, is measured as what it holds now.
+void tst_CellStructure::defaultMeasurerFollowsChangedStrings()
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    auto expected = [&device](const QString &family, const QString &text) {
+        QFont font(family);
+        font.setPointSizeF(9);
+        return int(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(text)));
+    };
+    CellTextMeasurer &m = CellTextMeasurer::current();
+    // Room to change in place: a measurer keeping only their addresses would be fooled.
+    QString family = QStringLiteral("DejaVu Sans");
+    family.reserve(32);
+    QString text = QStringLiteral("1111");
+    text.reserve(32);
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    text[0] = QLatin1Char('W');
+    text.append(QLatin1Char('W'));
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    family.replace(QStringLiteral("Sans"), QStringLiteral("Serif"));
+    QCOMPARE(m.advance(family, 9, false, false, text), expected(family, text));
+    QVERIFY(expected(QStringLiteral("DejaVu Sans"), text) != expected(family, text));
 }
 
 void tst_CellStructure::startAndSaveEdit()
