@@ -173,7 +173,7 @@ void YDKStampSelectDlg::addTiles()
         m_paths.append(path);
         m_tilePaths.insert(tile, path);
     }
-    connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &YDKStampSelectDlg::existStampBtnClicked);
+    connect(m_group, &QButtonGroup::idClicked, this, &YDKStampSelectDlg::existStampBtnClicked);
 
     for (int row = 0; row * 4 < m_tiles.size(); ++row) {
         auto *line = new QHBoxLayout;

@@ -44,7 +44,9 @@ const QString kConcealed = QStringLiteral("ybgc-tpl");
 // project (11) and site (12). Row 2 holds an earlier "jyp-summary" record that must not count.
 struct Record
 {
-    QString subItem, division, capacity, result, supervisor, site, number, date, title, project, place;
+    // Cases leave the trailing fields out: they start empty.
+    QString subItem {}, division {}, capacity {}, result {}, supervisor {}, site {}, number {}, date {}, title {},
+        project {}, place {};
 };
 
 QByteArray recordConfig(bool title)
