@@ -155,7 +155,8 @@ bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
     const bool ok = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!ok)
         qWarning() << "Hopvane" << (ended ? "ended" : "still running after 30 s") << "exit status"
-                   << process->exitStatus() << "code" << process->exitCode() << "log:" << log();
+                   << process->exitStatus() << "code" << process->exitCode()
+                   << "stderr:" << process->readAllStandardError() << "log:" << log();
     return ok;
 }
 
