@@ -206,6 +206,25 @@ public:
         c = (z >> 1) ^ -(z & 1);
         return true;
     }
+    // A run of edges on one line (from column c, of width cells), each with its three numbers in
+    // a byte each, a step forward that stays on the line, and a drawn style, as most edges are:
+    // stored straight. Reads up to max of them and answers how many; c is left at the last.
+    int edgeRun(int max, CellBorder *line, quint32 &c, quint32 width)
+    {
+        const quint8 *p = reinterpret_cast<const quint8 *>(m_data + m_pos);
+        const quint8 *const end = reinterpret_cast<const quint8 *>(m_data + m_size);
+        int n = 0;
+        for (; n < max && end - p >= 3; ++n, p += 3) {
+            const quint8 x = p[0], y = p[1], z = p[2];
+            const int style = (y >> 1) ^ -(y & 1);
+            if (((x | y | z) & 0x80) || x == 0 || c + x >= width || style <= 1)
+                break;
+            c += x;
+            line[c] = {style, (z >> 1) ^ -(z & 1)};
+        }
+        m_pos = reinterpret_cast<const char *>(p) - m_data;
+        return n;
+    }
     quint8 u8()
     {
         if (m_pos >= m_size)
@@ -537,7 +556,15 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
     // Vertical edges lie on rows lines of cols + 1, horizontal ones on rows + 1 lines of cols.
     CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
     quint64 key = 0;
+    CellBorder *line = nullptr;
+    quint32 lineWidth = 0, lineCol = 0;
     for (int i = 0; i < edgeCount; ++i) {
+        if (line) {
+            i += r.edgeRun(edgeCount - i, line, lineCol, lineWidth);
+            key = (key & ~quint64(0x7fffffff)) | quint64(lineCol + 1);
+            if (i == edgeCount)
+                break;
+        }
         quint64 step;
         CellBorder b;
         if (!r.smallTriple(step, b.style, b.color)) {
@@ -556,7 +583,10 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
             r.check(false);
             break;
         }
-        lines[kind][size_t(row) * width + c] = b;
+        line = lines[kind] + size_t(row) * width;
+        line[c] = b;
+        lineCol = c;
+        lineWidth = width;
     }
     const int mergeCount = r.count(4);
     s.merges.reserve(mergeCount);

@@ -47,14 +47,20 @@ private:
     {
         Metrics &m = metrics(family, points, bold, italic);
         int width;
-        const auto hit = m.advances.constFind(text);
-        if (hit != m.advances.constEnd()) {
-            width = *hit;
+        qreal sum;
+        // Random values are new texts at every fill: summed, they need no place in the table.
+        if (summedNumber(m, text, sum)) {
+            width = int(std::ceil(sum));
         } else {
-            if (m.advances.size() >= MaxAdvancesPerFont)
-                m.advances.clear();
-            width = int(std::ceil(numberAdvance(m, text)));
-            m.advances.insert(text, width);
+            const auto hit = m.advances.constFind(text);
+            if (hit != m.advances.constEnd()) {
+                width = *hit;
+            } else {
+                if (m.advances.size() >= MaxAdvancesPerFont)
+                    m.advances.clear();
+                width = int(std::ceil(numberAdvance(m, text)));
+                m.advances.insert(text, width);
+            }
         }
         m_seen[slot] = {text, family, points, int(bold) | int(italic) << 1, width};
         return width;
@@ -136,16 +142,23 @@ private:
                 sum += m.numberAdvances[numberCharIndex(ch)];
             m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
         }
-        if (m.numbersAdd < 0 || text.isEmpty())
-            return m.metrics.horizontalAdvance(text);
-        qreal width = 0;
+        qreal width;
+        return summedNumber(m, text, width) ? width : m.metrics.horizontalAdvance(text);
+    }
+    // The advance of a text of number characters only as the sum of theirs, where the font is
+    // known to allow that; false for any other text.
+    static bool summedNumber(const Metrics &m, const QString &text, qreal &width)
+    {
+        if (m.numbersAdd <= 0 || text.isEmpty())
+            return false;
+        width = 0;
         for (const QChar ch : text) {
             const int i = numberCharIndex(ch);
             if (i < 0)
-                return m.metrics.horizontalAdvance(text);
+                return false;
             width += m.numberAdvances[i];
         }
-        return width;
+        return true;
     }
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 class QAxWidget;
@@ -136,7 +137,7 @@ public:
     // empty when no value at those digits lies within it.
     QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
     // Restarts the controller's generator, so a sequence of fills can be repeated.
-    void setRandomSeed(quint32 seed) { m_random.seed(seed); }
+    void setRandomSeed(quint32 seed) { m_seeded = std::make_unique<QRandomGenerator>(seed); }
     // ---- Measured digits and pass rates (YDKCllWidgetMeasuredCheck.cpp)
     // Store the value for the tolerance items of the current selection (scope 1) or of every
     // measured record (any other scope), in the caches the fill reads and in the "digits" or
@@ -324,5 +325,7 @@ private:
     QString m_projectCity;
     QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;
     QMap<QString, YDKCllConfig::CellInfo> m_serialCells;
-    QRandomGenerator m_random {QRandomGenerator::global()->generate()};
+    // Set by setRandomSeed; draws come from the application's generator until then (seeding a
+    // generator of its own costs more than the draws of a whole open).
+    std::unique_ptr<QRandomGenerator> m_seeded;
 };

@@ -8,6 +8,8 @@
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 
+#include <QRandomGenerator>
+
 #include <cmath>
 
 namespace {
@@ -302,7 +304,8 @@ QString YDKCllWidget::getRandomValue(float low, float high, bool lowInclusive, b
 
 int YDKCllWidget::randomDraw()
 {
-    return int(m_random.bounded(32768u));
+    QRandomGenerator &generator = m_seeded ? *m_seeded : *QRandomGenerator::global();
+    return int(generator.bounded(32768u));
 }
 
 QString YDKCllWidget::randomDecimal(int decimals, float low, float high, bool lowInclusive, bool highInclusive)

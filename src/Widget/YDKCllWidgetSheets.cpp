@@ -10,6 +10,21 @@
 #include <QTreeWidgetItem>
 #include <QVector>
 
+namespace {
+
+// Whether a text holds "\r\r". Cell texts are mostly empty or short and hold no carriage return.
+bool hasDoubledReturn(const QString &text)
+{
+    const QChar *c = text.constData(), *end = c + text.size();
+    for (; c != end; ++c) {
+        if (c->unicode() == '\r' && c + 1 != end && c[1].unicode() == '\r')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void YDKCllWidget::fillRequestNumber()
 {
     const int count = m_cllConfig->requestFillingCount();
@@ -74,12 +89,12 @@ void YDKCllWidget::scanSheet(int sheet)
                 = batched ? types.at(k) : m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt();
             if (type == 4)
                 continue;
-            const QString read = batched
+            QString single;
+            const QString &read = batched
                 ? texts.at(k)
-                : m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
+                : (single = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString());
             // Writing an unchanged cell back would turn its formula or number into plain text.
-            // Most texts hold no carriage return at all: a one-character scan settles them.
-            if (read.contains(QLatin1Char('\r')) && read.contains(QLatin1String("\r\r"))) {
+            if (hasDoubledReturn(read)) {
                 QString text = read;
                 text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
                 const bool locked = m_control->dynamicCall("GetCellInput(int, int, int)", c, r, sheet).toInt() == 5;

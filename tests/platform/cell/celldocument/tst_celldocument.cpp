@@ -44,6 +44,7 @@ private slots:
     void builtDocumentsRead();
     void unusedPicturesAreLeftOut();
     void manyRepeatedTextsRoundTrip();
+    void edgesRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
     void mergedBlocksMayNotOverlap_data();
@@ -241,6 +242,31 @@ void tst_CellDocument::manyRepeatedTextsRoundTrip()
     book.sheets.append(book.sheets[0]);
     CellWorkbook loaded;
     QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QVERIFY(loaded == book);
+}
+
+// Edges are read in runs along a line: full lines, lines ending at the sheet's last edge, gaps
+// wider than a byte, colours of several bytes, and lines that follow each other or not.
+void tst_CellDocument::edgesRoundTrip()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(12, 300);
+    for (int c = 1; c <= 301; ++c) {
+        s.setEdge(CellSheet::Vertical, c, 1, {2, -1});
+        s.setEdge(CellSheet::Vertical, c, 2, {2 + c % 3, c % 5 ? 5 : 70000});
+    }
+    for (int c = 1; c <= 300; c += 1 + c % 200)
+        s.setEdge(CellSheet::Vertical, c, 5, {7, 64});
+    s.setEdge(CellSheet::Vertical, 301, 12, {2, 0});
+    for (int c = 1; c <= 300; c += 2) {
+        s.setEdge(CellSheet::Horizontal, c, 1, {3, 1});
+        s.setEdge(CellSheet::Horizontal, c, 13, {40, -2});
+    }
+    s.setEdge(CellSheet::Horizontal, 300, 7, {2, 1});
+    CellWorkbook loaded;
+    QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QCOMPARE(CellDocumentBuilder::firstDifference(loaded, book), QString());
     QVERIFY(loaded == book);
 }
 

@@ -164,6 +164,11 @@ void tst_CllConfig::sectionNamesIgnoreCase_data()
                           << "date:d|1/2/0";
     QTest::newRow("other names ignored") << "<fillingRules><a y='1' x='2'/></fillingRules>"
                                          << "";
+    // Beyond ASCII, case folding is Unicode's: the long s folds to s.
+    QTest::newRow("MEA\u017FURED") << QString::fromUtf8("<MEA\u017FURED><Selection y='1' x='2'/></MEA\u017FURED>")
+                                   << "selection:Selection|1/2/0";
+    QTest::newRow("MEASURED with a dotted I")
+        << QString::fromUtf8("<MEASURED><SELECT\u0130ON y='1' x='2'/></MEASURED>") << "";
 }
 
 void tst_CllConfig::sectionNamesIgnoreCase()
