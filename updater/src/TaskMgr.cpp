@@ -17,8 +17,10 @@ constexpr const char *kSource = "TaskMgr";
 
 CTaskMgr &CTaskMgr::GetInstance()
 {
-    // The trace log is made first so that it outlives the manager's shutdown at process exit.
+    // The trace log and the address table are made first so that they outlive the manager's
+    // shutdown at process exit: a notification pass still running then releases addresses.
     CTraceLog::GetInstance();
+    CUrlMutexTable::GetInstance();
     static CTaskMgr instance;
     return instance;
 }
