@@ -31,7 +31,7 @@ YDKCllConfig::CellNumberInfo cellNumberInfo(const IRVNXMLNodePtr &node, const QS
         sheetOf(node), intAttribute(node, numberAttribute)};
 }
 
-template<typename T> T &itemAt(QList<T> &list, int index)
+template<typename L> auto &itemAt(L &list, int index)
 {
     if (index < 0 || index >= list.size())
         throw YDKException(QStringLiteral("下标错误"));
@@ -155,7 +155,7 @@ void YDKCllConfig::parseAll(const QByteArray &xml)
 
 // ---- filling rules, construction log and project-value keys
 
-void YDKCllConfig::parseRuleSection(const IRVNXMLNodePtr &section, QList<FillingRuleInfo> &list)
+void YDKCllConfig::parseRuleSection(const IRVNXMLNodePtr &section, QVector<FillingRuleInfo> &list)
 {
     forEachChild(section, [&](const IRVNXMLNodePtr &child) {
         FillingRuleInfo info;

@@ -98,9 +98,9 @@ void YDKCllWidget::setTriangleMark(int column, int row, int sheet, bool outside)
 
 // ---- digits and pass rates
 
-QList<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
+QVector<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
 {
-    QList<ToleranceItem> items;
+    QVector<ToleranceItem> items;
     const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
     if (scope != 1) {
         collectToleranceItems(items, scope, sheet, -1, -1);
@@ -138,7 +138,7 @@ void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
     }
 }
 
-void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int /*column*/, int row)
+void YDKCllWidget::collectToleranceItems(QVector<ToleranceItem> &items, int scope, int sheet, int /*column*/, int row)
 {
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         const MeasuredRecord record = m_cllConfig->measuredAt(i);
@@ -151,7 +151,7 @@ void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope,
     }
 }
 
-void YDKCllWidget::findItemOnRow(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+void YDKCllWidget::findItemOnRow(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
 {
     for (const ToleranceItem &item : record.formulas) {
         if (item.row == row && item.sheet == sheet) {
@@ -161,7 +161,7 @@ void YDKCllWidget::findItemOnRow(QList<ToleranceItem> &items, const MeasuredReco
     }
 }
 
-void YDKCllWidget::collectGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+void YDKCllWidget::collectGroupItemAt(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
 {
     for (const YDKCllConfig::CellInfo &selection : record.selections) {
         if (isCheckCellOn(selection.column, selection.row, selection.sheet)) {
@@ -172,7 +172,7 @@ void YDKCllWidget::collectGroupItemAt(QList<ToleranceItem> &items, const Measure
 }
 
 void YDKCllWidget::findGroupItemAt(
-    QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row)
+    QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row)
 {
     for (const ToleranceItem &item : record.formulas) {
         if (item.row == row && item.sheet == sheet && item.column == column) {
