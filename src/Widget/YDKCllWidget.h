@@ -79,8 +79,8 @@ public:
     void fitFillingCells();
 
     // The digits and pass rate cached for a tolerance item, keyed by YDKCllConfig::measuredFormulaKey.
-    QMap<QString, int> measuredDigits() const { return m_decimals; }
-    QMap<QString, int> measuredPassRates() const { return m_passRates; }
+    QMap<QString, int> measuredDigits() const { return byFormulaKey(m_decimals); }
+    QMap<QString, int> measuredPassRates() const { return byFormulaKey(m_passRates); }
     // Every SerialNum record, keyed "sheet_row" (the later of two on one row wins).
     QMap<QString, YDKCllConfig::CellInfo> serialCells() const { return m_serialCells; }
     QString projectCity() const { return m_projectCity; }
@@ -326,8 +326,13 @@ private:
     QAxWidget *m_control;
     QSharedPointer<YDKCllConfig> m_cllConfig;
     QByteArray m_configBytes;
-    QMap<QString, int> m_decimals;
-    QMap<QString, int> m_passRates;
+    // Tolerance item settings by the item's (row, column, sheet): looked up at every fill, where
+    // the configuration's text key would be formatted each time.
+    using ItemCell = std::tuple<int, int, int>;
+    static ItemCell itemCell(const ToleranceItem &item) { return {item.row, item.column, item.sheet}; }
+    static QMap<QString, int> byFormulaKey(const QMap<ItemCell, int> &values);
+    QMap<ItemCell, int> m_decimals;
+    QMap<ItemCell, int> m_passRates;
     QString m_tableName;
     QString m_projectCity;
     QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;

@@ -119,22 +119,20 @@ QVector<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
 void YDKCllWidget::setMeasuredDigits(int digits, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
-        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
         // Digits at -100 or less are the item's own and stay.
-        const auto cached = m_decimals.constFind(key);
+        const auto cached = m_decimals.constFind(itemCell(item));
         if (cached != m_decimals.constEnd() && *cached <= -100)
             continue;
-        m_decimals.insert(key, digits);
-        m_cllConfig->setDigits(key, digits);
+        m_decimals.insert(itemCell(item), digits);
+        m_cllConfig->setDigits(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), digits);
     }
 }
 
 void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
-        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
-        m_passRates.insert(key, passRate);
-        m_cllConfig->setPassRate(key, passRate);
+        m_passRates.insert(itemCell(item), passRate);
+        m_cllConfig->setPassRate(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), passRate);
     }
 }
 
