@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QStringView>
 #include <algorithm>
 
 using namespace YDKCllConfigXml;
@@ -31,7 +32,7 @@ YDKCllConfig::CellNumberInfo cellNumberInfo(const IRVNXMLNodePtr &node, const QS
         sheetOf(node), intAttribute(node, numberAttribute)};
 }
 
-template<typename T> T &itemAt(QList<T> &list, int index)
+template<typename L> auto &itemAt(L &list, int index)
 {
     if (index < 0 || index >= list.size())
         throw YDKException(QStringLiteral("下标错误"));
@@ -112,10 +113,14 @@ bool isElementName(const QString &name)
 }
 
 // Number of decimals of one end of an evaluated range.
-int decimalCount(const QString &end)
+// The digits between the first point and the next one (or the end).
+int decimalCount(QStringView end)
 {
-    const QStringList parts = end.split(QLatin1Char('.'));
-    return parts.size() > 1 ? parts.at(1).size() : 0;
+    const qsizetype point = end.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    const qsizetype next = end.indexOf(QLatin1Char('.'), point + 1);
+    return int((next < 0 ? end.size() : next) - point - 1);
 }
 
 } // namespace
@@ -155,7 +160,7 @@ void YDKCllConfig::parseAll(const QByteArray &xml)
 
 // ---- filling rules, construction log and project-value keys
 
-void YDKCllConfig::parseRuleSection(const IRVNXMLNodePtr &section, QList<FillingRuleInfo> &list)
+void YDKCllConfig::parseRuleSection(const IRVNXMLNodePtr &section, QVector<FillingRuleInfo> &list)
 {
     forEachChild(section, [&](const IRVNXMLNodePtr &child) {
         FillingRuleInfo info;
@@ -718,11 +723,15 @@ int YDKCllConfig::getDecimalNumber(QString range) const
     }
     if (evaluated.isEmpty())
         return -100;
-    const QStringList pieces = evaluated.split(QLatin1Char(','));
+    // "[low,high]": the low end without its bracket, the high end without its last character.
+    const int comma = evaluated.indexOf(QLatin1Char(','));
     int count = 0;
-    if (pieces.size() >= 2)
-        count
-            = qMax(decimalCount(pieces.at(0).mid(1)), decimalCount(pieces.at(1).chopped(qMin(1, pieces.at(1).size()))));
+    if (comma >= 0) {
+        const QStringView text(evaluated);
+        const int next = evaluated.indexOf(QLatin1Char(','), comma + 1);
+        const QStringView high = text.mid(comma + 1, (next < 0 ? evaluated.size() : next) - comma - 1);
+        count = qMax(decimalCount(text.left(comma).mid(1)), decimalCount(high.isEmpty() ? high : high.chopped(1)));
+    }
     qCDebug(lcTable) << evaluated << count << "SGIKJHUIG";
     return qMin(count, 3);
 }

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
+#include <QtGlobal>
 #include <optional>
 
 class YDKProjectSource;
@@ -181,10 +183,10 @@ public:
     struct MeasuredInfo
     {
         QString text;
-        QList<CellInfo> selections;
-        QList<MeasuredFormulaInfo> formulas;
-        QList<CellInfo> randoms;
-        QList<MeasuredValueInfo> values;
+        QVector<CellInfo> selections;
+        QVector<MeasuredFormulaInfo> formulas;
+        QVector<CellInfo> randoms;
+        QVector<MeasuredValueInfo> values;
     };
 
     // One specimen-ledger row: the column of each kind on that row, -1 where it has none.
@@ -338,7 +340,7 @@ public slots:
 private:
     void parseAll(const QByteArray &xml);
     void parseFillingRules();
-    void parseRuleSection(const IRVNXMLNodePtr &section, QList<FillingRuleInfo> &list);
+    void parseRuleSection(const IRVNXMLNodePtr &section, QVector<FillingRuleInfo> &list);
     void parseInspectionLot(const IRVNXMLNodePtr &inspectionLot);
     void parseSummaries();
     void parseRequestForm();
@@ -385,9 +387,9 @@ private:
     bool m_loaded = false;
     QHash<QString, IRVNXMLNodePtr> m_keyIndex;
     QSet<QString> m_formulaKeys; // the position keys of measured formulas in m_keyIndex
-    QList<FillingRuleInfo> m_fillingRules;
+    QVector<FillingRuleInfo> m_fillingRules;
     QList<CellValueInfo> m_inspectionUnits;
-    QList<SamplingInfo> m_samplingItems;
+    QVector<SamplingInfo> m_samplingItems;
     QList<SummaryInfo> m_jypSummaries;
     QList<CellValueInfo> m_jypSummaryCells;
     QList<SummaryInfo> m_fxSummaries;
@@ -395,22 +397,25 @@ private:
     QList<CellNumberInfo> m_inspectionResults;
     QList<RequestFormInfo> m_requestForms;
     QList<CellNumberInfo> m_numberCells;
-    QList<CellInfo> m_dateCells;
+    QVector<CellInfo> m_dateCells;
     QList<MeasuredInfo> m_measuredGroups;
     // The element of every measured value record, by group and position.
     QList<QList<IRVNXMLNodePtr>> m_measuredValueElements;
-    QList<SamplingRecordInfo> m_samplingRecords;
-    QList<CellInfo> m_tableTitles;
+    QVector<SamplingRecordInfo> m_samplingRecords;
+    QVector<CellInfo> m_tableTitles;
     QList<YbjcInfo> m_ybjcCells;
     QList<GeneralFillingInfo> m_generalFillings;
     QMap<int, CountDisRowInfo> m_countDisRows;
     QList<CellPos> m_actPressStrangCells;
     CountDisLayout m_countDisLayout;
-    QList<CellInfo> m_serialNumbers;
+    QVector<CellInfo> m_serialNumbers;
     QString m_constructionSite;
     const QString m_tableName; // as built, untrimmed: the address of row and column edits
-    QList<FillingRuleInfo> m_constructLogFields;
+    QVector<FillingRuleInfo> m_constructLogFields;
     CellPos m_tcSummaryCell {-1, -1};
     CellPos m_tcContentCell {-1, -1};
     QList<ContentEndRow> m_tcContentEndRows;
 };
+
+// A name and a position: moved in memory as plain bytes.
+Q_DECLARE_TYPEINFO(YDKCllConfig::CellInfo, Q_MOVABLE_TYPE);

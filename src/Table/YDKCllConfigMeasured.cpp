@@ -142,7 +142,7 @@ void YDKCllConfig::updateMeasuredValue(const QString &name, float value)
     // callers may have changed through measuredAt.
     for (int g = 0; g < m_measuredValueElements.size() && g < m_measuredGroups.size(); ++g) {
         const QList<IRVNXMLNodePtr> &elements = m_measuredValueElements.at(g);
-        QList<MeasuredValueInfo> &values = m_measuredGroups[g].values;
+        QVector<MeasuredValueInfo> &values = m_measuredGroups[g].values;
         for (int i = 0; i < elements.size(); ++i) {
             const IRVNXMLNodePtr &element = elements.at(i);
             if (element.attribute(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) != 0)

@@ -18,7 +18,7 @@ void moveAt(int &coordinate, int index, int delta)
         coordinate += delta;
 }
 
-template<typename T, typename P> void dropWhere(QList<T> &list, P predicate)
+template<typename L, typename P> void dropWhere(L &list, P predicate)
 {
     list.erase(std::remove_if(list.begin(), list.end(), predicate), list.end());
 }
@@ -57,10 +57,10 @@ std::optional<int> walkValue(const IRVNXMLNodePtr &node, const QString &attribut
 }
 
 // The rows of the sheet's entries, in list order.
-template<typename R> QList<int> rowsOn(const QList<R> &list, int sheet)
+template<typename L> QList<int> rowsOn(const L &list, int sheet)
 {
     QList<int> rows;
-    for (const R &r : list) {
+    for (const auto &r : list) {
         if (r.sheet == sheet)
             rows.append(r.row);
     }
@@ -314,7 +314,7 @@ void addMissingRows(const IRVNXMLNodePtr &section, const QList<IRVNXMLNodePtr> &
 
 // A section of one element per entry of a list: once the list holds more entries than the
 // section has children, each row of the sheet the children lack gets a copy appended.
-template<typename R> void appendMissingRows(const IRVNXMLNodePtr &section, const QList<R> &list, int sheet)
+template<typename L> void appendMissingRows(const IRVNXMLNodePtr &section, const L &list, int sheet)
 {
     if (section.isNull() || childCount(section) >= list.size())
         return;

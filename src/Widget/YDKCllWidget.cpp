@@ -51,11 +51,21 @@ void YDKCllWidget::loadMeasuredCellSettings(int count)
     // row 12 column 3) keep settings of their own.
     for (int i = 0; i < count && i < m_cllConfig->measuredCount(); ++i) {
         for (const YDKCllConfig::MeasuredFormulaInfo &item : m_cllConfig->measuredAt(i).formulas) {
-            const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
+            const ItemCell key = itemCell(item);
             m_decimals.insert(key, item.digits);
             m_passRates.insert(key, item.passRate);
         }
     }
+}
+
+QMap<QString, int> YDKCllWidget::byFormulaKey(const QMap<ItemCell, int> &values)
+{
+    QMap<QString, int> keyed;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto [row, column, sheet] = it.key();
+        keyed.insert(YDKCllConfig::measuredFormulaKey(row, column, sheet), it.value());
+    }
+    return keyed;
 }
 
 void YDKCllWidget::loadSerialCells()

@@ -23,6 +23,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -78,8 +79,8 @@ public:
     void fitFillingCells();
 
     // The digits and pass rate cached for a tolerance item, keyed by YDKCllConfig::measuredFormulaKey.
-    QMap<QString, int> measuredDigits() const { return m_decimals; }
-    QMap<QString, int> measuredPassRates() const { return m_passRates; }
+    QMap<QString, int> measuredDigits() const { return byFormulaKey(m_decimals); }
+    QMap<QString, int> measuredPassRates() const { return byFormulaKey(m_passRates); }
     // Every SerialNum record, keyed "sheet_row" (the later of two on one row wins).
     QMap<QString, YDKCllConfig::CellInfo> serialCells() const { return m_serialCells; }
     QString projectCity() const { return m_projectCity; }
@@ -108,9 +109,15 @@ public:
     // ---- Random measured values (YDKCllWidgetMeasured.cpp, YDKCllWidgetMeasuredFit.cpp)
     using MeasuredRecord = YDKCllConfig::MeasuredInfo;
     using ToleranceItem = YDKCllConfig::MeasuredFormulaInfo;
-    // Drawn value (as read back from its text) -> the cell holding it; among equal values the
-    // cell filled later comes first.
-    using MeasuredValueMap = QMultiMap<float, YDKCllConfig::CellInfo>;
+    // Drawn values (as read back from their texts) and the cells holding them, ascending; among
+    // equal values the cell filled later comes first. An item fills a handful of cells, so they
+    // stay on the stack.
+    struct MeasuredValue
+    {
+        float value = 0;
+        YDKCllConfig::CellInfo cell;
+    };
+    using MeasuredValueMap = QVarLengthArray<MeasuredValue, 16>;
     struct MeasuredInterval
     {
         float low = 0;
@@ -299,11 +306,11 @@ private:
     void checkMeasuredValue(QString &text, const MeasuredRecord &record, int column, int row, int sheet);
     void markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval);
     void setTriangleMark(int column, int row, int sheet, bool outside);
-    QList<ToleranceItem> collectScopeItems(int scope);
-    void collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int column, int row);
-    void findItemOnRow(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
-    void collectGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
-    void findGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row);
+    QVector<ToleranceItem> collectScopeItems(int scope);
+    void collectToleranceItems(QVector<ToleranceItem> &items, int scope, int sheet, int column, int row);
+    void findItemOnRow(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
+    void collectGroupItemAt(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row);
+    void findGroupItemAt(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row);
     int checkCellValue(int column, int row, int sheet) const;
     bool isCheckCellOn(int column, int row, int sheet) const;
     void checkMeasuredSelection(MeasuredRecord record, int column, int row, int sheet);
@@ -319,8 +326,13 @@ private:
     QAxWidget *m_control;
     QSharedPointer<YDKCllConfig> m_cllConfig;
     QByteArray m_configBytes;
-    QMap<QString, int> m_decimals;
-    QMap<QString, int> m_passRates;
+    // Tolerance item settings by the item's (row, column, sheet): looked up at every fill, where
+    // the configuration's text key would be formatted each time.
+    using ItemCell = std::tuple<int, int, int>;
+    static ItemCell itemCell(const ToleranceItem &item) { return {item.row, item.column, item.sheet}; }
+    static QMap<QString, int> byFormulaKey(const QMap<ItemCell, int> &values);
+    QMap<ItemCell, int> m_decimals;
+    QMap<ItemCell, int> m_passRates;
     QString m_tableName;
     QString m_projectCity;
     QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;

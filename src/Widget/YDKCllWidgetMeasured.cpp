@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,7 +83,8 @@ Steps tensWithin(const Steps &whole)
 // cells, not entries.
 bool holdsCell(const YDKCllWidget::MeasuredValueMap &values, const YDKCllConfig::CellInfo &cell)
 {
-    for (const YDKCllConfig::CellInfo &held : values) {
+    for (const YDKCllWidget::MeasuredValue &entry : values) {
+        const YDKCllConfig::CellInfo &held = entry.cell;
         if (held.column == cell.column && held.row == cell.row && held.sheet == cell.sheet)
             return true;
     }
@@ -136,7 +138,7 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
 
 int YDKCllWidget::itemDecimals(const ToleranceItem &item) const
 {
-    return m_decimals.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0);
+    return m_decimals.value(itemCell(item), 0);
 }
 
 bool YDKCllWidget::hasAdmissibleValue(const ToleranceItem &item, const MeasuredInterval &interval) const
@@ -214,15 +216,17 @@ void YDKCllWidget::fillMeasuredCell(
     m_control->dynamicCall(
         "SetCellImage(int, int, int, int, int, int, int)", cell.column, cell.row, cell.sheet, -1, 0, 0, 0);
     m_control->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
-    values.insert(text.toFloat(), cell);
+    const float value = text.toFloat();
+    const auto at = std::lower_bound(
+        values.begin(), values.end(), value, [](const MeasuredValue &entry, float v) { return entry.value < v; });
+    values.insert(at, MeasuredValue {value, cell});
 }
 
 void YDKCllWidget::applyPassRate(
     const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item)
 {
     // Clamped, so there are never more failing values than filled cells.
-    const int passRate
-        = qBound(0, m_passRates.value(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), 0), 100);
+    const int passRate = qBound(0, m_passRates.value(itemCell(item), 0), 100);
     const int count = values.size();
     const int failing = (100 - passRate) * count / 100;
     if (failing <= 0)
@@ -231,14 +235,13 @@ void YDKCllWidget::applyPassRate(
     const int picture = m_control->dynamicCall("AddImage(string)", markPath).toInt();
     if (picture < 0)
         qCWarning(lcWidget) << "no mark picture at" << markPath << "- failing values stay unmarked";
-    const QList<YDKCllConfig::CellInfo> cells = values.values();
     QList<int> remaining;
     for (int i = 0; i < count; ++i)
         remaining.append(i);
     for (int k = 0; k < failing; ++k) {
         // Drawing among the cells not chosen yet ends after one draw each.
         const int pick = getRandomValue(0, float(remaining.size() - 1), true, true, 0).toInt();
-        const YDKCllConfig::CellInfo &cell = cells.at(remaining.takeAt(pick));
+        const YDKCllConfig::CellInfo &cell = values.at(remaining.takeAt(pick)).cell;
         const QString text = failingValue(interval, values, item, k);
         m_control->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
         if (picture >= 0) {
@@ -252,8 +255,7 @@ QString YDKCllWidget::failingValue(
     const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item, int sequence)
 {
     const int decimals = itemDecimals(item);
-    const QList<float> sorted = values.keys();
-    const int n = sorted.size();
+    const int n = values.size();
     const float low = interval.low;
     const float high = interval.high;
     bool above = true;
@@ -272,11 +274,11 @@ QString YDKCllWidget::failingValue(
 
     QString text;
     if (above) {
-        const float d = high - sorted.at(j);
+        const float d = high - values.at(j).value;
         text = decimals == -1 ? QString::number((qint64(d / 10 + 1) + qint64(high / 10)) * 10)
                               : decimalText(double(high) + double(d), decimals);
     } else {
-        const float d = sorted.at(j) - low;
+        const float d = values.at(j).value - low;
         text = decimals == -1 ? QString::number((qint64(low / 10) - qint64(d / 10 + 1)) * 10)
                               : decimalText(double(low) - double(d), decimals);
     }

@@ -98,9 +98,9 @@ void YDKCllWidget::setTriangleMark(int column, int row, int sheet, bool outside)
 
 // ---- digits and pass rates
 
-QList<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
+QVector<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
 {
-    QList<ToleranceItem> items;
+    QVector<ToleranceItem> items;
     const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
     if (scope != 1) {
         collectToleranceItems(items, scope, sheet, -1, -1);
@@ -119,26 +119,24 @@ QList<YDKCllWidget::ToleranceItem> YDKCllWidget::collectScopeItems(int scope)
 void YDKCllWidget::setMeasuredDigits(int digits, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
-        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
         // Digits at -100 or less are the item's own and stay.
-        const auto cached = m_decimals.constFind(key);
+        const auto cached = m_decimals.constFind(itemCell(item));
         if (cached != m_decimals.constEnd() && *cached <= -100)
             continue;
-        m_decimals.insert(key, digits);
-        m_cllConfig->setDigits(key, digits);
+        m_decimals.insert(itemCell(item), digits);
+        m_cllConfig->setDigits(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), digits);
     }
 }
 
 void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
-        const QString key = YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet);
-        m_passRates.insert(key, passRate);
-        m_cllConfig->setPassRate(key, passRate);
+        m_passRates.insert(itemCell(item), passRate);
+        m_cllConfig->setPassRate(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), passRate);
     }
 }
 
-void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope, int sheet, int /*column*/, int row)
+void YDKCllWidget::collectToleranceItems(QVector<ToleranceItem> &items, int scope, int sheet, int /*column*/, int row)
 {
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         const MeasuredRecord record = m_cllConfig->measuredAt(i);
@@ -151,7 +149,7 @@ void YDKCllWidget::collectToleranceItems(QList<ToleranceItem> &items, int scope,
     }
 }
 
-void YDKCllWidget::findItemOnRow(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+void YDKCllWidget::findItemOnRow(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
 {
     for (const ToleranceItem &item : record.formulas) {
         if (item.row == row && item.sheet == sheet) {
@@ -161,7 +159,7 @@ void YDKCllWidget::findItemOnRow(QList<ToleranceItem> &items, const MeasuredReco
     }
 }
 
-void YDKCllWidget::collectGroupItemAt(QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
+void YDKCllWidget::collectGroupItemAt(QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int row)
 {
     for (const YDKCllConfig::CellInfo &selection : record.selections) {
         if (isCheckCellOn(selection.column, selection.row, selection.sheet)) {
@@ -172,7 +170,7 @@ void YDKCllWidget::collectGroupItemAt(QList<ToleranceItem> &items, const Measure
 }
 
 void YDKCllWidget::findGroupItemAt(
-    QList<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row)
+    QVector<ToleranceItem> &items, const MeasuredRecord &record, int sheet, int column, int row)
 {
     for (const ToleranceItem &item : record.formulas) {
         if (item.row == row && item.sheet == sheet && item.column == column) {

@@ -127,7 +127,7 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
 
     // While a cell is measured its column's other random cells are blank, so the best width is
     // this cell's. A cell is written only when it has to change between blank and its text.
-    const QList<Cell> &cells = record.randoms;
+    const QVector<Cell> &cells = record.randoms;
     for (int i = 0; i < cells.size(); ++i) {
         const Cell &cell = cells.at(i);
         // A failed query reads as 0, a picture: such a cell is not measured either.

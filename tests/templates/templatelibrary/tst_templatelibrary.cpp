@@ -135,7 +135,7 @@ QList<ConfiguredCell> configuredCells(YDKCllConfig &c)
 
 // The tolerance text as the controller evaluates it: blanks out, variables in, per cent and
 // per mille as fractions.
-QString prepared(QString data, const QList<YDKCllConfig::MeasuredValueInfo> &values)
+QString prepared(QString data, const QVector<YDKCllConfig::MeasuredValueInfo> &values)
 {
     data.remove(QLatin1Char(' '));
     for (const auto &v : values)

@@ -448,7 +448,7 @@ void tst_CllMeasuredCheck::libraryTableFilledOnce()
 {
     QByteArray document, configBytes;
     QVERIFY(readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, configBytes));
-    QList<YDKCllConfig::CellInfo> randoms;
+    QVector<YDKCllConfig::CellInfo> randoms;
     {
         YDKCllConfig parsed(nullptr, configBytes, QStringLiteral("表"));
         for (int i = 0; i < parsed.measuredCount(); ++i)
