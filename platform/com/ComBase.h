@@ -81,6 +81,26 @@ protected:
     ~IClassFactory() = default;
 };
 
+// The reference count of an object created with the one reference its creator holds and deleted
+// at its last release. An object that answers several interfaces forwards AddRef and Release here
+// (a private destructor befriends this class).
+class ComRefCount
+{
+public:
+    ULONG add() { return ++m_refs; }
+    // The references left; at none the object is deleted.
+    template<typename Object> ULONG release(Object *object)
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete object;
+        return left;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
 // An object that answers IUnknown and one interface, created with the one reference its
 // creator holds and deleted at its last release.
 template<typename Interface, const IID &InterfaceId> class ComObject : public Interface
@@ -97,21 +117,16 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_refs.add(); }
+    ULONG Release() override { return m_refs.release(this); }
 
 protected:
     ComObject() = default;
     virtual ~ComObject() = default;
 
 private:
-    ULONG m_refs = 1;
+    friend class ComRefCount;
+    ComRefCount m_refs;
 };
 
 // Lets go of an interface pointer's reference, if it holds one, and empties it.

@@ -100,16 +100,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) {
-            releaseAndClear(m_active);
-            delete this;
-        }
-        return left;
-    }
+    ULONG AddRef() override { return m_refs.add(); }
+    ULONG Release() override { return m_refs.release(this); }
     HRESULT GetWindow(HWND *window) override
     {
         if (!m_owner || !window)
@@ -134,8 +126,9 @@ public:
     HRESULT TranslateAccelerator(MSG *, WORD) override { return S_FALSE; }
 
 private:
-    ~CActiveXFrameWnd() = default;
-    ULONG m_refs = 1;
+    friend class ::ComRefCount;
+    ~CActiveXFrameWnd() { releaseAndClear(m_active); }
+    ComRefCount m_refs;
     CActiveXUI *m_owner;
     IOleInPlaceActiveObject *m_active = nullptr;
 };
@@ -149,6 +142,7 @@ class CActiveXCtrl final : public IOleClientSite,
 {
     friend class CActiveXUI;
     friend class CActiveXWnd;
+    friend class ::ComRefCount;
 
 public:
     CActiveXCtrl() = default;
@@ -175,14 +169,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_refs.add(); }
+    ULONG Release() override { return m_refs.release(this); }
 
     // IObjectWithSite
     HRESULT SetSite(IUnknown *site) override
@@ -467,7 +455,7 @@ private:
             m_pOwner->m_hwndHost = nullptr;
     }
 
-    ULONG m_refs = 1;
+    ComRefCount m_refs;
     CActiveXUI *m_pOwner = nullptr;
     CActiveXWnd *m_pWindow = nullptr;
     IUnknown *m_pUnkSite = nullptr;

@@ -36,7 +36,7 @@ bool isKey(UINT message)
 
 // The rich edit's side of the text services: the window, device context, caret, timers,
 // capture and scroll bars of the control and its window manager.
-class CTxtWinHost final : public ITextHost
+class CTxtWinHost final : public ComObject<ITextHost, IID_ITextHost>
 {
 public:
     CTxtWinHost() = default;
@@ -44,7 +44,6 @@ public:
     bool Init(CRichEditUI *owner, DWORD styles, const wchar_t *text)
     {
         m_owner = owner;
-        m_refs = 1;
         fillCharFormat(m_owner->GetWindowManager()->FontHandleAt(m_owner->GetFont()));
         std::memset(&m_paraFormat, 0, sizeof(m_paraFormat));
         m_paraFormat.cbSize = sizeof(PARAFORMAT2);
@@ -78,27 +77,6 @@ public:
     }
     ITextServices *services() const { return m_services; }
     void forgetOwner() { m_owner = nullptr; }
-
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid != IID_IUnknown && riid != IID_ITextHost)
-            return E_NOINTERFACE;
-        *object = static_cast<ITextHost *>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     // ITextHost
     HDC TxGetDC() override { return m_owner ? m_owner->GetWindowManager()->PaintDC() : nullptr; }
@@ -413,7 +391,6 @@ private:
     }
 
     CRichEditUI *m_owner = nullptr;
-    ULONG m_refs = 0;
     ITextServices *m_services = nullptr;
     DWORD m_styles = 0;
     DWORD m_flags = 0;

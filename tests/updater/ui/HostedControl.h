@@ -49,14 +49,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_refs.add(); }
+    ULONG Release() override { return m_refs.release(this); }
     HRESULT SetClientSite(IOleClientSite *site) override
     {
         if (site)
@@ -146,13 +140,14 @@ public:
     HRESULT GetDropTarget(void **) override { return E_NOTIMPL; }
 
 private:
+    friend class ::ComRefCount;
     ~Drawable()
     {
         if (m_site)
             m_site->Release();
         --g_log.live;
     }
-    ULONG m_refs = 1;
+    ComRefCount m_refs;
     IOleClientSite *m_site = nullptr;
 };
 

@@ -50,14 +50,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_refs.add(); }
+    ULONG Release() override { return m_refs.release(this); }
     HRESULT SetClientSite(IOleClientSite *) override { return S_OK; }
     HRESULT GetClientSite(IOleClientSite **) override { return E_NOTIMPL; }
     HRESULT SetHostNames(const wchar_t *, const wchar_t *) override { return S_OK; }
@@ -112,8 +106,9 @@ public:
     }
 
 private:
+    friend class ::ComRefCount;
     ~Browser() = default;
-    ULONG m_refs = 1;
+    ComRefCount m_refs;
 };
 
 class BrowserFactory final : public IClassFactory
