@@ -75,28 +75,6 @@ IRVNXMLNodePtr IRVNXMLNodePtr::cloneNode(bool deep) const
     return IRVNXMLNodePtr(get()->cloneNode(deep), false);
 }
 
-bool equalNamesIgnoringCase(const QString &a, const QString &b)
-{
-    // Case folding maps each UTF-16 unit to one unit, so names of other lengths never match.
-    const int n = a.size();
-    if (n != b.size())
-        return false;
-    const QChar *x = a.constData();
-    const QChar *y = b.constData();
-    for (int i = 0; i < n; ++i) {
-        const ushort c = x[i].unicode();
-        const ushort d = y[i].unicode();
-        if (c == d)
-            continue;
-        if (c >= 0x80 || d >= 0x80)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        const ushort lower = c | 0x20;
-        if (lower != (d | 0x20) || lower < 'a' || lower > 'z')
-            return false;
-    }
-    return true;
-}
-
 IRVNXMLNodePtr findChildNode(const IRVNXMLNodePtr &node, const QString &name)
 {
     if (node.isNull())

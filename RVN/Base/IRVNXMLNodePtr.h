@@ -38,5 +38,25 @@ IRVNXMLNodePtr findChildNode(const IRVNXMLNodePtr &node, const QString &name);
 
 // Whether two names are equal ignoring case, exactly as QString::compare with
 // Qt::CaseInsensitive tells; names of other lengths or plain ASCII ones are told apart without
-// a call into the library.
-bool equalNamesIgnoringCase(const QString &a, const QString &b);
+// a call into the library. Inline: the configuration compares names at every element it reads.
+inline bool equalNamesIgnoringCase(const QString &a, const QString &b)
+{
+    // Case folding maps each UTF-16 unit to one unit, so names of other lengths never match.
+    const int n = a.size();
+    if (n != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = x[i].unicode();
+        const ushort d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c >= 0x80 || d >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const ushort lower = c | 0x20;
+        if (lower != (d | 0x20) || lower < 'a' || lower > 'z')
+            return false;
+    }
+    return true;
+}

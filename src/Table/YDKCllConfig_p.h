@@ -41,26 +41,9 @@ inline int sheetOf(const IRVNXMLNodePtr &node)
     return intAttribute(node, QStringLiteral("sheet"));
 }
 
-// Case folding keeps the length of a name, so most names are told apart without folding.
-// Names are ASCII: letters are folded here, and only a name with other characters goes to
-// QString's full folding.
 inline bool isNamed(const IRVNXMLNodePtr &node, const QString &name)
 {
-    const QString own = node.name();
-    const int n = own.size();
-    if (n != name.size())
-        return false;
-    const QChar *a = own.constData(), *b = name.constData();
-    for (int i = 0; i < n; ++i) {
-        const ushort x = a[i].unicode(), y = b[i].unicode();
-        if (x == y)
-            continue;
-        if ((x | y) >= 0x80)
-            return own.compare(name, Qt::CaseInsensitive) == 0;
-        if ((x | 0x20) != (y | 0x20) || ushort((x | 0x20) - 'a') > 'z' - 'a')
-            return false;
-    }
-    return true;
+    return equalNamesIgnoringCase(node.name(), name);
 }
 
 // A leaf is not asked for its list: that would make one.
