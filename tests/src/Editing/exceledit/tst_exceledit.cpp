@@ -614,7 +614,9 @@ void tst_ExcelEdit::altClosesCellMenu()
     makeEdit();
     openCurrent(QStringLiteral("a"));
     QPointer<QMenu> shown;
-    QTimer::singleShot(50, this, [&] {
+    // The timers capture this test's locals: they must not outlive it.
+    QObject scope;
+    QTimer::singleShot(50, &scope, [&] {
         shown = m_edit->cellMenu();
         QVERIFY(shown);
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
@@ -622,7 +624,7 @@ void tst_ExcelEdit::altClosesCellMenu()
         QVERIFY(shown); // closed, still alive inside its exec
     });
     // A safety net: a menu that stayed open is closed here so the test ends.
-    QTimer::singleShot(2000, this, [&] {
+    QTimer::singleShot(2000, &scope, [&] {
         if (shown && shown->isVisible())
             shown->close();
     });
