@@ -111,10 +111,13 @@ public:
     void generateRandomValues();
     void showRandomNumberDialog();
     // Digits and pass rate for the scope (0 table, 1 selection), the variables by name (unknown
-    // names skipped), then a new generation over the whole table.
+    // names skipped), then a new generation over the scope: the whole table, or the measured rows
+    // of the selection.
     void applyRandomSettings(int passRate, int digits, QMap<QString, float> variables, int scope);
     // Fills the record at the first of its selection cells that holds 1; none: left unfilled.
     void fillItemByCondition(const YDKCllConfig::MeasuredInfo &item, YDKCllWidget *controller);
+    // Refills the rows of the tolerance items under the current selection (a group as a whole).
+    void fillSelectedRandomValues(YDKCllWidget *controller);
 
     // --- Marks, slashes, symbols, formulas and pictures of the current cell ---
     // mark 0-5: line, box, circle, tick, cross, triangle; a locked cell gets none.

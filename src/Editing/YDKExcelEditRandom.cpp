@@ -78,5 +78,41 @@ void YDKExcelEdit::applyRandomSettings(int passRate, int digits, QMap<QString, f
         if (const QSharedPointer<YDKCllConfig> config = controller->getCllConfig())
             config->setMeasuredValue(it.key(), it.value());
     }
-    generateRandomValues();
+    if (scope == 1)
+        fillSelectedRandomValues(controller);
+    else
+        generateRandomValues();
+}
+
+void YDKExcelEdit::fillSelectedRandomValues(YDKCllWidget *controller)
+{
+    const QSharedPointer<YDKCllConfig> config = controller->getCllConfig();
+    if (!config)
+        return;
+    // Settings made for the selected rows refill those rows only; the values of the others stay.
+    const QVector<YDKCllConfig::MeasuredFormulaInfo> chosen = controller->selectedToleranceItems();
+    auto isChosen = [&chosen](const YDKCllConfig::MeasuredFormulaInfo &item) {
+        for (const YDKCllConfig::MeasuredFormulaInfo &c : chosen) {
+            if (c.row == item.row && c.column == item.column && c.sheet == item.sheet)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < config->measuredCount(); ++i) {
+        YDKCllConfig::MeasuredInfo record = config->measuredAt(i);
+        QVector<YDKCllConfig::MeasuredFormulaInfo> kept;
+        for (const YDKCllConfig::MeasuredFormulaInfo &item : record.formulas) {
+            if (isChosen(item))
+                kept.append(item);
+        }
+        if (kept.isEmpty())
+            continue;
+        // A group fills as one: its chosen column's items together, its other cells emptied.
+        if (!record.selections.isEmpty()) {
+            fillItemByCondition(record, controller);
+            continue;
+        }
+        record.formulas = kept;
+        controller->fillMeasuredItem(record, 0, 0, 0);
+    }
 }

@@ -63,8 +63,10 @@ YDKProjectInfoListPtr YDKProjectManager::projectList()
 
 void YDKProjectManager::clearProjects()
 {
-    // Holders of the list keep their records; they are freed with the last holder.
+    // Holders of the list keep their records; they are freed with the last holder. The bindings
+    // belong to the list: another account's projects must not be shown with these.
     m_projects.reset();
+    m_bindings.clear();
 }
 
 QString YDKProjectManager::createProject(

@@ -5,6 +5,7 @@
 // YDKCllWidgetSheets.cpp (request number, sheet scan), YDKCllWidgetFit.cpp (fitting at load),
 // YDKCllWidgetMeasured.cpp (random measured values), YDKCllWidgetMeasuredFit.cpp (their fitting),
 // YDKCllWidgetMeasuredCheck.cpp (typed values, digits and pass rates, option cells),
+// YDKCllWidgetMeasuredCounts.cpp (check records and conclusions that follow the values),
 // YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
 // (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
 // and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
@@ -152,6 +153,8 @@ public:
     // -100 or less are fixed.
     void setMeasuredDigits(int digits, int scope);
     void setMeasuredPassRate(int passRate, int scope);
+    // The tolerance items of the cells of the current selection (each once per selected cell).
+    QVector<ToleranceItem> selectedToleranceItems() { return collectScopeItems(1); }
     // --- Inspection lots -----------------------------------------------------------------------
     // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
     // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all
@@ -320,6 +323,25 @@ private:
     void indexRowCheckCells(int row, int sheet, int columns, MeasuredCellIndex &index);
     void initMeasuredRows(const MeasuredRecord &record);
     void initMeasuredGroup(const MeasuredRecord &record);
+    // ---- Counts that follow the measured values (YDKCllWidgetMeasuredCounts.cpp)
+    // A value typed into a cell that the control has not stored yet.
+    struct TypedValue
+    {
+        int column = -1;
+        int row = -1;
+        int sheet = -1;
+        QString text;
+    };
+    // Rewrites, for every row of the record that shows values, the actual count, check record
+    // and result of the sampling item on that row from the values shown and whether each lies
+    // within the row's tolerance, then the construction conclusion from all items' results.
+    void reconcileMeasuredCounts(const MeasuredRecord &record, const TypedValue &typed);
+    void reconcileMeasuredCounts(const MeasuredRecord &record) { reconcileMeasuredCounts(record, TypedValue()); }
+    bool reconcileMeasuredRow(const MeasuredRecord &record, const ToleranceItem &item, const TypedValue &typed);
+    // The tolerance item that decides a row: the chosen column's for a record with selection
+    // cells, else the first on the row; null when there is none.
+    const ToleranceItem *decidingItem(const MeasuredRecord &record, int row, int sheet) const;
+    void reconcileConstructionConclusion();
 
     YDKProject *m_project;
     QString m_tableId;

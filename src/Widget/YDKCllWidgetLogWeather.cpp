@@ -87,10 +87,9 @@ void YDKCllWidget::fillConstructLogWeather()
     }
     if (!fetch)
         return;
+    // The date and weekday are the log's own: they are written whatever the weather replies
+    // hold, and a day the services know nothing of gets empty weather cells.
     const QVariantMap daily = getWeatherData(m_projectCity, dateText, dateText);
-    // A failed request leaves the log as it was, so the next open asks again.
-    if (daily.isEmpty())
-        return;
     const QMap<QString, QString> hourly
         = requestHourTmpInfo(date.toString(QStringLiteral("yyyy-MM-dd")), m_projectCity);
     writeConstructLogWeather(cellText, daily, hourly, date, m_cllConfig->constructLogCount());

@@ -98,6 +98,9 @@ void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, Q
         }
         resetItemConclusion(item, count);
     }
+    // Rows that show measured values keep the counts of those values, not the bare minimum.
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        reconcileMeasuredCounts(m_cllConfig->measuredAt(i));
     fillEmptyConstructionResults();
     fitSamplingColumns();
 }

@@ -132,8 +132,10 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
     const bool filled
         = record.selections.isEmpty() ? fillMeasuredRows(record) : fillMeasuredColumn(record, column, row, sheet);
     // Nothing written, nothing to fit: the cells stay exactly as they were.
-    if (filled)
-        fitMeasuredItem(record);
+    if (!filled)
+        return;
+    fitMeasuredItem(record);
+    reconcileMeasuredCounts(record);
 }
 
 int YDKCllWidget::itemDecimals(const ToleranceItem &item) const

@@ -30,7 +30,12 @@ bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sh
     // A check may change the configuration: the count is read again for every record.
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         const MeasuredRecord record = m_cllConfig->measuredAt(i);
-        checkMeasuredRecordInput(text, record, column, row, sheet, found);
+        bool inRecord = false;
+        checkMeasuredRecordInput(text, record, column, row, sheet, inRecord);
+        // The control stores the text after this event: the counts are taken with it in place.
+        if (inRecord)
+            reconcileMeasuredCounts(record, {column, row, sheet, text});
+        found = found || inRecord;
     }
     return found;
 }

@@ -5,11 +5,10 @@
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
 #include "YDKSharedConstants.h"
-#include "YDKSpecialCharDlg.h"
+#include "YDKSpecialCharPopup.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,18 +158,13 @@ void YDKCopyTableWidget::insertSpecialChar(const QString &ch)
 
 void YDKCopyTableWidget::showSpecialChar()
 {
-    auto *dialog = new YDKDialog(true);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setParent(this, dialog->windowFlags() | Qt::Tool);
-    const QRect desktop = QApplication::desktop()->screenGeometry(this);
-    dialog->move(desktop.width() - dialog->width(), desktop.height() / 3);
-    dialog->setTitle(QStringLiteral("特殊字符"));
-    auto *picker = new YDKSpecialCharDlg(this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setContentWidget(picker);
-    connect(picker, &YDKSpecialCharDlg::closeWidget, dialog, &QWidget::close);
-    connect(picker, &YDKSpecialCharDlg::speChar, this, &YDKCopyTableWidget::insertSpecialChar);
-    dialog->show();
+    // One picker at a time, placed inside the screen it opens on; pressing the button again
+    // brings it forward instead of stacking another.
+    if (!m_specialCharPopup) {
+        m_specialCharPopup = new YDKSpecialCharPopup(this, m_specialCharButton, YDKSpecialCharPopup::KeepButtonEnabled);
+        connect(m_specialCharPopup, &YDKSpecialCharPopup::speChar, this, &YDKCopyTableWidget::insertSpecialChar);
+    }
+    m_specialCharPopup->open();
 }
 
 void YDKCopyTableWidget::setEditText(const QString &position)

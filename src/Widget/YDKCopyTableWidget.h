@@ -11,6 +11,7 @@ class QCheckBox;
 class QPushButton;
 class RVNCustomLineEdit;
 class YDKPosComboBox;
+class YDKSpecialCharPopup;
 
 class YDKCopyTableWidget : public YDKWidget
 {
@@ -28,6 +29,8 @@ public:
     QStringList positions() const { return m_positions; }
     // 0 special characters go to the name, 1 to the position box.
     int specialCharTarget() const { return m_specialCharTarget; }
+    // The form's one picker pop-up (the program's shared one-picker-at-a-time helper).
+    YDKSpecialCharPopup *specialCharPopup() const { return m_specialCharPopup; }
 
 signals:
     void okBtnClicked(const QString &name, bool copyRelated);
@@ -55,6 +58,7 @@ private:
     QStringList m_positions;
     int m_specialCharTarget = 0;
     QPushButton *m_specialCharButton;
+    YDKSpecialCharPopup *m_specialCharPopup = nullptr;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
 };

@@ -197,7 +197,7 @@ void YDKProjWidget::buildLeftPanel()
     search->setText(QStringLiteral("搜"));
     search->setStyleSheet(QStringLiteral("QToolButton{border:1px solid #4b74a2;background:#4b74a2;color: white;}"));
     connect(m_searchEdit, SIGNAL(returnPressed()), search, SIGNAL(clicked()));
-    connect(search, &QToolButton::clicked, this, [this] { searchCatalog(false, m_searchEdit->text()); });
+    connect(search, &QToolButton::clicked, this, &YDKProjWidget::treeItemSearch);
 
     m_copyButton = toolButton(m_leftPanel, QStringLiteral(":/res/Icons/copyTable.png"), QStringLiteral("复制表格"));
     m_copyButton->setEnabled(m_editable);

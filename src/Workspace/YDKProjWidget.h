@@ -166,6 +166,9 @@ public:
     // Selects the next node whose name contains text, ignoring case, walking the tree in
     // pre-order with wrap-around; "没有找到符合条件的工程目录表" when none matches.
     void searchCatalog(bool up, const QString &text);
+    // The search box's return key and its "搜" button: the downward node search with the box's
+    // text; an empty box searches nothing.
+    void treeItemSearch();
     // Shows the next cell containing text in the project's tables, in tree order with
     // wrap-around; "没有找到符合条件的表格内容！" when there is none.
     void searchContent(bool up, const QString &text);

@@ -95,9 +95,12 @@ void YDKProjWidgetExcel::doNewExcel(
         = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);
     if (templateId != m_logTemplateId && m_excelWidget) {
         QStringList related = created;
-        if (m_excelWidget->openTable(path, name, &related) >= 0)
-            m_excelWidget->setCurrentIndex(m_excelWidget->findTab(path));
-        if (m_contextCreator)
+        const int tab = m_excelWidget->openTable(path, name, &related) >= 0 ? m_excelWidget->findTab(path) : -1;
+        if (tab >= 0)
+            m_excelWidget->setCurrentIndex(tab);
+        // The creator writes into the new table's control only; a table that did not open leaves
+        // whichever tab is current untouched.
+        if (m_contextCreator && tab >= 0 && m_excelWidget->getCurrentIndex() == tab)
             m_contextCreator->create(path, m_excelWidget->getCurrentOcx());
     }
     tableIds = created.join(QLatin1Char(','));

@@ -12,6 +12,7 @@
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
+#include "YDKSearchEdit.h"
 #include "YDKTreeItemWalkers.h"
 
 #include <QTreeWidgetItem>
@@ -138,6 +139,14 @@ void YDKProjWidget::replace(
     replaceInCurrentTable(findText, replacement, up, replaceReadOnly, mode);
 }
 
+void YDKProjWidget::treeItemSearch()
+{
+    // Every node's name contains the empty text: searching for it would only walk the selection.
+    const QString text = m_searchEdit ? m_searchEdit->text() : QString();
+    if (!text.isEmpty())
+        searchCatalog(false, text);
+}
+
 void YDKProjWidget::searchCatalog(bool up, const QString &text)
 {
     QTreeWidget *tree = projectTree();
@@ -145,6 +154,7 @@ void YDKProjWidget::searchCatalog(bool up, const QString &text)
     const auto select = [tree](QTreeWidgetItem *item) {
         tree->setCurrentItem(item);
         expandAncestors(item);
+        tree->scrollToItem(item);
     };
     if (start) {
         if (up) {

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -283,6 +284,12 @@ void YDKProjWidgetTool::onTestAccountCount(const QVariantList &values)
     // The ledger registers its creator type together with a conversion to the interface.
     m_contextCreator = values.at(0).value<YDKContextCreator *>();
     emit createContextCreator(m_contextCreator);
+    // The creator is a local of the ledger's command: it is forgotten on every way out, a
+    // throwing creation included, or the next table of this window would call a dead object.
+    const auto forget = qScopeGuard([this] {
+        m_contextCreator = nullptr;
+        emit createContextCreator(nullptr);
+    });
     QTreeWidgetItem *item = m_treeItems ? findItemByNodeName(*m_treeItems, values.at(2).toString()) : nullptr;
     if (item) {
         QStringList relations;
@@ -290,8 +297,6 @@ void YDKProjWidgetTool::onTestAccountCount(const QVariantList &values)
         emit doNewExcel(
             values.at(1).toString(), item->data(0, TemplateIdRole).toString(), relations, tableIds, QString());
     }
-    m_contextCreator = nullptr;
-    emit createContextCreator(nullptr);
 }
 
 QTreeWidgetItem *YDKProjWidgetTool::findLogTableItem(const QString &name, const QString &excludedTableId) const

@@ -69,6 +69,7 @@ private slots:
     void settingsPopUp();
     void popUpCancel();
     void unknownVariable();
+    void selectionScopeRefillsSelectedRows();
 
 private:
     QAxWidget *openPlain(const QString &id = QStringLiteral("t"));
@@ -713,6 +714,34 @@ void tst_ExcelFormats::unknownVariable()
     QVERIFY(!after.contains("zz"));
     const double value = text(5, 8).toDouble();
     QVERIFY2(value >= 1 && value <= 2, qPrintable(text(5, 8)));
+}
+
+// Settings for "当前选中区域" refill the measured rows under the selection; the other rows keep
+// their values until the whole table is asked for.
+void tst_ExcelFormats::selectionScopeRefillsSelectedRows()
+{
+    m_bench->makeEdit();
+    QVERIFY(m_bench->open(QStringLiteral("m"), measuredConfig()));
+    m_bench->call("SetCellDouble(int, int, int, int)", {4, 2, kSheet, 1});
+    m_bench->call("SetCellDouble(int, int, int, int)", {6, 2, kSheet, 0});
+    setText(7, 3, QStringLiteral("old"));
+    setText(5, 8, QStringLiteral("old"));
+    m_bench->cell()->userSelect(5, 8, 5, 8);
+    m_bench->edit->applyRandomSettings(100, 0, {}, 1);
+    QCOMPARE(text(7, 3), QStringLiteral("old"));
+    const double value = text(5, 8).toDouble();
+    QVERIFY2(value >= 1 && value <= 2, qPrintable(text(5, 8)));
+
+    // A selection outside every measured row refills nothing.
+    setText(5, 8, QStringLiteral("old"));
+    m_bench->cell()->userSelect(2, 6, 2, 6);
+    m_bench->edit->applyRandomSettings(100, 0, {}, 1);
+    QCOMPARE(text(5, 8), QStringLiteral("old"));
+    QCOMPARE(text(7, 3), QStringLiteral("old"));
+
+    m_bench->edit->applyRandomSettings(100, 0, {}, 0);
+    QVERIFY(text(7, 3) != QStringLiteral("old"));
+    QVERIFY(text(5, 8) != QStringLiteral("old"));
 }
 
 QTEST_MAIN(tst_ExcelFormats)

@@ -331,7 +331,7 @@ void tst_ProjectManager::deleteProject_data()
     QTest::newRow("cached") << "p1" << true << 1 << QStringList {"p2|二号楼"} << QStringList {"p2"};
     QTest::newRow("unknown to the service")
         << "p9" << true << -1 << QStringList {"p1|一号楼", "p2|二号楼"} << QStringList {"p1", "p2"};
-    QTest::newRow("not cached") << "p1" << false << 1 << QStringList {"p2|二号楼"} << QStringList {"p1", "p2"};
+    QTest::newRow("not cached") << "p1" << false << 1 << QStringList {"p2|二号楼"} << QStringList {"p2"};
 }
 
 void tst_ProjectManager::deleteProject()
@@ -371,6 +371,18 @@ void tst_ProjectManager::bindInfos()
     QCOMPARE(callsTo(kBindingPath), 2);
     manager->refreshBindInfos();
     QCOMPARE(callsTo(kBindingPath), 4);
+
+    // Another account with as many projects: its own bindings, none of the first account's.
+    DocumentStore::Project p3 = storedProject("p3", "三号楼"), p4 = storedProject("p4", "四号楼");
+    p3.userId = p4.userId = QStringLiteral("u2");
+    m_store->addProject(p3);
+    m_store->addProject(p4);
+    m_store->install(m_double.document());
+    manager->clearProjects();
+    YDKUserManager::instance()->setUserId(QStringLiteral("u2"));
+    QCOMPARE(QStringList(manager->bindInfos().keys()), (QStringList {"p3", "p4"}));
+    QCOMPARE(callsTo(kBindingPath), 6);
+    YDKUserManager::instance()->setUserId(QStringLiteral("u1"));
 }
 
 void tst_ProjectManager::tableFilePath_data()

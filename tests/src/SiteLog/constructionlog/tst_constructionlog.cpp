@@ -7,7 +7,9 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "WeatherStore.h"
 #include "WorkspaceFixture.h"
+#include "YDKConstants.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKCopyConstructLogDlg.h"
 #include "YDKExcelWidget.h"
@@ -17,6 +19,8 @@
 #include "YDKPrintDlg.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetTool.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 #include "YDKTitleWidget.h"
@@ -71,6 +75,8 @@ private slots:
     void openingFailedDownload();
     void create_data();
     void create();
+    void createdLogGetsDateAndWeather_data();
+    void createdLogGetsDateAndWeather();
     void deleteLog();
     void printAndCopyNeedOpenLog();
     void printSavesAndOpensPrintPanel();
@@ -158,6 +164,8 @@ void tst_ConstructionLog::cleanup()
     m_deleteRequests.clear();
     m_deleteAnswer = 0;
     m_counter = 0;
+    // A test may have filed its logs from another template.
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), m_document, m_config));
 }
 
 QTreeWidgetItem *tst_ConstructionLog::addLog(const QString &name, const QString &tableId, bool file)
@@ -397,6 +405,79 @@ void tst_ConstructionLog::create()
     QCOMPARE(m_newRequests.first(), QStringList({created, kTemplateId, QString(), QString(), created}));
     QCOMPARE(w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("new1.ydk"));
     QVERIFY(markStyle(w.get(), row, column).contains(QStringLiteral("shi_log.png")));
+}
+
+// A log made from the calendar with the library's log template: the log's own date and weekday
+// whatever the weather services know of the day, the day's weather where they know it, and
+// nothing asked again once the log carries its date.
+void tst_ConstructionLog::createdLogGetsDateAndWeather_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("weekday");
+    QTest::addColumn<QString>("dayWeather");
+    QTest::addColumn<QString>("clock8");
+    QTest::newRow("a day with weather") << 17 << QStringLiteral("二") << QStringLiteral("晴") << QStringLiteral("6");
+    QTest::newRow("a day without weather") << 18 << QStringLiteral("三") << QString() << QString();
+}
+
+void tst_ConstructionLog::createdLogGetsDateAndWeather()
+{
+    QFETCH(int, day);
+    QFETCH(QString, weekday);
+    QFETCH(QString, dayWeather);
+    QFETCH(QString, clock8);
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-08.ydk"), m_document, m_config));
+    qputenv(serviceUrlVariable(YDKService::Weather).toLatin1().constData(), m_double.weather().baseUrl().toLatin1());
+    const QString city = QStringLiteral("北京");
+    YDKProjectDetails details;
+    details.projectCity = city;
+    m_fixture.project->projectData()->setProjectDetails(details);
+    WeatherStore weather;
+    const QDate known(2019, 12, 17);
+    weather.setDay(city, known,
+        {{"day_ph", "晴"}, {"night_ph", "多云"}, {"day_wind_power", "3级"}, {"day_wind_dir", "北风"},
+            {"night_wind_power", "2级"}, {"night_wind_dir", "西北风"}, {"high_temperature", "9℃"},
+            {"low_temperature", "-1℃"}});
+    weather.addObservation(city, known, {{"create_date", "2019-12-17 08:00:00"}, {"temperature", "6摄氏度"}});
+    weather.install(m_double.document(), m_double.weather());
+
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    showMonth(w.get(), 2019, 12);
+    auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    const int row = (day - 1) / 4, column = (day - 1) % 4;
+    table->setCurrentCell(row, column);
+    m_double.document().clearCalls();
+    m_double.weather().clearCalls();
+    {
+        YDKMessageBoxScript quiet;
+        w->doCreateLog();
+    }
+    const QString date = QStringLiteral("2019-12-%1").arg(day);
+    QCOMPARE(m_newRequests.last().first(), date);
+    QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
+    QVERIFY(ocx);
+    auto cell = [ocx](int c, int r) { return ocx->dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(); };
+    QCOMPARE(cell(2, 2), date); // 日期
+    QCOMPARE(cell(5, 2), weekday); // 星期
+    QCOMPARE(cell(2, 3), dayWeather); // 白天天气
+    QCOMPARE(cell(4, 3), dayWeather.isEmpty() ? QString() : QStringLiteral("多云")); // 夜间天气
+    QCOMPARE(cell(4, 5), clock8); // 8时气温
+    // The construction site is the table's name, as for every table.
+    QCOMPARE(cell(2, 9), date);
+
+    auto weatherCalls = [this] {
+        int count = m_double.weather().calls().size();
+        for (const DocumentCall &call : m_double.document().calls())
+            count += QString::fromLatin1(call.request.path) == WeatherStore::kDailyPath ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(weatherCalls(), 2);
+    // Reopened (the open log is saved as it closes): the log carries its date, nothing is asked.
+    w->dateTabelItemDoubleClicked(row, column);
+    QCOMPARE(weatherCalls(), 2);
+    QCOMPARE(
+        w->excelWidget()->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 5, 2, 0).toString(), weekday);
 }
 
 void tst_ConstructionLog::deleteLog()

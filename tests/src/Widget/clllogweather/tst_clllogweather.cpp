@@ -182,14 +182,20 @@ void tst_CllLogWeather::writesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("dailyReply"); // empty: the store answers; "404": HTTP 404
     QTest::addColumn<int>("sent");
-    QTest::newRow("no date before _") << "施工日志_1" << QByteArray() << 0;
-    QTest::newRow("two parts") << "2019-03_施工日志" << QByteArray() << 0;
-    QTest::newRow("no real day") << "2019-02-30_施工日志" << QByteArray() << 0;
-    QTest::newRow("not numbers") << "a-b-c_施工日志" << QByteArray() << 0;
-    QTest::newRow("empty name") << "" << QByteArray() << 0;
-    QTest::newRow("state 500") << "2019-03-05_施工日志" << QByteArray(R"({"state":"500"})") << 1;
-    QTest::newRow("HTTP 404") << "2019-03-05_施工日志" << QByteArray("404") << 1;
-    QTest::newRow("day unknown to the service") << "2019-03-06_施工日志" << QByteArray() << 1;
+    QTest::addColumn<QString>("date"); // what the date cell gets
+    QTest::addColumn<QString>("weekday");
+    QTest::newRow("no date before _") << "施工日志_1" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("two parts") << "2019-03_施工日志" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("no real day") << "2019-02-30_施工日志" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("not numbers") << "a-b-c_施工日志" << QByteArray() << 0 << QString() << QString();
+    QTest::newRow("empty name") << "" << QByteArray() << 0 << QString() << QString();
+    // The weather fails, the log still gets its own date and weekday.
+    QTest::newRow("state 500") << "2019-03-05_施工日志" << QByteArray(R"({"state":"500"})") << 2 << "2019-03-05"
+                               << "二";
+    QTest::newRow("HTTP 404") << "2019-03-05_施工日志" << QByteArray("404") << 2 << "2019-03-05"
+                              << "二";
+    QTest::newRow("day unknown to the service") << "2019-3-6_施工日志" << QByteArray() << 2 << "2019-3-6"
+                                                << "三";
 }
 
 void tst_CllLogWeather::writesNothing()
@@ -197,6 +203,8 @@ void tst_CllLogWeather::writesNothing()
     QFETCH(QString, name);
     QFETCH(QByteArray, dailyReply);
     QFETCH(int, sent);
+    QFETCH(QString, date);
+    QFETCH(QString, weekday);
     if (dailyReply == "404")
         m_double.document().setRawReply(WeatherStore::kDailyPath, "{}", 404);
     else if (!dailyReply.isEmpty())
@@ -204,7 +212,9 @@ void tst_CllLogWeather::writesNothing()
     Log log = openLog(name);
     log.controller->fillConstructLogWeather();
     QCOMPARE(requests(), sent);
-    for (const char *record : {"ConstructLogDate", "DaysOfTheWeek", "DayWeather", "Clock8Temperature"})
+    QCOMPARE(log.text(QStringLiteral("ConstructLogDate")), date);
+    QCOMPARE(log.text(QStringLiteral("DaysOfTheWeek")), weekday);
+    for (const char *record : {"DayWeather", "Clock2Temperature"})
         QCOMPARE(log.text(QString::fromLatin1(record)), QString());
 }
 

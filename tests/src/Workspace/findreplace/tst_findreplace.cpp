@@ -9,12 +9,14 @@
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
+#include "YDKSearchEdit.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QtTest>
 #include <memory>
@@ -36,6 +38,8 @@ private slots:
     void catalogChangedTextReportsSelectedNode();
     void catalogUpFindsStartLast();
     void catalogNoMatch();
+    void searchBox_data();
+    void searchBox();
 
 private:
     QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &name);
@@ -275,6 +279,46 @@ void tst_FindReplace::catalogNoMatch()
     m_page->projectTree()->clear();
     m_page->searchCatalog(false, QStringLiteral("abc"));
     QCOMPARE(m_messages.count(), 3);
+}
+
+void tst_FindReplace::searchBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("hits"); // the current node after each of three presses
+    QTest::newRow("empty box") << QString() << QStringList {QString(), QString(), QString()};
+    QTest::newRow("a name") << QStringLiteral("abc") << QStringList {"XABCY", "abc2", "ABC3"};
+}
+
+// Return in the box and the "搜" button search downwards with the box's text; an empty box
+// leaves the selection where it is and says nothing.
+void tst_FindReplace::searchBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, hits);
+    // Low enough that the later nodes lie below the tree's view until scrolled to.
+    m_page->resize(400, 140);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QToolButton *button = nullptr;
+    for (QToolButton *b : m_page->findChildren<QToolButton *>()) {
+        if (b->text() == QStringLiteral("搜"))
+            button = b;
+    }
+    QVERIFY(button);
+    m_page->searchEdit()->setText(text);
+    QTreeWidget *tree = m_page->projectTree();
+    QStringList seen;
+    const std::function<void()> presses[] = {[this] { QTest::keyClick(m_page->searchEdit(), Qt::Key_Return); },
+        [button] { button->click(); }, [this] { m_page->treeItemSearch(); }};
+    for (const auto &press : presses) {
+        press();
+        seen << current();
+        QTreeWidgetItem *item = tree->currentItem();
+        if (item && !item->isHidden())
+            QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(item)));
+    }
+    QCOMPARE(seen, hits);
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(tst_FindReplace)

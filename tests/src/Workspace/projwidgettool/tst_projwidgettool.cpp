@@ -422,11 +422,14 @@ void tst_ProjWidgetTool::ledgerRequests_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("events");
-    QTest::newRow("two values") << 2 << QStringLiteral("汇总模板") << QString();
-    QTest::newRow("four values") << 4 << QStringLiteral("汇总模板") << QString();
+    QTest::addColumn<bool>("throws"); // the table creation throws, as a failing creator does
+    QTest::newRow("two values") << 2 << QStringLiteral("汇总模板") << QString() << false;
+    QTest::newRow("four values") << 4 << QStringLiteral("汇总模板") << QString() << false;
     QTest::newRow("three values") << 3 << QStringLiteral("汇总模板")
-                                  << QStringLiteral("creator;new 汇总表 tpl-sum;null");
-    QTest::newRow("no matching node") << 3 << QStringLiteral("汇总") << QStringLiteral("creator;null");
+                                  << QStringLiteral("creator;new 汇总表 tpl-sum;null") << false;
+    QTest::newRow("no matching node") << 3 << QStringLiteral("汇总") << QStringLiteral("creator;null") << false;
+    QTest::newRow("creation throws") << 3 << QStringLiteral("汇总模板")
+                                     << QStringLiteral("creator;new 汇总表 tpl-sum;null") << true;
 }
 
 void tst_ProjWidgetTool::ledgerRequests()
@@ -434,6 +437,7 @@ void tst_ProjWidgetTool::ledgerRequests()
     QFETCH(int, count);
     QFETCH(QString, node);
     QFETCH(QString, events);
+    QFETCH(bool, throws);
     add(makeItem(QStringLiteral("n1"), QStringLiteral("汇总模板"), QString(), QStringLiteral("tpl-sum")));
     YDKProjWidgetTool *tool = makeTool();
     LedgerCreator creator;
@@ -448,9 +452,14 @@ void tst_ProjWidgetTool::ledgerRequests()
         [&](const QString &name, const QString &templateId, QStringList &values, QString &ids, const QString &date) {
             QVERIFY(values.isEmpty() && ids.isEmpty() && date.isEmpty());
             seen.append(QStringLiteral("new %1 %2").arg(name, templateId));
+            if (throws)
+                throw YDKException(QStringLiteral("下标错误"));
         });
     QVariantList values {QVariant::fromValue(&creator), QStringLiteral("汇总表"), node, QStringLiteral("x")};
-    tool->onTestAccountCount(values.mid(0, count));
+    if (throws)
+        QVERIFY_EXCEPTION_THROWN(tool->onTestAccountCount(values.mid(0, count)), YDKException);
+    else
+        tool->onTestAccountCount(values.mid(0, count));
     QCOMPARE(seen.join(QLatin1Char(';')), events);
 }
 

@@ -21,6 +21,7 @@
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
+#include "YDKSpecialCharPopup.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 #include "YDKTitleWidget.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QtTest>
 #include <memory>
@@ -363,11 +365,19 @@ void tst_TableCopy::specialCharacterTarget()
     form.insertSpecialChar(QStringLiteral("±"));
     QCOMPARE(form.nameEdit()->text(), QStringLiteral("表①±"));
 
-    // The picker hands its characters to the form and stays beside it.
-    form.showSpecialChar();
+    // The picker hands its characters to the form and stays beside it; pressing the button again
+    // brings the one picker forward instead of stacking another, inside the screen.
+    form.specialCharButton()->click();
+    form.specialCharButton()->click();
+    QCOMPARE(form.findChildren<YDKDialog *>().size(), 1);
     auto *picker = form.findChild<YDKDialog *>();
     QVERIFY(picker);
     QCOMPARE(picker->titleWidget()->titleLabel()->text().trimmed(), QStringLiteral("特殊字符"));
+    QTRY_VERIFY(picker->isVisible());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.contains(picker->frameGeometry().topLeft()));
+    emit form.specialCharPopup()->speChar(QStringLiteral("≤"));
+    QCOMPARE(form.nameEdit()->text(), QStringLiteral("表①±≤"));
     QVERIFY(picker->testAttribute(Qt::WA_DeleteOnClose));
     picker->close();
     QTRY_VERIFY(!form.findChild<YDKDialog *>());
