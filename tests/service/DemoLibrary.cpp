@@ -156,6 +156,36 @@ QString rootId()
     return QStringLiteral("demo-root");
 }
 
+QStringList provinces()
+{
+    static const char *const kNames[] = {"河北省", "山西省", "内蒙古自治区", "辽宁省", "吉林省", "黑龙江省", "上海市",
+        "江苏省", "浙江省", "安徽省", "福建省", "江西省", "山东省", "河南省", "湖南省", "广东省", "广西壮族自治区",
+        "海南省", "重庆市", "四川省", "贵州省", "云南省", "西藏自治区", "陕西省", "甘肃省", "青海省", "宁夏回族自治区",
+        "新疆维吾尔自治区", "香港特别行政区", "澳门特别行政区", "台湾省", "北京市", "天津市", "湖北省"};
+    QStringList out;
+    for (const char *name : kNames)
+        out.append(u(name));
+    return out;
+}
+
+QStringList disciplines()
+{
+    static const char *const kNames[]
+        = {"建筑工程", "市政工程", "园林工程", "安全工程", "人防工程", "节能工程", "安装工程"};
+    QStringList out;
+    for (const char *name : kNames)
+        out.append(u(name));
+    return out;
+}
+
+QString rootId(const QString &province, const QString &discipline)
+{
+    if (province == demolibrary::province() && discipline == demolibrary::discipline())
+        return rootId();
+    const int p = provinces().indexOf(province);
+    return QStringLiteral("demo-root-p%1-d%2").arg(p).arg(disciplines().indexOf(discipline));
+}
+
 QString projectId()
 {
     return QStringLiteral("demo-project");
@@ -234,6 +264,20 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
         }
     }
     store.addTemplateRoot(root);
+    // Every other choice of the new-project page gets the same library under a root of its own.
+    QStringList allProvinces = provinces();
+    allProvinces.append(QString());
+    for (const QString &p : qAsConst(allProvinces)) {
+        for (const QString &d : disciplines()) {
+            if (p == root.province && d == root.discipline)
+                continue;
+            DocumentStore::TemplateRoot other = root;
+            other.id = rootId(p, d);
+            other.province = p;
+            other.discipline = d;
+            store.addTemplateRoot(other);
+        }
+    }
 
     DocumentStore::Project project;
     project.id = projectId();
@@ -273,7 +317,8 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     work.endDate = QStringLiteral("2024-03-20");
     store.addWork(work);
     store.setDivisionTree(1, u("全国"), divisionTree());
-    store.setDivisionTree(0, province(), divisionTree());
+    for (const QString &p : provinces())
+        store.setDivisionTree(0, p, divisionTree());
     return true;
 }
 

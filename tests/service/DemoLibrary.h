@@ -6,16 +6,23 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class DocumentStore;
 class WeatherStore;
 
 namespace demolibrary {
 
-// The root is offered for this discipline and province (region code 31).
+// The demo project's discipline and province (region code 31) and the root it was made from.
 QString discipline();
 QString province();
 QString rootId();
+// What the program offers to choose: the 34 provinces in code order and the 7 disciplines.
+// The library's root is offered for each pair, and for an unknown province (an empty name).
+QStringList provinces();
+QStringList disciplines();
+// The root offered for a pair other than the demo project's.
+QString rootId(const QString &province, const QString &discipline);
 // The demo project, owned by the given user, made from the root.
 QString projectId();
 QString defaultFolder(); // the committed library

@@ -1,6 +1,7 @@
 #include "DemoService.h"
 
 #include "DemoLibrary.h"
+#include "DemoUpdate.h"
 #include "DocumentStore.h"
 #include "WeatherStore.h"
 
@@ -52,7 +53,12 @@ QString DemoService::demoUserId()
     return QStringLiteral("demo-user");
 }
 
-bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *error)
+QString DemoService::updateUrl() const
+{
+    return m_update ? m_update->url() : QString();
+}
+
+bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *error, bool offerUpdate)
 {
     if (!QDir().mkpath(dataFolder))
         return fail(error, QStringLiteral("cannot create ") + dataFolder);
@@ -64,6 +70,8 @@ bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *
         return false;
     demolibrary::installTables(*m_documents);
     demolibrary::installWeather(*m_weather);
+    m_weather->setMadeUpWeather(true);
+    m_documents->setMadeUpTemperatures(true);
     if (!m_documentChanges.open(QDir(dataFolder).filePath(QStringLiteral("documents.journal"))))
         return fail(error, QStringLiteral("cannot open the document changes in ") + dataFolder);
 
@@ -76,6 +84,10 @@ bool DemoService::start(const QString &dataFolder, const Ports &ports, QString *
     m_record = std::make_unique<RecordServiceDouble>(ports.record);
     if (!m_record->isListening())
         return fail(error, QStringLiteral("the record port %1 is taken").arg(ports.record));
+    m_record->keepRecordsIn(QDir(dataFolder).filePath(QStringLiteral("records.log")));
+    m_update = std::make_unique<DemoUpdate>();
+    if (!m_update->start(ports.update, dataFolder, offerUpdate, error))
+        return false;
     m_documents->install(m_services.document());
     m_documents->installWeather(m_services.weather());
     m_weather->install(m_services.document(), m_services.weather());

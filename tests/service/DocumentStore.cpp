@@ -1,5 +1,6 @@
 #include "DocumentStore.h"
 
+#include "DemoWeather.h"
 #include "DocumentServiceDouble.h"
 #include "DocumentStore_p.h"
 #include "DoubleCrypto.h"
@@ -545,12 +546,21 @@ QJsonObject DocumentStore::periodTemperatures(const DoubleHttpRequest &r)
     const QString format = QStringLiteral("yyyy-MM-dd");
     const QDate start = QDate::fromString(r.queryValue(QStringLiteral("startDate")), format);
     const QDate end = QDate::fromString(r.queryValue(QStringLiteral("endDate")), format);
-    const auto days = m_temperatures.constFind(r.queryValue(QStringLiteral("location")));
-    if (!start.isValid() || !end.isValid() || end < start || days == m_temperatures.cend())
+    const QString location = r.queryValue(QStringLiteral("location"));
+    const auto days = m_temperatures.constFind(location);
+    const bool madeUp = m_madeUpTemperatures && !location.isEmpty() && start.isValid() && start.daysTo(end) < 366;
+    if (!start.isValid() || !end.isValid() || end < start || (days == m_temperatures.cend() && !madeUp))
         return state("500");
+    QMap<QDate, double> stored;
+    if (days != m_temperatures.cend())
+        stored = *days;
     QJsonObject data;
-    for (auto it = days->lowerBound(start); it != days->cend() && it.key() <= end; ++it)
+    for (auto it = stored.lowerBound(start); it != stored.cend() && it.key() <= end; ++it)
         data.insert(it.key().toString(format), QJsonObject {{"temperature", it.value()}});
+    for (QDate day = start; madeUp && day <= end; day = day.addDays(1)) {
+        if (!stored.contains(day))
+            data.insert(day.toString(format), QJsonObject {{"temperature", demoweather::average(location, day)}});
+    }
     QJsonObject reply = state("200");
     reply.insert(QStringLiteral("data"), data);
     return reply;

@@ -139,6 +139,8 @@ public:
     // the program asks for: "河北省_<sub-item>.txt" and "河北省_<number>.jpg".
     void setDisclosure(const QString &subItem, const QByteArray &text, const QMap<QString, QByteArray> &pictures = {});
     void setTemperature(const QString &location, const QDate &day, double temperature);
+    // Answers the period averages of any city, making up the days not stored (see DemoWeather).
+    void setMadeUpTemperatures(bool on) { m_madeUpTemperatures = on; }
     // Adds a project as it stands (for lists with deleted entries or one still being created).
     void addProject(const Project &project) { m_projects.append(project); }
     Project *project(const QString &id);
@@ -213,6 +215,7 @@ private:
     QHash<QString, Binding> m_bindings;
     QHash<QString, QByteArray> m_disclosureTexts;
     QHash<QString, QMap<QDate, double>> m_temperatures; // by location
+    bool m_madeUpTemperatures = false;
     QList<Contact> m_contacts;
     QList<Work> m_works;
     QHash<QString, QList<QJsonObject>> m_commonPositions;

@@ -25,7 +25,7 @@ LoopbackSocketServer::~LoopbackSocketServer()
     stop();
 }
 
-bool LoopbackSocketServer::start()
+bool LoopbackSocketServer::start(std::uint16_t port)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
@@ -34,6 +34,12 @@ bool LoopbackSocketServer::start()
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (port != 0) {
+        // A fixed port must be reusable at once after the previous run ended.
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
     socklen_t length = sizeof address;
     if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(m_listener, 16) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)

@@ -22,8 +22,8 @@ public:
     LoopbackSocketServer(const LoopbackSocketServer &) = delete;
     LoopbackSocketServer &operator=(const LoopbackSocketServer &) = delete;
 
-    // Listens on an ephemeral port of 127.0.0.1.
-    bool start();
+    // Listens on 127.0.0.1, on an ephemeral port when `port` is 0.
+    bool start(std::uint16_t port = 0);
     // Ends every connection and joins the threads; the destructor calls it.
     void stop();
     std::uint16_t port() const { return m_port; }

@@ -1,6 +1,8 @@
 #include "RecordServiceDouble.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
 #include <QThread>
 
 RecordServiceDouble::RecordServiceDouble(quint16 port)
@@ -58,6 +60,29 @@ void RecordServiceDouble::setDelayMs(int ms)
     m_delayMs = ms;
 }
 
+void RecordServiceDouble::keepRecordsIn(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_keepFile = path;
+}
+
+void RecordServiceDouble::keep(const QByteArray &body)
+{
+    if (m_keepFile.isEmpty())
+        return;
+    QFile file(m_keepFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning("cannot keep an operation record in %s", qPrintable(m_keepFile));
+        return;
+    }
+    // A compact body keeps one record per line; anything else has its line breaks escaped.
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(body, &error);
+    QByteArray line = error.error == QJsonParseError::NoError ? json.toJson(QJsonDocument::Compact) : body;
+    line.replace('\r', "\\r").replace('\n', "\\n");
+    file.write(line + '\n');
+}
+
 QList<DoubleHttpRequest> RecordServiceDouble::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -110,8 +135,10 @@ DoubleHttpResponse RecordServiceDouble::answer(const DoubleHttpRequest &request)
         else
             chosen = m_failEvery > 0 && m_postCount % m_failEvery == 0 ? m_failing : m_normal;
         delay = m_delayMs;
-        if (chosen.reply == Reply::Status && chosen.status >= 200 && chosen.status < 300)
+        if (chosen.reply == Reply::Status && chosen.status >= 200 && chosen.status < 300) {
             m_delivered.append(request.body);
+            keep(request.body);
+        }
         m_arrived.wakeAll();
     }
     if (delay > 0)

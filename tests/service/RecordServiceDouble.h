@@ -36,6 +36,9 @@ public:
     void setNormal(Answer answer);
     void failEvery(int n, Answer failing = {Reply::Status, 500});
     void setDelayMs(int ms);
+    // Appends every delivered POST body to this file, one line each (the local run keeps the
+    // records where a user can read them).
+    void keepRecordsIn(const QString &path);
 
     QList<DoubleHttpRequest> requests() const; // every request, in arrival order
     QList<DoubleHttpRequest> posts() const;
@@ -47,6 +50,7 @@ public:
 
 private:
     DoubleHttpResponse answer(const DoubleHttpRequest &request);
+    void keep(const QByteArray &body); // under m_mutex
 
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_context; // lives on m_thread, for calls into it
@@ -62,4 +66,5 @@ private:
     int m_failEvery = 0;
     int m_postCount = 0;
     int m_delayMs = 0;
+    QString m_keepFile;
 };

@@ -25,9 +25,9 @@ UpdateServiceDouble::~UpdateServiceDouble()
     stop();
 }
 
-bool UpdateServiceDouble::startAll()
+bool UpdateServiceDouble::startAll(std::uint16_t port)
 {
-    return m_packages.start() && start();
+    return m_packages.start() && start(port);
 }
 
 QByteArray UpdateServiceDouble::baseUrl() const
@@ -61,6 +61,12 @@ void UpdateServiceDouble::setPlainDescription(const QString &version, const QByt
     const QByteArray path = "/autoUpdate/" + version.toUtf8() + "/config.xml";
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replies.insert(path, Reply {status, utf8 ? "text/xml; charset=utf-8" : "text/xml", body});
+}
+
+void UpdateServiceDouble::setServiceAnswer(std::function<QByteArray(int, const QString &)> answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serviceAnswer = std::move(answer);
 }
 
 QByteArray UpdateServiceDouble::description(const UpdateDescription &content) const
@@ -116,6 +122,16 @@ void UpdateServiceDouble::serve(int socket)
             reply = Reply {m_reachability, "text/html", m_reachability == 200 ? "<html>update</html>" : ""};
         else
             reply = m_replies.value(request.path);
+        // "/autoUpdate/<area>/<version with dashes>"
+        const QList<QByteArray> parts = request.path.split('/');
+        if (reply.status == 404 && m_serviceAnswer && parts.size() == 4 && parts[1] == "autoUpdate") {
+            bool numeric = false;
+            const int area = parts[2].toInt(&numeric);
+            const QByteArray body
+                = numeric ? m_serviceAnswer(area, QString::fromUtf8(parts[3]).replace('-', '.')) : QByteArray();
+            if (!body.isEmpty())
+                reply = Reply {200, "text/xml; charset=utf-8", body};
+        }
     }
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 struct UpdateRequest
 {
     QByteArray method;
@@ -42,8 +44,8 @@ class UpdateServiceDouble : public LoopbackSocketServer
 public:
     ~UpdateServiceDouble() override;
 
-    // Starts this double and its package double.
-    bool startAll();
+    // Starts this double (on `port`, 0: a free one) and its package double.
+    bool startAll(std::uint16_t port = 0);
     // "http://127.0.0.1:<port>/autoUpdate".
     QByteArray baseUrl() const;
     // The package double's folder for packages: "http://127.0.0.1:<port>/packages/".
@@ -57,6 +59,9 @@ public:
     void setServiceDescription(
         int areaId, const QString &version, const QByteArray &body, bool utf8 = true, int status = 200);
     void setPlainDescription(const QString &version, const QByteArray &body, bool utf8 = true, int status = 200);
+    // The body for every service-form address without a description of its own, from the area
+    // and the version the updater has (dotted again); an empty body answers 404.
+    void setServiceAnswer(std::function<QByteArray(int areaId, const QString &version)> answer);
     // The XML text of a description (UTF-8).
     QByteArray description(const UpdateDescription &content) const;
 
@@ -75,5 +80,6 @@ private:
     PackageDouble m_packages;
     int m_reachability = 200;
     QHash<QByteArray, Reply> m_replies; // by path
+    std::function<QByteArray(int, const QString &)> m_serviceAnswer;
     QList<UpdateRequest> m_requests;
 };

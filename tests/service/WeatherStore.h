@@ -1,6 +1,7 @@
 // The weather records the double serves: daily records per city and date on the document
 // service, hourly observations per city and day on the weather service, both without a token
 // (their clients send none). A test scripts a failure by replacing one path's handler afterwards.
+// With made-up weather switched on, every city and date without a stored record gets one.
 #pragma once
 
 #include <QDate>
@@ -24,6 +25,9 @@ public:
     // Appends an observation ("temperature", "create_date") to the city's day.
     void addObservation(const QString &location, const QDate &day, const QJsonObject &observation);
 
+    // Answers every city and date, making up what is not stored (see DemoWeather).
+    void setMadeUpWeather(bool on) { m_madeUp = on; }
+
     void install(DocumentServiceDouble &document, DocumentServiceDouble &weather);
 
 private:
@@ -32,4 +36,5 @@ private:
 
     QHash<QString, QMap<QDate, QJsonObject>> m_days; // by location
     QHash<QString, QMap<QDate, QJsonArray>> m_observations; // by location
+    bool m_madeUp = false;
 };

@@ -1,6 +1,7 @@
 // The service double as a process, for scripts/run and the program's process tests.
-// Usage: ydkdemoservice --data DIR [--program-folder DIR] [--free-ports]
-// Prints one line "ready document=URL weather=URL member=URL record=URL" once it listens.
+// Usage: ydkdemoservice --data DIR [--program-folder DIR] [--free-ports] [--offer-update]
+// Prints one line "ready document=URL weather=URL member=URL record=URL update=URL" once it
+// listens.
 #include "DemoService.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption program(QStringLiteral("program-folder"),
         QStringLiteral("Where the member service's public key goes."), QStringLiteral("dir"));
     const QCommandLineOption freePorts(QStringLiteral("free-ports"), QStringLiteral("Listen on free ports."));
-    parser.addOptions({data, program, freePorts});
+    const QCommandLineOption offerUpdate(
+        QStringLiteral("offer-update"), QStringLiteral("Offer a newer demo version to the updater."));
+    parser.addOptions({data, program, freePorts, offerUpdate});
     parser.addHelpOption();
     parser.process(app);
     QTextStream err(stderr);
@@ -33,9 +36,9 @@ int main(int argc, char *argv[])
     DemoService service;
     DemoService::Ports ports;
     if (parser.isSet(freePorts))
-        ports = {0, 0, 0, 0};
+        ports = {0, 0, 0, 0, 0};
     QString error;
-    if (!service.start(parser.value(data), ports, &error)) {
+    if (!service.start(parser.value(data), ports, &error, parser.isSet(offerUpdate))) {
         err << error << '\n';
         return 1;
     }
@@ -44,6 +47,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream(stdout) << "ready document=" << service.documentUrl() << " weather=" << service.weatherUrl()
-                        << " member=" << service.memberUrl() << " record=" << service.recordUrl() << Qt::endl;
+                        << " member=" << service.memberUrl() << " record=" << service.recordUrl()
+                        << " update=" << service.updateUrl() << Qt::endl;
     return app.exec();
 }

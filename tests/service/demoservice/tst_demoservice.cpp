@@ -6,11 +6,14 @@
 #include "QAxWidget.h"
 #include "YDKMemberWebApi.h"
 #include "YDKProjectData.h"
+#include "YDKRegion.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +31,11 @@ private slots:
     void demoDivisionTreeReadsAsTheProgramReadsIt();
     void changesSurviveARestart();
     void newerLoginTakesTheAccount();
+    void everyRegionAndDisciplineHasTemplates();
+    void weatherForAnyCityAndDate_data();
+    void weatherForAnyCityAndDate();
+    void operationRecordsAreKept();
+    void updateServiceOffersNothingNewer();
 
 private:
     bool startService();
@@ -36,6 +44,8 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_service;
+    QString m_recordUrl;
+    QString m_updateUrl;
 };
 
 bool tst_DemoService::startService()
@@ -47,9 +57,9 @@ bool tst_DemoService::startService()
     QByteArray ready;
     while (!ready.contains('\n') && m_service->waitForReadyRead(10000))
         ready += m_service->readAllStandardOutput();
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+)"))
-              .match(QString::fromUtf8(ready));
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
+                                          .match(QString::fromUtf8(ready));
     if (!m.hasMatch()) {
         qWarning() << ready << m_service->readAllStandardError();
         return false;
@@ -57,6 +67,8 @@ bool tst_DemoService::startService()
     qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
     qputenv("YDK_WEATHER_SERVICE_URL", m.captured(2).toUtf8());
     qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
+    m_recordUrl = m.captured(4);
+    m_updateUrl = m.captured(5);
     return true;
 }
 
@@ -193,6 +205,101 @@ void tst_DemoService::newerLoginTakesTheAccount()
     QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 1);
     YDKUserSession::current()->setTicket(second);
     QCOMPARE(YDKMemberWebApi::instance()->loginStatus(), 0);
+}
+
+namespace {
+
+// A plain request as the updater or the recorder sends it; the body, or a null array on failure.
+QByteArray fetch(const QString &url, const QByteArray &post = QByteArray())
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request {QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = post.isNull() ? manager.get(request) : manager.post(request, post);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(5000) || reply->error() != QNetworkReply::NoError) {
+        delete reply;
+        return QByteArray();
+    }
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body.isNull() ? QByteArray("") : body;
+}
+
+int degrees(const QVariant &text)
+{
+    QString t = text.toString();
+    t.chop(1); // "℃"
+    return t.toInt();
+}
+
+} // namespace
+
+// Whatever province (or none) and discipline the new-project page offers, the library lists a root.
+void tst_DemoService::everyRegionAndDisciplineHasTemplates()
+{
+    QStringList missing;
+    for (int region = -1; region <= 33; ++region) {
+        for (int discipline = 0; discipline <= 6; ++discipline) {
+            std::unique_ptr<YDKProjectRootList> roots(
+                YDKServerManager::instance()->getProjRoot(regionName(region), disciplineName(discipline)));
+            if (!roots || roots->isEmpty())
+                missing << QStringLiteral("%1/%2").arg(region).arg(discipline);
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void tst_DemoService::weatherForAnyCityAndDate_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("project city today") << "石家庄市" << QDate::currentDate();
+    QTest::newRow("favourite city in winter") << "哈尔滨市" << QDate(2025, 1, 20);
+    QTest::newRow("far south in summer") << "三亚市" << QDate(2031, 7, 15);
+    QTest::newRow("demo city on a stored day") << "北京市" << QDate(2019, 3, 5);
+}
+
+void tst_DemoService::weatherForAnyCityAndDate()
+{
+    QFETCH(QString, city);
+    QFETCH(QDate, day);
+    const QString from = day.addDays(-4).toString(Qt::ISODate);
+    const QString to = day.addDays(2).toString(Qt::ISODate);
+    const QVariantMap daily = YDKServerManager::instance()->getDailyWeather(city, from, to);
+    QCOMPARE(daily.size(), 7);
+    const QVariantMap record = daily.value(day.toString(Qt::ISODate)).toMap();
+    for (const char *key : {"day_ph", "night_ph", "day_wind_dir", "day_wind_power", "night_wind_dir",
+             "night_wind_power", "high_temperature", "low_temperature"})
+        QVERIFY2(!record.value(QLatin1String(key)).toString().isEmpty(), key);
+    QVERIFY(degrees(record.value("high_temperature")) >= degrees(record.value("low_temperature")));
+    // The same city and day answer the same again.
+    QCOMPARE(YDKServerManager::instance()->getDailyWeather(city, from, to), daily);
+
+    const QVariantList hourly = YDKServerManager::instance()->getObserveWeather(city, day.toString(Qt::ISODate));
+    QCOMPARE(hourly.size(), 4);
+    int i = 0;
+    for (const char *hour : {" 02:", " 08:", " 14:", " 20:"}) {
+        const QVariantMap observation = hourly.at(i++).toMap();
+        QVERIFY(observation.value("create_date").toString().contains(QLatin1String(hour)));
+        QVERIFY(observation.value("temperature").toString().contains(QString::fromUtf8("摄")));
+    }
+}
+
+void tst_DemoService::operationRecordsAreKept()
+{
+    const QByteArray record = R"({"operation":"打开工程","user":"demo"})";
+    QVERIFY(!fetch(m_recordUrl, record).isNull());
+    QFile log(m_dir.filePath(QStringLiteral("data/records.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().split('\n').contains(record));
+}
+
+void tst_DemoService::updateServiceOffersNothingNewer()
+{
+    QVERIFY(!fetch(m_updateUrl).isNull());
+    const QByteArray description = fetch(m_updateUrl + QStringLiteral("/28/1-0-4-65?jsonstr=%7B%7D"));
+    QVERIFY(description.contains("<ProductVersion>1.0.4.65</ProductVersion>"));
 }
 
 QTEST_MAIN(tst_DemoService)
