@@ -49,6 +49,7 @@ public:
         Opened opened;
         auto *ocx = new QAxWidget;
         auto *controller = new YDKCllWidget(&m_project, QStringLiteral("bench"), ocx, config, QStringLiteral("bench"));
+        controller->setRandomSeed(91); // measured values drawn at the open come out the same every time
         m_container.loadOcx(ocx, false, controller, document, false);
         opened.sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
         opened.book = static_cast<CellControl *>(ocx->controlObject())->workbook();
