@@ -124,6 +124,10 @@ public:
         m_out << QStringLiteral("ratio (medians): %1, (best runs): %2 (goal: under 50 ms and at most 3x)\n")
                      .arg(open.median / decode.median, 0, 'f', 2)
                      .arg(open.best / decode.best, 0, 'f', 2);
+        m_out << QStringLiteral("  processor time (medians): decode %1 ms, open %2 ms, ratio %3\n")
+                     .arg(decode.cpuMedian, 0, 'f', 2)
+                     .arg(open.cpuMedian, 0, 'f', 2)
+                     .arg(open.cpuMedian / decode.cpuMedian, 0, 'f', 2);
         m_out.flush();
         return true;
     }
