@@ -495,14 +495,15 @@ int wrappedLinesKept(
     };
     // Within one table the very strings come back: the last counts answer by the strings' data
     // (kept, so it cannot be reused for other texts), before any hashing of their characters.
+    // Narrow columns of measured values wrap thousands of different numbers in one table.
     struct Recent
     {
         Key key {QString(), QString(), qQNaN(), 0, false, false};
         int lines = 0;
     };
-    static Recent recent[64];
+    static Recent recent[4096];
     const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
-    Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 58];
+    Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 52];
     if (last.key.text.isSharedWith(cell.text) && last.key.family.isSharedWith(family) && last.key.points == points
         && last.key.width == width && last.key.bold == bold && last.key.italic == italic)
         return last.lines;

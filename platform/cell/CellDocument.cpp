@@ -100,6 +100,9 @@ public:
             grow();
         const quint64 h = hash(bytes, size);
         const size_t mask = m_slots.size() - 1;
+        // Most cell texts (numbers, short words) fit in 8 bytes, and for those the hash is a
+        // one-to-one function of the bytes (its steps, odd multiplications and xor-shifts, can
+        // all be undone): equal sizes and hashes are equal texts without a byte compare.
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
             Slot &slot = m_slots[i];
             if (!slot.bytes) {
@@ -107,7 +110,7 @@ public:
                 ++m_used;
                 return slot.text;
             }
-            if (slot.hash == h && slot.size == size && std::memcmp(slot.bytes, bytes, size) == 0)
+            if (slot.hash == h && slot.size == size && (size <= 8 || std::memcmp(slot.bytes, bytes, size) == 0))
                 return slot.text;
         }
     }

@@ -3,6 +3,20 @@
 #include "CellFormula.h"
 #include "CellOperations_p.h"
 
+namespace {
+
+bool hasDoubledReturn(const QString &text)
+{
+    const QChar *c = text.constData(), *end = c + text.size();
+    for (; c != end; ++c) {
+        if (c->unicode() == '\r' && c + 1 != end && c[1].unicode() == '\r')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 struct CellOperations::Cells
 {
     // A formula cell's text is its result, so pending recomputation runs first.
@@ -28,6 +42,32 @@ struct CellOperations::Cells
             texts = rangeOf<QStringList>(x, a, [](const Cell *c) -> const QString & { return c ? c->text : none; });
         }
         return texts;
+    }
+
+    // (col1, row1, col2, row2, sheet): what a scan of the texts needs of each cell, row by row,
+    // without handing out the texts: TextState bits (CellOperations_p.h).
+    static QVariant getCellTextStates(CellControl &x, CellArgs &a)
+    {
+        auto state = [](const Cell *c) {
+            if (!c)
+                return 0;
+            int bits = c->type == 4 ? TextCheckCell : 0;
+            if (c->picture >= 0)
+                bits |= TextPicture;
+            if (!c->text.isEmpty())
+                bits |= TextNotEmpty | (hasDoubledReturn(c->text) ? TextDoubledReturn : 0);
+            return bits;
+        };
+        bool formulas = false;
+        auto states = rangeOf<QVector<int>>(x, a, [&](const Cell *c) {
+            formulas = formulas || (c && !c->formula.isEmpty());
+            return state(c);
+        });
+        if (formulas && x.m_formulasDirty) {
+            x.ensureFormulas();
+            states = rangeOf<QVector<int>>(x, a, state);
+        }
+        return QVariant::fromValue(states);
     }
 
     static QVariant setCellString(CellControl &x, CellArgs &a)
@@ -125,6 +165,7 @@ CellOperations::Table CellOperations::cells()
         {"GetCellString", 3, Reads, &Cells::getCellString},
         {"GetCellString2", 3, Reads, &Cells::getCellString}, // the same call under a second name
         {"GetCellStrings", 5, Reads, &Cells::getCellStrings},
+        {"GetCellTextStates", 5, Reads, &Cells::getCellTextStates},
         {"SetCellString", 4, Changes, &Cells::setCellString},
         {"GetCellDouble", 3, Reads, &Cells::getCellDouble},
         {"SetCellDouble", 4, Changes, &Cells::setCellDouble},

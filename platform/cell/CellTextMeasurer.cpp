@@ -48,19 +48,19 @@ private:
         Metrics &m = metrics(family, points, bold, italic);
         int width;
         qreal sum;
-        // Random values are new texts at every fill: summed, they need no place in the table.
-        if (summedNumber(m, text, sum)) {
-            width = int(std::ceil(sum));
+        // Random values are new texts at every fill, and a table holds thousands of different
+        // numbers: summed, they need no place in the table nor among the texts seen, where
+        // they would only push out texts that cost a lookup.
+        if (summedNumber(m, text, sum))
+            return int(std::ceil(sum));
+        const auto hit = m.advances.constFind(text);
+        if (hit != m.advances.constEnd()) {
+            width = *hit;
         } else {
-            const auto hit = m.advances.constFind(text);
-            if (hit != m.advances.constEnd()) {
-                width = *hit;
-            } else {
-                if (m.advances.size() >= MaxAdvancesPerFont)
-                    m.advances.clear();
-                width = int(std::ceil(numberAdvance(m, text)));
-                m.advances.insert(text, width);
-            }
+            if (m.advances.size() >= MaxAdvancesPerFont)
+                m.advances.clear();
+            width = int(std::ceil(numberAdvance(m, text)));
+            m.advances.insert(text, width);
         }
         m_seen[slot] = {text, family, points, int(bold) | int(italic) << 1, width};
         return width;

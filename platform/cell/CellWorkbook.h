@@ -33,19 +33,21 @@ struct Cell
     // members take their own initial values; a constructor of its own skips the zeroing.
     Cell() noexcept { }
 
+    // Flags side by side, without padding between them: a table's tens of thousands of cells
+    // are allocated, loaded, scanned and freed at every open.
     CellFormat format;
     QString text; // verbatim; for formula cells the result text
     QString formula; // "=…" for a formula cell, else empty
-    double number = 0;
-    bool hasNumber = false;
-    int type = 0; // 4 = check cell
-    bool hasDropList = false;
     QString dropList;
+    double number = 0;
+    int type = 0; // 4 = check cell
     int dropStyle = 0;
     int picture = -1;
     int pictureFit = 0;
     int pictureHAlign = 0;
     int pictureVAlign = 0;
+    bool hasNumber = false;
+    bool hasDropList = false;
     bool contentHidden = false;
     bool printHide = false;
 

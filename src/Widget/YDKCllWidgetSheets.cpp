@@ -23,6 +23,9 @@ bool hasDoubledReturn(const QString &text)
     return false;
 }
 
+// The bits of the control's "GetCellTextStates" answer for one cell.
+enum CellTextState { TextNotEmpty = 1, DoubledReturn = 2, CheckCell = 4, CellPicture = 8 };
+
 } // namespace
 
 void YDKCllWidget::fillRequestNumber()
@@ -61,53 +64,55 @@ void YDKCllWidget::scanSheet(int sheet)
     const int columns = m_control->dynamicCall("GetCols(int)", sheet).toInt();
     if (rows <= 1 || columns <= 1)
         return;
-    // The sheet is read with one call of each kind instead of three calls per cell. A control
-    // without batch reads answers nothing, and the cells are read one by one.
+    // The sheet is read with one call that says of every cell what the scan needs (text or
+    // none, a doubled return, check cell, picture) instead of three calls per cell; only texts
+    // that change are read. A control without batch reads answers nothing, and the cells are
+    // read one by one.
     const int width = columns - 1;
     const int cells = width * (rows - 1);
-    const QStringList texts
-        = m_control->dynamicCall("GetCellStrings(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
-              .toStringList();
-    const QVector<int> types
-        = m_control->dynamicCall("GetCellTypes(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
-              .value<QVector<int>>();
-    const QVector<int> pictures
-        = m_control->dynamicCall("GetCellImageIndexes(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
+    const QVector<int> states
+        = m_control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
               .value<QVector<int>>();
     // A rewritten text may change formula results read in advance: from then on, cell by cell.
-    bool batched = texts.size() == cells && types.size() == cells && pictures.size() == cells;
+    bool batched = states.size() == cells;
     for (int r = 1; r < rows; ++r) {
         bool hasText = false; // a row without text keeps its height
         bool hasPicture = false;
         for (int c = 1; c < columns; ++c) {
-            const int k = (r - 1) * width + (c - 1);
-            const int picture = batched ? pictures.at(k)
-                                        : m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt();
-            if (picture >= 0)
+            int state;
+            QString read;
+            if (batched) {
+                state = states.at((r - 1) * width + (c - 1));
+            } else {
+                state = m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0 ? CellPicture
+                                                                                                           : 0;
+                if (m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt() == 4) {
+                    state |= CheckCell;
+                } else {
+                    read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
+                    if (!read.isEmpty())
+                        state |= TextNotEmpty | (hasDoubledReturn(read) ? DoubledReturn : 0);
+                }
+            }
+            if (state & CellPicture)
                 hasPicture = true;
-            const int type
-                = batched ? types.at(k) : m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt();
-            if (type == 4)
+            if (state & CheckCell)
                 continue;
-            QString single;
-            const QString &read = batched
-                ? texts.at(k)
-                : (single = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString());
             // Writing an unchanged cell back would turn its formula or number into plain text.
-            if (hasDoubledReturn(read)) {
-                QString text = read;
-                text.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+            if (state & DoubledReturn) {
+                if (batched)
+                    read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
+                read.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
                 const bool locked = m_control->dynamicCall("GetCellInput(int, int, int)", c, r, sheet).toInt() == 5;
                 if (locked)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 0);
-                m_control->dynamicCall("SetCellString(int, int, int, QString)", c, r, sheet, text);
+                m_control->dynamicCall("SetCellString(int, int, int, QString)", c, r, sheet, read);
                 if (locked)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 5);
                 batched = false;
-                hasText = true;
-            } else if (!read.isEmpty()) {
-                hasText = true;
             }
+            if (state & TextNotEmpty)
+                hasText = true;
         }
         if (!hasText || hasPicture)
             continue;

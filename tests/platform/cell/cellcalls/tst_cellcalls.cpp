@@ -481,6 +481,8 @@ void tst_CellCalls::batchReadsMatchCellReads()
     CellWorkbook book = fixtureBook();
     book.sheets[0].cell(2, 2).formula = QStringLiteral("=A1*2");
     book.sheets[0].cell(3, 3).type = 4;
+    book.sheets[0].cell(4, 2).text = QStringLiteral("a\r\r\rb");
+    book.sheets[1].cell(2, 3).text = QStringLiteral("\r\n\r");
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
     cellOf(w)->setWorkbook(book);
     QCOMPARE(w.dynamicCall("AddImage(string)", m_picture).toInt(), 0);
@@ -496,9 +498,12 @@ void tst_CellCalls::batchReadsMatchCellReads()
     QVariantList args {c1, r1, c2, r2, sheet};
     const QVector<int> pictures
         = w.dynamicCall("GetCellImageIndexes(int, int, int, int, int)", args).value<QVector<int>>();
+    const QVector<int> states
+        = w.dynamicCall("GetCellTextStates(int, int, int, int, int)", c1, r1, c2, r2, sheet).value<QVector<int>>();
     QCOMPARE(texts.size(), cells);
     QCOMPARE(types.size(), cells);
     QCOMPARE(pictures.size(), cells);
+    QCOMPARE(states.size(), cells);
     int k = 0;
     for (qint64 r = r1; cells > 0 && r <= r2; ++r) {
         for (qint64 c = c1; c <= c2; ++c, ++k) {
@@ -506,6 +511,11 @@ void tst_CellCalls::batchReadsMatchCellReads()
             QCOMPARE(texts[k], w.dynamicCall("GetCellString(int, int, int)", col, row, sheet).toString());
             QCOMPARE(types[k], w.dynamicCall("GetCellType(int, int, int)", col, row, sheet).toInt());
             QCOMPARE(pictures[k], w.dynamicCall("GetCellImageIndex(int, int, int)", col, row, sheet).toInt());
+            // Text (1), doubled return (2), check cell (4), picture (8).
+            const QString text = texts[k];
+            const int state = (text.isEmpty() ? 0 : 1) | (text.contains(QLatin1String("\r\r")) ? 2 : 0)
+                | (types[k] == 4 ? 4 : 0) | (pictures[k] >= 0 ? 8 : 0);
+            QCOMPARE(states[k], state);
         }
     }
     if (cells > 0 && sheet == 0 && c1 <= 2 && r1 <= 2 && c2 >= 2 && r2 >= 2)

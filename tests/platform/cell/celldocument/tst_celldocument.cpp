@@ -44,6 +44,7 @@ private slots:
     void builtDocumentsRead();
     void unusedPicturesAreLeftOut();
     void manyRepeatedTextsRoundTrip();
+    void shortTextsKeptApart();
     void edgesRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
@@ -242,6 +243,31 @@ void tst_CellDocument::manyRepeatedTextsRoundTrip()
     book.sheets.append(book.sheets[0]);
     CellWorkbook loaded;
     QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QVERIFY(loaded == book);
+}
+
+// Texts of up to 8 bytes are told apart by their hash alone: thousands of them, differing in
+// one byte anywhere, at every length up to 9 bytes, with multi-byte and NUL characters, come
+// back each as it was.
+void tst_CellDocument::shortTextsKeptApart()
+{
+    const QString alphabet = QStringLiteral("0123456789.-+ab\u00e9\u68c0");
+    CellWorkbook book;
+    book.sheets[0].resize(200, 50);
+    int k = 0;
+    for (int r = 1; r <= 200; ++r) {
+        for (int c = 1; c <= 50; ++c, ++k) {
+            QString text = QStringLiteral("12345678").left(k % 10);
+            if (!text.isEmpty())
+                text[k / 10 % text.size()] = alphabet.at(k / 7 % alphabet.size());
+            if (k % 97 == 0)
+                text += QChar(0);
+            book.sheets[0].cell(c, r).text = text;
+        }
+    }
+    CellWorkbook loaded;
+    QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
+    QCOMPARE(CellDocumentBuilder::firstDifference(loaded, book), QString());
     QVERIFY(loaded == book);
 }
 
