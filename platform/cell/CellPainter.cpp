@@ -255,7 +255,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
 void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
     const QString &text, const CellFormat &f)
 {
-    constexpr double MinLinePoints = 6, MinWrapPoints = 3, Step = 0.5;
+    constexpr double MinLinePoints = 6, MinWrapPoints = 1, Step = 0.5;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     const double own = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
     const int lineFlags = int(align), wrapFlags = int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
@@ -286,7 +286,8 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     p.setClipRect(clip, Qt::IntersectClip);
     // Text that fits is laid into the box; the box's insets give way before the text is cut.
     const QFontMetricsF fm(p.font(), p.device());
-    const QRectF at = fm.boundingRect(box, flags, text).height() <= box.height() + 0.01 ? box
+    const QRectF at = fm.boundingRect(box, flags, text).height() <= box.height() + 0.01
+        ? box
         : QRectF(box.left(), clip.top(), box.width(), clip.height());
     p.drawText(at, flags, text);
     p.restore();

@@ -52,12 +52,14 @@ inline PdfText readWords(const QString &pdf)
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("page")) {
             ++out.pages;
-            out.pageSize = QSizeF(a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
+            out.pageSize
+                = QSizeF(a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
         } else if (xml.name() == QLatin1String("word")) {
             Word w;
             w.page = out.pages - 1;
-            w.box = QRectF(QPointF(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble()),
-                QPointF(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()));
+            w.box
+                = QRectF(QPointF(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble()),
+                    QPointF(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()));
             w.text = xml.readElementText();
             out.words.append(w);
         }
@@ -183,7 +185,8 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
             if (w.page != page)
                 continue;
             const QPointF centre = w.box.center();
-            auto home = std::find_if(cells.begin(), cells.end(), [&](const TextCell &t) { return t.rect.contains(centre); });
+            auto home
+                = std::find_if(cells.begin(), cells.end(), [&](const TextCell &t) { return t.rect.contains(centre); });
             if (home == cells.end()) {
                 // Headers and footers lie in the margins, outside every cell.
                 if (cellsArea.contains(centre)) {
@@ -220,7 +223,8 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
             }
             if (!t.mark.isEmpty() && !t.markPlaced && covered >= 0.25 * area && area > 0) {
                 ++res.overlapping;
-                res.faults << QStringLiteral("%1: the picture of (%2, %3) covers its value").arg(where).arg(t.c).arg(t.r);
+                res.faults
+                    << QStringLiteral("%1: the picture of (%2, %3) covers its value").arg(where).arg(t.c).arg(t.r);
             }
             if (squeezed(joined) != squeezed(t.text)) {
                 ++res.clipped;

@@ -99,17 +99,30 @@ struct Totals
     int sheets = 0, cells = 0, clipped = 0, outside = 0, overlapping = 0, pageFaults = 0;
     QStringList faults;
 
-    void add(const printcheck::Result &r, int intended)
+    void add(const printcheck::Result &r, bool pagesAsIntended)
     {
         ++sheets;
         cells += r.cells;
         clipped += r.clipped;
         outside += r.outside;
         overlapping += r.overlapping;
-        pageFaults += r.pages != intended;
+        pageFaults += !pagesAsIntended;
         faults += r.faults;
     }
 };
+
+// Whether the sheet's form fits the printable area of its paper at its own size.
+bool fitsPaper(const CellWorkbook &book, int sheet)
+{
+    const CellSheet &s = book.sheets[sheet];
+    const CellPaginator pages(book, sheet);
+    double width = 0, height = 0;
+    for (int c = 1; c <= s.cols; ++c)
+        width += s.colWidths[c];
+    for (int r = 1; r <= s.rows; ++r)
+        height += s.rowHeights[r];
+    return width <= pages.printable().width() && height <= pages.printable().height();
+}
 
 // Prints every sheet of the table file at path through the print engine, after edit has filled
 // the source control, and checks each printed sheet.
@@ -121,7 +134,6 @@ void printAndCheck(const QString &path, const QString &pdfFolder, const std::fun
     auto source = YDKPrintPreviewDlg::loadTableControl(path, nullptr);
     QVERIFY(source);
     CellControl *cell = cellOf(source.get());
-    const CellWorkbook unfitted = cell->workbook();
     edit(cell);
     // The tab's view shows the page breaks of the sheet as it is laid out, before any fitting.
     const CellWorkbook shown = cell->workbook();
@@ -131,19 +143,29 @@ void printAndCheck(const QString &path, const QString &pdfFolder, const std::fun
     engine.doPrint(false);
     const QStringList files = QDir(pdfFolder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
     QCOMPARE(files.size(), printed.sheets.size());
+    // Renders to look at: the printed PDFs are kept in the folder this names.
+    const QString keep = qEnvironmentVariable("YDK_PRINTCHECK_KEEP");
     for (int s = 0; s < printed.sheets.size(); ++s) {
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::copy(pdfFolder + QLatin1Char('/') + files[s],
+                keep + QLatin1Char('/') + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                    + QStringLiteral("-%1.pdf").arg(s + 1));
+        }
         const printcheck::PdfText pdf = printcheck::readWords(pdfFolder + QLatin1Char('/') + files[s]);
         QVERIFY2(pdf.ok, qPrintable(files[s]));
         const QString where = QStringLiteral("%1 sheet %2").arg(name).arg(s + 1);
         printcheck::Result r = printcheck::checkSheet(printed, s, pdf, 1, 0.5, where);
-        // The view's page-break lines come from the sheet as shown: they must show the pages
-        // that print.
+        // The view's page-break lines come from the sheet as shown: where the form fits its
+        // paper as laid out they must show the one page that prints. A form wider than its
+        // paper is fitted onto it by the engine, which the view cannot foresee.
         const int viewPages = CellPaginator(shown, s).pageCount();
-        if (viewPages != pdf.pages)
-            r.faults << QStringLiteral("%1: the view shows %2 pages, %3 print").arg(where).arg(viewPages).arg(pdf.pages);
-        totals.add(r, viewPages == pdf.pages ? 1 : -1);
+        const bool viewAgrees = viewPages == pdf.pages || !fitsPaper(shown, s);
+        if (!viewAgrees)
+            r.faults
+                << QStringLiteral("%1: the view shows %2 pages, %3 print").arg(where).arg(viewPages).arg(pdf.pages);
+        totals.add(r, pdf.pages == 1 && viewAgrees);
     }
-    Q_UNUSED(unfitted);
 }
 
 void fill(CellControl *control, const QByteArray &config, Filling filling)
@@ -210,7 +232,8 @@ void tst_PrintCheck::demoLibrary()
 {
     QFETCH(int, orient);
     QFETCH(int, margin);
-    const QStringList templates = QDir(kTemplates).entryList({QStringLiteral("demo-tpl-*.ydk")}, QDir::Files, QDir::Name);
+    const QStringList templates
+        = QDir(kTemplates).entryList({QStringLiteral("demo-tpl-*.ydk")}, QDir::Files, QDir::Name);
     QVERIFY(!templates.isEmpty());
     Totals totals;
     const QString folder = m_temp.path() + QStringLiteral("/pdf");
@@ -222,7 +245,8 @@ void tst_PrintCheck::demoLibrary()
             QDir(m_temp.path()).mkpath(QStringLiteral("Edit"));
             const QString path = m_temp.path() + QStringLiteral("/Edit/") + file;
             QVERIFY(writeTableFile(document, config, path));
-            const QString name = file + (filling == Filling::Demo ? QStringLiteral(" (demo)") : QStringLiteral(" (long)"));
+            const QString name
+                = file + (filling == Filling::Demo ? QStringLiteral(" (demo)") : QStringLiteral(" (long)"));
             printAndCheck(
                 path, folder,
                 [&](CellControl *control) {
@@ -239,7 +263,6 @@ void tst_PrintCheck::demoLibrary()
                 return;
         }
     }
-    const bool asLaidOut = orient < 0 && margin == 0;
     qInfo().noquote() << QStringLiteral("print check: %1 sheets, %2 cells checked, clipped %3, outside %4, "
                                         "overlapping marks %5, page counts %6")
                              .arg(totals.sheets)
@@ -249,15 +272,12 @@ void tst_PrintCheck::demoLibrary()
                              .arg(totals.overlapping)
                              .arg(totals.pageFaults == 0 ? QStringLiteral("as intended")
                                                          : QStringLiteral("%1 not as intended").arg(totals.pageFaults));
-    for (const QString &fault : qAsConst(totals.faults).mid(0, 40))
+    for (const QString &fault : qAsConst(totals.faults))
         qWarning().noquote() << fault;
     QCOMPARE(totals.clipped, 0);
     QCOMPARE(totals.outside, 0);
     QCOMPARE(totals.overlapping, 0);
-    // Landscape and wide margins are the user's choice: the engine fits the form onto its one
-    // page, while the tab's view shows the form as it was laid out for its own page.
-    if (asLaidOut)
-        QCOMPARE(totals.pageFaults, 0);
+    QCOMPARE(totals.pageFaults, 0);
 }
 
 // With the text fitting switched off a text taller than its row is cut, and the check says so.
@@ -314,9 +334,8 @@ void tst_PrintCheck::markLeavesValueReadable()
     const printcheck::PdfText pdf = printcheck::readWords(path);
     const printcheck::Result r = printcheck::checkSheet(book, 0, pdf, 1);
     QVERIFY2(r.clipped == 0 && r.outside == 0 && r.overlapping == 0, qPrintable(r.faults.join(QLatin1Char('\n'))));
-    const auto value = std::find_if(pdf.words.begin(), pdf.words.end(), [](const printcheck::Word &w) {
-        return w.text == QLatin1String("5.83");
-    });
+    const auto value = std::find_if(
+        pdf.words.begin(), pdf.words.end(), [](const printcheck::Word &w) { return w.text == QLatin1String("5.83"); });
     QVERIFY(value != pdf.words.end());
 }
 
