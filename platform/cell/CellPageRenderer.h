@@ -8,6 +8,8 @@
 #include "CellPainter.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 
 class QPainter;
 
@@ -19,6 +21,8 @@ public:
 
     // page counts from 0 within the sheet; now fills "&D" and "&T".
     void paint(QPainter &p, int page, const QDateTime &now);
+    // Texts too large for their cells print smaller (the default) or are cut at the cell's edge.
+    void setFitTexts(bool fit) { m_painter.setFitTexts(fit); }
 
     // A header or footer part with its codes replaced: "&P" page (from 1), "&S" pages of the
     // sheet, "&D" yyyy-MM-dd, "&T" HH:mm, "&N" the sheet's label, "&&" "&".
@@ -26,6 +30,7 @@ public:
 
 private:
     void paintHeadings(QPainter &p, int page);
+    const QImage &inkOnly(int picture);
     void paintMargins(QPainter &p, int page, const QDateTime &now);
     double colX(int page, int c) const;
     double rowY(int page, int r) const;
@@ -35,4 +40,5 @@ private:
     bool m_lines = true, m_mono = false;
     QPointF m_origin; // top-left of the page's first cell
     CellPainter m_painter;
+    QHash<int, QImage> m_inkOnly; // floating pictures as printed, by picture index
 };

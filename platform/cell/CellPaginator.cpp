@@ -13,10 +13,12 @@ constexpr double Fit = 1e-6;
 
 // Whether cell (c, r) holds something printable: text, a fill, a picture, a check box, or a
 // border line on its right or bottom edge (the first row and column also own their top and
-// left edges).
+// left edges). A cell hidden from printing leaves no ink, so it makes no page of its own.
 bool printable(const CellSheet &s, int c, int r)
 {
     const Cell &cell = s.cell(c, r);
+    if (cell.printHide)
+        return false;
     if (!cell.text.isEmpty() || cell.picture >= 0 || cell.format.backColor >= 0 || cell.type == 4)
         return true;
     auto line = [&s](CellSheet::EdgeKind kind, int ec, int er) { return s.edge(kind, ec, er).style >= 2; };
@@ -46,8 +48,10 @@ void contentExtent(const CellSheet &s, int *lastCol, int *lastRow)
         c2 = std::max(c2, std::min(c, s.cols));
         r2 = std::max(r2, std::min(r, s.rows));
     };
-    for (const CellRange &m : s.merges)
-        take(m.c2, m.r2);
+    for (const CellRange &m : s.merges) {
+        if (!s.cell(m.c1, m.r1).printHide)
+            take(m.c2, m.r2);
+    }
     for (const CellFloatImage &f : s.floats) {
         int c = 0, r = 0, dx = 0, dy = 0;
         s.cellAtPx(s.colLeftPx(f.anchorCol) + f.dx + f.width - 1, s.rowTopPx(f.anchorRow) + f.dy + f.height - 1, &c, &r,

@@ -232,6 +232,10 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const Qt::Alignment align = cellTextAlignment(cell);
     const QRectF box = clip.adjusted(2 * line, line, -2 * line, 0);
     const bool wrap = f.textStyle == 2;
+    if (!m_screen && m_fitTexts) {
+        paintFittedText(p, clip, box, align, wrap, text, f);
+        return;
+    }
     if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
         return;
     p.setFont(font.font);
@@ -241,6 +245,51 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
     p.drawText(box, flags, text);
+    p.restore();
+}
+
+// Paper is the record: a text that does not fit its cell at its own size is printed smaller
+// rather than cut at the cell's edge. One-line texts first shrink on their line down to
+// MinLinePoints; then the text wraps and shrinks further, down to MinWrapPoints, below which it
+// is printed at that size and clipped.
+void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+    const QString &text, const CellFormat &f)
+{
+    constexpr double MinLinePoints = 6, MinWrapPoints = 1, Step = 0.5;
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    const double own = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    const int lineFlags = int(align), wrapFlags = int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
+    auto fits = [&](double points, int flags) {
+        const QFontMetricsF fm(font(index, points, f.fontStyle, p.device()).font, p.device());
+        const QRectF need = fm.boundingRect(box, flags, text);
+        // A hair of slack: metrics are rounded to the device's pixels.
+        return need.width() <= box.width() + 0.01 && need.height() <= clip.height() + 0.01;
+    };
+    double points = own;
+    int flags = oneLine ? lineFlags : wrapFlags;
+    bool found = fits(points, flags);
+    if (!found && oneLine) {
+        for (points = own - Step; points >= std::min(own, MinLinePoints * m_scale) - 1e-9 && !found; points -= Step)
+            found = fits(points, lineFlags);
+        if (found)
+            points += Step;
+    }
+    if (!found) {
+        flags = wrapFlags;
+        for (points = own; points >= MinWrapPoints * m_scale - 1e-9 && !found; points -= Step)
+            found = fits(points, wrapFlags);
+        points = found ? points + Step : MinWrapPoints * m_scale;
+    }
+    p.setFont(font(index, points, f.fontStyle, p.device()).font);
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    // Text that fits is laid into the box; the box's insets give way before the text is cut.
+    const QFontMetricsF fm(p.font(), p.device());
+    const QRectF at = fm.boundingRect(box, flags, text).height() <= box.height() + 0.01
+        ? box
+        : QRectF(box.left(), clip.top(), box.width(), clip.height());
+    p.drawText(at, flags, text);
     p.restore();
 }
 

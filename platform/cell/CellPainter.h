@@ -80,6 +80,8 @@ public:
     void setScale(double scale) { m_scale = scale; }
     // Paper only: black text and lines, no fills, grey pictures.
     void setMono(bool mono);
+    // Paper only: texts too large for their cells are printed smaller (the default), or cut.
+    void setFitTexts(bool fit) { m_fitTexts = fit; }
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
 
@@ -152,6 +154,8 @@ private:
     QMap<quint64, QVector<QLineF>> m_borderBatches; // edges by direction, style and colour
     void batchGlyphs(const LaidText &text, const QPointF &topLeft);
     void paintGlyphBatches(QPainter &p);
+    void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+        const QString &text, const CellFormat &f);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);
@@ -165,6 +169,7 @@ private:
     const bool m_screen;
     double m_scale = 1;
     bool m_mono = false;
+    bool m_fitTexts = true;
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
     QVector<ClippedText> m_clippedTexts;
 

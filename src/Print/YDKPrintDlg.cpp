@@ -251,6 +251,7 @@ void YDKPrintDlg::doOpenPageSettingDlg()
         if (!m_pageSetting) {
             m_pageSetting = new YDKPrintPageSettingDlg(nullptr, m_control, this);
             m_mainLayout->addWidget(m_pageSetting);
+            keepOrientationsInStep();
         }
         m_pageSetting->show();
         setFixedHeight(650);
@@ -261,6 +262,26 @@ void YDKPrintDlg::doOpenPageSettingDlg()
         m_pageSetting->hide();
     setFixedHeight(300);
     emit updateDialogHeight(350, -1);
+}
+
+// The panel has an orientation of its own, and a print confirms this dialog's: the two pairs
+// show one choice, so the orientation the panel set is not undone by the print.
+void YDKPrintDlg::keepOrientationsInStep()
+{
+    auto *landscape = m_pageSetting->findChild<QRadioButton *>(QStringLiteral("hPrintradioButton"));
+    auto *portrait = m_pageSetting->findChild<QRadioButton *>(QStringLiteral("vPrintradioButton"));
+    if (!landscape || !portrait)
+        return;
+    (m_landscape->isChecked() ? landscape : portrait)->setChecked(true);
+    const QList<QPair<QRadioButton *, QRadioButton *>> pairs {
+        {m_landscape, landscape}, {landscape, m_landscape}, {m_portrait, portrait}, {portrait, m_portrait}};
+    for (const auto &pair : pairs) {
+        QRadioButton *other = pair.second;
+        connect(pair.first, &QRadioButton::toggled, other, [other](bool on) {
+            if (on)
+                other->setChecked(true);
+        });
+    }
 }
 
 int YDKPrintDlg::windowHeight() const

@@ -54,6 +54,7 @@ private:
     // file (the box is shown). Throws YDKException "文件打开失败" when it cannot be loaded.
     std::unique_ptr<QAxWidget> linkedTableControl(const QString &path);
     int windowHeight() const;
+    void keepOrientationsInStep();
 
     QString m_filePath;
     QString m_cacheFolder;

@@ -248,6 +248,7 @@ void YDKPrintPreviewDlg::buildSheetPage(int sheet)
     fitSheetToPage(page, sheet, 0, rows, FitColumns | FitRows);
     spreadColumnSlack(page, sheet);
     balanceRowHeights(page, sheet);
+    keepSheetOnPage(page, sheet, rows);
     clearSheetColours(page, sheet);
 
     auto *paper = new YDKPaperWidget(m_paperWidgets.size() + 1, this);

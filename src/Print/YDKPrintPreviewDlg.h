@@ -54,6 +54,10 @@ public:
     int fitRowsToPage(QAxWidget *control, int sheet, int rowBeforeFirst, int lastRow);
     void spreadColumnSlack(QAxWidget *control, int sheet);
     void balanceRowHeights(QAxWidget *control, int sheet);
+    // The balancing sets heights in pixels, whose rounding can leave the sheet a little longer
+    // than its page, so a last row would print alone on a second page: a sheet longer or wider
+    // than the printable area is shrunk to it once more.
+    void keepSheetOnPage(QAxWidget *control, int sheet, int lastRow);
     static bool isRowBlank(QAxWidget *control, int row, int sheet);
     struct MergeRange
     {

@@ -192,6 +192,16 @@ void YDKPrintPreviewDlg::fitSheetToPage(QAxWidget *control, int sheet, int rowBe
     control->setMinimumHeight(newHeight);
 }
 
+void YDKPrintPreviewDlg::keepSheetOnPage(QAxWidget *control, int sheet, int lastRow)
+{
+    int unused = 0;
+    const int cols = call(control, "GetCols(int)", sheet);
+    if (sizeSum(control, false, 0, 1, cols, sheet) > printableWidth(control))
+        fitLinesToPage(control, sheet, false, 1, cols, printableWidth(control), unused);
+    if (sizeSum(control, true, 0, 1, lastRow, sheet) > printableHeight(control))
+        fitLinesToPage(control, sheet, true, 1, lastRow, printableHeight(control), unused);
+}
+
 int YDKPrintPreviewDlg::fitColumnsToPage(QAxWidget *control, int sheet)
 {
     const int cols = call(control, "GetCols(int)", sheet);

@@ -51,6 +51,24 @@ QByteArray hookPicture()
     return bytes;
 }
 
+// A form narrower than A4 gets side margins that hold it at its own size, so it prints on
+// its one page as laid out and the view shows no page break through it. Wider forms keep the
+// default margins and are fitted onto the page when printed.
+void holdOnPaper(CellDocumentBuilder &b)
+{
+    constexpr int PaperWidth = 2090; // tenths of a millimetre, as the print engine fits
+    CellPrintSettings &print = b.workbook().print;
+    const CellSheet &s = b.workbook().sheets.first();
+    int width = 0;
+    for (int c = 1; c <= s.cols; ++c)
+        width += s.colWidths[c];
+    const int side = (PaperWidth - width) / 2;
+    if (side >= 0 && side < print.margins[0]) {
+        print.margins[0] = side;
+        print.margins[2] = side;
+    }
+}
+
 LibraryTemplate rebarInspection()
 {
     LibraryTemplate t;
@@ -479,6 +497,7 @@ LibraryTemplate requestForm()
         .cell(QStringLiteral("jyp-table-fxname"), 2, 7)
         .cell(QStringLiteral("jyp-fx-jyp"), 2, 8, 0)
         .close(QStringLiteral("byd-filling"));
+    holdOnPaper(b);
     t.document = b.bytes();
     t.config = x.bytes();
     return t;
@@ -526,6 +545,7 @@ LibraryTemplate catalogue()
         .cell(QStringLiteral("fileNumber"), 5, 4)
         .cell(QStringLiteral("memo"), 6, 4)
         .close(QStringLiteral("zlglGeneralFilling"));
+    holdOnPaper(b);
     t.document = b.bytes();
     t.config = x.bytes();
     return t;
@@ -591,6 +611,7 @@ LibraryTemplate disclosure()
         .cell(QStringLiteral("tcSummaryPos"), 2, 4)
         .cell(QStringLiteral("tcContentEndPos"), 1, 26)
         .close(QStringLiteral("tcContent"));
+    holdOnPaper(b);
     t.document = b.bytes();
     t.config = x.bytes();
     return t;

@@ -1,0 +1,242 @@
+// Checks a printed sheet as a record: every word that pdftotext finds on a page lies inside the
+// cell whose text it is, every cell's text is found whole, marks leave their values readable,
+// and the sheet prints on the pages intended. Cell rectangles come from the printed workbook's
+// layout through the paginator that printing uses.
+#pragma once
+
+#include "CellPaginator.h"
+#include "CellPaint.h"
+#include "CellWorkbook.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVector>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace printcheck {
+
+struct Word
+{
+    QString text;
+    QRectF box; // points, origin at the page's top left
+    int page = 0;
+};
+
+struct PdfText
+{
+    bool ok = false;
+    QSizeF pageSize; // points
+    QVector<Word> words;
+    int pages = 0;
+};
+
+// The words of a PDF file with their boxes, as "pdftotext -bbox-layout" reports them.
+inline PdfText readWords(const QString &pdf)
+{
+    PdfText out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return out;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            ++out.pages;
+            out.pageSize
+                = QSizeF(a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
+        } else if (xml.name() == QLatin1String("word")) {
+            Word w;
+            w.page = out.pages - 1;
+            w.box
+                = QRectF(QPointF(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble()),
+                    QPointF(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()));
+            w.text = xml.readElementText();
+            out.words.append(w);
+        }
+    }
+    out.ok = !xml.hasError() && out.pages > 0;
+    return out;
+}
+
+struct Result
+{
+    int cells = 0; // text cells looked at
+    int clipped = 0; // a word over its cell's edge, or a cell's text not found whole
+    int outside = 0; // a word drawn where no text cell is
+    int overlapping = 0; // a mark over most of its value, away from where marks go
+    int pages = 0;
+    QStringList faults;
+};
+
+inline QString squeezed(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (!ch.isSpace())
+            out += ch;
+    }
+    return out;
+}
+
+// Where a cell picture lies in its cell, as the painter places it on paper.
+inline QRectF pictureBox(const QRectF &cell, const QSize &image, const Cell &c, double unit)
+{
+    const QRectF box = cell.adjusted(unit, unit, 0, 0);
+    const QSizeF natural(image.width() * unit, image.height() * unit);
+    QSizeF size;
+    switch (c.pictureFit) {
+    case 1: size = box.size(); break;
+    case 3: size = natural.scaled(box.size(), Qt::KeepAspectRatio); break;
+    case 4: size = natural; break;
+    default:
+        size = natural.width() > box.width() || natural.height() > box.height()
+            ? natural.scaled(box.size(), Qt::KeepAspectRatio)
+            : natural;
+    }
+    auto offset = [](double room, double used, int align) {
+        return align == 2 ? (room - used) / 2 : align == 3 ? room - used : 0;
+    };
+    return QRectF(QPointF(box.left() + offset(box.width(), size.width(), c.pictureHAlign),
+                      box.top() + offset(box.height(), size.height(), c.pictureVAlign)),
+        size);
+}
+
+// Checks sheet `sheet` of the printed workbook against the PDF that printed it (that sheet
+// alone). tolerance is in points. intendedPages < 0 takes any page count.
+inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf, int intendedPages,
+    double tolerance = 0.5, const QString &name = QString())
+{
+    Result res;
+    res.pages = pdf.pages;
+    const CellPaginator pages(book, sheet);
+    const CellSheet &s = book.sheets[sheet];
+    const QString where = name.isEmpty() ? s.label : name;
+    if (intendedPages >= 0 && pdf.pages != intendedPages)
+        res.faults << QStringLiteral("%1: %2 pages printed, %3 intended").arg(where).arg(pdf.pages).arg(intendedPages);
+    if (pdf.pages != pages.pageCount())
+        res.faults << QStringLiteral("%1: %2 pages printed, the paginator counts %3")
+                          .arg(where)
+                          .arg(pdf.pages)
+                          .arg(pages.pageCount());
+    const double toPt = pdf.pageSize.width() / pages.paper().width();
+    const CellPrintSettings &settings = book.print;
+
+    struct TextCell
+    {
+        int c, r;
+        QRectF rect; // points
+        QString text;
+        QVector<Word> words;
+        QRectF mark; // points; empty without a cell picture
+        bool markPlaced = true; // where marks go: natural size, centred both ways
+    };
+    for (int page = 0; page < std::min(pdf.pages, pages.pageCount()); ++page) {
+        const CellPaginator::Band &cols = pages.colBand(page), &rows = pages.rowBand(page);
+        const QRectF printable = pages.printable();
+        const double hw = pages.headingWidth(), hh = pages.headingHeight();
+        const QSizeF cellsSize(
+            std::min(cols.size, printable.width() - hw), std::min(rows.size, printable.height() - hh));
+        QPointF origin = printable.topLeft();
+        if (settings.hCenter)
+            origin.rx() += (printable.width() - hw - cellsSize.width()) / 2;
+        if (settings.vCenter)
+            origin.ry() += (printable.height() - hh - cellsSize.height()) / 2;
+        origin += QPointF(hw, hh);
+        const QRectF cellsArea(origin * toPt, cellsSize * toPt);
+        auto x = [&](int c) { return (origin.x() + pages.colOffset(c) - pages.colOffset(cols.first)) * toPt; };
+        auto y = [&](int r) { return (origin.y() + pages.rowOffset(r) - pages.rowOffset(rows.first)) * toPt; };
+
+        QVector<TextCell> cells;
+        for (int r = rows.first; r <= rows.last; ++r) {
+            for (int c = cols.first; c <= cols.last; ++c) {
+                if (s.rowHidden[r] || s.colHidden[c])
+                    continue;
+                const int m = s.mergeAt(c, r);
+                if (m >= 0 && (s.merges[m].c1 != c || s.merges[m].r1 != r))
+                    continue;
+                const Cell &cell = s.cell(c, r);
+                const CellRange block = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+                const QRectF rect(QPointF(x(block.c1), y(block.r1)), QPointF(x(block.c2 + 1), y(block.r2 + 1)));
+                QRectF mark;
+                bool placed = true;
+                if (cell.picture >= 0) {
+                    QImage image;
+                    image.loadFromData(book.pictures.value(cell.picture).bytes);
+                    mark = pictureBox(rect, image.size(), cell, pages.scale() * 254.0 / 96.0 * toPt);
+                    placed = cell.pictureFit == 0 && cell.pictureHAlign == 2 && cell.pictureVAlign == 2;
+                }
+                if (cell.text.isEmpty() || cell.contentHidden || cell.printHide || cell.type == 4)
+                    continue;
+                cells.append({c, r, rect, cellDisplayText(cell.text), {}, mark, placed});
+            }
+        }
+        res.cells += cells.size();
+        for (const Word &w : pdf.words) {
+            if (w.page != page)
+                continue;
+            const QPointF centre = w.box.center();
+            auto home
+                = std::find_if(cells.begin(), cells.end(), [&](const TextCell &t) { return t.rect.contains(centre); });
+            if (home == cells.end()) {
+                // Headers and footers lie in the margins, outside every cell.
+                if (cellsArea.contains(centre)) {
+                    ++res.outside;
+                    res.faults << QStringLiteral("%1: \"%2\" drawn outside every text cell").arg(where, w.text);
+                }
+                continue;
+            }
+            home->words.append(w);
+            const QRectF allowed = home->rect.adjusted(-tolerance, -tolerance, tolerance, tolerance);
+            if (!allowed.contains(w.box)) {
+                ++res.clipped;
+                res.faults << QStringLiteral("%1: \"%2\" of (%3, %4) runs over its cell's edge")
+                                  .arg(where, w.text)
+                                  .arg(home->c)
+                                  .arg(home->r);
+            }
+        }
+        for (TextCell &t : cells) {
+            // Reading order: lines top to bottom, words left to right within a line.
+            std::stable_sort(t.words.begin(), t.words.end(), [](const Word &a, const Word &b) {
+                const double line = std::min(a.box.height(), b.box.height()) / 2;
+                if (std::abs(a.box.center().y() - b.box.center().y()) > line)
+                    return a.box.center().y() < b.box.center().y();
+                return a.box.left() < b.box.left();
+            });
+            QString joined;
+            double area = 0, covered = 0;
+            for (const Word &w : t.words) {
+                joined += w.text;
+                const QRectF under = w.box.intersected(t.mark);
+                area += w.box.width() * w.box.height();
+                covered += under.isValid() ? under.width() * under.height() : 0;
+            }
+            if (!t.mark.isEmpty() && !t.markPlaced && covered >= 0.25 * area && area > 0) {
+                ++res.overlapping;
+                res.faults
+                    << QStringLiteral("%1: the picture of (%2, %3) covers its value").arg(where).arg(t.c).arg(t.r);
+            }
+            if (squeezed(joined) != squeezed(t.text)) {
+                ++res.clipped;
+                res.faults << QStringLiteral("%1: (%2, %3) prints \"%4\" for \"%5\"")
+                                  .arg(where)
+                                  .arg(t.c)
+                                  .arg(t.r)
+                                  .arg(squeezed(joined), squeezed(t.text));
+            }
+        }
+    }
+    return res;
+}
+
+} // namespace printcheck
