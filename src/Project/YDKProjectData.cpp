@@ -156,6 +156,10 @@ int YDKProjectData::attachTables(const QList<YDKDirectoryTreeNodeInfo> *tables)
     if (!tables)
         return -1;
     for (const YDKDirectoryTreeNodeInfo &entry : *tables) {
+        // The service keeps a deleted table in its list, marked (visible false): the user
+        // deleted it, so it is no node of the project and never shows again.
+        if (!entry.visible)
+            continue;
         YDKDirectoryTreeNode *parent = m_directoryNodes.value(entry.parentId);
         if (!parent)
             continue;

@@ -50,7 +50,8 @@ public:
     // folder listed before its parent. Placed entries are removed from the list. -1 for null.
     int attachUserNodes(QList<YDKDirectoryTreeNodeInfo> *nodes);
     // Hangs the tables into their folders, after the standard folders and before the trailing
-    // run of user folders. A table whose folder is unknown is left out. -1 for null.
+    // run of user folders. A table whose folder is unknown, or that was deleted (visible false),
+    // is left out. -1 for null.
     int attachTables(const QList<YDKDirectoryTreeNodeInfo> *tables);
 
     // Lookups by treeId into the tree; the tree owns the nodes.

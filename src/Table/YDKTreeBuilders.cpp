@@ -148,7 +148,15 @@ bool hasItemNamed(const YDKTreeItemMap &items, const QString &name)
 
 QTreeWidgetItem *findItemBySearchTag(const YDKTreeItemMap &items, const QString &searchTag)
 {
-    return findByRole(items, SearchTagRole, searchTag);
+    // A project table carries the tag of its template too. Callers look for the special
+    // template or folder to file under; a table found by the hash's order would take folders
+    // the tree cannot place again when the project is reopened.
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        QTreeWidgetItem *item = it.value();
+        if (item && !item->data(0, IsTableRole).toBool() && sameText(item->data(0, SearchTagRole), searchTag))
+            return item;
+    }
+    return nullptr;
 }
 
 void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &attachedNames, const QByteArray &json)

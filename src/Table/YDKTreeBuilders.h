@@ -26,6 +26,8 @@ void directoryTreeToItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *n
 QTreeWidgetItem *findTemplateItem(const YDKTreeItemMap &items, const QString &templateId);
 QTreeWidgetItem *findTableItem(const YDKTreeItemMap &items, const QString &tableId);
 bool hasItemNamed(const YDKTreeItemMap &items, const QString &name);
+// The special node of a search tag: project tables, which share their template's tag, are
+// never the answer.
 QTreeWidgetItem *findItemBySearchTag(const YDKTreeItemMap &items, const QString &searchTag);
 
 // The counter of a new table: the largest counter among the project's tables of the template

@@ -135,6 +135,7 @@ void tst_ProjectData::rebuildReplacesTree()
     NodeList first {node("a", "0"), node("b", "a")};
     data.buildDirectoryTree(first);
     NodeList tables {node("t", "b", 0, 0)};
+    tables[0].visible = true;
     QCOMPARE(data.attachTables(&tables), 1);
     QVERIFY(data.tableNode("t"));
     QPointer<YDKDirectoryTreeNode> oldRoot = data.rootNode();
@@ -166,6 +167,7 @@ void tst_ProjectData::attachUserNodes()
 
     // Tables can go into user folders too.
     NodeList tables {node("t", "u1", 0, 0)};
+    tables[0].visible = true;
     QCOMPARE(data.attachTables(&tables), 1);
     QCOMPARE(data.userFolder("u1")->child(0), data.tableNode("t"));
 }
@@ -177,22 +179,25 @@ void tst_ProjectData::attachTables_data()
     QTest::addColumn<QString>("modelId");
     QTest::addColumn<int>("position"); // -1: not in the tree
     QTest::addColumn<bool>("notImported");
+    QTest::addColumn<bool>("deleted");
     QTest::newRow("before the trailing user folders") << QList<int> {1, 3, 3} << "f"
-                                                      << "m1" << 1 << true;
+                                                      << "m1" << 1 << true << false;
     QTest::newRow("every child a user folder") << QList<int> {3, 3} << "f"
-                                               << "m1" << 0 << true;
+                                               << "m1" << 0 << true << false;
     QTest::newRow("no children") << QList<int>() << "f"
-                                 << "m1" << 0 << true;
+                                 << "m1" << 0 << true << false;
     QTest::newRow("user folder in the middle") << QList<int> {3, 1, 3} << "f"
-                                               << "m1" << 2 << true;
+                                               << "m1" << 2 << true << false;
     QTest::newRow("after an earlier table") << QList<int> {1, 0, 3} << "f"
-                                            << "m1" << 2 << true;
+                                            << "m1" << 2 << true << false;
     QTest::newRow("imported by the user") << QList<int> {1} << "f"
-                                          << "x_is_user_import_file" << 1 << false;
+                                          << "x_is_user_import_file" << 1 << false << false;
     QTest::newRow("unknown folder") << QList<int> {1} << "nowhere"
-                                    << "m1" << -1 << true;
+                                    << "m1" << -1 << true << false;
     QTest::newRow("the root is no folder") << QList<int> {1} << "0"
-                                           << "m1" << -1 << true;
+                                           << "m1" << -1 << true << false;
+    QTest::newRow("deleted on the service") << QList<int> {1} << "f"
+                                            << "m1" << -1 << true << true;
 }
 
 void tst_ProjectData::attachTables()
@@ -202,6 +207,7 @@ void tst_ProjectData::attachTables()
     QFETCH(QString, modelId);
     QFETCH(int, position);
     QFETCH(bool, notImported);
+    QFETCH(bool, deleted);
     YDKProjectData data {YDKProjectInfo()};
     NodeList standard {node("f", "0")};
     for (int i = 0; i < childTypes.size(); ++i)
@@ -212,6 +218,7 @@ void tst_ProjectData::attachTables()
     YDKDirectoryTreeNodeInfo table = node("t", tableParent, 99, 0);
     table.modelId = modelId;
     table.tableName = QStringLiteral("表格");
+    table.visible = !deleted;
     const NodeList tables {table};
     QCOMPARE(data.attachTables(&tables), 1);
     QCOMPARE(tables.size(), 1);

@@ -168,6 +168,14 @@ void tst_TreeBuilders::lookups()
 
     QCOMPARE(findItemBySearchTag({{"a", table.get()}, {"b", templ.get()}}, "XLOGTABLE"), templ.get());
     QCOMPARE(findItemBySearchTag({{"a", table.get()}}, "xLogTable"), nullptr);
+    // A table made from the special template carries its tag; whichever the hash meets first,
+    // the template is the answer.
+    const std::unique_ptr<QTreeWidgetItem> taggedTable(mapItem("M1", "T2", "表", true, QVariant(), "F"));
+    const std::unique_ptr<QTreeWidgetItem> summary(mapItem("M2", "", "汇总", false, QStringLiteral("1"), "F"));
+    for (const QString &key : {QStringLiteral("a"), QStringLiteral("z")}) {
+        QCOMPARE(findItemBySearchTag({{key, taggedTable.get()}, {"m", summary.get()}}, "f"), summary.get());
+    }
+    QCOMPARE(findItemBySearchTag({{"a", taggedTable.get()}}, "F"), nullptr);
 }
 
 void tst_TreeBuilders::divisionTree()

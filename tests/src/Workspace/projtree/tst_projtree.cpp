@@ -192,6 +192,7 @@ void tst_ProjTree::openPage(bool withTables)
         info.orderIndex = t.order;
         info.treeType = 2;
         info.tableCounter = 10 + t.order;
+        info.visible = true;
         tables.append(info);
     }
     if (withTables)
