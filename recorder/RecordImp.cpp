@@ -50,6 +50,7 @@ int RecordImp::Init(int maxRecords, const char *exeName)
         OpenDatabase();
         CreateTable();
         m_writerThreads.create_thread([this] { WriterThread(); });
+        m_writerThreads.create_thread([this] { LiveUploadThread(); });
     } catch (const std::exception &) {
         Clear();
         return 2;
@@ -65,30 +66,46 @@ int RecordImp::StopThreads()
         std::lock_guard<std::mutex> wake(m_wakeMutex);
         m_wakeCondition.notify_all();
     }
-    // The writer may still start a batch run while it finishes its record, so it ends first
-    // and the batch thread is joined after it, never replaced under our feet.
+    {
+        std::lock_guard<std::mutex> live(m_liveMutex);
+        m_liveCondition.notify_all();
+    }
+    // The live-upload thread may still start a batch run while it finishes its record, so it
+    // ends first and the batch thread is joined after it, never replaced under our feet.
     m_writerThreads.join_all();
+    {
+        std::lock_guard<std::mutex> batch(m_batchLock);
+        m_batchRequested = false;
+    }
     if (m_batchThread) {
         m_batchThread->join();
         m_batchThread.reset();
     }
+    // Rows still waiting for a live upload stay stored; a later batch run sends them.
+    {
+        std::lock_guard<std::mutex> live(m_liveMutex);
+        m_liveQueue.clear();
+    }
+    std::lock_guard<std::mutex> store(m_storeLock);
+    m_liveIds.clear();
     return 1;
 }
 
 void RecordImp::Clear()
 {
     StopThreads();
-    std::deque<std::string> waiting;
+    std::deque<QueuedRecord> waiting;
+    std::vector<std::string> texts;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         waiting.swap(m_queue);
+        texts = RecordTexts(waiting, m_macAddresses);
         std::memset(m_macAddresses, 0, sizeof m_macAddresses);
     }
     // Queued records go to the store rather than being lost at every shutdown.
     if (m_writerDb) {
         std::lock_guard<std::mutex> lock(m_storeLock);
-        for (const std::string &record : waiting)
-            InsertRecord(record);
+        InsertRecords(texts);
     }
     CloseDatabase();
 }
@@ -99,54 +116,136 @@ bool RecordImp::QueueEmpty()
     return m_queue.empty();
 }
 
+bool RecordImp::TakeLiveTurn()
+{
+    if (m_uploadEnabled != 1 || !m_callback)
+        return false;
+    if (m_afterLiveAttempt == 1 && m_storedSinceLive < 10) {
+        ++m_storedSinceLive;
+        return false;
+    }
+    m_storedSinceLive = 0;
+    m_afterLiveAttempt = 1;
+    return true;
+}
+
 void RecordImp::WriterThread()
 {
+    // Live attempts waiting beyond this many are not queued: their records stay stored for
+    // the batch run, and a silent endpoint cannot pile up work for minutes.
+    constexpr std::size_t maxWaitingLive = 16;
     while (m_stop == 0) {
         {
-            // WriteRecord notifies under m_wakeMutex after queueing, so a record queued between
-            // the test and the wait still wakes us.
+            // WriteRecord notifies under m_wakeMutex after queueing when it sees the flag, so a
+            // record queued between the test and the wait still wakes us.
             std::unique_lock<std::mutex> wake(m_wakeMutex);
+            m_writerWaiting = true;
             m_wakeCondition.wait(wake, [this] { return m_stop != 0 || !QueueEmpty(); });
+            m_writerWaiting = false;
         }
         if (m_stop != 0)
             return;
-        std::string record;
+        // Everything waiting is stored in one transaction: one commit per burst, not per
+        // record, keeps the writer ahead of any caller on a slow disk.
+        std::deque<QueuedRecord> taken;
+        char macAddresses[sizeof m_macAddresses];
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
-            record = std::move(m_queue.front());
-            m_queue.pop_front();
+            taken.swap(m_queue);
+            std::memcpy(macAddresses, m_macAddresses, sizeof macAddresses);
         }
-        if (m_uploadEnabled == 1) {
-            if (m_afterLiveAttempt == 1 && m_storedSinceLive < 10) {
-                ++m_storedSinceLive;
-            } else if (m_callback) {
-                m_storedSinceLive = 0;
-                int result;
-                {
-                    std::lock_guard<std::mutex> lock(m_callbackLock);
-                    result = m_callback(m_callbackUser, record.c_str());
+        const std::vector<std::string> records = RecordTexts(taken, macAddresses);
+        std::vector<bool> live(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            live[i] = TakeLiveTurn();
+        std::vector<long long> liveIds;
+        {
+            std::lock_guard<std::mutex> lock(m_storeLock);
+            const std::vector<long long> ids = InsertRecords(records);
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                if (live[i] && ids[i] != 0) {
+                    m_liveIds.insert(ids[i]);
+                    liveIds.push_back(ids[i]);
                 }
-                if (result == 0)
-                    StartBatchUpload();
-                m_afterLiveAttempt = 1;
-                if (result == 0)
-                    continue;
             }
         }
-        std::lock_guard<std::mutex> lock(m_storeLock);
-        InsertRecord(record);
+        if (liveIds.empty())
+            continue;
+        std::vector<long long> skipped;
+        {
+            std::lock_guard<std::mutex> lock(m_liveMutex);
+            for (long long id : liveIds) {
+                if (m_liveQueue.size() < maxWaitingLive)
+                    m_liveQueue.push_back(id);
+                else
+                    skipped.push_back(id);
+            }
+            m_liveCondition.notify_all();
+        }
+        if (!skipped.empty()) {
+            std::lock_guard<std::mutex> lock(m_storeLock);
+            for (long long id : skipped)
+                m_liveIds.erase(id);
+        }
+    }
+}
+
+void RecordImp::LiveUploadThread()
+{
+    while (true) {
+        long long id = 0;
+        {
+            std::unique_lock<std::mutex> lock(m_liveMutex);
+            m_liveCondition.wait(lock, [this] { return m_stop != 0 || !m_liveQueue.empty(); });
+            if (m_stop != 0)
+                return;
+            id = m_liveQueue.front();
+            m_liveQueue.pop_front();
+        }
+        std::string record;
+        bool stored;
+        {
+            std::lock_guard<std::mutex> lock(m_storeLock);
+            stored = ReadRecord(id, record);
+            if (!stored)
+                m_liveIds.erase(id); // sent and deleted by another host sharing the file
+        }
+        if (!stored)
+            continue;
+        int result;
+        {
+            std::lock_guard<std::mutex> lock(m_callbackLock);
+            result = m_callback(m_callbackUser, record.c_str());
+        }
+        if (result == 0)
+            DeleteBatch(id, id);
+        {
+            std::lock_guard<std::mutex> lock(m_storeLock);
+            m_liveIds.erase(id);
+        }
+        if (result == 0)
+            StartBatchUpload();
     }
 }
 
 void RecordImp::StartBatchUpload()
 {
+    std::lock_guard<std::mutex> lock(m_batchLock);
+    if (m_stop != 0)
+        return;
     if (m_batchThread) {
-        if (m_batchFinished != 1 || CountRecords() <= 0)
+        if (m_batchFinished != 1) {
+            // The run in progress may be past its last read: it runs once more for us.
+            m_batchRequested = true;
+            return;
+        }
+        if (CountRecords() <= 0)
             return;
         m_batchThread->join();
         m_batchThread.reset();
     }
     m_batchFinished = 0;
+    m_batchRequested = false;
     try {
         m_batchThread = std::make_unique<boost::thread>([this] { UploadBatchThread(); });
     } catch (const std::exception &) {
@@ -158,25 +257,29 @@ void RecordImp::StartBatchUpload()
 void RecordImp::UploadBatchThread()
 {
     enum { Running, Done, UploadFailed };
-    int state = Running;
-    while (m_stop == 0 && state == Running) {
-        state = Done;
-        long long first = -1;
-        long long last = -1;
-        std::vector<std::pair<long long, std::string>> rows;
-        if (m_callback && ReadBatch(rows) && !rows.empty()) {
-            first = rows.front().first;
-            state = Running;
-            for (const auto &row : rows) {
-                if (m_callback(m_callbackUser, row.second.c_str()) != 0) {
-                    state = UploadFailed;
-                    break;
+    while (true) {
+        int state = Running;
+        while (m_stop == 0 && state == Running) {
+            state = Done;
+            std::vector<std::pair<long long, std::string>> rows;
+            bool cut = false;
+            if (m_callback && ReadBatch(rows, &cut) && !rows.empty()) {
+                state = cut ? Done : Running;
+                for (const auto &row : rows) {
+                    if (m_stop != 0 || m_callback(m_callbackUser, row.second.c_str()) != 0) {
+                        state = UploadFailed;
+                        break;
+                    }
+                    // Each row goes as soon as it is sent: a kill repeats at most one record.
+                    DeleteBatch(row.first, row.first);
                 }
-                last = row.first;
             }
         }
-        if (last != -1 && last >= first)
-            DeleteBatch(first, last);
+        std::lock_guard<std::mutex> lock(m_batchLock);
+        if (m_stop != 0 || !m_batchRequested) {
+            m_batchFinished = 1;
+            return;
+        }
+        m_batchRequested = false;
     }
-    m_batchFinished = 1;
 }

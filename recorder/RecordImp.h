@@ -1,7 +1,10 @@
 // The record engine behind the operation recorder. WriteRecord() turns one user operation into
-// a record text and queues it; the writer thread uploads it at once through the upload routine
-// or keeps it in the local table "RecordTable", from which a batch thread uploads stored
-// records, ten at a time, after every successful live upload. No Qt: hosts load it as it is.
+// a record text and queues it; the writer thread stores every record in the local table
+// "RecordTable" before anything is sent, hands every eleventh one (while uploads are on) to the
+// live-upload thread, and a batch thread uploads stored records, ten at a time, after every
+// successful live upload. A record leaves the table only after its upload succeeded, so a
+// killed host loses at most what arrived in its last moments and may send a record twice.
+// No Qt: hosts load it as it is.
 #pragma once
 
 #include <boost/thread/thread.hpp>
@@ -12,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +24,8 @@ struct sqlite3;
 
 // The upload routine: user data and one zero-terminated UTF-8 record text; 0 when the record
 // was uploaded, anything else when it was not. The engine never looks at the user data. It is
-// called from the writer thread and from the batch thread, never from both at once for the
-// same record, but a live and a batch upload may overlap unless the routine serialises them.
+// called from the live-upload thread and from the batch thread, never from both for the same
+// record, but a live and a batch upload may overlap unless the routine serialises them.
 using RecordUploadCallback = int (*)(void *user, const char *record);
 
 class RecordImp
@@ -37,17 +41,17 @@ public:
 
     // Reads the adapter list, opens "<data folder>/Pondrel/<exeName>.db" (creating the folder),
     // trims the table to its newest maxRecords / 2 rows when it holds more than maxRecords, and
-    // starts the writer thread. Returns 0 when running; 1 when maxRecords <= 0 or exeName is
+    // starts the writer and live-upload threads. Returns 0 when running; 1 when maxRecords <= 0 or exeName is
     // null; 2 when a step failed (no adapter list, a path longer than 259 bytes, a database
     // that cannot be opened). Any result but 0 leaves the engine cleared; Init may run again.
     int Init(int maxRecords, const char *exeName);
-    // Stops both threads, stores the records still queued (oldest first) when the store is open,
+    // Stops the threads, stores the records still queued (oldest first) when the store is open,
     // closes the store and zero-fills the adapter list.
     void Clear();
-    // Stops and joins both threads; returns 1.
+    // Stops and joins the writer, live-upload and batch threads; returns 1.
     int StopThreads();
 
-    // Builds the record text of the given fields (each UTF-8 or null) and queues it.
+    // Queues the record of the given fields (each UTF-8 or null); the writer builds its text.
     // Returns 0 when queued, 1 when dropped because more than 500 records were waiting.
     // Any thread may call it, before Init() too: the writer takes the records once it runs.
     int WriteRecord(const char *loginName, const char *functionName, const char *functionData, const char *remarks,
@@ -74,25 +78,58 @@ public:
 private:
     void OpenDatabase();
     int CreateTable();
-    int InsertRecord(const std::string &record); // caller holds m_storeLock
+    // The new row's ID, or 0 when both tries failed. The caller holds m_storeLock.
+    long long InsertRecord(const std::string &record);
+    // Stores records in one transaction, oldest first; returns each one's ID (0: not stored).
+    // The caller holds m_storeLock.
+    std::vector<long long> InsertRecords(const std::vector<std::string> &records);
+    // The stored text of one row; false when the row is gone. The caller holds m_storeLock.
+    bool ReadRecord(long long id, std::string &record);
     void CloseDatabase();
-    // Up to 10 rows (ID, record), lowest ID first; false when the read failed.
-    bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows);
-    void DeleteBatch(long long first, long long last);
+    // Up to 10 rows (ID, record), lowest ID first, ending before the first row that waits for a
+    // live upload; false when the read failed. *cut tells whether such a row ended the read.
+    bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows, bool *cut);
+    void DeleteBatch(long long first, long long last); // takes m_storeLock
     void StartBatchUpload();
     void WriterThread();
+    void LiveUploadThread();
     void UploadBatchThread();
     bool QueueEmpty();
+    // Whether the next record taken is attempted live; advances the rhythm.
+    bool TakeLiveTurn();
 
-    std::deque<std::string> m_queue;
+    // The fields of a record not yet written as text: the writer builds the text, so a caller
+    // pays only for the copy.
+    struct QueuedRecord
+    {
+        std::string fields[7];
+        unsigned given = 0; // bit i: field i was not null
+    };
+    // Record texts of queued records with the adapter list `macAddresses`.
+    static std::vector<std::string> RecordTexts(const std::deque<QueuedRecord> &records, const char *macAddresses);
+
+    std::deque<QueuedRecord> m_queue;
     RecordUploadCallback m_callback = nullptr;
     std::mutex m_storeLock;
     std::mutex m_queueLock;
     std::mutex m_callbackLock;
     boost::thread_group m_writerThreads;
     std::unique_ptr<boost::thread> m_batchThread;
+    // Rows waiting for or in a live upload, oldest first; the batch run stops before them so
+    // no record goes out twice. m_liveIds is guarded by m_storeLock, the queue by m_liveMutex.
+    std::set<long long> m_liveIds;
+    std::deque<long long> m_liveQueue;
+    std::mutex m_liveMutex;
+    std::condition_variable m_liveCondition;
+    // Guards starting and ending batch runs; a start asked for while a run is finishing is kept
+    // in m_batchRequested and served by that run, never dropped.
+    std::mutex m_batchLock;
+    bool m_batchRequested = false;
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCondition;
+    // Set by the writer while it sleeps on m_wakeCondition: callers wake it only then, so a
+    // burst of records costs its callers one wake-up, not one each.
+    std::atomic<bool> m_writerWaiting {false};
     void *m_callbackUser = nullptr;
     std::atomic<int> m_uploadEnabled {0};
     std::atomic<int> m_batchFinished {1};

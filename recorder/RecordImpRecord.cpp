@@ -31,15 +31,39 @@ int RecordImp::WriteRecord(const char *loginName, const char *functionName, cons
     const char *remarks, const char *pcFurtherInfo, const char *targetProduct, const char *tags)
 {
     {
+        QueuedRecord record;
+        const char *fields[7] = {loginName, functionName, functionData, remarks, pcFurtherInfo, targetProduct, tags};
+        for (int i = 0; i < 7; ++i) {
+            if (fields[i]) {
+                record.fields[i] = fields[i];
+                record.given |= 1u << i;
+            }
+        }
         std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_queue.size() > 500)
             return 1;
-        m_queue.push_back(RecordText(
-            loginName, functionName, functionData, remarks, pcFurtherInfo, targetProduct, tags, m_macAddresses));
+        m_queue.push_back(std::move(record));
     }
-    std::lock_guard<std::mutex> wake(m_wakeMutex);
-    m_wakeCondition.notify_all();
+    // The writer sets the flag before it tests the queue, so either it sees this record or we
+    // see it waiting; the notification under m_wakeMutex cannot fall between its test and wait.
+    if (m_writerWaiting) {
+        std::lock_guard<std::mutex> wake(m_wakeMutex);
+        m_wakeCondition.notify_all();
+    }
     return 0;
+}
+
+std::vector<std::string> RecordImp::RecordTexts(const std::deque<QueuedRecord> &records, const char *macAddresses)
+{
+    std::vector<std::string> texts;
+    texts.reserve(records.size());
+    for (const QueuedRecord &r : records) {
+        const char *f[7];
+        for (int i = 0; i < 7; ++i)
+            f[i] = (r.given & (1u << i)) ? r.fields[i].c_str() : nullptr;
+        texts.push_back(RecordText(f[0], f[1], f[2], f[3], f[4], f[5], f[6], macAddresses));
+    }
+    return texts;
 }
 
 int RecordImp::ReadMacAddresses(char *buffer, std::size_t size)

@@ -90,27 +90,73 @@ int RecordImp::CountRecords()
     return count;
 }
 
-int RecordImp::InsertRecord(const std::string &record)
+long long RecordImp::InsertRecord(const std::string &record)
 {
+    long long id = 0;
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(m_writerDb, insertStatement, int(sizeof insertStatement - 1), &statement, nullptr)
         == SQLITE_OK) {
         // ID stays NULL, so SQLite assigns the next one.
         for (int attempt = 0; attempt < 2; ++attempt) {
             sqlite3_bind_text(statement, 2, record.data(), int(record.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(statement) == SQLITE_DONE)
+            if (sqlite3_step(statement) == SQLITE_DONE) {
+                id = sqlite3_last_insert_rowid(m_writerDb);
                 break;
+            }
             sqlite3_reset(statement);
         }
     }
     sqlite3_finalize(statement);
-    return 1;
+    return id;
 }
 
-bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows)
+std::vector<long long> RecordImp::InsertRecords(const std::vector<std::string> &records)
+{
+    std::vector<long long> ids(records.size(), 0);
+    if (!m_writerDb || records.empty())
+        return ids;
+    if (records.size() > 1 && sqlite3_exec(m_writerDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        bool all = true;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            ids[i] = InsertRecord(records[i]);
+            all = all && ids[i] != 0;
+        }
+        if (all && sqlite3_exec(m_writerDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return ids;
+        // Nothing of a failed transaction counts: every record gets its own insert below.
+        sqlite3_exec(m_writerDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ids[i] = InsertRecord(records[i]);
+    return ids;
+}
+
+bool RecordImp::ReadRecord(long long id, std::string &record)
+{
+    if (!m_batchDb)
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(m_batchDb, "Select Record From RecordTable Where ID = ?", -1, &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, id);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char *text = sqlite3_column_text(statement, 0);
+            record.assign(
+                text ? reinterpret_cast<const char *>(text) : "", std::size_t(sqlite3_column_bytes(statement, 0)));
+            found = true;
+        }
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows, bool *cut)
 {
     rows.clear();
-    // Under the store lock, so the read never meets the writer's insert half-way.
+    *cut = false;
+    // Under the store lock, so the read never meets the writer's insert half-way and sees
+    // every row the writer has marked for a live upload.
     std::lock_guard<std::mutex> lock(m_storeLock);
     char **table = nullptr;
     int rowCount = 0;
@@ -122,7 +168,12 @@ bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows)
         for (int row = 1; row <= rowCount; ++row) {
             const char *id = table[row * 2];
             const char *text = table[row * 2 + 1];
-            rows.emplace_back(id ? std::atoll(id) : 0, text ? text : "");
+            const long long value = id ? std::atoll(id) : 0;
+            if (m_liveIds.count(value)) {
+                *cut = true;
+                break;
+            }
+            rows.emplace_back(value, text ? text : "");
         }
     }
     sqlite3_free_table(table);

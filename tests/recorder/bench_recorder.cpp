@@ -1,6 +1,7 @@
-// Recorder figures: (1) what WriteRecord costs the calling thread while the writer uploads to
-// a slow and then a silent endpoint; (2) 10 000 distinct records through an endpoint that
-// fails every second POST all arrive in an answered POST, and the table ends empty.
+// Recorder figures: (1) what WriteRecord costs the calling thread, and how many records it
+// refuses, at 1,000 records a second while the endpoint is slow and then silent; (2) 10 000
+// distinct records through an endpoint that fails every second POST all arrive in an answered
+// POST, and the table ends empty.
 #include "ExecutableFile.h"
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
@@ -78,7 +79,7 @@ void stop(Started s)
     s.upload->Release();
 }
 
-// (1) Every call timed on the caller's thread; records 2 ms apart, as a busy user's clicks.
+// (1) Every call timed on the caller's thread; one record a millisecond.
 bool callerCost(const char *label, RecordServiceDouble::Answer answer, int delayMs)
 {
     RecordServiceDouble service;
@@ -86,23 +87,25 @@ bool callerCost(const char *label, RecordServiceDouble::Answer answer, int delay
     service.setDelayMs(delayMs);
     const Started s = start(service.url());
     std::vector<double> micros;
-    int dropped = 0;
-    for (int n = 0; n < 1500; ++n) {
+    int refused = 0;
+    auto next = Clock::now();
+    for (int n = 0; n < 2000; ++n) {
         const Fields f(n);
         const auto begin = Clock::now();
-        dropped += writeRecord(s.recorder, f) != 0;
+        refused += writeRecord(s.recorder, f) != 0;
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
     }
     std::sort(micros.begin(), micros.end());
     double sum = 0;
     for (double m : micros)
         sum += m;
     const double mean = sum / micros.size();
-    std::printf("(1) %-28s calls %zu  mean %.2f us  p99 %.2f us  max %.2f us  dropped %d  posts %d\n", label,
-        micros.size(), mean, micros[micros.size() * 99 / 100], micros.back(), dropped, int(service.posts().size()));
+    std::printf("(1) %-28s calls %zu  mean %.2f us  p99 %.2f us  max %.2f us  refused %d  posts %d\n", label,
+        micros.size(), mean, micros[micros.size() * 99 / 100], micros.back(), refused, int(service.posts().size()));
     stop(s);
-    return mean < 20.0;
+    return mean < 20.0 && refused == 0;
 }
 
 // (2) Refused records are written again after a pause; then the double succeeds and markers

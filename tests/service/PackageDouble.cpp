@@ -48,6 +48,8 @@ public:
     }
     // Chunk framing.
     bool send(const QByteArray &bytes) { return write(bytes, false); }
+    // Body bytes sent are added to `counter` as well.
+    void countBodyInto(std::atomic<qint64> *counter) { m_bodyCounter = counter; }
     // Body bytes; false once the cut is reached.
     bool sendBody(const QByteArray &bytes) { return write(bytes, true); }
 
@@ -79,8 +81,11 @@ private:
             if (!m_sendAll(m_socket, piece))
                 return false;
             m_sent += take;
-            if (body)
+            if (body) {
                 m_bodySent += take;
+                if (m_bodyCounter)
+                    *m_bodyCounter += take;
+            }
             bytes.remove(0, int(take));
             pauseIfDue();
             if (m_resource.bytesPerSecond > 0) {
@@ -97,6 +102,7 @@ private:
     std::function<bool()> m_stopping;
     std::chrono::steady_clock::time_point m_started;
     QByteArray m_pending;
+    std::atomic<qint64> *m_bodyCounter = nullptr;
     qint64 m_sent = 0; // after the header
     qint64 m_bodySent = 0;
 };
@@ -244,6 +250,8 @@ void PackageDouble::serve(int socket)
     reply += "Connection: close\r\n\r\n";
 
     ReplyWriter writer(socket, resource, sender, [this] { return stopping(); });
+    if (ranged)
+        writer.countBodyInto(&m_rangedBodySent);
     if (writer.sendHeader(reply) && request.method == "GET") {
         qint64 offset = first;
         int chunk = 0;

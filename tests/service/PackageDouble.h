@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QList>
 
+#include <atomic>
+
 struct PackageResource
 {
     QByteArray diskPath; // served from this file when set
@@ -48,6 +50,8 @@ public:
     // Answers `path` with the status (302, 301, …) and this Location.
     void addRedirect(const QByteArray &path, int status, const QByteArray &location);
     QList<PackageRequest> requests();
+    // Body bytes sent in answers to ranged requests (206), over all connections so far.
+    qint64 rangedBodyBytesSent() const { return m_rangedBodySent; }
     QByteArray url(const QByteArray &path) const;
 
     // The generated content: a pattern that differs above 4 GiB from below.
@@ -66,4 +70,5 @@ private:
     QHash<QByteArray, PackageResource> m_resources;
     QHash<QByteArray, Redirect> m_redirects;
     QList<PackageRequest> m_requests;
+    std::atomic<qint64> m_rangedBodySent {0};
 };

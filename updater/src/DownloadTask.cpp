@@ -354,12 +354,7 @@ void CDownloadTask::UpdateTaskDataThread(std::promise<std::uint32_t> *started)
 
 DOWNLOAD_SOFTWARE_INFO CDownloadTask::GetProgress(unsigned periodMs)
 {
-    const std::uint32_t now = platform::tickCount();
-    if (!m_saved || now - m_lastSave > 10000) {
-        m_saved = true;
-        m_lastSave = now;
-        SaveCfg();
-    }
+    SaveCfg();
     {
         std::lock_guard<std::recursive_mutex> taskLock(m_taskLock);
         if (m_records.empty()) {
@@ -483,6 +478,12 @@ std::wstring CDownloadTask::FinishFile()
     return finalPath;
 }
 
+void CDownloadTask::DiscardFile()
+{
+    DeleteCfg();
+    std::remove(narrowPath(m_tempPath).c_str());
+}
+
 bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback callback)
 {
     if (m_param.md5.empty())
@@ -490,15 +491,16 @@ bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback call
     info.state = DOWNLOAD_MD5_CHECKING;
     if (callback)
         callback(&info);
-    const std::string digest = lowerAscii(CMD5Checksum().DigestFile(m_param.filePath));
+    info.filePath = m_tempPath;
+    const std::string digest = lowerAscii(CMD5Checksum().DigestFile(m_tempPath));
     const bool match = digest == lowerAscii(CUtil::TToANSI(m_param.md5));
     info.state = match ? DOWNLOAD_MD5_OK : DOWNLOAD_MD5_FAILED;
     if (match)
         HOPVANE_TRACE(kSource, 368, "%s,文件MD5 = %s, path = %s MD5校验成功\r\n", "CDownloadTask::MD5Check",
-            digest.c_str(), CUtil::TToANSI(m_param.filePath).c_str());
+            digest.c_str(), CUtil::TToANSI(m_tempPath).c_str());
     else
         HOPVANE_TRACE(kSource, 357, "%s,文件MD5 = %s, path = %s MD5校验失败\r\n", "CDownloadTask::MD5Check",
-            digest.c_str(), CUtil::TToANSI(m_param.filePath).c_str());
+            digest.c_str(), CUtil::TToANSI(m_tempPath).c_str());
     if (callback)
         callback(&info);
     return match;

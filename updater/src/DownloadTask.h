@@ -66,13 +66,17 @@ public:
 
     // The task must be owned by a shared_ptr. States 2 to 5 end the task; 1 has started it.
     DOWNLOAD_SOFTWARE_INFO CreateTask(const DOWNLOAD_PARAM &param);
-    // The task's snapshot after measuring `periodMs` of progress; saves the resume file every 10 s.
+    // The task's snapshot after measuring `periodMs` of progress; saves the resume file at every
+    // pass, so a killed run keeps what arrived up to a second before.
     DOWNLOAD_SOFTWARE_INFO GetProgress(unsigned periodMs);
     // Ends (or gives up waiting for) every thread of the task and saves the resume file.
     void Stop();
     // Deletes the resume file and gives the ".tmp" file its final name; the final path.
     std::wstring FinishFile();
-    // False on a mismatch; calls `callback` with states 9 and then 10 or 11 when md5 is set.
+    // Deletes the resume file and the ".tmp" file: what failed its check is not kept.
+    void DiscardFile();
+    // Checks the ".tmp" file against the task's md5. False on a mismatch; calls `callback` with
+    // states 9 and then 10 or 11 when md5 is set.
     bool MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback callback);
     const std::wstring &Url() const { return m_param.url; }
 
@@ -113,8 +117,6 @@ private:
     std::recursive_mutex m_tableLock;
     DOWNLOAD_PARAM m_param;
     DOWNLOAD_SOFTWARE_INFO m_info;
-    std::uint32_t m_lastSave = 0;
-    bool m_saved = false;
     bool m_setUp = false; // the set-up has filled table and records
     // Set by Stop: no thread claims or starts work any more.
     std::atomic<bool> m_stopping {false};

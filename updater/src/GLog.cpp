@@ -4,6 +4,7 @@
 #include "SystemFolders.h"
 
 #include <cstdio>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,7 +63,7 @@ void UpdaterLog::write(const std::string &message)
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     const std::string entry = withCrLf(std::string(stamp) + '\t' + message + '\n');
     // One append-mode write per entry keeps entries whole, also against other processes.
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
     std::size_t done = 0;
@@ -75,9 +76,14 @@ void UpdaterLog::write(const std::string &message)
     ::close(fd);
 }
 
+std::string logFilePath(unsigned userId)
+{
+    return platform::commonDocumentsFolder() + "/Hopvane." + std::to_string(userId) + ".log";
+}
+
 std::string logFilePath()
 {
-    return platform::commonDocumentsFolder() + "/Hopvane.log";
+    return logFilePath(unsigned(::getuid()));
 }
 
 UpdaterLog &logInstance()

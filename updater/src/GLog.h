@@ -1,5 +1,5 @@
-// The updater's log: one file shared by every user of the machine ("Hopvane.log" in the common
-// documents folder), one entry per step: time stamp, tab, message, line break, all line breaks
+// The updater's log: one file per user in the machine's common documents folder
+// ("Hopvane.<user id>.log"), one entry per step: time stamp, tab, message, line break, all line breaks
 // stored as CR LF, texts in GBK. Use the macros: they build the message form of the level and
 // write it as one entry, so entries from several threads never mix.
 #pragma once
@@ -33,7 +33,10 @@ private:
     std::mutex m_mutex;
 };
 
-// "Hopvane.log" in the common documents folder.
+// "Hopvane.<user id>.log" in the common documents folder: each user writes a file of their own,
+// which another user's file of the same folder can never block.
+std::string logFilePath(unsigned userId);
+// The file of the user running the process.
 std::string logFilePath();
 // The process-wide log; its first use rotates the file.
 UpdaterLog &logInstance();

@@ -5,7 +5,9 @@
 #include "GUtil.h"
 #include "GZip.h"
 #include "InstallerStart.h"
+#include "PlainName.h"
 #include "ShowMessageBox.h"
+#include "ThreadMessages.h"
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
@@ -58,12 +60,31 @@ void GWorkThread::send(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool GWorkThread::start()
 {
+    m_running = true;
     try {
-        std::thread([self = shared_from_this()] { self->workThread(); }).detach();
+        std::thread([self = shared_from_this()] {
+            self->workThread();
+            self->m_running = false;
+            if (const std::uint32_t stopper = self->m_stopper)
+                platform::wakeThread(stopper);
+        }).detach();
     } catch (const std::system_error &) {
+        m_running = false;
         return false;
     }
     return true;
+}
+
+void GWorkThread::stop()
+{
+    m_closing = true;
+    // The run may be sending to a window of this thread: its messages are served meanwhile.
+    // A download created by the run must exist before it can be stopped below.
+    platform::ensureMessageQueue();
+    m_stopper = platform::currentThreadId();
+    platform::serveSentUntil([this] { return !m_running; });
+    // Waits for a notification pass in progress; the callback holds only our raw pointer.
+    GD_DeleteAllTask();
 }
 
 void GWorkThread::runAside(void (GWorkThread::*step)())
@@ -95,6 +116,15 @@ int GWorkThread::workThread()
         return 2;
     }
     GLOG(gbk(L"成功解析了conf.xml"));
+    // Both names become file names in the download folder: a name that could reach elsewhere
+    // makes the description unusable. An empty LocalName is the zip case handled after unpacking.
+    if (!names::isPlainName(config.pack.webName)
+        || (!config.pack.localName.empty() && !names::isPlainName(config.pack.localName))) {
+        GLOG_ERROR("WebName or LocalName is no plain file name: " << toNarrow(config.pack.webName) << " / "
+                                                                  << toNarrow(config.pack.localName));
+        post(UM_STATUS, 1, IDS_PARSE_FAILED);
+        return 2;
+    }
 
     if (serviceForm && !compareVersion(m_params.version, config.productVersion)) {
         GLOG(gbk(L"不需要更新"));
@@ -226,6 +256,8 @@ void GWorkThread::onDownloadEvent(DOWNLOAD_SOFTWARE_INFO *info)
 
 void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
 {
+    if (m_closing)
+        return;
     switch (info.state) {
     case DOWNLOAD_NONE:
     case DOWNLOAD_MD5_CHECKING: return;

@@ -10,6 +10,7 @@
 #include "WinUser.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,13 @@ public:
 
     // Runs `workThread` on a thread of its own; false when it could not be started.
     bool start();
-    // The worker's body; returns 1 (description not downloaded), 2 (not readable), 3 (no update
-    // due), 4 (package handed on or download started) or 9 (saving or starting failed).
+    // For a window that is gone: waits for `workThread` to end, then stops every download, so
+    // no download calls into this worker afterwards. The package's ".tmp" and resume file stay
+    // for the next run. Call on the thread that called start(), before letting the worker go.
+    void stop();
+    // The worker's body; returns 1 (description not downloaded), 2 (not readable, or a package
+    // name that is no plain file name), 3 (no update due), 4 (package handed on or download
+    // started) or 9 (saving or starting failed).
     int workThread();
 
     // Looks for `path`, then "stem(1).ext", "stem(2).ext", … and stops at the first that does not
@@ -63,6 +69,9 @@ private:
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
     std::atomic<int> m_failedState {0};
+    std::atomic<bool> m_closing {false};
+    std::atomic<bool> m_running {false}; // the thread of start() runs
+    std::atomic<std::uint32_t> m_stopper {0}; // the thread waiting in stop()
 };
 
 } // namespace hopvane

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "GLog.h"
 #include "GUtil.h"
+#include "PlainName.h"
 
 #include <unzip.h>
 
@@ -38,6 +39,34 @@ bool isSafeEntryName(const std::string &name)
         start = end + 1;
     }
     return true;
+}
+
+bool isSafeEntryName(const std::wstring &name)
+{
+    std::wstring_view rest(name);
+    // A folder entry ends in its separator.
+    if (!rest.empty() && (rest.back() == L'/' || rest.back() == L'\\'))
+        rest.remove_suffix(1);
+    if (rest.empty())
+        return false;
+    while (true) {
+        const std::size_t end = rest.find_first_of(L"/\\");
+        if (!names::isPlainName(rest.substr(0, end)))
+            return false;
+        if (end == std::wstring_view::npos)
+            return true;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+unsigned unpackedMode(bool unixHost, unsigned recorded)
+{
+    const unsigned bits = recorded & 07777u;
+    if (!unixHost || bits == 0)
+        return 0644u;
+    // Never writable by group or others, never set-id or sticky: the package decides only
+    // whether a file can run.
+    return (bits & 0755u) | 0600u;
 }
 
 GZip::GZip(const std::wstring &zipPath)
@@ -80,7 +109,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
             return false;
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
-        if (!isSafeEntryName(stored)) {
+        if (!isSafeEntryName(stored) || !isSafeEntryName(name)) {
             GLOG_WARNING(toNarrow(L"压缩包中的路径不安全，已跳过：") << toNarrow(name));
             continue;
         }
@@ -107,9 +136,8 @@ bool GZip::unzipFile(const std::string &targetFolder)
             std::remove(utf8Path(output).c_str());
             return false;
         }
-        const unsigned mode = unsigned(info.external_fa >> 16) & 0777u;
-        if (int(info.version >> 8) == kUnixHost && mode != 0)
-            ::chmod(utf8Path(output).c_str(), mode);
+        ::chmod(utf8Path(output).c_str(),
+            unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Unpacks a downloaded zip package beside itself. Entries that would land outside the target
-// folder (absolute paths, drives, a leading separator, "..") are skipped; the permission bits an
-// entry records are kept, so an installer stays runnable.
+// folder (absolute paths, drives, a leading separator, "..") or whose path parts are no plain
+// names are skipped; a file gets 0644, or 0755 at most when its entry records Unix bits, so an
+// installer stays runnable and nothing unpacked is writable by others or set-id.
 #pragma once
 
 #include <stdexcept>
@@ -30,5 +31,11 @@ private:
 
 // True for a stored entry name that stays inside the target folder.
 bool isSafeEntryName(const std::string &name);
+// True when every part of the decoded entry name (a folder entry may end in a separator) is a
+// plain name.
+bool isSafeEntryName(const std::wstring &name);
+// The mode an unpacked file gets from its entry's recorded bits (the high half of the external
+// attributes): 0644 without Unix bits, else the bits within 0755 and always owner read-write.
+unsigned unpackedMode(bool unixHost, unsigned recorded);
 
 } // namespace hopvane

@@ -77,10 +77,13 @@ int runUpdater(const std::wstring &commandLine)
             showMessageBox(nullptr, loadString(IDS_SERVER_UNREACHABLE), title, MB_ICONERROR | MB_OK);
         GLOG_ERROR(toNarrow(L"无法访问XML服务器"));
     } else {
-        // The worker's threads keep it alive; the run ends with the window's quit message.
+        // The worker's threads keep it alive; the run ends with the window's quit message. The
+        // download calls back into the worker, so it is stopped before the worker may go.
         std::shared_ptr<GWorkThread> worker = GWorkThread::create(handle, params);
-        if (worker->start())
+        if (worker->start()) {
             DuiLib::CWindowManagerUI::MessageLoop();
+            worker->stop();
+        }
     }
     if (IsWindow(handle))
         DestroyWindow(handle);

@@ -317,6 +317,19 @@ HttpBlock CHttp::Receive()
     std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
     if (IsClosed())
         return HttpBlock();
+    if (m_deadline != std::chrono::steady_clock::time_point()) {
+        // A server that trickles bytes must not stretch the whole exchange past its deadline.
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now())
+                  .count();
+        if (left <= 0)
+            return HttpBlock();
+        const long wait = long(std::min<long long>(left, kReceiveTimeoutMs));
+        timeval timeout;
+        timeout.tv_sec = wait / 1000;
+        timeout.tv_usec = (wait % 1000) * 1000;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
     ssize_t n;
     do {
         n = ::recv(m_socket, m_receiveBuffer, sizeof m_receiveBuffer - 1, 0);

@@ -9,6 +9,7 @@
 #include "WinTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     bool Get(std::int64_t start, std::int64_t end);
     bool Send(const char *data, int length);
 
+    // After this moment every receive (header and body) gives no data; each receive before it
+    // waits at most until then. The default time point sets no deadline.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
+
     HttpBlock Receive();
     HttpBlock ReceiveBlock();
     // The status code, or 406 for a connection that closed, failed or timed out before the
@@ -79,6 +84,7 @@ public:
     const std::string &SavedHeader() const { return m_savedHeader; }
 
 private:
+    std::chrono::steady_clock::time_point m_deadline {};
     // "METHOD path HTTP/1.1" and the Host line, which always names the port.
     std::string requestLine(const char *method) const;
     bool sendRequest(const std::string &request);

@@ -1,5 +1,6 @@
 #include "InstallerStart.h"
 
+#include "CodePage.h"
 #include "GLog.h"
 #include "GUtil.h"
 #include "ProcessStart.h"
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace hopvane {
 namespace {
@@ -29,6 +32,18 @@ bool startProgram(const QString &program, const QStringList &arguments)
 }
 } // namespace
 
+bool makeOwnerExecutable(const std::wstring &path)
+{
+    const std::string file = platform::wideToUtf8(path);
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // What the package carried decides nothing here: a download is saved 0644 and a zip made
+    // elsewhere has no Unix bits, yet the installer must start.
+    const mode_t mode = (info.st_mode & 0755) | S_IRWXU;
+    return (info.st_mode & 07777) == mode || ::chmod(file.c_str(), mode) == 0;
+}
+
 void setInstallerStartHook(std::function<bool(InstallerKind, const std::wstring &)> hook)
 {
     startHook() = std::move(hook);
@@ -36,6 +51,7 @@ void setInstallerStartHook(std::function<bool(InstallerKind, const std::wstring 
 
 bool runExe(const std::wstring &path)
 {
+    makeOwnerExecutable(path);
     if (startHook())
         return startHook()(InstallerKind::Exe, path);
     if (startProgram(qPath(path), {})) {
@@ -70,9 +86,11 @@ bool runMsi(const std::wstring &path)
 
 bool runFile(const std::wstring &path)
 {
+    makeOwnerExecutable(path);
     if (startHook())
         return startHook()(InstallerKind::File, path);
-    if (platform::shellOpen(qPath(path)))
+    // An installer of another form (a script, a self-extracting archive) is a program here.
+    if (startProgram(qPath(path), {}) || platform::shellOpen(qPath(path)))
         return true;
     GLOG_WARNING(toNarrow(L"运行安装程序失败"));
     GLOG(errno);

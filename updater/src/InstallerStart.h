@@ -1,6 +1,7 @@
 // Starts the installer a package carries, by the kind of its file: a program directly (the
-// shell's open when that fails), an installer database through "msiexec", anything else through
-// the desktop's open. Every start is detached: the updater ends while the installer runs.
+// shell's open when that fails), an installer database through "msiexec", anything else as a
+// program too, else through the desktop's open. Each is made executable by its owner first.
+// Every start is detached: the updater ends while the installer runs.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,10 @@
 namespace hopvane {
 
 enum class InstallerKind { Exe, Msi, File };
+
+// Gives the file's owner read, write and execute rights and takes write away from everyone
+// else; false when it is no regular file or cannot be changed. Every start below does it first.
+bool makeOwnerExecutable(const std::wstring &path);
 
 bool runExe(const std::wstring &path);
 bool runMsi(const std::wstring &path);

@@ -39,6 +39,7 @@ int CSegmentDownloader::exchange(const std::wstring &url, Request request, std::
             return -1;
         replaceConnection(std::unique_ptr<CHttp>(new CHttp));
         CHttp *http = m_http.get();
+        http->SetDeadline(m_deadline);
         // A Stop that came while the connection was being replaced finds nothing to close.
         if (m_stopped || !http->SetUrl(target) || !http->Open())
             return -1;
@@ -174,8 +175,9 @@ bool CSegmentDownloader::receiveChunked(CHttp &http, const ChunkedDecoder::Sink 
     return decoder.finished();
 }
 
-bool CSegmentDownloader::DownloadText(const std::wstring &url, std::string *text)
+bool CSegmentDownloader::DownloadText(const std::wstring &url, std::string *text, int deadlineMs)
 {
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     if (!RequestRange(url, 0, 0))
         return false;
     CHttp &http = *m_http;

@@ -10,6 +10,7 @@
 #include "Http.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,9 @@ public:
     std::int64_t ReceiveRange(const DOWNLOAD_SEGMENT &segment, bool *complete);
     // The whole body in `text` (converted from UTF-8 to the local code page when the reply
     // says charset=utf-8); false leaves a failure's partial text or, before the reply, `text`.
-    bool DownloadText(const std::wstring &url, std::string *text);
+    // Receiving ends `deadlineMs` after the call, however slowly the server sends.
+    static constexpr int kTextDeadlineMs = 60000;
+    bool DownloadText(const std::wstring &url, std::string *text, int deadlineMs = kTextDeadlineMs);
 
     // From any thread: ends the exchange under way (a blocked receive returns at once); false
     // when there was no connection. A stopped downloader fails every further exchange.
@@ -82,4 +85,6 @@ private:
     std::mutex m_httpLock;
     std::atomic<bool> m_stopped {false};
     int m_status = 0;
+    // Set for a text download: the whole exchange, redirects included, ends by then.
+    std::chrono::steady_clock::time_point m_deadline {};
 };

@@ -125,9 +125,14 @@ bool CTaskMgr::Notify(unsigned periodMs)
         bool final = false;
         if (info.percent == 100 && info.state == DOWNLOAD_FINISHED) {
             entry.task->Stop();
-            info.filePath = entry.task->FinishFile();
-            if (entry.task->MD5Check(info, entry.callback))
+            // Checked under its ".tmp" name: only a verified file ever takes the package's
+            // name, and a corrupt one is deleted instead of being found there by the next run.
+            if (entry.task->MD5Check(info, entry.callback)) {
+                info.filePath = entry.task->FinishFile();
                 info.state = DOWNLOAD_FINISHED;
+            } else {
+                entry.task->DiscardFile();
+            }
             entry.task.reset();
             removed = final = true;
             HOPVANE_TRACE(kSource, 211, "%s,url = %s, path = %s 下载完成\r\n", "CTaskMgr::Notify",

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -168,6 +169,8 @@ private slots:
     void batchFailure();
     void lockedDatabase();
     void everyRecordDeliveredOnce();
+    void storedBeforeLiveUpload();
+    void batchStartDuringRunIsKept();
 
 private:
     QString databasePath(const char *exeName = "YDK") const
@@ -475,13 +478,13 @@ void tst_RecordImp::alwaysSucceeding()
 
     const std::vector<Call> calls = stub.calls();
     QCOMPARE(calls[0].text, recordOf(1));
-    const std::thread::id writer = calls[0].thread;
+    const std::thread::id liveThread = calls[0].thread;
     QList<int> live;
     QList<int> batch;
     for (const Call &call : calls) {
         for (int i = 1; i <= 23; ++i) {
             if (call.text == recordOf(i))
-                (call.thread == writer ? live : batch) << i;
+                (call.thread == liveThread ? live : batch) << i;
         }
     }
     QCOMPARE(live, (QList<int> {1, 12, 23}));
@@ -532,7 +535,10 @@ void tst_RecordImp::stopUploadKeepsCounter()
     for (int i = 11; i <= 20; ++i)
         writeRecord(engine, i);
     QTRY_COMPARE(engine.CountRecords(), 20);
-    // Records 2 to 5 and 11 to 16 make the ten stored after the attempt of record 1.
+    // Records 2 to 5 and 11 to 16 make the ten stored after the attempt of record 1. The
+    // attempt of record 17 follows its insert.
+    QTRY_COMPARE(stub.calls().size(), std::size_t(2));
+    QTest::qWait(50);
     const std::vector<Call> calls = stub.calls();
     QCOMPARE(calls.size(), std::size_t(2));
     QCOMPARE(calls[0].text, recordOf(1));
@@ -624,6 +630,85 @@ void tst_RecordImp::everyRecordDeliveredOnce()
     }
     if (const int missing = firstUndelivered())
         QFAIL(qPrintable(QStringLiteral("record %1 never delivered").arg(missing)));
+}
+
+void tst_RecordImp::storedBeforeLiveUpload()
+{
+    // The live upload sees its record already in the table: a host killed during the upload
+    // keeps it. It leaves the table only after the upload succeeded.
+    const QString path = databasePath();
+    StubUpload stub;
+    std::vector<std::size_t> rowsDuringUpload;
+    stub.setAnswer([&](const std::string &text, int) {
+        for (const Row &row : tableRows(path)) {
+            if (row.text == text)
+                rowsDuringUpload.push_back(std::size_t(row.id));
+        }
+        return 0;
+    });
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    QCOMPARE(writeRecord(engine, 1), 0);
+    QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+    QCOMPARE(rowsDuringUpload.size(), std::size_t(1));
+    QTRY_COMPARE(engine.CountRecords(), 0);
+}
+
+void tst_RecordImp::batchStartDuringRunIsKept()
+{
+    // Rows 1 to 3 wait in the table. The batch run that the live success of record 100 starts
+    // holds its first upload until record 111 has gone live and asked for a run of its own;
+    // then that upload fails and the run ends. The second request must still be served.
+    QVERIFY(fillTable(databasePath(), 3));
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool blocked = false;
+        bool open = false;
+        bool firstRowTried = false;
+        std::vector<std::string> sent;
+    } gate;
+    const std::string firstRow = recordOf(1);
+    const std::string live111 = recordOf(111);
+    auto upload = [](void *user, const char *record) {
+        auto *g = static_cast<Gate *>(user);
+        std::unique_lock<std::mutex> lock(g->mutex);
+        if (record == recordOf(1) && !g->firstRowTried) {
+            g->firstRowTried = true;
+            g->blocked = true;
+            g->changed.notify_all();
+            g->changed.wait(lock, [g] { return g->open; });
+            return 1;
+        }
+        g->sent.push_back(record);
+        g->changed.notify_all();
+        return 0;
+    };
+    RecordImp engine;
+    engine.SetCallback(&gate, upload);
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    engine.StartUpload();
+    const auto waitFor = [&gate](auto condition) {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        return gate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return condition(); });
+    };
+    QCOMPARE(writeRecord(engine, 100), 0);
+    QVERIFY(waitFor([&] { return gate.blocked; }));
+    for (int i = 101; i <= 111; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    const bool wentLive = waitFor([&] { return std::count(gate.sent.begin(), gate.sent.end(), live111) == 1; });
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.open = true;
+        gate.changed.notify_all();
+    }
+    QVERIFY(wentLive);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 0, 10000);
+    engine.Clear();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    QCOMPARE(std::count(gate.sent.begin(), gate.sent.end(), firstRow), 1);
+    QCOMPARE(gate.sent.size(), std::size_t(3 + 11 + 1)); // rows 1-3, 101-111, live 100
 }
 
 QTEST_GUILESS_MAIN(tst_RecordImp)

@@ -1,5 +1,8 @@
 #include "DownloadFixture.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+
 class tst_DownloadResume : public DownloadFixture
 {
     Q_OBJECT
@@ -8,6 +11,7 @@ private slots:
     void cutSegmentContinues();
     void wholeFileCutShort();
     void withoutContentLength();
+    void corruptResumeFailsItsCheck();
 };
 
 void tst_DownloadResume::pauseAndResume()
@@ -85,6 +89,44 @@ void tst_DownloadResume::withoutContentLength()
     QCOMPARE(of.last().percent, 100);
     QVERIFY(rangesRequested().isEmpty());
     QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 200000));
+}
+
+void tst_DownloadResume::corruptResumeFailsItsCheck()
+{
+    // A resume file that claims every segment complete over a ".tmp" file of other bytes: the
+    // check fails, the ".tmp" file goes and the package's name never appears.
+    const qint64 size = 12 * 1024 * 1024;
+    m_server->addResource("/big", generatedResource(size));
+    const QString tmp = m_dir->path() + "/setup.zip.tmp";
+    {
+        QFile file(tmp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size)); // zeros, not the package
+        QFile cfg(tmp + ".cfg");
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        QByteArray bytes(68, '\0');
+        qToLittleEndian<qint32>(4, bytes.data());
+        for (int i = 0; i < 4; ++i) {
+            QByteArray record(24, '\0');
+            qToLittleEndian<qint64>(i * (size / 4), record.data());
+            qToLittleEndian<qint64>(size / 4, record.data() + 8);
+            qToLittleEndian<qint64>(size / 4, record.data() + 16);
+            bytes += record;
+        }
+        cfg.write(bytes);
+    }
+    DOWNLOAD_PARAM p = param("/big", true, 4);
+    p.md5 = w(QString::fromLatin1(
+        QCryptographicHash::hash(PackageDouble::generated(0, size), QCryptographicHash::Md5).toHex()));
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(p);
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    const QList<int> states = statesUntilFinal(info.taskId);
+    QVERIFY(!states.isEmpty());
+    QCOMPARE(states.last(), int(DOWNLOAD_MD5_FAILED));
+    QVERIFY(!states.contains(DOWNLOAD_FINISHED));
+    QVERIFY(!QFile::exists(tmp));
+    QVERIFY(!QFile::exists(tmp + ".cfg"));
+    QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip"));
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadResume)

@@ -120,8 +120,17 @@ void tst_DownloadTask::md5()
     QCOMPARE(states.mid(states.size() - ending.size()), ending);
     for (int state : states.mid(0, states.size() - ending.size()))
         QVERIFY(state == DOWNLOAD_NONE || state == DOWNLOAD_RUNNING);
-    QCOMPARE(reportsOf(info.taskId).last().filePath, m_dir->path() + "/setup.zip");
-    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 5000));
+    const bool verified = ending.last() == DOWNLOAD_FINISHED;
+    if (verified) {
+        QCOMPARE(reportsOf(info.taskId).last().filePath, m_dir->path() + "/setup.zip");
+        QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, 5000));
+    } else {
+        // A failed check never gives the file the package's name, and keeps nothing behind.
+        QCOMPARE(reportsOf(info.taskId).last().filePath, m_dir->path() + "/setup.zip.tmp");
+        QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip"));
+        QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip.tmp"));
+        QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
+    }
 }
 
 void tst_DownloadTask::creationFailures()

@@ -2,6 +2,9 @@
 #include "DownloadTask.h"
 #include "TaskMgr.h"
 
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 class tst_TaskMgr : public DownloadFixture
@@ -12,7 +15,31 @@ private slots:
     void createAndPauseCycles();
     void otherProcesses();
     void pauseCompleted();
+    void killedRunsKeepWhatArrived();
 };
+
+namespace {
+// Bytes the resume file records as received: the file size less what its segments still lack;
+// 0 without a resume file.
+qint64 keptBytes(const QString &cfgPath, qint64 fileSize)
+{
+    QFile cfg(cfgPath);
+    if (!cfg.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = cfg.readAll();
+    if (bytes.size() < CDownloadTask::kHeaderSize)
+        return 0;
+    const int count = qFromLittleEndian<qint32>(bytes.constData());
+    if (count <= 0 || bytes.size() < CDownloadTask::kHeaderSize + count * CDownloadTask::kRecordSize)
+        return 0;
+    qint64 missing = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *record = bytes.constData() + CDownloadTask::kHeaderSize + i * CDownloadTask::kRecordSize;
+        missing += qFromLittleEndian<qint64>(record + 8) - qFromLittleEndian<qint64>(record + 16);
+    }
+    return fileSize - missing;
+}
+} // namespace
 
 void tst_TaskMgr::pauseKeepsOrder()
 {
@@ -94,6 +121,73 @@ void tst_TaskMgr::pauseCompleted()
     QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
     QVERIFY(!GD_PauseTask(info.taskId));
     QVERIFY(!GD_DeleteTask(7000));
+}
+
+void tst_TaskMgr::killedRunsKeepWhatArrived()
+{
+    // A throttled 64 MiB package; each run is killed at a random moment and the next one
+    // resumes. What arrived up to 2 s before a kill must be in the resume file after it, and
+    // the package's name appears only for a file whose MD5 was accepted.
+    const qint64 size = 64 * 1024 * 1024;
+    PackageResource package = generatedResource(size);
+    const int segments = int(platform::processorCount()) + 1;
+    package.bytesPerSecond = 4 * 1024 * 1024 / segments;
+    m_server->addResource("/big.zip", package);
+    const QString url = QString::fromLatin1(m_server->url("/big.zip"));
+    const QString file = m_dir->path() + "/big.zip";
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    for (qint64 at = 0; at < size; at += 4 * 1024 * 1024)
+        md5.addData(PackageDouble::generated(at, 4 * 1024 * 1024));
+    const QString digest = QString::fromLatin1(md5.result().toHex());
+
+    qint64 kept = 0;
+    QStringList figures;
+    for (int trial = 1; trial <= 12; ++trial) {
+        QProcess run;
+        run.start(DOWNLOAD_HELPER, {"fetch", url, file, digest});
+        QVERIFY(run.waitForStarted());
+        const qint64 startSent = m_server->rangedBodyBytesSent();
+        const int killAfter = int(QRandomGenerator::global()->bounded(1500, 2800));
+        QElapsedTimer timer;
+        timer.start();
+        qint64 sentTwoSecondsBefore = startSent;
+        while (timer.elapsed() < killAfter && run.state() == QProcess::Running) {
+            if (timer.elapsed() <= killAfter - 2000)
+                sentTwoSecondsBefore = m_server->rangedBodyBytesSent();
+            QVERIFY2(!QFile::exists(file), "the package's name before its check");
+            QThread::msleep(20);
+        }
+        if (run.state() != QProcess::Running) {
+            QCOMPARE(run.exitCode(), 0); // done before its kill
+            break;
+        }
+        run.kill();
+        QVERIFY(run.waitForFinished(5000));
+        QVERIFY2(!QFile::exists(file), "the package's name before its check");
+        const qint64 now = keptBytes(file + ".tmp.cfg", size);
+        const qint64 arrived = sentTwoSecondsBefore - startSent;
+        figures << QStringLiteral("kill %1 at %2 ms: kept %3 of %4 arrived 2 s before")
+                       .arg(trial)
+                       .arg(killAfter)
+                       .arg(now - kept)
+                       .arg(arrived);
+        // A little slack for bytes still in socket buffers when the server counted them.
+        QVERIFY2(now - kept >= arrived - 512 * 1024, qPrintable(figures.last()));
+        kept = now;
+    }
+    // The last run at full speed: what it fetches is not what the trials measure.
+    package.bytesPerSecond = 0;
+    m_server->addResource("/big.zip", package);
+    QProcess last;
+    last.start(DOWNLOAD_HELPER, {"fetch", url, file, digest});
+    QVERIFY(last.waitForFinished(60000));
+    QCOMPARE(last.exitCode(), 0);
+    QVERIFY(!QFile::exists(file + ".tmp"));
+    QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(readFile(file), QCryptographicHash::Md5).toHex()), digest);
+    const qint64 again = m_server->rangedBodyBytesSent() - size;
+    for (const QString &line : figures)
+        qInfo("%s", qPrintable(line));
+    qInfo("fetched again over all runs: %lld bytes", again);
 }
 
 QTEST_GUILESS_MAIN(tst_TaskMgr)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 class tst_GLog : public QObject
@@ -18,8 +19,10 @@ private slots:
     void missingFolder();
     void threadsWriteWholeEntries();
     void processLogIsInCommonDocuments();
+    void eachUserWritesAFileOfTheirOwn();
 
 private:
+    QString ownLog() const { return m_documents.path() + "/Hopvane." + QString::number(::getuid()) + ".log"; }
     QTemporaryDir m_documents;
 };
 
@@ -69,7 +72,7 @@ void tst_GLog::initTestCase()
 {
     qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
     // Left over from an earlier run: the first use of the process-wide log moves it aside.
-    QFile earlier(m_documents.path() + "/Hopvane.log");
+    QFile earlier(ownLog());
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write(QByteArray(1048577, 'e'));
     earlier.close();
@@ -188,9 +191,26 @@ void tst_GLog::threadsWriteWholeEntries()
 
 void tst_GLog::processLogIsInCommonDocuments()
 {
-    QCOMPARE(QString::fromStdString(hopvane::logFilePath()), m_documents.path() + "/Hopvane.log");
-    QCOMPARE(QString::fromStdString(hopvane::logInstance().path()), m_documents.path() + "/Hopvane.log");
-    QCOMPARE(QFileInfo(m_documents.path() + "/Hopvane.log.old").size(), qint64(1048577));
+    QCOMPARE(QString::fromStdString(hopvane::logFilePath()), ownLog());
+    QCOMPARE(QString::fromStdString(hopvane::logInstance().path()), ownLog());
+    QCOMPARE(QFileInfo(ownLog() + ".old").size(), qint64(1048577));
+}
+
+void tst_GLog::eachUserWritesAFileOfTheirOwn()
+{
+    // Another user's log in the shared folder, made with a umask that leaves it read-only for
+    // everyone else, blocks nothing: each user id has its own file.
+    const QString other = QString::fromStdString(hopvane::logFilePath(::getuid() + 1));
+    QCOMPARE(QFileInfo(other).fileName(), QStringLiteral("Hopvane.%1.log").arg(::getuid() + 1));
+    QVERIFY(other != ownLog());
+    hopvane::UpdaterLog otherLog(other.toStdString(), fixedTime);
+    otherLog.write("GLOG\nother user\n");
+    QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    hopvane::UpdaterLog ownUpdaterLog(ownLog().toStdString(), fixedTime);
+    ownUpdaterLog.write("GLOG\nthis user\n");
+    QVERIFY(readAll(other).contains("other user"));
+    QVERIFY(readAll(ownLog()).contains("this user"));
+    QCOMPARE(QFileInfo(ownLog()).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_GLog)

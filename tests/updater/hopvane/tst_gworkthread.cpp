@@ -12,6 +12,7 @@
 #include "WinUser.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <mutex>
@@ -131,6 +132,7 @@ private slots:
     void failedRunsEnd_data();
     void failedRunsEnd();
     void userDeclines();
+    void closingMidDownloadStopsItFirst();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
@@ -406,6 +408,13 @@ void tst_GWorkThread::failedRunsEnd_data()
         << "missing" << QStringList({"show", "status 开始下载更新", "file not found"}) << 9;
     QTest::newRow("zip without LocalName")
         << "no LocalName" << QStringList({"show", "progress 100", "done", "status 解压缩", "quit 116"}) << 4;
+    // Names from the description that would reach outside the download folder.
+    for (const char *name : {"../x", "/etc/x", "a/../../x", "..", "a\\x"}) {
+        QTest::newRow(qPrintable(QStringLiteral("WebName %1").arg(name)))
+            << QStringLiteral("WebName:%1").arg(name) << QStringList({"quit 114"}) << 2;
+        QTest::newRow(qPrintable(QStringLiteral("LocalName %1").arg(name)))
+            << QStringLiteral("LocalName:%1").arg(name) << QStringList({"quit 114"}) << 2;
+    }
 }
 
 void tst_GWorkThread::failedRunsEnd()
@@ -425,6 +434,10 @@ void tst_GWorkThread::failedRunsEnd()
         QVERIFY(zip.open(QIODevice::ReadOnly));
         content.zipMd5 = md5Of(zip.readAll());
     }
+    if (failure.startsWith("WebName:"))
+        content.webName = failure.mid(8);
+    if (failure.startsWith("LocalName:"))
+        content.localName = failure.mid(10);
     if (failure != "no description")
         serveDescription(content);
     int code = 0;
@@ -432,6 +445,9 @@ void tst_GWorkThread::failedRunsEnd()
     COMPARE_MESSAGES(run(&code), messages);
     QTEST(code, "exitCode");
     QVERIFY(m_started.isEmpty());
+    // Nothing was written beside or above the download folder.
+    for (const QString &outside : QStringList {m_dir->path() + "/x", m_dir->path() + "/updates/x", folder() + "/x"})
+        QVERIFY2(!QFile::exists(outside), qPrintable(outside));
 }
 
 void tst_GWorkThread::userDeclines()
@@ -448,6 +464,34 @@ void tst_GWorkThread::userDeclines()
     serveDescription(content);
     setScriptedAnswers({IDNO});
     COMPARE_MESSAGES(run(), QStringList({"show", "progress 100", "done", "user quit"}));
+    QVERIFY(m_started.isEmpty());
+}
+
+void tst_GWorkThread::closingMidDownloadStopsItFirst()
+{
+    // The window goes at random moments of a slow download; each time the worker is stopped and
+    // dropped, and no download may be left to call into it (the sanitizer build would report a
+    // call into the freed worker).
+    PackageResource slow;
+    slow.length = 24 * 1024 * 1024;
+    slow.contentRangeOnPlain = true;
+    slow.bytesPerSecond = 512 * 1024;
+    m_service->packages().addResource("/packages/setup.zip", slow);
+    UpdateDescription content;
+    content.zipMd5 = "00000000000000000000000000000000";
+    serveDescription(content);
+    const std::wstring url = QString::fromLatin1(m_service->packageUri() + "setup.zip").toStdWString();
+    for (int close = 0; close < 50; ++close) {
+        auto worker = GWorkThread::create(m_window, m_params);
+        QVERIFY(worker->start());
+        QThread::msleep(QRandomGenerator::global()->bounded(0, 120));
+        worker->stop();
+        worker.reset();
+        QVERIFY(!GD_IsDownloading(url));
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
     QVERIFY(m_started.isEmpty());
 }
 

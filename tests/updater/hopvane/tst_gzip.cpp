@@ -1,5 +1,6 @@
 // Unpacking a package (modes kept, unsafe names and damaged entries refused) and the installer
 // starts by kind.
+#include "GLog.h"
 #include "GUtil.h"
 #include "GZip.h"
 #include "InstallerStart.h"
@@ -20,12 +21,16 @@ private slots:
     void initTestCase();
     void init();
     void unpacksFilesFoldersAndModes();
+    void modesAreMasked_data();
+    void modesAreMasked();
     void skipsNamesLeavingTheFolder_data();
     void skipsNamesLeavingTheFolder();
     void fileBeforeItsFolderIsSkipped();
     void refusesWhatIsNoGoodZip_data();
     void refusesWhatIsNoGoodZip();
     void installerStarts();
+    void installerWithoutExecuteBitStarts_data();
+    void installerWithoutExecuteBitStarts();
 
 private:
     QByteArray log() const;
@@ -56,12 +61,12 @@ void tst_GZip::initTestCase()
 void tst_GZip::init()
 {
     m_dir.reset(new QTemporaryDir);
-    QFile::remove(m_documents.path() + "/Hopvane.log");
+    QFile::remove(QString::fromStdString(hopvane::logFilePath()));
 }
 
 QByteArray tst_GZip::log() const
 {
-    return contents(m_documents.path() + "/Hopvane.log");
+    return contents(QString::fromStdString(hopvane::logFilePath()));
 }
 
 void tst_GZip::unpacksFilesFoldersAndModes()
@@ -82,7 +87,32 @@ void tst_GZip::unpacksFilesFoldersAndModes()
     QCOMPARE(contents(path("sub/a.txt")), QByteArray("a"));
     QCOMPARE(modeOf(path("sub/a.txt")), 0640u);
     QCOMPARE(contents(path("plain.txt")), QByteArray("p"));
+    QCOMPARE(modeOf(path("plain.txt")), 0644u);
     QCOMPARE(contents(path("old.txt")), QByteArray("new"));
+}
+
+void tst_GZip::modesAreMasked_data()
+{
+    QTest::addColumn<unsigned>("recorded"); // 0: a zip made without Unix bits
+    QTest::addColumn<unsigned>("unpacked");
+    QTest::newRow("0777 loses group and world write") << 0777u << 0755u;
+    QTest::newRow("0666") << 0666u << 0644u;
+    QTest::newRow("set-uid") << 04755u << 0755u;
+    QTest::newRow("set-gid and sticky") << 03775u << 0755u;
+    QTest::newRow("0400 stays owner-writable") << 0400u << 0600u;
+    QTest::newRow("no Unix bits") << 0u << 0644u;
+}
+
+void tst_GZip::modesAreMasked()
+{
+    QFETCH(unsigned, recorded);
+    QFETCH(unsigned, unpacked);
+    QVERIFY(writeZip(path("setup.zip"), {{"setup.exe", "x", recorded}}));
+    GZip zip(path("setup.zip").toStdWString());
+    QVERIFY(zip.unzipFile());
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path("setup.exe")).constData(), &info), 0);
+    QCOMPARE(unsigned(info.st_mode) & 07777u, unpacked);
 }
 
 void tst_GZip::skipsNamesLeavingTheFolder_data()
@@ -94,6 +124,8 @@ void tst_GZip::skipsNamesLeavingTheFolder_data()
     QTest::newRow("absolute") << QByteArray("/tmp/evil.sh");
     QTest::newRow("leading backslash") << QByteArray("\\evil.sh");
     QTest::newRow("drive") << QByteArray("C:evil.sh");
+    QTest::newRow("control character") << QByteArray("a\x01b.sh");
+    QTest::newRow("current folder only") << QByteArray("./");
 }
 
 void tst_GZip::skipsNamesLeavingTheFolder()
@@ -106,7 +138,7 @@ void tst_GZip::skipsNamesLeavingTheFolder()
     QCOMPARE(contents(path("pkg/ok.txt")), QByteArray("ok"));
     QVERIFY(!QFile::exists(path("evil.sh")));
     QVERIFY(!QFile::exists("/tmp/evil.sh") || contents("/tmp/evil.sh") != "bad");
-    QVERIFY(!isSafeEntryName(name.toStdString()));
+    QVERIFY(!isSafeEntryName(name.toStdString()) || !isSafeEntryName(QString::fromLatin1(name).toStdWString()));
     QVERIFY(log().contains("GLOG_WARNING"));
     QVERIFY(log().contains(name));
 }
@@ -186,17 +218,47 @@ void tst_GZip::installerStarts()
         opened << target;
         return true;
     });
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(runExe(path("setup.exe").toStdWString()));
+    QVERIFY(runExe(path("missing.exe").toStdWString()));
     QVERIFY(log().contains(toNarrow(L"尝试使用ShellExecuteEx").c_str()));
     QVERIFY(runFile(path("readme.bat").toStdWString()));
-    QCOMPARE(opened, QStringList({path("setup.exe"), path("readme.bat")}));
+    QCOMPARE(opened, QStringList({path("missing.exe"), path("readme.bat")}));
     platform::setShellOpenHandler(nullptr);
 
     // No installer database program here: the start fails and is logged.
     QVERIFY(!runMsi(path("setup msi.msi").toStdWString()));
     QVERIFY(log().contains("msiexec.exe /i \"" + path("setup msi.msi").toUtf8() + '"'));
     QVERIFY(log().contains(toNarrow(L"运行安装程序失败").c_str()));
+}
+
+void tst_GZip::installerWithoutExecuteBitStarts_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("downloaded program, saved 0644") << "exe";
+    QTest::newRow("downloaded script of another kind") << "file";
+    QTest::newRow("zip entry without Unix bits") << "zip";
+}
+
+void tst_GZip::installerWithoutExecuteBitStarts()
+{
+    // The real process start, no hook: the installer must run whatever bits its package gave.
+    QFETCH(QString, form);
+    const QString marker = path("marker");
+    const QString installer = path(form == "file" ? "setup.run" : "setup.exe");
+    if (form == "zip") {
+        QVERIFY(writeZip(path("setup.zip"), {{"setup.exe", installerScript(marker), 0}}));
+        GZip zip(path("setup.zip").toStdWString());
+        QVERIFY(zip.unzipFile());
+    } else {
+        QFile script(installer);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(installerScript(marker));
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    QCOMPARE(modeOf(installer), 0644u);
+    QVERIFY(form == "file" ? runFile(installer.toStdWString()) : runExe(installer.toStdWString()));
+    QTRY_VERIFY(QFile::exists(marker));
+    QCOMPARE(modeOf(installer), 0744u);
 }
 
 QTEST_GUILESS_MAIN(tst_GZip)

@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <csignal>
 
 using namespace packagetest;
@@ -162,7 +164,7 @@ bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
 
 QByteArray tst_HopvaneProcess::log() const
 {
-    QFile file(m_dir->path() + "/Hopvane.log");
+    QFile file(m_dir->path() + "/Hopvane." + QString::number(::getuid()) + ".log");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

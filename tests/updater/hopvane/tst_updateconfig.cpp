@@ -1,6 +1,7 @@
 // The update description's addresses, its reading and the version decision, and the network
 // check, against the update service double.
 #include "DownloadLibrary.h"
+#include "GLog.h"
 #include "GUtil.h"
 #include "NetworkCheck.h"
 #include "UpdateConfig.h"
@@ -73,12 +74,12 @@ void tst_UpdateConfig::initTestCase()
 
 void tst_UpdateConfig::init()
 {
-    QFile::remove(m_documents.path() + "/Hopvane.log");
+    QFile::remove(QString::fromStdString(hopvane::logFilePath()));
 }
 
 QByteArray tst_UpdateConfig::log() const
 {
-    QFile file(m_documents.path() + "/Hopvane.log");
+    QFile file(QString::fromStdString(hopvane::logFilePath()));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

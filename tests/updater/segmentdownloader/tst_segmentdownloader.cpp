@@ -30,6 +30,7 @@ private slots:
     void segmentAbove4GiB();
     void stopEndsThrottledReceive();
     void stoppedDownloaderFailsAtOnce();
+    void tricklingTextEndsAtItsDeadline();
 
 private:
     // A ".tmp" file of `size` bytes filled with '-'.
@@ -419,6 +420,22 @@ void tst_SegmentDownloader::stoppedDownloaderFailsAtOnce()
     QVERIFY(!downloader.DownloadText(w(m_server->url("/pkg")), &text));
     QCOMPARE(text, std::string("kept"));
     QVERIFY(m_server->requests().isEmpty());
+}
+
+void tst_SegmentDownloader::tricklingTextEndsAtItsDeadline()
+{
+    // A body of one byte a second: every receive gets data well within its own time-out, so
+    // only the deadline of the whole download ends it.
+    PackageResource trickle = generatedResource(200);
+    trickle.bytesPerSecond = 1;
+    m_server->addResource("/config.xml", trickle);
+    CSegmentDownloader downloader;
+    std::string text;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!downloader.DownloadText(w(m_server->url("/config.xml")), &text, 2500));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(text.size() < 10);
 }
 
 QTEST_GUILESS_MAIN(tst_SegmentDownloader)

@@ -1,0 +1,50 @@
+// A host program for the recorder's kill trials: it records one operation a millisecond through
+// the recording object, uploading to the address given, and prints the number of every record
+// the object accepted, until it is killed. Usage: recorder_writer <url> <tag>
+#include "PondrelExports.h"
+#include "PondrelInterfaces.h"
+#include "RecorderTestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        return 2;
+    auto *recorder
+        = createThrough<IRecordUserOperating>(&DllGetClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating);
+    auto *upload = createThrough<IUploadInfo>(&DllGetClassObject, CLSID_UploadInfo, IID_IUploadInfo);
+    if (!recorder || !upload)
+        return 3;
+    long result = 0;
+    BSTR url = bstr(QString::fromLocal8Bit(argv[1]));
+    upload->setUrl(url, &result);
+    SysFreeString(url);
+    recorder->UploadCallBack(upload, &result);
+    recorder->InitResources(&result);
+    if (result != 0)
+        return 4;
+    recorder->StartUpload();
+    const QString tag = QString::fromLocal8Bit(argv[2]);
+    BSTR function = bstr(QStringLiteral("新建检验批表格"));
+    BSTR product = bstr(QStringLiteral("YDK"));
+    auto next = std::chrono::steady_clock::now();
+    for (qlonglong n = 1;; ++n) {
+        BSTR login = bstr(tag + QLatin1Char('-') + QString::number(n));
+        long accepted = -1;
+        recorder->WriteRecord(login, function, nullptr, nullptr, nullptr, product, nullptr, &accepted);
+        SysFreeString(login);
+        // Straight to the descriptor: a record counts as accepted once its number is out.
+        const QByteArray line = QByteArray::number(accepted == 0 ? n : -n) + '\n';
+        if (::write(1, line.constData(), std::size_t(line.size())) < 0)
+            return 5;
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+    }
+}

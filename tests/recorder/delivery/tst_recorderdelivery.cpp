@@ -1,0 +1,175 @@
+// Records survive what the network and the host do to them: a silent endpoint refuses nothing
+// and loses nothing, and a host killed while it records loses only its last moments.
+#include "ExecutableFile.h"
+#include "PondrelExports.h"
+#include "PondrelInterfaces.h"
+#include "RecordServiceDouble.h"
+#include "RecorderTestSupport.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The login names of every record text in `texts` (each record carries a unique one).
+QHash<QByteArray, int> loginCounts(const QList<QByteArray> &texts)
+{
+    QHash<QByteArray, int> counts;
+    const QByteArray prefix = "\\\"login_name\\\" : \\\"";
+    for (const QByteArray &text : texts) {
+        const int at = text.indexOf(prefix);
+        if (at < 0)
+            continue;
+        const int begin = at + prefix.size();
+        ++counts[text.mid(begin, text.indexOf('\\', begin) - begin)];
+    }
+    return counts;
+}
+
+QList<QByteArray> storedTexts(const QString &databaseFile)
+{
+    QList<QByteArray> texts;
+    sqlite3 *db = nullptr;
+    // Read-write, as the next host opens it: a transaction cut by the kill is rolled back first.
+    if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Record FROM RecordTable", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            texts << QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return texts;
+}
+
+QList<QByteArray> postedBodies(const RecordServiceDouble &service)
+{
+    QList<QByteArray> bodies;
+    for (const DoubleHttpRequest &post : service.posts())
+        bodies << post.body;
+    return bodies;
+}
+
+} // namespace
+
+class tst_RecorderDelivery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void silentEndpointRefusesNothingAndLosesNothing();
+    void killedHostLosesOnlyItsLastMoments();
+
+private:
+    QTemporaryDir m_data {
+        QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/tst_recorderdelivery-XXXXXX") : QString()};
+};
+
+void tst_RecorderDelivery::initTestCase()
+{
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+}
+
+void tst_RecorderDelivery::silentEndpointRefusesNothingAndLosesNothing()
+{
+    RecordServiceDouble service;
+    service.setNormal({RecordServiceDouble::Reply::Silent, 0});
+    qputenv("YDK_RECORD_SERVICE_URL", service.url().toUtf8());
+    platform::setExecutableFilePathOverride("/opt/ydk/YDK");
+    const QString db = m_data.filePath("Pondrel/YDK.db");
+
+    auto *recorder
+        = createThrough<IRecordUserOperating>(&DllGetClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating);
+    QVERIFY(recorder);
+    long result = -1;
+    QCOMPARE((recorder->InitResources(&result), result), 0L);
+    recorder->StartUpload();
+
+    // 1,000 records a second for two seconds, while every upload waits out its time-out.
+    const int total = 2000;
+    int refused = 0;
+    BSTR function = bstr(QStringLiteral("新建检验批表格"));
+    auto next = std::chrono::steady_clock::now();
+    for (int n = 1; n <= total; ++n) {
+        BSTR login = bstr(QStringLiteral("silent-%1").arg(n));
+        long accepted = -1;
+        recorder->WriteRecord(login, function, nullptr, nullptr, nullptr, nullptr, nullptr, &accepted);
+        SysFreeString(login);
+        refused += accepted != 0;
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+    }
+    SysFreeString(function);
+    QCOMPARE(refused, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(db), total, 10000);
+
+    // Once the endpoint answers, the live attempts still waiting succeed and their batch runs
+    // drain the store.
+    service.setNormal({RecordServiceDouble::Reply::Status, 200});
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(db), 0, 60000);
+    const QHash<QByteArray, int> delivered = loginCounts(service.deliveredBodies());
+    for (int n = 1; n <= total; ++n)
+        QVERIFY2(delivered.contains("silent-" + QByteArray::number(n)), qPrintable(QString::number(n)));
+
+    recorder->UninitResources();
+    recorder->Release();
+    platform::setExecutableFilePathOverride({});
+}
+
+void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
+{
+    RecordServiceDouble service;
+    service.setDelayMs(300);
+    const QString db = m_data.filePath("Pondrel/recorder_writer.db");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YDK_RECORD_SERVICE_URL"), service.url());
+
+    const int kills = 25;
+    int acceptedTotal = 0;
+    int lostTotal = 0;
+    for (int trial = 1; trial <= kills; ++trial) {
+        const QByteArray tag = "k" + QByteArray::number(trial);
+        QProcess writer;
+        writer.setProcessEnvironment(env);
+        writer.start(QStringLiteral(RECORDER_WRITER), {service.url(), QString::fromLatin1(tag)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY2(writer.waitForReadyRead(10000), "the writer never recorded");
+        QTest::qSleep(int(QRandomGenerator::global()->bounded(150, 450)));
+        writer.kill(); // SIGKILL
+        QVERIFY(writer.waitForFinished(5000));
+
+        QSet<QByteArray> accepted;
+        for (const QByteArray &line : writer.readAllStandardOutput().split('\n')) {
+            if (line.toLong() > 0)
+                accepted << tag + '-' + line;
+        }
+        // Counted before the next host starts: its initialisation may trim old rows.
+        const QHash<QByteArray, int> kept = loginCounts(storedTexts(db));
+        const QHash<QByteArray, int> posted = loginCounts(postedBodies(service));
+        int lost = 0;
+        for (const QByteArray &login : accepted)
+            lost += !kept.contains(login) && !posted.contains(login);
+        acceptedTotal += accepted.size();
+        lostTotal += lost;
+    }
+    int duplicates = 0;
+    for (int count : loginCounts(postedBodies(service)))
+        duplicates += count - 1;
+    qInfo("%d kills: accepted %d, lost %d (%.2f %%), sent twice %d (%.2f a kill)", kills, acceptedTotal, lostTotal,
+        100.0 * lostTotal / qMax(1, acceptedTotal), duplicates, double(duplicates) / kills);
+    QVERIFY(acceptedTotal > kills * 100);
+    QVERIFY(lostTotal * 100 <= acceptedTotal);
+    QVERIFY(duplicates <= 10 * kills);
+}
+
+QTEST_GUILESS_MAIN(tst_RecorderDelivery)
+#include "tst_recorderdelivery.moc"
