@@ -257,6 +257,20 @@ void tst_WindowSystem::hoverAndLeave()
     QVERIFY(TrackMouseEvent(&track));
     pump();
     QCOMPARE(logs()[a].count(WM_MOUSELEAVE), 2);
+
+    // From the client area onto the window's caption (its top 20 pixels) is a leave as well.
+    logs()[b].handler = [](HWND w, UINT m, WPARAM, LPARAM l, bool &handled) {
+        RECT r;
+        GetWindowRect(w, &r);
+        handled = m == WM_NCHITTEST && GET_Y_LPARAM(l) < r.top + 20;
+        return LRESULT(HTCAPTION);
+    };
+    track.hwndTrack = b;
+    QVERIFY(TrackMouseEvent(&track));
+    injectMouseMove(POINT {250, 10});
+    pump();
+    QCOMPARE(logs()[b].count(WM_MOUSELEAVE), 1);
+    QCOMPARE(logs()[b].count(WM_NCMOUSEMOVE), 1);
 }
 
 void tst_WindowSystem::focusAndCapture()
