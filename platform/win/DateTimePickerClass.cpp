@@ -92,10 +92,10 @@ void typeDigit(PickerState &state, int digit)
     }
 }
 
-void paint(HWND window, const PickerState &state)
+// Draws the whole control on `dc`: the window's own pixels when painting, any context when
+// printing.
+void paintOn(HWND window, const PickerState &state, HDC dc)
 {
-    PAINTSTRUCT ps {};
-    const HDC dc = BeginPaint(window, &ps);
     RECT client {};
     GetClientRect(window, &client);
     const bool enabled = IsWindowEnabled(window);
@@ -149,6 +149,12 @@ void paint(HWND window, const PickerState &state)
         }
     }
     SelectObject(dc, oldFont);
+}
+
+void paint(HWND window, const PickerState &state)
+{
+    PAINTSTRUCT ps {};
+    paintOn(window, state, BeginPaint(window, &ps));
     EndPaint(window, &ps);
 }
 } // namespace
@@ -226,6 +232,7 @@ LRESULT dateTimePickerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(window, *state); return 0;
+    case WM_PRINTCLIENT: paintOn(window, *state, reinterpret_cast<HDC>(wParam)); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -150,10 +150,10 @@ void moveCaret(HWND window, EditState &state, int to, bool extend)
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void paint(HWND window, EditState &state)
+// Draws the whole control on `dc`: the window's own pixels when painting, any context when
+// printing.
+void paintOn(HWND window, EditState &state, HDC dc)
 {
-    PAINTSTRUCT ps {};
-    const HDC dc = BeginPaint(window, &ps);
     RECT client {};
     GetClientRect(window, &client);
     const DWORD style = styleOf(window);
@@ -199,6 +199,12 @@ void paint(HWND window, EditState &state)
         FillRect(dc, &caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     SelectObject(dc, oldFont);
+}
+
+void paint(HWND window, EditState &state)
+{
+    PAINTSTRUCT ps {};
+    paintOn(window, state, BeginPaint(window, &ps));
     EndPaint(window, &ps);
 }
 
@@ -360,6 +366,7 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: paint(window, *state); return 0;
+    case WM_PRINTCLIENT: paintOn(window, *state, reinterpret_cast<HDC>(wParam)); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -32,6 +32,10 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_MOUSEHOVER = 0x02A1,
                WM_MOUSELEAVE = 0x02A3, WM_PRINT = 0x0317, WM_PRINTCLIENT = 0x0318, WM_USER = 0x0400, WM_APP = 0x8000;
 
+// What WM_PRINT and WM_PRINTCLIENT are asked to draw.
+constexpr LPARAM PRF_CHECKVISIBLE = 0x01, PRF_NONCLIENT = 0x02, PRF_CLIENT = 0x04, PRF_ERASEBKGND = 0x08,
+                 PRF_CHILDREN = 0x10, PRF_OWNED = 0x20;
+
 constexpr UINT SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060,
                SC_RESTORE = 0xF120;
 constexpr LRESULT HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTLEFT = 10,
@@ -72,7 +76,7 @@ constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04, VK_BACK =
               VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F4 = 0x73;
 constexpr DWORD TME_HOVER = 0x1, TME_LEAVE = 0x2, TME_CANCEL = 0x80000000u, HOVER_DEFAULT = 0xFFFFFFFFu;
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXDOUBLECLK = 36, SM_CYDOUBLECLK = 37, SM_XVIRTUALSCREEN = 76,
-              SM_YVIRTUALSCREEN = 77, SM_CXVIRTUALSCREEN = 78, SM_CYVIRTUALSCREEN = 79;
+              SM_YVIRTUALSCREEN = 77, SM_CXVIRTUALSCREEN = 78, SM_CYVIRTUALSCREEN = 79, SM_CMONITORS = 80;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_DROPSHADOW = 0x00020000;
 constexpr UINT PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001;
@@ -308,6 +312,7 @@ int GetSystemMetrics(int index);
 BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID value, UINT winIni);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR MonitorFromRect(const RECT *rect, DWORD flags);
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO *info);
 // The window takes the region (and frees it); null removes the window's region.
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);

@@ -49,9 +49,87 @@ void sendMove(HWND handle)
 
 void setVirtualScreen(const RECT &screen, const RECT &workArea)
 {
+    setMonitors({{screen, workArea}});
+}
+
+void setMonitors(const std::vector<std::pair<RECT, RECT>> &monitors)
+{
+    if (monitors.empty())
+        return;
     std::lock_guard<std::recursive_mutex> lock(sys().lock);
-    sys().screen = screen;
-    sys().work = workArea;
+    sys().monitors.clear();
+    for (const auto &m : monitors)
+        sys().monitors.push_back(Monitor {m.first, m.second});
+}
+
+namespace {
+long overlap(const RECT &a, const RECT &b)
+{
+    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Squared distance between two rectangles, 0 when they touch or overlap.
+long long distance(const RECT &a, const RECT &b)
+{
+    const long long dx = std::max({0L, long(b.left - a.right), long(a.left - b.right)});
+    const long long dy = std::max({0L, long(b.top - a.bottom), long(a.top - b.bottom)});
+    return dx * dx + dy * dy;
+}
+
+// The index of the monitor a rectangle lies on most; -1 when it lies on none.
+int monitorUnder(const RECT &r)
+{
+    const std::vector<Monitor> &all = sys().monitors;
+    int best = -1;
+    long most = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const long area = overlap(r, all[i].screen);
+        if (area > most)
+            most = area, best = int(i);
+    }
+    // An empty rectangle (a point) has no area: the monitor holding its corner.
+    if (best < 0 && (r.left >= r.right || r.top >= r.bottom))
+        for (size_t i = 0; i < all.size() && best < 0; ++i)
+            if (inside(all[i].screen, POINT {r.left, r.top}))
+                best = int(i);
+    return best;
+}
+
+int monitorNearest(const RECT &r)
+{
+    const std::vector<Monitor> &all = sys().monitors;
+    int best = 0;
+    for (size_t i = 1; i < all.size(); ++i)
+        if (distance(r, all[i].screen) < distance(r, all[size_t(best)].screen))
+            best = int(i);
+    return best;
+}
+
+HMONITOR monitorHandle(int index)
+{
+    return reinterpret_cast<HMONITOR>(std::uintptr_t(index + 1));
+}
+
+HMONITOR monitorFor(const RECT &r, DWORD flags)
+{
+    std::lock_guard<std::recursive_mutex> lock(sys().lock);
+    const int under = monitorUnder(r);
+    if (under >= 0)
+        return monitorHandle(under);
+    switch (flags) {
+    case MONITOR_DEFAULTTONULL: return nullptr;
+    case MONITOR_DEFAULTTONEAREST: return monitorHandle(monitorNearest(r));
+    default: return monitorHandle(0);
+    }
+}
+} // namespace
+
+const Monitor &monitorNear(const RECT &r)
+{
+    const int under = monitorUnder(r);
+    return sys().monitors[size_t(under >= 0 ? under : monitorNearest(r))];
 }
 
 std::vector<HWND> visibleTopLevelWindows()
@@ -158,7 +236,7 @@ BOOL ShowWindow(HWND handle, int command)
             w->maximized = true;
             w->minimized = false;
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            newRect = pw::sys().work;
+            newRect = pw::monitorNear(w->rect).work;
             sizeKind = SIZE_MAXIMIZED;
             resize = true;
             break;
@@ -167,7 +245,7 @@ BOOL ShowWindow(HWND handle, int command)
             if (w->minimized) {
                 w->minimized = false;
                 w->style &= ~WS_MINIMIZE;
-                newRect = w->maximized ? pw::sys().work : w->rect;
+                newRect = w->maximized ? pw::monitorNear(w->rect).work : w->rect;
                 sizeKind = w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
                 resize = true;
             } else if (w->maximized) {
@@ -468,53 +546,66 @@ HWND WindowFromPoint(POINT point)
 int GetSystemMetrics(int index)
 {
     std::lock_guard<std::recursive_mutex> lock(pw::sys().lock);
-    const RECT &s = pw::sys().screen;
+    const std::vector<pw::Monitor> &monitors = pw::sys().monitors;
+    const RECT &primary = monitors.front().screen;
+    RECT all = primary;
+    for (const pw::Monitor &m : monitors) {
+        all.left = std::min(all.left, m.screen.left);
+        all.top = std::min(all.top, m.screen.top);
+        all.right = std::max(all.right, m.screen.right);
+        all.bottom = std::max(all.bottom, m.screen.bottom);
+    }
     switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return s.right - s.left;
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return s.bottom - s.top;
-    case SM_XVIRTUALSCREEN: return s.left;
-    case SM_YVIRTUALSCREEN: return s.top;
+    case SM_CXSCREEN: return primary.right - primary.left;
+    case SM_CYSCREEN: return primary.bottom - primary.top;
+    case SM_CXVIRTUALSCREEN: return all.right - all.left;
+    case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
+    case SM_XVIRTUALSCREEN: return all.left;
+    case SM_YVIRTUALSCREEN: return all.top;
+    case SM_CMONITORS: return int(monitors.size());
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     default: return 0;
     }
 }
 
+// The primary monitor's work area, as the system answers it.
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID value, UINT)
 {
     if (action != SPI_GETWORKAREA || !value)
         return FALSE;
     std::lock_guard<std::recursive_mutex> lock(pw::sys().lock);
-    *static_cast<RECT *>(value) = pw::sys().work;
+    *static_cast<RECT *>(value) = pw::sys().monitors.front().work;
     return TRUE;
 }
 
-// One monitor, so every lookup that may answer answers with it.
 HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 {
-    if (!IsWindow(window) && flags == MONITOR_DEFAULTTONULL)
-        return nullptr;
-    return reinterpret_cast<HMONITOR>(std::uintptr_t(1));
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return flags == MONITOR_DEFAULTTONULL ? nullptr : pw::monitorHandle(0);
+    return pw::monitorFor(r, flags);
 }
 
 HMONITOR MonitorFromPoint(POINT point, DWORD flags)
 {
-    std::lock_guard<std::recursive_mutex> lock(pw::sys().lock);
-    if (flags == MONITOR_DEFAULTTONULL && !pw::inside(pw::sys().screen, point))
-        return nullptr;
-    return reinterpret_cast<HMONITOR>(std::uintptr_t(1));
+    return pw::monitorFor(RECT {point.x, point.y, point.x, point.y}, flags);
+}
+
+HMONITOR MonitorFromRect(const RECT *rect, DWORD flags)
+{
+    return rect ? pw::monitorFor(*rect, flags) : nullptr;
 }
 
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO *info)
 {
-    if (monitor != reinterpret_cast<HMONITOR>(std::uintptr_t(1)) || !info)
-        return FALSE;
+    const std::uintptr_t index = std::uintptr_t(monitor) - 1;
     std::lock_guard<std::recursive_mutex> lock(pw::sys().lock);
-    info->rcMonitor = pw::sys().screen;
-    info->rcWork = pw::sys().work;
-    info->dwFlags = MONITORINFOF_PRIMARY;
+    if (!info || !monitor || index >= pw::sys().monitors.size())
+        return FALSE;
+    info->rcMonitor = pw::sys().monitors[index].screen;
+    info->rcWork = pw::sys().monitors[index].work;
+    info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
 

@@ -60,9 +60,30 @@ void postMouse(HWND handle, UINT message, WPARAM wParam, POINT screen)
     PostMessageW(handle, message, wParam, MAKELPARAM(p.x, p.y));
 }
 
+// The mouse left a window's client area for its caption or border: leave tracking ends there,
+// as it does when the mouse leaves the window.
+void leaveClientArea(HWND handle)
+{
+    bool leave = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys().lock);
+        for (auto &entry : sys().threads) {
+            Hover &h = entry.second.tracking;
+            if (h.window == handle) {
+                leave = h.leave;
+                h = Hover {};
+            }
+        }
+    }
+    if (leave)
+        PostMessageW(handle, WM_MOUSELEAVE, 0, 0);
+}
+
 void hitTestAndPost(HWND handle, UINT clientMessage, UINT nonClientMessage, WPARAM keys, POINT screen)
 {
     const LRESULT hit = SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (hit != HTCLIENT && nonClientMessage != 0)
+        leaveClientArea(handle);
     if (hit == HTCLIENT || nonClientMessage == 0) {
         postMouse(handle, clientMessage, keys, screen);
     } else if (hit != HTNOWHERE && hit != HTTRANSPARENT && hit != HTERROR) {

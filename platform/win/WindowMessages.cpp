@@ -188,6 +188,15 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
         return 0;
     case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    // The window draws itself on the context; its children are the client drawing's to print.
+    case WM_PRINT:
+        if ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(window))
+            return 0;
+        if (lParam & PRF_ERASEBKGND)
+            SendMessageW(window, WM_ERASEBKGND, wParam, 0);
+        if (lParam & PRF_CLIENT)
+            SendMessageW(window, WM_PRINTCLIENT, wParam, lParam);
+        return 0;
     case WM_SETTEXT: {
         std::lock_guard<std::recursive_mutex> lock(pw::sys().lock);
         if (Window *w = pw::findWindow(window))

@@ -74,7 +74,12 @@ public:
     explicit Surface(HWND window)
         : m_window(window)
     {
-        setFlags(Qt::FramelessWindowHint | Qt::Tool);
+        // A tip shows as the desktop's tips do: above everything, never taking the mouse or keys.
+        if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT)
+            setFlags(
+                Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        else
+            setFlags(Qt::FramelessWindowHint | Qt::Tool);
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
         setFormat(format);
@@ -187,13 +192,20 @@ WindowPresenter::WindowPresenter(QObject *parent)
 {
     guiThread = platform::currentThreadId();
     presenter = this;
-    // Our screen is the desktop's.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->geometry();
-        const QRect w = screen->availableGeometry();
-        setVirtualScreen(RECT {g.left(), g.top(), g.right() + 1, g.bottom() + 1},
-            RECT {w.left(), w.top(), w.right() + 1, w.bottom() + 1});
-    }
+    // Our monitors are the desktop's screens, followed as they come, go and change.
+    takeScreens();
+    const auto watch = [this](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, &WindowPresenter::takeScreens);
+        connect(screen, &QScreen::availableGeometryChanged, this, &WindowPresenter::takeScreens);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
+        watch(screen);
+        takeScreens();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &WindowPresenter::takeScreens);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &WindowPresenter::takeScreens);
     setWindowChangeListener(changed);
     setPresenterWait(waitOnGuiThread, wakeGuiThread);
     synchronise();
@@ -207,6 +219,19 @@ WindowPresenter::~WindowPresenter()
     for (auto &entry : d->surfaces)
         delete entry.second;
     delete d;
+}
+
+void WindowPresenter::takeScreens()
+{
+    const auto rectOf = [](const QRect &r) { return RECT {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; };
+    std::vector<std::pair<RECT, RECT>> monitors;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        monitors.emplace_back(rectOf(primary->geometry()), rectOf(primary->availableGeometry()));
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            monitors.emplace_back(rectOf(screen->geometry()), rectOf(screen->availableGeometry()));
+    setMonitors(monitors);
 }
 
 void WindowPresenter::synchronise()

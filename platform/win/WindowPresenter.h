@@ -18,6 +18,8 @@ public:
 
     // Brings the Qt windows in line with ours (the presenter calls it itself on every change).
     void synchronise();
+    // Gives the window system the desktop's screens as its monitors, the primary first.
+    void takeScreens();
 
 private:
     struct Private;

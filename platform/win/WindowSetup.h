@@ -1,4 +1,4 @@
-// The window system's set-up and its test seams: the virtual screen and work area, a test
+// The window system's set-up and its test seams: the monitors and their work areas, a test
 // clock for timers and hover, input injection at screen points (the presenter feeds real input
 // through the same path) and what the built-in tool-tip windows were told.
 #pragma once
@@ -16,6 +16,9 @@ namespace windows {
 
 // One monitor: the screen's rectangle and its work area (1024×768, full work area, by default).
 void setVirtualScreen(const RECT &screen, const RECT &workArea);
+// Several monitors, each a screen rectangle and its work area, the primary first; an empty list
+// changes nothing. The presenter gives the desktop's screens this way.
+void setMonitors(const std::vector<std::pair<RECT, RECT>> &monitors);
 // Timers, hover and message times follow advanceTestClock only.
 void useTestClock(bool on);
 void advanceTestClock(DWORD milliseconds);

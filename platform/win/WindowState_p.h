@@ -63,6 +63,13 @@ struct Drag
     RECT startRect {0, 0, 0, 0};
 };
 
+// One monitor of the desktop, in virtual-screen coordinates.
+struct Monitor
+{
+    RECT screen;
+    RECT work;
+};
+
 struct System
 {
     std::recursive_mutex lock;
@@ -73,8 +80,8 @@ struct System
     std::map<std::uint32_t, ThreadState> threads;
     std::vector<Timer> timers;
     std::uintptr_t nextHandle = 0x10010;
-    RECT screen {0, 0, 1024, 768};
-    RECT work {0, 0, 1024, 768};
+    // The primary monitor first; never empty.
+    std::vector<Monitor> monitors {Monitor {RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 768}}};
     bool testClock = false;
     DWORD testTime = 1000;
     POINT cursor {0, 0};
@@ -103,6 +110,9 @@ RECT clientRectOf(const Window &w);
 
 bool inside(const RECT &r, POINT p);
 
+// The monitor a rectangle lies on most, else the one nearest to it. Hold the system lock.
+const Monitor &monitorNear(const RECT &r);
+
 WPARAM mouseKeys();
 
 std::uint32_t threadOf(HWND handle);
@@ -125,8 +135,10 @@ void activate(HWND handle);
 
 void installHook();
 
-// The procedures of the built-in control classes (EditClass.cpp, DateTimePickerClass.cpp).
+// The procedures of the built-in classes (EditClass.cpp, DateTimePickerClass.cpp,
+// ToolTipClass.cpp).
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT dateTimePickerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace windows

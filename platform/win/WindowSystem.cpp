@@ -106,19 +106,6 @@ std::vector<HWND> ownedBy(HWND owner)
     return result;
 }
 
-LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message >= WM_USER && message < WM_USER + 0x100) {
-        std::lock_guard<std::recursive_mutex> lock(sys().lock);
-        if (Window *w = findWindow(window))
-            w->toolTipLog.emplace_back(message, wParam);
-        if (message == TTM_GETDELAYTIME)
-            return wParam == TTDT_AUTOPOP ? 5000 : wParam == TTDT_RESHOW ? 100 : 500;
-        return message == TTM_ADDTOOLW ? TRUE : 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 void addBuiltIn(LPCWSTR name, WNDPROC procedure, LPCWSTR cursor = nullptr, UINT style = 0)
 {
     auto c = std::make_shared<WindowClass>();
@@ -416,8 +403,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             }
             w->owner = root;
         }
+        // A tip floats over everything and lets the mouse through to the window beneath.
         if (w->windowClass->name == TOOLTIPS_CLASSW)
-            w->exStyle |= WS_EX_TOPMOST;
+            w->exStyle |= WS_EX_TOPMOST | WS_EX_TRANSPARENT;
         w->rect = RECT {x, y, x + std::max(width, 0), y + std::max(height, 0)};
         s.windows[std::uintptr_t(handle)] = std::move(w);
         if (!(style & WS_CHILD))
@@ -425,9 +413,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!(style & WS_CHILD)) {
         MINMAXINFO info {};
-        info.ptMaxSize = POINT {s.work.right - s.work.left, s.work.bottom - s.work.top};
-        info.ptMaxPosition = POINT {s.work.left, s.work.top};
-        info.ptMaxTrackSize = POINT {s.screen.right - s.screen.left, s.screen.bottom - s.screen.top};
+        pw::Monitor primary;
+        {
+            std::lock_guard<std::recursive_mutex> lock(s.lock);
+            primary = s.monitors.front();
+        }
+        const RECT &work = primary.work, &screen = primary.screen;
+        info.ptMaxSize = POINT {work.right - work.left, work.bottom - work.top};
+        info.ptMaxPosition = POINT {work.left, work.top};
+        info.ptMaxTrackSize = POINT {screen.right - screen.left, screen.bottom - screen.top};
         SendMessageW(handle, WM_GETMINMAXINFO, 0, LPARAM(&info));
     }
     CREATESTRUCTW create {

@@ -52,9 +52,13 @@ void CComboWnd::Open(CComboUI *owner)
     r.bottom = r.top + height;
     const HWND parent = manager->PaintWindow();
     r = toScreen(parent, r);
-    RECT work {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    if (r.bottom > work.bottom)
+    // The list measures against the screen the combo is on, so that on a second screen it
+    // neither runs off the bottom nor flips up for no reason.
+    const RECT comboOnScreen = toScreen(parent, combo);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromRect(&comboOnScreen, MONITOR_DEFAULTTONEAREST), &monitor);
+    if (r.bottom > monitor.rcWork.bottom)
         r = toScreen(
             parent, RECT {combo.left, combo.top - height, box.cx > 0 ? combo.left + box.cx : combo.right, combo.top});
     if (!Create(parent, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, r))

@@ -670,6 +670,12 @@ void CContainerUI::Paint(HDC dc, const RECT &dirty)
     CUIClip clip;
     clip.SetRectClip(dc, paint);
     CControlUI::Paint(dc, dirty);
+    paintChildren(dc, dirty);
+    clip.Release();
+}
+
+void CContainerUI::paintChildren(HDC dc, const RECT &dirty)
+{
     if (!m_items.IsEmpty()) {
         const RECT content = contentRect();
         const RECT inner = intersect(dirty, content);
@@ -704,7 +710,6 @@ void CContainerUI::Paint(HDC dc, const RECT &dirty)
         m_pVerticalScrollBar->Paint(dc, dirty);
     if (shown(m_pHorizontalScrollBar) && meets(m_pHorizontalScrollBar->GetBounds(), dirty))
         m_pHorizontalScrollBar->Paint(dc, dirty);
-    clip.Release();
 }
 
 } // namespace DuiLib

@@ -103,6 +103,9 @@ public:
 protected:
     // The rectangle less the inset and the visible bars.
     RECT contentRect() const;
+    // The children within the content rectangle (floating ones within the whole rectangle) and
+    // then the bars, over what the caller has painted.
+    void paintChildren(HDC dc, const RECT &dirty);
     // This container's own child, whatever the accessors of a derived container answer.
     CControlUI *childAt(int index) const
     {

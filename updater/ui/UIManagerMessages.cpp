@@ -16,6 +16,34 @@ POINT pointOf(LPARAM lParam)
 {
     return POINT {short(lParam & 0xFFFF), short((lParam >> 16) & 0xFFFF)};
 }
+
+// Each child window prints itself at its place on `dc`. The child draws on a copy of what lies
+// beneath it, with its client origin at the copy's corner, and the copy goes back to its place:
+// the child's drawing lands where the child is and stays within it.
+void printChildWindows(HWND window, HDC dc, LPARAM flags)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r {};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&r), 2);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        if (width <= 0 || height <= 0)
+            continue;
+        const HDC copy = CreateCompatibleDC(dc);
+        const HBITMAP pixels = CreateCompatibleBitmap(dc, width, height);
+        if (copy && pixels) {
+            const HGDIOBJ old = SelectObject(copy, pixels);
+            BitBlt(copy, 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+            SendMessageW(child, WM_PRINT, WPARAM(copy), flags);
+            BitBlt(dc, r.left, r.top, width, height, copy, 0, 0, SRCCOPY);
+            SelectObject(copy, old);
+        }
+        if (pixels)
+            DeleteObject(pixels);
+        if (copy)
+            DeleteDC(copy);
+    }
+}
 } // namespace
 
 WORD CWindowManagerUI::keyState()
@@ -176,6 +204,8 @@ bool CWindowManagerUI::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
         const int saved = SaveDC(dc);
         m_pRoot->Paint(dc, client);
         RestoreDC(dc, saved);
+        if (lParam & PRF_CHILDREN)
+            printChildWindows(m_hWndPaint, dc, lParam | PRF_NONCLIENT);
         break;
     }
     case WM_GETMINMAXINFO: {

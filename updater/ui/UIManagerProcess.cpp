@@ -54,8 +54,8 @@ CUIString CWindowManagerUI::GetModuleFolder()
 {
     if (!moduleInstance.load())
         return CUIString();
-    const std::string path = platform::executableFilePath();
-    const std::wstring wide(path.begin(), path.end());
+    // The path is UTF-8: a folder named in Chinese must come back as its characters.
+    const std::wstring wide = platform::utf8ToWide(platform::executableFilePath());
     CUIString file(wide.c_str());
     const int slash = std::max(file.ReverseFind(L'\\'), file.ReverseFind(L'/'));
     return slash < 0 ? CUIString() : file.Left(slash + 1);

@@ -647,15 +647,9 @@ void CRichEditUI::Paint(HDC dc, const RECT &dirty)
         1, 0, nullptr, nullptr, dc, nullptr, &client, nullptr, &paint, nullptr, 0, TXTVIEW_ACTIVE);
     if (m_bVScrollBarFixing && naturalHeight(client) <= client.bottom - client.top)
         MarkForLayout();
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI *child = GetChildAt(i);
-        if (child->IsVisible())
-            child->Paint(dc, dirty);
-    }
-    if (ui::shown(m_pVerticalScrollBar))
-        m_pVerticalScrollBar->Paint(dc, dirty);
-    if (ui::shown(m_pHorizontalScrollBar))
-        m_pHorizontalScrollBar->Paint(dc, dirty);
+    // Children and bars as any container shows them: clipped to the content, floating ones to
+    // the whole control.
+    paintChildren(dc, dirty);
     clip.Release();
 }
 

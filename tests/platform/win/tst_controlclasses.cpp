@@ -1,10 +1,11 @@
 // The built-in control classes: the single-line edit's typing, keys, selection, limit, number
 // and read-only styles and its notifications to the parent; the date picker's date and its
-// field editing.
+// field editing; the tool tip's size, place and text; printing the controls on a context.
 #include "WinControls.h"
 #include "WinGdi.h"
 #include "WindowSetup.h"
 
+#include <QImage>
 #include <QtTest>
 
 #include <algorithm>
@@ -71,6 +72,8 @@ private slots:
     void notificationsAndLimit();
     void selectionMessages();
     void datePicker();
+    void toolTipShowsItsToolBelowThePointer();
+    void controlsPrintAsTheyPaint();
 };
 
 void tst_ControlClasses::initTestCase()
@@ -234,6 +237,87 @@ void tst_ControlClasses::datePicker()
     QCOMPARE(int(shown.wDay), 15);
     QVERIFY(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0));
     QCOMPARE(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, LPARAM(&shown)), LRESULT(GDT_NONE));
+}
+
+void tst_ControlClasses::toolTipShowsItsToolBelowThePointer()
+{
+    EditWindow w;
+    const HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
+        w.parent, nullptr, nullptr, nullptr);
+    QVERIFY(tip);
+    wchar_t text[] = L"Minimize";
+    TOOLINFOW info {44, TTF_IDISHWND, w.parent, UINT_PTR(w.parent), RECT {0, 0, 300, 100}, nullptr, text, 0};
+    QVERIFY(SendMessageW(tip, TTM_ADDTOOL, 0, LPARAM(&info)));
+    QVERIFY(!IsWindowVisible(tip));
+
+    // The test font's characters are 6 pixels wide and 12 high; the frame and margins add 10 and 6.
+    platform::windows::injectMouseMove(POINT {100, 50});
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, LPARAM(&info));
+    QVERIFY(IsWindowVisible(tip));
+    RECT r {};
+    GetWindowRect(tip, &r);
+    QCOMPARE(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QRect(100, 70, 8 * 6 + 10, 12 + 6));
+    // It lets the mouse through to the window beneath and leaves the activation where it was.
+    QCOMPARE(WindowFromPoint(POINT {110, 75}), w.parent);
+    QCOMPARE(GetActiveWindow(), w.parent);
+    UpdateWindow(tip);
+    const QImage image = platform::windows::windowImage(tip);
+    int dark = 0;
+    for (int y = 3; y < 15; ++y)
+        for (int x = 5; x < 53; ++x)
+            dark += qGray(image.pixel(x, y)) < 80;
+    QVERIFY2(dark > 8 * 20, qPrintable(QString::number(dark)));
+
+    // A maximum width wraps a longer text onto lines; near the screen's corner the tip stays on
+    // the work area, above the pointer.
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 70);
+    wchar_t longer[] = L"one two three four";
+    info.lpszText = longer;
+    platform::windows::injectMouseMove(POINT {1020, 760});
+    SendMessageW(tip, TTM_SETTOOLINFO, 0, LPARAM(&info));
+    GetWindowRect(tip, &r);
+    // 60 pixels of text: "one two" and "three four" (10 characters) on two lines.
+    QCOMPARE(QSize(r.right - r.left, r.bottom - r.top), QSize(70, 2 * 12 + 6));
+    QVERIFY(r.right <= 1024 && r.bottom <= 760);
+
+    SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, LPARAM(&info));
+    QVERIFY(!IsWindowVisible(tip));
+    // A tool that is gone is not shown again.
+    SendMessageW(tip, TTM_DELTOOLW, 0, LPARAM(&info));
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, LPARAM(&info));
+    QVERIFY(!IsWindowVisible(tip));
+}
+
+void tst_ControlClasses::controlsPrintAsTheyPaint()
+{
+    EditWindow w;
+    w.type(L"printed");
+    const HWND picker = CreateWindowExW(
+        0, DATETIMEPICK_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 40, 160, 24, w.parent, nullptr, nullptr, nullptr);
+    for (const HWND control : {w.edit, picker}) {
+        UpdateWindow(control);
+        const QImage painted = platform::windows::windowImage(control);
+        RECT r {};
+        GetClientRect(control, &r);
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = r.right;
+        info.bmiHeader.biHeight = -r.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void *bits = nullptr;
+        const HBITMAP pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, pixels);
+        SendMessageW(control, WM_PRINT, WPARAM(dc), PRF_CLIENT | PRF_NONCLIENT);
+        const QImage printed
+            = QImage(static_cast<const uchar *>(bits), r.right, r.bottom, QImage::Format_ARGB32_Premultiplied).copy();
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(pixels);
+        QCOMPARE(printed.size(), painted.size());
+        QVERIFY(printed == painted.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ControlClasses)

@@ -1,11 +1,13 @@
 // The presenter: our visible top-level windows appear as Qt windows with their geometry and
 // region, leave when hidden, and GetMessageW on the GUI thread keeps Qt's events running while
-// it waits, returning as soon as another thread posts.
+// it waits, returning as soon as another thread posts; the desktop's screens are our monitors,
+// and tool tips show as the desktop's tips.
 #include "WinGdi.h"
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -34,6 +36,8 @@ private slots:
     void initTestCase();
     void windowsAppearAndLeave();
     void getMessageKeepsQtRunning();
+    void monitorsAreTheDesktopsScreens();
+    void toolTipsLetTheMouseThrough();
 
 private:
     platform::windows::WindowPresenter *m_presenter = nullptr;
@@ -79,6 +83,42 @@ void tst_WindowPresenter::getMessageKeepsQtRunning()
     poster.join();
     QCOMPARE(msg.message, UINT(WM_USER + 9));
     QVERIFY(qtRan); // Qt's timer fired while GetMessageW waited
+}
+
+void tst_WindowPresenter::monitorsAreTheDesktopsScreens()
+{
+    QCOMPARE(GetSystemMetrics(SM_CMONITORS), QGuiApplication::screens().size());
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    MONITORINFO info {};
+    info.cbSize = sizeof info;
+    QVERIFY(GetMonitorInfoW(MonitorFromPoint(POINT {primary.center().x(), primary.center().y()}, 0), &info));
+    QCOMPARE(QRect(QPoint(info.rcMonitor.left, info.rcMonitor.top),
+                 QPoint(info.rcMonitor.right - 1, info.rcMonitor.bottom - 1)),
+        primary);
+    QCOMPARE(
+        QRect(QPoint(info.rcWork.left, info.rcWork.top), QPoint(info.rcWork.right - 1, info.rcWork.bottom - 1)), work);
+    QVERIFY(info.dwFlags & MONITORINFOF_PRIMARY);
+}
+
+void tst_WindowPresenter::toolTipsLetTheMouseThrough()
+{
+    const HWND owner
+        = CreateWindowExW(0, L"PresentedWindow", L"", WS_POPUP, 40, 30, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND tip = CreateWindowExW(
+        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    wchar_t text[] = L"Close";
+    TOOLINFOW info {44, TTF_IDISHWND, owner, UINT_PTR(owner), RECT {}, nullptr, text, 0};
+    SendMessageW(tip, TTM_ADDTOOL, 0, LPARAM(&info));
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, LPARAM(&info));
+    RECT r {};
+    GetWindowRect(tip, &r);
+    const QRect geometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    QTRY_VERIFY(shownWindowAt(geometry));
+    QVERIFY(shownWindowAt(geometry)->flags() & Qt::WindowTransparentForInput);
+    SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, LPARAM(&info));
+    QTRY_VERIFY(!shownWindowAt(geometry));
+    DestroyWindow(owner);
 }
 
 QTEST_MAIN(tst_WindowPresenter)

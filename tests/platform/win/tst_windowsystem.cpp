@@ -1,6 +1,7 @@
 // Our own window system: what the queues make up (paint, timers, hover), the default
 // procedure's reactions (close, system commands, hit tests, caption drags and border resizes),
-// focus and capture messages, key translation and the mouse path to the right window.
+// focus and capture messages, key translation, the mouse path to the right window and the
+// monitors windows lie on.
 #include "WinUser.h"
 #include "WindowSetup.h"
 
@@ -99,6 +100,7 @@ private slots:
     void windowsEndWithTheirThread();
     void messageBoxOnWorkerThread_data();
     void messageBoxOnWorkerThread();
+    void monitors();
 };
 
 void tst_WindowSystem::initTestCase()
@@ -255,6 +257,20 @@ void tst_WindowSystem::hoverAndLeave()
     QVERIFY(TrackMouseEvent(&track));
     pump();
     QCOMPARE(logs()[a].count(WM_MOUSELEAVE), 2);
+
+    // From the client area onto the window's caption (its top 20 pixels) is a leave as well.
+    logs()[b].handler = [](HWND w, UINT m, WPARAM, LPARAM l, bool &handled) {
+        RECT r;
+        GetWindowRect(w, &r);
+        handled = m == WM_NCHITTEST && GET_Y_LPARAM(l) < r.top + 20;
+        return LRESULT(HTCAPTION);
+    };
+    track.hwndTrack = b;
+    QVERIFY(TrackMouseEvent(&track));
+    injectMouseMove(POINT {250, 10});
+    pump();
+    QCOMPARE(logs()[b].count(WM_MOUSELEAVE), 1);
+    QCOMPARE(logs()[b].count(WM_NCMOUSEMOVE), 1);
 }
 
 void tst_WindowSystem::focusAndCapture()
@@ -432,6 +448,55 @@ void tst_WindowSystem::messageBoxOnWorkerThread()
     pump();
     QVERIFY(IsWindowEnabled(owner));
     platform::windows::useTestClock(true);
+}
+
+void tst_WindowSystem::monitors()
+{
+    // A second monitor of 1280 × 1024 to the right of the primary one, each with a task bar.
+    platform::windows::setMonitors(
+        {{RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 728}}, {RECT {1024, 0, 2304, 1024}, RECT {1024, 0, 2304, 984}}});
+    const auto screenOf = [](HMONITOR monitor) {
+        MONITORINFO info {};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(monitor, &info))
+            return QString("none");
+        const RECT &r = info.rcMonitor;
+        return QString("%1,%2 %3x%4%5")
+            .arg(r.left)
+            .arg(r.top)
+            .arg(r.right - r.left)
+            .arg(r.bottom - r.top)
+            .arg(info.dwFlags & MONITORINFOF_PRIMARY ? " primary" : "");
+    };
+    const QString primary = "0,0 1024x768 primary", second = "1024,0 1280x1024";
+
+    const HWND onSecond = makeWindow(1100, 100, 200, 100);
+    const HWND straddling = makeWindow(900, 100, 300, 100); // more of it on the second
+    QCOMPARE(screenOf(MonitorFromWindow(onSecond, MONITOR_DEFAULTTONULL)), second);
+    QCOMPARE(screenOf(MonitorFromWindow(straddling, MONITOR_DEFAULTTONEAREST)), second);
+    QCOMPARE(screenOf(MonitorFromPoint(POINT {10, 10}, MONITOR_DEFAULTTONULL)), primary);
+    QCOMPARE(screenOf(MonitorFromPoint(POINT {2000, 1000}, MONITOR_DEFAULTTONULL)), second);
+    // Off every monitor: none, the nearest or the primary, as asked.
+    QCOMPARE(screenOf(MonitorFromPoint(POINT {2000, 1500}, MONITOR_DEFAULTTONULL)), QString("none"));
+    QCOMPARE(screenOf(MonitorFromPoint(POINT {2000, 1500}, MONITOR_DEFAULTTONEAREST)), second);
+    QCOMPARE(screenOf(MonitorFromPoint(POINT {2000, 1500}, MONITOR_DEFAULTTOPRIMARY)), primary);
+    const RECT below {1000, 900, 1010, 910};
+    QCOMPARE(screenOf(MonitorFromRect(&below, MONITOR_DEFAULTTONEAREST)), second);
+
+    QCOMPARE(GetSystemMetrics(SM_CXSCREEN), 1024);
+    QCOMPARE(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2304);
+    QCOMPARE(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1024);
+    QCOMPARE(GetSystemMetrics(SM_CMONITORS), 2);
+    RECT work {};
+    QVERIFY(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    QCOMPARE(work.bottom, LONG(728));
+
+    // Maximised, a window fills the work area of its own monitor.
+    ShowWindow(onSecond, SW_SHOWMAXIMIZED);
+    RECT r {};
+    GetWindowRect(onSecond, &r);
+    QCOMPARE(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QRect(1024, 0, 1280, 984));
+    platform::windows::setVirtualScreen(RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 728});
 }
 
 QTEST_GUILESS_MAIN(tst_WindowSystem)

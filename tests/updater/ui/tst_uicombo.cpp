@@ -98,22 +98,30 @@ void tst_UICombo::emptyDropDownIsTheBorder()
 void tst_UICombo::dropDownPlace_data()
 {
     QTest::addColumn<int>("workBottom");
+    QTest::addColumn<QPoint>("windowAt");
     QTest::addColumn<QString>("dropbox");
     QTest::addColumn<QRect>("expected");
     // Three items of 20 and the border: 64 high, below the combo at 60..80.
-    QTest::newRow("below") << 768 << "" << QRect(10, 80, 100, 64);
-    QTest::newRow("capped by the drop-down height") << 768 << "0,50" << QRect(10, 80, 100, 50);
-    QTest::newRow("own width") << 768 << "160,150" << QRect(10, 80, 160, 64);
-    QTest::newRow("above near the bottom of the work area") << 120 << "" << QRect(10, -4, 100, 64);
+    QTest::newRow("below") << 768 << QPoint(0, 0) << "" << QRect(10, 80, 100, 64);
+    QTest::newRow("capped by the drop-down height") << 768 << QPoint(0, 0) << "0,50" << QRect(10, 80, 100, 50);
+    QTest::newRow("own width") << 768 << QPoint(0, 0) << "160,150" << QRect(10, 80, 160, 64);
+    QTest::newRow("above near the bottom of the work area") << 120 << QPoint(0, 0) << "" << QRect(10, -4, 100, 64);
+    // The second screen (1024..2304 × 0..1024, work area to 984) is taller than the primary.
+    QTest::newRow("second screen, below the primary's bottom")
+        << 768 << QPoint(1100, 700) << "" << QRect(1110, 780, 100, 64);
+    QTest::newRow("second screen, near its own bottom") << 768 << QPoint(1100, 900) << "" << QRect(1110, 896, 100, 64);
 }
 
 void tst_UICombo::dropDownPlace()
 {
     QFETCH(int, workBottom);
+    QFETCH(QPoint, windowAt);
     QFETCH(QString, dropbox);
     QFETCH(QRect, expected);
-    platform::windows::setVirtualScreen(RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, workBottom});
+    platform::windows::setMonitors({{RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, workBottom}},
+        {RECT {1024, 0, 2304, 1024}, RECT {1024, 0, 2304, 984}}});
     Fixture<CComboUI> f(RECT {10, 60, 110, 80});
+    SetWindowPos(f.hwnd(), nullptr, windowAt.x(), windowAt.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     addItems(f.control, 3);
     if (!dropbox.isEmpty())
         f.control->SetAttribute(L"dropboxsize", dropbox.toStdWString().c_str());

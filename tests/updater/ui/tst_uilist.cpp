@@ -94,6 +94,7 @@ private slots:
     void links();
     void disabledItemsAndKeys();
     void builtThroughTheBuilderCallback();
+    void textProviderFillsTheCells();
 
 private:
     QTemporaryDir m_dir;
@@ -540,6 +541,53 @@ void tst_UIList::builtThroughTheBuilderCallback()
     QCOMPARE(s.nColumns, 2);
     QCOMPARE(s.rcColumn[1].left, LONG(100));
     QCOMPARE(s.dwTextColor, DWORD(0xFF102030));
+}
+
+void tst_UIList::textProviderFillsTheCells()
+{
+    Fixture<CListUI> f(RECT {0, 0, 300, 200});
+    CListUI *list = f.control;
+    addColumns(list, 3, 100);
+    auto items = addItems<CListTextElementUI>(list, 2);
+    // Two cells have text, of 2 and 6 characters; the items' own texts are not shown.
+    struct Provider : IListTextProvider
+    {
+        QStringList asked;
+        std::vector<CControlUI *> senders;
+        CUIString GetCellText(CControlUI *control, int row, int column) override
+        {
+            asked << QString("%1,%2").arg(row).arg(column);
+            senders.push_back(control);
+            return row == 0 && column == 0 ? L"ab" : row == 1 && column == 2 ? L"abcdef" : L"";
+        }
+    } provider;
+    list->SetTextProvider(&provider);
+    QVERIFY(list->GetTextProvider() == &provider);
+    layOut(list);
+
+    Canvas canvas(300, 200, qRgba(255, 255, 255, 255));
+    list->Paint(canvas.dc, RECT {0, 0, 300, 200});
+    QCOMPARE(provider.asked, QStringList({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2"}));
+    QCOMPARE(
+        provider.senders, (std::vector<CControlUI *> {items[0], items[0], items[0], items[1], items[1], items[1]}));
+    // The width of the dark (text) pixels in each cell.
+    const auto textWidth = [&](int row, int column) {
+        const RECT item = items[size_t(row)]->GetBounds();
+        int first = -1, last = -1;
+        for (int x = column * 100; x < column * 100 + 100; ++x)
+            for (int y = item.top; y < item.bottom; ++y)
+                if (qGray(canvas.at(x, y)) < 100) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int two = textWidth(0, 0), six = textWidth(1, 2);
+    QVERIFY2(two > 0 && six > 2 * two, qPrintable(QString("%1 %2").arg(two).arg(six)));
+    for (const QPoint &empty : {QPoint(0, 1), QPoint(0, 2), QPoint(1, 0), QPoint(1, 1)})
+        QCOMPARE(textWidth(empty.x(), empty.y()), 0);
 }
 
 QTEST_MAIN(tst_UIList)

@@ -1,9 +1,11 @@
 // The window manager: hover, capture and the leave move; the cursor while captured; tab order
 // and shortcuts; control timers; queued notifications; deferred deletion; the painting cycle
-// on the normal and the layered path; fonts, default attributes, resource parents, the skin
-// zip and the image cache.
+// on the normal and the layered path; printing with child windows; fonts, default attributes, resource parents, the
+// skin zip and the image cache.
+#include "DrawFixture.h"
 #include "SkinFixture.h"
 #include "UIRender.h"
+#include "WinControls.h"
 #include "WinGdi.h"
 #include "WindowSetup.h"
 #include "ZipFixture.h"
@@ -123,6 +125,7 @@ private slots:
     void commandsAreReflectedToTheirWindow();
     void firstPaintLaysOutInitialisesAndFocuses();
     void layeredPaintKeepsUntouchedPixelsTransparent();
+    void printClientWithChildWindows();
     void opacityOutOfRangeDropsTheLayeredStyle();
     void showDirtyOutlinesTheRepaintedRectangle();
     void fontsFallBackToTheDefault();
@@ -532,6 +535,35 @@ void tst_UIManager::layeredPaintKeepsUntouchedPixelsTransparent()
     QCOMPARE(image.pixel(2, 5), qRgba(0, 0, 1, 255));
     QCOMPARE(qAlpha(image.pixel(150, 60)), 0);
     QCOMPARE(qAlpha(image.pixel(150, 20)), 0);
+}
+
+void tst_UIManager::printClientWithChildWindows()
+{
+    Fixture f;
+    f.root->SetBackColor(0xFF3366AA);
+    f.install();
+    // A native edit over the skin, as an edit control opens one while it is being typed in.
+    const HWND edit = CreateWindowExW(
+        0, WC_EDITW, L"child text", WS_CHILD | WS_VISIBLE, 20, 30, 120, 24, f.hwnd(), nullptr, nullptr, nullptr);
+    QVERIFY(edit);
+    InvalidateRect(f.hwnd(), nullptr, FALSE);
+    UpdateWindow(f.hwnd());
+    UpdateWindow(edit);
+    const QImage screen = platform::windows::windowImage(f.hwnd()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    // With its children the print is what the screen shows, pixel for pixel.
+    Canvas withChildren(200, 100);
+    SendMessageW(f.hwnd(), WM_PRINTCLIENT, WPARAM(withChildren.dc), PRF_CLIENT | PRF_CHILDREN);
+    QVERIFY(withChildren.image() == screen);
+
+    // Without them the skin alone: the edit's place shows the root's background.
+    Canvas skinOnly(200, 100);
+    SendMessageW(f.hwnd(), WM_PRINTCLIENT, WPARAM(skinOnly.dc), PRF_CLIENT);
+    QCOMPARE(skinOnly.at(30, 40), qRgba(0x33, 0x66, 0xAA, 0xFF));
+    QCOMPARE(withChildren.at(30, 40), screen.pixel(30, 40));
+    QVERIFY(screen.pixel(30, 40) != skinOnly.at(30, 40));
+    QCOMPARE(skinOnly.at(5, 5), screen.pixel(5, 5));
+    DestroyWindow(edit);
 }
 
 void tst_UIManager::opacityOutOfRangeDropsTheLayeredStyle()

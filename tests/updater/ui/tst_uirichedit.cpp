@@ -1,5 +1,6 @@
 // Rich edits: their attributes, editing, selection, undo, Return and scrolling through the
-// text services, and the plain container they fall back to without the services.
+// text services, the plain container they fall back to without the services, and how their
+// child controls are clipped.
 #include "ControlFixture.h"
 #include "UIRichEdit.h"
 #include "UIScrollBar.h"
@@ -46,6 +47,7 @@ private slots:
     void tallTextShowsTheBarAndScrolls();
     void passwordShowsOneCharacterEach();
     void withoutTextServices();
+    void childrenClipAsInAContainer();
 };
 
 void tst_UIRichEdit::initTestCase()
@@ -243,6 +245,38 @@ void tst_UIRichEdit::withoutTextServices()
     Canvas canvas(300, 200, qRgba(255, 255, 255, 255));
     edit->Paint(canvas.dc, RECT {0, 0, 300, 200});
     QCOMPARE(countNear(canvas, RECT {10, 10, 210, 110}, qRgb(0, 192, 0)), 200 * 100);
+}
+
+void tst_UIRichEdit::childrenClipAsInAContainer()
+{
+    // The edit covers (10, 10)-(210, 110) with an inset of 10: its text lies in (20, 20)-(200, 100).
+    Fixture<CRichEditUI> f(RECT {10, 10, 210, 110});
+    CRichEditUI *edit = f.control;
+    edit->SetAttribute(L"inset", L"10,10,10,10");
+    auto *inside = new CControlUI;
+    inside->SetAttribute(L"bkcolor", L"#FF00C000");
+    // Floating children are clipped to the whole control, not to its inset: one over the
+    // inset's top-left corner shows there, one reaching past the right edge stops at it.
+    auto *corner = new CControlUI;
+    corner->ApplyAttributeString(L"float=\"true\" pos=\"0,0,60,30\" bkcolor=\"#FFFF0000\"");
+    auto *beyond = new CControlUI;
+    beyond->ApplyAttributeString(L"float=\"true\" pos=\"180,40,240,70\" bkcolor=\"#FF0000FF\"");
+    QVERIFY(edit->AddChild(inside) && edit->AddChild(corner) && edit->AddChild(beyond));
+    edit->SetBounds(edit->GetBounds());
+    QCOMPARE(rect(inside->GetBounds()), QRect(20, 20, 180, 80));
+
+    Canvas canvas(300, 200, qRgba(255, 255, 255, 255));
+    edit->Paint(canvas.dc, RECT {0, 0, 300, 200});
+    QCOMPARE(countNear(canvas, RECT {10, 10, 70, 40}, qRgb(255, 0, 0)), 60 * 30);
+    QCOMPARE(countNear(canvas, RECT {190, 50, 210, 80}, qRgb(0, 0, 255)), 20 * 30);
+    QCOMPARE(countNear(canvas, RECT {210, 50, 250, 80}, qRgb(255, 255, 255)), 40 * 30);
+    QCOMPARE(canvas.at(100, 60), qRgba(0, 192, 0, 255));
+
+    // A repaint of the inset band alone brings back the floating child there, nothing else.
+    Canvas band(300, 200, qRgba(255, 255, 255, 255));
+    edit->Paint(band.dc, RECT {10, 10, 210, 20});
+    QCOMPARE(countNear(band, RECT {10, 10, 70, 20}, qRgb(255, 0, 0)), 60 * 10);
+    QCOMPARE(countNear(band, RECT {10, 20, 210, 110}, qRgb(255, 255, 255)), 200 * 90);
 }
 
 QTEST_MAIN(tst_UIRichEdit)

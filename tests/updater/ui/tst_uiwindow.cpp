@@ -106,6 +106,7 @@ private slots:
     void centerWindow_data();
     void centerWindow();
     void centerOnOwner();
+    void centerOnTheSecondScreen();
     void closeAfterDestruction();
     void lastMessageOnce();
     void modalLoopOnWorkerThreadDisablesOwner();
@@ -226,6 +227,27 @@ void tst_UIWindow::centerOnOwner()
     QCOMPARE(QPoint(r.left, r.top), QPoint(200, 200));
     DestroyWindow(owner.GetWindowHandle()); // takes the owned dialog with it
     QVERIFY(!dialog.GetWindowHandle());
+}
+
+void tst_UIWindow::centerOnTheSecondScreen()
+{
+    // A second screen of 1280 × 1024 right of the primary one, its task bar 40 high.
+    platform::windows::setMonitors(
+        {{RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 768}}, {RECT {1024, 0, 2304, 1024}, RECT {1024, 0, 2304, 984}}});
+    TestWindow window, dialog;
+    window.Create(nullptr, L"", WS_POPUP, 0, 1500, 200, 400, 300);
+    window.CenterWindow();
+    RECT r = rectOf(window.GetWindowHandle());
+    QCOMPARE(QPoint(r.left, r.top), QPoint((1024 + 2304) / 2 - 200, 984 / 2 - 150));
+
+    // Owned by a window at the screen's bottom-right edge: centred on it, kept on its screen.
+    SetWindowPos(window.GetWindowHandle(), nullptr, 2100, 850, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog.Create(window.GetWindowHandle(), L"", WS_POPUP, 0, 0, 0, 200, 100);
+    dialog.CenterWindow();
+    r = rectOf(dialog.GetWindowHandle());
+    QCOMPARE(QPoint(r.left, r.top), QPoint(2304 - 200, 984 - 100));
+    DestroyWindow(window.GetWindowHandle());
+    platform::windows::setVirtualScreen(RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 768});
 }
 
 void tst_UIWindow::closeAfterDestruction()

@@ -1,6 +1,7 @@
 // Skin windows: the default keys, the close and minimise buttons, dragging by the caption, the
 // resize border, notification maps, the default skin folder, the four skin sources, and a skin
 // that cannot be loaded, which shows the failure box and ends the process with 1 (in a child).
+#include "ExecutableFile.h"
 #include "SkinFixture.h"
 #include "UIButton.h"
 #include "UIWindowImplBase.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +152,8 @@ private slots:
     void notificationMaps();
     void virtualWindowPumpComesFirst();
     void defaultSkinFolder();
+    void programFolderNamedInChinese_data();
+    void programFolderNamedInChinese();
     void fourSourcesBuildTheSameTree();
     void missingZipResourceLeavesTheWindowEmpty();
     void brokenSkinShowsTheBoxAndEndsWithOne();
@@ -366,6 +370,43 @@ void tst_UIWindowImpl::defaultSkinFolder()
     QCOMPARE(QString::fromWCharArray(CWindowManagerUI::ResourceFolder()), QString::fromWCharArray(expected));
     DestroyWindow(w.hwnd());
     platform::windows::registerResource(L"xml", MAKEINTRESOURCEW(310), nullptr, 0);
+}
+
+void tst_UIWindowImpl::programFolderNamedInChinese_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("skin file") << int(UISKIN_FILE);
+    QTest::newRow("zip file") << int(UISKIN_ZIP);
+}
+
+void tst_UIWindowImpl::programFolderNamedInChinese()
+{
+    QFETCH(int, kind);
+    // The program lies in "岚迪": the default skin folder below it must name it as it is.
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("岚迪"));
+    QVERIFY(QDir().mkpath(program + "/skins"));
+    const QByteArray skin = readData("skin-window.xml");
+    QFile file(program + "/skins/skin-window.xml");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(skin) == skin.size());
+    file.close();
+    QVERIFY(!skintest::makeZip(program + "/skins/skin.zip", {{"skin-window.xml", skin, true}}).isEmpty());
+    platform::setExecutableFilePathOverride(QString(program + "/Hopvane").toStdString());
+    const auto restore = qScopeGuard([] {
+        platform::setExecutableFilePathOverride(std::string());
+        CWindowManagerUI::UseResourceZipFile(L"");
+    });
+    CWindowManagerUI::SetResourceFolder(L"");
+
+    QCOMPARE(QString::fromWCharArray(CWindowManagerUI::GetModuleFolder()), program + "/");
+    TestSkinWindow w;
+    w.kind = UINT(kind);
+    if (kind == UISKIN_ZIP)
+        w.zip = L"skin.zip";
+    QVERIFY(w.create());
+    QCOMPARE(QString::fromWCharArray(CWindowManagerUI::ResourceFolder()), program + "/skins/");
+    QVERIFY(w.manager().GetRootControl());
+    DestroyWindow(w.hwnd());
 }
 
 void tst_UIWindowImpl::fourSourcesBuildTheSameTree()
