@@ -327,8 +327,15 @@ void CellControl::insertLines(int s, bool rows, int at, int count, bool copyForm
     };
     SheetView &v = m_views[s];
     shiftPast(rows ? v.row : v.col);
-    shiftPast(rows ? v.selection.r1 : v.selection.c1);
-    shift(rows ? v.selection.r2 : v.selection.c2);
+    // A selection that reaches across the insert grows; one that starts on it stays there.
+    int &first = rows ? v.selection.r1 : v.selection.c1;
+    int &last = rows ? v.selection.r2 : v.selection.c2;
+    const bool across = first < at && last >= at;
+    shiftPast(first);
+    if (across)
+        last += count;
+    else
+        shiftPast(last);
     if (m_commit.alive && m_commit.sheet == s)
         shift(rows ? m_commit.row : m_commit.col);
 }

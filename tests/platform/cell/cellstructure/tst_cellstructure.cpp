@@ -255,6 +255,10 @@ void tst_CellStructure::insertThenDeleteTakesTheNewLine()
     QCOMPARE(w->dynamicCall(current).toInt(), 2);
     w->dynamicCall(rows ? "InsertRow2(int, int, int, int)" : "InsertCol2(int, int, int, int)", 2, 1, 0, 2);
     QCOMPARE(w->dynamicCall(current).toInt(), 2);
+    // The selection is the new line's cell alone, not the data moved aside.
+    QVariantList range {0, 0, 0, 0};
+    w->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range, rows ? QVariantList({1, 2, 1, 2}) : QVariantList({2, 1, 2, 1}));
     w->dynamicCall(
         rows ? "DeleteRow(int, int, int)" : "DeleteCol(int, int, int)", w->dynamicCall(current).toInt(), 1, 0);
     for (int i = 1; i <= 4; ++i) {
