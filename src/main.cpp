@@ -2,6 +2,7 @@
 // event loop the process-wide services are released in a fixed order.
 #include "BrowserControl.h"
 #include "CellControl.h"
+#include "CellView.h"
 #include "FontSubstitutions.h"
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
@@ -74,6 +75,9 @@ int main(int argc, char *argv[])
     // Tables show in the spreadsheet control, the feedback and standards docks in the
     // web-browser control; both are hosted by their class ids.
     CellControl::registerControl();
+    // Without them the control's own menus and dialogs (cell format, formulas, sheet order)
+    // would open nothing.
+    CellView::installBuiltInRunners();
     BrowserControl::registerControl();
     seams::installFromEnvironment();
     // The main window sits below the ledger and makes its window through this registration.

@@ -319,10 +319,23 @@ void CellControl::insertLines(int s, bool rows, int at, int count, bool copyForm
         if (i >= at)
             i += count;
     };
+    // The cursor stays on the inserted line, as the user sees it happen: a delete that follows
+    // must take the new line, not the data that moved aside.
+    auto shiftPast = [&](int &i) {
+        if (i > at)
+            i += count;
+    };
     SheetView &v = m_views[s];
-    shift(rows ? v.row : v.col);
-    shift(rows ? v.selection.r1 : v.selection.c1);
-    shift(rows ? v.selection.r2 : v.selection.c2);
+    shiftPast(rows ? v.row : v.col);
+    // A selection that reaches across the insert grows; one that starts on it stays there.
+    int &first = rows ? v.selection.r1 : v.selection.c1;
+    int &last = rows ? v.selection.r2 : v.selection.c2;
+    const bool across = first < at && last >= at;
+    shiftPast(first);
+    if (across)
+        last += count;
+    else
+        shiftPast(last);
     if (m_commit.alive && m_commit.sheet == s)
         shift(rows ? m_commit.row : m_commit.col);
 }

@@ -203,11 +203,15 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
     for (const auto &e : sourceEdges) {
         for (int k = 0; k < count; ++k) {
             const int c = edgeCol(e.first);
-            // New rows repeat the neighbour's side lines and its bottom line.
-            if (edgeKind(e.first) == Vertical)
+            // New rows repeat the neighbour's side lines and its bottom line; the line above
+            // each new row is one too, or the neighbour loses its bottom line and the new row
+            // looks merged with it.
+            if (edgeKind(e.first) == Vertical) {
                 setEdge(Vertical, c, at + k, e.second);
-            else
+            } else {
+                setEdge(Horizontal, c, at + k, e.second);
                 setEdge(Horizontal, c, at + k + 1, e.second);
+            }
         }
     }
     for (CellRange &m : merges)
@@ -296,10 +300,12 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
     for (const auto &e : sourceEdges) {
         for (int k = 0; k < count; ++k) {
             const int r = edgeRow(e.first);
-            if (edgeKind(e.first) == Horizontal)
+            if (edgeKind(e.first) == Horizontal) {
                 setEdge(Horizontal, at + k, r, e.second);
-            else
+            } else {
+                setEdge(Vertical, at + k, r, e.second);
                 setEdge(Vertical, at + k + 1, r, e.second);
+            }
         }
     }
     for (CellRange &m : merges)

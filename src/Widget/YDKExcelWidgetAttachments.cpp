@@ -86,6 +86,13 @@ void YDKExcelWidget::addAttachmentButton(YDKFileButton *button)
         button->deleteLater();
         return;
     }
+    // The button opens the project's copy, as it will after the next load, not the user's
+    // original, which may move or go.
+    if (m_project) {
+        const QString copy = m_project->attFilePath() + extractFileName(button->filePath());
+        if (QFileInfo(copy) == QFileInfo(button->filePath()) || copyFile(button->filePath(), copy, false))
+            button->setFilePath(copy);
+    }
     info.attachmentWidget->show();
     button->setAttachmentId(id);
     connect(button, &YDKFileButton::removeButton, this, &YDKExcelWidget::removeAttButton, Qt::UniqueConnection);

@@ -27,6 +27,37 @@ namespace {
 
 const QString kSeparator = QStringLiteral("@@@");
 
+// A copy is a table of its own: its request number is its own counter, written as the
+// controller writes a new table's, never the source's number carried over with the file.
+// A copy the control cannot load keeps its file as it is.
+void renumberCopy(YDKProject *project, const QString &path, int counter)
+{
+    try {
+        YDKHiddenTable table(project, path);
+        YDKCllConfig *config = table.config();
+        const int count = config ? config->requestFillingCount() : 0;
+        if (count == 0)
+            return;
+        const YDKCllConfig::CellNumberInfo record = config->requestFillingAt(count - 1);
+        QAxWidget *control = table.control();
+        if (record.number != 0
+            || control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+                   .toString()
+                   .isEmpty())
+            return;
+        if (counter < 100) {
+            control->dynamicCall("SetCellNumType(int, int, int, int)", record.column, record.row, record.sheet, 7);
+            control->dynamicCall("SetCellString(int, int, int, QString)", record.column, record.row, record.sheet,
+                QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0')));
+        } else {
+            control->dynamicCall("SetCellString(int, int, int, QString)", record.column, record.row, record.sheet,
+                QString::number(counter));
+        }
+        table.writeBack();
+    } catch (const YDKException &) {
+    }
+}
+
 QString projectIdOf(YDKProject *project)
 {
     return project && project->projectData() ? project->projectData()->projectInfo().proId : QString();
@@ -117,6 +148,9 @@ QString YDKProjWidget::copyTableItem(const QString &name, QTreeWidgetItem *sourc
     const QString templateId = source->data(0, TemplateIdRole).toString();
     const QString relation = relationText.isEmpty() ? newId : relationText;
     const int counter = nextTableCounter(templateId);
+    renumberCopy(m_project, newPath, counter);
+    // The copy is uploaded whole right below; nothing of it waits in Edit/Cache.
+    deleteFile(m_project->cachePath() + newId + QStringLiteral(".ydk"));
     if (YDKServerManager::instance()->uploadNewExcel(newId, name, templateId, projectIdOf(m_project),
             parent->data(0, OrderIndexRole).toInt(), parentId, relation, counter, newPath, false)
         < 0) {

@@ -208,11 +208,18 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     const QString id = item->data(0, imported ? NodeIdRole : TableIdRole).toString();
     const QStringList relations = relationIdsOf(id);
 
-    // An open table, or an open table of its group, only comes to the front.
+    // An open table, or an open table of its group, only comes to the front. A related table's
+    // tab stands in only when its relation row can switch to this table; a related table
+    // opened on its own (an original record of the lot's name, say) would otherwise keep this
+    // one from ever opening.
     if (m_excelWidget) {
+        const QList<YDKExcelTabInfo> tabs = m_excelWidget->getTabInfoList();
         for (const QString &related : relations) {
             const int tab = m_excelWidget->findTab(editFile(related));
-            if (tab >= 0) {
+            if (tab < 0)
+                continue;
+            const bool own = related.compare(id, Qt::CaseInsensitive) == 0;
+            if (own || tabs.value(tab).relationTables.contains(id, Qt::CaseInsensitive)) {
                 m_excelWidget->setCurrentIndex(tab);
                 return;
             }
@@ -240,16 +247,17 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
 
     const QString name = item->data(0, NodeNameRole).toString();
     if (imported) {
-        const QString file = YDKProjectManager::instance()->tableFilePath(m_project, id);
         const QString extension = templateId.split(QLatin1Char('.')).value(1);
         const QString copy = m_project->editPath() + id + QLatin1Char('.') + extension;
+        // The import keeps the project's copy; only a file imported elsewhere is fetched.
         if (!fileExists(copy))
-            copyFile(file, copy, false);
+            copyFile(YDKProjectManager::instance()->tableFilePath(m_project, id), copy, false);
         if (kSystemOpened.contains(extension, Qt::CaseSensitive)) {
             platform::shellOpen(copy);
         } else if (m_excelWidget
-            && m_excelWidget->openTable(file, name, nullptr, templateId, false, false, true) >= 0) {
-            const int tab = m_excelWidget->findTab(file);
+            && m_excelWidget->openTable(copy, name, nullptr, templateId, false, false, true) >= 0) {
+            // The preview shows the copy, so the tab is known by it.
+            const int tab = m_excelWidget->findTab(copy);
             if (tab >= 0)
                 m_excelWidget->setCurrentIndex(tab);
         }
@@ -298,12 +306,15 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         if (selected || !m_excelWidget)
             continue;
         const int tab = m_excelWidget->findTab(file);
-        if (tab >= 0) {
+        const bool own = related == item->data(0, NodeIdRole).toString();
+        // As above: only a tab that shows this table or can switch to it.
+        if (tab >= 0
+            && (own || m_excelWidget->getTabInfoList().value(tab).relationTables.contains(id, Qt::CaseInsensitive))) {
             QStringList list = relations;
             m_excelWidget->setRelationList(&list);
             m_excelWidget->setCurrentIndex(tab);
             selected = true;
-        } else if (related == item->data(0, NodeIdRole).toString()) {
+        } else if (own) {
             QStringList list = relations;
             if (m_excelWidget->openTable(file, relatedName, &list, QString(), atName, false, false) >= 0) {
                 m_excelWidget->setCurrentIndex(m_excelWidget->findTab(file));

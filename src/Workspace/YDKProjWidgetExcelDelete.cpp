@@ -75,6 +75,14 @@ int YDKProjWidgetExcel::deleteTableOfItem(QTreeWidgetItem *item, bool silent)
     if (m_excelWidget)
         m_excelWidget->closeTabByPath(editFile(tableId));
     QFile::remove(editFile(tableId));
+    if (imported && !tableId.isEmpty()) {
+        // The project's own copy of the file, and the preview that shows it.
+        const QString copy = m_project->editPath() + tableId + QLatin1Char('.')
+            + item->data(0, TemplateIdRole).toString().split(QLatin1Char('.')).value(1);
+        if (m_excelWidget)
+            m_excelWidget->closeTabByPath(copy);
+        QFile::remove(copy);
+    }
     // The map must not keep pointers to the items about to go.
     if (m_treeItems)
         forgetItems(m_treeItems, item);

@@ -131,8 +131,9 @@ void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
         }
         const int dot = path.lastIndexOf(QLatin1Char('.'));
         const int slash = path.lastIndexOf(QLatin1Char('/'));
-        const QString extension = dot >= 0 ? path.mid(dot) : QString();
-        const QString name = path.mid(slash + 1, (dot > slash ? dot : path.size()) - slash - 1);
+        const QString extension = dot > slash ? path.mid(dot) : QString();
+        // The whole file name: "small.png" and "small.pdf" imported side by side stay apart.
+        const QString name = path.mid(slash + 1);
         const QString nodeId = newTableId();
         const QString templateId = kImportMarker + extension;
         // An item for a file the service did not take would be one nobody can open.
@@ -142,6 +143,10 @@ void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
             YDKMessageBox::showInfo(QStringLiteral("文件导入失败"), this);
             return;
         }
+        // The service keeps the bytes, but hands back only table files; the project keeps its
+        // own copy where a double click opens it, so the file opens after a restart too.
+        if (m_project)
+            copyFile(path, m_project->editPath() + nodeId + extension, false);
         auto *item = new QTreeWidgetItem(QStringList {name});
         const QString icon = importIcon(extension);
         if (!icon.isEmpty())

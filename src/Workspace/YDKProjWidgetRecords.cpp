@@ -278,8 +278,13 @@ bool YDKProjWidget::openRecordTable(const QSharedPointer<YDKCllConfig> &config, 
             header = currentCellText(cell.column - left, cell.row, cell.sheet);
         header += currentCellText(cell.column, cell.row, cell.sheet);
     }
-    // The tab shows its caption padded; the record table takes the name itself.
-    const QString caption = m_excelWidget->getCurrentTabText().trimmed();
+    // The lot's full name, as the tree holds it: the tab's caption is shortened to the tab's
+    // width, which depends on how many tabs are open. A table outside the tree keeps the
+    // caption (shown padded; the record table takes the name itself).
+    const QString sourceId = m_excelWidget->getCurrentTabInfo().tableName;
+    const QTreeWidgetItem *sourceItem = sourceId.isEmpty() ? nullptr : m_treeItems.value(sourceId);
+    const QString caption
+        = sourceItem ? sourceItem->data(0, NodeNameRole).toString() : m_excelWidget->getCurrentTabText().trimmed();
     if (m_excelWidget->findTab(recordPath) >= 0) {
         m_excelWidget->setCurrentTabByPath(recordPath);
         return true;

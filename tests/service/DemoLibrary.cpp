@@ -212,7 +212,9 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     root.date = QDate(2024, 3, 1);
     DocumentStore::Node top;
     top.treeId = QStringLiteral("demo-n0");
-    top.nodeName = root.name;
+    // The program finds a project's standard by its top-level node's name: the disclosure and
+    // the project works read the national standard's divisions only under such a node.
+    top.nodeName = QStringLiteral("GB50300-2013 ") + root.name;
     root.nodes.append(top);
 
     // Folders by path, each under its parent path (the root for the first level).

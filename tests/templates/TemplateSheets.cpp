@@ -137,18 +137,18 @@ LibraryTemplate rebarInspection()
         const char *orignal;
     };
     const Item items[] = {
-        {8, "受力钢筋的牌号、规格和数量", "", "第5.5.1条", "", -100, -1, 0, 0, 0, 0, "2-3-0-"},
-        {9, "受力钢筋的安装位置、锚固方式", "", "第5.5.2条", "", -100, -1, 2, 0, 0, 5, "2-4-3-"},
-        {10, "绑扎钢筋网", "长、宽", "±10", "[-10,10]", 0, -1, 3, 10, 3, 0, "2-4-1-"},
-        {11, "", "网眼尺寸", "±20", "[-20,20]", -1, 90, 3, 10, 3, 0, "2-4-1-"},
-        {12, "绑扎钢筋骨架", "长", "±10", "[-10,10]", 1, -1, 3, 10, 3, 0, "2-4-1-"},
-        {13, "", "宽、高", "±5", "[-5,5]", 2, 80, 4, 50, 3, 0, "2-4-1-"},
-        {14, "纵向受力钢筋", "锚固长度", "-20", "[-20,0]", -100, -1, 3, 10, 3, 0, "2-4-1-"},
-        {15, "", "间距", "±10", "[-10,10]", -100, 90, 3, 10, 0, 5, "2-4-1-"},
-        {16, "绑扎箍筋、横向钢筋间距", "", "±20", "[{s}-20,{s}+20]", 0, -1, 4, 20, 0, 0, "2-3-0-"},
-        {17, "钢筋弯起点位置", "", "20", "[0,20]", -100, -1, 2, 3, 0, 0, "2-3-0-"},
-        {18, "预埋件", "中心线位置", "5", "[0,5]", -100, -1, 3, 10, 3, 0, "2-4-1-"},
-        {19, "", "水平高差", "+3,0", "[0,3]", 3, 90, 3, 10, 3, 0, "2-4-1-"},
+        {8, "受力钢筋的牌号、规格和数量", "", "第5.5.1条", "", -100, -1, 0, 0, 0, 0, "2-3-0-主控项目"},
+        {9, "受力钢筋的安装位置、锚固方式", "", "第5.5.2条", "", -100, -1, 2, 0, 0, 5, "2-3-0-主控项目"},
+        {10, "绑扎钢筋网", "长、宽", "±10", "[-10,10]", 0, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {11, "", "网眼尺寸", "±20", "[-20,20]", -1, 90, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {12, "绑扎钢筋骨架", "长", "±10", "[-10,10]", 1, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {13, "", "宽、高", "±5", "[-5,5]", 2, 80, 4, 50, 3, 0, "2-4-1-一般项目"},
+        {14, "纵向受力钢筋", "锚固长度", "-20", "[-20,0]", -100, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {15, "", "间距", "±10", "[-10,10]", -100, 90, 3, 10, 0, 5, "2-4-1-一般项目"},
+        {16, "绑扎箍筋、横向钢筋间距", "", "±20", "[{s}-20,{s}+20]", 0, -1, 4, 20, 0, 0, "2-3-0-一般项目"},
+        {17, "钢筋弯起点位置", "", "20", "[0,20]", -100, -1, 2, 3, 0, 0, "2-3-0-一般项目"},
+        {18, "预埋件", "中心线位置", "5", "[0,5]", -100, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {19, "", "水平高差", "+3,0", "[0,3]", 3, 90, 3, 10, 3, 0, "2-4-1-一般项目"},
     };
     f.span(1, 8, 1, 9, u("主控项目"), Style::Heading).span(1, 10, 1, 21, u("一般项目"), Style::Heading);
     int groupStart = 0;
@@ -208,7 +208,7 @@ LibraryTemplate rebarInspection()
             .cell(QStringLiteral("actual"), 6, row)
             .cell(QStringLiteral("record"), 15, row, -1, attr("value", recordOptions))
             .cell(QStringLiteral("result"), 16, row, 0, attr("value", resultOptions) + attr("type", resultType))
-            .element(QStringLiteral("orignal"), attr("value", QString::fromLatin1(orignal)))
+            .element(QStringLiteral("orignal"), attr("value", QString::fromUtf8(orignal)))
             .close(name);
     };
     for (const Item &item : items) {
@@ -218,7 +218,8 @@ LibraryTemplate rebarInspection()
         sampling(QStringLiteral("sampling"), item.row, item.minType, item.minValue, item.minMin, item.minLimit,
             measured ? 1 : 2, measured ? 32 : 31, measured ? 1 : 0, item.orignal);
     }
-    sampling(QStringLiteral("sampling"), 21, 3, 10, 3, 0, 1, 32, 1, "7-12-2-");
+    // The component row names its group and tolerance like the merged rows above.
+    sampling(QStringLiteral("sampling"), 21, 3, 10, 3, 0, 1, 32, 1, "2-4-1-一般项目");
     x.cell(QStringLiteral("constructtion-result"), 4, 22, 0, attr("value", 33))
         .cell(QStringLiteral("supervisor-result"), 4, 24, 0, attr("value", 34))
         .close(QStringLiteral("inspectionlot"));
@@ -279,7 +280,8 @@ LibraryTemplate originalRecord()
     f.put(14, 3, u("第")).put(15, 3, QString(), Style::Centre).put(16, 3, u("页"));
     f.span(1, 4, 3, 4, u("工程名称")).span(4, 4, 16, 4, QString(), Style::Body);
     f.span(1, 5, 3, 5, u("检验批名称")).span(4, 5, 10, 5, QString(), Style::Body);
-    f.put(11, 5, u("编号")).span(12, 5, 16, 5, QString(), Style::Body);
+    // The request-form text written at (12, 5) carries its own label ("编号：").
+    f.put(11, 5, QString(), Style::Body).span(12, 5, 16, 5, QString(), Style::Body);
     f.height(6, 30).put(1, 6, u("序号"), Style::Heading).put(2, 6, u("检查项目"), Style::Heading);
     f.put(3, 6, u("检查内容"), Style::Heading).span(4, 6, 15, 6, u("实测记录"), Style::Heading);
     f.put(16, 6, u("备注"), Style::Heading);

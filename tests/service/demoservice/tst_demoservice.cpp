@@ -4,6 +4,7 @@
 #include "DemoLibrary.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
+#include "YDKDirectoryTreeNode.h"
 #include "YDKMemberWebApi.h"
 #include "YDKProjectData.h"
 #include "YDKRegion.h"
@@ -30,6 +31,7 @@ private slots:
     void demoProjectTablesLoadIntoTheControl();
     void demoDivisionTreeReadsAsTheProgramReadsIt();
     void changesSurviveARestart();
+    void recordsSurviveReopeningAndARestart();
     void newerLoginTakesTheAccount();
     void everyRegionAndDisciplineHasTemplates();
     void weatherForAnyCityAndDate_data();
@@ -192,6 +194,82 @@ void tst_DemoService::changesSurviveARestart()
     for (const YDKDirectoryTreeNodeInfo &table : *tables)
         renamed = renamed || (table.tableId == tableId && table.tableName == QStringLiteral("改名#1&2"));
     QVERIFY(renamed);
+}
+
+namespace {
+
+// The project as the program opens it: standard tree, user folders, tables.
+std::unique_ptr<YDKProjectData> openedProject()
+{
+    YDKProjectInfo info;
+    info.proId = demolibrary::projectId();
+    auto data = std::make_unique<YDKProjectData>(info);
+    YDKServerManager *server = YDKServerManager::instance();
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tree(server->getProjectTree(info.proId));
+    if (!tree)
+        return nullptr;
+    data->buildDirectoryTree(*tree);
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> folders(server->getDiyTree(info.proId, 123));
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(server->getProjTables(info.proId, QStringLiteral("123")));
+    data->attachUserNodes(folders.get());
+    data->attachTables(tables.get());
+    return data;
+}
+
+bool hasChild(const YDKDirectoryTreeNode *parent, const YDKDirectoryTreeNode *child)
+{
+    for (int i = 0; parent && child && i < parent->childCount(); ++i) {
+        if (parent->child(i) == child)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// What a morning's work leaves: a summary filed in a folder under its special template, and a
+// deleted table. Both stay so when the project is opened again and after the double restarts;
+// the project's standard is one the disclosure and the project works can read.
+void tst_DemoService::recordsSurviveReopeningAndARestart()
+{
+    QVERIFY(!login().isEmpty());
+    YDKServerManager *server = YDKServerManager::instance();
+    const QString project = demolibrary::projectId();
+    std::unique_ptr<YDKProjectData> data = openedProject();
+    QVERIFY(data);
+    bool national = false;
+    for (const YDKProjectRoot &root : data->projectInfo().roots)
+        national = national || root.node_name.contains(QStringLiteral("GB50300-2013"));
+    QVERIFY(national);
+
+    const QString special = project + QStringLiteral("-demo-t-demo-tpl-03");
+    QVERIFY(data->directoryNode(special));
+    const QString folder = server->addTreeNode(QStringLiteral("主体结构"), special, project, 4);
+    QVERIFY(!folder.isEmpty());
+    QTemporaryDir files;
+    QCOMPARE(server->downloadTable(QStringLiteral("demo-tpl-03"), files.path() + '/', QString()), 1);
+    const QString summary = QStringLiteral("summary-made-this-morning");
+    QCOMPARE(server->uploadNewExcel(summary, QStringLiteral("钢筋_(批数1)"), QStringLiteral("demo-tpl-03"), project, 0,
+                 folder, QString(), 1, files.filePath(QStringLiteral("demo-tpl-03.ydk")), false),
+        1);
+    const QString deleted = QStringLiteral("demo-tpl-05");
+    QVERIFY(data->tableNode(deleted));
+    QCOMPARE(server->deleteTable(deleted), 1);
+
+    for (int open = 0; open < 2; ++open) {
+        if (open == 1) {
+            stopService();
+            QVERIFY(startService());
+            QVERIFY(!login().isEmpty());
+        }
+        data = openedProject();
+        QVERIFY(data);
+        YDKDirectoryTreeNode *placed = data->tableNode(summary);
+        QVERIFY2(placed, "the summary is back in its folder");
+        QVERIFY(hasChild(data->userFolder(folder), placed));
+        QVERIFY(hasChild(data->directoryNode(special), data->userFolder(folder)));
+        QVERIFY2(!data->tableNode(deleted), "a deleted table stays deleted");
+    }
 }
 
 void tst_DemoService::newerLoginTakesTheAccount()

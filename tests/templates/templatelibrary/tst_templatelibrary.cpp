@@ -402,7 +402,10 @@ void tst_TemplateLibrary::coverage_data()
         f[QStringLiteral("measured digits %1").arg(d)] = digits.contains(d);
     for (int type : {0, 2, 3, 4})
         f[QStringLiteral("inspectionlot rule type %1").arg(type)] = ruleTypes.contains(type);
-    for (int kind = 0; kind <= 3; ++kind)
+    // The lot table's rows are lines of kinds 0 and 1; kinds 2 (a grid of headed columns) and 3
+    // (formwork strength) fit none of them and would make garbled record lines, so their
+    // fixtures stay with the record tests.
+    for (int kind = 0; kind <= 1; ++kind)
         f[QStringLiteral("original-record line kind %1").arg(kind)] = lineKinds.contains(kind);
     const char *const logRecords[] = {"ConstructLogDate", "DaysOfTheWeek", "DayWeather", "NightWeather", "DayWindPower",
         "DayWindDirection", "NightWindPower", "NightWindDirection", "MaxTemperature", "MinTemperature",
@@ -453,9 +456,15 @@ void tst_TemplateLibrary::rootAndProject()
     for (const char *tag :
         {"SGCL", "JYP_GB", "B", "F", "G", "ZLGLTYML", "xLogTable", "xDisclosur", "originalRecordTable"})
         QVERIFY2(tags.contains(QLatin1String(tag)), tag);
+    // The project's top-level node names the national standard: the disclosure and the project
+    // works read the divisions only then.
+    QVERIFY(std::any_of(nodes.cbegin(), nodes.cend(), [](const YDKDirectoryTreeNodeInfo &n) {
+        return (n.parentId.isEmpty() || n.parentId == QLatin1String("0"))
+            && n.nodeName.contains(QLatin1String("GB50300-2013"));
+    }));
     // The national-standard folder holds the inspection-lot folder the works dialog looks for.
     const auto standard = std::find_if(nodes.cbegin(), nodes.cend(),
-        [](const YDKDirectoryTreeNodeInfo &n) { return n.nodeName.contains(QLatin1String("GB50300-2013")); });
+        [](const YDKDirectoryTreeNodeInfo &n) { return n.searchTag == QLatin1String("JYP_GB"); });
     QVERIFY(standard != nodes.cend());
     QVERIFY(std::any_of(nodes.cbegin(), nodes.cend(), [&](const YDKDirectoryTreeNodeInfo &n) {
         return n.parentId == standard->treeId && n.nodeName == QStringLiteral("检验批质量验收记录");

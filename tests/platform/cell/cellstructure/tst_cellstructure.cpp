@@ -86,6 +86,8 @@ private slots:
     void linesMoveEverything();
     void bordersFollowTheirCells_data();
     void bordersFollowTheirCells();
+    void insertThenDeleteTakesTheNewLine_data();
+    void insertThenDeleteTakesTheNewLine();
     void insertedLinesCopyFormats_data();
     void insertedLinesCopyFormats();
     void sheetsInsertDeleteCopy();
@@ -194,7 +196,10 @@ void tst_CellStructure::bordersFollowTheirCells_data()
                                      << "V1,2 V2,2 V3,2 V1,3 V2,3 V3,3 H1,2 H2,2 H1,3 H2,3 H1,4 H2,4";
     QTest::newRow("insert a formatted row under the box")
         << QByteArray("InsertRow2(int, int, int, int)") << 4 << 2
-        << "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 V2,4 V3,4 V4,4 H2,2 H3,2 H2,3 H3,3 H2,5 H3,5";
+        << "V2,2 V3,2 V4,2 V2,3 V3,3 V4,3 V2,4 V3,4 V4,4 H2,2 H3,2 H2,3 H3,3 H2,4 H3,4 H2,5 H3,5";
+    QTest::newRow("insert a formatted column right of the box")
+        << QByteArray("InsertCol2(int, int, int, int)") << 4 << 2
+        << "V2,2 V3,2 V4,2 V5,2 V2,3 V3,3 V4,3 V5,3 H2,2 H3,2 H4,2 H2,3 H3,3 H4,3 H2,4 H3,4 H4,4";
 }
 
 void tst_CellStructure::bordersFollowTheirCells()
@@ -226,6 +231,40 @@ void tst_CellStructure::bordersFollowTheirCells()
         }
     }
     QCOMPARE(lines.join(QLatin1Char(' ')), expected);
+}
+
+void tst_CellStructure::insertThenDeleteTakesTheNewLine_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("column") << false;
+    QTest::newRow("row") << true;
+}
+
+// The ribbon inserts at the cursor and deletes at the cursor: the pair must leave the data as
+// it was, whatever line the cursor is on.
+void tst_CellStructure::insertThenDeleteTakesTheNewLine()
+{
+    QFETCH(bool, rows);
+    CellWorkbook book;
+    book.sheets[0].resize(4, 4);
+    std::unique_ptr<QAxWidget> w(control(book));
+    for (int i = 1; i <= 4; ++i)
+        w->dynamicCall("SetCellString(int, int, int, QString)", rows ? 1 : i, rows ? i : 1, 0, QString::number(i));
+    w->dynamicCall("MoveToCell(int, int)", rows ? 1 : 2, rows ? 2 : 1);
+    const char *current = rows ? "GetCurrentRow()" : "GetCurrentCol()";
+    QCOMPARE(w->dynamicCall(current).toInt(), 2);
+    w->dynamicCall(rows ? "InsertRow2(int, int, int, int)" : "InsertCol2(int, int, int, int)", 2, 1, 0, 2);
+    QCOMPARE(w->dynamicCall(current).toInt(), 2);
+    // The selection is the new line's cell alone, not the data moved aside.
+    QVariantList range {0, 0, 0, 0};
+    w->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    QCOMPARE(range, rows ? QVariantList({1, 2, 1, 2}) : QVariantList({2, 1, 2, 1}));
+    w->dynamicCall(
+        rows ? "DeleteRow(int, int, int)" : "DeleteCol(int, int, int)", w->dynamicCall(current).toInt(), 1, 0);
+    for (int i = 1; i <= 4; ++i) {
+        const QVariant text = w->dynamicCall("GetCellString(int, int, int)", rows ? 1 : i, rows ? i : 1, 0);
+        QCOMPARE(text.toString(), QString::number(i));
+    }
 }
 
 void tst_CellStructure::insertedLinesCopyFormats_data()

@@ -1,10 +1,13 @@
 // Cell formats, the cell queries, fitting rows, columns and fonts, and random measured values,
 // run by the editing ribbon on tables made by our control.
+#include "CellPropertyDlg.h"
+#include "CellView.h"
 #include "EditBench.h"
 #include "YDKCllWidget.h"
 #include "YDKCustomComboBox.h"
 #include "YDKMeasureSetting.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
@@ -54,6 +57,7 @@ private slots:
     void mergeAndSplit();
     void dialogAndClears_data();
     void dialogAndClears();
+    void builtInDialogApplies();
     void queries();
     void rowHeight_data();
     void rowHeight();
@@ -361,6 +365,29 @@ void tst_ExcelFormats::dialogAndClears()
         QCOMPARE(argsOf(log, "clear(int)"), QVariantList {8});
     }
     QVERIFY(m_bench->records.isEmpty());
+}
+
+// The program installs the control's own dialog: the command shows it and what the user
+// chooses reaches the selected cell.
+void tst_ExcelFormats::builtInDialogApplies()
+{
+    openPlain();
+    CellView::installBuiltInRunners();
+    setText(3, 4, QStringLiteral("乙"));
+    m_bench->call("SetCellFontStyle(int, int, int, int)", {3, 4, kSheet, 0});
+    m_bench->cell()->userSelect(3, 4, 3, 4);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto *dialog = qobject_cast<CellPropertyDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        dialog->boldBox()->setChecked(true);
+        dialog->accept();
+    });
+    m_bench->edit->showCellPropertyDialog();
+    QVERIFY(shown);
+    QCOMPARE(m_bench->call("GetCellFontStyle(int, int, int)", {3, 4, kSheet}).toInt() & 2, 2);
 }
 
 void tst_ExcelFormats::queries()

@@ -375,6 +375,17 @@ void tst_ExcelWidgetAttachments::addToCurrentTab()
     QVERIFY(second.attachmentWidget->isHidden());
     QCOMPARE(second.attachmentLayout->count(), 1);
 
+    // It opens the project's copy, which outlives the picked file.
+    const QString copy = m_project->attFilePath() + QStringLiteral("新照片#1.png");
+    QCOMPARE(button->filePath(), copy);
+    QVERIFY(QFile::remove(picked));
+    m_opened.clear();
+    button->click();
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.at(0).toLocalFile(), copy);
+    QCOMPARE(contents(copy), QByteArray("picture"));
+
     // Its delete works like a listed one's.
     const QPointer<YDKFileButton> watched = button;
     button->removeFile();

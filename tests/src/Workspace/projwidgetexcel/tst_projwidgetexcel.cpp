@@ -36,6 +36,7 @@
 #include "YDKUserSession.h"
 #include "YDKWindowMakers.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -172,6 +173,7 @@ private slots:
     void newTableDialog();
     void deletionQuestion_data();
     void deletionQuestion();
+    void deletingAnImportedFile();
     void deletionRelations_data();
     void deletionRelations();
     void refusedDeletion();
@@ -708,6 +710,28 @@ void tst_ProjWidgetExcel::deletionQuestion()
     QCOMPARE(excel->deleteTable(), -1);
     QCOMPARE(excel->deleteExcelOfItemFromTool(nullptr), -1);
     QCOMPARE(cancel.texts().size(), 1);
+}
+
+// The project's copy of an imported file goes with it, and so does the preview showing it.
+void tst_ProjWidgetExcel::deletingAnImportedFile()
+{
+    const QString templateId = QStringLiteral("is_user_import_file.png");
+    addStoreTable(QStringLiteral("t1"), QStringLiteral("t1"));
+    QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
+    item->setData(0, TemplateIdRole, templateId);
+    const QString copy = m_project->editPath() + QStringLiteral("t1.png");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(copy, "PNG"));
+    YDKProjWidgetExcel *excel = makeExcel();
+    QVERIFY(m_container->openTable(copy, QStringLiteral("照片.png"), nullptr, templateId, false, false, true) >= 0);
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+
+    YDKMessageBoxScript ok({1024});
+    QCOMPARE(excel->deleteExcelOfItemFromTool(item), 1);
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QVERIFY(!m_page->treeItems().contains(QStringLiteral("t1")));
 }
 
 void tst_ProjWidgetExcel::deletionRelations_data()

@@ -29,6 +29,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -413,7 +414,9 @@ void tst_ProjWidgetTool::attachments()
     }
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.at(0)->text(), QStringLiteral("a.pdf (2.00KB)"));
-    QCOMPARE(buttons.at(0)->filePath(), files.at(0));
+    // The button opens the project's copy of the picked file.
+    QCOMPARE(buttons.at(0)->filePath(), m_fixture.project->attFilePath() + QStringLiteral("a.pdf"));
+    QCOMPARE(QFileInfo(buttons.at(0)->filePath()).size(), 2048);
     QVERIFY(!buttons.at(0)->icon().isNull());
 }
 

@@ -110,6 +110,8 @@ private slots:
     void recordPages();
     void recordTable_data();
     void recordTable();
+    void recordTableNamesTheWholeLot();
+    void demoLotRecord();
     void recordTemplateDownloadFails();
     void recordKindsAndHeader();
     void recordTableStaysLocal();
@@ -467,6 +469,65 @@ void tst_RecordActions::recordTable()
         QVERIFY(boxes.texts().isEmpty());
         page->excelWidget()->setCurrentIndex(0);
     }
+}
+
+// The lot's name comes from the tree, whole, however the tab shortens its caption.
+void tst_RecordActions::recordTableNamesTheWholeLot()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), page->recordTemplatePath()));
+    const QString lot = QStringLiteral("一层柱钢筋安装检验批质量验收记录1层柱");
+    QTreeWidgetItem item;
+    item.setData(0, NodeIdRole, QStringLiteral("src1"));
+    item.setData(0, NodeNameRole, lot);
+    page->treeItems().insert(QStringLiteral("src1"), &item);
+    QAxWidget *source = openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>"));
+    QVERIFY(source);
+    setCell(source, 3, 2, 0, QStringLiteral("5m3"));
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    page->treeItems().remove(QStringLiteral("src1"));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(cell(page->excelWidget()->getCurrentOcx(), 4, 5, 0), lot);
+}
+
+// The demo library's lot table as it is: every inspection item gives its line, named by its
+// group and requirement, under its kind of item; the number keeps one label.
+void tst_RecordActions::demoLotRecord()
+{
+    YDKProjWidget *page = makePage({});
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), page->recordTemplatePath()));
+    QByteArray document, configuration;
+    QVERIFY(readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, configuration));
+    QAxWidget *source = openConfigured(page, m_project.get(), configuration);
+    QVERIFY(source);
+    setCell(source, 14, 4, 0, QStringLiteral("5t"));
+    setCell(source, 14, 2, 0, QStringLiteral("005"));
+    const int rows[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21};
+    for (int row : rows)
+        setCell(source, 6, row, 0, QStringLiteral("1"));
+    YDKMessageBoxScript boxes;
+    page->tableRecord();
+    QCOMPARE(boxes.texts(), QStringList());
+    QAxWidget *record = page->excelWidget()->getCurrentOcx();
+    QCOMPARE(cell(record, 12, 5, 0), QStringLiteral("编号：005"));
+    QCOMPARE(cell(record, 11, 5, 0), QString());
+    const QString main = QStringLiteral("主控项目"), general = QStringLiteral("一般项目");
+    const QStringList expected[] = {{main, QStringLiteral("受力钢筋的牌号、规格和数量[第5.5.1条]")},
+        {main, QStringLiteral("受力钢筋的安装位置、锚固方式[第5.5.2条]")},
+        {general, QStringLiteral("绑扎钢筋网_长、宽[±10]")}, {general, QStringLiteral("绑扎钢筋网_网眼尺寸[±20]")},
+        {general, QStringLiteral("绑扎钢筋骨架_长[±10]")}, {general, QStringLiteral("绑扎钢筋骨架_宽、高[±5]")},
+        {general, QStringLiteral("纵向受力钢筋_锚固长度[-20]")}, {general, QStringLiteral("纵向受力钢筋_间距[±10]")},
+        {general, QStringLiteral("绑扎箍筋、横向钢筋间距[±20]")}, {general, QStringLiteral("钢筋弯起点位置[20]")},
+        {general, QStringLiteral("预埋件_中心线位置[5]")}, {general, QStringLiteral("预埋件_水平高差[+3,0]")},
+        {general, QStringLiteral("纵向受力钢筋、箍筋的混凝土保护层厚度_允许偏差[±10/±5/±3]")}};
+    int line = 0;
+    for (const QStringList &texts : expected) {
+        const int row = 7 + 2 * line++;
+        QCOMPARE(cell(record, 2, row, 0), texts.at(0));
+        QCOMPARE(cell(record, 3, row, 0), texts.at(1));
+    }
+    QCOMPARE(cell(record, 3, 7 + 2 * line, 0), QString());
 }
 
 void tst_RecordActions::recordTemplateDownloadFails()

@@ -76,6 +76,8 @@ private slots:
     void cleanup();
     void refusals();
     void counter();
+    void copyTakesItsOwnNumber_data();
+    void copyTakesItsOwnNumber();
     void copyPlacedAboveCustomFolders();
     void openTableSavedFirst();
     void failedUpload();
@@ -208,6 +210,46 @@ void tst_TableCopy::counter()
     QCOMPARE(m_page->treeItems().value(id)->data(0, TableCounterRole).toInt(), 5);
     QCOMPARE(stored(id)->counter, 5);
     QCOMPARE(m_page->nextTableCounter(QStringLiteral("TPL")), 6);
+}
+
+void tst_TableCopy::copyTakesItsOwnNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("numbered") << QStringLiteral("005") << 0 << QStringLiteral("006");
+    // Opening the copy numbers it, as any new table.
+    QTest::newRow("not numbered yet") << QString() << 0 << QString();
+    QTest::newRow("a number of another kind") << QStringLiteral("005") << 1 << QStringLiteral("005");
+}
+
+// A copy counts as the template's next table: its number is its own counter, not the source's.
+void tst_TableCopy::copyTakesItsOwnNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(int, type);
+    QFETCH(QString, copied);
+    CellDocumentBuilder b;
+    b.sheet(0, 6, 6).text(4, 3, 0, number);
+    const QByteArray config
+        = QStringLiteral("<config><number y=\"4\" x=\"3\" type=\"%1\"/></config>").arg(type).toUtf8();
+    QVERIFY(writeTableFile(b.bytes(), config, edited(QStringLiteral("lot5"))));
+    QTreeWidgetItem *source = WorkspaceFixture::addTableNode(m_page->projectTree(), m_page->treeItems(), m_folder,
+        QStringLiteral("lot5"), QStringLiteral("检验批"), QStringLiteral("lot"), 1);
+    source->setData(0, TableCounterRole, 5);
+    DocumentStore::Table t;
+    t.id = QStringLiteral("lot5");
+    t.projectId = QStringLiteral("p1");
+    t.name = source->text(0);
+    m_fixture.store->addTable(t);
+
+    const QString id = m_page->copyTableItem(QStringLiteral("副本"), source, QString());
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(stored(id)->counter, 6);
+    QCOMPARE(savedCellText(edited(id), 4, 3), copied);
+    QCOMPARE(stored(id)->file, readAll(edited(id)));
+    QCOMPARE(savedCellText(edited(QStringLiteral("lot5")), 4, 3), number);
+    QVERIFY(!QFile::exists(cached(id)));
 }
 
 void tst_TableCopy::copyPlacedAboveCustomFolders()

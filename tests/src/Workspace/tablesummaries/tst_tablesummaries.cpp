@@ -332,6 +332,15 @@ void tst_TableSummaries::lotSummary()
     QVERIFY(
         table(user, QStringLiteral("t3"), QStringLiteral("LOT-TPL"), {QString(), QString(), QStringLiteral("300")}));
 
+    // Earlier summaries carry their template's tag too; whatever order the map gives, the
+    // folders go under the template, where a reopened project places them again.
+    for (int i = 0; i < 20; ++i) {
+        QTreeWidgetItem *earlier = node(m_root, QStringLiteral("old-summary-%1").arg(i), QStringLiteral("旧汇总"),
+            kSubItemSummary, QStringLiteral("F"), 1);
+        earlier->setData(0, IsTableRole, true);
+        earlier->setData(0, TableIdRole, earlier->data(0, NodeIdRole));
+    }
+
     YDKMessageBoxScript script;
     summarize(m_lotFolder, QStringLiteral("分项汇总"));
     QVERIFY(script.texts().isEmpty());

@@ -266,7 +266,7 @@ void tst_TableTransfer::importDialog()
     QVERIFY(frame.typeRowHidden);
     QVERIFY(!frame.nameRowHidden);
     QCOMPARE(m_folder->childCount(), 2);
-    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("图纸"));
+    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("图纸.pdf"));
 }
 
 void tst_TableTransfer::importFiles()
@@ -278,7 +278,9 @@ void tst_TableTransfer::importFiles()
     m_excel->doImportFilesSelected(files);
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(m_folder->childCount(), 4);
-    const QStringList names {QStringLiteral("报告.v2"), QStringLiteral("照片"), QStringLiteral("记录")};
+    // Whole file names: two imports of one name with different kinds stay apart.
+    const QStringList names {QStringLiteral("报告.v2.pdf"), QStringLiteral("照片.PNG"), QStringLiteral("记录.docx")};
+    const QStringList extensions {QStringLiteral(".pdf"), QStringLiteral(".PNG"), QStringLiteral(".docx")};
     const QStringList markers {QStringLiteral("is_user_import_file.pdf"), QStringLiteral("is_user_import_file.PNG"),
         QStringLiteral("is_user_import_file.docx")};
     for (int i = 0; i < 3; ++i) {
@@ -299,6 +301,10 @@ void tst_TableTransfer::importFiles()
         QCOMPARE(stored->parentId, QStringLiteral("f1"));
         QCOMPARE(stored->name, names.at(i));
         QCOMPARE(stored->file.size(), 10);
+        // The project keeps its own copy, which the tree opens.
+        QFile copy(m_fixture.project->editPath() + id + extensions.at(i));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), stored->file);
     }
     // Capitals get no icon: the comparison is exact.
     QVERIFY(!m_folder->child(1)->icon(0).isNull());
@@ -325,7 +331,7 @@ void tst_TableTransfer::importTarget()
                                                           : imported);
     m_excel->doImportFilesSelected({makeFile(QStringLiteral("新.pdf"), 1)});
     QCOMPARE(m_folder->childCount(), 3);
-    QCOMPARE(m_folder->child(2)->text(0), QStringLiteral("新"));
+    QCOMPARE(m_folder->child(2)->text(0), QStringLiteral("新.pdf"));
     QCOMPARE(m_table->childCount(), 0);
 }
 
@@ -339,7 +345,7 @@ void tst_TableTransfer::importSizeLimit()
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导入文件最大为10Mb！")});
     QCOMPARE(boxes.shown().at(0).parent, m_excel.get());
     QCOMPARE(m_folder->childCount(), 2);
-    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("limit"));
+    QCOMPARE(m_folder->child(1)->text(0), QStringLiteral("limit.pdf"));
     QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 1);
 }
 

@@ -81,6 +81,8 @@ private slots:
     void folderToggles();
     void importedDocument();
     void importedPicture();
+    void importedFromProjectCopy_data();
+    void importedFromProjectCopy();
     void lotTableFillsForm();
     void formRefreshedFromLot();
     void relatedWithoutTemplateNode();
@@ -288,13 +290,26 @@ void tst_TreeClicks::groupTableSelected()
     const QStringList made = ids.split(QLatin1Char(','));
     closeTabs();
     const QString other = table(kRecord, QStringLiteral("n-record"), QStringLiteral("另"));
-    QVERIFY(m_container->openTable(edited(made.at(1)), QStringLiteral("记录")) >= 0);
+    // The record table opened with the group's relation row, which can switch to the lot table:
+    // that tab comes to the front.
+    QStringList group = made;
+    QVERIFY(m_container->openTable(edited(made.at(1)), QStringLiteral("钢筋"), &group) >= 0);
     QVERIFY(m_container->openTable(edited(other), QStringLiteral("另")) >= 0);
     m_container->setCurrentIndex(1);
-    // The lot table's group holds the open record table: that tab comes to the front.
     doubleClick(item(made.at(0)));
     QCOMPARE(m_container->getTabInfoList().size(), 2);
     QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+
+    // Opened on its own, under the lot's very name, it cannot show the lot table: the lot
+    // table opens in a tab of its own, and a second double click finds that one.
+    closeTabs();
+    QVERIFY(m_container->openTable(edited(made.at(1)), QStringLiteral("钢筋")) >= 0);
+    for (int round = 0; round < 2; ++round) {
+        m_container->setCurrentIndex(0);
+        doubleClick(item(made.at(0)));
+        QCOMPARE(m_container->getTabInfoList().size(), 2);
+        QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+    }
 }
 
 void tst_TreeClicks::ownIdMissing()
@@ -364,6 +379,44 @@ void tst_TreeClicks::importedPicture()
     QVERIFY(m_container->getTabInfoList().at(0).importedFile);
     QCOMPARE(m_container->getCurrentIndex(), 0);
     QVERIFY(QFile::exists(m_project->editPath() + QStringLiteral("imp-png.png")));
+}
+
+void tst_TreeClicks::importedFromProjectCopy_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::newRow("pdf") << QStringLiteral("pdf") << true;
+    QTest::newRow("png") << QStringLiteral("png") << false;
+}
+
+// An import leaves only the project's copy (the service hands back table files only): the file
+// opens from it, with nothing to download.
+void tst_TreeClicks::importedFromProjectCopy()
+{
+    QFETCH(QString, extension);
+    QFETCH(bool, desktopOpens);
+    const QString id = QStringLiteral("imp-only-copy");
+    QTreeWidgetItem *file = m_workspace.node(
+        m_demo.root, id, QStringLiteral("small"), QStringLiteral("is_user_import_file.") + extension, QString(), 1);
+    file->setData(0, TableIdRole, id);
+    const QString copy = m_project->editPath() + id + QLatin1Char('.') + extension;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(copy, "PNG"));
+    const QByteArray bytes = fileBytes(copy);
+    UrlCatcher catcher;
+    YDKMessageBoxScript boxes;
+    doubleClick(file);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(fileBytes(copy), bytes);
+    if (desktopOpens) {
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(copy)});
+        QVERIFY(m_container->getTabInfoList().isEmpty());
+    } else {
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(m_container->getTabInfoList().size(), 1);
+        QVERIFY(m_container->getTabInfoList().at(0).importedFile);
+    }
 }
 
 void tst_TreeClicks::lotTableFillsForm()
