@@ -19,6 +19,7 @@
 #include "YDKProcessSeams.h"
 #include "YDKProjectManager.h"
 #include "YDKPublicUserDataLogUtils.h"
+#include "YDKSaveTempFile.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountTabWidget.h"
 #include "YDKUserManager.h"
@@ -90,6 +91,9 @@ int main(int argc, char *argv[])
         showPromptMessage(QStringLiteral("资料程序已经运行"));
         return 0;
     }
+    // A run killed while saving leaves a table's plain document behind; only this instance
+    // may take it away.
+    YDKSaveTempFile::removeLeftovers();
 
     {
         YDKLoginFrm login;

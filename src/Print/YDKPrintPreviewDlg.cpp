@@ -14,6 +14,7 @@
 #include "YDKResources.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
+#include "YDKTableSave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,10 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The source control's save is retried under as many temporary folders as the tab's own save
-// uses ("/YDK", "/YDK1" … "/YDK4"); a control that never succeeds ends the save.
-constexpr int kSaveAttempts = 5;
 
 const QString kSaveFailed = QStringLiteral("文件保存失败");
 const QString kOpenFailed = QStringLiteral("文件打开失败");
@@ -76,12 +73,10 @@ YDKPrintPreviewDlg::YDKPrintPreviewDlg(
 
 YDKPrintPreviewDlg::~YDKPrintPreviewDlg()
 {
-    const QString firstTemporary = tempSaveFilePath(0);
     if (m_source)
         m_source->dynamicCall("CloseFile()");
     if (m_preview)
         m_preview->dynamicCall("CloseFile()");
-    QFile::remove(firstTemporary);
     m_preview.reset();
     clearPages();
 }
@@ -99,34 +94,10 @@ void YDKPrintPreviewDlg::saveSourceToTableFile()
         m_configRead = true;
     }
 
-    QByteArray document;
-    bool saved = false;
-    for (int attempt = 0; attempt < kSaveAttempts && !saved; ++attempt) {
-        const QString temporary = tempSaveFilePath(attempt);
-        const bool reported = m_source->dynamicCall("SaveFile(string, int)", temporary, 0).toInt() >= 1;
-        const bool read = reported && readFileBytes(temporary, document);
-        QFile::remove(temporary);
-        if (!reported) {
-            qCWarning(lcPrint) << "save attempt" << attempt << "failed for" << m_tablePath;
-            continue;
-        }
-        // A reported save that left nothing readable would replace the table by an empty one.
-        if (!read || document.isEmpty())
-            throw YDKException(kSaveFailed);
-        saved = true;
-    }
-    if (!saved)
-        throw YDKException(kSaveFailed);
-
-    // The upload queue's copy first, then the working file, each replaced in one step, so a
-    // crash in between never leaves the queue older than the table.
-    if (m_cacheFolder.isEmpty()) {
-        if (!writeTableFile(document, m_config, m_tablePath))
-            throw YDKException(kSaveFailed);
-        return;
-    }
-    const QString cachePath = m_cacheFolder + extractFileName(m_tablePath);
-    if (!writeTableFile(document, m_config, cachePath) || !writeTableFile(document, m_config, m_tablePath))
+    // The one save routine: the queue's copy first, then the working file, under the copies
+    // lock the upload pass takes, each replaced in one step; nothing is written from a failed or
+    // empty save.
+    if (!YDKTableSave::save(m_source, m_config, m_tablePath, m_cacheFolder))
         throw YDKException(kSaveFailed);
 }
 

@@ -4,6 +4,7 @@
 #include "YDKAtomicFile.h"
 #include "YDKConstants.h"
 #include "YDKProjectData.h"
+#include "YDKServiceName.h"
 
 namespace {
 
@@ -14,9 +15,16 @@ QString folder(const QString &parent, const QString &name)
 
 } // namespace
 
+bool YDKProject::acceptsIds(const YDKProjectInfo &info)
+{
+    return YDKServiceName::accept(info.userId, "YDKProject") && YDKServiceName::accept(info.proId, "YDKProject");
+}
+
 YDKProject::YDKProject(const YDKProjectInfo &info)
     : m_data(new YDKProjectData(info))
 {
+    if (!acceptsIds(info))
+        return;
     m_userPath = folder(folder(exePath(), kProjectsFolder), info.userId);
     m_projectPath = folder(m_userPath, info.proId);
     m_readPath = folder(m_projectPath, kReadFolder);

@@ -15,10 +15,15 @@ public:
     // Builds the paths from the record's userId and proId and creates the eight folders
     // (user, project, Read, Edit, Edit/Cache, config, attFile, orignal); a folder that cannot
     // be created is not reported, later file operations in it fail in their own way.
+    // A record whose ids do not pass the name rule gets no folder and empty paths: openers
+    // check acceptsIds() first.
     explicit YDKProject(const YDKProjectInfo &info);
     virtual ~YDKProject();
     YDKProject(const YDKProject &) = delete;
     YDKProject &operator=(const YDKProject &) = delete;
+
+    // Whether the record's user and project ids may become folder names (one log line when not).
+    static bool acceptsIds(const YDKProjectInfo &info);
 
     YDKProjectData *projectData() const { return m_data; }
 

@@ -1,4 +1,5 @@
 #include "YDKProjectData.h"
+#include "YDKServiceName.h"
 
 #include "YDKMessageBox.h"
 
@@ -6,6 +7,7 @@
 #include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKUtils.h"
 
 #include <QApplication>
@@ -240,12 +242,16 @@ YDKDivisionTree YDKProjectData::parseDivisionTree(const QByteArray &json)
 
 QString YDKProjectData::templateFolderPath() const
 {
+    if (!YDKServiceName::isPlain(m_info.proId))
+        return QString();
     return exePath() + kTemplateFolder + QLatin1Char('/') + m_info.proId + QLatin1Char('/');
 }
 
 QString YDKProjectData::templateFilePath(const QString &templateName) const
 {
     const QString folder = templateFolderPath();
+    if (folder.isEmpty() || !YDKServiceName::accept(templateName, "templateFilePath"))
+        return QString();
     if (!directoryExists(folder))
         forceDirectories(folder);
     return folder + templateName + kTableFileExtension;

@@ -74,9 +74,11 @@ public:
     // "state" is not "200".
     static YDKDivisionTree parseDivisionTree(const QByteArray &json);
 
-    // <program folder>Template/<proId>/ (only built).
+    // <program folder>Template/<proId>/ (only built); empty when the project id does not pass
+    // the name rule.
     QString templateFolderPath() const;
-    // The template folder path + name + ".ydk"; creates the folder when it is missing.
+    // The template folder path + name + ".ydk"; creates the folder when it is missing. Empty
+    // (nothing created) when the name or the project id does not pass the name rule.
     QString templateFilePath(const QString &templateName) const;
 
 private:

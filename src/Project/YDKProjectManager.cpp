@@ -5,6 +5,7 @@
 #include "YDKException.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 #include "YDKUtils.h"
@@ -188,6 +189,8 @@ YDKProjectDetails YDKProjectManager::getProjDetails(const QString &projId, bool 
 
 QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tableId)
 {
+    if (!YDKServiceName::accept(tableId, "tableFilePath"))
+        throw YDKException(kTextDownloadFailed);
     const QString fileName = tableId + kTableFileExtension;
     const QString editFile = project->editPath() + fileName;
     const QString readFile = project->readPath() + fileName;

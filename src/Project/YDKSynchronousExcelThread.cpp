@@ -6,6 +6,7 @@
 #include "YDKFileReplacer.h"
 #include "YDKProject.h"
 #include "YDKRequestToken.h"
+#include "YDKServiceReply.h"
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 #include "YDKWebEncoding.h"
@@ -13,8 +14,6 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -63,22 +62,6 @@ bool YDKSynchronousExcelThread::shutdown(int timeoutMs)
 {
     m_stopping = true;
     return wait(qMax(0, timeoutMs));
-}
-
-// Only a reply that says so in its "state" is a refusal; any other reply without a network
-// error means the service has the table.
-bool YDKSynchronousExcelThread::replyRefused(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const QJsonObject root = doc.object();
-    if (!root.contains(QLatin1String("state")))
-        return false;
-    const QJsonValue state = root.value(QLatin1String("state"));
-    const int code = state.isDouble() ? state.toInt() : state.toString().toInt();
-    return code != 200;
 }
 
 QNetworkRequest YDKSynchronousExcelThread::saveTableRequest(const QString &tableId, QMyAes &aes)
@@ -203,8 +186,10 @@ int YDKSynchronousExcelThread::upload(const QString &tableId, const QByteArray &
         qCDebug(lcProject).noquote() << "uploadExcel reply error::" << int(error);
         return -1;
     }
-    if (replyRefused(body)) {
-        qCDebug(lcProject).noquote() << "uploadExcel refused::" << QString::fromUtf8(body.left(200)).simplified();
+    // Only a confirmed reply takes the copy off the queue; anything else may mean the service
+    // stored nothing.
+    if (!YDKServiceReply::confirmed(body)) {
+        qCDebug(lcProject).noquote() << "uploadExcel unconfirmed::" << QString::fromUtf8(body.left(200)).simplified();
         return -1;
     }
     return 1;

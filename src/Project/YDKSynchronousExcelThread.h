@@ -44,9 +44,6 @@ public:
     // The document service's table-saving request for the table, with its "servicecheckrole"
     // header and the octet-stream content type; the table file's bytes are its body.
     static QNetworkRequest saveTableRequest(const QString &tableId, QMyAes &aes);
-    // Whether a reply body without a network error refuses the table: only a JSON "state"
-    // other than 200 does.
-    static bool replyRefused(const QByteArray &body);
 
     // Test seam: called on the pass's thread with the queued file's name while the pass holds
     // tableCopiesMutex(), between its look at the queue (no newer save) and its replacement of

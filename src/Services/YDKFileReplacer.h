@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "YDKAtomicFile.h"
+
 #include <functional>
 
 class YDKFileReplacer
@@ -20,6 +22,8 @@ public:
     // An existing target without write permission counts as not removable, as a read-only
     // file does on the desktops the program came from.
     static Result replace(const QString &path, const QByteArray &bytes);
+    // The same for bytes already streamed into a writer for that path (a download).
+    static Result replace(const QString &path, YDKAtomicFile::Writer &writer);
 
     // The step that takes the old file's place (rename over it). Tests set a function that
     // fails to show a file that cannot be removed even when they run as root; an empty

@@ -112,14 +112,57 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
     connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     const YDKNetworkTimeouts &limits = networkTimeouts();
     timer.start(request.fileTransfer ? limits.fileTransferMs : limits.jsonCallMs);
+
+    // A reply past its limit is cut off instead of filling the memory; a file goes to its sink
+    // as it arrives, so it never sits in memory whole.
+    const qint64 limit = request.fileTransfer ? kMaxFileReplyBytes : kMaxJsonReplyBytes;
+    bool tooLarge = false, sinkFailed = false;
+    auto cutOff = [&](bool large) {
+        (large ? tooLarge : sinkFailed) = true;
+        reply->abort();
+    };
+    auto drain = [&] {
+        if (tooLarge || sinkFailed)
+            return;
+        if (!request.sink) {
+            if (reply->bytesAvailable() > limit)
+                cutOff(true);
+            return;
+        }
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(qint64(1) << 20);
+            if (request.sink->size() + piece.size() > limit)
+                return cutOff(true);
+            if (!request.sink->append(piece.constData(), piece.size()))
+                return cutOff(false);
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit && !tooLarge)
+            cutOff(true);
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    if (request.sink)
+        reply->setReadBufferSize(qint64(4) << 20);
     if (!reply->isFinished())
         loop.exec(request.userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    if (reply->error() == QNetworkReply::NoError)
+        drain();
 
     Reply out;
     out.networkError = reply->error();
     out.errorText = reply->errorString();
-    if (out.networkError == QNetworkReply::NoError)
+    out.tooLarge = tooLarge;
+    if (tooLarge || sinkFailed) {
+        qCWarning(lcServices).noquote() << (tooLarge ? "reply larger than" : "cannot store the reply of")
+                                        << (tooLarge ? QString::number(limit) + " bytes:" : QString())
+                                        << QUrl(request.url).path();
+        if (out.networkError == QNetworkReply::NoError)
+            out.networkError = QNetworkReply::UnknownContentError;
+    }
+    if (out.networkError == QNetworkReply::NoError && !request.sink)
         out.body = reply->readAll();
     // A forced logout leaves the reply running; it must not outlive the operation. A reply
     // that already failed is over: aborting it would report its error a second time.
@@ -189,7 +232,14 @@ bool YDKServerManager::readUploadFile(const QString &filePath, QByteArray *bytes
 
 int YDKServerManager::replaceDownloadedFile(const QString &path, const QByteArray &bytes)
 {
-    switch (YDKFileReplacer::replace(path, bytes)) {
+    YDKAtomicFile::Writer writer(path);
+    writer.append(bytes.constData(), bytes.size());
+    return replaceDownloadedFile(path, writer);
+}
+
+int YDKServerManager::replaceDownloadedFile(const QString &path, YDKAtomicFile::Writer &writer)
+{
+    switch (YDKFileReplacer::replace(path, writer)) {
     case YDKFileReplacer::Replaced: return 1;
     case YDKFileReplacer::OldFileKept: return -2;
     case YDKFileReplacer::WriteFailed: break;

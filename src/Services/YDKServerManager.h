@@ -2,6 +2,7 @@
 // request frame (URL, token header, wait with time-out, decoding). GUI thread only.
 #pragma once
 
+#include "YDKAtomicFile.h"
 #include "YDKConstants.h"
 #include "YDKProjectRecords.h"
 #include "YDKRegion.h"
@@ -26,6 +27,11 @@
 
 class QNetworkAccessManager;
 class YDKTestAccountModel;
+
+// Replies are bounded: a JSON reply larger than this, or a file larger than kMaxFileReplyBytes,
+// ends its operation with the failure value of a network failure.
+constexpr qint64 kMaxJsonReplyBytes = qint64(64) << 20;
+constexpr qint64 kMaxFileReplyBytes = qint64(1) << 30;
 
 class YDKServerManager : public QObject
 {
@@ -244,6 +250,8 @@ private:
         bool endsAtForcedLogout = false;
         bool fileTransfer = false;
         bool userInput = false; // the wait lets keyboard and mouse input through
+        // Where a file reply goes as it arrives; the Reply's body then stays empty.
+        YDKAtomicFile::Writer *sink = nullptr;
     };
     // How call() reads a body: kept as bytes, or parsed as JSON, as sent or deciphered first.
     enum class Body { Bytes, Json, EncipheredJson };
@@ -251,6 +259,7 @@ private:
     {
         int networkError = 0;
         QString errorText;
+        bool tooLarge = false; // the reply passed its size limit and was cut off (a network error)
         QByteArray body; // empty when the call failed; deciphered for Body::EncipheredJson
         bool json = false; // the body parsed as JSON
         QJsonParseError parseError {};
@@ -289,6 +298,8 @@ private:
     // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
     // and stays, -1 not written.
     static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
+    // The same for a file that was streamed into its writer.
+    static int replaceDownloadedFile(const QString &path, YDKAtomicFile::Writer &writer);
     QString workQuery(const QString &first, YDKProjWorkInfo &work);
     template<typename Record>
     QList<Record *> *workCollection(

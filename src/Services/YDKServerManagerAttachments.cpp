@@ -3,6 +3,7 @@
 #include "YDKServerManager_p.h"
 #include "YDKServicesLog.h"
 
+#include "YDKServiceName.h"
 #include "YDKWebEncoding.h"
 
 #include <QDebug>
@@ -22,15 +23,13 @@ QString attachmentName(QString name)
     return name;
 }
 
-// The file-name part of a name the service gave; empty when nothing safe is left, so that no
-// name can reach outside the folder it is written to.
+// The file-name part of a name the service gave; empty when it does not pass the name rule, so
+// that no name can reach outside the folder it is written to.
 QString safeFileName(const QString &name)
 {
     const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     const QString last = name.mid(cut + 1);
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") || last.contains(QChar(0)))
-        return QString();
-    return last;
+    return YDKServiceName::isPlain(last) ? last : QString();
 }
 
 } // namespace
@@ -82,10 +81,12 @@ int YDKServerManager::downloadAcsoryFile(const QString &attId, const QString &fi
     Request request = get(kPathDownloadAttachment, {encodeQueryValue(attId)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    YDKAtomicFile::Writer file(folder + name);
+    request.sink = &file;
     const Reply reply = call(request, Body::Bytes, "downloadAttid reply error::");
-    if (!reply.reached() || reply.body.isEmpty())
+    if (!reply.reached() || file.size() == 0)
         return -1;
-    return replaceDownloadedFile(folder + name, reply.body);
+    return replaceDownloadedFile(folder + name, file);
 }
 
 int YDKServerManager::deleteAcsoryFile(const QString &attId)

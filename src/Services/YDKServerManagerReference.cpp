@@ -4,6 +4,7 @@
 #include "YDKServerManager_p.h"
 #include "YDKServicesLog.h"
 
+#include "YDKServiceName.h"
 #include "YDKUtils.h"
 #include "YDKWebEncoding.h"
 
@@ -13,6 +14,11 @@
 #include <algorithm>
 
 using namespace YDKServerManagerPrivate;
+
+namespace {
+// The service's error replies are a line of JSON; a disclosure text this long is no error.
+constexpr qint64 kMaxErrorReplyBytes = 64 * 1024;
+} // namespace
 
 bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType, YDKRegion region)
 {
@@ -32,24 +38,30 @@ bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType
 
 int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &folder)
 {
+    if (!YDKServiceName::accept(txtPath, "downloadTCFile"))
+        return -1;
     Request request = get(kPathDownloadTechnical, {encodeQueryValue(txtPath)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    YDKAtomicFile::Writer file(folder + txtPath);
+    request.sink = &file;
     const Reply reply = call(request, Body::Bytes);
     if (!reply.reached()) {
         qCDebug(lcServices) << reply.networkError;
         return -1;
     }
-    if (reply.body.isEmpty())
+    if (file.size() == 0)
         return -1;
     // The service's error reply must not become the disclosure text; the cached text stays.
-    const QJsonDocument parsed = QJsonDocument::fromJson(reply.body);
+    // Error replies are short: a long text is read no further.
+    const QJsonDocument parsed
+        = QJsonDocument::fromJson(file.size() <= kMaxErrorReplyBytes ? file.readBack() : QByteArray());
     if (parsed.isObject() && parsed.object().contains(QLatin1String("state"))
         && parsed.object().value(QLatin1String("state")).toVariant().toString() != QLatin1String("200")) {
         qWarning("The disclosure text %s came back as an error reply", qUtf8Printable(txtPath));
         return -1;
     }
-    return replaceDownloadedFile(folder + txtPath, reply.body);
+    return replaceDownloadedFile(folder + txtPath, file);
 }
 
 QVector<double> YDKServerManager::getAvgTemplate(

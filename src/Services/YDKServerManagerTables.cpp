@@ -4,11 +4,15 @@
 #include "YDKServerManager_p.h"
 #include "YDKServicesLog.h"
 
+#include "YDKServiceName.h"
 #include "YDKTableFile.h"
 #include "YDKWebEncoding.h"
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 
 using namespace YDKServerManagerPrivate;
 
@@ -36,13 +40,37 @@ YDKDirectoryTreeNodeInfo tableFromJson(const QJsonObject &object)
     return info;
 }
 
+// The relation list is a bare comma-separated text of ids. An error reply (a JSON state, an
+// error page, a message) must not turn into ids that later name files or are sent back.
+bool relationIdsReply(const QByteArray &body, const QStringList &ids)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return false;
+    for (const QString &id : ids) {
+        if (!id.isEmpty() && !YDKServiceName::isPlain(id))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QList<YDKDirectoryTreeNodeInfo> *YDKServerManager::getProjTables(const QString &projid, const QString &random)
 {
     Request request = get(kPathGetProTable, {encodeQueryValue(projid), encodeQueryValue(random)});
     request.contentType.clear();
-    return readList(call(request, Body::EncipheredJson, "getProjTables reply error::").data(), tableFromJson);
+    QList<YDKDirectoryTreeNodeInfo> *tables
+        = readList(call(request, Body::EncipheredJson, "getProjTables reply error::").data(), tableFromJson);
+    // A table id names the table's files: one that would leave the project's folders is no table.
+    if (tables) {
+        tables->erase(
+            std::remove_if(tables->begin(), tables->end(),
+                [](const YDKDirectoryTreeNodeInfo &t) { return !YDKServiceName::accept(t.tableId, "getProjTables"); }),
+            tables->end());
+    }
+    return tables;
 }
 
 int YDKServerManager::uploadNewExcel(const QString &tableId, const QString &tableName, const QString &modelId,
@@ -86,24 +114,31 @@ QStringList YDKServerManager::getTableRelationsUsr(const QString &tableId)
     if (!reply.reached())
         return {};
     // An empty body is one empty id, not a null one.
-    return QString(QLatin1String("") + QString::fromUtf8(reply.body)).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QStringList ids
+        = QString(QLatin1String("") + QString::fromUtf8(reply.body)).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    return relationIdsReply(reply.body, ids) ? ids : QStringList();
 }
 
 int YDKServerManager::downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo)
 {
+    if (!YDKServiceName::accept(tableId, "downloadTable"))
+        return -1;
     Request request = get(kPathDownloadTable, {encodeQueryValue(tableId), encodeQueryValue(versionInfo)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    const QString target = folder + tableId + kTableFileExtension;
+    YDKAtomicFile::Writer file(target);
+    request.sink = &file;
     const Reply reply = call(request, Body::Bytes, "downloadTable reply error::");
     if (!reply.reached())
         return -1;
     // An error text in place of the file must never become the table.
     QByteArray part1, part2;
-    if (!decodeTableFileBytes(reply.body, part1, part2)) {
+    if (!decodeTableFileBytes(file.readBack(), part1, part2)) {
         qWarning("The table %s the service sent is not a table file", qUtf8Printable(tableId));
         return -1;
     }
-    return replaceDownloadedFile(folder + tableId + kTableFileExtension, reply.body);
+    return replaceDownloadedFile(target, file);
 }
 
 int YDKServerManager::downloadTemplate(const QString &templateId, const QString &filePath)
@@ -112,24 +147,30 @@ int YDKServerManager::downloadTemplate(const QString &templateId, const QString 
     request.contentType = kOctetStream;
     request.fileTransfer = true;
     qCDebug(lcServices).noquote() << "download url : " + request.url;
+    // The caller's path lookup refused the template's name.
+    if (filePath.isEmpty())
+        return 0;
+    YDKAtomicFile::Writer file(filePath);
+    request.sink = &file;
     const Reply reply = call(request, Body::Bytes);
     if (!reply.reached()) {
         qCDebug(lcServices).noquote() << reply.errorText;
         return 0;
     }
-    qCDebug(lcServices).noquote() << "responce size : " + QString::number(reply.body.size());
-    if (reply.body.size() < kMinTemplateBytes) {
-        qCDebug(lcServices).noquote() << "download responce : " + QString::fromUtf8(reply.body);
-        qCDebug(lcServices).noquote() << "download size : " + QString::number(reply.body.size());
+    const QByteArray body = file.readBack();
+    qCDebug(lcServices).noquote() << "responce size : " + QString::number(body.size());
+    if (body.size() < kMinTemplateBytes) {
+        qCDebug(lcServices).noquote() << "download responce : " + QString::fromUtf8(body);
+        qCDebug(lcServices).noquote() << "download size : " + QString::number(body.size());
         return 0;
     }
     // An error page of any length must never replace the cached template.
     QByteArray part1, part2;
-    if (!decodeTableFileBytes(reply.body, part1, part2)) {
+    if (!decodeTableFileBytes(body, part1, part2)) {
         qWarning("The template %s the service sent is not a table file", qUtf8Printable(templateId));
         return 0;
     }
-    if (replaceDownloadedFile(filePath, reply.body) != 1)
+    if (replaceDownloadedFile(filePath, file) != 1)
         return 0;
     qCDebug(lcServices).noquote() << "download file success!";
     return 1;

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
@@ -313,8 +314,12 @@ void YDKMainWindow::resizeEvent(QResizeEvent *)
 
 void YDKMainWindow::closeEvent(QCloseEvent *event)
 {
-    if (doCloseProject())
-        showStartupWindow();
+    // A table whose last save failed keeps the window open.
+    if (!doCloseProject()) {
+        event->ignore();
+        return;
+    }
+    showStartupWindow();
     ribbon::RibbonMainWindow::closeEvent(event);
 }
 
@@ -479,8 +484,9 @@ void YDKMainWindow::aboutWeb()
 
 void YDKMainWindow::exitProj()
 {
-    if (doCloseProject())
-        showStartupWindow();
+    if (!doCloseProject())
+        return;
+    showStartupWindow();
     close();
 }
 

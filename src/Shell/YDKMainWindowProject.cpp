@@ -7,6 +7,7 @@
 #include "RVNException.h"
 #include "RibbonBar.h"
 #include "YDKDialog.h"
+#include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProgressDialog.h"
@@ -19,6 +20,7 @@
 #include "YDKPublicUserDataLogUtils.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKStartupWidget.h"
 #include "YDKUserSession.h"
 
@@ -154,6 +156,12 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
     m_regionCode = projectInfo.location;
     m_disciplineCode = projectInfo.hy;
     projectInfo.userId = YDKUserSession::current()->getUserId();
+    // The ids name the project's folders.
+    if (!YDKProject::acceptsIds(projectInfo)) {
+        progress.finish();
+        YDKMessageBox::showInfo(QStringLiteral("打开工程失败"), nullptr);
+        return -1;
+    }
 
     m_project = new YDKProject(projectInfo);
     m_ownsProject = true;
@@ -204,10 +212,12 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
 
 void YDKMainWindow::openTemplateLibraryUpdate(const QString &projectId)
 {
+    if (!YDKServiceName::accept(projectId, "updateProject"))
+        return;
     const QString folder = exePath() + QStringLiteral("Template/") + projectId + QLatin1Char('/');
     for (const QString &name : YDKServerManager::instance()->updateProject(projectId)) {
         // Names come from the service: one that would leave the project's folder is no template.
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == "..")
+        if (!YDKServiceName::accept(name, "updateProject"))
             continue;
         const QString file = folder + name + QStringLiteral(".ydk");
         if (QFile::exists(file))
@@ -219,6 +229,10 @@ bool YDKMainWindow::doCloseProject()
 {
     if (!m_projSubWindow)
         return true;
+    // The current table's last save comes first: when it fails the project stays open, so the
+    // user can save again (or close again, without the save).
+    if (m_projWidget && m_projWidget->excelWidget() && !m_projWidget->excelWidget()->uploadCurrentFile())
+        return false;
     if (m_project)
         YDKProjectManager::instance()->clearReadFolder(m_project);
     m_mdiArea->removeSubWindow(m_projSubWindow);

@@ -44,21 +44,57 @@ bool isTemporaryName(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-Result write(
-    const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions, const RenameFunction &rename)
+Writer::Writer(const QString &path)
+    : m_path(path)
 {
     const QFileInfo target(path);
-    QTemporaryFile temp(
+    auto temp = std::make_unique<QTemporaryFile>(
         target.absolutePath() + QLatin1String("/.") + target.fileName() + kPartMarker + QLatin1String("XXXXXX"));
-    if (!temp.open()) {
+    if (!temp->open()) {
         qWarning("Cannot create a file in %s: %s", qUtf8Printable(target.absolutePath()),
-            qUtf8Printable(temp.errorString()));
-        return Result::WriteFailed;
+            qUtf8Printable(temp->errorString()));
+        return;
     }
     // Held until the handle closes, so a clean-up in another process leaves the file alone.
-    platform::markBeingWritten(temp.handle());
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || !platform::syncFileHandle(temp.handle())) {
-        qWarning("Cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(temp.errorString()));
+    platform::markBeingWritten(temp->handle());
+    m_file = std::move(temp);
+}
+
+Writer::~Writer() = default;
+
+bool Writer::isOpen() const
+{
+    return m_file && !m_failed;
+}
+
+bool Writer::append(const char *data, qint64 size)
+{
+    if (!isOpen())
+        return false;
+    if (m_file->write(data, size) != size) {
+        qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(m_file->errorString()));
+        m_failed = true;
+        return false;
+    }
+    m_size += size;
+    return true;
+}
+
+QByteArray Writer::readBack() const
+{
+    if (!isOpen() || !m_file->flush())
+        return QByteArray();
+    QFile file(m_file->fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction &rename)
+{
+    if (!isOpen())
+        return Result::WriteFailed;
+    QTemporaryFile &temp = *m_file;
+    if (!temp.flush() || !platform::syncFileHandle(temp.handle())) {
+        qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(temp.errorString()));
         return Result::WriteFailed;
     }
     temp.setPermissions(permissions);
@@ -68,15 +104,25 @@ Result write(
             return Result::WriteFailed;
         }
     }
-    const bool renamed = rename ? rename(temp.fileName(), path) : renameOver(temp.fileName(), path);
+    const bool renamed = rename ? rename(temp.fileName(), m_path) : renameOver(temp.fileName(), m_path);
     if (!renamed) {
-        qWarning("Cannot replace %s", qUtf8Printable(path));
+        qWarning("Cannot replace %s", qUtf8Printable(m_path));
         return Result::RenameFailed;
     }
     temp.setAutoRemove(false);
-    if (!platform::syncFolder(target.absolutePath()))
-        qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(path));
+    m_failed = true; // done: nothing more goes into it
+    if (!platform::syncFolder(QFileInfo(m_path).absolutePath()))
+        qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(m_path));
     return Result::Written;
+}
+
+Result write(
+    const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions, const RenameFunction &rename)
+{
+    Writer writer(path);
+    if (!writer.isOpen() || !writer.append(bytes.constData(), bytes.size()))
+        return Result::WriteFailed;
+    return writer.commit(permissions, rename);
 }
 
 int removeLeftovers(const QString &folder)

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryFile;
 
 namespace YDKAtomicFile {
 
@@ -29,6 +32,34 @@ using RenameFunction = std::function<bool(const QString &from, const QString &to
 // Writes bytes to path as described above; the new file gets the given permissions.
 Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = kNewFilePermissions,
     const RenameFunction &rename = RenameFunction());
+
+// write() for bytes that arrive piece by piece (a download): the pieces go straight into the
+// temporary file beside the target, so no more than a piece is held in memory; commit() puts
+// the file in place as write() does. A writer that is not committed removes its file.
+class Writer
+{
+public:
+    explicit Writer(const QString &path);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    // false when the temporary file could not be made.
+    bool isOpen() const;
+    // false when the bytes could not be written; the writer is then useless.
+    bool append(const char *data, qint64 size);
+    qint64 size() const { return m_size; }
+    // The bytes written so far, read back from the temporary file (for checks on small files).
+    QByteArray readBack() const;
+    Result commit(
+        QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_size = 0;
+    bool m_failed = false;
+};
 
 // Whether a file name follows the temporary-name pattern of write() (never a ".ydk" name).
 bool isTemporaryName(const QString &fileName);

@@ -135,15 +135,6 @@ bool decodeTableFileBytes(const QByteArray &fileBytes, QByteArray &part1, QByteA
     return true;
 }
 
-QString tempSaveFilePath(int attempt)
-{
-    const QString folder
-        = QDir::tempPath() + (attempt == 0 ? QStringLiteral("/YDK") : QStringLiteral("/YDK%1").arg(attempt));
-    if (!QDir(folder).exists())
-        QDir().mkdir(folder);
-    return folder + QStringLiteral("/ydksave.ydk");
-}
-
 bool readFileBytes(const QString &path, QByteArray &bytes)
 {
     QFile file(path);

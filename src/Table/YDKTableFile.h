@@ -26,10 +26,6 @@ QByteArray encipherAndCompress(const char *data, int length);
 // decompressed data is shorter than one cipher block or its final block is not ours.
 QByteArray decompressAndDecipher(const char *data, int length);
 
-// Where the spreadsheet control saves its document before it is packed: <temp>/YDK/ydksave.ydk
-// for attempt 0, <temp>/YDK<n>/ydksave.ydk otherwise. The folder is created when missing.
-QString tempSaveFilePath(int attempt);
-
 // The whole file into bytes; false (bytes untouched) when it cannot be opened for reading.
 bool readFileBytes(const QString &path, QByteArray &bytes);
 

@@ -63,7 +63,8 @@ YDKExcelWidget::YDKExcelWidget(YDKProject *project, QWidget *workspacePage)
 
 YDKExcelWidget::~YDKExcelWidget()
 {
-    uploadCurrentFile();
+    if (!m_finalUploadDone)
+        uploadCurrentFile();
     // Template and imported-file tabs are torn down with their pages.
     for (const YDKExcelTabInfo &info : qAsConst(m_tabInfos)) {
         if (!info.isTemplate && !info.importedFile)

@@ -153,8 +153,11 @@ public:
     // Saves the current table once more, queue copy included, and sends it to the document
     // service straight away, waiting at most the JSON-call time-out without user input. On
     // success the queued copy goes when it still holds the bytes sent; otherwise it stays for
-    // the upload thread and "当前文件上传未成功" is shown. Called by the destructor.
-    void uploadCurrentFile();
+    // the upload thread and "当前文件上传未成功" is shown. A failed save shows "表格保存失败",
+    // sends nothing and returns false: the closing project keeps its window so the user can save
+    // again; the next call after such a failure closes without saving (returns true, sends
+    // nothing). The project's close calls it first; the destructor calls it when nobody did.
+    bool uploadCurrentFile();
     QMenu *tabMenu() const { return m_tabMenu; }
 
     // Test seam: while set, the container makes its document controllers with the factory.
@@ -269,6 +272,9 @@ private:
     QWidget *m_placeholderWidget;
     QStringList m_relationList;
     bool m_editable = true;
+    // The final save and upload ran (or the user chose to close without it after a failure).
+    bool m_finalUploadDone = false;
+    bool m_finalSaveFailed = false;
 
     // Drawing lines into a cell.
     YDKGraphicsView *m_drawView = nullptr;

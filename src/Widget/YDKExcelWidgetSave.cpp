@@ -8,6 +8,7 @@
 #include "YDKConstants.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
+#include "YDKServiceReply.h"
 #include "YDKSynchronousExcelThread.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
@@ -32,7 +33,8 @@ bool isWritable(const YDKExcelTabInfo &info)
     return !info.isTemplate && !info.importedFile;
 }
 
-// Posts the table file; true when the service took it (judged as the upload thread judges).
+// Posts the table file; true only when the service confirmed it (judged as the upload thread
+// judges).
 bool postTable(const QString &tableId, const QByteArray &bytes)
 {
     QMyAes aes;
@@ -57,7 +59,12 @@ bool postTable(const QString &tableId, const QByteArray &bytes)
         qCDebug(lcWidget).noquote() << "uploadCurrentFile reply error::" << int(error);
         return false;
     }
-    return !YDKSynchronousExcelThread::replyRefused(body);
+    if (!YDKServiceReply::confirmed(body)) {
+        qCDebug(lcWidget).noquote() << "uploadCurrentFile unconfirmed::"
+                                    << QString::fromUtf8(body.left(200)).simplified();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,6 +90,8 @@ int YDKExcelWidget::saveTab(int index, bool closeAfter)
             return 0;
         }
         m_tabInfos[index].modified = false;
+        // A save that worked again ends the leave to close without saving.
+        m_finalSaveFailed = false;
         emit saveFile(info.filePath);
     }
     if (closeAfter)
@@ -100,8 +109,15 @@ int YDKExcelWidget::closeTab(int index, bool save, bool quickSave)
         return 0;
     }
     emit closeFile(info.filePath);
+    QWidget *page = m_tabWidget->widget(index);
     m_tabInfos.removeAt(index);
     m_tabWidget->removeTab(index);
+    // Nothing else holds the page (with its control and document) or the controller: kept,
+    // they would pile up with every open and close until the project closes.
+    if (page)
+        page->deleteLater();
+    if (info.cllWidget)
+        info.cllWidget->deleteLater();
     if (m_tabInfos.isEmpty() && m_project) {
         clearFolderFiles(m_project->attFilePath());
         clearFolderFiles(m_project->orignalPath());
@@ -182,35 +198,50 @@ void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
     m_tabMenu->exec(m_tabWidget->mapToGlobal(pos));
 }
 
-void YDKExcelWidget::uploadCurrentFile()
+bool YDKExcelWidget::uploadCurrentFile()
 {
+    if (m_finalUploadDone)
+        return true;
     const int index = getCurrentIndex();
-    if (index < 0 || index >= m_tabInfos.size())
-        return;
-    const YDKExcelTabInfo info = m_tabInfos.at(index);
-    if (!isWritable(info))
-        return;
-    // The queue copy is written too: an older queued copy would otherwise replace this save on
-    // the service later.
-    QByteArray bytes;
-    if (!saveTabFiles(info, false) || !readFileBytes(info.filePath, bytes) || bytes.isEmpty()) {
-        YDKMessageBox::showInfo(kUploadFailed, this);
-        return;
+    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index))) {
+        m_finalUploadDone = true;
+        return true;
     }
+    if (m_finalSaveFailed) {
+        // Told once; closing again means closing without the save.
+        m_finalUploadDone = true;
+        return true;
+    }
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    // The queue copy is written too: an older queued copy would otherwise replace this save on
+    // the service later. A failed save is a save failure, not an upload one: nothing goes up,
+    // least of all the older copy on disk.
+    if (!saveTabFiles(info, false)) {
+        m_finalSaveFailed = true;
+        YDKMessageBox::showInfo(kSaveFailed, this);
+        return false;
+    }
+    m_finalUploadDone = true;
     m_tabInfos[index].modified = false;
+    QByteArray bytes;
+    if (!readFileBytes(info.filePath, bytes) || bytes.isEmpty()) {
+        YDKMessageBox::showInfo(kUploadFailed, this);
+        return true;
+    }
     // A table outside the Edit folder (an original-record table) stays local.
     if (m_project && m_project->cacheFolderFor(info.filePath).isEmpty())
-        return;
+        return true;
     if (!postTable(extractFileNameNoExt(info.filePath), bytes)) {
         YDKMessageBox::showInfo(kUploadFailed, this);
-        return;
+        return true;
     }
     if (!m_project)
-        return;
+        return true;
     // Only the copy that went up leaves the queue; a newer save stays queued.
     const QString queued = m_project->cachePath() + extractFileName(info.filePath);
     QMutexLocker copies(&tableCopiesMutex());
     QByteArray queuedBytes;
     if (readFileBytes(queued, queuedBytes) && queuedBytes == bytes)
         QFile::remove(queued);
+    return true;
 }

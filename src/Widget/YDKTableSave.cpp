@@ -3,6 +3,7 @@
 
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
 
 #include <QFile>
@@ -16,12 +17,16 @@ bool saveDocument(QAxWidget *control, YDKTableSave::Mode mode, QByteArray &docum
     const bool full = mode == YDKTableSave::Mode::Full;
     const char *signature = full ? "SaveFile(string, int)" : "SaveFile(QString, int)";
     for (int attempt = 0; attempt < YDKTableSave::kAttempts; ++attempt) {
-        const QString temporary = tempSaveFilePath(attempt);
-        const bool reported = control->dynamicCall(signature, temporary, full ? 0 : 1).toInt() >= 1;
         QByteArray bytes;
-        const bool read = reported && readFileBytes(temporary, bytes);
-        control->dynamicCall("CloseFile()");
-        QFile::remove(temporary);
+        bool reported = false, read = false;
+        {
+            // The plain document lives only as long as this scope, in a file of the user's own.
+            const YDKSaveTempFile temporary(attempt);
+            reported = !temporary.path().isEmpty()
+                && control->dynamicCall(signature, temporary.path(), full ? 0 : 1).toInt() >= 1;
+            read = reported && readFileBytes(temporary.path(), bytes);
+            control->dynamicCall("CloseFile()");
+        }
         if (read && !bytes.isEmpty()) {
             document = bytes;
             return true;

@@ -11,9 +11,8 @@ class QAxWidget;
 
 namespace YDKTableSave {
 
-// The control's save is tried under "/YDK", "/YDK1" … "/YDK4" of the temporary folder; a
-// temporary file still held open elsewhere does not stop the save, a control that never
-// succeeds does.
+// The control's save is tried on a fresh private temporary file each time (YDKSaveTempFile); a
+// control that never succeeds stops the save.
 constexpr int kAttempts = 5;
 
 enum class Mode {

@@ -8,6 +8,7 @@
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKUtils.h"
 
 #include <QFile>
@@ -60,6 +61,9 @@ int YDKProjWidgetExcel::deleteTableOfItem(QTreeWidgetItem *item, bool silent)
     }
     const QString tableId = item->data(0, NodeIdRole).toString();
     if (tableId.isEmpty() && !imported)
+        return -1;
+    // Its files are named by the id: one that would reach outside the project deletes nothing.
+    if (!tableId.isEmpty() && !YDKServiceName::accept(tableId, "deleteTable"))
         return -1;
 
     // The group's list changes only once the service has let the table go, so a refusal

@@ -17,6 +17,7 @@
 #include "YDKProject.h"
 #include "YDKSelecteSubItemWidget.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKTreeBuilders.h"
 #include "YDKWorkspaceLog.h"
 
@@ -360,7 +361,9 @@ void YDKProjWidget::tableRecord()
             templateItem = findTemplateItem(m_treeItems, QLatin1String(kRecordTemplateId));
         if (templateItem) {
             const QString templateId = templateItem->data(0, TemplateIdRole).toString();
-            const QString downloaded = m_project->editPath() + templateId + QStringLiteral(".ydk");
+            const QString downloaded = YDKServiceName::accept(templateId, "downloadTemplate")
+                ? m_project->editPath() + templateId + QStringLiteral(".ydk")
+                : QString();
             if (YDKServerManager::instance()->downloadTemplate(templateId, downloaded) < 1) {
                 YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), this);
                 return;

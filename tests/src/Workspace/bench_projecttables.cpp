@@ -38,6 +38,7 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKProjectManager.h"
+#include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
 #include "YDKUtils.h"
 
@@ -178,12 +179,13 @@ double decodeEncodeRun(BenchProject &p)
         QAxWidget control;
         control.setControl(kCellControlClassId);
         ok = control.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() > 0 && ok;
-        const QString temp = tempSaveFilePath(0);
-        control.dynamicCall("SaveFile(QString, int)", temp, 1);
         QByteArray saved;
-        readFileBytes(temp, saved);
-        control.dynamicCall("CloseFile()");
-        QFile::remove(temp);
+        {
+            const YDKSaveTempFile temp(0);
+            control.dynamicCall("SaveFile(QString, int)", temp.path(), 1);
+            readFileBytes(temp.path(), saved);
+            control.dynamicCall("CloseFile()");
+        }
         ok = !saved.isEmpty() && writeTableFile(saved, config, path) && ok;
     }
     const double ms = t.nsecsElapsed() / 1e6;

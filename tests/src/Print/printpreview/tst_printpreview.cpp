@@ -9,17 +9,25 @@
 #include "YDKMessageBox.h"
 #include "YDKPaperWidget.h"
 #include "YDKPrintPreviewDlg.h"
+#include "YDKSaveTempFile.h"
+#include "YDKTableFile.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace printfixture;
 
@@ -82,6 +90,7 @@ private slots:
     void headerWithoutThreeParts();
     void saveFailures_data();
     void saveFailures();
+    void saveWaitsForTheCopiesLock();
     void damagedTableFileIsKept();
     void missingTable_data();
     void missingTable();
@@ -168,7 +177,6 @@ void tst_PrintPreview::constructionSavesTheTab()
     CellWorkbook shown = onDisk;
     shown.sheets[1].cell(3, 2).text = QStringLiteral("edited in the tab");
     Table table(onDisk, &shown);
-    const QString temporary = QDir::tempPath() + QStringLiteral("/YDK/ydksave.ydk");
     {
         YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
         QByteArray config;
@@ -180,7 +188,7 @@ void tst_PrintPreview::constructionSavesTheTab()
         QCOMPARE(printfixture::cellOf(preview.previewControl())->workbook().sheets[1].cell(3, 2).text,
             QStringLiteral("edited in the tab"));
     }
-    QVERIFY(!QFile::exists(temporary));
+    QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_PrintPreview::printing_data()
@@ -303,7 +311,8 @@ void tst_PrintPreview::copyPrintSettingsAndRebuild()
     const QList<QByteArray> expected {"PrintRange(int, int,int,int)", "PrintLabel(int, int)", "PrintSetScale(double)",
         "PrintSetHead(string, string, string)", "PrintSetFoot(string, string,string)",
         "PrintSetMargin(int,int,int,int)", "PrintSetAlign(int,int)", "PrintPageBreak(int)",
-        "SetMergeRangePrintAttr(int,int)", "PrintAdjustPageLen(int)", "PrintSetOrient(int)", "SaveFile(string, int)"};
+        "SetMergeRangePrintAttr(int,int)", "PrintAdjustPageLen(int)", "PrintSetOrient(int)", "SaveFile(string, int)",
+        "CloseFile()"};
     QCOMPARE(signatures, expected);
     QCOMPARE(args[0], (QVariantList {1, 2, 3, 5}));
     QCOMPARE(args[1], (QVariantList {0, 1})); // label 2: the row heading only
@@ -361,8 +370,9 @@ void tst_PrintPreview::saveFailures_data()
 
     QTest::newRow("first attempt fails, the second saves") << "cell" << 1 << true << 2;
     QTest::newRow("every save fails") << "cell" << -1 << false << 5;
-    QTest::newRow("reported save leaves an empty file") << "empty" << 0 << false << 1;
-    QTest::newRow("reported save leaves no file") << "none" << 0 << false << 1;
+    // An empty read-back is one failed attempt: the next one is tried.
+    QTest::newRow("reported save leaves an empty file") << "empty" << 0 << false << 5;
+    QTest::newRow("reported save leaves no file") << "none" << 0 << false << 5;
 }
 
 void tst_PrintPreview::saveFailures()
@@ -404,8 +414,7 @@ void tst_PrintPreview::saveFailures()
 
     const int made = saveDouble ? SaveDouble::saves : countCalls(table.sourceCell(), "SaveFile");
     QCOMPARE(made, attempts);
-    for (int n = 0; n < 5; ++n)
-        QVERIFY(!QFile::exists(tempSaveFilePath(n)));
+    QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     if (saved) {
         QCOMPARE(message, QString());
         QCOMPARE(fileWorkbook(table.path()).sheets[0].cell(2, 2).text, QStringLiteral("unsaved edit"));
@@ -415,6 +424,37 @@ void tst_PrintPreview::saveFailures()
         QCOMPARE(fileBytes(table.path()), tableBefore);
         QCOMPARE(fileBytes(table.cachePath()), QByteArray("queued copy"));
     }
+}
+
+// The upload pass holds the copies lock from its look at the queue to its replacement of the
+// table's copies; the print engine's save must not land in between.
+void tst_PrintPreview::saveWaitsForTheCopiesLock()
+{
+    const CellWorkbook onDisk = fixture(1, 0);
+    CellWorkbook shown = onDisk;
+    shown.sheets[0].cell(2, 2).text = QStringLiteral("edit while the pass runs");
+    Table table(onDisk, &shown);
+    const QByteArray before = fileBytes(table.path());
+    QSemaphore held;
+    QByteArray seenAtRelease;
+    std::thread pass([&] {
+        QMutexLocker copies(&tableCopiesMutex());
+        held.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        seenAtRelease = fileBytes(table.path());
+    });
+    held.acquire();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    }
+    const qint64 waited = clock.elapsed();
+    pass.join();
+    QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+    QCOMPARE(seenAtRelease, before);
+    QCOMPARE(fileWorkbook(table.path()).sheets[0].cell(2, 2).text, QStringLiteral("edit while the pass runs"));
+    QCOMPARE(fileBytes(table.cachePath()), fileBytes(table.path()));
 }
 
 void tst_PrintPreview::damagedTableFileIsKept()

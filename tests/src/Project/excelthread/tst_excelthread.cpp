@@ -73,6 +73,8 @@ private slots:
     void requestFrame();
     void failuresKeepCache_data();
     void failuresKeepCache();
+    void onlyConfirmedRepliesEmptyQueue_data();
+    void onlyConfirmedRepliesEmptyQueue();
     void onlyTableFilesGoUp();
     void rewrittenDuringUpload();
     void saveAgainstReplacement();
@@ -241,6 +243,34 @@ void tst_ExcelThread::failuresKeepCache()
     QCOMPARE(entries(m_project->cachePath()), QStringList());
     QCOMPARE(stored("t1"), QByteArray("t1 v2"));
     QCOMPARE(stored("t2"), QByteArray("t2 v2"));
+}
+
+void tst_ExcelThread::onlyConfirmedRepliesEmptyQueue_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("HTML error page") << QByteArray("<html><body>502 Bad Gateway</body></html>") << false;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\x13\x37 garbage", 12) << false;
+    QTest::newRow("empty body") << QByteArray() << false;
+    QTest::newRow("JSON without state") << QByteArray(R"({"msg":"ok"})") << false;
+    QTest::newRow("JSON array") << QByteArray(R"([{"state":"200"}])") << false;
+    QTest::newRow("state 500") << QByteArray(R"({"state":"500"})") << false;
+    QTest::newRow("state as a number") << QByteArray(R"({"state":200})") << false;
+    QTest::newRow("state 200") << QByteArray(R"({"state":"200"})") << true;
+}
+
+void tst_ExcelThread::onlyConfirmedRepliesEmptyQueue()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, emptied);
+    m_double.document().setRawReply(kSaveTablePath, body);
+    save(cached("t1"), "t1 v2");
+    YDKSynchronousExcelThread thread(m_project.get());
+    runPass(thread);
+    QCOMPARE(m_double.document().calls().size(), 1);
+    QCOMPARE(entries(m_project->cachePath()), emptied ? QStringList() : QStringList {"t1.ydk"});
+    if (!emptied)
+        QCOMPARE(contents(cached("t1")), QByteArray("t1 v2"));
 }
 
 void tst_ExcelThread::onlyTableFilesGoUp()

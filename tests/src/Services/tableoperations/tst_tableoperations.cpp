@@ -2,17 +2,26 @@
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "OperationTable.h"
+#include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
+#include "YDKException.h"
 #include "YDKFileReplacer.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKTableFile.h"
 #include "YDKUserManager.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +139,8 @@ private slots:
     void attachmentNames_data();
     void attachmentNames();
     void disclosureSubFolder();
+    void hostileNames_data();
+    void hostileNames();
     void divisionTreeLocation_data();
     void divisionTreeLocation();
     void tablesThroughTheStore();
@@ -425,7 +436,8 @@ void tst_TableOperations::failureValues_data()
         // Only a confirmed upload counts.
         {"uploadNewExcel", "-1", "-1", "-1", false},
         {"saveTableRelationsUsr", "-1", "-1", "-1", true},
-        {"getTableRelationsUsr", "[]", "[\"<html>busy</html>\"]", "[\"500\"]", true},
+        // An error page is no list of ids; a bare number cannot be told from one.
+        {"getTableRelationsUsr", "[]", "[]", "[\"500\"]", true},
         {"downloadTable", "-1", "-1", "-1", false},
         {"downloadTemplate", "0", "0", "0", false},
         {"deleteTable", "-1", "-1", "-1", true},
@@ -521,6 +533,11 @@ void tst_TableOperations::resultMapping_data()
     QTest::newRow("relations saved, JSON reply") << "saveTableRelationsUsr" << QByteArray(R"({"state":"200"})") << "-1";
     QTest::newRow("relations") << "getTableRelationsUsr" << QByteArray("a,,b ") << "[\"a\",\"\",\"b \"]";
     QTest::newRow("no relations") << "getTableRelationsUsr" << QByteArray() << "[\"\"]";
+    QTest::newRow("relations, JSON error reply")
+        << "getTableRelationsUsr" << QByteArray(R"({"state":"500","msg":"no, table"})") << "[]";
+    QTest::newRow("relations, JSON 200 reply") << "getTableRelationsUsr" << QByteArray(R"({"state":"200"})") << "[]";
+    QTest::newRow("relations, id leaving the folder")
+        << "getTableRelationsUsr" << QByteArray("t2,../../escaped") << "[]";
     QTest::newRow("table deleted") << "deleteTable" << QByteArray("200") << "1";
     QTest::newRow("table delete, other number") << "deleteTable" << QByteArray("2000") << "-1";
     QTest::newRow("table renamed") << "editTableName" << QByteArray("200") << "1";
@@ -801,15 +818,100 @@ void tst_TableOperations::attachmentNames()
 
 void tst_TableOperations::disclosureSubFolder()
 {
-    // The text goes below the folder into its sub-folder, which must exist.
+    // A text's name is a plain file name: it never reaches into a sub-folder, even one that
+    // exists, and nothing is asked of the service for it.
     YDKServerManager *client = YDKServerManager::instance();
     m_store->setDisclosureText("sub/17_5.txt", "交底内容");
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     QCOMPARE(client->downloadTCFile("sub/17_5.txt", folder()), -1);
     QVERIFY(!QFile::exists(m_dir->filePath("sub/17_5.txt")));
-    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
-    QCOMPARE(client->downloadTCFile("sub/17_5.txt", folder()), 1);
-    QCOMPARE(contents(m_dir->filePath("sub/17_5.txt")), QByteArray("交底内容"));
+    QCOMPARE(m_double.document().calls().size(), 0);
     QCOMPARE(client->downloadTCFile("missing.txt", folder()), -1);
+}
+
+void tst_TableOperations::hostileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent then name") << QStringLiteral("../x");
+    QTest::newRow("two parents") << QStringLiteral("../../escaped-table");
+    QTest::newRow("six parents") << QStringLiteral("../../../../../../root-table");
+    QTest::newRow("sub-folder") << QStringLiteral("a/b");
+    QTest::newRow("parent") << QStringLiteral("..");
+    QTest::newRow("self") << QStringLiteral(".");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('n'));
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3);
+    QTest::newRow("backslash") << QStringLiteral("\\x");
+    QTest::newRow("line feed") << QStringLiteral("a\nb");
+}
+
+// Every operation that turns a name from the service into a path refuses the name: its failure
+// value, and nothing appears anywhere in the scratch tree (the project's folders included).
+void tst_TableOperations::hostileNames()
+{
+    QFETCH(QString, name);
+    // The service would hand out a real table, template, text and attachment under any name.
+    for (const char *path : {"table/downloadTable", "modeltable/downloadTable", "downloadTechnical"})
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/") + path, m_templateFile);
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/download"), "attachment");
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/getProTable"),
+        DoubleCrypto::documentReply(
+            QJsonDocument(QJsonObject {{"state", "200"},
+                              {"data", QJsonArray {QJsonObject {{"tableId", name}}, QJsonObject {{"tableId", "t2"}}}}})
+                .toJson()));
+
+    const QString scratch = m_dir->path() + QStringLiteral("/deep/er/still/more/levels/to/go");
+    QVERIFY(QDir().mkpath(scratch + "/program"));
+    platform::setProgramFolderOverride(scratch + "/program");
+    auto listing = [&] {
+        QStringList all;
+        QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    YDKProjectInfo plain;
+    plain.userId = QStringLiteral("u1");
+    plain.proId = QStringLiteral("p1");
+    YDKProject project(plain);
+    // The project's template folder exists before, as after any template lookup.
+    QVERIFY(!project.projectData()->templateFilePath(QStringLiteral("m1")).isEmpty());
+    const QStringList before = listing();
+
+    YDKServerManager *client = YDKServerManager::instance();
+    QCOMPARE(client->downloadTable(name, project.readPath(), QString()), -1);
+    QCOMPARE(client->downloadTCFile(name, project.editPath()), -1);
+    // An attachment keeps only the last part of its name, which must pass the rule itself.
+    const QString lastPart
+        = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QCOMPARE(
+        client->downloadAcsoryFile("att1", name, project.attFilePath()), YDKServiceName::isPlain(lastPart) ? 1 : -1);
+    const QString templateFile = project.projectData()->templateFilePath(name);
+    QVERIFY(templateFile.isEmpty());
+    QCOMPARE(client->downloadTemplate(QStringLiteral("m1"), templateFile), 0);
+    QVERIFY_EXCEPTION_THROWN(YDKProjectManager::instance()->tableFilePath(&project, name), YDKException);
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(client->getProjTables("p1", "123"));
+    QVERIFY(tables);
+    QCOMPARE(tables->size(), 1);
+    QCOMPARE(tables->first().tableId, QStringLiteral("t2"));
+
+    // A project or user id that would leave the program folder gets no folders at all.
+    for (bool asUser : {false, true}) {
+        YDKProjectInfo hostile = plain;
+        (asUser ? hostile.userId : hostile.proId) = name;
+        QVERIFY(!YDKProject::acceptsIds(hostile));
+        YDKProject refused(hostile);
+        QVERIFY(refused.editPath().isEmpty());
+        // The template folder is named by the project id alone.
+        QCOMPARE(refused.projectData()->templateFilePath(QStringLiteral("m1")).isEmpty(), !asUser);
+    }
+
+    QStringList after = listing();
+    after.removeAll(project.attFilePath() + lastPart);
+    QCOMPARE(after, before);
+    platform::setProgramFolderOverride(QString());
 }
 
 void tst_TableOperations::divisionTreeLocation_data()

@@ -1,8 +1,10 @@
 #include "RVNException.h"
 #include "YDKAtomicFile.h"
+#include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
 
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -58,7 +60,8 @@ private slots:
     void damagedFilesLeaveOutputs();
     void failedWriteKeepsOldFile();
     void killedBeforeRename();
-    void tempSavePath();
+    void privateSaveFiles_data();
+    void privateSaveFiles();
     void decipherOfShortDataThrows();
 };
 
@@ -246,14 +249,83 @@ void tst_TableFile::killedBeforeRename()
     QCOMPARE(fileBytes(path), before);
 }
 
-void tst_TableFile::tempSavePath()
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString first = tempSaveFilePath(0);
-    QCOMPARE(first, QDir::tempPath() + QStringLiteral("/YDK/ydksave.ydk"));
-    QVERIFY(QFileInfo(QDir::tempPath() + QStringLiteral("/YDK")).isDir());
-    const QString third = tempSaveFilePath(2);
-    QCOMPARE(third, QDir::tempPath() + QStringLiteral("/YDK2/ydksave.ydk"));
-    QVERIFY(QFileInfo(QDir::tempPath() + QStringLiteral("/YDK2")).isDir());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void tst_TableFile::privateSaveFiles_data()
+{
+    QTest::addColumn<QString>("squatter");
+    QTest::newRow("nothing in the way") << QString();
+    QTest::newRow("a file at the old names") << "old files";
+    QTest::newRow("a file at the new name") << "file";
+    QTest::newRow("a folder open to others at the new name") << "open folder";
+    QTest::newRow("a link at the new name") << "link";
+}
+
+// Whatever occupies the names in the temporary folder, each attempt gets a fresh file of the
+// user's own (0600 in a 0700 folder), which goes with its object, and start-up clears leftovers.
+void tst_TableFile::privateSaveFiles()
+{
+    QFETCH(QString, squatter);
+    QTemporaryDir temp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString fixed = temp.path() + QStringLiteral("/ydk-save-") + QString::number(::getuid());
+    QTemporaryDir elsewhere;
+    if (squatter == "old files") {
+        for (const char *name : {"/YDK", "/YDK1", "/YDK2", "/YDK3", "/YDK4"})
+            QVERIFY(writeFile(temp.path() + name, "squatter"));
+    } else if (squatter == "file") {
+        QVERIFY(writeFile(fixed, "squatter"));
+    } else if (squatter == "open folder") {
+        QVERIFY(QDir().mkdir(fixed));
+        QVERIFY(QFile::setPermissions(fixed, QFileDevice::Permissions(0x7777)));
+    } else if (squatter == "link") {
+        QVERIFY(QFile::link(elsewhere.path(), fixed));
+    }
+
+    QString folder, first;
+    {
+        const YDKSaveTempFile a(0), b(0), c(4);
+        first = a.path();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(a.path() != b.path() && b.path() != c.path());
+        folder = QFileInfo(first).absolutePath();
+        QCOMPARE(QFileInfo(c.path()).absolutePath(), folder);
+        QVERIFY(folder.startsWith(temp.path() + QStringLiteral("/ydk-save-")));
+        const QFileInfo dir(folder);
+        QVERIFY(dir.isDir() && !dir.isSymLink());
+        QCOMPARE(int(dir.permissions() & 0x0077), 0);
+        QCOMPARE(int(QFileInfo(first).permissions() & 0x0077), 0);
+        // The control replaces the file in one step; what it writes stays private.
+        QSaveFile save(first);
+        QVERIFY(save.open(QIODevice::WriteOnly));
+        save.write("plain document");
+        QVERIFY(save.commit());
+        QCOMPARE(int(QFileInfo(first).permissions() & 0x0077), 0);
+    }
+    QVERIFY(!QFile::exists(first));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (squatter == "file")
+        QCOMPARE(fileBytes(fixed), QByteArray("squatter"));
+
+    // A run killed mid-save leaves files; the next start takes them, a live save's file stays.
+    QVERIFY(writeFile(folder + QStringLiteral("/.ydksave0.ydk-part-AbC123"), "plain"));
+    QVERIFY(writeFile(folder + QStringLiteral("/.ydksave0.ydk-part-AbC123.xYz789"), "half"));
+    {
+        const YDKSaveTempFile live(1);
+        QCOMPARE(YDKSaveTempFile::removeLeftovers(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(live.path()).fileName()});
+    }
+    qputenv("TMPDIR", oldTmp);
 }
 
 void tst_TableFile::decipherOfShortDataThrows()

@@ -14,6 +14,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
+#include "YDKSaveTempFile.h"
 #include "YDKStartupWidget.h"
 #include "YDKSynchronousExcelThread.h"
 #include "YDKTabWidget.h"
@@ -22,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -92,6 +94,9 @@ private slots:
     void finalUploadFailures_data();
     void finalUploadFailures();
     void finalUploadNothingToSend();
+    void finalSaveFails();
+    void closedTabIsFreed();
+    void openCloseCyclesKeepMemory();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
@@ -234,7 +239,7 @@ void tst_ExcelWidgetSave::saveWritesTableAndQueue()
         QCOMPARE(w->tabWidget()->count(), 1);
         QCOMPARE(saved.takeFirst().value(0).toString(), edited("t1"));
         // The temporary document file goes with the save.
-        QVERIFY(!QFile::exists(tempSaveFilePath(0)));
+        QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
     CellWorkbook reloaded;
     QByteArray document, config;
@@ -256,9 +261,13 @@ void tst_ExcelWidgetSave::failedFirstAttempt()
         if (call.key.startsWith("savefile"))
             savedTo << call.args.value(0).toString();
     }
-    QCOMPARE(savedTo, (QStringList {tempSaveFilePath(0), tempSaveFilePath(1)}));
-    QVERIFY(savedTo.at(1).contains(QLatin1String("/YDK1/")));
-    QVERIFY(!QFile::exists(tempSaveFilePath(1)));
+    // A fresh private file per attempt, gone after the save.
+    QCOMPARE(savedTo.size(), 2);
+    QVERIFY(savedTo.at(0) != savedTo.at(1));
+    for (const QString &path : qAsConst(savedTo)) {
+        QCOMPARE(QFileInfo(path).absolutePath(), YDKSaveTempFile::folder());
+        QVERIFY(!QFile::exists(path));
+    }
     QByteArray document, config;
     QVERIFY(readTableFile(edited("t1"), document, config));
     QCOMPARE(document, CellDocument::save(cellOf(ocx)->workbook()));
@@ -327,8 +336,7 @@ void tst_ExcelWidgetSave::failedSaves()
     QVERIFY(w->getTabInfoList().at(0).modified);
     QCOMPARE(saved.count(), 0);
     QCOMPARE(closed.count(), 0);
-    for (int n = 0; n < 5; ++n)
-        QVERIFY(!QFile::exists(tempSaveFilePath(n)));
+    QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_ExcelWidgetSave::readOnlyTabsNeverWritten_data()
@@ -569,6 +577,8 @@ void tst_ExcelWidgetSave::finalUploadFailures_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::newRow("refused (state 300)") << "300";
+    QTest::newRow("HTML page with 200") << "html";
+    QTest::newRow("empty 200") << "empty";
     QTest::newRow("HTTP 500") << "500";
     QTest::newRow("unreachable") << "unreachable";
     QTest::newRow("silent") << "silent";
@@ -580,6 +590,10 @@ void tst_ExcelWidgetSave::finalUploadFailures()
     DocumentServiceDouble &service = m_double.document();
     if (failure == "300") {
         service.setRawReply(kSaveTablePath, R"({"state":"300"})");
+    } else if (failure == "html") {
+        service.setRawReply(kSaveTablePath, "<html><body>Service Unavailable</body></html>");
+    } else if (failure == "empty") {
+        service.setRawReply(kSaveTablePath, QByteArray());
     } else if (failure == "500") {
         service.setRawReply(kSaveTablePath, R"({"state":"200"})", 500);
     } else if (failure == "unreachable") {
@@ -628,6 +642,90 @@ void tst_ExcelWidgetSave::finalUploadNothingToSend()
     QCOMPARE(m_double.document().calls().size(), 0);
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(entries(m_project->cachePath()), QStringList());
+}
+
+void tst_ExcelWidgetSave::finalSaveFails()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("最后的修改"));
+    QVERIFY(ocx);
+    const QByteArray edit = contents(edited("t1"));
+    QVERIFY(QFile::copy(edited("t1"), cached("t1")));
+    cellOf(ocx)->setFailingSaves(-1);
+    m_double.document().clearCalls();
+    YDKMessageBoxScript boxes;
+    YDKExcelWidget *w = container();
+    // A save failure, said as one: nothing goes up, least of all the older copy on disk.
+    QVERIFY(!w->uploadCurrentFile());
+    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(w->tabWidget()->count(), 1);
+    QVERIFY(w->getTabInfoList().at(0).modified);
+    QCOMPARE(contents(edited("t1")), edit);
+    QCOMPARE(contents(cached("t1")), edit);
+    QCOMPARE(m_double.document().calls().size(), 0);
+    QCOMPARE(stored("t1"), QByteArray("old"));
+
+    // Closing again closes without the save, and the container's end sends nothing either.
+    QVERIFY(w->uploadCurrentFile());
+    m_container.reset();
+    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(m_double.document().calls().size(), 0);
+    QCOMPARE(contents(edited("t1")), edit);
+}
+
+void tst_ExcelWidgetSave::closedTabIsFreed()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"));
+    QVERIFY(openEdited(QStringLiteral("t2")));
+    YDKExcelWidget *w = container();
+    const int index = w->findTab(edited("t1"));
+    QPointer<QAxWidget> control(ocx);
+    QPointer<QObject> controller(w->getTabInfoList().at(index).cllWidget);
+    QPointer<QWidget> page(w->tabWidget()->widget(index));
+    QVERIFY(controller && page);
+    QCOMPARE(w->closeTab(index, false, false), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!control);
+    QVERIFY(!controller);
+    QVERIFY(!page);
+    // The other tab is untouched and still saves.
+    QCOMPARE(w->saveTab(w->findTab(edited("t2")), false), 1);
+}
+
+// Resident size in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void tst_ExcelWidgetSave::openCloseCyclesKeepMemory()
+{
+    YDKExcelWidget *w = container();
+    const QString path = writeTable(QStringLiteral("t1"), QStringLiteral("demo-tpl-05"));
+    qint64 afterWarmUp = 0;
+    for (int cycle = 1; cycle <= 100; ++cycle) {
+        QCOMPARE(w->openTable(path, QStringLiteral("t1")), 1);
+        QCOMPARE(w->closeTab(w->findTab(path), false, false), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (cycle == 10)
+            afterWarmUp = residentKiB();
+    }
+    const qint64 growth = residentKiB() - afterWarmUp;
+    qInfo("resident size grew by %lld KiB over cycles 11 to 100", growth);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory in quarantine");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer keeps freed memory in quarantine");
+#endif
+#endif
+    QVERIFY2(growth < 10 * 1024, qPrintable(QString::number(growth)));
 }
 
 QTEST_MAIN(tst_ExcelWidgetSave)

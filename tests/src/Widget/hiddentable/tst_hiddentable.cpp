@@ -8,12 +8,14 @@
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
 #include "YDKProject.h"
+#include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <unistd.h>
 
 class tst_HiddenTable : public QObject
 {
@@ -26,6 +28,7 @@ private slots:
     void unreadableFileThrows_data();
     void unreadableFileThrows();
     void failedSaveChangesNothing();
+    void squattersDoNotStopTheSave();
 
 private:
     QString copyTemplate(const QString &path);
@@ -71,7 +74,7 @@ void tst_HiddenTable::writesEditAndCache()
     QVERIFY(readTableFile(path, document, config));
     QVERIFY(readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-05.ydk"), templDocument, templConfig));
     QCOMPARE(config, templConfig);
-    QVERIFY(!QFile::exists(tempSaveFilePath(0)));
+    QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_HiddenTable::outsideEditInPlaceOnly()
@@ -115,18 +118,39 @@ void tst_HiddenTable::unreadableFileThrows()
 void tst_HiddenTable::failedSaveChangesNothing()
 {
     const QString path = copyTemplate(m_project->editPath() + QStringLiteral("t2.ydk"));
-    const QString temp = m_dir.path() + QStringLiteral("/tmp/");
-    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
-        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
     {
         YDKHiddenTable table(m_project.get(), path);
         table.control()->dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 0, QStringLiteral("丢"));
+        clltest::cellOf(table.control())->setFailingSaves(-1);
         QVERIFY(!table.writeBack());
     }
-    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
-        QVERIFY(QDir(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")).removeRecursively());
     QCOMPARE(clltest::savedCellText(path, 2, 5), QString());
     QVERIFY(!QFile::exists(m_project->cachePath() + QStringLiteral("t2.ydk")));
+}
+
+// Whatever sits in the temporary folder under the names saves once used or use now, the save
+// goes through a private file of its own.
+void tst_HiddenTable::squattersDoNotStopTheSave()
+{
+    const QString temp = QDir::tempPath() + QLatin1Char('/');
+    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
+        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
+    const QString fixed = temp + QStringLiteral("ydk-save-") + QString::number(::getuid());
+    QDir(fixed).removeRecursively();
+    QVERIFY(QDir().mkdir(fixed));
+    QVERIFY(QFile::setPermissions(fixed, QFileDevice::Permissions(0x7777)));
+    const QString path = copyTemplate(m_project->editPath() + QStringLiteral("t3.ydk"));
+    {
+        YDKHiddenTable table(m_project.get(), path);
+        table.control()->dynamicCall("SetCellString(int, int, int, QString)", 2, 5, 0, QStringLiteral("存"));
+        QVERIFY(table.writeBack());
+    }
+    QCOMPARE(clltest::savedCellText(path, 2, 5), QStringLiteral("存"));
+    QVERIFY(YDKSaveTempFile::folder() != fixed);
+    QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
+        QVERIFY(QDir(temp + QLatin1String(folder)).removeRecursively());
+    QDir(fixed).removeRecursively();
 }
 
 QTEST_MAIN(tst_HiddenTable)

@@ -11,10 +11,12 @@
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKProject.h"
+#include "YDKSaveTempFile.h"
 #include "YDKSynchronousExcelThread.h"
 #include "YDKTableFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -244,6 +246,21 @@ void tst_SaveKill::killedWhileSaving()
     qInfo("%d kills (%d runs with the final upload, %d after a reported save), seed %u, %d versions saved", kKills,
         m_finals, m_afterSave, kSeed, versions);
     QVERIFY(m_afterSave > kKills / 2);
+
+    // A later start of each helper's program clears what the kills left of the control's plain
+    // documents: nothing is left in any temporary folder.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    for (const Lane &lane : lanes) {
+        const QString tmp = lane.env.value(QStringLiteral("TMPDIR"));
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        YDKSaveTempFile::removeLeftovers();
+        QStringList left;
+        QDirIterator it(tmp, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << it.next();
+        QCOMPARE(left, QStringList());
+    }
+    qputenv("TMPDIR", oldTmp);
     platform::setProgramFolderOverride(QString());
 }
 
