@@ -278,7 +278,7 @@ void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
     QTRY_VERIFY(seen);
     QCOMPARE(shownCity, city);
     const QJsonObject today = demoweather::day(city, QDate::currentDate());
-    QVERIFY2(shownRange.contains(today.value("high_temperature").toString().remove(QStringLiteral("℃"))),
+    QVERIFY2(shownRange.contains(today.value("high_temperature").toString().section(QStringLiteral("摄"), 0, 0)),
         qPrintable(shownRange));
     QCOMPARE(cards.size(), 6);
     for (const QString &card : qAsConst(cards))
