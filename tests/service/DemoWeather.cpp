@@ -77,8 +77,8 @@ QJsonObject day(const QString &location, const QDate &date)
         {"day_wind_dir", wind(location, date, "day wind")}, {"day_wind_power", force(location, date, "day force")},
         {"night_wind_dir", wind(location, date, "night wind")},
         {"night_wind_power", force(location, date, "night force")},
-        {"high_temperature", QString(QString::number(t.high) + u("℃"))},
-        {"low_temperature", QString(QString::number(t.low) + u("℃"))}};
+        {"high_temperature", QString(QString::number(t.high) + u("摄氏度"))},
+        {"low_temperature", QString(QString::number(t.low) + u("摄氏度"))}};
 }
 
 QJsonArray observations(const QString &location, const QDate &date)

@@ -10,7 +10,8 @@
 
 namespace demoweather {
 
-// The daily record: "day_ph", "night_ph", the winds and "high_temperature"/"low_temperature".
+// The daily record: "day_ph", "night_ph", the winds and "high_temperature"/"low_temperature"
+// (as the service writes them, "3摄氏度": the windows show the number before "摄").
 QJsonObject day(const QString &location, const QDate &date);
 // The four observations of the day (02, 08, 14 and 20 o'clock), in that order.
 QJsonArray observations(const QString &location, const QDate &date);

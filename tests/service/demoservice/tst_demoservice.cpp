@@ -307,8 +307,7 @@ QByteArray fetch(const QString &url, const QByteArray &post = QByteArray())
 int degrees(const QVariant &text)
 {
     QString t = text.toString();
-    t.chop(1); // "℃"
-    return t.toInt();
+    return t.left(t.indexOf(QString::fromUtf8("摄"))).toInt();
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+#include "JourneyWorld.h"
+
+#include "BrowserControl.h"
+#include "CellControl.h"
+#include "ProgramFolder.h"
+#include "RibbonStyle.h"
+#include "YDKLoginFrm.h"
+#include "YDKMainWindow.h"
+#include "YDKMemberWebApi.h"
+#include "YDKPositionManager.h"
+#include "YDKProjectManager.h"
+#include "YDKPublicUserDataLogUtils.h"
+#include "YDKServerManager.h"
+#include "YDKTestAccountTabWidget.h"
+#include "YDKUserManager.h"
+#include "YDKUserSession.h"
+#include "YDKWindowMakers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const int kLoginAccepted = 2;
+
+bool link(const QString &target, const QString &name)
+{
+    QFile::remove(name);
+    return QFile::link(target, name);
+}
+
+} // namespace
+
+JourneyWorld::JourneyWorld() = default;
+
+JourneyWorld::~JourneyWorld()
+{
+    quit();
+    stopService();
+}
+
+bool JourneyWorld::prepare()
+{
+    QDir root(m_root.path());
+    for (const char *folder :
+        {"home/.config", "home/.local/share", "home/.cache", "home/Documents", "tmp", "pdf", "program", "service"}) {
+        if (!root.mkpath(QLatin1String(folder)))
+            return false;
+    }
+    const QString home = homeFolder();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(pdfFolder()));
+    qputenv("YDK_PROGRAM_DIR", QFile::encodeName(programFolder()));
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    platform::setProgramFolderOverride(programFolder());
+
+    // What the program finds beside itself, as scripts/run links it.
+    const QDir bin(QStringLiteral(YDK_BIN_DIR));
+    QStringList names {QStringLiteral("libVKPEngine.so"), QStringLiteral("libPondrel.so"), QStringLiteral("Hopvane"),
+        QStringLiteral("machine.registry"), QStringLiteral("Icons"), QStringLiteral("YDK.tte"),
+        QStringLiteral("YDK.euf")};
+    names += bin.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    for (const QString &name : qAsConst(names)) {
+        if (QFileInfo::exists(bin.filePath(name)) && !link(bin.filePath(name), QDir(programFolder()).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+bool JourneyWorld::startService(bool offerUpdate)
+{
+    m_service = std::make_unique<QProcess>();
+    QStringList arguments {QStringLiteral("--free-ports"), QStringLiteral("--data"), dataFolder(),
+        QStringLiteral("--program-folder"), programFolder()};
+    if (offerUpdate)
+        arguments << QStringLiteral("--offer-update");
+    m_service->start(QStringLiteral(DEMO_SERVICE), arguments);
+    QByteArray ready;
+    while (!ready.contains('\n') && m_service->waitForReadyRead(10000))
+        ready += m_service->readAllStandardOutput();
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
+                                          .match(QString::fromUtf8(ready));
+    if (!m.hasMatch()) {
+        qWarning() << "the service double did not start:" << ready << m_service->readAllStandardError();
+        return false;
+    }
+    qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
+    qputenv("YDK_WEATHER_SERVICE_URL", m.captured(2).toUtf8());
+    qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
+    qputenv("YDK_RECORD_SERVICE_URL", m.captured(4).toUtf8());
+    // The program adds "/autoUpdate" itself.
+    QString update = m.captured(5);
+    update.chop(int(qstrlen("/autoUpdate")));
+    qputenv("YDK_UPDATE_SERVICE_URL", update.toUtf8());
+    return true;
+}
+
+void JourneyWorld::stopService()
+{
+    if (!m_service)
+        return;
+    m_service->terminate();
+    if (!m_service->waitForFinished(5000))
+        m_service->kill();
+    m_service.reset();
+}
+
+bool JourneyWorld::logIn(const QString &user, const QString &password)
+{
+    static bool started = false;
+    if (!started) {
+        // What main sets up once per process before its login window.
+        started = true;
+        CellControl::registerControl();
+        BrowserControl::registerControl();
+        YDKTestAccountTabWidget::registerWithMainWindow();
+        registerWindowMakers();
+    }
+    YDKLoginFrm login;
+    login.show();
+    if (!QTest::qWaitForWindowExposed(&login))
+        return false;
+    QLineEdit *userEdit = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    for (QLineEdit *edit : login.findChildren<QLineEdit *>()) {
+        if (!edit->isVisible())
+            continue;
+        (edit->echoMode() == QLineEdit::Password ? passwordEdit : userEdit) = edit;
+    }
+    if (!userEdit || !passwordEdit)
+        return false;
+    userEdit->selectAll();
+    QTest::keyClicks(userEdit, user);
+    passwordEdit->selectAll();
+    QTest::keyClicks(passwordEdit, password);
+    QTest::keyClick(passwordEdit, Qt::Key_Return);
+    QDeadlineTimer deadline(15000);
+    while (login.isVisible() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return !login.isVisible() && YDKUserManager::instance()->getLoginResult() == kLoginAccepted;
+}
+
+YDKMainWindow *JourneyWorld::openMainWindow()
+{
+    QApplication::setStyle(new ribbon::RibbonStyle);
+    m_window = new YDKMainWindow;
+    m_window->openBackstage();
+    m_window->showMaximized();
+    QTest::qWaitForWindowExposed(m_window);
+    return m_window;
+}
+
+void JourneyWorld::quit()
+{
+    // The order main releases in at its end.
+    if (m_window) {
+        // Waits on a fix of closing a project whose construction log was shown: the main window
+        // closes that sub-window (delete on close) and then deletes it, and the log's table
+        // area uploads in a nested loop meanwhile, which runs the pending delete a second time.
+        for (QMdiSubWindow *sub : m_window->findChildren<QMdiSubWindow *>())
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete m_window.data();
+    }
+    YDKUserManager::releaseInstance();
+    YDKProjectManager::release();
+    YDKServerManager::releaseInstance();
+    YDKMemberWebApi::releaseInstance();
+    YDKPublicUserDataLogUtils::releaseInstance();
+    YDKPositionManager::release();
+    YDKUserSession::releaseCurrent();
+}
+
+void JourneyWorld::shoot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("YDK_JOURNEY_SHOTS");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}

@@ -1,0 +1,56 @@
+// The world a journey runs in: the standalone service double as its own process on free ports
+// with a fresh data folder, a scratch program folder laid out as the local run lays it out, and
+// a home of its own (configuration, data, documents, temporary files), so nothing is written
+// outside the journey's temporary folder. The program runs in this process as main starts it:
+// login window first, then the main window; a journey drives both only through their widgets.
+#pragma once
+
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class YDKMainWindow;
+
+class JourneyWorld
+{
+public:
+    JourneyWorld();
+    ~JourneyWorld();
+
+    bool isValid() const { return m_root.isValid(); }
+    // Points home, configuration, data, temporary files and printed PDFs below the world's folder
+    // and lays out the program folder; call before anything of the program runs.
+    bool prepare();
+
+    // Starts the double (with `offerUpdate`, offering a newer version) on the data folder, which
+    // it seeds the first time; false with the reason written out.
+    bool startService(bool offerUpdate = false);
+    void stopService();
+
+    // Logs in through the login window as a person does; false when the window stays.
+    bool logIn(const QString &user, const QString &password);
+    // The main window as main shows it after the login (backstage open); the updater it starts
+    // is a real process.
+    YDKMainWindow *openMainWindow();
+    // Closes the main window and releases what main releases at its end, as a quit does.
+    void quit();
+
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+    QString dataFolder() const { return path(QStringLiteral("service")); }
+    QString programFolder() const { return path(QStringLiteral("program")); }
+    QString pdfFolder() const { return path(QStringLiteral("pdf")); }
+    QString homeFolder() const { return path(QStringLiteral("home")); }
+    YDKMainWindow *window() const { return m_window; }
+
+    // Saves a picture of the widget into YDK_JOURNEY_SHOTS, when that names a folder.
+    static void shoot(QWidget *widget, const QString &name);
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_service;
+    QPointer<YDKMainWindow> m_window;
+};
