@@ -233,7 +233,10 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const QRectF box = clip.adjusted(2 * line, line, -2 * line, 0);
     const bool wrap = f.textStyle == 2;
     if (!m_screen && m_fitTexts) {
-        paintFittedText(p, clip, box, align, wrap, text, f);
+        // A mark picture (a failing value's triangle, a slash) lies under the value: the value
+        // keeps a ground of its own, so the mark's lines do not run through its digits.
+        const bool marked = cell.picture >= 0 && !picture(cell.picture).isNull();
+        paintFittedText(p, clip, box, align, wrap, text, f, marked);
         return;
     }
     if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
@@ -253,7 +256,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
 // MinLinePoints; then the text wraps and shrinks further, down to MinWrapPoints, below which it
 // is printed at that size and clipped.
 void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, const CellFormat &f)
+    const QString &text, const CellFormat &f, bool ownGround)
 {
     constexpr double MinLinePoints = 6, MinWrapPoints = 1, Step = 0.5;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
@@ -289,6 +292,10 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     const QRectF at = fm.boundingRect(box, flags, text).height() <= box.height() + 0.01
         ? box
         : QRectF(box.left(), clip.top(), box.width(), clip.height());
+    if (ownGround) {
+        const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
+        p.fillRect(fm.boundingRect(at, flags, text), filled ? cellColor(m_book.palette[f.backColor]) : Qt::white);
+    }
     p.drawText(at, flags, text);
     p.restore();
 }

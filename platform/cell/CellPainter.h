@@ -155,7 +155,7 @@ private:
     void batchGlyphs(const LaidText &text, const QPointF &topLeft);
     void paintGlyphBatches(QPainter &p);
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-        const QString &text, const CellFormat &f);
+        const QString &text, const CellFormat &f, bool ownGround);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);

@@ -205,6 +205,16 @@ void tst_CellPrint::pages_data()
         b.sheets[0].resize(500, 40);
         b.sheets[0].cell(1, 1).text = QStringLiteral("x");
     }) << 0 << 1;
+    // Nest printing hides every cell but the chosen ones: the hidden rest makes no blank page.
+    QTest::newRow("print-hidden cells make no page") << Setup([](CellWorkbook &b) {
+        b = grid(100, 8);
+        CellSheet &s = b.sheets[0];
+        s.merges.append({5, 60, 6, 61});
+        for (int r = 1; r <= s.rows; ++r) {
+            for (int c = 1; c <= s.cols; ++c)
+                s.cell(c, r).printHide = c > 4 || r > 46;
+        }
+    }) << 0 << 1;
     QTest::newRow("empty sheet") << Setup([](CellWorkbook &b) { b.sheets[0].resize(20, 20); }) << 0 << 0;
     QTest::newRow("sheet -1") << Setup([](CellWorkbook &b) { b = grid(3, 3); }) << -1 << 0;
     QTest::newRow("sheet past the last") << Setup([](CellWorkbook &b) { b = grid(3, 3); }) << 1 << 0;

@@ -8,6 +8,7 @@
 #include "FontSubstitutions.h"
 #include "YDKPrintPreviewDlg.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QPainter>
@@ -185,6 +186,42 @@ void fill(CellControl *control, const QByteArray &config, Filling filling)
     control->setWorkbook(book);
 }
 
+constexpr int kDpi = 300;
+
+// The first page of a PDF at kDpi.
+QImage rendered(const QString &pdf)
+{
+    QProcess render;
+    const QString base = pdf.chopped(4);
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            base});
+    if (!render.waitForFinished(30000) || render.exitCode() != 0)
+        return QImage();
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// How many pixels inside a box given in points have the ink the test looks for.
+int inkIn(const QImage &page, const QRectF &points, const std::function<bool(const QColor &)> &ink)
+{
+    const QRect px = QRectF(points.topLeft() * kDpi / 72.0, points.size() * kDpi / 72.0).toAlignedRect();
+    int n = 0;
+    for (int y = std::max(0, px.top()); y <= std::min(page.height() - 1, px.bottom()); ++y) {
+        for (int x = std::max(0, px.left()); x <= std::min(page.width() - 1, px.right()); ++x)
+            n += ink(page.pixelColor(x, y));
+    }
+    return n;
+}
+
+void printPage(const CellWorkbook &book, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&writer);
+    const CellPaginator pages(book, 0);
+    CellPageRenderer(book, pages).paint(p, 0, QDateTime());
+}
+
 } // namespace
 
 class tst_PrintCheck : public QObject
@@ -198,6 +235,7 @@ private slots:
     void demoLibrary();
     void clippedFixtureFails();
     void markLeavesValueReadable();
+    void stampLeavesValuesVisible();
 
 private:
     QTemporaryDir m_temp;
@@ -309,34 +347,75 @@ void tst_PrintCheck::clippedFixtureFails()
     }
 }
 
-// The failing-value mark of a measured cell leaves the value readable on paper.
+// The failing-value mark of a measured cell is drawn where marks go (centred, at its own
+// size), and its lines do not run through the value's digits.
 void tst_PrintCheck::markLeavesValueReadable()
 {
     QFile mark(kMark);
     QVERIFY(mark.open(QIODevice::ReadOnly));
     CellWorkbook book;
     addSheet(book, 0, 3, 3, 120, 69, QStringLiteral("row"));
+    book.print.para[1] = 0; // in colour: the mark is red
     book.pictures.append({mark.readAll(), "gif"});
     Cell &c = book.sheets[0].cell(2, 2);
     c.text = QStringLiteral("5.83");
+    c.format.fontSize = 10;
     c.picture = 0;
-    c.pictureFit = 0;
     c.pictureHAlign = 2;
     c.pictureVAlign = 2;
     const QString path = m_temp.path() + QStringLiteral("/mark.pdf");
-    {
-        QPdfWriter writer(path);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter p(&writer);
-        const CellPaginator pages(book, 0);
-        CellPageRenderer(book, pages).paint(p, 0, QDateTime());
-    }
+    printPage(book, path);
     const printcheck::PdfText pdf = printcheck::readWords(path);
     const printcheck::Result r = printcheck::checkSheet(book, 0, pdf, 1);
     QVERIFY2(r.clipped == 0 && r.outside == 0 && r.overlapping == 0, qPrintable(r.faults.join(QLatin1Char('\n'))));
     const auto value = std::find_if(
         pdf.words.begin(), pdf.words.end(), [](const printcheck::Word &w) { return w.text == QLatin1String("5.83"); });
     QVERIFY(value != pdf.words.end());
+
+    // Red ink around the value, none on it.
+    const QImage page = rendered(path);
+    QVERIFY(!page.isNull());
+    auto red = [](const QColor &ink) { return ink.red() > 150 && ink.green() < 120 && ink.blue() < 120; };
+    QCOMPARE(inkIn(page, value->box.adjusted(0.3, 0.3, -0.3, -0.3), red), 0);
+    QVERIFY(inkIn(page, value->box.adjusted(-12, -6, 12, 6), red) > 0);
+}
+
+// A stamp scanned without transparency lays down its ink only: the values under it stay
+// visible on paper.
+void tst_PrintCheck::stampLeavesValuesVisible()
+{
+    QImage stamp(120, 60, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    for (int x = 0; x < stamp.width(); ++x) {
+        stamp.setPixelColor(x, 0, Qt::red);
+        stamp.setPixelColor(x, stamp.height() - 1, Qt::red);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    CellWorkbook book;
+    addSheet(book, 0, 3, 3, 300, 69, QStringLiteral("row"));
+    book.print.para[1] = 0;
+    book.pictures.append({bytes, "png"});
+    CellFloatImage f;
+    f.name = QStringLiteral("stamp");
+    f.picture = 0;
+    f.anchorCol = 1;
+    f.anchorRow = 1;
+    f.width = stamp.width();
+    f.height = stamp.height();
+    book.sheets[0].floats.append(f);
+    const QString path = m_temp.path() + QStringLiteral("/stamp.pdf");
+    printPage(book, path);
+    const printcheck::PdfText pdf = printcheck::readWords(path);
+    const auto value = std::find_if(
+        pdf.words.begin(), pdf.words.end(), [](const printcheck::Word &w) { return w.text == QLatin1String("2"); });
+    QVERIFY(value != pdf.words.end());
+    const QImage page = rendered(path);
+    QVERIFY(!page.isNull());
+    auto dark = [](const QColor &ink) { return ink.lightness() < 100; };
+    QVERIFY(inkIn(page, value->box, dark) > 0);
 }
 
 QTEST_MAIN(tst_PrintCheck)

@@ -67,6 +67,7 @@ private slots:
     void orientation_data();
     void orientation();
     void pageSetupUnfolds();
+    void orientationsAgree();
     void parseSheetList_data();
     void parseSheetList();
     void sheetList_data();
@@ -121,6 +122,34 @@ void tst_PrintDlg::orientation()
     QCOMPARE(table.sourceCell()->callLog().size(), 1);
     QCOMPARE(table.sourceCell()->callLog().first().signature, QByteArray("PrintSetOrient(int)"));
     QCOMPARE(table.source()->dynamicCall("PrintGetOrient()").toInt(), sent);
+}
+
+// The unfolded page setup and the dialog show one orientation, so a print does not undo the
+// orientation the page setup confirmed.
+void tst_PrintDlg::orientationsAgree()
+{
+    Table table(markedBook(1, 0));
+    YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+    QRadioButton *landscape = child<QRadioButton>(&dialog, "hPrintradioButton");
+    QRadioButton *portrait = child<QRadioButton>(&dialog, "vPrintradioButton");
+    child<QCheckBox>(&dialog, "printSetCheckBox")->setChecked(true);
+    YDKPrintPageSettingDlg *panel = dialog.pageSettingPanel();
+    QVERIFY(panel);
+    QRadioButton *panelLandscape = child<QRadioButton>(panel, "hPrintradioButton");
+    QRadioButton *panelPortrait = child<QRadioButton>(panel, "vPrintradioButton");
+    QVERIFY(panelLandscape != landscape);
+    QVERIFY(panelPortrait->isChecked());
+
+    panelLandscape->click();
+    QVERIFY(landscape->isChecked());
+    YDKMessageBoxScript boxes;
+    panel->doConfirm();
+    dialog.doConfirm();
+    QCOMPARE(table.source()->dynamicCall("PrintGetOrient()").toInt(), 1);
+
+    portrait->click();
+    QVERIFY(panelPortrait->isChecked());
+    QCOMPARE(table.source()->dynamicCall("PrintGetOrient()").toInt(), 0);
 }
 
 void tst_PrintDlg::pageSetupUnfolds()
