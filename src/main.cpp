@@ -19,6 +19,7 @@
 #include "YDKProcessSeams.h"
 #include "YDKProjectManager.h"
 #include "YDKPublicUserDataLogUtils.h"
+#include "YDKResources.h"
 #include "YDKSaveTempFile.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountTabWidget.h"
@@ -47,6 +48,10 @@ struct Translators
 // Missing files leave the program untranslated; nothing is reported.
 void installTranslators(Translators &translators)
 {
+    // The toolkit translator lives in the resources, which no widget may have registered yet
+    // (the refusal of a second instance comes before any window); it also gives the prompt box
+    // its "提示" caption.
+    ensureYDKResources();
     translators.toolkit = std::make_unique<QTranslator>();
     translators.toolkit->load(QStringLiteral(":/res/qt_zh_CN.qm"));
     QCoreApplication::installTranslator(translators.toolkit.get());

@@ -249,9 +249,16 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     if (imported) {
         const QString extension = templateId.split(QLatin1Char('.')).value(1);
         const QString copy = m_project->editPath() + id + QLatin1Char('.') + extension;
-        // The import keeps the project's copy; only a file imported elsewhere is fetched.
-        if (!fileExists(copy))
-            copyFile(YDKProjectManager::instance()->tableFilePath(m_project, id), copy, false);
+        // The import keeps the project's copy; only a file imported elsewhere is fetched. A
+        // failed fetch is told in the program's own box, as a failed template download is.
+        if (!fileExists(copy)) {
+            try {
+                copyFile(YDKProjectManager::instance()->tableFilePath(m_project, id), copy, false);
+            } catch (const YDKException &e) {
+                YDKMessageBox::showInfo(e.message(), this);
+                return;
+            }
+        }
         if (kSystemOpened.contains(extension, Qt::CaseSensitive)) {
             platform::shellOpen(copy);
         } else if (m_excelWidget

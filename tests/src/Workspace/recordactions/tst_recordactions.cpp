@@ -393,7 +393,8 @@ const char kRecordConfig[] = "<config><inspectionlot>%1<sampling><minimum y='8' 
                              "<record y='1' x='10'/><orignal value='4-6-0-T'/></sampling></inspectionlot></config>";
 
 // The source table src1 with the demo document and the configuration, open and current.
-QAxWidget *openConfigured(YDKProjWidget *page, YDKProject *project, const QByteArray &configuration)
+QAxWidget *openConfigured(YDKProjWidget *page, YDKProject *project, const QByteArray &configuration,
+    const QString &name = QStringLiteral("源表"))
 {
     QByteArray document, config;
     if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
@@ -401,16 +402,17 @@ QAxWidget *openConfigured(YDKProjWidget *page, YDKProject *project, const QByteA
     const QString path = project->editPath() + QStringLiteral("src1.ydk");
     if (!writeTableFile(document, configuration, path))
         return nullptr;
-    if (page->excelWidget()->openTable(path, QStringLiteral("源表")) <= 0)
+    if (page->excelWidget()->openTable(path, name) <= 0)
         return nullptr;
     page->excelWidget()->setCurrentIndex(0);
     return page->excelWidget()->getCurrentOcx();
 }
 
 // The source table with one kind-0 item "钢筋_间距" of three samples in row 10.
-QAxWidget *openSource(YDKProjWidget *page, YDKProject *project, const QString &unit)
+QAxWidget *openSource(
+    YDKProjWidget *page, YDKProject *project, const QString &unit, const QString &name = QStringLiteral("源表"))
 {
-    QAxWidget *control = openConfigured(page, project, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8());
+    QAxWidget *control = openConfigured(page, project, QString::fromLatin1(kRecordConfig).arg(unit).toUtf8(), name);
     if (!control)
         return nullptr;
     setCell(control, 4, 10, 0, QStringLiteral("钢筋"));
@@ -471,7 +473,8 @@ void tst_RecordActions::recordTable()
     }
 }
 
-// The lot's name comes from the tree, whole, however the tab shortens its caption.
+// The lot's name comes from the tree, whole, however the tab shortens its caption: with six
+// tabs open the lot's own tab shows only its ends.
 void tst_RecordActions::recordTableNamesTheWholeLot()
 {
     YDKProjWidget *page = makePage({});
@@ -481,9 +484,18 @@ void tst_RecordActions::recordTableNamesTheWholeLot()
     item.setData(0, NodeIdRole, QStringLiteral("src1"));
     item.setData(0, NodeNameRole, lot);
     page->treeItems().insert(QStringLiteral("src1"), &item);
-    QAxWidget *source = openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>"));
+    QAxWidget *source = openSource(page, m_project.get(), QStringLiteral("<unit y='3' x='2' value='m3'/>"), lot);
     QVERIFY(source);
     setCell(source, 3, 2, 0, QStringLiteral("5m3"));
+    YDKExcelWidget *tabs = page->excelWidget();
+    for (int other = 2; other <= 6; ++other) {
+        const QString path = m_project->editPath() + QStringLiteral("other%1.ydk").arg(other);
+        QVERIFY(QFile::copy(m_project->editPath() + QStringLiteral("src1.ydk"), path));
+        QVERIFY(tabs->openTable(path, QStringLiteral("二层梁钢筋安装检验批质量验收记录%1").arg(other)) > 0);
+    }
+    QCOMPARE(tabs->getTabInfoList().size(), 6);
+    tabs->setCurrentIndex(0);
+    QVERIFY(tabs->getCurrentTabText().contains(QStringLiteral("...")));
     YDKMessageBoxScript boxes;
     page->tableRecord();
     page->treeItems().remove(QStringLiteral("src1"));

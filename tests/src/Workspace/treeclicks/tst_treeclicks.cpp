@@ -83,6 +83,7 @@ private slots:
     void importedPicture();
     void importedFromProjectCopy_data();
     void importedFromProjectCopy();
+    void importedFileMissing();
     void lotTableFillsForm();
     void formRefreshedFromLot();
     void relatedWithoutTemplateNode();
@@ -417,6 +418,23 @@ void tst_TreeClicks::importedFromProjectCopy()
         QCOMPARE(m_container->getTabInfoList().size(), 1);
         QVERIFY(m_container->getTabInfoList().at(0).importedFile);
     }
+}
+
+// Neither the project nor the service has the file: the program's own box says so and nothing
+// opens.
+void tst_TreeClicks::importedFileMissing()
+{
+    const QString id = QStringLiteral("imp-nowhere");
+    QTreeWidgetItem *file = m_workspace.node(
+        m_demo.root, id, QStringLiteral("small"), QStringLiteral("is_user_import_file.pdf"), QString(), 1);
+    file->setData(0, TableIdRole, id);
+    UrlCatcher catcher;
+    YDKMessageBoxScript boxes;
+    doubleClick(file);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件下载失败")});
+    QVERIFY(catcher.urls.isEmpty());
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QVERIFY(!QFile::exists(m_project->editPath() + id + QStringLiteral(".pdf")));
 }
 
 void tst_TreeClicks::lotTableFillsForm()
