@@ -4,7 +4,8 @@
 // Run: build/bin/bench_opentable [TABLE.ydk ...]
 // Before/after check of what an open leaves in the control and the configuration, over the demo
 // library and the full-size table: bench_opentable --dump DIR with one build, then
-// bench_opentable --compare DIR with the other.
+// bench_opentable --compare DIR with the other. bench_opentable --write PATH writes the full-size
+// table alone.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -216,8 +217,11 @@ int main(int argc, char **argv)
         out << "cannot write " << realisticPath << '\n';
         return 2;
     }
-    Bench bench(out);
     const QStringList args = app.arguments().mid(1);
+    // The full-size table as a file, for builds whose benchmark only measures named tables.
+    if (args.size() == 2 && args.at(0) == QLatin1String("--write"))
+        return writeTableFile(realistic.document, realistic.config, args.at(1)) ? 0 : 2;
+    Bench bench(out);
     if (args.size() == 2 && (args.at(0) == QLatin1String("--dump") || args.at(0) == QLatin1String("--compare")))
         return check(bench, args.at(0), args.at(1), realisticPath, out);
 
