@@ -621,8 +621,10 @@ void tst_ExcelEdit::altClosesCellMenu()
         QApplication::sendEvent(shown, &alt);
         QVERIFY(shown); // closed, still alive inside its exec
     });
-    // A safety net: a menu that stayed open is closed here so the test ends.
-    QTimer::singleShot(2000, this, [&] {
+    // A safety net: a menu that stayed open is closed here so the test ends. It dies with this
+    // function: firing during a later test, it would read `shown` after its end.
+    QObject safetyNet;
+    QTimer::singleShot(2000, &safetyNet, [&] {
         if (shown && shown->isVisible())
             shown->close();
     });
