@@ -21,7 +21,8 @@ inline double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-template<typename F> Timing measure(F f, int rounds)
+// after runs untimed after each round (closing what a round opened).
+template<typename F, typename G> Timing measure(F f, int rounds, G after)
 {
     std::vector<double> ms, cpu;
     for (int i = 0; i < rounds; ++i) {
@@ -31,8 +32,14 @@ template<typename F> Timing measure(F f, int rounds)
         f();
         ms.push_back(t.nsecsElapsed() / 1e6);
         cpu.push_back(threadCpuMs() - c);
+        after();
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     return {ms.front(), ms[ms.size() / 2], cpu[cpu.size() / 2]};
+}
+
+template<typename F> Timing measure(F f, int rounds)
+{
+    return measure(f, rounds, [] {});
 }

@@ -4,7 +4,8 @@
 // Run: build/bin/bench_opentable [TABLE.ydk ...]
 // Before/after check of what an open leaves in the control and the configuration, over the demo
 // library and the full-size table: bench_opentable --dump DIR with one build, then
-// bench_opentable --compare DIR with the other.
+// bench_opentable --compare DIR with the other. bench_opentable --write PATH writes the full-size
+// table alone.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -23,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
@@ -73,27 +75,33 @@ public:
                 readTableFile(path, d, c);
             },
             30);
+        // Closing a table is no part of opening it: each open's control and controller are
+        // deleted after its time is taken.
+        std::unique_ptr<QAxWidget> ocx;
+        std::unique_ptr<YDKCllWidget> controller;
+        auto close = [&] {
+            controller.reset();
+            ocx.reset();
+        };
         const Timing open = measure(
             [&] {
                 QByteArray d, c;
                 readTableFile(path, d, c);
-                auto *ocx = new QAxWidget;
-                auto *controller
-                    = new YDKCllWidget(&m_project, QStringLiteral("bench"), ocx, c, QStringLiteral("bench"));
-                m_container.loadOcx(ocx, false, controller, d, false);
+                ocx = std::make_unique<QAxWidget>();
+                controller = std::make_unique<YDKCllWidget>(
+                    &m_project, QStringLiteral("bench"), ocx.get(), c, QStringLiteral("bench"));
+                m_container.loadOcx(ocx.get(), false, controller.get(), d, false);
                 sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
-                delete controller;
-                delete ocx;
             },
-            30);
+            30, close);
         // Where the time goes: the load with display settings alone (as a template: no margins, no
         // initialisation), the configuration's parse, and the initialisation.
         const Timing load = measure(
             [&] {
-                QAxWidget ocx;
-                m_container.loadOcx(&ocx, true, nullptr, document, false);
+                ocx = std::make_unique<QAxWidget>();
+                m_container.loadOcx(ocx.get(), true, nullptr, document, false);
             },
-            30);
+            30, close);
         const Timing parse = measure(
             [&] {
                 YDKCllWidget controller(&m_project, QStringLiteral("bench"), nullptr, config, QStringLiteral("bench"));
@@ -101,12 +109,13 @@ public:
             30);
         const Timing init = measure(
             [&] {
-                QAxWidget ocx;
-                m_container.loadOcx(&ocx, true, nullptr, document, false);
-                YDKCllWidget controller(&m_project, QStringLiteral("bench"), &ocx, config, QStringLiteral("bench"));
-                controller.init();
+                ocx = std::make_unique<QAxWidget>();
+                m_container.loadOcx(ocx.get(), true, nullptr, document, false);
+                controller = std::make_unique<YDKCllWidget>(
+                    &m_project, QStringLiteral("bench"), ocx.get(), config, QStringLiteral("bench"));
+                controller->init();
             },
-            30);
+            30, close);
         m_out << "table: " << path << ", " << sheets << " sheets, " << document.size() << " document bytes\n";
         m_out << QStringLiteral("bare decode (read, decipher, inflate): best %1 ms, median %2 ms\n")
                      .arg(decode.best, 0, 'f', 2)
@@ -208,8 +217,11 @@ int main(int argc, char **argv)
         out << "cannot write " << realisticPath << '\n';
         return 2;
     }
-    Bench bench(out);
     const QStringList args = app.arguments().mid(1);
+    // The full-size table as a file, for builds whose benchmark only measures named tables.
+    if (args.size() == 2 && args.at(0) == QLatin1String("--write"))
+        return writeTableFile(realistic.document, realistic.config, args.at(1)) ? 0 : 2;
+    Bench bench(out);
     if (args.size() == 2 && (args.at(0) == QLatin1String("--dump") || args.at(0) == QLatin1String("--compare")))
         return check(bench, args.at(0), args.at(1), realisticPath, out);
 
