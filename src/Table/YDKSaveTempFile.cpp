@@ -40,10 +40,12 @@ QString YDKSaveTempFile::folder()
     // Kept for the run, so a taken fixed name costs one spare folder, not one per save; checked
     // again at each use in case it was removed or changed meanwhile.
     static QMutex mutex;
-    static QString current;
+    static QString current, base;
     QMutexLocker lock(&mutex);
-    if (current.isEmpty() || !platform::isPrivateFolder(current))
+    if (current.isEmpty() || base != QDir::tempPath() || !platform::isPrivateFolder(current)) {
+        base = QDir::tempPath();
         current = platform::privateTempFolder(kFolderPrefix);
+    }
     return current;
 }
 

@@ -156,7 +156,8 @@ public:
     // the upload thread and "当前文件上传未成功" is shown. A failed save shows "表格保存失败",
     // sends nothing and returns false: the closing project keeps its window so the user can save
     // again; the next call after such a failure closes without saving (returns true, sends
-    // nothing). The project's close calls it first; the destructor calls it when nobody did.
+    // nothing). The project's close calls it first; the destructor calls it unless a call
+    // already ended that way.
     bool uploadCurrentFile();
     QMenu *tabMenu() const { return m_tabMenu; }
 

@@ -200,8 +200,6 @@ void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
 
 bool YDKExcelWidget::uploadCurrentFile()
 {
-    if (m_finalUploadDone)
-        return true;
     const int index = getCurrentIndex();
     if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index))) {
         m_finalUploadDone = true;

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
@@ -504,10 +505,13 @@ void tst_Renumber::failedWriteBackKeepsTable()
     QTreeWidgetItem *a = table(lots, QStringLiteral("a"), QStringLiteral("tpl"), QStringLiteral("x"), 0);
     const QByteArray before = contents(editFile(QStringLiteral("a")));
     m_bench->tree->setCurrentItem(lots);
-    // Every save attempt of the control finds a folder where its file should go.
     const QString temp = m_bench->dir.path() + QStringLiteral("/tmp/");
-    for (const char *attempt : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
-        QVERIFY(QDir().mkpath(temp + QLatin1String(attempt) + QStringLiteral("/ydksave.ydk")));
+    // No private save file can be made: every save attempt fails.
+    const QString blocked = temp + QStringLiteral("not-a-folder");
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", QFile::encodeName(temp)); });
 
     m_bench->edit->applyRenumber(1, 1);
 

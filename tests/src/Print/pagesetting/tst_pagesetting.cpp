@@ -366,7 +366,8 @@ void tst_PageSetting::fromThePreview()
     for (const CellControl::CallRecord &call : table.sourceCell()->callLog())
         sent.append(QString::fromLatin1(call.signature.left(call.signature.indexOf('('))));
     QVERIFY2(sent.contains(QStringLiteral("PrintPara")) && sent.contains(QStringLiteral("SetPrinter"))
-            && sent.contains(QStringLiteral("PrintSetMargin")) && sent.last() == QLatin1String("SaveFile"),
+            && sent.contains(QStringLiteral("PrintSetMargin")) && sent.size() >= 2
+            && sent.at(sent.size() - 2) == QLatin1String("SaveFile") && sent.last() == QLatin1String("CloseFile"),
         qPrintable(sent.join(QLatin1Char(' '))));
 
     // The table file and its cache copy carry every setting, read back with a fresh control.

@@ -21,6 +21,7 @@
 #include "YDKTableFile.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -610,10 +611,13 @@ void tst_TableCreation::filledWithoutFormRecord()
 
 void tst_TableCreation::filledReadBackFails()
 {
-    // Every temporary save path is a folder: the control's save cannot be read back.
     const QString temp = m_dir->path() + QStringLiteral("/tmp/");
-    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
-        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
+    // No private save file can be made: every save attempt fails.
+    const QString blocked = temp + QStringLiteral("not-a-folder");
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", QFile::encodeName(temp)); });
     YDKMessageBoxScript script({1024});
     const QString id = excel()->createFilledTable(QStringLiteral("申请"), QStringLiteral("n-form"), kForm,
         QStringLiteral("t-none"), 1, QStringLiteral("主表"), QStringLiteral("S"), false);

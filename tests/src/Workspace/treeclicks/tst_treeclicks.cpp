@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -626,10 +627,13 @@ void tst_TreeClicks::readBackFails()
     const QByteArray before = fileBytes(edited(made.at(1)));
     QFile::remove(m_project->cachePath() + made.at(1) + QStringLiteral(".ydk"));
     setSubItem(made.at(0), QStringLiteral("钢筋"));
-    // Every temporary save path is a folder: the control's save cannot be read back.
     const QString temp = m_fixture.dir->path() + QStringLiteral("/tmp/");
-    for (const char *folder : {"YDK", "YDK1", "YDK2", "YDK3", "YDK4"})
-        QVERIFY(QDir().mkpath(temp + QLatin1String(folder) + QStringLiteral("/ydksave.ydk")));
+    // No private save file can be made: every save attempt fails.
+    const QString blocked = temp + QStringLiteral("not-a-folder");
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", QFile::encodeName(temp)); });
     m_tree->setCurrentItem(item(made.at(0)));
     excel()->createBydTable();
     QCOMPARE(fileBytes(edited(made.at(1))), before);
