@@ -18,6 +18,7 @@
 #include "YDKProcessSeams.h"
 #include "YDKProjectManager.h"
 #include "YDKPublicUserDataLogUtils.h"
+#include "YDKResources.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountTabWidget.h"
 #include "YDKUserManager.h"
@@ -45,6 +46,8 @@ struct Translators
 // Missing files leave the program untranslated; nothing is reported.
 void installTranslators(Translators &translators)
 {
+    // The toolkit's translation is compiled into the resources, which may not be registered yet.
+    ensureYDKResources();
     translators.toolkit = std::make_unique<QTranslator>();
     translators.toolkit->load(QStringLiteral(":/res/qt_zh_CN.qm"));
     QCoreApplication::installTranslator(translators.toolkit.get());
