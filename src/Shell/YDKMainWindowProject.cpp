@@ -7,6 +7,7 @@
 #include "RVNException.h"
 #include "RibbonBar.h"
 #include "YDKDialog.h"
+#include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProgressDialog.h"
@@ -339,6 +340,10 @@ void YDKMainWindow::doTimerShowProjWnd()
 void YDKMainWindow::doHideConstructLogWnd()
 {
     doTimerShowProjWnd();
+    // The log window's own tabs switched the project page's record and standard actions off
+    // over the shared bus; back on the page, its current table decides them again.
+    if (m_projWidget && m_projWidget->excelWidget())
+        m_projWidget->onExcelWidgetTabChanged(m_projWidget->excelWidget()->getCurrentIndex());
 }
 
 void YDKMainWindow::doShowConstructLogWnd()
