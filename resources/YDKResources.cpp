@@ -5,6 +5,7 @@
 static void initResources()
 {
     Q_INIT_RESOURCE(ydk);
+    Q_INIT_RESOURCE(ydktranslations);
 }
 
 void ensureYDKResources()

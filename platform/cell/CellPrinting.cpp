@@ -115,7 +115,10 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now)
         return false;
     }
     paintSheets(p, printer, book, {sheet}, now);
-    return p.end();
+    const bool printed = p.end();
+    if (printed && printer.outputFormat() == QPrinter::PdfFormat)
+        platform::notePrintedPdf(printer.outputFileName());
+    return printed;
 }
 
 bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now)

@@ -35,7 +35,30 @@ bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &
         path = base + QStringLiteral("-%1.pdf").arg(n);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    notePrintedPdf(path);
     return true;
+}
+
+namespace {
+
+QStringList &printedPdfs()
+{
+    static QStringList files;
+    return files;
+}
+
+} // namespace
+
+void notePrintedPdf(const QString &path)
+{
+    printedPdfs().append(path);
+}
+
+QStringList takePrintedPdfs()
+{
+    QStringList files;
+    files.swap(printedPdfs());
+    return files;
 }
 
 } // namespace platform

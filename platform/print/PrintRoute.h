@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -16,5 +17,10 @@ bool isInstalledPrinter(const QString &name);
 // Sends printer's next job to a new PDF file in folder (created when missing), named after the
 // job and the time. false, printer untouched, when the folder cannot be created.
 bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &jobName);
+
+// The PDF files jobs were routed to since the last take, oldest first: the program tells the user
+// where a print went, since nothing reached a printer. Every route records its file here.
+void notePrintedPdf(const QString &path);
+QStringList takePrintedPdfs();
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "YDKNestPrintDlg.h"
+#include "YDKPrintedPdfNotice.h"
 
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
@@ -209,4 +210,5 @@ void YDKNestPrintDlg::okClick()
     // No lines, so the red marks never reach the paper; single colour.
     m_nestControl->dynamicCall("PrintPara(int, int, int, int)", 0, 1, 0, 0);
     m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet);
+    YDKPrintedPdfNotice::showIfPrinted(this);
 }

@@ -1,5 +1,6 @@
 #include "YDKPrintDlg.h"
 #include "YDKPrintForm_p.h"
+#include "YDKPrintedPdfNotice.h"
 
 #include "QAxWidget.h"
 #include "RVNCustomLineEdit.h"
@@ -353,5 +354,7 @@ void YDKPrintDlg::doPrint()
             }
         }
     }
+    // A job that printed a sheet list has had no message yet.
+    YDKPrintedPdfNotice::showIfPrinted(parentWidget());
     closeAllWidget();
 }

@@ -1,4 +1,5 @@
 #include "YDKPrintPreviewDlg.h"
+#include "YDKPrintedPdfNotice.h"
 
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
@@ -391,7 +392,8 @@ void YDKPrintPreviewDlg::doPrint(bool withBox)
     emit closeWidget();
     if (auto *printDialog = qobject_cast<YDKPrintDlg *>(m_host))
         printDialog->doClose();
-    if (withBox)
+    // Sheets that became PDF files get the message naming them instead of the printer's.
+    if (withBox && !YDKPrintedPdfNotice::showIfPrinted(parentWidget()))
         showPrintSucInfo();
 }
 

@@ -1,13 +1,16 @@
 #include "YDKProcessSeams.h"
 
 #include "RVNApplication.h"
+#include "RVNBaseUtils.h"
 #include "YDKAppLog.h"
 #include "YDKLoginFrm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,9 +18,14 @@ namespace seams {
 
 namespace {
 
+// The prompt box as it would show, built but never run: its caption and button say whether the
+// program's and the toolkit's translations are in place.
 void logPrompt(const QString &text, QWidget *)
 {
-    qCInfo(lcApp).noquote() << "answered prompt:" << text;
+    QMessageBox box(QMessageBox::Information, trRVN("Prompt"), text, QMessageBox::Ok);
+    const QAbstractButton *ok = box.button(QMessageBox::Ok);
+    qCInfo(lcApp).noquote() << "answered prompt:" << text << "| caption:" << box.windowTitle()
+                            << "| button:" << (ok ? ok->text() : QString());
 }
 
 // Closes every dialog but the login window as it shows, after logging what it says.
@@ -43,7 +51,13 @@ protected:
             if (!label->text().isEmpty())
                 texts << label->text();
         }
-        qCInfo(lcApp).noquote() << "answered dialog:" << dialog->windowTitle() << texts.join(QLatin1String(" | "));
+        QStringList buttons;
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (!button->text().isEmpty())
+                buttons << button->text();
+        }
+        qCInfo(lcApp).noquote() << "answered dialog:" << dialog->windowTitle() << texts.join(QLatin1String(" | "))
+                                << "| buttons:" << buttons.join(QLatin1String(" | "));
         QPointer<QDialog> target(dialog);
         QTimer::singleShot(0, dialog, [target] {
             if (target)

@@ -353,6 +353,10 @@ void YDKMainWindow::doTimerShowProjWnd()
 void YDKMainWindow::doHideConstructLogWnd()
 {
     doTimerShowProjWnd();
+    // The log window's own tabs switched the project page's record and standard actions off
+    // over the shared bus; back on the page, its current table decides them again.
+    if (m_projWidget && m_projWidget->excelWidget())
+        m_projWidget->onExcelWidgetTabChanged(m_projWidget->excelWidget()->getCurrentIndex());
 }
 
 void YDKMainWindow::doShowConstructLogWnd()

@@ -4,6 +4,7 @@
 #include "YDKContactsPreviewItemDelegate.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintedPdfNotice.h"
 #include "YDKSiteLogLog.h"
 
 #include "PrintRoute.h"
@@ -209,10 +210,13 @@ void YDKContactsPreviewDlg::doPrint()
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         qCWarning(lcSiteLog) << "the contact list could not be printed on" << name << m_printer->outputFileName();
+        // No file was written: nothing to tell of it.
+        platform::takePrintedPdfs();
         return;
     }
     printPages(painter, paginate(painter));
     painter.end();
+    YDKPrintedPdfNotice::showIfPrinted(this);
 }
 
 double YDKContactsPreviewDlg::columnWidth() const

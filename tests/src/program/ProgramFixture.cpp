@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 ProgramFixture::ProgramFixture() = default;
 
@@ -38,6 +39,13 @@ bool ProgramFixture::setUp(QString *error)
         QDir(m_scratch.path()).mkpath(QLatin1String(folder));
     if (!QFile::link(VKP_ENGINE_LIBRARY, programFolder() + QStringLiteral("/libVKPEngine.so"))) {
         *error = QStringLiteral("cannot link the data engine");
+        return false;
+    }
+    // The program's translations, as the build lays them beside the program.
+    const QString translations
+        = QFileInfo(QStringLiteral(YDK_PROGRAM)).absolutePath() + QStringLiteral("/translations");
+    if (!QFile::link(translations, programFolder() + QStringLiteral("/translations"))) {
+        *error = QStringLiteral("cannot link the translations");
         return false;
     }
     m_services = std::make_unique<ServiceDouble>();

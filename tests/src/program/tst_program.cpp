@@ -112,6 +112,10 @@ void tst_Program::secondStartIsRefused()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY2(output(second).contains(QStringLiteral("answered prompt: ") + kRefusal), qPrintable(output(second)));
+    // The prompt box every exception and this refusal use: our caption, the toolkit's Chinese
+    // standard button.
+    QVERIFY2(output(second).contains(kRefusal + QStringLiteral(" | caption: 提示 | button: 确定")),
+        qPrintable(output(second)));
     QVERIFY(!output(second).contains(kLoginMarker));
     QCOMPARE(first->state(), QProcess::Running);
 }

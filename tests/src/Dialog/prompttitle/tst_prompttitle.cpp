@@ -1,5 +1,6 @@
-// The toolkit translator the program installs at start gives the prompt box, which shows what
-// an escaping exception says, the program's own caption and button text.
+// The translators the program installs at start (the toolkit's, compiled in, and the program's
+// own beside it) give the prompt box, which shows what an escaping exception says, the program's
+// own caption and button text.
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
 #include "YDKResources.h"
@@ -23,6 +24,9 @@ void tst_PromptTitle::promptBoxReadsChinese()
     QTranslator toolkit;
     QVERIFY(toolkit.load(QStringLiteral(":/res/qt_zh_CN.qm")));
     QVERIFY(QCoreApplication::installTranslator(&toolkit));
+    QTranslator program;
+    QVERIFY(program.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/ydk_zh_CN.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&program));
     QCOMPARE(trRVN("Prompt"), QStringLiteral("提示"));
 
     QString title, text;
@@ -41,6 +45,7 @@ void tst_PromptTitle::promptBoxReadsChinese()
     QCOMPARE(title, QStringLiteral("提示"));
     QCOMPARE(text, QStringLiteral("文件下载失败"));
     QCOMPARE(buttons, QStringList {QStringLiteral("确定")});
+    QCoreApplication::removeTranslator(&program);
     QCoreApplication::removeTranslator(&toolkit);
 }
 

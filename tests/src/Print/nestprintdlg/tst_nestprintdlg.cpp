@@ -91,6 +91,8 @@ private:
     QString m_table, m_pdfDir;
     QStringList m_seen;
     std::unique_ptr<QAxWidget> m_source;
+    // Every print ends with the message naming its PDF file; a test reading it has its own.
+    std::unique_ptr<YDKMessageBoxScript> m_quiet;
 };
 
 void tst_NestPrintDlg::initTestCase()
@@ -108,6 +110,7 @@ void tst_NestPrintDlg::initTestCase()
 
 void tst_NestPrintDlg::init()
 {
+    m_quiet = std::make_unique<YDKMessageBoxScript>();
     newPdfs();
 }
 
@@ -212,6 +215,7 @@ void tst_NestPrintDlg::okSetsEveryCellOfTheShownSheet()
     control.userDoubleClick(mark.x(), mark.y());
     const CellWorkbook before = control.workbook();
     control.clearCallLog();
+    YDKMessageBoxScript script;
     w->okClick();
     const QList<QVariantList> set = calls(control, "SetCellPrintHide(int,int,int,int)");
     QCOMPARE(set.size(), size * size);
@@ -224,6 +228,10 @@ void tst_NestPrintDlg::okSetsEveryCellOfTheShownSheet()
     const QStringList printed = newPdfs();
     QCOMPARE(printed.size(), 1);
     QVERIFY2(printed[0].endsWith(QStringLiteral("-sheet-%1.pdf").arg(sheet + 1)), qPrintable(printed[0]));
+    // The one message names the file the sheet became.
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(script.texts().first().endsWith(QDir::toNativeSeparators(printed[0]).section(QLatin1Char('/'), -1)),
+        qPrintable(script.texts().first()));
     const CellSheet &other = control.workbook().sheets[1 - sheet], &otherBefore = before.sheets[1 - sheet];
     for (int k = 0; k < other.cells.size(); ++k)
         QCOMPARE(other.cells[k].printHide, otherBefore.cells[k].printHide);

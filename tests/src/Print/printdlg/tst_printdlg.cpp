@@ -256,9 +256,12 @@ void tst_PrintDlg::sheetList()
         QCOMPARE(boxes.shown().first().parent, nullptr);
         QCOMPARE(closing.count(), 0);
     } else {
-        QVERIFY(boxes.texts().isEmpty());
+        // One message for the run, naming where its files went.
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().endsWith(QDir::toNativeSeparators(m_pdf.path())) || printed.size() == 1,
+            qPrintable(boxes.texts().first()));
         QVERIFY(closing.count() >= 1);
-        QCOMPARE(closer.closed(), 1); // the linked table's whole print is the run's last
+        QCOMPARE(closer.closed(), 0);
     }
 }
 
@@ -270,7 +273,7 @@ void tst_PrintDlg::copiesAndLinkedTables_data()
     QTest::addColumn<bool>("linked");
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<int>("missingBoxes");
-    QTest::addColumn<int>("successBoxes");
+    QTest::addColumn<int>("successBoxes"); // the message naming the files, after the last print
 
     const QStringList round {"A", "M", "P"};
     QTest::newRow("three copies, the current table first")
@@ -312,13 +315,17 @@ void tst_PrintDlg::copiesAndLinkedTables()
     child<QPushButton>(&dialog, "printButton")->click();
 
     QCOMPARE(printedMarks(m_pdf.path()), printed);
-    QStringList missing;
+    QStringList expected;
     for (int k = 0; k < missingBoxes; ++k)
-        missing.append(QStringLiteral("文件不存在"));
-    QCOMPARE(boxes.texts(), missing);
-    QCOMPARE(closer.closed(), successBoxes);
-    if (successBoxes)
-        QCOMPARE(printedWhenBoxShown, printed.size()); // only after the very last print
+        expected.append(QStringLiteral("文件不存在"));
+    // Nothing reached a printer: one message, after the very last print, counts every file.
+    if (successBoxes) {
+        expected.append(QStringLiteral("未连接打印机，已打印为%1个PDF文件，保存在：\n").arg(printed.size())
+            + QDir::toNativeSeparators(m_pdf.path()));
+    }
+    QCOMPARE(boxes.texts(), expected);
+    QCOMPARE(closer.closed(), 0);
+    QCOMPARE(printedWhenBoxShown, -1);
     QVERIFY(closing.count() >= 1);
 }
 

@@ -196,12 +196,12 @@ void tst_PrintPreview::printing_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QStringList>("printed");
-    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("boxes"); // messages naming the PDF files the sheets became
     QTest::addColumn<int>("closeSignals");
 
     const QStringList all {"A", "B", "C", "D"};
     QTest::newRow("doPrint(false): every sheet, no box") << "print quietly" << QStringList() << all << 0 << 1;
-    QTest::newRow("doPrint(): every sheet, the box") << "print" << QStringList() << all << 1 << 1;
+    QTest::newRow("doPrint(): every sheet, the files named") << "print" << QStringList() << all << 1 << 1;
     QTest::newRow("list 1, 3") << "list" << QStringList {"1", "3"} << QStringList {"A", "C"} << 0 << 0;
     QTest::newRow("list in its own order") << "list" << QStringList {"3", "1"} << QStringList {"C", "A"} << 0 << 0;
     QTest::newRow("instruction sheets skipped by lists")
@@ -228,6 +228,7 @@ void tst_PrintPreview::printing()
     YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
     QSignalSpy closing(&preview, &YDKPrintPreviewDlg::closeWidget);
     SuccessBoxCloser closer;
+    YDKMessageBoxScript script;
 
     if (action == QLatin1String("print quietly"))
         preview.doPrint(false);
@@ -237,7 +238,12 @@ void tst_PrintPreview::printing()
         preview.doPrintSheetList(list);
 
     QCOMPARE(printedMarks(m_pdf.path()), printed);
-    QCOMPARE(closer.closed(), boxes);
+    // Nothing reached a printer: the message says where the sheets went instead.
+    QCOMPARE(closer.closed(), 0);
+    QCOMPARE(script.texts().size(), boxes);
+    if (boxes > 0)
+        QVERIFY2(script.texts().first().contains(QDir::toNativeSeparators(m_pdf.path())),
+            qPrintable(script.texts().first()));
     QCOMPARE(closing.count(), closeSignals);
 }
 
@@ -247,6 +253,7 @@ void tst_PrintPreview::printFromWindowAction()
     YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
     QSignalSpy closing(&preview, &YDKPrintPreviewDlg::closeWidget);
     SuccessBoxCloser closer;
+    YDKMessageBoxScript script;
     QAction *print = nullptr;
     for (QAction *a : preview.findChildren<QAction *>()) {
         if (a->text() == QStringLiteral("打印"))

@@ -102,9 +102,17 @@ QString tst_ContactsPreview::printToPdf(const QList<QStringList> &rows)
 {
     auto model = editorRows(rows);
     YDKContactsPreviewDlg preview(model.get());
+    YDKMessageBoxScript script;
     preview.doPrint();
     const QStringList files = QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files);
-    return files.size() == 1 ? QDir(m_pdfDir->path()).filePath(files.first()) : QString();
+    if (files.size() != 1)
+        return QString();
+    const QString path = QDir(m_pdfDir->path()).filePath(files.first());
+    // The one message names the file the list became.
+    if (script.texts()
+        != QStringList {QStringLiteral("未连接打印机，已打印为PDF文件：\n") + QDir::toNativeSeparators(path)})
+        return QStringLiteral("message: ") + script.texts().join(QLatin1Char('|'));
+    return path;
 }
 
 void tst_ContactsPreview::copyLacksTheDefaultColumn()

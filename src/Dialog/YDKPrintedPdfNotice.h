@@ -1,0 +1,13 @@
+// Tells the user where a print went when it became PDF files instead of paper: one message per
+// print job, naming the file, or the folder when the job wrote several.
+#pragma once
+
+class QWidget;
+
+namespace YDKPrintedPdfNotice {
+
+// Shows the message for the PDF files written since the last call and forgets them; false, and
+// nothing shown, when no file was written.
+bool showIfPrinted(QWidget *parent);
+
+} // namespace YDKPrintedPdfNotice
