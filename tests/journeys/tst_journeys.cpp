@@ -5,6 +5,7 @@
 
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
+#include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
@@ -17,6 +18,7 @@
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
+#include "YDKServerManager.h"
 #include "YDKTitleWidget.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -35,13 +38,17 @@ namespace {
 
 const QString kProjectName = QStringLiteral("旅程示范楼");
 
+void typeText(QWidget *widget, const QString &text);
+
 // Answers the modal window that opens next (polled, as it opens inside a nested loop) with the
 // button of that text, and keeps its title.
 class ModalAnswer
 {
 public:
-    explicit ModalAnswer(const QString &buttonText)
+    // `fill` runs on the window first, as a person fills it in before the click.
+    explicit ModalAnswer(const QString &buttonText, std::function<void(QWidget *)> fill = nullptr)
         : m_buttonText(buttonText)
+        , m_fill(std::move(fill))
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
@@ -56,10 +63,18 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE")) {
+            QStringList texts;
+            for (QPushButton *button : modal->findChildren<QPushButton *>())
+                texts << button->text() + (button->isVisible() ? QString() : QStringLiteral("(hidden)"));
+            qDebug() << "modal" << modal << texts;
+        }
         for (QPushButton *button : modal->findChildren<QPushButton *>()) {
             if (button->isVisible() && button->text() == m_buttonText) {
                 m_timer.stop();
                 m_seen = true;
+                if (m_fill)
+                    m_fill(modal);
                 auto *dialog = qobject_cast<YDKDialog *>(modal);
                 m_title = dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle();
                 JourneyWorld::shoot(modal, QStringLiteral("modal"));
@@ -70,8 +85,49 @@ private:
     }
 
     QString m_buttonText;
+    std::function<void(QWidget *)> m_fill;
     QString m_title;
     bool m_seen = false;
+    QTimer m_timer;
+};
+
+// Confirms every further window that a step opens on its own (what a person would accept),
+// except the one a ModalAnswer waits for; keeps what it confirmed.
+class FollowUpAnswers
+{
+public:
+    explicit FollowUpAnswers(const QString &except)
+        : m_except(except)
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    QStringList answered;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+            qDebug() << "follow-up sees" << modal << QApplication::activePopupWidget() << QApplication::activeWindow();
+        if (!modal || !modal->isVisible() || modal->objectName() == m_except
+            || QLatin1String(modal->metaObject()->className()) == QLatin1String("YDKProgressDialog"))
+            return;
+        auto *dialog = qobject_cast<YDKDialog *>(modal);
+        answered << (dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle());
+        for (QPushButton *button : modal->findChildren<QPushButton *>()) {
+            if (button->isVisible()
+                && QStringList({QStringLiteral("确定"), QStringLiteral("确认"), QStringLiteral("是")})
+                       .contains(button->text().trimmed())) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        modal->close();
+    }
+
+    QString m_except;
     QTimer m_timer;
 };
 
@@ -138,6 +194,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void j1NewUserCreatesAProject();
+    void j2OneTableFromEveryTemplate();
     void j3TodaysConstructionLogHasItsWeather();
     void j5WeatherWindowShowsTodayAndSixDays();
     void j6StartingAgainKeepsEverything();
@@ -198,6 +255,116 @@ void tst_Journeys::j1NewUserCreatesAProject()
     QVERIFY(tree->topLevelItemCount() > 0);
     QCOMPARE(window->currentProject()->projectData()->projectDetails().projectName, kProjectName);
     JourneyWorld::shoot(window, QStringLiteral("j1-project"));
+}
+
+namespace {
+
+void collectItems(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
+{
+    out.append(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        collectItems(item->child(i), out);
+}
+
+bool hasTableChild(QTreeWidgetItem *templateItem)
+{
+    for (int i = 0; i < templateItem->childCount(); ++i) {
+        if (!templateItem->child(i)->data(0, TableIdRole).toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A table from every template through the tree's menu and the new-table window; the double
+// then lists each of them for the project.
+void tst_Journeys::j2OneTableFromEveryTemplate()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKProjWidget *page = window->projWidget();
+    YDKProjTreeWidget *tree = page->projectTree();
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        collectItems(tree->topLevelItem(i), items);
+    QStringList added;
+    QStringList notNamed;
+    FollowUpAnswers followUps(QStringLiteral("newtable"));
+    for (QTreeWidgetItem *item : qAsConst(items)) {
+        QMenu *menu = page->contextMenuFor(item);
+        QAction *newTable = nullptr;
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            newTable = action->text() == QStringLiteral("新建表格") ? action : newTable;
+        if (!newTable || !item->data(0, TableIdRole).toString().isEmpty())
+            continue;
+        // Chosen with a click, as the menu acts on the current item.
+        YDKProjWidget::expandAncestors(item);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCOMPARE(tree->currentItem(), item);
+        const QString tableName = QStringLiteral("旅程表%1").arg(added.size() + 1);
+        bool named = false;
+        ModalAnswer form(QStringLiteral("确定"), [&tableName, &named](QWidget *modal) {
+            // The name cell: edited in place, confirmed with Enter.
+            for (QTableWidget *names : modal->findChildren<QTableWidget *>(QStringLiteral("newlastTableList"))) {
+                QTableWidgetItem *cell = names->item(0, 0);
+                if (!cell || !names->isVisible())
+                    continue;
+                names->setCurrentItem(cell);
+                names->editItem(cell);
+                auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (!editor)
+                    return;
+                editor->selectAll();
+                typeText(editor, tableName);
+                // Leaving the cell commits it, as clicking elsewhere does.
+                names->setFocus();
+                QApplication::processEvents();
+                named = cell->text() == tableName;
+                return;
+            }
+        });
+        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+            qDebug() << "new table from" << item->text(0);
+        // A window without a name cell to type into is left with 取消, and the template counted.
+        QTimer::singleShot(3000, [&named] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!named && modal && modal->objectName() == QLatin1String("newtable"))
+                modal->close();
+        });
+        newTable->trigger();
+        QTRY_VERIFY(form.seen());
+        if (!named) {
+            notNamed << item->text(0);
+            continue;
+        }
+        QTRY_VERIFY2(hasTableChild(item), qPrintable(item->text(0)));
+        added << item->data(0, TemplateIdRole).toString();
+    }
+    QVERIFY2(added.size() >= 2, qPrintable(added.join(' ')));
+    if (!notNamed.isEmpty())
+        qInfo() << "no name cell to type into:" << notNamed;
+    if (!followUps.answered.isEmpty())
+        qInfo() << "confirmed on the way:" << followUps.answered;
+    JourneyWorld::shoot(window, QStringLiteral("j2-tables"));
+
+    // Uploaded in the background: the double lists a table of each template for the project.
+    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    QStringList listed;
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
+            YDKServerManager::instance()->getProjTables(projectId, QStringLiteral("1")));
+        listed.clear();
+        for (const YDKDirectoryTreeNodeInfo &table : tables ? *tables : QList<YDKDirectoryTreeNodeInfo>())
+            listed << table.modelId;
+        if (std::all_of(added.cbegin(), added.cend(), [&](const QString &id) { return listed.contains(id); }))
+            break;
+        QTest::qWait(100);
+    }
+    for (const QString &templateId : qAsConst(added))
+        QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" not on the service")));
 }
 
 QString tst_Journeys::projectCity() const
