@@ -240,6 +240,9 @@ bool YDKMainWindow::doCloseProject()
         {&m_constructLogSubWindow, &m_projectWorksSubWindow, &m_userCenterSubWindow, &m_testAccountSubWindow}) {
         if (QMdiSubWindow *sub = member->data()) {
             m_mdiArea->removeSubWindow(sub);
+            // Deleted right here: a pending delete of its own would run again in the nested
+            // loop of its table area's last upload, while it is being destroyed.
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
             sub->close();
             delete member->data();
             *member = nullptr;
@@ -248,6 +251,7 @@ bool YDKMainWindow::doCloseProject()
     // The page goes first, while its window is whole: its table area still saves and uploads
     // the current table and may have to say so.
     delete m_projWidget.data();
+    m_projSubWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     m_projSubWindow->close();
     delete m_projSubWindow.data();
     m_projSubWindow = nullptr;

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -162,14 +161,7 @@ YDKMainWindow *JourneyWorld::openMainWindow()
 void JourneyWorld::quit()
 {
     // The order main releases in at its end.
-    if (m_window) {
-        // Waits on a fix of closing a project whose construction log was shown: the main window
-        // closes that sub-window (delete on close) and then deletes it, and the log's table
-        // area uploads in a nested loop meanwhile, which runs the pending delete a second time.
-        for (QMdiSubWindow *sub : m_window->findChildren<QMdiSubWindow *>())
-            sub->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete m_window.data();
-    }
+    delete m_window.data();
     YDKUserManager::releaseInstance();
     YDKProjectManager::release();
     YDKServerManager::releaseInstance();

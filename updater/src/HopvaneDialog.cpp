@@ -1,5 +1,6 @@
 #include "HopvaneDialog.h"
 
+#include "CodePage.h"
 #include "DownloadLibrary.h"
 #include "GLog.h"
 #include "GUtil.h"
@@ -11,6 +12,7 @@
 #include "WinResource.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cwchar>
 
 extern const unsigned char hopvaneSkinZip[];
@@ -176,6 +178,17 @@ void HopvaneDlg::OnLastMessage(HWND window)
 {
     WindowImplBase::OnLastMessage(window);
     delete this;
+}
+
+void HopvaneDlg::skinLoadFailed()
+{
+    // A hidden run never interrupts the user: the failure goes to the log and the run ends as
+    // every run of the updater does.
+    if (m_params.hide) {
+        GLOG_ERROR(platform::wideToGbk(SkinLoadFailedText()));
+        std::_Exit(0);
+    }
+    WindowImplBase::skinLoadFailed();
 }
 
 HopvaneDlg *createMainWindow(bool show, UpdateParams &params)

@@ -34,6 +34,7 @@ protected:
     LRESULT HandleDestroy(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
     LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool &handled) override;
     void OnLastMessage(HWND window) override;
+    [[noreturn]] void skinLoadFailed() override;
 
 private:
     void setStatus(const std::wstring &text);

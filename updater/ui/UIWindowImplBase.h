@@ -94,12 +94,14 @@ protected:
     // The window's current style without a caption.
     virtual LONG WindowStyle();
 
+    // The skin could not be built: the box and exit code 1; never returns.
+    [[noreturn]] virtual void skinLoadFailed();
+
     CWindowManagerUI m_manager;
 
 private:
     // False when the zip resource is missing or empty.
     bool useZipResource();
-    [[noreturn]] static void skinLoadFailed();
 };
 
 } // namespace DuiLib

@@ -12,6 +12,12 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
 using namespace hopvane;
 using namespace DuiLib;
 
@@ -67,6 +73,14 @@ public:
     }
     HWND hwnd() const { return m_hWnd; }
 };
+
+// The updater's window over a skin file that does not exist.
+class BrokenSkinDlg : public HopvaneDlg
+{
+public:
+    using HopvaneDlg::HopvaneDlg;
+    CUIString SkinFile() override { return L"missing.xml"; }
+};
 } // namespace
 
 class tst_HopvaneDialog : public QObject
@@ -85,6 +99,7 @@ private slots:
     void boxResults_data();
     void boxResults();
     void longContentGrowsTheBox();
+    void brokenSkinInHiddenRunEndsQuietly();
 
 private:
     UpdateParams m_params;
@@ -311,6 +326,34 @@ void tst_HopvaneDialog::longContentGrowsTheBox()
     GetWindowRect(shortBox.hwnd(), &r);
     QCOMPARE(QSize(r.right - r.left, r.bottom - r.top), QSize(350, 162));
     DestroyWindow(shortBox.hwnd());
+}
+
+// A hidden run never interrupts the user: a skin that cannot be built ends the run with 0 and
+// no box (a box would wait for an answer here, and the child would be killed as hanging).
+void tst_HopvaneDialog::brokenSkinInHiddenRunEndsQuietly()
+{
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        UpdateParams params;
+        params.hide = true;
+        auto *dialog = new BrokenSkinDlg(params);
+        dialog->Create(nullptr, L"Hopvane", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0);
+        std::_Exit(3); // the window was built after all
+    }
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 10000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            QFAIL("the hidden run waited on a box");
+        }
+        QThread::msleep(20);
+    }
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 int main(int argc, char **argv)
