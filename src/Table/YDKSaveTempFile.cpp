@@ -25,6 +25,9 @@ YDKSaveTempFile::YDKSaveTempFile(int attempt)
         return;
     }
     platform::markBeingWritten(file->handle());
+    // Qt may open the file without a name and link it at the first ask: named now, so the
+    // file is in its folder from the start, whoever lists it first.
+    file->fileName();
     m_file = std::move(file);
 }
 
