@@ -641,6 +641,8 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
     // The contact list: 通讯录 on the project page, 打印通讯录, and 打印 in its preview.
     const QStringList beforeContacts = pdfFiles(folder);
     QStringList people;
+    const QString contactName = QStringLiteral("旅程联系人");
+    bool contactAdded = false;
     bool previewPrinted = false;
     QTimer driver;
     driver.setInterval(50);
@@ -678,6 +680,29 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
                     modal->close();
                     return;
                 }
+                // A person of the project first: 添加, then the name typed into the new row.
+                if (!contactAdded) {
+                    contactAdded = true;
+                    for (QPushButton *add : modal->findChildren<QPushButton *>()) {
+                        if (add->isVisible() && add->text() == QStringLiteral("添加"))
+                            QTest::mouseClick(add, Qt::LeftButton);
+                    }
+                    auto *view = modal->findChild<QTableView *>(QStringLiteral("contact"));
+                    if (!view || !view->model() || view->model()->rowCount() == 0)
+                        return;
+                    const QModelIndex name = view->model()->index(view->model()->rowCount() - 1, 2);
+                    const QPoint at = view->visualRect(name).center();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                    for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+                        editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
+                    if (!editor)
+                        return;
+                    typeText(editor, contactName);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    return;
+                }
                 // Later: the preview runs its own loop, which must not run inside this step.
                 QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
                 return;
@@ -689,6 +714,7 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
     driver.stop();
     QVERIFY(previewPrinted);
     people.removeAll(QString());
+    QVERIFY2(people.contains(contactName), qPrintable(people.join('|')));
     QStringList contacts = pdfFiles(folder);
     for (const QString &name : beforeContacts)
         contacts.removeOne(name);
