@@ -4,8 +4,6 @@
 #include "JourneyHands.h"
 #include "JourneyWorld.h"
 
-#include "CellControl.h"
-#include "CellView.h"
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
 #include "ProcessStart.h"
@@ -13,10 +11,7 @@
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
-#include "YDKDialog.h"
-#include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
-#include "YDKHiddenTable.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
 #include "YDKNewProjectBackstagePage.h"
@@ -27,12 +22,9 @@
 #include "YDKProjectData.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
-#include "YDKTabWidget.h"
-#include "YDKTitleWidget.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -40,12 +32,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
