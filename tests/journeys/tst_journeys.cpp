@@ -1,15 +1,17 @@
 // A user's day, end to end: the program against the standalone double, driven only through the
 // widgets a person sees. The journeys run in order on one world and build on each other (the
 // project of J1 is the one the later journeys work in).
+#include "JourneyHands.h"
 #include "JourneyWorld.h"
 
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
+#include "ProcessStart.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
-#include "YDKDialog.h"
+#include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
 #include "YDKNewProjectBackstagePage.h"
@@ -18,172 +20,32 @@
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
+#include "YDKProjectManager.h"
 #include "YDKServerManager.h"
-#include "YDKTitleWidget.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+#include <algorithm>
+
+using namespace journey;
 
 namespace {
 
 const QString kProjectName = QStringLiteral("旅程示范楼");
-
-void typeText(QWidget *widget, const QString &text);
-
-// Answers the modal window that opens next (polled, as it opens inside a nested loop) with the
-// button of that text, and keeps its title.
-class ModalAnswer
-{
-public:
-    // `fill` runs on the window first, as a person fills it in before the click.
-    explicit ModalAnswer(const QString &buttonText, std::function<void(QWidget *)> fill = nullptr)
-        : m_buttonText(buttonText)
-        , m_fill(std::move(fill))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-    QString title() const { return m_title; }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE")) {
-            QStringList texts;
-            for (QPushButton *button : modal->findChildren<QPushButton *>())
-                texts << button->text() + (button->isVisible() ? QString() : QStringLiteral("(hidden)"));
-            qDebug() << "modal" << modal << texts;
-        }
-        for (QPushButton *button : modal->findChildren<QPushButton *>()) {
-            if (button->isVisible() && button->text() == m_buttonText) {
-                m_timer.stop();
-                m_seen = true;
-                if (m_fill)
-                    m_fill(modal);
-                auto *dialog = qobject_cast<YDKDialog *>(modal);
-                m_title = dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle();
-                JourneyWorld::shoot(modal, QStringLiteral("modal"));
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-    }
-
-    QString m_buttonText;
-    std::function<void(QWidget *)> m_fill;
-    QString m_title;
-    bool m_seen = false;
-    QTimer m_timer;
-};
-
-// Confirms every further window that a step opens on its own (what a person would accept),
-// except the one a ModalAnswer waits for; keeps what it confirmed.
-class FollowUpAnswers
-{
-public:
-    explicit FollowUpAnswers(const QString &except)
-        : m_except(except)
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    QStringList answered;
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
-            qDebug() << "follow-up sees" << modal << QApplication::activePopupWidget() << QApplication::activeWindow();
-        if (!modal || !modal->isVisible() || modal->objectName() == m_except
-            || QLatin1String(modal->metaObject()->className()) == QLatin1String("YDKProgressDialog"))
-            return;
-        auto *dialog = qobject_cast<YDKDialog *>(modal);
-        answered << (dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle());
-        for (QPushButton *button : modal->findChildren<QPushButton *>()) {
-            if (button->isVisible()
-                && QStringList({QStringLiteral("确定"), QStringLiteral("确认"), QStringLiteral("是")})
-                       .contains(button->text().trimmed())) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        modal->close();
-    }
-
-    QString m_except;
-    QTimer m_timer;
-};
-
-// Types text as a person with an input method does: the method commits the finished text.
-void typeText(QWidget *widget, const QString &text)
-{
-    widget->setFocus();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
-}
-
-// Clicks the button of the window's action with this text, as a person clicks it on the ribbon;
-// false when there is no such action or it is disabled.
-bool clickAction(QWidget *window, const QString &text)
-{
-    for (QAction *action : window->findChildren<QAction *>()) {
-        if (action->text().trimmed() != text || !action->isEnabled())
-            continue;
-        for (QToolButton *button : window->findChildren<QToolButton *>()) {
-            if (button->defaultAction() == action && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-        }
-        // On a ribbon page not shown at the moment.
-        action->trigger();
-        return true;
-    }
-    return false;
-}
-
-// Every non-empty text of the control's first sheet.
-QStringList sheetTexts(QAxWidget *control)
-{
-    QStringList texts;
-    const int columns = control->dynamicCall("GetCols(int)", 0).toInt();
-    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QString text = control->dynamicCall("GetCellString(int,int,int)", column, row, 0).toString();
-            if (!text.isEmpty())
-                texts << text;
-        }
-    }
-    return texts;
-}
-
-QAxWidget *visibleControl(QWidget *parent)
-{
-    for (QAxWidget *control : parent->findChildren<QAxWidget *>()) {
-        if (control->isVisible())
-            return control;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -195,9 +57,13 @@ private slots:
     void cleanupTestCase();
     void j1NewUserCreatesAProject();
     void j2OneTableFromEveryTemplate();
+    void j2TypedValuesSurviveClosingTheTab();
     void j3TodaysConstructionLogHasItsWeather();
+    void j4PrintsTheTableAndTheContacts();
     void j5WeatherWindowShowsTodayAndSixDays();
+    void j8ReplaceReachesEveryTable();
     void j6StartingAgainKeepsEverything();
+    void j7UpdaterEndsQuietlyWithNoneOffered();
     void j7UpdaterInstallsANewerVersion();
 
 private:
@@ -313,13 +179,16 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
                     continue;
                 names->setCurrentItem(cell);
                 names->editItem(cell);
+                // The editor the cell opened; the focus may sit elsewhere while a table opens.
                 auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                for (QLineEdit *edit : names->findChildren<QLineEdit *>())
+                    editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
                 if (!editor)
                     return;
                 editor->selectAll();
                 typeText(editor, tableName);
-                // Leaving the cell commits it, as clicking elsewhere does.
-                names->setFocus();
+                // Enter commits the cell.
+                QTest::keyClick(editor, Qt::Key_Return);
                 QApplication::processEvents();
                 named = cell->text() == tableName;
                 return;
@@ -328,11 +197,14 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
             qDebug() << "new table from" << item->text(0);
         // A window without a name cell to type into is left with 取消, and the template counted.
-        QTimer::singleShot(3000, [&named] {
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&named] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!named && modal && modal->objectName() == QLatin1String("newtable"))
                 modal->close();
         });
+        giveUp.start(3000);
         newTable->trigger();
         QTRY_VERIFY(form.seen());
         if (!named) {
@@ -365,6 +237,33 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
     }
     for (const QString &templateId : qAsConst(added))
         QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" not on the service")));
+}
+
+// In the inspection-lot table a text and a number typed into their cells are back after the tab
+// is closed and the table opened again, and in the table's file.
+void tst_Journeys::j2TypedValuesSurviveClosingTheTab()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY2(control, "the inspection-lot table of J2 does not open");
+    const QString text = QStringLiteral("旅程钢筋");
+    const QPoint textCell = typeIntoEmptyCell(control, text);
+    QVERIFY2(textCell.x() >= 0, "no cell takes a typed text");
+    const QPoint numberCell = typeIntoEmptyCell(control, QStringLiteral("12.5"), textCell);
+    QVERIFY2(numberCell.x() >= 0, "no cell takes a typed number");
+    QVERIFY(closeCurrentTab(window));
+
+    control = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY(control);
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    QCOMPARE(control->dynamicCall("GetCellString(int, int, int)", textCell.x(), textCell.y(), sheet).toString(), text);
+    QCOMPARE(
+        control->dynamicCall("GetCellDouble(int, int, int)", numberCell.x(), numberCell.y(), sheet).toDouble(), 12.5);
+    const QString tableId = tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"))
+                                ->data(0, TableIdRole)
+                                .toString();
+    QVERIFY(fileTexts(window->currentProject(), tableId).contains(text));
 }
 
 QString tst_Journeys::projectCity() const
@@ -412,6 +311,129 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
     log->doBbackMainWnd();
 }
 
+// The inspection-lot table printed through the ribbon's print command, then the contact list:
+// each becomes a PDF in the print folder, holding the texts the sheet (or the list) shows.
+void tst_Journeys::j4PrintsTheTableAndTheContacts()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY2(control, "the inspection-lot table of J2 does not open");
+    const QStringList shown = sheetTexts(control);
+    QVERIFY(!shown.isEmpty());
+    JourneyWorld::shoot(window, QStringLiteral("j4-table"));
+
+    const QString folder = m_world.pdfFolder();
+    const QStringList before = pdfFiles(folder);
+    const int boxes = m_boxes->texts().size();
+    ModalAnswer print(QStringLiteral("打印"));
+    QVERIFY(clickAction(window, QStringLiteral("打印")));
+    QTRY_VERIFY(print.seen());
+    QCOMPARE(print.title(), QStringLiteral("打印设置"));
+    QStringList printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
+    // A message names where the print went.
+    QTRY_VERIFY(m_boxes->texts().size() > boxes);
+    QVERIFY2(m_boxes->texts().constLast().contains(folder), qPrintable(m_boxes->texts().constLast()));
+    QString text;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            text += pdfText(QDir(folder).filePath(name));
+    }
+    for (const QString &cell : shown) {
+        const QString expected = QString(cell).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(
+            text.contains(expected), qPrintable(QStringLiteral("\"%1\" not in the printed PDF: %2").arg(cell, text)));
+    }
+
+    // The contact list: 通讯录 on the project page, 打印通讯录, and 打印 in its preview.
+    const QStringList beforeContacts = pdfFiles(folder);
+    QStringList people;
+    const QString contactName = QStringLiteral("旅程联系人");
+    bool contactAdded = false;
+    bool previewPrinted = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+            qDebug() << "contacts step" << modal << previewPrinted;
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *tools = modal->findChild<QToolBar *>()) {
+            // The preview: its print tool, once; then it is closed as a person closes it.
+            if (!previewPrinted) {
+                for (QAction *action : tools->actions()) {
+                    if (action->text() == QStringLiteral("打印")) {
+                        previewPrinted = true;
+                        // Every text the preview's list shows.
+                        if (auto *view = modal->findChild<QTableView *>(QStringLiteral("contact"))) {
+                            for (int row = 0; view->model() && row < view->model()->rowCount(); ++row) {
+                                for (int column = 0; column < view->model()->columnCount(); ++column)
+                                    people << view->model()->index(row, column).data().toString();
+                            }
+                        }
+                        JourneyWorld::shoot(modal, QStringLiteral("j4-contacts-preview"));
+                        QTest::mouseClick(tools->widgetForAction(action), Qt::LeftButton);
+                        return;
+                    }
+                }
+            }
+            modal->close();
+            return;
+        }
+        for (QPushButton *button : modal->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->text() == QStringLiteral("打印通讯录")) {
+                if (previewPrinted) {
+                    modal->close();
+                    return;
+                }
+                // A person of the project first: 添加, then the name typed into the new row.
+                if (!contactAdded) {
+                    contactAdded = true;
+                    for (QPushButton *add : modal->findChildren<QPushButton *>()) {
+                        if (add->isVisible() && add->text() == QStringLiteral("添加"))
+                            QTest::mouseClick(add, Qt::LeftButton);
+                    }
+                    auto *view = modal->findChild<QTableView *>(QStringLiteral("contact"));
+                    if (!view || !view->model() || view->model()->rowCount() == 0)
+                        return;
+                    const QModelIndex name = view->model()->index(view->model()->rowCount() - 1, 2);
+                    const QPoint at = view->visualRect(name).center();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                    for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+                        editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
+                    if (!editor)
+                        return;
+                    typeText(editor, contactName);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    return;
+                }
+                // Later: the preview runs its own loop, which must not run inside this step.
+                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                return;
+            }
+        }
+    });
+    driver.start();
+    QVERIFY(clickAction(window, QStringLiteral("通讯录")));
+    driver.stop();
+    QVERIFY(previewPrinted);
+    people.removeAll(QString());
+    QVERIFY2(people.contains(contactName), qPrintable(people.join('|')));
+    QStringList contacts = pdfFiles(folder);
+    for (const QString &name : beforeContacts)
+        contacts.removeOne(name);
+    QCOMPARE(contacts.size(), 1);
+    const QString list = pdfText(QDir(folder).filePath(contacts.constFirst()));
+    QVERIFY2(list.contains(QStringLiteral("通讯录")), qPrintable(list));
+    for (const QString &person : qAsConst(people)) {
+        QVERIFY2(list.contains(QString(person).remove(QRegularExpression(QStringLiteral("\\s")))), qPrintable(person));
+    }
+}
+
 void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
 {
     YDKMainWindow *window = m_world.window();
@@ -452,6 +474,83 @@ void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
         QVERIFY2(card.trimmed().contains(QLatin1Char(' ')), qPrintable(cards.join('|')));
 }
 
+// A text typed into two tables, one left open and one closed, is replaced in both by the find
+// window's 替换全部; read back from the table files afterwards.
+void tst_Journeys::j8ReplaceReachesEveryTable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKProject *project = window->currentProject();
+    const QString typed = QStringLiteral("旅程甲乙");
+    const QString replacement = QStringLiteral("旅程丙丁");
+    QStringList tableIds;
+    // Another table of J2 that takes the text is closed again; the inspection-lot table stays open.
+    QStringList others;
+    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it; ++it) {
+        const QString templateId = (*it)->data(0, TemplateIdRole).toString();
+        if (!(*it)->data(0, TableIdRole).toString().isEmpty() && templateId != QStringLiteral("demo-tpl-01"))
+            others << templateId;
+    }
+    others.removeDuplicates();
+    for (const QString &templateId : qAsConst(others)) {
+        QAxWidget *control = openTable(window, templateId);
+        QVERIFY2(control, qPrintable(templateId + QStringLiteral(" does not open")));
+        const bool taken = typeIntoEmptyCell(control, typed).x() >= 0;
+        QVERIFY(closeCurrentTab(window));
+        if (taken) {
+            tableIds << tableItemOf(window->projWidget()->projectTree(), templateId)->data(0, TableIdRole).toString();
+            break;
+        }
+    }
+    QVERIFY2(!tableIds.isEmpty(),
+        qPrintable(others.join(' ') + QStringLiteral(": no table besides the inspection lot takes a text")));
+    QAxWidget *open = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY(open);
+    QVERIFY(typeIntoEmptyCell(open, typed).x() >= 0);
+    tableIds << tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"))
+                    ->data(0, TableIdRole)
+                    .toString();
+    QVERIFY(fileTexts(project, tableIds.constFirst()).contains(typed));
+
+    QVERIFY(clickAction(window, QStringLiteral("查找替换")));
+    YDKFindWidget *find = nullptr;
+    QTRY_VERIFY((find = window->findChild<YDKFindWidget *>()) && find->isVisible());
+    QRadioButton *content = nullptr;
+    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
+        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
+    QVERIFY(content);
+    QTest::mouseClick(content, Qt::LeftButton);
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            edits << edit;
+    }
+    QCOMPARE(edits.size(), 2);
+    // The find text above the replacement.
+    std::sort(edits.begin(), edits.end(),
+        [find](QLineEdit *a, QLineEdit *b) { return a->mapTo(find, QPoint()).y() < b->mapTo(find, QPoint()).y(); });
+    typeText(edits.at(0), typed);
+    typeText(edits.at(1), replacement);
+    QPushButton *all = nullptr;
+    for (QPushButton *button : find->findChildren<QPushButton *>())
+        all = button->text() == QStringLiteral("替换全部") ? button : all;
+    QVERIFY(all && all->isVisible());
+    // "确定替换全部？" answered Yes.
+    const int boxes = m_boxes->texts().size();
+    m_boxes->addAnswer(1024);
+    QTest::mouseClick(all, Qt::LeftButton);
+    QVERIFY(m_boxes->texts().size() > boxes && m_boxes->texts().at(boxes).contains(QStringLiteral("替换全部")));
+    JourneyWorld::shoot(window, QStringLiteral("j8-replaced"));
+    find->window()->close();
+
+    for (const QString &tableId : qAsConst(tableIds)) {
+        QStringList texts;
+        QTRY_VERIFY_WITH_TIMEOUT((texts = fileTexts(project, tableId)).contains(replacement), 15000);
+        for (const QString &text : qAsConst(texts))
+            QVERIFY2(!text.contains(typed), qPrintable(tableId + QLatin1Char(' ') + text));
+    }
+}
+
 void tst_Journeys::j6StartingAgainKeepsEverything()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
@@ -475,6 +574,46 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     // The recorder delivered the first run's operations to the double, which keeps them.
     QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
     QTRY_VERIFY_WITH_TIMEOUT(records.exists() && records.size() > 0, 15000);
+}
+
+// With no newer version offered, the updater the main window starts asks nothing, installs
+// nothing and ends by itself.
+void tst_Journeys::j7UpdaterEndsQuietlyWithNoneOffered()
+{
+    QVERIFY2(m_world.window(), "needs the world of J1");
+    m_world.quit();
+    QString program;
+    QStringList arguments;
+    platform::setDetachedStartHandler([&](const QString &started, const QStringList &with) {
+        if (started.endsWith(QStringLiteral("Hopvane"))) {
+            program = started;
+            arguments = with;
+        }
+        return true;
+    });
+    const bool loggedIn = m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    if (loggedIn)
+        m_world.openMainWindow();
+    platform::setDetachedStartHandler(nullptr);
+    QVERIFY(loggedIn && m_world.window());
+    QVERIFY2(!program.isEmpty(), "the main window started no updater");
+
+    // Run as the window would have run it; a question would wait for an answer that never comes.
+    QProcess updater;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("HOPVANE_MESSAGEBOX_ANSWERS"));
+    updater.setProcessEnvironment(environment);
+    updater.start(program, arguments);
+    QVERIFY2(updater.waitForStarted(10000), qPrintable(updater.errorString()));
+    const bool ended = updater.waitForFinished(30000);
+    if (!ended) {
+        updater.kill();
+        updater.waitForFinished(5000);
+    }
+    QVERIFY2(ended, "the updater did not end");
+    QCOMPARE(updater.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(updater.exitCode(), 0);
+    QVERIFY(!QFile::exists(DemoUpdate::markerFile(m_world.dataFolder())));
 }
 
 void tst_Journeys::j7UpdaterInstallsANewerVersion()
