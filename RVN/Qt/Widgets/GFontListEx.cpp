@@ -29,6 +29,13 @@ GFontListEx::GFontListEx(QWidget *parent)
     m_delegate = new RVNFontListDelegate(this);
     setItemDelegate(m_delegate);
     connect(this, &QComboBox::currentTextChanged, this, &GFontListEx::showFontFamily);
+    // Show a family's beginning in the narrow box, not the tail the cursor leaves in view.
+    if (QLineEdit *edit = lineEdit()) {
+        connect(edit, &QLineEdit::textChanged, edit, [edit] {
+            if (!edit->hasFocus())
+                edit->setCursorPosition(0);
+        });
+    }
 }
 
 GFontListEx::~GFontListEx() = default;
