@@ -17,9 +17,9 @@ RVNCustomComboBox::RVNCustomComboBox(QWidget *parent)
     connect(edit, &QLineEdit::cursorPositionChanged, this, &RVNCustomComboBox::doCursorPositionChanged);
     connect(edit, &QLineEdit::selectionChanged, this, &RVNCustomComboBox::doSelectionChanged);
     // A text set from outside leaves the cursor at its end, and a narrow box then shows only the
-    // tail ("jaVu Sans"); show the beginning unless someone is typing.
+    // tail ("jaVu Sans"); show the beginning unless the text was typed.
     connect(edit, &QLineEdit::textChanged, edit, [edit] {
-        if (!edit->hasFocus())
+        if (!edit->isModified())
             edit->setCursorPosition(0);
     });
 }
