@@ -11,6 +11,7 @@
 #include "RibbonStyle.h"
 #include "TableGallery.h"
 #include "YDKCellInsertImgWidget.h"
+#include "YDKCustomComboBox.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
@@ -258,6 +259,14 @@ int main(int argc, char **argv)
                 }
             }
             cell->userSelect(2, 4, 2, 4);
+            // And the size list open, whose two-digit sizes must not elide.
+            const auto boxes = bar->findChildren<YDKCustomComboBox *>();
+            for (YDKCustomComboBox *box : boxes) {
+                if (box->isVisible() && box->isEditable()) {
+                    box->showPopup();
+                    break;
+                }
+            }
         } else
             cell->userSelect(2, 4, 5, 6);
     });
