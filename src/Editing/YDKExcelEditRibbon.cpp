@@ -157,6 +157,9 @@ void YDKExcelEdit::addFontBoxes(ribbon::RibbonGroup *group, Page &page)
     page.sizeBox->setFixedHeight(24);
     page.sizeBox->setEditable(true);
     page.sizeBox->addItems(standardSizes());
+    // Wide enough for a fractional size such as "10.5", not only for the listed whole sizes.
+    page.sizeBox->setMinimumContentsLength(4);
+    page.sizeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(page.sizeBox, &QComboBox::textActivated, this, &YDKExcelEdit::editTextSize);
     group->addWidget(page.sizeBox);
 }

@@ -29,6 +29,18 @@ GFontListEx::GFontListEx(QWidget *parent)
     m_delegate = new RVNFontListDelegate(this);
     setItemDelegate(m_delegate);
     connect(this, &QComboBox::currentTextChanged, this, &GFontListEx::showFontFamily);
+    // Show a family's beginning in the narrow box, not the tail the cursor leaves in view. Queued:
+    // the font box sets the same text again after the change, which moves the cursor back to the end.
+    if (QLineEdit *edit = lineEdit()) {
+        connect(
+            edit, &QLineEdit::textChanged, edit,
+            [edit] {
+                if (!edit->isModified())
+                    edit->setCursorPosition(0);
+            },
+            Qt::QueuedConnection);
+        edit->setCursorPosition(0);
+    }
 }
 
 GFontListEx::~GFontListEx() = default;

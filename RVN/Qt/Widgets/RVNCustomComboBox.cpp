@@ -3,6 +3,8 @@
 #include "RVNComboBoxLineEdit.h"
 
 #include <QAbstractItemView>
+#include <QListView>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
 
@@ -14,6 +16,12 @@ RVNCustomComboBox::RVNCustomComboBox(QWidget *parent)
     setLineEdit(edit);
     connect(edit, &QLineEdit::cursorPositionChanged, this, &RVNCustomComboBox::doCursorPositionChanged);
     connect(edit, &QLineEdit::selectionChanged, this, &RVNCustomComboBox::doSelectionChanged);
+    // A text set from outside leaves the cursor at its end, and a narrow box then shows only the
+    // tail ("jaVu Sans"); show the beginning unless the text was typed.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->isModified())
+            edit->setCursorPosition(0);
+    });
 }
 
 bool RVNCustomComboBox::readOnly() const
@@ -81,6 +89,11 @@ void RVNCustomComboBox::fitPopupWidth()
     if (auto *tree = qobject_cast<QTreeView *>(view()))
         w = qMax(w, tree->sizeHint().width());
     w = qMax(w, width());
+    // A list's rows need their widest text, the scroll bar and the frame, or they elide ("…").
+    if (auto *list = qobject_cast<QListView *>(view())) {
+        w = qMax(
+            w, list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth() + 4);
+    }
     QWidget *popup = view()->window();
     popup->setMinimumWidth(w);
     popup->setMaximumWidth(1000);

@@ -1,8 +1,9 @@
 // Shows the editing ribbon for screenshots: exceledit_gallery editing | start | cellmenu |
 // sheetmenu | rename | random | drawline | deleteline | marks | symbols | picture | pictureframe | stamps |
-// stamppreview | renumber. A ribbon main window with the program's pages and the start page's groups, two tables open
-// in the tab container; the mode picks the page shown and what is open on it. The stamp modes lay five stamps into
-// the stamp folder: the selection with one chosen and the mouse over another, or the preview of the chosen one.
+// stamppreview | renumber | fonts. A ribbon main window with the program's pages and the start page's groups, two
+// tables open in the tab container; the mode picks the page shown and what is open on it. The stamp modes lay five
+// stamps into the stamp folder: the selection with one chosen and the mouse over another, or the preview of the chosen
+// one.
 #include "QAxWidget.h"
 #include "RibbonBar.h"
 #include "RibbonMainWindow.h"
@@ -10,6 +11,7 @@
 #include "RibbonStyle.h"
 #include "TableGallery.h"
 #include "YDKCellInsertImgWidget.h"
+#include "YDKCustomComboBox.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
 #include "YDKExcelWidgetOwner.h"
@@ -177,7 +179,7 @@ int main(int argc, char **argv)
     gallery::setUpTables();
     const QString mode = gallery::modeArgument(QStringLiteral("exceledit_gallery"),
         {"editing", "start", "cellmenu", "sheetmenu", "rename", "random", "drawline", "deleteline", "marks", "symbols",
-            "picture", "pictureframe", "stamps", "stamppreview", "renumber"});
+            "picture", "pictureframe", "stamps", "stamppreview", "renumber", "fonts"});
     gallery::ScratchProject scratch;
     YDKProject &project = *scratch.project;
     // The program-folder files beside this program: pictures, the picker's characters, the font.
@@ -244,7 +246,28 @@ int main(int argc, char **argv)
             showStamps(edit, mode == QLatin1String("stamppreview"));
         else if (mode == QLatin1String("renumber"))
             showRenumber(edit, &tree);
-        else
+        else if (mode == QLatin1String("fonts")) {
+            // One cell in a long family name and a fractional size, as the font boxes mirror it.
+            QAxWidget *ocx = container->getCurrentOcx();
+            const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
+            const int font = ocx->dynamicCall("FindFontIndex(QString, int)", QStringLiteral("DejaVu Sans"), 1).toInt();
+            // The whole block, so a merged cell reads one font and one size.
+            for (int col = 1; col <= 8; ++col) {
+                for (int row = 1; row <= 8; ++row) {
+                    ocx->dynamicCall("SetCellFont(int, int, int, int)", col, row, sheet, font);
+                    ocx->dynamicCall("SetCellFontSize(int, int, int, double)", col, row, sheet, 10.5);
+                }
+            }
+            cell->userSelect(2, 4, 2, 4);
+            // And the size list open, whose two-digit sizes must not elide.
+            const auto boxes = bar->findChildren<YDKCustomComboBox *>();
+            for (YDKCustomComboBox *box : boxes) {
+                if (box->isVisible() && box->isEditable()) {
+                    box->showPopup();
+                    break;
+                }
+            }
+        } else
             cell->userSelect(2, 4, 5, 6);
     });
     return app.exec();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void yearEditingEndsOnEscape();
     void typedDateSelects();
     void noSelectionIgnoresInput();
+    void monthTextFitsItsBox();
 };
 
 void tst_RVNCalendarWidget::weekdayHeadFollowsLocale_data()
@@ -335,6 +337,42 @@ void tst_RVNCalendarWidget::noSelectionIgnoresInput()
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(c.view->viewport(), &wheel);
     QCOMPARE(c.widget.monthShown(), 4);
+}
+
+namespace {
+// The rightmost column left of the arrow that holds dark text pixels, -1 for none.
+int lastTextColumn(QComboBox *combo, int arrowLeft)
+{
+    const QImage image = combo->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (int x = int(arrowLeft * ratio) - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 100)
+                return int(x / ratio);
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void tst_RVNCalendarWidget::monthTextFitsItsBox()
+{
+    // "12月" showed as "12)" in the 46-pixel month box: the box's padding clipped the last glyph.
+    Calendar cal(QDate(2024, 12, 14));
+    QVERIFY(cal.show());
+    QComboBox *combo = cal.monthCombo;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    const int withMonth = lastTextColumn(combo, arrow.left());
+    combo->setItemText(11, QStringLiteral("12"));
+    const int digitsOnly = lastTextColumn(combo, arrow.left());
+    QVERIFY(digitsOnly > 0);
+    // The whole of "月" shows after the digits, not its first stroke.
+    const int glyph = QFontMetrics(combo->font()).horizontalAdvance(QStringLiteral("月"));
+    QVERIFY2(withMonth - digitsOnly >= glyph * 2 / 3,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(withMonth).arg(digitsOnly).arg(glyph)));
 }
 
 QTEST_MAIN(tst_RVNCalendarWidget)

@@ -4,6 +4,8 @@
 #include "RVNLineWidthComboBox.h"
 #include "RVNScrollStyle.h"
 
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
@@ -23,6 +25,8 @@ private slots:
     void borderOffStaysOff();
     void lineWidths();
     void lineEditCoversFrame();
+    void narrowBoxShowsTextStart();
+    void narrowPopupRowsFit();
 };
 
 void tst_ComboBoxes::readOnlyClearsOnDelete_data()
@@ -161,6 +165,57 @@ void tst_ComboBoxes::lineEditCoversFrame()
         const int grow = combo == &plain ? 2 : 0;
         QCOMPARE(combo->lineEdit()->geometry(), field.adjusted(-grow, -grow, grow, grow));
     }
+}
+
+void tst_ComboBoxes::narrowBoxShowsTextStart()
+{
+    // The focus is elsewhere, as when the ribbon mirrors the selected cell.
+    QWidget host;
+    auto *layout = new QHBoxLayout(&host);
+    auto *other = new QLineEdit;
+    auto &combo = *new RVNCustomComboBoxEx;
+    layout->addWidget(other);
+    layout->addWidget(&combo);
+    combo.setEditable(true);
+    combo.addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")});
+    combo.setFixedWidth(60);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    combo.setCurrentIndex(1);
+    QCOMPARE(combo.lineEdit()->cursorPosition(), 0);
+    combo.setEditText(QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(combo.lineEdit()->cursorPosition(), 0);
+
+    // Someone typing keeps the cursor where the typing put it.
+    combo.lineEdit()->setFocus();
+    QTRY_VERIFY(combo.lineEdit()->hasFocus());
+    combo.lineEdit()->end(false);
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("x"));
+    QCOMPARE(combo.lineEdit()->cursorPosition(), combo.lineEdit()->text().size());
+}
+
+void tst_ComboBoxes::narrowPopupRowsFit()
+{
+    // The ribbon's font-size box: two-digit sizes elided to "…" in a box sized for "72".
+    RVNCustomComboBoxEx combo;
+    combo.setEditable(true);
+    for (int size : QFontDatabase::standardSizes())
+        combo.addItem(QString::number(size));
+    combo.addItem(QStringLiteral("a rather long entry"));
+    combo.setFixedWidth(40);
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    combo.showPopup();
+    QAbstractItemView *list = combo.view();
+    QTRY_VERIFY(list->isVisible());
+    const int room = list->viewport()->width();
+    for (int row = 0; row < combo.count(); ++row) {
+        const QModelIndex index = combo.model()->index(row, 0);
+        QVERIFY2(list->sizeHintForIndex(index).width() <= room, qPrintable(combo.itemText(row)));
+    }
+    combo.hidePopup();
 }
 
 QTEST_MAIN(tst_ComboBoxes)

@@ -2,6 +2,7 @@
 #include "RVNFontListDelegate.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void entriesAre25High();
     void selectedEntryHighlight();
     void popupIsAtLeast350Wide();
+    void narrowListShowsFamilyStart();
 };
 
 void tst_GFontListEx::construction()
@@ -125,6 +127,29 @@ void tst_GFontListEx::popupIsAtLeast350Wide()
     QCOMPARE(list->view()->palette().color(QPalette::Highlight), QColor(219, 243, 252));
     QCOMPARE(list->view()->palette().color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::black));
     list->hidePopup();
+}
+
+void tst_GFontListEx::narrowListShowsFamilyStart()
+{
+    // The ribbon's 80-pixel list showed "u Sans" for "DejaVu Sans".
+    GFontListEx list;
+    list.setFixedSize(80, 24);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const int item = list.findText(QStringLiteral("DejaVu Sans"));
+    if (item < 0)
+        QSKIP("DejaVu Sans is not installed");
+    list.setCurrentIndex(item);
+    QCOMPARE(list.lineEdit()->text(), QStringLiteral("DejaVu Sans"));
+    QTRY_COMPARE(list.lineEdit()->cursorPosition(), 0);
+    list.setEditText(QStringLiteral("DejaVu Sans Mono"));
+    QTRY_COMPARE(list.lineEdit()->cursorPosition(), 0);
+
+    // Typed text keeps its cursor.
+    list.lineEdit()->end(false);
+    QTest::keyClicks(list.lineEdit(), QStringLiteral("x"));
+    QApplication::processEvents();
+    QCOMPARE(list.lineEdit()->cursorPosition(), list.lineEdit()->text().size());
 }
 
 QTEST_MAIN(tst_GFontListEx)

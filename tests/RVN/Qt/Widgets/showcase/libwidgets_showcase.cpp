@@ -22,7 +22,8 @@ QWidget *calendarWindow()
     auto *window = new QWidget;
     window->setWindowTitle(QStringLiteral("Date-time field"));
     auto *form = new QFormLayout(window);
-    auto *edit = new RVNDateTimeEditEx(QDateTime(QDate(2024, 3, 14), QTime(9, 30)), window);
+    // December: the widest month text in the pop-up's month box.
+    auto *edit = new RVNDateTimeEditEx(QDateTime(QDate(2024, 12, 14), QTime(9, 30)), window);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setFixedSize(180, 27);
     edit->setHasPopup(true);
