@@ -255,15 +255,36 @@ int YDKContactsPreviewDlg::maxRowHeight(QPainter &painter) const
     return std::max(kEmptyRowHeight, bodyBottom(painter) - headerHeight(painter) - 2 * kPadding);
 }
 
-int YDKContactsPreviewDlg::measureRowHeight(QPainter &painter, const QStringList &cells) const
+namespace {
+
+int tallestText(QPainter &painter, const QFont &font, const QSizeF &box, const QStringList &cells)
 {
     int height = 0;
-    const QSizeF box(columnWidth() - 6, m_printable.height());
     for (const QString &cell : cells)
-        height = std::max(height, textHeight(painter, bodyFont(), box, kBodyFlags, cell));
+        height = std::max(height, textHeight(painter, font, box, kBodyFlags, cell));
+    return height;
+}
+
+} // namespace
+
+QFont YDKContactsPreviewDlg::rowFont(QPainter &painter, const QStringList &cells) const
+{
+    // A row taller than a whole page would be cut at the page's bottom and lose the end of its
+    // texts: its font shrinks until the row fits, so the printed list keeps every text whole.
+    const QSizeF box(columnWidth() - 6, m_printable.height());
+    const int room = maxRowHeight(painter);
+    QFont font = bodyFont();
+    while (font.pixelSize() > 4 && tallestText(painter, font, box, cells) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+int YDKContactsPreviewDlg::measureRowHeight(QPainter &painter, const QStringList &cells) const
+{
+    const QSizeF box(columnWidth() - 6, m_printable.height());
+    const int height = tallestText(painter, rowFont(painter, cells), box, cells);
     if (height == 0)
         return kEmptyRowHeight;
-    // A row taller than a whole page is cut to the page rather than run past its bottom.
     return std::min(height, maxRowHeight(painter));
 }
 
@@ -345,8 +366,9 @@ int YDKContactsPreviewDlg::drawContactRow(QPainter &painter, const QStringList &
 {
     const int r = measureRowHeight(painter, cells);
     const double width = columnWidth();
+    const QFont font = rowFont(painter, cells);
     painter.save();
-    painter.setFont(bodyFont());
+    painter.setFont(font);
     painter.setPen(QColor(QStringLiteral("#666666")));
     painter.setBrush(rowIndex % 2 ? QColor(Qt::white) : QColor(QStringLiteral("#F1F6F7")));
     double left = x;

@@ -41,6 +41,8 @@ public:
     // Draws one body row at (x, y); returns its height without the 12-pixel padding.
     int drawContactRow(QPainter &painter, const QStringList &cells, int x, int y, int rowIndex) const;
     int measureRowHeight(QPainter &painter, const QStringList &cells) const;
+    // The body font, made smaller for a row whose texts would not fit on one page at its size.
+    QFont rowFont(QPainter &painter, const QStringList &cells) const;
 
     // The printable area used by the page functions; set by doPrint, settable for drawing
     // elsewhere.

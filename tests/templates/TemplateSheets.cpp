@@ -399,7 +399,8 @@ LibraryTemplate subItemSummary()
     f.put(1, 4, u("施工单位")).span(2, 4, 3, 4, QString(), Style::Body);
     f.put(4, 4, u("技术负责人")).span(5, 4, 6, 4, QString(), Style::Centre);
     f.put(1, 5, u("分包单位")).span(2, 5, 3, 5, QString(), Style::Body);
-    f.put(4, 5, u("分包项目负责人")).span(5, 5, 6, 5, QString(), Style::Centre);
+    // The narrow fourth column wraps its longer labels onto two lines: their rows hold both.
+    f.height(5, 40).put(4, 5, u("分包项目负责人")).span(5, 5, 6, 5, QString(), Style::Centre);
     f.height(6, 40);
     const char *heads[]
         = {"序号", "子分部工程名称", "分项工程名称", "检验批数量", "施工单位检查结果", "监理单位验收结论"};
@@ -411,6 +412,7 @@ LibraryTemplate subItemSummary()
             f.style(c, 7 + k, c <= 3 ? Style::Body : Style::Centre);
     }
     f.height(15, 40).put(1, 15, u("质量控制资料")).span(2, 15, 6, 15, QString(), Style::Body);
+    f.height(16, 40);
     signatures(f, 16, 6, u("施工单位项目负责人"), u("勘察单位项目负责人"));
     signatures(f, 17, 6, u("设计单位项目负责人"), u("总监理工程师"));
     signatures(f, 18, 6, u("建设单位项目负责人"), u("验收日期"));

@@ -1,3 +1,4 @@
+#include "../../Print/PrintCheck.h"
 #include "FontSubstitutions.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewDlg.h"
@@ -76,6 +77,8 @@ private slots:
     void printsPagesToPdf_data();
     void printsPagesToPdf();
     void longTextsStayAboveTheBottomMargin();
+    void printedCellsHoldTheirTexts_data();
+    void printedCellsHoldTheirTexts();
     void namedPrinterMissing();
 
 private:
@@ -255,6 +258,86 @@ void tst_ContactsPreview::longTextsStayAboveTheBottomMargin()
             inked = qGray(image.pixel(x, marginTop - 150)) < 200;
         QVERIFY2(inked || file == images.last(), qPrintable(file));
     }
+}
+
+void tst_ContactsPreview::printedCellsHoldTheirTexts_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QList<QStringList> demo;
+    for (int i = 0; i < 30; ++i)
+        demo << contactRow(i);
+    QString record = QStringLiteral("负责主体结构施工质量检查，钢筋的牌号、规格、数量、安装位置和锚固方式的复核，"
+                                    "受力钢筋连接接头质量的检查；");
+    while (record.size() < 200)
+        record += record;
+    record.truncate(200);
+    QList<QStringList> longer;
+    for (int i = 0; i < 6; ++i)
+        longer << QStringList {"分包单位项目负责人", "北京市第三建筑工程有限公司城市副中心住宅项目第五项目经理部",
+            "欧阳建国、司马振华（代签）", "否", "项目专业质量检查员", "13800000000",
+            "project.manager.of.the.first.building@construction-company.cn", "1000100010", record};
+    QTest::newRow("demo") << demo;
+    QTest::newRow("over-long texts") << longer;
+}
+
+// Every text of the printed list lies inside its column and within the printable area, and
+// each column reads, page by page, as its header and its cells' texts whole.
+void tst_ContactsPreview::printedCellsHoldTheirTexts()
+{
+    QFETCH(QList<QStringList>, rows);
+    const QString pdf = printToPdf(rows);
+    QVERIFY(!pdf.isEmpty());
+    const printcheck::PdfText text = printcheck::readWords(pdf);
+    QVERIFY(text.ok);
+    // A4 with margins of 31.8 mm at the sides and 25.4 mm above and below, in points.
+    const double perMm = 72 / 25.4, tolerance = 0.5;
+    const QRectF printable(QPointF(31.8 * perMm, 25.4 * perMm),
+        QPointF(text.pageSize.width() - 31.8 * perMm, text.pageSize.height() - 25.4 * perMm));
+    const QStringList labels {"单位类型", "单位名称", "姓名", "职务", "联系方式", "邮箱", "QQ", "备注"};
+    const double width = printable.width() / labels.size();
+    QStringList faults;
+    QVector<QString> printed(labels.size());
+    for (int page = 0; page < text.pages; ++page) {
+        QVector<QVector<printcheck::Word>> columns(labels.size());
+        for (const printcheck::Word &w : text.words) {
+            if (w.page != page || w.text == QStringLiteral("通") || w.text == QStringLiteral("讯")
+                || w.text == QStringLiteral("录") || w.text == QString::number(page + 1))
+                continue;
+            if (!printable.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(w.box)) {
+                faults << QStringLiteral("page %1: \"%2\" outside the printable area").arg(page + 1).arg(w.text);
+                continue;
+            }
+            const int column = std::clamp(int((w.box.center().x() - printable.left()) / width), 0, labels.size() - 1);
+            const double left = printable.left() + column * width;
+            if (w.box.left() < left - tolerance || w.box.right() > left + width + tolerance)
+                faults << QStringLiteral("page %1: \"%2\" runs over column %3").arg(page + 1).arg(w.text).arg(column);
+            columns[column] << w;
+        }
+        for (int c = 0; c < labels.size(); ++c) {
+            std::stable_sort(columns[c].begin(), columns[c].end(), [](const auto &a, const auto &b) {
+                const double line = std::min(a.box.height(), b.box.height()) / 2;
+                if (std::abs(a.box.center().y() - b.box.center().y()) > line)
+                    return a.box.center().y() < b.box.center().y();
+                return a.box.left() < b.box.left();
+            });
+            QString joined;
+            for (const printcheck::Word &w : qAsConst(columns[c]))
+                joined += w.text;
+            joined = printcheck::squeezed(joined);
+            if (!joined.startsWith(labels[c]))
+                faults << QStringLiteral("page %1: column %2 lacks its header").arg(page + 1).arg(labels[c]);
+            printed[c] += joined.mid(labels[c].size());
+        }
+    }
+    const int shown[] = {0, 1, 2, 4, 5, 6, 7, 8};
+    for (int c = 0; c < labels.size(); ++c) {
+        QString expected;
+        for (const QStringList &row : qAsConst(rows))
+            expected += printcheck::squeezed(row.value(shown[c]));
+        if (printed[c] != expected)
+            faults << QStringLiteral("column %1 prints \"%2\" for \"%3\"").arg(labels[c], printed[c], expected);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_ContactsPreview::namedPrinterMissing()

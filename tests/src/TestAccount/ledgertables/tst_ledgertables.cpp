@@ -1,6 +1,8 @@
+#include "../../Print/PrintCheck.h"
 #include "../LedgerFixture.h"
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "FontSubstitutions.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "QObserver.h"
@@ -9,6 +11,7 @@
 #include "YDKCountDisplay.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintPreviewDlg.h"
 #include "YDKProjectData.h"
 #include "YDKTableFile.h"
 #include "YDKTestAccountContextCreator.h"
@@ -92,6 +95,7 @@ public:
 
     QList<QStringList> requests; // [type name of the first value, name, template]
     QByteArray configuration; // none: no table is made
+    CellWorkbook form; // the template's sheets; without sheets, two blank ones
     std::unique_ptr<QAxWidget> control;
     QTemporaryDir folder;
 
@@ -104,11 +108,14 @@ public:
         auto *creator = values.value(0).value<YDKContextCreator *>();
         if (values.size() != 3 || !creator || configuration.isNull())
             return;
-        CellWorkbook book;
-        book.sheets[0].resize(40, 14);
-        CellSheet second;
-        second.resize(40, 14);
-        book.sheets.append(second);
+        CellWorkbook book = form;
+        if (form.sheets.size() < 2) {
+            book = CellWorkbook();
+            book.sheets[0].resize(40, 14);
+            CellSheet second;
+            second.resize(40, 14);
+            book.sheets.append(second);
+        }
         const QString path = folder.filePath(QStringLiteral("new.ydk"));
         QVERIFY(writeTableFile(CellDocument::save(book), configuration, path));
         QByteArray document;
@@ -142,6 +149,72 @@ const QByteArray kAssessmentConfig = R"(<config><countDis>
 <maintainWay x="3" y="2"/><designStrang x="3" y="6"/><startDate x="4" y="2"/><endDate x="4" y="6"/>
 </countDis></config>)";
 
+// A form as the project's templates lay it out: a small cover sheet, then the table on the
+// second sheet with the given column widths (tenths of a millimetre), 8 mm rows and wrapped
+// 10-point texts.
+CellWorkbook ledgerForm(const QVector<int> &widths, int rows)
+{
+    CellWorkbook book;
+    book.sheets[0].resize(2, 2);
+    CellSheet form;
+    form.resize(rows, widths.size());
+    form.label = QStringLiteral("表");
+    for (int c = 1; c <= widths.size(); ++c) {
+        form.colWidths[c] = widths[c - 1];
+        for (int r = 1; r <= rows; ++r) {
+            form.cell(c, r).format.textStyle = 2;
+            form.cell(c, r).format.fontSize = 10;
+        }
+    }
+    for (int r = 1; r <= rows; ++r)
+        form.rowHeights[r] = 80;
+    book.sheets.append(form);
+    return book;
+}
+
+// Prints the table the workspace made through the print engine, as the table's tab prints it,
+// and checks every printed sheet: texts whole inside their cells, one page each.
+printcheck::Result printedCheck(FakeWorkspace &table, const QString &name)
+{
+    printcheck::Result total;
+    const QString folder = table.folder.filePath(QStringLiteral("pdf"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    CellControl::setPrintPdfFolder(folder);
+    YDKPrintPreviewDlg engine(
+        table.folder.filePath(QStringLiteral("new.ydk")), QString(), table.control.get(), nullptr);
+    if (!engine.previewControl()) {
+        total.faults << name + QStringLiteral(": the engine loaded nothing");
+        return total;
+    }
+    const CellWorkbook printed = static_cast<CellControl *>(engine.previewControl()->controlObject())->workbook();
+    engine.doPrint(false);
+    CellControl::setPrintPdfFolder(QString());
+    const QStringList files = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
+    if (files.size() != printed.sheets.size())
+        total.faults << name + QStringLiteral(": %1 files for %2 sheets").arg(files.size()).arg(printed.sheets.size());
+    // Renders to look at: the printed PDFs are kept in the folder this names.
+    const QString keep = qEnvironmentVariable("YDK_PRINTCHECK_KEEP");
+    for (int s = 0; s < std::min(int(files.size()), int(printed.sheets.size())); ++s) {
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::copy(folder + QLatin1Char('/') + files[s],
+                keep
+                    + QStringLiteral("/ledger-%1-%2.pdf")
+                          .arg(QString(name).replace(QLatin1String(", "), QLatin1String("-")))
+                          .arg(s + 1));
+        }
+        const printcheck::Result r
+            = printcheck::checkSheet(printed, s, printcheck::readWords(folder + QLatin1Char('/') + files[s]), 1, 0.5,
+                QStringLiteral("%1 sheet %2").arg(name).arg(s + 1));
+        total.cells += r.cells;
+        total.clipped += r.clipped;
+        total.outside += r.outside;
+        total.faults += r.faults;
+    }
+    return total;
+}
+
 } // namespace
 
 class tst_LedgerTables : public QObject
@@ -164,6 +237,8 @@ private slots:
     void summaryFill();
     void summaryFillStopsAtTheLastLine();
     void assessmentFill();
+    void printedTablesHoldTheirTexts_data();
+    void printedTablesHoldTheirTexts();
 
 private:
     // Stores the entries (part -> extra fields) and checks those named; returns the view.
@@ -183,6 +258,7 @@ private:
 void tst_LedgerTables::initTestCase()
 {
     QVERIFY(m_ledger.start());
+    platform::registerFontSubstitutions();
     CellControl::registerControl();
     m_summaryItem.setData(0, SearchTagRole, QStringLiteral("countHNTFile"));
     m_summaryItem.setData(0, NodeNameRole, kSummaryTemplate);
@@ -483,6 +559,65 @@ void tst_LedgerTables::assessmentFill()
     QCOMPARE(table.cell(6, 3), QStringLiteral("C30"));
     QCOMPARE(table.cell(2, 4), QDate(2018, 1, 5).toString(Qt::TextDate));
     QCOMPARE(table.cell(6, 4), QDate(2018, 3, 2).toString(Qt::TextDate));
+}
+
+void tst_LedgerTables::printedTablesHoldTheirTexts_data()
+{
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("longer");
+    QTest::newRow("summary, demo") << true << false;
+    QTest::newRow("summary, over-long") << true << true;
+    QTest::newRow("assessment, demo") << false << false;
+    QTest::newRow("assessment, over-long") << false << true;
+}
+
+// The summary and assessment tables print as records: every value the ledger wrote is whole
+// inside its cell on the one page of its sheet, however long the entries' texts are.
+void tst_LedgerTables::printedTablesHoldTheirTexts()
+{
+    QFETCH(bool, summary);
+    QFETCH(bool, longer);
+    const QString part = longer
+        ? QStringLiteral("地下二层至地上三层框架柱、剪力墙及梁板（A区1～5轴交B区6～12轴）后浇带部位%1")
+        : QStringLiteral("柱%1");
+    const QString curing = longer ? QStringLiteral("同条件养护（逐日累计养护温度600℃·d）") : QStringLiteral("标准养护");
+    QList<QPair<QString, QHash<QString, QString>>> entries;
+    QStringList parts;
+    for (int i = 0; i < 4; ++i) {
+        parts << part.arg(i + 1);
+        entries.append({parts.last(),
+            {{"make_date", madeOn(QStringLiteral("2026-0%1-05").arg(i + 1))}, {"no", QStringLiteral("S-%1").arg(i)},
+                {"strength_code", "35.1"}, {"actStreng", QStringLiteral("3%1.6").arg(i)}, {"yh", curing},
+                {"report_no",
+                    longer ? QStringLiteral("BJ-HNT-2026-00012%1-复检-同条件").arg(i) : QStringLiteral("R-%1").arg(i)},
+                {"group", "2"}}});
+    }
+    ledger(entries, parts);
+    if (summary) {
+        QByteArray config = "<config><countDis>";
+        const char *fields[] = {"index", "startDate", "testPiceNumber", "reachStrang", "actPressStrang", "docNumber",
+            "stayArray", "ageDays", "constructSit", "maintainWay", "designStrang"};
+        for (int line = 0; line < 6; ++line) {
+            for (int f = 0; f < int(std::size(fields)); ++f)
+                config += QStringLiteral("<%1 x=\"%2\" y=\"%3\"/>").arg(fields[f]).arg(line + 3).arg(f + 1).toUtf8();
+        }
+        m_workspace->configuration = config + "</countDis></config>";
+        m_workspace->form = ledgerForm({80, 220, 130, 130, 130, 200, 100, 80, 340, 200, 130}, 10);
+        answerPreview([&] { m_view->ctrl()->onCount(); }, QStringLiteral("汇总"), true);
+    } else {
+        m_workspace->configuration = kAssessmentConfig;
+        m_workspace->form = ledgerForm({250, 300, 250, 250, 300, 300}, 14);
+        answerPreview([&] { m_view->ctrl()->onAssess(); }, QStringLiteral("评定"), true);
+    }
+    QVERIFY(m_workspace->control);
+    const printcheck::Result r = printedCheck(*m_workspace, QString::fromUtf8(QTest::currentDataTag()));
+    qInfo().noquote() << QStringLiteral("%1: %2 cells checked, clipped %3, outside %4")
+                             .arg(QString::fromUtf8(QTest::currentDataTag()))
+                             .arg(r.cells)
+                             .arg(r.clipped)
+                             .arg(r.outside);
+    QVERIFY2(r.cells >= 8, qPrintable(QString::number(r.cells)));
+    QVERIFY2(r.faults.isEmpty() && r.clipped == 0 && r.outside == 0, qPrintable(r.faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_LedgerTables)
