@@ -160,6 +160,9 @@ YDKMainWindow *JourneyWorld::openMainWindow()
 
 void JourneyWorld::quit()
 {
+    // Events still queued for the windows go out first: a table's last upload runs its own
+    // loop while the window is torn down, and must not deliver them to half-deleted widgets.
+    QApplication::processEvents();
     // The order main releases in at its end.
     delete m_window.data();
     YDKUserManager::releaseInstance();

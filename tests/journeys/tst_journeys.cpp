@@ -566,10 +566,42 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QVERIFY(projects);
     QTest::mouseClick(window->backstageView()->widgetForAction(projects), Qt::LeftButton);
     QTRY_VERIFY(window->openProjectPage()->isVisible());
-    bool listed = false;
+    QLabel *listed = nullptr;
     for (QLabel *label : window->openProjectPage()->findChildren<QLabel *>())
-        listed = listed || label->text() == kProjectName;
+        listed = label->text() == kProjectName ? label : listed;
     QVERIFY(listed);
+
+    // Opened again with a double click on its row: the tables of J2 are in its tree, with the
+    // texts typed into them (as J8 left them).
+    QTableWidget *rows = nullptr;
+    for (QWidget *up = listed->parentWidget(); up && !rows; up = up->parentWidget())
+        rows = qobject_cast<QTableWidget *>(up);
+    QVERIFY(rows);
+    const QPoint at = listed->mapTo(rows->viewport(), listed->rect().center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->currentProject() && window->projWidget() && window->projWidget()->isVisible(), 15000);
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *lot = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);
+    QVERIFY(
+        fileTexts(window->currentProject(), lot->data(0, TableIdRole).toString()).contains(QStringLiteral("旅程钢筋")));
+    int tables = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        tables += (*it)->data(0, TableIdRole).toString().isEmpty() ? 0 : 1;
+    QVERIFY2(tables >= 2, qPrintable(QString::number(tables)));
+
+    // Today's construction log is there, with its weather.
+    QVERIFY(clickAction(window, QStringLiteral("施工日志")));
+    QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
+    auto *log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
+    QVERIFY(log);
+    QAxWidget *control = nullptr;
+    QTRY_VERIFY((control = visibleControl(log)));
+    const QString high = demoweather::day(projectCity(), QDate::currentDate()).value("high_temperature").toString();
+    QVERIFY2(sheetTexts(control).contains(high), qPrintable(sheetTexts(control).join('|')));
+    log->doBbackMainWnd();
 
     // The recorder delivered the first run's operations to the double, which keeps them.
     QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
