@@ -385,7 +385,12 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
         for (QPushButton *button : modal->findChildren<QPushButton *>()) {
             if (button->isVisible() && button->text() == QStringLiteral("打印通讯录")) {
                 if (previewPrinted) {
-                    modal->close();
+                    // Left with 确定, which keeps the contact added.
+                    auto *ok = modal->findChild<QPushButton *>(QStringLiteral("pushButton"));
+                    if (ok && ok->isVisible())
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                    else
+                        modal->close();
                     return;
                 }
                 // A person of the project first: 添加, then the name typed into the new row.
@@ -602,6 +607,32 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     const QString high = demoweather::day(projectCity(), QDate::currentDate()).value("high_temperature").toString();
     QVERIFY2(sheetTexts(control).contains(high), qPrintable(sheetTexts(control).join('|')));
     log->doBbackMainWnd();
+
+    // The contact added in J4 is in the project's contact list.
+    QStringList people;
+    int ticks = 0;
+    QTimer reader;
+    reader.setInterval(50);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // Read once its rows are there; a window that shows none is closed after a while.
+        for (QTableView *view : modal->findChildren<QTableView *>()) {
+            for (int row = 0; view->model() && row < view->model()->rowCount(); ++row) {
+                for (int column = 0; column < view->model()->columnCount(); ++column)
+                    people << view->model()->index(row, column).data().toString();
+            }
+        }
+        if (people.isEmpty() && ++ticks < 40)
+            return;
+        reader.stop();
+        modal->close();
+    });
+    reader.start();
+    QVERIFY(clickAction(window, QStringLiteral("通讯录")));
+    reader.stop();
+    QVERIFY2(people.contains(QStringLiteral("旅程联系人")), qPrintable(people.join('|')));
 
     // The recorder delivered the first run's operations to the double, which keeps them.
     QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
