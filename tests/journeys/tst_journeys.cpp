@@ -303,11 +303,16 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
         QTest::mouseClick(back, Qt::LeftButton);
     else
         log->doBbackMainWnd();
+    const int asked = m_world.weatherRequests();
+    QVERIFY2(asked > 0, "the log's weather did not come through the weather service");
     QVERIFY(clickAction(window, QStringLiteral("施工日志")));
     QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
     log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
     QTRY_VERIFY((control = visibleControl(log)));
     QCOMPARE(sheetTexts(control), texts);
+    // Nothing is asked again.
+    QTest::qWait(200);
+    QCOMPARE(m_world.weatherRequests(), asked);
     log->doBbackMainWnd();
 }
 
