@@ -93,7 +93,13 @@ bool JourneyWorld::startService(bool offerUpdate)
         return false;
     }
     qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
-    qputenv("YDK_WEATHER_SERVICE_URL", m.captured(2).toUtf8());
+    // The weather service is reached through a relay that counts the requests.
+    m_weather = std::make_unique<CountingRelay>();
+    if (!m_weather->start(QUrl(m.captured(2)))) {
+        qWarning() << "the weather relay did not start";
+        return false;
+    }
+    qputenv("YDK_WEATHER_SERVICE_URL", m_weather->url().toString().toUtf8());
     qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
     qputenv("YDK_RECORD_SERVICE_URL", m.captured(4).toUtf8());
     // The program adds "/autoUpdate" itself.
@@ -160,6 +166,9 @@ YDKMainWindow *JourneyWorld::openMainWindow()
 
 void JourneyWorld::quit()
 {
+    // Events still queued for the windows go out first: a table's last upload runs its own
+    // loop while the window is torn down, and must not deliver them to half-deleted widgets.
+    QApplication::processEvents();
     // The order main releases in at its end.
     delete m_window.data();
     YDKUserManager::releaseInstance();

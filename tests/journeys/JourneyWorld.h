@@ -5,6 +5,8 @@
 // login window first, then the main window; a journey drives both only through their widgets.
 #pragma once
 
+#include "CountingRelay.h"
+
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
@@ -45,6 +47,8 @@ public:
     QString pdfFolder() const { return path(QStringLiteral("pdf")); }
     QString homeFolder() const { return path(QStringLiteral("home")); }
     YDKMainWindow *window() const { return m_window; }
+    // Weather requests the program made since the double started.
+    int weatherRequests() const { return m_weather ? m_weather->requests() : 0; }
 
     // Saves a picture of the widget into YDK_JOURNEY_SHOTS, when that names a folder.
     static void shoot(QWidget *widget, const QString &name);
@@ -52,5 +56,6 @@ public:
 private:
     QTemporaryDir m_root;
     std::unique_ptr<QProcess> m_service;
+    std::unique_ptr<CountingRelay> m_weather;
     QPointer<YDKMainWindow> m_window;
 };

@@ -303,11 +303,16 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
         QTest::mouseClick(back, Qt::LeftButton);
     else
         log->doBbackMainWnd();
+    const int asked = m_world.weatherRequests();
+    QVERIFY2(asked > 0, "the log's weather did not come through the weather service");
     QVERIFY(clickAction(window, QStringLiteral("施工日志")));
     QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
     log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
     QTRY_VERIFY((control = visibleControl(log)));
     QCOMPARE(sheetTexts(control), texts);
+    // Nothing is asked again.
+    QTest::qWait(200);
+    QCOMPARE(m_world.weatherRequests(), asked);
     log->doBbackMainWnd();
 }
 
@@ -385,7 +390,12 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
         for (QPushButton *button : modal->findChildren<QPushButton *>()) {
             if (button->isVisible() && button->text() == QStringLiteral("打印通讯录")) {
                 if (previewPrinted) {
-                    modal->close();
+                    // Left with 确定, which keeps the contact added.
+                    auto *ok = modal->findChild<QPushButton *>(QStringLiteral("pushButton"));
+                    if (ok && ok->isVisible())
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                    else
+                        modal->close();
                     return;
                 }
                 // A person of the project first: 添加, then the name typed into the new row.
@@ -566,10 +576,68 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QVERIFY(projects);
     QTest::mouseClick(window->backstageView()->widgetForAction(projects), Qt::LeftButton);
     QTRY_VERIFY(window->openProjectPage()->isVisible());
-    bool listed = false;
+    QLabel *listed = nullptr;
     for (QLabel *label : window->openProjectPage()->findChildren<QLabel *>())
-        listed = listed || label->text() == kProjectName;
+        listed = label->text() == kProjectName ? label : listed;
     QVERIFY(listed);
+
+    // Opened again with a double click on its row: the tables of J2 are in its tree, with the
+    // texts typed into them (as J8 left them).
+    QTableWidget *rows = nullptr;
+    for (QWidget *up = listed->parentWidget(); up && !rows; up = up->parentWidget())
+        rows = qobject_cast<QTableWidget *>(up);
+    QVERIFY(rows);
+    const QPoint at = listed->mapTo(rows->viewport(), listed->rect().center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->currentProject() && window->projWidget() && window->projWidget()->isVisible(), 15000);
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *lot = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);
+    QVERIFY(
+        fileTexts(window->currentProject(), lot->data(0, TableIdRole).toString()).contains(QStringLiteral("旅程钢筋")));
+    int tables = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        tables += (*it)->data(0, TableIdRole).toString().isEmpty() ? 0 : 1;
+    QVERIFY2(tables >= 2, qPrintable(QString::number(tables)));
+
+    // Today's construction log is there, with its weather.
+    QVERIFY(clickAction(window, QStringLiteral("施工日志")));
+    QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
+    auto *log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
+    QVERIFY(log);
+    QAxWidget *control = nullptr;
+    QTRY_VERIFY((control = visibleControl(log)));
+    const QString high = demoweather::day(projectCity(), QDate::currentDate()).value("high_temperature").toString();
+    QVERIFY2(sheetTexts(control).contains(high), qPrintable(sheetTexts(control).join('|')));
+    log->doBbackMainWnd();
+
+    // The contact added in J4 is in the project's contact list.
+    QStringList people;
+    int ticks = 0;
+    QTimer reader;
+    reader.setInterval(50);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // Read once its rows are there; a window that shows none is closed after a while.
+        for (QTableView *view : modal->findChildren<QTableView *>()) {
+            for (int row = 0; view->model() && row < view->model()->rowCount(); ++row) {
+                for (int column = 0; column < view->model()->columnCount(); ++column)
+                    people << view->model()->index(row, column).data().toString();
+            }
+        }
+        if (people.isEmpty() && ++ticks < 40)
+            return;
+        reader.stop();
+        modal->close();
+    });
+    reader.start();
+    QVERIFY(clickAction(window, QStringLiteral("通讯录")));
+    reader.stop();
+    QVERIFY2(people.contains(QStringLiteral("旅程联系人")), qPrintable(people.join('|')));
 
     // The recorder delivered the first run's operations to the double, which keeps them.
     QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
