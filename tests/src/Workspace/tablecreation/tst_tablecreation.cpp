@@ -14,6 +14,7 @@
 #include "YDKConstants.h"
 #include "YDKContextCreator.h"
 #include "YDKExcelWidget.h"
+#include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
@@ -34,6 +35,19 @@ const QString kLot = QStringLiteral("demo-tpl-01");
 const QString kRecord = QStringLiteral("demo-tpl-02");
 const QString kForm = QStringLiteral("demo-tpl-05");
 const QString kLog = QStringLiteral("demo-tpl-08");
+
+// Every non-empty text of the control's first sheet.
+QStringList sheetTexts(QAxWidget *control)
+{
+    QStringList texts;
+    const int columns = control->dynamicCall("GetCols(int)", 0).toInt();
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            texts << control->dynamicCall("GetCellString(int,int,int)", column, row, 0).toString();
+    texts.removeAll(QString());
+    return texts;
+}
 
 class RecordingCreator : public YDKContextCreator
 {
@@ -61,6 +75,7 @@ private slots:
     void insertionPlace();
     void request();
     void mainTemplateRepeated();
+    void newTableThatDoesNotOpen();
     void constructionLog();
     void busRequest();
     void downloadFails();
@@ -273,6 +288,35 @@ void tst_TableCreation::request()
     QCOMPARE(creator.calls.at(0).first, edited(made.at(0)));
     QCOMPARE(creator.calls.at(0).second, m_container->getCurrentOcx());
     QCOMPARE(e->contextCreator(), &creator);
+}
+
+// A new table that the control cannot read: the open fails with its error, the creator gets
+// nothing, and the tab that was current keeps its control and stays current.
+void tst_TableCreation::newTableThatDoesNotOpen()
+{
+    YDKProjWidgetExcel *e = excel();
+    RecordingCreator creator;
+    e->setContextCreator(&creator);
+    QStringList none;
+    QString first;
+    e->doNewExcel(QStringLiteral("记录"), kRecord, none, first);
+    QCOMPARE(creator.calls.size(), 1);
+    QAxWidget *current = m_container->getCurrentOcx();
+    const QStringList before = sheetTexts(current);
+    QVERIFY(!before.isEmpty());
+
+    // A damaged template in the project's cache is copied as it is.
+    QFile damaged(m_project->projectData()->templateFilePath(kLot));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, '\x5a'));
+    damaged.close();
+    QStringList related;
+    QString ids;
+    QVERIFY_EXCEPTION_THROWN(e->doNewExcel(QStringLiteral("钢筋"), kLot, related, ids), YDKException);
+    QCOMPARE(creator.calls.size(), 1);
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentOcx(), current);
+    QCOMPARE(sheetTexts(current), before);
 }
 
 void tst_TableCreation::mainTemplateRepeated()
