@@ -31,11 +31,12 @@ function(ydk_add_test name)
   target_compile_definitions(${target} PRIVATE YDK_TEST_DATA="${data_dir}")
   add_test(NAME ${name} COMMAND ${target})
   # A temporary folder of its own: the program's save routine goes through fixed names below the
-  # temporary folder, which tests running side by side would otherwise share.
+  # temporary folder, which tests running side by side would otherwise share. The shared documents
+  # folder (the updater's log) goes there too, not to the machine's.
   set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_${name})
   file(MAKE_DIRECTORY ${tmp})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
