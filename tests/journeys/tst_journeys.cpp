@@ -534,9 +534,31 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     QVERIFY(!view->tableView()->isRowHidden(row));
     QVERIFY(checkLedgerRow(view, row));
 
-    // Back to the project with the ledger's 返回.
+    // The summary: named in its preview, made from the project's summary template and filled
+    // with the checked entry.
+    const QString summaryName = QStringLiteral("旅程强度汇总");
+    const QString made = makeLedgerSummary(view, summaryName);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY2(m_boxes->texts().size() == boxes, qPrintable(m_boxes->texts().mid(boxes).join('|')));
+
+    // Back to the project with the ledger's 返回: the new table is in the tree and open.
     QTest::mouseClick(ledger->backButton(), Qt::LeftButton);
     QTRY_VERIFY(window->projWidget()->isVisible());
+    QTreeWidgetItem *summary = nullptr;
+    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
+        if ((*it)->text(0) == summaryName && !(*it)->data(0, TableIdRole).toString().isEmpty())
+            summary = *it;
+    }
+    QVERIFY2(summary, "the summary table is not in the project tree");
+    QCOMPARE(summary->data(0, TemplateIdRole).toString(), QStringLiteral("demo-tpl-09"));
+    JourneyWorld::shoot(window, QStringLiteral("j5-ledger-summary-table"));
+    QVERIFY(closeCurrentTab(window));
+    const QStringList texts = fileTexts(window->currentProject(), summary->data(0, TableIdRole).toString());
+    for (const QString &value : {kLedgerEntry.part, kLedgerEntry.specimenNo, kLedgerEntry.strengthValue,
+             kLedgerEntry.actualStrength, kLedgerEntry.reportNo, QStringLiteral("C15"), QStringLiteral("标准养护"),
+             QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"))}) {
+        QVERIFY2(texts.contains(value), qPrintable(value + QStringLiteral(" not in ") + texts.join('|')));
+    }
 }
 
 // A text typed into two tables, one left open and one closed, is replaced in both by the find
