@@ -513,6 +513,8 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     const QAbstractItemModel *shown = view->tableView()->model();
     QCOMPARE(shown->index(row, Part).data().toString(), kLedgerEntry.part);
     QCOMPARE(shown->index(row, ReportNo).data().toString(), kLedgerEntry.reportNo);
+    // Taken through every step, the entry counts as finished.
+    QCOMPARE(ledger->countsLabel()->text(), QStringLiteral("您共有0条养护信息，0个送检中，1个完成项目"));
     JourneyWorld::shoot(ledger, QStringLiteral("j5-ledger"));
 
     // The service keeps the entry with what was typed into every step.
