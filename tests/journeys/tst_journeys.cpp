@@ -2,6 +2,7 @@
 // widgets a person sees. The journeys run in order on one world and build on each other (the
 // project of J1 is the one the later journeys work in).
 #include "JourneyHands.h"
+#include "JourneyLedger.h"
 #include "JourneyWorld.h"
 
 #include "DemoUpdate.h"
@@ -22,6 +23,9 @@
 #include "YDKProjectData.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKTestAccountModel.h"
+#include "YDKTestAccountTabWidget.h"
+#include "YDKTestAccountView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +50,9 @@ using namespace journey;
 namespace {
 
 const QString kProjectName = QStringLiteral("旅程示范楼");
+// The concrete specimen J5 enters into the test ledger.
+const LedgerEntryInput kLedgerEntry {QStringLiteral("旅程三层柱"), QStringLiteral("旅程HNT-01"), QStringLiteral("30"),
+    QStringLiteral("31.2"), QStringLiteral("旅程报告-01"), QStringLiteral("33.5")};
 
 } // namespace
 
@@ -61,8 +68,10 @@ private slots:
     void j3TodaysConstructionLogHasItsWeather();
     void j4PrintsTheTableAndTheContacts();
     void j5WeatherWindowShowsTodayAndSixDays();
+    void j5LedgerEntryMakesASummaryTable();
     void j8ReplaceReachesEveryTable();
     void j6StartingAgainKeepsEverything();
+    void j6LedgerEntryIsStillListed();
     void j7UpdaterEndsQuietlyWithNoneOffered();
     void j7UpdaterInstallsANewerVersion();
 
@@ -484,6 +493,76 @@ void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
         QVERIFY2(card.trimmed().contains(QLatin1Char(' ')), qPrintable(cards.join('|')));
 }
 
+// A concrete specimen entered through the ledger's editor is listed, kept by the service and,
+// checked, becomes the line of a new summary table in the project.
+void tst_Journeys::j5LedgerEntryMakesASummaryTable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKTestAccountTabWidget *ledger = openLedger(window);
+    QVERIFY2(ledger, "the ribbon's 试验台账 shows no ledger");
+    YDKTestAccountView *view = showMaterial(ledger, QStringLiteral("混凝土"));
+    QVERIFY(view);
+    const int boxes = m_boxes->texts().size();
+    const QString added = addLedgerEntry(ledger, kLedgerEntry);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+    QVERIFY2(m_boxes->texts().size() == boxes, qPrintable(m_boxes->texts().mid(boxes).join('|')));
+    int row = -1;
+    QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
+    QVERIFY(!view->tableView()->isRowHidden(row));
+    const QAbstractItemModel *shown = view->tableView()->model();
+    QCOMPARE(shown->index(row, Part).data().toString(), kLedgerEntry.part);
+    QCOMPARE(shown->index(row, ReportNo).data().toString(), kLedgerEntry.reportNo);
+    // Taken through every step, the entry counts as finished.
+    QCOMPARE(ledger->countsLabel()->text(), QStringLiteral("您共有0条养护信息，0个送检中，1个完成项目"));
+    JourneyWorld::shoot(ledger, QStringLiteral("j5-ledger"));
+
+    // The service keeps the entry with what was typed into every step.
+    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    YDKTestAccountModel kept;
+    QVERIFY(serviceLedger(projectId, QStringLiteral("混凝土"), &kept));
+    const int keptRow = ledgerRow(&kept, kLedgerEntry.specimenNo);
+    QVERIFY2(keptRow > 0, "the service does not hold the entry");
+    QCOMPARE(kept.index(keptRow, Part).data().toString(), kLedgerEntry.part);
+    QCOMPARE(kept.index(keptRow, Quantity).data().toString(), kLedgerEntry.quantity);
+    QCOMPARE(kept.index(keptRow, StrengthValue).data().toString(), kLedgerEntry.strengthValue);
+    QCOMPARE(kept.index(keptRow, ReportNo).data().toString(), kLedgerEntry.reportNo);
+    QCOMPARE(kept.index(keptRow, ActualStrength).data().toString(), kLedgerEntry.actualStrength);
+    QCOMPARE(kept.index(keptRow, CheckStatus).data(Qt::EditRole).toBool(), true);
+    QCOMPARE(kept.index(keptRow, Conclusion).data(Qt::EditRole).toBool(), true);
+
+    // Finished entries are where the summary is made: checked there and summed up.
+    QVERIFY(choosePageMode(view, QStringLiteral("送检完成")));
+    QVERIFY(!view->tableView()->isRowHidden(row));
+    QVERIFY(checkLedgerRow(view, row));
+
+    // The summary: named in its preview, made from the project's summary template and filled
+    // with the checked entry.
+    const QString summaryName = QStringLiteral("旅程强度汇总");
+    const QString made = makeLedgerSummary(view, summaryName);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY2(m_boxes->texts().size() == boxes, qPrintable(m_boxes->texts().mid(boxes).join('|')));
+
+    // Back to the project with the ledger's 返回: the new table is in the tree and open.
+    QTest::mouseClick(ledger->backButton(), Qt::LeftButton);
+    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTreeWidgetItem *summary = nullptr;
+    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
+        if ((*it)->text(0) == summaryName && !(*it)->data(0, TableIdRole).toString().isEmpty())
+            summary = *it;
+    }
+    QVERIFY2(summary, "the summary table is not in the project tree");
+    QCOMPARE(summary->data(0, TemplateIdRole).toString(), QStringLiteral("demo-tpl-09"));
+    JourneyWorld::shoot(window, QStringLiteral("j5-ledger-summary-table"));
+    QVERIFY(closeCurrentTab(window));
+    const QStringList texts = fileTexts(window->currentProject(), summary->data(0, TableIdRole).toString());
+    for (const QString &value : {kLedgerEntry.part, kLedgerEntry.specimenNo, kLedgerEntry.strengthValue,
+             kLedgerEntry.actualStrength, kLedgerEntry.reportNo, QStringLiteral("C15"), QStringLiteral("标准养护"),
+             QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"))}) {
+        QVERIFY2(texts.contains(value), qPrintable(value + QStringLiteral(" not in ") + texts.join('|')));
+    }
+}
+
 // A text typed into two tables, one left open and one closed, is replaced in both by the find
 // window's 替换全部; read back from the table files afterwards.
 void tst_Journeys::j8ReplaceReachesEveryTable()
@@ -642,6 +721,22 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     // The recorder delivered the first run's operations to the double, which keeps them.
     QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
     QTRY_VERIFY_WITH_TIMEOUT(records.exists() && records.size() > 0, 15000);
+}
+
+// After starting again the ledger lists the entry of J5.
+void tst_Journeys::j6LedgerEntryIsStillListed()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project opened again in J6");
+    YDKTestAccountTabWidget *ledger = openLedger(window);
+    QVERIFY(ledger);
+    YDKTestAccountView *view = showMaterial(ledger, QStringLiteral("混凝土"));
+    QVERIFY(view);
+    int row = -1;
+    QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
+    QCOMPARE(view->tableView()->model()->index(row, Part).data().toString(), kLedgerEntry.part);
+    QTest::mouseClick(ledger->backButton(), Qt::LeftButton);
+    QTRY_VERIFY(window->projWidget()->isVisible());
 }
 
 // With no newer version offered, the updater the main window starts asks nothing, installs

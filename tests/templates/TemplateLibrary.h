@@ -1,4 +1,4 @@
-// Our demo template library: eight record-table templates authored with the spreadsheet
+// Our demo template library: nine record-table templates authored with the spreadsheet
 // control's document builder and their filling configurations, the folder tree they sit in,
 // and the index the service double installs them from (tests/data/templates/index.json).
 #pragma once

@@ -1,4 +1,4 @@
-// The eight templates. Coordinates are (column, row) from 1, as the control counts them; the
+// The nine templates. Coordinates are (column, row) from 1, as the control counts them; the
 // configuration writes the column as "y" and the row as "x".
 #include "TemplateForm.h"
 #include "TemplateLibrary.h"
@@ -680,10 +680,52 @@ LibraryTemplate constructionLog()
     return t;
 }
 
+// The concrete ledger's summary: one line per checked specimen, filled from the ledger.
+LibraryTemplate concreteSummary()
+{
+    LibraryTemplate t;
+    t.id = QStringLiteral("demo-tpl-09");
+    t.name = u("混凝土试件抗压强度汇总表");
+    t.folder = u("施工资料/试验台账");
+    t.searchTag = QStringLiteral("countHNTFile");
+
+    CellDocumentBuilder b;
+    FormSheet f(b, 0, {40, 120, 100, 80, 120, 60, 45, 50, 70, 80, 100}, 19, u("汇总表"));
+    f.height(1, 46).span(1, 1, 11, 1, t.name, Style::Title);
+    f.span(1, 2, 2, 2, u("工程名称")).span(3, 2, 7, 2, QString(), Style::Body);
+    f.span(8, 2, 9, 2, u("试件种类")).span(10, 2, 11, 2, u("混凝土"), Style::Centre);
+    f.height(3, 40);
+    const char *heads[] = {"序号", "施工部位", "试件编号", "养护方法", "制作日期", "设计强度等级", "龄期(d)",
+        "留置组数", "强度代表值(MPa)", "实际抗压强度(MPa)", "报告编号"};
+    for (int c = 1; c <= 11; ++c)
+        f.put(c, 3, u(heads[c - 1]), Style::Heading);
+    // Fields in the order of the columns above.
+    const char *fields[] = {"index", "constructSit", "testPiceNumber", "maintainWay", "startDate", "designStrang",
+        "ageDays", "stayArray", "reachStrang", "actPressStrang", "docNumber"};
+    ConfigXml x;
+    x.open(QStringLiteral("fillingRule"))
+        .cell(QStringLiteral("project-name"), 3, 2)
+        .close(QStringLiteral("fillingRule"));
+    x.open(QStringLiteral("countDis"));
+    for (int k = 0; k < 15; ++k) {
+        for (int c = 1; c <= 11; ++c) {
+            f.style(c, 4 + k, c == 2 ? Style::Body : Style::Centre);
+            x.cell(QString::fromLatin1(fields[c - 1]), c, 4 + k);
+        }
+    }
+    x.close(QStringLiteral("countDis"));
+    f.put(1, 19, u("试验员")).span(2, 19, 3, 19, QString(), Style::Centre);
+    f.put(4, 19, u("日期")).span(5, 19, 11, 19, QString(), Style::Centre);
+    f.grid(1, 2, 11, 19);
+    t.document = b.bytes();
+    t.config = x.bytes();
+    return t;
+}
+
 } // namespace
 
 QList<LibraryTemplate> buildTemplateLibrary()
 {
     return {rebarInspection(), originalRecord(), lotSummary(), subItemSummary(), requestForm(), catalogue(),
-        disclosure(), constructionLog()};
+        disclosure(), constructionLog(), concreteSummary()};
 }

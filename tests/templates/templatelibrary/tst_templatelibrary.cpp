@@ -232,7 +232,7 @@ void tst_TemplateLibrary::generatorReproducesTheLibrary()
     QVERIFY2(writeTemplateLibrary(first.path(), &error), qPrintable(error));
     QVERIFY2(writeTemplateLibrary(second.path(), &error), qPrintable(error));
     const QStringList written = QDir(first.path()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(written.size(), 9); // eight templates and the index
+    QCOMPARE(written.size(), 10); // nine templates and the index
     QStringList committed = QDir(kDir).entryList(QDir::Files, QDir::Name);
     committed.removeOne(QStringLiteral("README.md"));
     QCOMPARE(committed, written);
@@ -278,7 +278,7 @@ void tst_TemplateLibrary::templates_data()
     QTest::addColumn<QJsonObject>("entry");
     for (const QJsonValue &entry : indexEntries())
         QTest::newRow(qPrintable(entry[QLatin1String("id")].toString())) << entry.toObject();
-    QCOMPARE(indexEntries().size(), 8);
+    QCOMPARE(indexEntries().size(), 9);
 }
 
 void tst_TemplateLibrary::templates()
