@@ -12,6 +12,7 @@
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
+#include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
@@ -60,6 +61,7 @@ private slots:
     void j2OneTableFromEveryTemplate();
     void j2TypedValuesSurviveClosingTheTab();
     void j2PickedValuesSurviveClosingTheTab();
+    void j2TheServiceHoldsTheSameTable();
     void j3TodaysConstructionLogHasItsWeather();
     void j4PrintsTheTableAndTheContacts();
     void j5WeatherWindowShowsTodayAndSixDays();
@@ -366,6 +368,35 @@ void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
             names << contact->contactName;
     }
     QVERIFY2(names.contains(signer), qPrintable(names.join('|')));
+}
+
+// After an upload pass the document service holds the inspection-lot table as the program
+// left it: the file it serves, decoded as the program reads a table, has the local file's cells.
+void tst_Journeys::j2TheServiceHoldsTheSameTable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKProject *project = window->currentProject();
+    QTreeWidgetItem *item = tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"));
+    QVERIFY2(item, "the inspection-lot table of J2 is not in the tree");
+    const QString tableId = item->data(0, TableIdRole).toString();
+    // Closed, so the close's upload goes out and nothing changes it any more.
+    if (window->projWidget()->excelWidget()->getCurrentTabInfo().filePath.contains(tableId))
+        QVERIFY(closeCurrentTab(window));
+    const CellTexts local = fileCells(project, YDKProjectManager::instance()->tableFilePath(project, tableId));
+    QVERIFY(local.values().contains(QStringLiteral("旅程钢筋")));
+
+    const QString folder = m_world.path(QStringLiteral("fetched/"));
+    QVERIFY(QDir().mkpath(folder));
+    CellTexts served;
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (YDKServerManager::instance()->downloadTable(tableId, folder, QString()) == 1
+            && (served = fileCells(project, folder + tableId + QStringLiteral(".ydk"))) == local)
+            break;
+        QTest::qWait(250);
+    }
+    QVERIFY2(served == local, qPrintable(differences(served, local)));
 }
 
 QString tst_Journeys::projectCity() const
