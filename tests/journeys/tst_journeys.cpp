@@ -5,6 +5,7 @@
 #include "JourneyHands.h"
 #include "JourneyWorld.h"
 
+#include "DemoLibrary.h"
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
 #include "ProcessStart.h"
@@ -59,6 +60,7 @@ private slots:
     void cleanupTestCase();
     void j1NewUserCreatesAProject();
     void j2OneTableFromEveryTemplate();
+    void j2EveryTemplateOfTheLibraryHasItsTable();
     void j2TypedValuesSurviveClosingTheTab();
     void j2PickedValuesSurviveClosingTheTab();
     void j2TheServiceHoldsTheSameTable();
@@ -241,6 +243,36 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
     }
     for (const QString &templateId : qAsConst(added))
         QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" not on the service")));
+}
+
+// Every template of the demo library but the construction log's (which the log adds itself and
+// whose tree item offers no "新建表格") got its table through the new-table window: in the
+// project's tree and on the service.
+void tst_Journeys::j2EveryTemplateOfTheLibraryHasItsTable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QFile index(QDir(demolibrary::defaultFolder()).filePath(QStringLiteral("index.json")));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QStringList expected;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(index.readAll())["templates"].toArray())
+        expected << entry[QLatin1String("id")].toString();
+    const QString logTemplate = window->projWidget()->logTemplateId();
+    QVERIFY2(expected.removeAll(logTemplate) == 1, qPrintable(logTemplate));
+    QCOMPARE(expected.size(), 7);
+
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
+        YDKServerManager::instance()->getProjTables(projectId, QStringLiteral("1")));
+    QVERIFY(tables);
+    QStringList listed;
+    for (const YDKDirectoryTreeNodeInfo &table : *tables)
+        listed << table.modelId;
+    for (const QString &templateId : qAsConst(expected)) {
+        QVERIFY2(tableItemOf(tree, templateId), qPrintable(templateId + QStringLiteral(" has no table in the tree")));
+        QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" has no table on the service")));
+    }
 }
 
 // In the inspection-lot table a text and a number typed into their cells are back after the tab
