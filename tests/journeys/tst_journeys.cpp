@@ -1,11 +1,10 @@
 // A user's day, end to end: the program against the standalone double, driven only through the
 // widgets a person sees. The journeys run in order on one world and build on each other (the
 // project of J1 is the one the later journeys work in).
-#include "JourneyCells.h"
 #include "JourneyHands.h"
+#include "JourneyTables.h"
 #include "JourneyWorld.h"
 
-#include "DemoLibrary.h"
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
 #include "ProcessStart.h"
@@ -13,7 +12,6 @@
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
-#include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
@@ -245,34 +243,10 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" not on the service")));
 }
 
-// Every template of the demo library but the construction log's (which the log adds itself and
-// whose tree item offers no "新建表格") got its table through the new-table window: in the
-// project's tree and on the service.
 void tst_Journeys::j2EveryTemplateOfTheLibraryHasItsTable()
 {
-    YDKMainWindow *window = m_world.window();
-    QVERIFY2(window && window->currentProject(), "needs the project of J1");
-    QFile index(QDir(demolibrary::defaultFolder()).filePath(QStringLiteral("index.json")));
-    QVERIFY(index.open(QIODevice::ReadOnly));
-    QStringList expected;
-    for (const QJsonValue &entry : QJsonDocument::fromJson(index.readAll())["templates"].toArray())
-        expected << entry[QLatin1String("id")].toString();
-    const QString logTemplate = window->projWidget()->logTemplateId();
-    QVERIFY2(expected.removeAll(logTemplate) == 1, qPrintable(logTemplate));
-    QCOMPARE(expected.size(), 7);
-
-    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
-    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
-    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
-        YDKServerManager::instance()->getProjTables(projectId, QStringLiteral("1")));
-    QVERIFY(tables);
-    QStringList listed;
-    for (const YDKDirectoryTreeNodeInfo &table : *tables)
-        listed << table.modelId;
-    for (const QString &templateId : qAsConst(expected)) {
-        QVERIFY2(tableItemOf(tree, templateId), qPrintable(templateId + QStringLiteral(" has no table in the tree")));
-        QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" has no table on the service")));
-    }
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    everyTemplateHasItsTable(m_world.window());
 }
 
 // In the inspection-lot table a text and a number typed into their cells are back after the tab
@@ -302,133 +276,16 @@ void tst_Journeys::j2TypedValuesSurviveClosingTheTab()
     QVERIFY(fileTexts(window->currentProject(), tableId).contains(text));
 }
 
-// In the inspection-lot table: a date picked from the date cell's calendar, an item picked from
-// a drop list, a signature typed into a signature cell and the random fill of the measured rows
-// through the ribbon are all back after the tab is closed, and in the table's file.
 void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
 {
-    YDKMainWindow *window = m_world.window();
-    QVERIFY2(window && window->currentProject(), "needs the project of J1");
-    QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
-    QVERIFY2(control, "the inspection-lot table of J2 does not open");
-    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
-    auto cellText = [&](QPoint cell) {
-        return control->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), sheet).toString();
-    };
-
-    // The random fill of the ribbon's "随机数" menu writes numbers into the measured rows.
-    QPushButton *random = nullptr;
-    for (QPushButton *button : window->findChildren<QPushButton *>())
-        random = button->text() == QStringLiteral("随机数") && button->isVisible() ? button : random;
-    QVERIFY(random && random->isEnabled());
-    const CellTexts before = shownCells(control);
-    QVERIFY(chooseFromMenu(random, QStringLiteral("生成随机数")));
-    CellTexts filled;
-    QTRY_VERIFY((filled = shownCells(control)) != before);
-    // The value cells (columns 7 to 14) get numbers; the rows' check records follow them.
-    QStringList drawn;
-    for (auto it = filled.cbegin(); it != filled.cend(); ++it) {
-        const int column = it.key().section(QLatin1Char('/'), 1, 1).toInt();
-        if (before.value(it.key()) == it.value() || column < 7 || column > 14)
-            continue;
-        bool number = false;
-        it.value().toDouble(&number);
-        QVERIFY2(number, qPrintable(it.key() + QLatin1Char(' ') + it.value()));
-        drawn << it.value();
-    }
-    QVERIFY2(drawn.size() >= 8, qPrintable(drawn.join(' ')));
-
-    // The construction side's check date, picked in its calendar.
-    const QPoint dateCell(14, 23);
-    const QDate today = QDate::currentDate();
-    const QDate day(today.year(), today.month(), today.day() == 10 ? 11 : 10);
-    QVERIFY2(pickDate(control, dateCell, day), "the date cell's calendar did not take a click");
-    QCOMPARE(cellText(dateCell), QStringLiteral(" %1年 %2月 %3日").arg(day.year()).arg(day.month()).arg(day.day()));
-
-    // The quality inspector signs with a name the contacts do not hold yet.
-    const QPoint signatureCell(11, 23);
-    const QString signer = QStringLiteral("旅程质检员");
-    QVERIFY2(typeIntoCell(control, signatureCell, signer), qPrintable(cellText(signatureCell)));
-
-    // An item of a drop list that the cell does not show yet.
-    QPoint dropCell(-1, -1);
-    QString picked;
-    const int columns = control->dynamicCall("GetCols(int)", sheet).toInt();
-    const int rows = control->dynamicCall("GetRows(int)", sheet).toInt();
-    for (int row = 0; row < rows && dropCell.x() < 0; ++row) {
-        for (int column = 0; column < columns && dropCell.x() < 0; ++column) {
-            const QPoint cell(column, row);
-            const QStringList items = dropItems(control, cell);
-            if (cell == signatureCell || items.size() < 2)
-                continue;
-            const int index = items.first() == cellText(cell) ? 1 : 0;
-            if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
-                qDebug() << "drop list" << cell << items << cellText(cell);
-            if (pickDropItem(control, cell, index)) {
-                dropCell = cell;
-                picked = items.at(index);
-            }
-        }
-    }
-    QVERIFY2(dropCell.x() >= 0, "no drop list took a pick");
-    QCOMPARE(cellText(dropCell), picked);
-
-    JourneyWorld::shoot(window, QStringLiteral("j2-picked"));
-
-    const CellTexts left = shownCells(control);
-    QVERIFY(closeCurrentTab(window));
-    control = openTable(window, QStringLiteral("demo-tpl-01"));
-    QVERIFY(control);
-    QVERIFY2(shownCells(control) == left, qPrintable(differences(shownCells(control), left)));
-    const QString tableId = tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"))
-                                ->data(0, TableIdRole)
-                                .toString();
-    const CellTexts stored = fileCells(
-        window->currentProject(), YDKProjectManager::instance()->tableFilePath(window->currentProject(), tableId));
-    CellTexts storedSheet;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        if (it.key().startsWith(left.firstKey().left(3)))
-            storedSheet.insert(it.key(), it.value());
-    }
-    QVERIFY2(storedSheet == left, qPrintable(differences(storedSheet, left)));
-
-    // The signature became a contact of the project on the service.
-    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
-    QStringList names;
-    if (YDKContactListPtr contacts = YDKServerManager::instance()->getContactList(projectId)) {
-        for (const YDKContactInfo *contact : *contacts)
-            names << contact->contactName;
-    }
-    QVERIFY2(names.contains(signer), qPrintable(names.join('|')));
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    pickedValuesSurviveClosingTheTab(m_world.window());
 }
 
-// After an upload pass the document service holds the inspection-lot table as the program
-// left it: the file it serves, decoded as the program reads a table, has the local file's cells.
 void tst_Journeys::j2TheServiceHoldsTheSameTable()
 {
-    YDKMainWindow *window = m_world.window();
-    QVERIFY2(window && window->currentProject(), "needs the project of J1");
-    YDKProject *project = window->currentProject();
-    QTreeWidgetItem *item = tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"));
-    QVERIFY2(item, "the inspection-lot table of J2 is not in the tree");
-    const QString tableId = item->data(0, TableIdRole).toString();
-    // Closed, so the close's upload goes out and nothing changes it any more.
-    if (window->projWidget()->excelWidget()->getCurrentTabInfo().filePath.contains(tableId))
-        QVERIFY(closeCurrentTab(window));
-    const CellTexts local = fileCells(project, YDKProjectManager::instance()->tableFilePath(project, tableId));
-    QVERIFY(local.values().contains(QStringLiteral("旅程钢筋")));
-
-    const QString folder = m_world.path(QStringLiteral("fetched/"));
-    QVERIFY(QDir().mkpath(folder));
-    CellTexts served;
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (YDKServerManager::instance()->downloadTable(tableId, folder, QString()) == 1
-            && (served = fileCells(project, folder + tableId + QStringLiteral(".ydk"))) == local)
-            break;
-        QTest::qWait(250);
-    }
-    QVERIFY2(served == local, qPrintable(differences(served, local)));
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    serviceHoldsTheSameTable(m_world.window(), m_world.path(QStringLiteral("fetched/")));
 }
 
 QString tst_Journeys::projectCity() const
