@@ -3,6 +3,7 @@
 // project of J1 is the one the later journeys work in).
 #include "JourneyHands.h"
 #include "JourneyLedger.h"
+#include "JourneyTables.h"
 #include "JourneyWorld.h"
 
 #include "DemoUpdate.h"
@@ -64,7 +65,10 @@ private slots:
     void cleanupTestCase();
     void j1NewUserCreatesAProject();
     void j2OneTableFromEveryTemplate();
+    void j2EveryTemplateOfTheLibraryHasItsTable();
     void j2TypedValuesSurviveClosingTheTab();
+    void j2PickedValuesSurviveClosingTheTab();
+    void j2TheServiceHoldsTheSameTable();
     void j3TodaysConstructionLogHasItsWeather();
     void j4PrintsTheTableAndTheContacts();
     void j5WeatherWindowShowsTodayAndSixDays();
@@ -248,6 +252,12 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" not on the service")));
 }
 
+void tst_Journeys::j2EveryTemplateOfTheLibraryHasItsTable()
+{
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    everyTemplateHasItsTable(m_world.window());
+}
+
 // In the inspection-lot table a text and a number typed into their cells are back after the tab
 // is closed and the table opened again, and in the table's file.
 void tst_Journeys::j2TypedValuesSurviveClosingTheTab()
@@ -273,6 +283,18 @@ void tst_Journeys::j2TypedValuesSurviveClosingTheTab()
                                 ->data(0, TableIdRole)
                                 .toString();
     QVERIFY(fileTexts(window->currentProject(), tableId).contains(text));
+}
+
+void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
+{
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    pickedValuesSurviveClosingTheTab(m_world.window());
+}
+
+void tst_Journeys::j2TheServiceHoldsTheSameTable()
+{
+    QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    serviceHoldsTheSameTable(m_world.window(), m_world.path(QStringLiteral("fetched/")));
 }
 
 QString tst_Journeys::projectCity() const

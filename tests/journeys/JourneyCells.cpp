@@ -1,0 +1,264 @@
+#include "JourneyCells.h"
+
+#include "CellControl.h"
+#include "CellView.h"
+#include "QAxWidget.h"
+#include "RVNCalendarModel.h"
+#include "RVNCalendarView.h"
+#include "RVNCalendarWidget.h"
+#include "YDKHiddenTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace journey {
+
+namespace {
+
+CellView *viewOf(QAxWidget *control)
+{
+    return static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+}
+
+QString place(int sheet, int column, int row)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(sheet, 2, 10, QLatin1Char('0'))
+        .arg(column, 4, 10, QLatin1Char('0'))
+        .arg(row, 4, 10, QLatin1Char('0'));
+}
+
+void readSheet(QAxWidget *control, int sheet, CellTexts &out)
+{
+    const int columns = control->dynamicCall("GetCols(int)", sheet).toInt();
+    const int rows = control->dynamicCall("GetRows(int)", sheet).toInt();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QString text = control->dynamicCall("GetCellString(int,int,int)", column, row, sheet).toString();
+            if (!text.isEmpty())
+                out.insert(place(sheet, column, row), text);
+        }
+    }
+}
+
+void trace(const char *what, QPoint cell)
+{
+    if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+        qDebug() << what << cell;
+}
+
+void wheel(CellView *view, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = view->rect().center();
+    QWheelEvent event(
+        at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+}
+
+QScrollBar *bar(CellView *view, Qt::Orientation orientation)
+{
+    for (QScrollBar *scroll : view->findChildren<QScrollBar *>()) {
+        if (scroll->orientation() == orientation)
+            return scroll;
+    }
+    return nullptr;
+}
+
+// Scrolls with the mouse wheel (Shift for columns) until the cell is in view, as a person does;
+// the scroll bars tell which way.
+bool scrollTo(CellView *view, QPoint cell)
+{
+    QScrollBar *rows = bar(view, Qt::Vertical);
+    QScrollBar *columns = bar(view, Qt::Horizontal);
+    for (int turn = 0; turn < 100 && rows && columns; ++turn) {
+        const QRect rect = view->cellRect(cell.x(), cell.y());
+        const QRect shown = view->rect();
+        if (!rect.isEmpty() && shown.contains(rect.center()))
+            return true;
+        const bool rowShown = !view->cellRect(columns->value(), cell.y()).isEmpty()
+            && shown.contains(view->cellRect(columns->value(), cell.y()).center());
+        if (cell.y() < rows->value())
+            wheel(view, 120, Qt::NoModifier);
+        else if (cell.x() < columns->value())
+            wheel(view, 120, Qt::ShiftModifier);
+        else if (rowShown)
+            wheel(view, -120, Qt::ShiftModifier);
+        else
+            wheel(view, -120, Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    return false;
+}
+
+// Clicks the cell where it is drawn; false when it is not on screen or the click went elsewhere.
+bool clickCell(QAxWidget *control, QPoint cell)
+{
+    CellView *view = viewOf(control);
+    if (!scrollTo(view, cell)) {
+        trace("the cell does not come into view", cell);
+        return false;
+    }
+    const QRect rect = view->cellRect(cell.x(), cell.y());
+    QTest::mouseClick(view, Qt::LeftButton, {}, rect.center());
+    return control->dynamicCall("GetCurrentCol()").toInt() == cell.x()
+        && control->dynamicCall("GetCurrentRow()").toInt() == cell.y();
+}
+
+RVNCalendarWidget *shownCalendar()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *calendar = qobject_cast<RVNCalendarWidget *>(widget); calendar && calendar->isVisible())
+            return calendar;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CellTexts shownCells(QAxWidget *control)
+{
+    CellTexts cells;
+    readSheet(control, control->dynamicCall("GetCurSheet()").toInt(), cells);
+    return cells;
+}
+
+CellTexts fileCells(YDKProject *project, const QString &path)
+{
+    CellTexts cells;
+    try {
+        YDKHiddenTable table(project, path);
+        QAxWidget *control = table.control();
+        const int sheets = control ? std::max(1, control->dynamicCall("GetTotalSheets()").toInt()) : 0;
+        for (int sheet = 0; sheet < sheets; ++sheet)
+            readSheet(control, sheet, cells);
+    } catch (...) {
+        return {};
+    }
+    return cells;
+}
+
+QString differences(const CellTexts &got, const CellTexts &expected)
+{
+    QStringList lines;
+    QStringList places = got.keys() + expected.keys();
+    places.removeDuplicates();
+    std::sort(places.begin(), places.end());
+    for (const QString &at : qAsConst(places)) {
+        if (got.value(at) != expected.value(at))
+            lines << QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(at, got.value(at), expected.value(at));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool typeIntoCell(QAxWidget *control, QPoint cell, const QString &text)
+{
+    if (!clickCell(control, cell))
+        return false;
+    CellView *view = viewOf(control);
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(focus, &event);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Return);
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    return control->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), sheet).toString() == text;
+}
+
+bool pickDate(QAxWidget *control, QPoint cell, const QDate &date)
+{
+    if (!clickCell(control, cell))
+        return false;
+    CellView *view = viewOf(control);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
+    RVNCalendarWidget *calendar = nullptr;
+    QDeadlineTimer deadline(5000);
+    while (!(calendar = shownCalendar()) && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (!calendar) {
+        trace("no calendar opened for", cell);
+        return false;
+    }
+    auto *days = calendar->findChild<RVNCalendarView *>();
+    auto *model = days ? qobject_cast<RVNCalendarModel *>(days->model()) : nullptr;
+    int row = -1;
+    int column = -1;
+    if (model)
+        model->dateCell(date, &row, &column);
+    if (row < 0) {
+        trace("the date is not on the calendar's page", cell);
+        calendar->close();
+        return false;
+    }
+    const QPointer<RVNCalendarWidget> open(calendar);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(model->index(row, column)).center());
+    deadline.setRemainingTime(5000);
+    while (open && open->isVisible() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return !open || !open->isVisible();
+}
+
+QStringList dropItems(QAxWidget *control, QPoint cell)
+{
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    QString list
+        = control->dynamicCall("GetDroplistCellItemString(int, int, int)", cell.x(), cell.y(), sheet).toString();
+    list.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList items = list.split(QLatin1Char('\n'));
+    if (!items.isEmpty() && items.constLast().isEmpty())
+        items.removeLast();
+    return items;
+}
+
+bool pickDropItem(QAxWidget *control, QPoint cell, int index)
+{
+    if (!clickCell(control, cell))
+        return false;
+    CellView *view = viewOf(control);
+    const QRect button = view->dropButtonRect();
+    if (button.isEmpty())
+        return false;
+    QTest::mouseClick(view, Qt::LeftButton, {}, button.center());
+    QListWidget *list = view->dropList();
+    if (!list || !list->isVisible() || index >= list->count())
+        return false;
+    QListWidgetItem *item = list->item(index);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    return !list->isVisible();
+}
+
+bool chooseFromMenu(QPushButton *button, const QString &entry)
+{
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The menu runs its own loop; an entry's command may run after it ends.
+    QTest::qWait(50);
+    return chosen;
+}
+
+} // namespace journey
