@@ -123,11 +123,16 @@ RVNCalendarWidget *shownCalendar()
 
 } // namespace
 
-CellTexts shownCells(QAxWidget *control)
+CellTexts sheetCells(QAxWidget *control, int sheet)
 {
     CellTexts cells;
-    readSheet(control, control->dynamicCall("GetCurSheet()").toInt(), cells);
+    readSheet(control, sheet, cells);
     return cells;
+}
+
+CellTexts shownCells(QAxWidget *control)
+{
+    return sheetCells(control, control->dynamicCall("GetCurSheet()").toInt());
 }
 
 CellTexts fileCells(YDKProject *project, const QString &path)

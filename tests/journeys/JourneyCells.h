@@ -17,6 +17,9 @@ namespace journey {
 // Cell texts by place: "sheet/column/row" (numbers zero-padded, so the keys sort by place).
 using CellTexts = QMap<QString, QString>;
 
+// Every non-empty cell of one sheet of the control.
+CellTexts sheetCells(QAxWidget *control, int sheet);
+
 // Every non-empty cell of the control's current sheet.
 CellTexts shownCells(QAxWidget *control);
 

@@ -2,12 +2,13 @@
 
 #include "CellControl.h"
 #include "CellView.h"
+#include "JourneyCells.h"
 #include "JourneyWorld.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "YDKConstructionLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
-#include "YDKHiddenTable.h"
 #include "YDKMainWindow.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
@@ -105,17 +106,7 @@ bool clickAction(QWidget *window, const QString &text)
 
 QStringList sheetTexts(QAxWidget *control)
 {
-    QStringList texts;
-    const int columns = control->dynamicCall("GetCols(int)", 0).toInt();
-    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QString text = control->dynamicCall("GetCellString(int,int,int)", column, row, 0).toString();
-            if (!text.isEmpty())
-                texts << text;
-        }
-    }
-    return texts;
+    return sheetCells(control, 0).values();
 }
 
 QAxWidget *visibleControl(QWidget *parent)
@@ -135,6 +126,19 @@ QTreeWidgetItem *tableItemOf(QTreeWidget *tree, const QString &templateId)
             return *it;
     }
     return nullptr;
+}
+
+YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window)
+{
+    if (!clickAction(window, QStringLiteral("施工日志")))
+        return nullptr;
+    YDKConstructionLogDlg *log = nullptr;
+    QTest::qWaitFor([&] {
+        QWidget *sub = window->constructLogSubWindow();
+        log = sub && sub->isVisible() ? sub->findChild<YDKConstructionLogDlg *>() : nullptr;
+        return log && visibleControl(log);
+    });
+    return log && visibleControl(log) ? log : nullptr;
 }
 
 QAxWidget *openTable(YDKMainWindow *window, const QString &templateId)
@@ -220,23 +224,7 @@ bool closeCurrentTab(YDKMainWindow *window)
 
 QStringList fileTexts(YDKProject *project, const QString &tableId)
 {
-    const QString path = YDKProjectManager::instance()->tableFilePath(project, tableId);
-    YDKHiddenTable table(project, path);
-    QAxWidget *control = table.control();
-    QStringList texts;
-    const int sheets = control ? control->dynamicCall("GetTotalSheets()").toInt() : 0;
-    for (int sheet = 0; sheet < std::max(1, sheets) && control; ++sheet) {
-        const int columns = control->dynamicCall("GetCols(int)", sheet).toInt();
-        const int rows = control->dynamicCall("GetRows(int)", sheet).toInt();
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                const QString text = control->dynamicCall("GetCellString(int,int,int)", column, row, sheet).toString();
-                if (!text.isEmpty())
-                    texts << text;
-            }
-        }
-    }
-    return texts;
+    return fileCells(project, YDKProjectManager::instance()->tableFilePath(project, tableId)).values();
 }
 
 QStringList pdfFiles(const QString &folder)

@@ -14,6 +14,7 @@ class QAxWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class YDKConstructionLogDlg;
 class YDKMainWindow;
 class YDKProject;
 
@@ -80,6 +81,10 @@ QStringList sheetTexts(QAxWidget *control);
 QAxWidget *visibleControl(QWidget *parent);
 
 QTreeWidgetItem *tableItemOf(QTreeWidget *tree, const QString &templateId);
+
+// Opens the construction log with the ribbon's "施工日志" as a person does and waits until its
+// sheet shows; the log's window, or null.
+YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window);
 
 // Opens the table made from the template as a person does, with two quick clicks on its tree
 // item; the control of its tab, or null.

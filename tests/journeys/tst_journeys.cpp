@@ -309,12 +309,9 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
     QVERIFY2(window && window->currentProject(), "needs the project of J1");
     const QString city = projectCity();
     QVERIFY2(!city.isEmpty(), "the new project has no city");
-    QVERIFY(clickAction(window, QStringLiteral("施工日志")));
-    QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
-    auto *log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
+    YDKConstructionLogDlg *log = openConstructionLog(window);
     QVERIFY(log);
-    QAxWidget *control = nullptr;
-    QTRY_VERIFY((control = visibleControl(log)));
+    QAxWidget *control = visibleControl(log);
 
     const QDate today = QDate::currentDate();
     const QJsonObject weather = demoweather::day(city, today);
@@ -336,10 +333,8 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
         log->doBbackMainWnd();
     const int asked = m_world.weatherRequests();
     QVERIFY2(asked > 0, "the log's weather did not come through the weather service");
-    QVERIFY(clickAction(window, QStringLiteral("施工日志")));
-    QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
-    log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
-    QTRY_VERIFY((control = visibleControl(log)));
+    QVERIFY((log = openConstructionLog(window)));
+    control = visibleControl(log);
     QCOMPARE(sheetTexts(control), texts);
     // Nothing is asked again.
     QTest::qWait(200);
@@ -704,12 +699,9 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QVERIFY2(tables >= 2, qPrintable(QString::number(tables)));
 
     // Today's construction log is there, with its weather.
-    QVERIFY(clickAction(window, QStringLiteral("施工日志")));
-    QTRY_VERIFY(window->constructLogSubWindow() && window->constructLogSubWindow()->isVisible());
-    auto *log = window->constructLogSubWindow()->findChild<YDKConstructionLogDlg *>();
+    YDKConstructionLogDlg *log = openConstructionLog(window);
     QVERIFY(log);
-    QAxWidget *control = nullptr;
-    QTRY_VERIFY((control = visibleControl(log)));
+    QAxWidget *control = visibleControl(log);
     const QString high = demoweather::day(projectCity(), QDate::currentDate()).value("high_temperature").toString();
     QVERIFY2(sheetTexts(control).contains(high), qPrintable(sheetTexts(control).join('|')));
     log->doBbackMainWnd();
