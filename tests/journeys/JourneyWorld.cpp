@@ -2,6 +2,7 @@
 
 #include "BrowserControl.h"
 #include "CellControl.h"
+#include "DemoServiceProcess.h"
 #include "ProgramFolder.h"
 #include "RibbonStyle.h"
 #include "YDKLoginFrm.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -81,29 +81,21 @@ bool JourneyWorld::startService(bool offerUpdate)
         QStringLiteral("--program-folder"), programFolder()};
     if (offerUpdate)
         arguments << QStringLiteral("--offer-update");
-    m_service->start(QStringLiteral(DEMO_SERVICE), arguments);
-    QByteArray ready;
-    while (!ready.contains('\n') && m_service->waitForReadyRead(10000))
-        ready += m_service->readAllStandardOutput();
-    const QRegularExpressionMatch m = QRegularExpression(
-        QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
-                                          .match(QString::fromUtf8(ready));
-    if (!m.hasMatch()) {
-        qWarning() << "the service double did not start:" << ready << m_service->readAllStandardError();
+    DemoServiceUrls urls;
+    if (!startDemoService(*m_service, QStringLiteral(DEMO_SERVICE), arguments, urls))
         return false;
-    }
-    qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
+    qputenv("YDK_DOCUMENT_SERVICE_URL", urls.document.toUtf8());
     // The weather service is reached through a relay that counts the requests.
     m_weather = std::make_unique<CountingRelay>();
-    if (!m_weather->start(QUrl(m.captured(2)))) {
+    if (!m_weather->start(QUrl(urls.weather))) {
         qWarning() << "the weather relay did not start";
         return false;
     }
     qputenv("YDK_WEATHER_SERVICE_URL", m_weather->url().toString().toUtf8());
-    qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
-    qputenv("YDK_RECORD_SERVICE_URL", m.captured(4).toUtf8());
+    qputenv("YDK_MEMBER_SERVICE_URL", urls.member.toUtf8());
+    qputenv("YDK_RECORD_SERVICE_URL", urls.record.toUtf8());
     // The program adds "/autoUpdate" itself.
-    QString update = m.captured(5);
+    QString update = urls.update;
     update.chop(int(qstrlen("/autoUpdate")));
     qputenv("YDK_UPDATE_SERVICE_URL", update.toUtf8());
     return true;

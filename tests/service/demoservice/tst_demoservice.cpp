@@ -2,6 +2,7 @@
 // folder that it seeds, the program's own service clients talking to it.
 #include "CellControl.h"
 #include "DemoLibrary.h"
+#include "DemoServiceProcess.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "YDKDirectoryTreeNode.h"
@@ -16,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,24 +53,17 @@ private:
 bool tst_DemoService::startService()
 {
     m_service = std::make_unique<QProcess>();
-    m_service->start(QStringLiteral(DEMO_SERVICE),
-        {QStringLiteral("--free-ports"), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
-            QStringLiteral("--program-folder"), m_dir.filePath(QStringLiteral("program"))});
-    QByteArray ready;
-    while (!ready.contains('\n') && m_service->waitForReadyRead(10000))
-        ready += m_service->readAllStandardOutput();
-    const QRegularExpressionMatch m = QRegularExpression(
-        QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
-                                          .match(QString::fromUtf8(ready));
-    if (!m.hasMatch()) {
-        qWarning() << ready << m_service->readAllStandardError();
+    DemoServiceUrls urls;
+    if (!startDemoService(*m_service, QStringLiteral(DEMO_SERVICE),
+            {QStringLiteral("--free-ports"), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("data")),
+                QStringLiteral("--program-folder"), m_dir.filePath(QStringLiteral("program"))},
+            urls))
         return false;
-    }
-    qputenv("YDK_DOCUMENT_SERVICE_URL", m.captured(1).toUtf8());
-    qputenv("YDK_WEATHER_SERVICE_URL", m.captured(2).toUtf8());
-    qputenv("YDK_MEMBER_SERVICE_URL", m.captured(3).toUtf8());
-    m_recordUrl = m.captured(4);
-    m_updateUrl = m.captured(5);
+    qputenv("YDK_DOCUMENT_SERVICE_URL", urls.document.toUtf8());
+    qputenv("YDK_WEATHER_SERVICE_URL", urls.weather.toUtf8());
+    qputenv("YDK_MEMBER_SERVICE_URL", urls.member.toUtf8());
+    m_recordUrl = urls.record;
+    m_updateUrl = urls.update;
     return true;
 }
 
