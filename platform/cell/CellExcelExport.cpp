@@ -1,249 +1,192 @@
 #include "CellExcelExport.h"
 
+#include "CellBiffSheet.h"
+#include "CellBiffStream.h"
+#include "CellBiffStyles.h"
+#include "CellCompoundFile.h"
+#include "CellLog.h"
+#include "CellPaginator.h"
 #include "CellWorkbook.h"
 
-#include <QHash>
 #include <QSaveFile>
-#include <QSet>
-#include <QXmlStreamWriter>
+#include <QVector>
 
 namespace {
 
-const QString Ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
-
-QString colorText(const CellWorkbook &book, int index)
-{
-    if (index < 0 || index >= book.palette.size())
-        return QString();
-    const quint32 v = book.palette[index]; // 0x00BBGGRR
-    return QStringLiteral("#%1%2%3")
-        .arg(v & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((v >> 8) & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((v >> 16) & 0xff, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-struct LineStyle
-{
-    const char *name;
-    int weight;
+enum : quint16 {
+    Bof = 0x0809,
+    Eof = 0x000A,
+    InterfaceHdr = 0x00E1,
+    Mms = 0x00C1,
+    InterfaceEnd = 0x00E2,
+    WriteAccess = 0x005C,
+    CodePage = 0x0042,
+    Dsf = 0x0161,
+    TabId = 0x013D,
+    FnGroupCount = 0x009C,
+    WindowProtect = 0x0019,
+    Protect = 0x0012,
+    Password = 0x0013,
+    Prot4Rev = 0x01AF,
+    Prot4RevPass = 0x01BC,
+    Window1 = 0x003D,
+    Backup = 0x0040,
+    HideObj = 0x008D,
+    DateMode = 0x0022,
+    Precision = 0x000E,
+    RefreshAll = 0x01B7,
+    BookBool = 0x00DA,
+    UseSelfs = 0x0160,
+    BoundSheet = 0x0085,
+    Country = 0x008C,
+    SupBook = 0x01AE,
+    ExternSheet = 0x0017,
+    Name = 0x0018,
 };
 
-LineStyle lineStyle(int style)
-{
-    switch (style) {
-    case 3: return {"Continuous", 2};
-    case 4: return {"Continuous", 3};
-    case 5:
-    case 6: return {"Dash", 1};
-    case 9: return {"Dash", 2};
-    case 7: return {"DashDot", 1};
-    case 11: return {"DashDot", 2};
-    case 8: return {"DashDotDot", 1};
-    case 12: return {"DashDotDot", 2};
-    case 10: return {"Dot", 1};
-    default: return {"Continuous", 1};
-    }
-}
+// The class id readers recognise an Excel workbook's storage by.
+const char ExcelClassId[16] = {0x20, 0x08, 0x02, 0, 0, 0, 0, 0, char(0xC0), 0, 0, 0, 0, 0, 0, 0x46};
 
-// Everything a cell's look needs, as one comparable text; also the style's XML.
-QString styleXml(const CellWorkbook &book, const CellSheet &s, int c, int r)
+// Each sheet's print area is the block our own print covers. Without it a reader prints what it
+// deems used, and a long single-line text, which our print shrinks into its cell, would add
+// blank pages to the right.
+void writePrintAreas(const CellWorkbook &book, CellBiffStream &out)
 {
-    const Cell &cell = s.cell(c, r);
-    const CellFormat &f = cell.format;
-    QString xml;
-    QXmlStreamWriter w(&xml);
-    w.writeStartElement(QStringLiteral("Alignment"));
-    const int h = f.align & 7, v = f.align & 56;
-    if (h == 1)
-        w.writeAttribute(QStringLiteral("ss:Horizontal"), QStringLiteral("Left"));
-    else if (h == 2)
-        w.writeAttribute(QStringLiteral("ss:Horizontal"), QStringLiteral("Right"));
-    else if (h == 4)
-        w.writeAttribute(QStringLiteral("ss:Horizontal"), QStringLiteral("Center"));
-    w.writeAttribute(QStringLiteral("ss:Vertical"),
-        v == 8        ? QStringLiteral("Top")
-            : v == 16 ? QStringLiteral("Bottom")
-                      : QStringLiteral("Center"));
-    if (f.textStyle == 2)
-        w.writeAttribute(QStringLiteral("ss:WrapText"), QStringLiteral("1"));
-    w.writeEndElement();
-    const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Horizontal, c, r),
-        s.edge(CellSheet::Vertical, c + 1, r), s.edge(CellSheet::Horizontal, c, r + 1)};
-    const char *positions[4] = {"Left", "Top", "Right", "Bottom"};
-    bool any = false;
-    for (int k = 0; k < 4; ++k) {
-        if (edges[k].style <= 1)
+    QVector<int> sheets;
+    QVector<CellRange> areas;
+    for (int s = 0; s < book.sheets.size(); ++s) {
+        const CellPaginator pages(book, s);
+        if (pages.pageCount() == 0)
             continue;
-        if (!any)
-            w.writeStartElement(QStringLiteral("Borders"));
-        any = true;
-        const LineStyle ls = lineStyle(edges[k].style);
-        w.writeStartElement(QStringLiteral("Border"));
-        w.writeAttribute(QStringLiteral("ss:Position"), QLatin1String(positions[k]));
-        w.writeAttribute(QStringLiteral("ss:LineStyle"), QLatin1String(ls.name));
-        w.writeAttribute(QStringLiteral("ss:Weight"), QString::number(ls.weight));
-        const QString color = colorText(book, edges[k].color);
-        if (!color.isEmpty())
-            w.writeAttribute(QStringLiteral("ss:Color"), color);
-        w.writeEndElement();
+        const CellRange area {pages.colBands().first().first, pages.rowBands().first().first,
+            pages.colBands().last().last, pages.rowBands().last().last};
+        if (area.c1 > CellBiffSheet::MaxCols || area.r1 > CellBiffSheet::MaxRows)
+            continue;
+        sheets.append(s);
+        areas.append(area);
     }
-    if (any)
-        w.writeEndElement();
-    w.writeStartElement(QStringLiteral("Font"));
-    w.writeAttribute(QStringLiteral("ss:FontName"), book.fonts.value(f.font < 0 ? book.defaultFont : f.font));
-    w.writeAttribute(QStringLiteral("ss:Size"), QString::number(f.fontSize > 0 ? f.fontSize : book.defaultFontSize));
-    if (f.fontStyle & 2)
-        w.writeAttribute(QStringLiteral("ss:Bold"), QStringLiteral("1"));
-    if (f.fontStyle & 4)
-        w.writeAttribute(QStringLiteral("ss:Italic"), QStringLiteral("1"));
-    if (f.fontStyle & 8)
-        w.writeAttribute(QStringLiteral("ss:Underline"), QStringLiteral("Single"));
-    w.writeEndElement();
-    const QString fill = colorText(book, f.backColor);
-    if (!fill.isEmpty()) {
-        w.writeStartElement(QStringLiteral("Interior"));
-        w.writeAttribute(QStringLiteral("ss:Color"), fill);
-        w.writeAttribute(QStringLiteral("ss:Pattern"), QStringLiteral("Solid"));
-        w.writeEndElement();
+    if (sheets.isEmpty())
+        return;
+    // The workbook refers to its own sheets through one entry per sheet.
+    out.write(SupBook, CellBiffRecord().u16(book.sheets.size()).u16(0x0401));
+    CellBiffRecord refs;
+    refs.u16(book.sheets.size());
+    for (int s = 0; s < book.sheets.size(); ++s)
+        refs.u16(0).u16(s).u16(s);
+    out.write(ExternSheet, refs);
+    for (int k = 0; k < sheets.size(); ++k) {
+        const CellRange &a = areas[k];
+        CellBiffRecord name;
+        name.u16(0x0020).u8(0).u8(1).u16(11).u16(0).u16(sheets[k] + 1).u32(0); // built-in, local to the sheet
+        name.u8(0).u8(0x06); // the built-in name "Print_Area"
+        name.u8(0x3B).u16(sheets[k]); // an absolute area on that sheet
+        name.u16(a.r1 - 1).u16(std::min(a.r2, CellBiffSheet::MaxRows) - 1);
+        name.u16(a.c1 - 1).u16(std::min(a.c2, CellBiffSheet::MaxCols) - 1);
+        out.write(Name, name);
     }
-    return xml;
-}
-
-// Sheet names other programs accept: unique, non-empty, at most 31 characters, no []:*?/\.
-QString sheetName(const QString &label, QSet<QString> &taken, int index)
-{
-    QString name = label;
-    for (const QChar bad : QStringLiteral("[]:*?/\\"))
-        name.replace(bad, QLatin1Char('_'));
-    name = name.trimmed().left(31);
-    if (name.isEmpty())
-        name = QStringLiteral("Sheet%1").arg(index + 1);
-    QString unique = name;
-    for (int n = 2; taken.contains(unique.toLower()); ++n)
-        unique = name.left(27) + QStringLiteral("(%1)").arg(n);
-    taken.insert(unique.toLower());
-    return unique;
 }
 
 } // namespace
 
+QString CellExcelExport::sheetName(const QString &label, QStringList &taken, int index)
+{
+    QString name = label;
+    for (const QChar bad : QStringLiteral("[]:*?/\\"))
+        name.replace(bad, QLatin1Char('_'));
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    auto cut = [](QString text, int size) {
+        if (text.size() > size) {
+            text.truncate(size);
+            if (text.at(text.size() - 1).isHighSurrogate())
+                text.chop(1);
+        }
+        while (text.endsWith(QLatin1Char('\'')))
+            text.chop(1);
+        return text;
+    };
+    name = cut(name, 31);
+    if (name.isEmpty())
+        name = QStringLiteral("Sheet%1").arg(index + 1);
+    QString unique = name;
+    for (int n = 2; taken.contains(unique, Qt::CaseInsensitive); ++n) {
+        const QString suffix = QStringLiteral("(%1)").arg(n);
+        unique = cut(name, 31 - suffix.size()) + suffix;
+    }
+    taken.append(unique);
+    return unique;
+}
+
+QByteArray CellExcelExport::bytes(const CellWorkbook &book)
+{
+    CellBiffStyles styles(book);
+    CellBiffStrings strings;
+    QVector<CellBiffStream> sheets(book.sheets.size());
+    for (int s = 0; s < book.sheets.size(); ++s)
+        CellBiffSheet::write(book, s, styles, strings, sheets[s]);
+
+    CellBiffStream g;
+    g.write(Bof, CellBiffRecord().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
+    g.write(InterfaceHdr, CellBiffRecord().u16(1200));
+    g.write(Mms, CellBiffRecord().u16(0));
+    g.write(InterfaceEnd, CellBiffRecord());
+    CellBiffRecord access;
+    access.string(QStringLiteral("YDK"));
+    g.write(WriteAccess, access.raw(QByteArray(112 - access.size(), ' ')));
+    g.write(CodePage, CellBiffRecord().u16(1200)); // UTF-16
+    g.write(Dsf, CellBiffRecord().u16(0));
+    CellBiffRecord tabs;
+    for (int s = 0; s < book.sheets.size(); ++s)
+        tabs.u16(s + 1);
+    g.write(TabId, tabs);
+    g.write(FnGroupCount, CellBiffRecord().u16(14));
+    g.write(WindowProtect, CellBiffRecord().u16(0));
+    g.write(Protect, CellBiffRecord().u16(0));
+    g.write(Password, CellBiffRecord().u16(0));
+    g.write(Prot4Rev, CellBiffRecord().u16(0));
+    g.write(Prot4RevPass, CellBiffRecord().u16(0));
+    g.write(Window1, CellBiffRecord().u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x38).u16(0).u16(0).u16(1).u16(600));
+    g.write(Backup, CellBiffRecord().u16(0));
+    g.write(HideObj, CellBiffRecord().u16(0));
+    g.write(DateMode, CellBiffRecord().u16(0));
+    g.write(Precision, CellBiffRecord().u16(1));
+    g.write(RefreshAll, CellBiffRecord().u16(0));
+    g.write(BookBool, CellBiffRecord().u16(0));
+    styles.write(g);
+    g.write(UseSelfs, CellBiffRecord().u16(1));
+    QVector<int> positions;
+    QStringList names;
+    for (int s = 0; s < book.sheets.size(); ++s) {
+        positions.append(g.pos() + 4);
+        g.write(BoundSheet, CellBiffRecord().u32(0).u8(0).u8(0).shortString(sheetName(book.sheets[s].label, names, s)));
+    }
+    g.write(Country, CellBiffRecord().u16(1).u16(86));
+    writePrintAreas(book, g);
+    g.writeStrings(strings.unique, strings.references);
+    g.write(Eof, CellBiffRecord());
+
+    // Each sheet's entry names where its records start in the stream.
+    QByteArray stream = g.bytes();
+    quint32 at = quint32(stream.size());
+    for (int s = 0; s < sheets.size(); ++s) {
+        g.patch32(positions[s], at);
+        at += quint32(sheets[s].bytes().size());
+    }
+    stream = g.bytes();
+    for (const CellBiffStream &sheet : qAsConst(sheets))
+        stream += sheet.bytes();
+    return CellCompoundFile::build(
+        {{QStringLiteral("Workbook"), stream}}, QByteArray(ExcelClassId, int(sizeof ExcelClassId)));
+}
+
 bool CellExcelExport::write(const CellWorkbook &book, const QString &path)
 {
-    // Styles first: every distinct cell look becomes one named style.
-    QHash<QString, QString> styleIds;
-    QStringList styleOrder;
-    QVector<QVector<QString>> cellStyle(book.sheets.size());
-    for (int si = 0; si < book.sheets.size(); ++si) {
-        const CellSheet &s = book.sheets[si];
-        cellStyle[si].resize(s.rows * s.cols);
-        for (int r = 1; r <= s.rows; ++r) {
-            for (int c = 1; c <= s.cols; ++c) {
-                const QString xml = styleXml(book, s, c, r);
-                auto it = styleIds.find(xml);
-                if (it == styleIds.end()) {
-                    it = styleIds.insert(xml, QStringLiteral("s%1").arg(styleIds.size() + 1));
-                    styleOrder.append(xml);
-                }
-                cellStyle[si][(r - 1) * s.cols + c - 1] = *it;
-            }
-        }
-    }
-
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcCell) << "cannot write" << path << file.errorString();
         return false;
-    QXmlStreamWriter w(&file);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
-    w.writeStartElement(QStringLiteral("Workbook"));
-    w.writeDefaultNamespace(Ns);
-    w.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:office"), QStringLiteral("o"));
-    w.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:excel"), QStringLiteral("x"));
-    w.writeNamespace(Ns, QStringLiteral("ss"));
-    w.writeStartElement(QStringLiteral("Styles"));
-    for (const QString &xml : qAsConst(styleOrder)) {
-        w.writeStartElement(QStringLiteral("Style"));
-        w.writeAttribute(Ns, QStringLiteral("ID"), styleIds.value(xml));
-        // The style's parts were written with the "ss:" prefix spelled out; re-emit them.
-        QXmlStreamReader parts(QStringLiteral("<x xmlns:ss=\"%1\">%2</x>").arg(Ns, xml));
-        parts.readNext();
-        while (!parts.atEnd()) {
-            parts.readNext();
-            if (parts.isStartElement() && parts.name() != QLatin1String("x")) {
-                w.writeStartElement(Ns, parts.name().toString());
-                for (const QXmlStreamAttribute &at : parts.attributes())
-                    w.writeAttribute(Ns, at.name().toString(), at.value().toString());
-            } else if (parts.isEndElement() && parts.name() != QLatin1String("x")) {
-                w.writeEndElement();
-            }
-        }
-        w.writeEndElement();
     }
-    w.writeEndElement();
-
-    QSet<QString> names;
-    for (int si = 0; si < book.sheets.size(); ++si) {
-        const CellSheet &s = book.sheets[si];
-        w.writeStartElement(QStringLiteral("Worksheet"));
-        w.writeAttribute(Ns, QStringLiteral("Name"), sheetName(s.label, names, si));
-        w.writeStartElement(QStringLiteral("Table"));
-        w.writeAttribute(Ns, QStringLiteral("ExpandedColumnCount"), QString::number(std::max(1, s.cols)));
-        w.writeAttribute(Ns, QStringLiteral("ExpandedRowCount"), QString::number(std::max(1, s.rows)));
-        // Sizes in points: one pixel at 96 DPI is 0.75 pt.
-        for (int c = 1; c <= s.cols; ++c) {
-            w.writeStartElement(QStringLiteral("Column"));
-            w.writeAttribute(Ns, QStringLiteral("Width"), QString::number(tenthsToPx(s.colWidths[c]) * 0.75));
-            if (s.colHidden[c])
-                w.writeAttribute(Ns, QStringLiteral("Hidden"), QStringLiteral("1"));
-            w.writeEndElement();
-        }
-        for (int r = 1; r <= s.rows; ++r) {
-            w.writeStartElement(QStringLiteral("Row"));
-            w.writeAttribute(Ns, QStringLiteral("Height"), QString::number(tenthsToPx(s.rowHeights[r]) * 0.75));
-            if (s.rowHidden[r])
-                w.writeAttribute(Ns, QStringLiteral("Hidden"), QStringLiteral("1"));
-            bool skipped = false;
-            for (int c = 1; c <= s.cols; ++c) {
-                const int m = s.mergeAt(c, r);
-                if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r)) {
-                    skipped = true; // covered by a merged block
-                    continue;
-                }
-                const Cell &cell = s.cell(c, r);
-                w.writeStartElement(QStringLiteral("Cell"));
-                if (skipped)
-                    w.writeAttribute(Ns, QStringLiteral("Index"), QString::number(c));
-                skipped = false;
-                w.writeAttribute(Ns, QStringLiteral("StyleID"), cellStyle[si][(r - 1) * s.cols + c - 1]);
-                if (m >= 0) {
-                    if (s.merges[m].c2 > c)
-                        w.writeAttribute(Ns, QStringLiteral("MergeAcross"), QString::number(s.merges[m].c2 - c));
-                    if (s.merges[m].r2 > r)
-                        w.writeAttribute(Ns, QStringLiteral("MergeDown"), QString::number(s.merges[m].r2 - r));
-                }
-                if (!cell.text.isEmpty() && !cell.contentHidden) {
-                    w.writeStartElement(QStringLiteral("Data"));
-                    QString text = cell.text;
-                    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                    bool number = cell.hasNumber;
-                    if (!cell.formula.isEmpty())
-                        text.toDouble(&number);
-                    w.writeAttribute(
-                        Ns, QStringLiteral("Type"), number ? QStringLiteral("Number") : QStringLiteral("String"));
-                    w.writeCharacters(text);
-                    w.writeEndElement();
-                }
-                w.writeEndElement();
-            }
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return !w.hasError() && file.commit();
+    file.write(bytes(book));
+    return file.commit();
 }

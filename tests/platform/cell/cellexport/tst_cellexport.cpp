@@ -1,23 +1,161 @@
-// The ".xls" export: an XML spreadsheet 2003 file that other spreadsheet programs open.
-// Checked by reading the XML back; where LibreOffice is installed, also by converting it to CSV.
+// The ".xls" export: an Excel 97-2003 workbook. Every file is read back by readers that are not
+// ours: libfreexl (sheets, names, cells), and the office suite, which converts it to CSV (texts),
+// to flat XML (merges) and to PDF (page setup: as many pages as our own print).
+#include "CellBiffSheet.h"
 #include "CellControl.h"
-#include "QAxWidget.h"
+#include "CellExcelExport.h"
+#include "CellWorkbook.h"
+#include "TemplateLibrary.h"
 
-#include <QDomDocument>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <freexl.h>
+
+#include <memory>
 
 namespace {
 
-const QString Ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
-
-QString ssAttr(const QDomElement &e, const char *name)
+QVariant call(CellControl &c, const char *signature, QVariantList args = {})
 {
-    return e.attributeNS(Ns, QLatin1String(name));
+    return c.invoke(signature, args);
+}
+
+// What a reader must find in a cell: nothing, a text, or a number.
+struct Expected
+{
+    enum Kind { Empty, Text, Number } kind = Empty;
+    QString text;
+    double number = 0;
+};
+
+Expected expected(const CellSheet &s, int c, int r)
+{
+    Expected e;
+    const int m = s.mergeAt(c, r);
+    if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r))
+        return e; // covered by a merged block
+    const Cell &cell = s.cell(c, r);
+    if (cell.contentHidden)
+        return e;
+    if (cell.type == 4) {
+        const double v = cell.hasNumber ? cell.number : cell.text.toDouble();
+        return {Expected::Text, v != 0 ? QStringLiteral("\u2611") : QStringLiteral("\u2610"), 0};
+    }
+    if (cell.text.isEmpty())
+        return e;
+    bool numeric = false;
+    const double parsed = cell.text.toDouble(&numeric);
+    if (cell.hasNumber)
+        return {Expected::Number, cell.text, cell.number};
+    if (!cell.formula.isEmpty() && numeric)
+        return {Expected::Number, cell.text, parsed};
+    QString text = cell.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return {Expected::Text, text.left(32767), 0};
+}
+
+QStringList exportedNames(const CellWorkbook &book)
+{
+    QStringList names;
+    for (int s = 0; s < book.sheets.size(); ++s)
+        CellExcelExport::sheetName(book.sheets[s].label, names, s);
+    return names;
+}
+
+// A CSV file as the office suite writes it: comma, double quotes doubled inside quoted fields.
+QVector<QStringList> parseCsv(const QString &text)
+{
+    QVector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += ch;
+                ++i;
+            } else if (ch == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+        } else if (ch == QLatin1Char(',')) {
+            row.append(field);
+            field.clear();
+        } else if (ch == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else if (ch != QLatin1Char('\r')) {
+            field += ch;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Merged blocks per sheet of the office suite's flat XML, as (c1, r1, c2, r2) from 1.
+QMap<QString, QVector<CellRange>> fodsMerges(const QString &path)
+{
+    QMap<QString, QVector<CellRange>> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader x(&f);
+    QString sheet;
+    int row = 0, col = 0, rowRepeat = 1;
+    auto number = [&x](const char *attr) {
+        const QString v = x.attributes().value(QStringLiteral("table:") + QLatin1String(attr)).toString();
+        return v.isEmpty() ? 1 : v.toInt();
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        const QStringRef name = x.name();
+        if (x.isStartElement() && x.qualifiedName() == QLatin1String("table:table")) {
+            sheet = x.attributes().value(QStringLiteral("table:name")).toString();
+            out[sheet];
+            row = 1;
+        } else if (x.isStartElement() && name == QLatin1String("table-row")) {
+            rowRepeat = number("number-rows-repeated");
+            col = 1;
+        } else if (x.isEndElement() && name == QLatin1String("table-row")) {
+            row += rowRepeat;
+        } else if (x.isStartElement()
+            && (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell"))) {
+            const int across = number("number-columns-spanned"), down = number("number-rows-spanned");
+            if (across > 1 || down > 1)
+                out[sheet].append({col, row, col + across - 1, row + down - 1});
+            col += number("number-columns-repeated");
+        }
+    }
+    return out;
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(60000))
+        return -1;
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -28,135 +166,464 @@ class tst_CellExport : public QObject
 
 private slots:
     void initTestCase();
-    void exportedXmlHoldsTheWorkbook();
-    void otherProgramsReadTheCells();
+    void fileIsACompoundWorkbook();
+    void freexlReadsEveryCell_data();
+    void freexlReadsEveryCell();
+    void officeReadsTheSameTexts();
+    void officeKeepsTheMerges();
+    void officePrintsAsManyPages();
+    void longestTextIsCutAtTheLimit();
+    void largeWorkbookNeedsMoreThanOneFatMap();
+    void sheetNames_data();
+    void sheetNames();
+    void headerCodes_data();
+    void headerCodes();
     void unwritablePathAnswersZero();
 
 private:
-    void build(QAxWidget &w);
+    struct Case
+    {
+        QString name;
+        std::unique_ptr<CellControl> control;
+        QString path;
+    };
+    void addCase(const QString &name, const CellWorkbook &book);
+    Case *findCase(const QString &name);
+    // Runs the office suite on the files (every exported case when empty); false when it is
+    // not installed.
+    bool convertAll(const QString &format, const QString &outDir, QStringList files = {});
+
     QTemporaryDir m_dir;
+    std::vector<Case> m_cases;
 };
+
+void tst_CellExport::addCase(const QString &name, const CellWorkbook &book)
+{
+    Case c;
+    c.name = name;
+    c.control = std::make_unique<CellControl>(nullptr);
+    c.control->setWorkbook(book);
+    c.path = m_dir.filePath(name + QStringLiteral(".xls"));
+    QCOMPARE(call(*c.control, "ExportExcelFile(string)", {c.path}).toInt(), 1);
+    m_cases.push_back(std::move(c));
+}
+
+tst_CellExport::Case *tst_CellExport::findCase(const QString &name)
+{
+    for (Case &c : m_cases) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+static const QStringList &hostileTexts()
+{
+    static const QStringList texts = [] {
+        QStringList t {QStringLiteral("钢筋安装检验批质量验收记录"), QStringLiteral("two\r\nlines"),
+            QStringLiteral("line\nbreak"), QStringLiteral("007"), QStringLiteral("1e5"), QStringLiteral("=1+1"),
+            QStringLiteral("TRUE"), QStringLiteral("emoji 😀 and 𠀀"), QStringLiteral("\"quotes\" & <amps> &&"),
+            QStringLiteral("  leading and trailing  "), QStringLiteral("tab\there"), QStringLiteral("-0.50")};
+        QString longText;
+        while (longText.size() < 300)
+            longText += QStringLiteral("长文本 long text ");
+        t.append(longText.left(300));
+        // Longer than one record: the string table continues, narrow and wide. (libfreexl reads
+        // a text over at most two records and at most about 8200 wide characters.)
+        t.append(QString(9000, QLatin1Char('a')) + QStringLiteral("end"));
+        QString wide;
+        while (wide.size() < 6000)
+            wide += QStringLiteral("中文😀");
+        t.append(wide);
+        return t;
+    }();
+    return texts;
+}
 
 void tst_CellExport::initTestCase()
 {
     CellControl::registerControl();
     QVERIFY(m_dir.isValid());
-}
 
-void tst_CellExport::build(QAxWidget &w)
-{
-    w.dynamicCall("InsertRow2(int, int, int, int)", 1, 3, 0, 0);
-    w.dynamicCall("InsertCol2(int, int, int, int)", 1, 3, 0, 0);
-    w.dynamicCall("SetSheetLabel(int, string)", 0, QStringLiteral("检验/批[1]"));
-    w.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("合并 & <标题>"));
-    w.dynamicCall("MergeCells(int, int, int, int)", 1, 1, 2, 1);
-    w.dynamicCall("SetCellString(int, int, int, QString)", 3, 1, 0, QStringLiteral("two\r\nlines"));
-    w.dynamicCall("SetCellDouble(int, int, int, double)", 1, 2, 0, 2.5);
-    w.dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("007"));
-    w.dynamicCall("SetColWidth(int, int, int, int)", 1, 100, 2, 0);
-    const int font = w.dynamicCall("FindFontIndex(QString, int)", QStringLiteral("黑体"), 1).toInt();
-    w.dynamicCall("SetCellFont(int, int, int, int)", 1, 1, 0, font);
-    w.dynamicCall("SetCellFontStyle(int, int, int, int)", 1, 1, 0, 2);
-    w.dynamicCall("SetCellAlign(int, int, int, int)", 1, 1, 0, 4 | 32);
-    w.dynamicCall("SetCellBackColor(int, int, int, int)", 3, 3, 0, w.dynamicCall("FindColorIndex(int, int)", 255, 1));
-    w.dynamicCall("DrawGridLine(int, int, int, int, int, int, int)", 1, 2, 2, 3, 1, 3, -1);
-    w.dynamicCall("InsertSheet(int, int)", 1, 1);
-    w.dynamicCall("SetSheetLabel(int, string)", 1, QStringLiteral("检验/批[1]"));
-    w.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 1, QStringLiteral("second"));
-}
-
-void tst_CellExport::exportedXmlHoldsTheWorkbook()
-{
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    build(w);
-    const QString path = m_dir.filePath(QStringLiteral("book.xls"));
+    // Hostile texts and numbers beside merges, hidden lines, fills, borders and check boxes.
     {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x')); // an earlier, longer file is replaced
+        CellControl c(nullptr);
+        call(c, "InsertRow2(int, int, int, int)", {1, 19, 0, 0});
+        call(c, "InsertCol2(int, int, int, int)", {1, 5, 0, 0});
+        call(c, "SetSheetLabel(int, string)", {0, QStringLiteral("检验/批[1]")});
+        const QStringList &texts = hostileTexts();
+        for (int k = 0; k < texts.size(); ++k)
+            call(c, "SetCellString(int, int, int, QString)", {1, k + 2, 0, texts[k]});
+        const double numbers[] = {2.5, -3, 0, 1e-7, 123456789.125, 1e20};
+        for (int k = 0; k < 6; ++k)
+            call(c, "SetCellDouble(int, int, int, double)", {2, k + 2, 0, numbers[k]});
+        call(c, "SetCellString(int, int, int, QString)", {2, 1, 0, QStringLiteral("合并 & <标题>")});
+        call(c, "MergeCells(int, int, int, int)", {2, 1, 4, 1});
+        call(c, "MergeCells(int, int, int, int)", {3, 3, 4, 5});
+        call(c, "SetRowHidden(int, int)", {8, 1});
+        call(c, "SetColHidden(int, int)", {5, 1});
+        call(c, "SetCellBackColor(int, int, int, int)", {3, 2, 0, call(c, "FindColorIndex(int, int)", {255, 1})});
+        call(c, "DrawGridLine(int, int, int, int, int, int, int)", {1, 1, 4, 6, 1, 3, -1});
+        call(c, "SetCellShowHide(int, int, int, int)", {2, 7, 0, 1});
+        CellWorkbook book = c.workbook();
+        book.sheets[0].cell(6, 2).type = 4;
+        book.sheets[0].cell(6, 2).text = QStringLiteral("1");
+        book.sheets[0].cell(6, 3).type = 4;
+        CellSheet second = book.sheets[0];
+        second.label = QStringLiteral("检验_批_1_"); // the first one's name once cleaned: kept apart
+        book.sheets.append(second);
+        addCase(QStringLiteral("hostile"), book);
     }
-    QCOMPARE(w.dynamicCall("ExportExcelFile(string)", path).toInt(), 1);
+
+    // Every demo template, with numbers and hostile texts in its empty, unmerged cells.
+    int k = 0;
+    for (const LibraryTemplate &t : buildTemplateLibrary()) {
+        CellControl c(nullptr);
+        QCOMPARE(call(c, "ReadFromBuffer(QVariant)", {t.document}).toInt(), 1);
+        CellWorkbook book = c.workbook();
+        for (CellSheet &s : book.sheets) {
+            for (int r = 1; r <= s.rows; ++r) {
+                for (int col = 1; col <= s.cols; ++col) {
+                    Cell &cell = s.cell(col, r);
+                    if (!cell.text.isEmpty() || s.mergeAt(col, r) >= 0 || cell.type == 4 || ++k % 3 != 0)
+                        continue;
+                    if (k % 2 == 0) {
+                        cell.hasNumber = true;
+                        cell.number = k * 1.25;
+                        cell.text = QString::number(cell.number);
+                    } else {
+                        cell.text = hostileTexts()[k % 12];
+                    }
+                }
+            }
+        }
+        addCase(t.id, book);
+    }
+
+    // Page setups, each on a form that prints on a different number of pages under it.
+    CellWorkbook form;
+    CellSheet &s = form.sheets[0];
+    s.resize(60, 8);
+    for (int col = 1; col <= 8; ++col)
+        s.colWidths[col] = pxToTenths(90);
+    for (int r = 1; r <= 60; ++r) {
+        s.rowHeights[r] = pxToTenths(26);
+        for (int col = 1; col <= 8; ++col) {
+            s.cell(col, r).text = QStringLiteral("%1-%2").arg(r).arg(col);
+            s.setEdge(CellSheet::Vertical, col, r, {2, -1});
+            s.setEdge(CellSheet::Horizontal, col, r, {2, -1});
+        }
+    }
+    addCase(QStringLiteral("page-portrait"), form);
+    CellWorkbook landscape = form;
+    landscape.print.orient = 1;
+    addCase(QStringLiteral("page-landscape"), landscape);
+    CellWorkbook margins = form;
+    for (int &m : margins.print.margins)
+        m = 600;
+    addCase(QStringLiteral("page-wide-margins"), margins);
+    CellWorkbook half = form;
+    half.print.scale = 0.5;
+    addCase(QStringLiteral("page-half-scale"), half);
+    CellWorkbook centred = form;
+    centred.print.hCenter = centred.print.vCenter = 1;
+    centred.print.header[1] = QStringLiteral("第&P页 共&S页");
+    centred.print.footer[2] = QStringLiteral("&D &T");
+    addCase(QStringLiteral("page-centred-header"), centred);
+}
+
+void tst_CellExport::fileIsACompoundWorkbook()
+{
+    const QString path = findCase(QStringLiteral("hostile"))->path;
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QDomDocument doc;
-    QString error;
-    QVERIFY2(doc.setContent(&f, true, &error), qPrintable(error));
-    const QDomNodeList sheets = doc.elementsByTagNameNS(Ns, QStringLiteral("Worksheet"));
-    QCOMPARE(sheets.size(), 2);
-    // Names other programs accept: no "/[]", unique.
-    QCOMPARE(ssAttr(sheets.at(0).toElement(), "Name"), QStringLiteral("检验_批_1_"));
-    QVERIFY(ssAttr(sheets.at(1).toElement(), "Name") != ssAttr(sheets.at(0).toElement(), "Name"));
-
-    const QDomElement table = sheets.at(0).firstChildElement(QStringLiteral("Table"));
-    const QDomNodeList columns = table.elementsByTagNameNS(Ns, QStringLiteral("Column"));
-    QCOMPARE(columns.size(), 3);
-    QCOMPARE(ssAttr(columns.at(1).toElement(), "Width").toDouble(), 75.0); // 100 px
-    const QDomNodeList rows = table.elementsByTagNameNS(Ns, QStringLiteral("Row"));
-    QCOMPARE(rows.size(), 3);
-    // Row 1: the merged block, then column 3 (column 2 is covered by the block).
-    const QDomNodeList first = rows.at(0).toElement().elementsByTagNameNS(Ns, QStringLiteral("Cell"));
-    QCOMPARE(first.size(), 2);
-    QCOMPARE(ssAttr(first.at(0).toElement(), "MergeAcross"), QStringLiteral("1"));
-    QCOMPARE(first.at(0).toElement().text(), QStringLiteral("合并 & <标题>"));
-    QCOMPARE(ssAttr(first.at(1).toElement(), "Index"), QStringLiteral("3"));
-    QCOMPARE(first.at(1).toElement().text(), QStringLiteral("two\nlines"));
-    const QDomNodeList second = rows.at(1).toElement().elementsByTagNameNS(Ns, QStringLiteral("Data"));
-    QCOMPARE(ssAttr(second.at(0).toElement(), "Type"), QStringLiteral("Number"));
-    QCOMPARE(second.at(0).toElement().text(), QStringLiteral("2.5"));
-    QCOMPARE(ssAttr(second.at(1).toElement(), "Type"), QStringLiteral("String"));
-    QCOMPARE(second.at(1).toElement().text(), QStringLiteral("007"));
-
-    // The merged cell's style: bold 黑体, centred, no fill; row 3's last cell red.
-    QHash<QString, QDomElement> styles;
-    const QDomNodeList styleList = doc.elementsByTagNameNS(Ns, QStringLiteral("Style"));
-    for (int i = 0; i < styleList.size(); ++i)
-        styles.insert(ssAttr(styleList.at(i).toElement(), "ID"), styleList.at(i).toElement());
-    const QDomElement title = styles.value(ssAttr(first.at(0).toElement(), "StyleID"));
-    const QDomElement font = title.firstChildElement(QStringLiteral("Font"));
-    QCOMPARE(ssAttr(font, "FontName"), QStringLiteral("黑体"));
-    QCOMPARE(ssAttr(font, "Bold"), QStringLiteral("1"));
-    QCOMPARE(ssAttr(title.firstChildElement(QStringLiteral("Alignment")), "Horizontal"), QStringLiteral("Center"));
-    const QDomNodeList third = rows.at(2).toElement().elementsByTagNameNS(Ns, QStringLiteral("Cell"));
-    const QDomElement red = styles.value(ssAttr(third.at(2).toElement(), "StyleID"));
-    QCOMPARE(ssAttr(red.firstChildElement(QStringLiteral("Interior")), "Color"), QStringLiteral("#FF0000"));
-    const QDomElement boxed = styles.value(ssAttr(third.at(0).toElement(), "StyleID"));
-    QCOMPARE(
-        boxed.firstChildElement(QStringLiteral("Borders")).elementsByTagNameNS(Ns, QStringLiteral("Border")).size(), 4);
+    QCOMPARE(f.read(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    const void *handle = nullptr;
+    QCOMPARE(freexl_open_info(path.toUtf8().constData(), &handle), FREEXL_OK);
+    unsigned int biff = 0;
+    QCOMPARE(freexl_get_info(handle, FREEXL_BIFF_VERSION, &biff), FREEXL_OK);
+    QCOMPARE(biff, unsigned(FREEXL_BIFF_VER_8));
+    freexl_close(handle);
+    if (!QStandardPaths::findExecutable(QStringLiteral("file")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("file"), {QStringLiteral("-b"), path});
+        QVERIFY(p.waitForFinished(30000));
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        // "CDFV2 Microsoft Excel" where the storage's class id is recognised.
+        QVERIFY2(said.contains(QStringLiteral("Composite Document File V2 Document"))
+                || said.contains(QStringLiteral("CDFV2 Microsoft Excel")),
+            qPrintable(said));
+    }
 }
 
-void tst_CellExport::otherProgramsReadTheCells()
+void tst_CellExport::freexlReadsEveryCell_data()
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    QTest::addColumn<QString>("name");
+    for (const Case &c : m_cases)
+        QTest::newRow(qPrintable(c.name)) << c.name;
+}
+
+void tst_CellExport::freexlReadsEveryCell()
+{
+    QFETCH(QString, name);
+    const Case &c = *findCase(name);
+    const CellWorkbook &book = c.control->workbook();
+    const void *h = nullptr;
+    QCOMPARE(freexl_open(c.path.toUtf8().constData(), &h), FREEXL_OK);
+    auto closer = qScopeGuard([h] { freexl_close(h); });
+    unsigned int sheets = 0;
+    QCOMPARE(freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets), FREEXL_OK);
+    QCOMPARE(int(sheets), book.sheets.size());
+    const QStringList names = exportedNames(book);
+    for (int si = 0; si < book.sheets.size(); ++si) {
+        const CellSheet &s = book.sheets[si];
+        const char *sheetName = nullptr;
+        QCOMPARE(freexl_get_worksheet_name(h, quint16(si), &sheetName), FREEXL_OK);
+        QCOMPARE(QString::fromUtf8(sheetName), names[si]);
+        QCOMPARE(freexl_select_active_worksheet(h, quint16(si)), FREEXL_OK);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        QCOMPARE(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+        QCOMPARE(int(rows), s.rows);
+        QCOMPARE(int(cols), s.cols);
+        for (int r = 1; r <= s.rows; ++r) {
+            for (int col = 1; col <= s.cols; ++col) {
+                FreeXL_CellValue v;
+                QCOMPARE(freexl_get_cell_value(h, unsigned(r - 1), quint16(col - 1), &v), FREEXL_OK);
+                const Expected e = expected(s, col, r);
+                const QString where = QStringLiteral("sheet %1 cell (%2, %3)").arg(si).arg(col).arg(r);
+                switch (e.kind) {
+                case Expected::Empty: QVERIFY2(v.type == FREEXL_CELL_NULL, qPrintable(where)); break;
+                case Expected::Text:
+                    QVERIFY2(v.type == FREEXL_CELL_SST_TEXT, qPrintable(where));
+                    QCOMPARE(QString::fromUtf8(v.value.text_value), e.text);
+                    break;
+                case Expected::Number:
+                    QVERIFY2(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT, qPrintable(where));
+                    QCOMPARE(v.type == FREEXL_CELL_INT ? double(v.value.int_value) : v.value.double_value, e.number);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QStringList files)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
-        QSKIP("libreoffice is not installed; the XML check above still ran");
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    build(w);
-    const QString path = m_dir.filePath(QStringLiteral("convert.xls"));
-    QCOMPARE(w.dynamicCall("ExportExcelFile(string)", path).toInt(), 1);
+        return false;
+    QStringList args {QStringLiteral("-env:UserInstallation=")
+            + QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile-") + format.left(4))).toString(),
+        QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir};
+    if (files.isEmpty()) {
+        for (const Case &c : m_cases)
+            files.append(c.path);
+    }
     QProcess p;
-    // The CSV filter's options: comma, double quote, UTF-8 (76), from row 1; without them the
-    // text is written in the locale's character set, "?" for CJK under the C locale. A
-    // profile of its own keeps the conversion apart from any office instance running.
-    p.start(office,
-        {QStringLiteral("-env:UserInstallation=")
-                + QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString(),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"), m_dir.path(),
-            path});
-    QVERIFY(p.waitForFinished(120000));
-    QCOMPARE(p.exitCode(), 0);
-    QFile csv(m_dir.filePath(QStringLiteral("convert.csv")));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(csv.readAll());
-    QVERIFY2(text.contains(QStringLiteral("合并 & <标题>")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("2.5")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("007")), qPrintable(text));
+    p.start(office, args + files);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        qWarning("the office suite did not finish");
+    }
+    return true;
+}
+
+void tst_CellExport::officeReadsTheSameTexts()
+{
+    const QString out = m_dir.filePath(QStringLiteral("csv"));
+    // Comma, double quote, UTF-8 (76), from row 1, texts as shown, every sheet into its own file.
+    if (!convertAll(
+            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"), out))
+        QSKIP("the office suite is not installed; freexl still read every file");
+    for (const Case &c : m_cases) {
+        const CellWorkbook &book = c.control->workbook();
+        const QStringList names = exportedNames(book);
+        for (int si = 0; si < book.sheets.size(); ++si) {
+            const CellSheet &s = book.sheets[si];
+            QFile f(QDir(out).filePath(c.name + QLatin1Char('-') + names[si] + QStringLiteral(".csv")));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+            const QVector<QStringList> rows = parseCsv(QString::fromUtf8(f.readAll()));
+            for (int r = 1; r <= s.rows; ++r) {
+                for (int col = 1; col <= s.cols; ++col) {
+                    const Expected e = expected(s, col, r);
+                    const QString got = rows.value(r - 1).value(col - 1);
+                    const QString want = e.kind == Expected::Number ? s.cell(col, r).text : e.text;
+                    if (got != want)
+                        QFAIL(qPrintable(QStringLiteral("%1 sheet %2 cell (%3, %4): \"%5\" instead of \"%6\"")
+                                             .arg(c.name)
+                                             .arg(si)
+                                             .arg(col)
+                                             .arg(r)
+                                             .arg(got.left(80), want.left(80))));
+                }
+            }
+        }
+    }
+}
+
+void tst_CellExport::officeKeepsTheMerges()
+{
+    const QString out = m_dir.filePath(QStringLiteral("fods"));
+    if (!convertAll(QStringLiteral("fods"), out))
+        QSKIP("the office suite is not installed");
+    for (const Case &c : m_cases) {
+        const CellWorkbook &book = c.control->workbook();
+        const QMap<QString, QVector<CellRange>> merges
+            = fodsMerges(QDir(out).filePath(c.name + QStringLiteral(".fods")));
+        const QStringList names = exportedNames(book);
+        QCOMPARE(merges.keys().size(), book.sheets.size());
+        for (int si = 0; si < book.sheets.size(); ++si) {
+            QVERIFY2(merges.contains(names[si]), qPrintable(c.name + QLatin1Char(' ') + names[si]));
+            QVector<CellRange> want = book.sheets[si].merges, got = merges.value(names[si]);
+            auto order = [](const CellRange &a, const CellRange &b) {
+                return std::tie(a.r1, a.c1, a.r2, a.c2) < std::tie(b.r1, b.c1, b.r2, b.c2);
+            };
+            std::sort(want.begin(), want.end(), order);
+            std::sort(got.begin(), got.end(), order);
+            QVERIFY2(got == want,
+                qPrintable(QStringLiteral("%1 sheet %2: %3 merges instead of %4")
+                               .arg(c.name)
+                               .arg(si)
+                               .arg(got.size())
+                               .arg(want.size())));
+        }
+    }
+}
+
+void tst_CellExport::officePrintsAsManyPages()
+{
+    // The page setups really differ, so a setup lost on the way would show.
+    auto ownPages = [](CellControl &control) {
+        int pages = 0;
+        for (int s = 0; s < control.workbook().sheets.size(); ++s)
+            pages += call(control, "PrintGetPages(int)", {s}).toInt();
+        return pages;
+    };
+    QSet<int> setups;
+    for (const char *name : {"page-portrait", "page-landscape", "page-wide-margins", "page-half-scale"})
+        setups.insert(ownPages(*findCase(QLatin1String(name))->control));
+    QCOMPARE(setups.size(), 4);
+
+    const QString out = m_dir.filePath(QStringLiteral("pdf"));
+    if (!convertAll(QStringLiteral("pdf"), out))
+        QSKIP("the office suite is not installed");
+    for (const Case &c : m_cases) {
+        const int theirs = pdfPages(QDir(out).filePath(c.name + QStringLiteral(".pdf")));
+        const int ours = ownPages(*c.control);
+        if (theirs != ours)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 pages instead of %3").arg(c.name).arg(theirs).arg(ours)));
+    }
+}
+
+void tst_CellExport::longestTextIsCutAtTheLimit()
+{
+    CellWorkbook book;
+    book.sheets[0].resize(2, 1);
+    book.sheets[0].cell(1, 1).text = QString(40000, QLatin1Char('x'));
+    // An emoji across the limit is left out whole, never halved.
+    book.sheets[0].cell(1, 2).text = QString(32766, QLatin1Char('y')) + QStringLiteral("😀tail");
+    const QString path = m_dir.filePath(QStringLiteral("limit.xls"));
+    QVERIFY(CellExcelExport::write(book, path));
+    const QString out = m_dir.filePath(QStringLiteral("limit"));
+    if (!convertAll(QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), out, {path}))
+        QSKIP("the office suite is not installed");
+    QFile f(QDir(out).filePath(QStringLiteral("limit.csv")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QVector<QStringList> rows = parseCsv(QString::fromUtf8(f.readAll()));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value(0), QString(32767, QLatin1Char('x')));
+    QCOMPARE(rows[1].value(0), QString(32766, QLatin1Char('y')));
+}
+
+void tst_CellExport::largeWorkbookNeedsMoreThanOneFatMap()
+{
+    // Over 7 MB the container's sector map no longer fits its header; rows past the format's
+    // 65536 are left out.
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(66000, 8);
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            Cell &cell = s.cell(c, r);
+            cell.hasNumber = true;
+            cell.number = r * 10 + c;
+            cell.text = QString::number(cell.number);
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("large.xls"));
+    QVERIFY(CellExcelExport::write(book, path));
+    QVERIFY(QFileInfo(path).size() > 109 * 128 * 512);
+    const void *h = nullptr;
+    QCOMPARE(freexl_open(path.toUtf8().constData(), &h), FREEXL_OK);
+    auto closer = qScopeGuard([h] { freexl_close(h); });
+    QCOMPARE(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    QCOMPARE(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+    QCOMPARE(rows, 65536u);
+    QCOMPARE(int(cols), 8);
+    FreeXL_CellValue v;
+    QCOMPARE(freexl_get_cell_value(h, 65535, 7, &v), FREEXL_OK);
+    QCOMPARE(v.type == FREEXL_CELL_INT ? double(v.value.int_value) : v.value.double_value, 655368.0);
+}
+
+void tst_CellExport::sheetNames_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("forbidden characters")
+        << QStringList {QStringLiteral("a/b\\c[d]e:f*g?h")} << QStringList {QStringLiteral("a_b_c_d_e_f_g_h")};
+    QTest::newRow("empty and blank") << QStringList {QString(), QStringLiteral("  ")}
+                                     << QStringList {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")};
+    QTest::newRow("apostrophes at the ends")
+        << QStringList {QStringLiteral("'quoted'")} << QStringList {QStringLiteral("quoted")};
+    QTest::newRow("same name in other case")
+        << QStringList {QStringLiteral("Sheet"), QStringLiteral("SHEET"), QStringLiteral("sheet")}
+        << QStringList {QStringLiteral("Sheet"), QStringLiteral("SHEET(2)"), QStringLiteral("sheet(3)")};
+    QTest::newRow("32 characters") << QStringList {QString(32, QLatin1Char('x'))}
+                                   << QStringList {QString(31, QLatin1Char('x'))};
+    QTest::newRow("emoji across the limit") << QStringList {QString(30, QLatin1Char('x')) + QStringLiteral("😀")}
+                                            << QStringList {QString(30, QLatin1Char('x'))};
+    QTest::newRow("long duplicates") << QStringList {QString(40, QLatin1Char('y')), QString(35, QLatin1Char('y'))}
+                                     << QStringList {QString(31, QLatin1Char('y')),
+                                            QString(28, QLatin1Char('y')) + QStringLiteral("(2)")};
+}
+
+void tst_CellExport::sheetNames()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, names);
+    QStringList taken;
+    QStringList got;
+    for (int k = 0; k < labels.size(); ++k)
+        got.append(CellExcelExport::sheetName(labels[k], taken, k));
+    QCOMPARE(got, names);
+}
+
+void tst_CellExport::headerCodes_data()
+{
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::newRow("page of pages") << QStringLiteral("第&P页 共&S页") << QStringLiteral("第&P页 共&N页");
+    QTest::newRow("sheet, date, time") << QStringLiteral("&N &d &T") << QStringLiteral("&A &D &T");
+    QTest::newRow("doubled ampersand") << QStringLiteral("A&&B") << QStringLiteral("A&&B");
+    QTest::newRow("lone ampersands") << QStringLiteral("R&B &") << QStringLiteral("R&&B &&");
+    QTest::newRow("format codes of theirs stay text") << QStringLiteral("&L&20") << QStringLiteral("&&L&&20");
+}
+
+void tst_CellExport::headerCodes()
+{
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QCOMPARE(CellBiffSheet::headerCodes(ours), theirs);
 }
 
 void tst_CellExport::unwritablePathAnswersZero()
 {
-    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    QCOMPARE(w.dynamicCall("ExportExcelFile(string)", m_dir.filePath(QStringLiteral("missing/dir/x.xls"))).toInt(), 0);
+    CellControl c(nullptr);
+    QCOMPARE(call(c, "ExportExcelFile(string)", {m_dir.filePath(QStringLiteral("missing/dir/x.xls"))}).toInt(), 0);
 }
 
 QTEST_MAIN(tst_CellExport)

@@ -1,0 +1,276 @@
+#include "CellBiffSheet.h"
+
+#include "CellBiffStream.h"
+#include "CellBiffStyles.h"
+#include "CellWorkbook.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : quint16 {
+    Bof = 0x0809,
+    Eof = 0x000A,
+    CalcMode = 0x000D,
+    CalcCount = 0x000C,
+    RefMode = 0x000F,
+    Iteration = 0x0011,
+    Delta = 0x0010,
+    SaveRecalc = 0x005F,
+    PrintHeaders = 0x002A,
+    PrintGridlines = 0x002B,
+    GridSet = 0x0082,
+    Guts = 0x0080,
+    DefaultRowHeight = 0x0225,
+    WsBool = 0x0081,
+    Header = 0x0014,
+    Footer = 0x0015,
+    HCenter = 0x0083,
+    VCenter = 0x0084,
+    LeftMargin = 0x0026,
+    RightMargin = 0x0027,
+    TopMargin = 0x0028,
+    BottomMargin = 0x0029,
+    Setup = 0x00A1,
+    DefColWidth = 0x0055,
+    ColInfo = 0x007D,
+    Dimensions = 0x0200,
+    Row = 0x0208,
+    LabelSst = 0x00FD,
+    Number = 0x0203,
+    Blank = 0x0201,
+    Window2 = 0x023E,
+    MergedCells = 0x00E5,
+};
+
+constexpr int RowsPerBlock = 32; // rows and their cells go in blocks, as readers expect
+constexpr int MergesPerRecord = 1026;
+constexpr double DigitPx = 9; // digit width of the workbook's first font at 96 DPI
+
+int twips(int tenths)
+{
+    return int(std::lround(tenths * 1440.0 / 254.0));
+}
+
+double inches(int tenths)
+{
+    return std::max(0, tenths) / 254.0;
+}
+
+// What a cell shows, as the format stores it: a number with a format that shows it as its
+// text does (fixed decimals, or a mantissa and exponent), or a text.
+struct Value
+{
+    enum Kind { None, Text, Number } kind = None;
+    QString text;
+    double number = 0;
+    QString format; // empty: the general format
+};
+
+Value valueOf(const Cell &cell)
+{
+    Value v;
+    if (cell.contentHidden)
+        return v;
+    if (cell.type == 4) {
+        const double ticked = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
+        v.kind = Value::Text;
+        v.text = ticked != 0 ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
+        return v;
+    }
+    if (cell.text.isEmpty())
+        return v;
+    if (cell.hasNumber || !cell.formula.isEmpty()) {
+        static const QRegularExpression shown(
+            QStringLiteral("^-?[0-9]+(?:\\.([0-9]+))?(?:e([-+])[0-9]+)?$"), QRegularExpression::CaseInsensitiveOption);
+        bool ok = false;
+        const double parsed = cell.text.toDouble(&ok);
+        const QRegularExpressionMatch m = shown.match(cell.text);
+        if (ok && m.hasMatch() && std::isfinite(parsed)) {
+            v.kind = Value::Number;
+            v.number = cell.hasNumber ? cell.number : parsed;
+            const int decimals = m.capturedLength(1);
+            v.format = QStringLiteral("0");
+            if (decimals > 0)
+                v.format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+            if (m.capturedLength(2) > 0)
+                v.format += QStringLiteral("e+00");
+            return v;
+        }
+    }
+    v.kind = Value::Text;
+    v.text = cell.text;
+    v.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    v.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (v.text.size() > CellBiffStream::MaxCellText) {
+        int keep = CellBiffStream::MaxCellText;
+        if (v.text.at(keep - 1).isHighSurrogate())
+            --keep; // never half a character
+        v.text.truncate(keep);
+    }
+    return v;
+}
+
+void writeSettings(const CellPrintSettings &p, CellBiffStream &out)
+{
+    out.write(CalcMode, CellBiffRecord().u16(1));
+    out.write(CalcCount, CellBiffRecord().u16(100));
+    out.write(RefMode, CellBiffRecord().u16(1));
+    out.write(Iteration, CellBiffRecord().u16(0));
+    out.write(Delta, CellBiffRecord().f64(0.001));
+    out.write(SaveRecalc, CellBiffRecord().u16(1));
+    out.write(PrintHeaders, CellBiffRecord().u16(p.labelCols || p.labelRows ? 1 : 0));
+    out.write(PrintGridlines, CellBiffRecord().u16(0));
+    out.write(GridSet, CellBiffRecord().u16(1));
+    out.write(Guts, CellBiffRecord().zeros(8));
+    out.write(DefaultRowHeight, CellBiffRecord().u16(0).u16(twips(CellSheet::DefaultRowHeight)));
+    out.write(WsBool, CellBiffRecord().u16(0x04C1));
+
+    auto sections = [](const QString *parts) {
+        static const char *const codes[3] = {"&L", "&C", "&R"};
+        QString text;
+        for (int k = 0; k < 3; ++k) {
+            if (!parts[k].isEmpty())
+                text += QLatin1String(codes[k]) + CellBiffSheet::headerCodes(parts[k]);
+        }
+        return text.left(255);
+    };
+    const QString head = sections(p.header), foot = sections(p.footer);
+    out.write(Header, head.isEmpty() ? CellBiffRecord() : CellBiffRecord().string(head));
+    out.write(Footer, foot.isEmpty() ? CellBiffRecord() : CellBiffRecord().string(foot));
+    out.write(HCenter, CellBiffRecord().u16(p.hCenter ? 1 : 0));
+    out.write(VCenter, CellBiffRecord().u16(p.vCenter ? 1 : 0));
+    out.write(LeftMargin, CellBiffRecord().f64(inches(p.margins[0])));
+    out.write(RightMargin, CellBiffRecord().f64(inches(p.margins[2])));
+    out.write(TopMargin, CellBiffRecord().f64(inches(p.margins[1])));
+    out.write(BottomMargin, CellBiffRecord().f64(inches(p.margins[3])));
+    // The scale rounds down, so what fits our page fits theirs. Headers and footers print
+    // centred in their margins, about 3.5 mm high.
+    const int scale = std::max(10, std::min(400, int(std::floor((p.scale > 0 ? p.scale : 1.0) * 100 + 1e-6))));
+    CellBiffRecord setup;
+    setup.u16(9).u16(scale).u16(1).u16(1).u16(1); // A4, scale, first page number, fit 1 x 1 (unused)
+    setup.u16((p.orient == 1 ? 0 : 0x02) | (p.para[1] == 1 ? 0x08 : 0));
+    setup.u16(600).u16(600);
+    setup.f64(inches((p.margins[1] - 35) / 2)).f64(inches((p.margins[3] - 35) / 2));
+    setup.u16(1);
+    out.write(Setup, setup);
+}
+
+} // namespace
+
+int CellBiffStrings::add(const QString &text)
+{
+    ++references;
+    auto it = index.constFind(text);
+    if (it != index.constEnd())
+        return *it;
+    unique.append(text);
+    index.insert(text, unique.size() - 1);
+    return unique.size() - 1;
+}
+
+QString CellBiffSheet::headerCodes(const QString &text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = i + 1 < text.size() ? text[i + 1].toUpper() : QChar();
+        const char *code = next == QLatin1Char('P') ? "&P"
+            : next == QLatin1Char('S')              ? "&N"
+            : next == QLatin1Char('N')              ? "&A"
+            : next == QLatin1Char('D')              ? "&D"
+            : next == QLatin1Char('T')              ? "&T"
+            : next == QLatin1Char('&')              ? "&&"
+                                                    : nullptr;
+        if (code) {
+            out += QLatin1String(code);
+            ++i;
+        } else {
+            out += QLatin1String("&&");
+        }
+    }
+    return out;
+}
+
+void CellBiffSheet::write(
+    const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings, CellBiffStream &out)
+{
+    const CellSheet &s = book.sheets[sheet];
+    const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
+
+    out.write(Bof, CellBiffRecord().u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
+    writeSettings(book.print, out);
+    out.write(DefColWidth, CellBiffRecord().u16(8));
+    for (int c = 1; c <= cols; ++c) {
+        const int px = tenthsToPx(s.colWidths[c]);
+        const int width = std::min(65535, int(std::lround(std::max(0, px) * 256 / DigitPx)));
+        out.write(ColInfo,
+            CellBiffRecord().u16(c - 1).u16(c - 1).u16(width).u16(15).u16(s.colHidden[c] ? 0x03 : 0x02).u16(0));
+    }
+    out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
+
+    for (int block = 1; block <= rows; block += RowsPerBlock) {
+        const int last = std::min(rows, block + RowsPerBlock - 1);
+        for (int r = block; r <= last; ++r) {
+            const int height = std::min(8191, std::max(0, twips(s.rowHeights[r])));
+            out.write(Row,
+                CellBiffRecord()
+                    .u16(r - 1)
+                    .u16(0)
+                    .u16(cols)
+                    .u16(height)
+                    .u16(0)
+                    .u16(0)
+                    .u16(0x0140 | (s.rowHidden[r] ? 0x20 : 0))
+                    .u16(15));
+        }
+        for (int r = block; r <= last; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                const int m = s.mergeAt(c, r);
+                const bool covered = m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r);
+                const Value v = covered ? Value() : valueOf(s.cell(c, r));
+                const int xf = styles.cellFormat(s, c, r, v.format);
+                CellBiffRecord rec;
+                rec.u16(r - 1).u16(c - 1).u16(xf);
+                if (v.kind == Value::Text) {
+                    out.write(LabelSst, rec.u32(quint32(strings.add(v.text))));
+                } else if (v.kind == Value::Number) {
+                    out.write(Number, rec.f64(v.number));
+                } else if (xf != styles.plainFormat()) {
+                    out.write(Blank, rec);
+                }
+            }
+        }
+    }
+
+    out.write(Window2,
+        CellBiffRecord()
+            .u16((s.showGrid ? 0x02 : 0) | 0x04 | 0x10 | 0x20 | 0x80 | (sheet == 0 ? 0x0600 : 0))
+            .u16(0)
+            .u16(0)
+            .u32(64)
+            .u16(0)
+            .u16(0)
+            .u32(0));
+
+    QVector<CellRange> merges;
+    for (const CellRange &m : s.merges) {
+        if (m.r1 <= rows && m.c1 <= cols)
+            merges.append({m.c1, m.r1, std::min(m.c2, cols), std::min(m.r2, rows)});
+    }
+    for (int at = 0; at < merges.size(); at += MergesPerRecord) {
+        const int n = std::min<int>(MergesPerRecord, merges.size() - at);
+        CellBiffRecord rec;
+        rec.u16(n);
+        for (int k = at; k < at + n; ++k)
+            rec.u16(merges[k].r1 - 1).u16(merges[k].r2 - 1).u16(merges[k].c1 - 1).u16(merges[k].c2 - 1);
+        out.write(MergedCells, rec);
+    }
+    out.write(Eof, CellBiffRecord());
+}

@@ -1,0 +1,34 @@
+// One sheet of an exported workbook as the records of an Excel 97-2003 worksheet: column
+// widths, row heights, hidden lines, cells, merged blocks, the window and the page setup.
+// The format holds at most 65536 rows and 256 columns; lines beyond them are left out.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class CellBiffStream;
+class CellBiffStyles;
+class CellWorkbook;
+
+// The texts of every sheet, shared through the workbook's string table.
+struct CellBiffStrings
+{
+    QStringList unique;
+    QHash<QString, int> index;
+    quint32 references = 0;
+    int add(const QString &text);
+};
+
+namespace CellBiffSheet {
+
+constexpr int MaxRows = 65536;
+constexpr int MaxCols = 256;
+
+void write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings, CellBiffStream &out);
+
+// A header or footer part in the format's codes: page, pages, date, time and sheet name keep
+// their meaning, any other "&" stays a plain character.
+QString headerCodes(const QString &text);
+
+} // namespace CellBiffSheet

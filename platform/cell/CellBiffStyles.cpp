@@ -1,0 +1,192 @@
+#include "CellBiffStyles.h"
+
+#include "CellBiffStream.h"
+#include "CellWorkbook.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr quint16 FontId = 0x0031, FormatId = 0x041E, XfId = 0x00E0, StyleId = 0x0293, PaletteId = 0x0092;
+constexpr int FirstCellXf = 16; // 15 style formats, then the default cell format
+constexpr int FirstCustomFormat = 164;
+constexpr int PaletteSlots = 56;
+constexpr int AutoColor = 0x7FFF;
+// Column widths are counted in digits of the first font. Its digits are 9 px wide on screen at
+// 12 pt, and readers that measure them unrounded find 8.9 px: columns never come out wider
+// than ours, so a form that fits its page still does.
+const char *const BaseFont = "Arial";
+constexpr int BaseFontTwips = 240;
+
+QByteArray fontBody(const QString &name, int twips, bool bold, bool italic, bool underline)
+{
+    const bool cjk = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    CellBiffRecord r;
+    r.u16(twips).u16(italic ? 0x02 : 0).u16(AutoColor).u16(bold ? 700 : 400).u16(0);
+    r.u8(underline ? 1 : 0).u8(0).u8(cjk ? 134 : 0).u8(0); // 134: the Chinese character set
+    r.shortString(name.left(255));
+    return r.bytes();
+}
+
+// Our line styles to the format's: thin, medium, thick and the dashed and dotted families.
+int borderStyle(int style)
+{
+    switch (style) {
+    case 0:
+    case 1: return 0;
+    case 3: return 2;
+    case 4: return 5;
+    case 5:
+    case 6: return 3;
+    case 7: return 9;
+    case 8: return 11;
+    case 9: return 8;
+    case 10: return 4;
+    case 11: return 10;
+    case 12: return 12;
+    default: return 1;
+    }
+}
+
+QByteArray styleXf(bool first)
+{
+    CellBiffRecord r;
+    r.u16(0).u16(0).u16(0xFFF5); // locked, a style, no parent
+    r.u8(0x20).u8(0).u8(0).u8(first ? 0 : 0xF4);
+    r.u32(0).u32(0).u16(64 | (65 << 7));
+    return r.bytes();
+}
+
+} // namespace
+
+CellBiffStyles::CellBiffStyles(const CellWorkbook &book)
+    : m_book(book)
+{
+    m_colors.append(0x000000);
+    const QByteArray base = fontBody(QLatin1String(BaseFont), BaseFontTwips, false, false, false);
+    for (int k = 0; k < 4; ++k)
+        m_fonts.append(base); // the format's first four fonts; index 4 is never used
+    CellSheet empty;
+    empty.resize(1, 1);
+    m_plain = cellFormat(empty, 1, 1, QString());
+}
+
+int CellBiffStyles::font(int nameIndex, double size, int style)
+{
+    const QString name = m_book.fonts.value(nameIndex < 0 ? m_book.defaultFont : nameIndex);
+    const int twips = int(std::lround((size > 0 ? size : m_book.defaultFontSize) * 20));
+    const QByteArray body = fontBody(name.isEmpty() ? QString::fromLatin1(BaseFont) : name,
+        std::max(20, std::min(twips, 409 * 20)), style & 2, style & 4, style & 8);
+    auto it = m_fontIndex.constFind(body);
+    if (it != m_fontIndex.constEnd())
+        return *it;
+    m_fonts.append(body);
+    const int index = m_fonts.size(); // records after the fourth are numbered from 5
+    m_fontIndex.insert(body, index);
+    return index;
+}
+
+int CellBiffStyles::color(int paletteIndex)
+{
+    if (paletteIndex < 0 || paletteIndex >= m_book.palette.size())
+        return -1;
+    auto it = m_colorIndex.constFind(paletteIndex);
+    if (it != m_colorIndex.constEnd())
+        return *it;
+    const quint32 v = m_book.palette[paletteIndex]; // 0x00BBGGRR
+    int slot = m_colors.indexOf(v & 0xFFFFFF);
+    if (slot < 0 && m_colors.size() < PaletteSlots) {
+        slot = m_colors.size();
+        m_colors.append(v & 0xFFFFFF);
+    } else if (slot < 0) {
+        // The format has 56 colours; beyond them the nearest one stands in.
+        qint64 best = -1;
+        for (int k = 0; k < m_colors.size(); ++k) {
+            qint64 d = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = int((v >> shift) & 0xFF), b = int((m_colors[k] >> shift) & 0xFF);
+                d += qint64(a - b) * (a - b);
+            }
+            if (best < 0 || d < best) {
+                best = d;
+                slot = k;
+            }
+        }
+    }
+    m_colorIndex.insert(paletteIndex, slot + 8);
+    return slot + 8;
+}
+
+int CellBiffStyles::numberFormat(const QString &code)
+{
+    // The format's own numbers for its built-in codes; others are written out.
+    if (code.isEmpty())
+        return 0;
+    if (code == QLatin1String("0"))
+        return 1;
+    if (code == QLatin1String("0.00"))
+        return 2;
+    int k = m_formats.indexOf(code);
+    if (k < 0) {
+        k = m_formats.size();
+        m_formats.append(code);
+    }
+    return FirstCustomFormat + k;
+}
+
+int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &numberCode)
+{
+    const CellFormat &f = s.cell(c, r).format;
+    const int h = f.align & 7, v = f.align & 56;
+    const int alc = h == 1 ? 1 : h == 4 ? 2 : h == 2 ? 3 : 0;
+    const int alcV = v == 8 ? 0 : v == 16 ? 2 : 1;
+    const bool wrap = f.textStyle == 2;
+    const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Vertical, c + 1, r),
+        s.edge(CellSheet::Horizontal, c, r), s.edge(CellSheet::Horizontal, c, r + 1)}; // left right top bottom
+    int dg[4], icv[4];
+    for (int k = 0; k < 4; ++k) {
+        dg[k] = borderStyle(edges[k].style);
+        icv[k] = dg[k] == 0 ? 0 : std::max(8, color(edges[k].color));
+    }
+    const int fill = color(f.backColor);
+
+    CellBiffRecord x;
+    x.u16(font(f.font, f.fontSize, f.fontStyle)).u16(numberFormat(numberCode)).u16(0x0001); // locked, parent 0
+    // Printing shrinks a single-line text that does not fit its cell; wrapped texts keep their size.
+    x.u8(alc | (wrap ? 0x08 : 0) | (alcV << 4)).u8(0).u8(wrap ? 0 : 0x10).u8(0xFC);
+    x.u32(quint32(dg[0] | (dg[1] << 4) | (dg[2] << 8) | (dg[3] << 12)) | (quint32(icv[0]) << 16)
+        | (quint32(icv[1]) << 23));
+    x.u32(quint32(icv[2] | (icv[3] << 7)) | (quint32(fill >= 0 ? 1 : 0) << 26));
+    x.u16(fill >= 0 ? fill | (64 << 7) : 64 | (65 << 7));
+    auto it = m_xfIndex.constFind(x.bytes());
+    if (it != m_xfIndex.constEnd())
+        return *it;
+    const int index = FirstCellXf + m_xfs.size();
+    m_xfs.append(x.bytes());
+    m_xfIndex.insert(x.bytes(), index);
+    return index;
+}
+
+void CellBiffStyles::write(CellBiffStream &out) const
+{
+    for (const QByteArray &body : m_fonts)
+        out.write(FontId, CellBiffRecord().raw(body));
+    for (int k = 0; k < m_formats.size(); ++k)
+        out.write(FormatId, CellBiffRecord().u16(FirstCustomFormat + k).string(m_formats[k]));
+    for (int k = 0; k < 15; ++k)
+        out.write(XfId, CellBiffRecord().raw(styleXf(k == 0)));
+    CellBiffRecord cellDefault;
+    cellDefault.u16(0).u16(0).u16(0x0001).u8(0x20).u8(0).u8(0).u8(0).u32(0).u32(0).u16(64 | (65 << 7));
+    out.write(XfId, cellDefault);
+    for (const QByteArray &body : m_xfs)
+        out.write(XfId, CellBiffRecord().raw(body));
+    out.write(StyleId, CellBiffRecord().u16(0x8000).u8(0).u8(0xFF)); // "Normal" is style format 0
+    CellBiffRecord palette;
+    palette.u16(PaletteSlots);
+    for (int k = 0; k < PaletteSlots; ++k) {
+        const quint32 v = m_colors.value(k, 0xFFFFFF);
+        palette.u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8(0);
+    }
+    out.write(PaletteId, palette);
+}

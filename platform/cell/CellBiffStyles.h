@@ -1,0 +1,45 @@
+// The look of an exported workbook's cells as an Excel 97-2003 file keeps it: fonts, the colour
+// palette, number formats and the cell formats (XF records) that combine them with alignment,
+// borders and fills. Cells ask for their format index while the sheets are written; the
+// workbook's global part then writes every record they asked for.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+class CellBiffStream;
+class CellSheet;
+class CellWorkbook;
+
+class CellBiffStyles
+{
+public:
+    explicit CellBiffStyles(const CellWorkbook &book);
+
+    // The XF index of cell (c, r) shown with the number format code (empty: general).
+    int cellFormat(const CellSheet &s, int c, int r, const QString &numberCode);
+    // The XF index of a cell without content, fill, border or own font: such cells need no
+    // record of their own.
+    int plainFormat() const { return m_plain; }
+
+    // FONT, FORMAT, XF, STYLE and PALETTE records, in the order the format wants them.
+    void write(CellBiffStream &out) const;
+
+private:
+    int font(int nameIndex, double size, int style);
+    int color(int paletteIndex);
+    int numberFormat(const QString &code);
+
+    const CellWorkbook &m_book;
+    QStringList m_fontNames;
+    QVector<QByteArray> m_fonts; // FONT bodies, the default font first
+    QHash<QByteArray, int> m_fontIndex;
+    QVector<quint32> m_colors; // RGB of palette slots 8.., black first
+    QHash<int, int> m_colorIndex; // workbook palette index -> slot
+    QStringList m_formats; // custom number formats, from index 164
+    QVector<QByteArray> m_xfs; // cell XF bodies, from index 16
+    QHash<QByteArray, int> m_xfIndex;
+    int m_plain = 0;
+};
