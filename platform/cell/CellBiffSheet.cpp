@@ -1,5 +1,6 @@
 #include "CellBiffSheet.h"
 
+#include "CellBiffDrawing.h"
 #include "CellBiffStream.h"
 #include "CellBiffStyles.h"
 #include "CellWorkbook.h"
@@ -198,8 +199,8 @@ QString CellBiffSheet::headerCodes(const QString &text)
     return out;
 }
 
-void CellBiffSheet::write(
-    const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings, CellBiffStream &out)
+void CellBiffSheet::write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings,
+    const CellBiffDrawing &drawing, CellBiffStream &out)
 {
     const CellSheet &s = book.sheets[sheet];
     const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
@@ -249,6 +250,7 @@ void CellBiffSheet::write(
         }
     }
 
+    drawing.writeSheet(sheet, out);
     out.write(Window2,
         CellBiffRecord()
             .u16((s.showGrid ? 0x02 : 0) | 0x04 | 0x10 | 0x20 | 0x80 | (sheet == 0 ? 0x0600 : 0))

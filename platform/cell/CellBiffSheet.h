@@ -1,5 +1,5 @@
 // One sheet of an exported workbook as the records of an Excel 97-2003 worksheet: column
-// widths, row heights, hidden lines, cells, merged blocks, the window and the page setup.
+// widths, row heights, hidden lines, cells, pictures, merged blocks, the window and the page setup.
 // The format holds at most 65536 rows and 256 columns; lines beyond them are left out.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class CellBiffDrawing;
 class CellBiffStream;
 class CellBiffStyles;
 class CellWorkbook;
@@ -25,7 +26,8 @@ namespace CellBiffSheet {
 constexpr int MaxRows = 65536;
 constexpr int MaxCols = 256;
 
-void write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings, CellBiffStream &out);
+void write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings,
+    const CellBiffDrawing &drawing, CellBiffStream &out);
 
 // A header or footer part in the format's codes: page, pages, date, time and sheet name keep
 // their meaning, any other "&" stays a plain character.

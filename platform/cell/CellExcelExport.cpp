@@ -1,5 +1,6 @@
 #include "CellExcelExport.h"
 
+#include "CellBiffDrawing.h"
 #include "CellBiffSheet.h"
 #include "CellBiffStream.h"
 #include "CellBiffStyles.h"
@@ -122,9 +123,10 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book)
 {
     CellBiffStyles styles(book);
     CellBiffStrings strings;
+    const CellBiffDrawing drawing(book);
     QVector<CellBiffStream> sheets(book.sheets.size());
     for (int s = 0; s < book.sheets.size(); ++s)
-        CellBiffSheet::write(book, s, styles, strings, sheets[s]);
+        CellBiffSheet::write(book, s, styles, strings, drawing, sheets[s]);
 
     CellBiffStream g;
     g.write(Bof, CellBiffRecord().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
@@ -163,6 +165,7 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book)
     }
     g.write(Country, CellBiffRecord().u16(1).u16(86));
     writePrintAreas(book, g);
+    drawing.writeGroup(g);
     g.writeStrings(strings.unique, strings.references);
     g.write(Eof, CellBiffRecord());
 

@@ -1,7 +1,7 @@
 // Writes a workbook as an Excel 97-2003 file (".xls": BIFF8 records in a compound document):
 // every sheet under its label, texts as texts, numbers with their shown decimals, merges,
-// widths, heights, hidden lines, fonts, alignment, borders, fills and the page setup.
-// Pictures are left out.
+// widths, heights, hidden lines, fonts, alignment, borders, fills, pictures (as PNG) and the
+// page setup.
 #pragma once
 
 #include <QByteArray>

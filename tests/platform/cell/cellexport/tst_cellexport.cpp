@@ -7,8 +7,10 @@
 #include "CellWorkbook.h"
 #include "TemplateLibrary.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -110,16 +112,24 @@ QVector<QStringList> parseCsv(const QString &text)
     return rows;
 }
 
-// Merged blocks per sheet of the office suite's flat XML, as (c1, r1, c2, r2) from 1.
-QMap<QString, QVector<CellRange>> fodsMerges(const QString &path)
+// What the office suite's flat XML holds per sheet: merged blocks as (c1, r1, c2, r2) from 1,
+// and the cells (column, row) its pictures are anchored in.
+struct Fods
 {
-    QMap<QString, QVector<CellRange>> out;
+    QMap<QString, QVector<CellRange>> merges;
+    QMap<QString, QVector<QPoint>> pictures;
+};
+
+Fods readFods(const QString &path)
+{
+    Fods fods;
+    auto &out = fods.merges;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return out;
+        return fods;
     QXmlStreamReader x(&f);
     QString sheet;
-    int row = 0, col = 0, rowRepeat = 1;
+    int row = 0, col = 0, rowRepeat = 1, cellCol = 0;
     auto number = [&x](const char *attr) {
         const QString v = x.attributes().value(QStringLiteral("table:") + QLatin1String(attr)).toString();
         return v.isEmpty() ? 1 : v.toInt();
@@ -141,10 +151,13 @@ QMap<QString, QVector<CellRange>> fodsMerges(const QString &path)
             const int across = number("number-columns-spanned"), down = number("number-rows-spanned");
             if (across > 1 || down > 1)
                 out[sheet].append({col, row, col + across - 1, row + down - 1});
+            cellCol = col;
             col += number("number-columns-repeated");
+        } else if (x.isStartElement() && x.qualifiedName() == QLatin1String("draw:image")) {
+            fods.pictures[sheet].append(QPoint(cellCol, row));
         }
     }
-    return out;
+    return fods;
 }
 
 int pdfPages(const QString &path)
@@ -170,7 +183,7 @@ private slots:
     void freexlReadsEveryCell_data();
     void freexlReadsEveryCell();
     void officeReadsTheSameTexts();
-    void officeKeepsTheMerges();
+    void officeKeepsMergesAndPictures();
     void officePrintsAsManyPages();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
@@ -300,6 +313,41 @@ void tst_CellExport::initTestCase()
         addCase(t.id, book);
     }
 
+    // Pictures: floating over the cells, in a cell, stretched over a merged block; PNG, BMP, JPEG.
+    {
+        CellWorkbook book;
+        CellSheet &s = book.sheets[0];
+        s.resize(12, 6);
+        for (int r = 1; r <= 12; ++r)
+            s.cell(1, r).text = QStringLiteral("行%1").arg(r);
+        auto picture = [&book](const char *format, QColor color, QSize size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(color);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            book.pictures.append({bytes, QByteArray(format).toLower()});
+            return book.pictures.size() - 1;
+        };
+        CellFloatImage stamp;
+        stamp.name = QStringLiteral("stamp");
+        stamp.picture = picture("PNG", Qt::red, {40, 30});
+        stamp.anchorCol = 2;
+        stamp.anchorRow = 2;
+        stamp.dx = 5;
+        stamp.dy = 3;
+        stamp.width = 60;
+        stamp.height = 45;
+        s.floats.append(stamp);
+        s.cell(4, 5).picture = picture("BMP", Qt::blue, {20, 12});
+        s.merges.append({1, 8, 3, 9});
+        s.cell(1, 8).text.clear();
+        s.cell(1, 8).picture = picture("JPG", Qt::green, {10, 10});
+        s.cell(1, 8).pictureFit = 1;
+        addCase(QStringLiteral("pictures"), book);
+    }
+
     // Page setups, each on a form that prints on a different number of pages under it.
     CellWorkbook form;
     CellSheet &s = form.sheets[0];
@@ -422,7 +470,7 @@ bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QS
     }
     QProcess p;
     p.start(office, args + files);
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(150000)) {
         p.kill();
         p.waitForFinished();
         qWarning("the office suite did not finish");
@@ -463,15 +511,15 @@ void tst_CellExport::officeReadsTheSameTexts()
     }
 }
 
-void tst_CellExport::officeKeepsTheMerges()
+void tst_CellExport::officeKeepsMergesAndPictures()
 {
     const QString out = m_dir.filePath(QStringLiteral("fods"));
     if (!convertAll(QStringLiteral("fods"), out))
         QSKIP("the office suite is not installed");
     for (const Case &c : m_cases) {
         const CellWorkbook &book = c.control->workbook();
-        const QMap<QString, QVector<CellRange>> merges
-            = fodsMerges(QDir(out).filePath(c.name + QStringLiteral(".fods")));
+        const Fods fods = readFods(QDir(out).filePath(c.name + QStringLiteral(".fods")));
+        const QMap<QString, QVector<CellRange>> &merges = fods.merges;
         const QStringList names = exportedNames(book);
         QCOMPARE(merges.keys().size(), book.sheets.size());
         for (int si = 0; si < book.sheets.size(); ++si) {
@@ -488,6 +536,13 @@ void tst_CellExport::officeKeepsTheMerges()
                                .arg(si)
                                .arg(got.size())
                                .arg(want.size())));
+        }
+        if (c.name == QLatin1String("pictures")) {
+            // The floating picture in its anchor cell, the cell pictures in their cells.
+            QVector<QPoint> got = fods.pictures.value(names[0]);
+            std::sort(got.begin(), got.end(),
+                [](QPoint a, QPoint b) { return qMakePair(a.y(), a.x()) < qMakePair(b.y(), b.x()); });
+            QCOMPARE(got, (QVector<QPoint> {{2, 2}, {4, 5}, {1, 8}}));
         }
     }
 }
