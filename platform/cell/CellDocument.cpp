@@ -448,19 +448,17 @@ Q_NEVER_INLINE bool readFullCell(Reader &r, quint64 mask, Cell &c, const QVector
     return r.ok();
 }
 
-// Reads into a cell as constructed; false where the record is damaged.
-inline bool readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
+// Reads a record with a mask other than 0 into a cell as constructed; false where the record
+// is damaged.
+inline bool readCell(Reader &r, quint64 mask, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
 {
-    const quint64 mask = r.varint();
     if (mask & ~quint64(FFormat))
         return readFullCell(r, mask, c, formats, pictureCount);
     // Most cells of a table are blank, or blank but for their format.
-    if (mask) {
-        const quint64 format = r.varint();
-        if (!r.check(format < quint64(formats.size())))
-            return false;
-        c.format = formats[int(format)];
-    }
+    const quint64 format = r.varint();
+    if (!r.check(format < quint64(formats.size())))
+        return false;
+    c.format = formats[int(format)];
     return r.ok();
 }
 
@@ -479,8 +477,16 @@ void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, 
         w.i32(s.colWidths[c]);
         w.u8(s.colHidden[c]);
     }
-    for (int i = 0; i < s.cells.size(); ++i)
-        writeCell(w, s.cells[i], cellFormats[i], pictureMap);
+    for (int r = 1, i = 0; r <= s.rows; ++r) {
+        const Cell *cells = s.rowCells(r);
+        if (!cells) {
+            w.data.append(size_t(s.cols), '\0'); // blank cells: an empty mask each
+            i += s.cols;
+            continue;
+        }
+        for (int c = 0; c < s.cols; ++c, ++i)
+            writeCell(w, cells[c], cellFormats[i], pictureMap);
+    }
     // Edge keys ascend: each is written as the step from the one before.
     QVector<QPair<quint64, CellBorder>> lines;
     for (int r = 1; r <= s.rows; ++r) {
@@ -551,10 +557,23 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
         s.colHidden[i] = r.u8();
         r.check(s.colWidths[i] >= 0);
     }
-    for (Cell &c : s.cells) {
-        if (!readCell(r, c, formats, pictureCount))
-            return false;
+    // Only rows with a cell that is not blank get cells.
+    for (QVector<Cell> &row : s.cellRows) {
+        Cell *cells = nullptr;
+        for (int c = 0; c < cols; ++c) {
+            const quint64 mask = r.varint();
+            if (!mask)
+                continue;
+            if (!cells) {
+                row.resize(cols);
+                cells = row.data();
+            }
+            if (!readCell(r, mask, cells[c], formats, pictureCount))
+                return false;
+        }
     }
+    if (!r.ok())
+        return false;
     const int edgeCount = r.count(3);
     // Vertical edges lie on rows lines of cols + 1, horizontal ones on rows + 1 lines of cols.
     CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
@@ -701,9 +720,11 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     // Only pictures in use are written, numbered in their order in the workbook.
     QVector<bool> used(book.pictures.size(), false);
     for (const CellSheet &s : book.sheets) {
-        for (const Cell &c : s.cells) {
-            if (c.picture >= 0 && c.picture < used.size())
-                used[c.picture] = true;
+        for (const QVector<Cell> &row : s.cellRows) {
+            for (const Cell &c : row) {
+                if (c.picture >= 0 && c.picture < used.size())
+                    used[c.picture] = true;
+            }
         }
         for (const CellFloatImage &f : s.floats) {
             if (f.picture >= 0 && f.picture < used.size())
@@ -720,16 +741,21 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     FormatTable table;
     QVector<QVector<int>> cellFormats;
     for (const CellSheet &s : book.sheets) {
-        QVector<int> indices(s.cells.size());
-        for (int i = 0; i < s.cells.size(); ++i)
-            indices[i] = table.index(s.cells[i].format);
+        // Blank rows keep format 0.
+        QVector<int> indices(s.rows * s.cols, 0);
+        for (int r = 1; r <= s.rows; ++r) {
+            if (const Cell *cells = s.rowCells(r)) {
+                for (int c = 0; c < s.cols; ++c)
+                    indices[(r - 1) * s.cols + c] = table.index(cells[c].format);
+            }
+        }
         cellFormats.append(indices);
     }
 
     Writer w;
     size_t estimate = 1 << 12;
     for (const CellSheet &s : book.sheets)
-        estimate += size_t(s.cells.size()) * 40;
+        estimate += size_t(s.rows) * size_t(s.cols) * 40;
     w.data.reserve(estimate);
     w.i32(book.defaultFontSize);
     w.i32(book.defaultFont);
