@@ -90,10 +90,30 @@ public:
 };
 
 // Texts by their bytes, decoded once: open addressing over a table kept at most half full.
-// The bytes are the document body's, which outlives the table.
+// The bytes are the document body's, which outlives the table. A large table's slots are fresh
+// memory that the system has to hand out page by page at every open, so the slots are kept for
+// the next load on the thread, emptied.
 class TextTable
 {
 public:
+    TextTable()
+    {
+        m_slots.swap(kept().entries);
+        m_taken.swap(kept().taken);
+    }
+    ~TextTable()
+    {
+        for (const size_t i : m_taken)
+            m_slots[i] = Slot();
+        m_taken.clear();
+        if (m_slots.size() <= MaxKeptSlots) {
+            kept().entries.swap(m_slots);
+            kept().taken.swap(m_taken);
+        }
+    }
+    TextTable(const TextTable &) = delete;
+    TextTable &operator=(const TextTable &) = delete;
+
     const QString &take(const char *bytes, size_t size)
     {
         if (m_used * 2 >= m_slots.size())
@@ -108,6 +128,7 @@ public:
             if (!slot.bytes) {
                 slot = {bytes, size, h, QString::fromUtf8(bytes, int(size))};
                 ++m_used;
+                m_taken.push_back(i);
                 return slot.text;
             }
             if (slot.hash == h && slot.size == size && (size <= 8 || std::memcmp(slot.bytes, bytes, size) == 0))
@@ -144,17 +165,30 @@ private:
     {
         std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(m_slots.empty() ? 64 : m_slots.size() * 2));
         const size_t mask = m_slots.size() - 1;
-        for (Slot &slot : old) {
-            if (!slot.bytes)
-                continue;
+        for (size_t &taken : m_taken) {
+            Slot &slot = old[taken];
             size_t i = size_t(slot.hash) & mask;
             while (m_slots[i].bytes)
                 i = (i + 1) & mask;
             m_slots[i] = std::move(slot);
+            taken = i;
         }
     }
+    struct Storage
+    {
+        std::vector<Slot> entries;
+        std::vector<size_t> taken;
+    };
+    static Storage &kept()
+    {
+        static thread_local Storage storage;
+        return storage;
+    }
+    // 8 MB of slots: room for a quarter of a million distinct texts.
+    static constexpr size_t MaxKeptSlots = size_t(1) << 18;
 
     std::vector<Slot> m_slots;
+    std::vector<size_t> m_taken; // the slots in use
     size_t m_used = 0;
 };
 
