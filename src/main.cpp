@@ -71,9 +71,12 @@ template<typename Release> void releaseStep(const char *name, Release release)
 
 int main(int argc, char *argv[])
 {
+    rvn::installLogging();
+    // The start-up benchmark splits the time to the login window and to the main window at
+    // these lines.
+    qCDebug(lcApp) << "main entered";
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
-    rvn::installLogging();
     RVNApplication app(argc, argv);
     RVNUniqueAppInstance instance(kInstanceKey);
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
@@ -104,11 +107,13 @@ int main(int argc, char *argv[])
         YDKLoginFrm login;
         seams::applyAutoLoginDelay(login);
         qCDebug(lcApp) << "showing the login window";
+        QTimer::singleShot(0, &login, [] { qCDebug(lcApp) << "login window shown"; });
         login.exec();
     }
     // Closed without a login: nothing was built, so nothing is released or saved.
     if (YDKUserManager::instance()->getLoginResult() != kLoginAccepted)
         return 0;
+    qCDebug(lcApp) << "login accepted";
 
     installTranslators(translators);
     QCoreApplication::setApplicationName(QStringLiteral("岚迪科施工资料管理软件"));

@@ -582,7 +582,7 @@ int CellControl::bestHeight(int row) const
     double lastPoints = -1;
     const QString *family = nullptr;
     int best = 0;
-    const Cell *cells = sheet->cells.constData() + (row - 1) * sheet->cols;
+    const Cell *cells = sheet->rowCells(row);
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
         if (owners && owners[c - 1] >= 0) {
@@ -594,7 +594,7 @@ int CellControl::bestHeight(int row) const
             for (int k = block->c1 + 1; k <= block->c2; ++k)
                 widthTenths += sheet->colWidths[k];
         }
-        const Cell &cell = cells[c - 1];
+        const Cell &cell = cells ? cells[c - 1] : CellSheet::blankCell();
         const CellFormat &f = cell.format;
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;

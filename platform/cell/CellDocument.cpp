@@ -90,10 +90,30 @@ public:
 };
 
 // Texts by their bytes, decoded once: open addressing over a table kept at most half full.
-// The bytes are the document body's, which outlives the table.
+// The bytes are the document body's, which outlives the table. A large table's slots are fresh
+// memory that the system has to hand out page by page at every open, so the slots are kept for
+// the next load on the thread, emptied.
 class TextTable
 {
 public:
+    TextTable()
+    {
+        m_slots.swap(kept().entries);
+        m_taken.swap(kept().taken);
+    }
+    ~TextTable()
+    {
+        for (const size_t i : m_taken)
+            m_slots[i] = Slot();
+        m_taken.clear();
+        if (m_slots.size() <= MaxKeptSlots) {
+            kept().entries.swap(m_slots);
+            kept().taken.swap(m_taken);
+        }
+    }
+    TextTable(const TextTable &) = delete;
+    TextTable &operator=(const TextTable &) = delete;
+
     const QString &take(const char *bytes, size_t size)
     {
         if (m_used * 2 >= m_slots.size())
@@ -108,6 +128,7 @@ public:
             if (!slot.bytes) {
                 slot = {bytes, size, h, QString::fromUtf8(bytes, int(size))};
                 ++m_used;
+                m_taken.push_back(i);
                 return slot.text;
             }
             if (slot.hash == h && slot.size == size && (size <= 8 || std::memcmp(slot.bytes, bytes, size) == 0))
@@ -144,17 +165,30 @@ private:
     {
         std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(m_slots.empty() ? 64 : m_slots.size() * 2));
         const size_t mask = m_slots.size() - 1;
-        for (Slot &slot : old) {
-            if (!slot.bytes)
-                continue;
+        for (size_t &taken : m_taken) {
+            Slot &slot = old[taken];
             size_t i = size_t(slot.hash) & mask;
             while (m_slots[i].bytes)
                 i = (i + 1) & mask;
             m_slots[i] = std::move(slot);
+            taken = i;
         }
     }
+    struct Storage
+    {
+        std::vector<Slot> entries;
+        std::vector<size_t> taken;
+    };
+    static Storage &kept()
+    {
+        static thread_local Storage storage;
+        return storage;
+    }
+    // 8 MB of slots: room for a quarter of a million distinct texts.
+    static constexpr size_t MaxKeptSlots = size_t(1) << 18;
 
     std::vector<Slot> m_slots;
+    std::vector<size_t> m_taken; // the slots in use
     size_t m_used = 0;
 };
 
@@ -448,19 +482,17 @@ Q_NEVER_INLINE bool readFullCell(Reader &r, quint64 mask, Cell &c, const QVector
     return r.ok();
 }
 
-// Reads into a cell as constructed; false where the record is damaged.
-inline bool readCell(Reader &r, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
+// Reads a record with a mask other than 0 into a cell as constructed; false where the record
+// is damaged.
+inline bool readCell(Reader &r, quint64 mask, Cell &c, const QVector<CellFormat> &formats, int pictureCount)
 {
-    const quint64 mask = r.varint();
     if (mask & ~quint64(FFormat))
         return readFullCell(r, mask, c, formats, pictureCount);
     // Most cells of a table are blank, or blank but for their format.
-    if (mask) {
-        const quint64 format = r.varint();
-        if (!r.check(format < quint64(formats.size())))
-            return false;
-        c.format = formats[int(format)];
-    }
+    const quint64 format = r.varint();
+    if (!r.check(format < quint64(formats.size())))
+        return false;
+    c.format = formats[int(format)];
     return r.ok();
 }
 
@@ -479,8 +511,16 @@ void writeSheet(Writer &w, const CellSheet &s, const QVector<int> &cellFormats, 
         w.i32(s.colWidths[c]);
         w.u8(s.colHidden[c]);
     }
-    for (int i = 0; i < s.cells.size(); ++i)
-        writeCell(w, s.cells[i], cellFormats[i], pictureMap);
+    for (int r = 1, i = 0; r <= s.rows; ++r) {
+        const Cell *cells = s.rowCells(r);
+        if (!cells) {
+            w.data.append(size_t(s.cols), '\0'); // blank cells: an empty mask each
+            i += s.cols;
+            continue;
+        }
+        for (int c = 0; c < s.cols; ++c, ++i)
+            writeCell(w, cells[c], cellFormats[i], pictureMap);
+    }
     // Edge keys ascend: each is written as the step from the one before.
     QVector<QPair<quint64, CellBorder>> lines;
     for (int r = 1; r <= s.rows; ++r) {
@@ -551,10 +591,23 @@ bool readSheet(Reader &r, CellSheet &s, const QVector<CellFormat> &formats, int 
         s.colHidden[i] = r.u8();
         r.check(s.colWidths[i] >= 0);
     }
-    for (Cell &c : s.cells) {
-        if (!readCell(r, c, formats, pictureCount))
-            return false;
+    // Only rows with a cell that is not blank get cells.
+    for (QVector<Cell> &row : s.cellRows) {
+        Cell *cells = nullptr;
+        for (int c = 0; c < cols; ++c) {
+            const quint64 mask = r.varint();
+            if (!mask)
+                continue;
+            if (!cells) {
+                row.resize(cols);
+                cells = row.data();
+            }
+            if (!readCell(r, mask, cells[c], formats, pictureCount))
+                return false;
+        }
     }
+    if (!r.ok())
+        return false;
     const int edgeCount = r.count(3);
     // Vertical edges lie on rows lines of cols + 1, horizontal ones on rows + 1 lines of cols.
     CellBorder *const lines[2] = {s.vEdges.data(), s.hEdges.data()};
@@ -701,9 +754,11 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     // Only pictures in use are written, numbered in their order in the workbook.
     QVector<bool> used(book.pictures.size(), false);
     for (const CellSheet &s : book.sheets) {
-        for (const Cell &c : s.cells) {
-            if (c.picture >= 0 && c.picture < used.size())
-                used[c.picture] = true;
+        for (const QVector<Cell> &row : s.cellRows) {
+            for (const Cell &c : row) {
+                if (c.picture >= 0 && c.picture < used.size())
+                    used[c.picture] = true;
+            }
         }
         for (const CellFloatImage &f : s.floats) {
             if (f.picture >= 0 && f.picture < used.size())
@@ -720,16 +775,21 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     FormatTable table;
     QVector<QVector<int>> cellFormats;
     for (const CellSheet &s : book.sheets) {
-        QVector<int> indices(s.cells.size());
-        for (int i = 0; i < s.cells.size(); ++i)
-            indices[i] = table.index(s.cells[i].format);
+        // Blank rows keep format 0.
+        QVector<int> indices(s.rows * s.cols, 0);
+        for (int r = 1; r <= s.rows; ++r) {
+            if (const Cell *cells = s.rowCells(r)) {
+                for (int c = 0; c < s.cols; ++c)
+                    indices[(r - 1) * s.cols + c] = table.index(cells[c].format);
+            }
+        }
         cellFormats.append(indices);
     }
 
     Writer w;
     size_t estimate = 1 << 12;
     for (const CellSheet &s : book.sheets)
-        estimate += size_t(s.cells.size()) * 40;
+        estimate += size_t(s.rows) * size_t(s.cols) * 40;
     w.data.reserve(estimate);
     w.i32(book.defaultFontSize);
     w.i32(book.defaultFont);

@@ -303,9 +303,10 @@ void CellFormula::recompute(CellSheet &sheet)
     QHash<quint64, bool> busy;
     int depth = 0;
     Evaluator e(sheet, memo, busy, depth);
+    const CellSheet &read = sheet; // reading gives a blank row no cells
     for (int r = 1; r <= sheet.rows; ++r) {
         for (int c = 1; c <= sheet.cols; ++c) {
-            if (!sheet.cell(c, r).formula.isEmpty())
+            if (!read.cell(c, r).formula.isEmpty())
                 sheet.cell(c, r).text = resultText(e.cellValue(c, r));
         }
     }

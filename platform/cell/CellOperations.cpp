@@ -40,7 +40,7 @@ bool CellOperations::moveTo(CellControl &x, int c, int r)
 
 QVariant CellOperations::formatField(CellControl &x, CellArgs &a, int CellFormat::*field)
 {
-    const Cell *c = addressed(x, a);
+    const Cell *c = addressedRead(x, a);
     return c ? c->format.*field : 0;
 }
 

@@ -22,9 +22,11 @@ struct CellOperations::Cells
     // A formula cell's text is its result, so pending recomputation runs first.
     static QVariant getCellString(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
-        if (c && !c->formula.isEmpty())
+        const Cell *c = addressedRead(x, a);
+        if (c && !c->formula.isEmpty()) {
             x.ensureFormulas();
+            c = addressedRead(x, a); // the results were written into a row of its own
+        }
         return c ? c->text : QString();
     }
 
@@ -83,13 +85,15 @@ struct CellOperations::Cells
     // A number stored as a number, else the text read as one; 0 where it is none.
     static QVariant getCellDouble(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         if (!c)
             return 0.0;
         if (c->hasNumber)
             return c->number;
-        if (!c->formula.isEmpty())
+        if (!c->formula.isEmpty()) {
             x.ensureFormulas();
+            c = addressedRead(x, a);
+        }
         bool ok = false;
         const double d = c->text.trimmed().toDouble(&ok);
         return ok ? d : 0.0;
@@ -109,7 +113,7 @@ struct CellOperations::Cells
 
     static QVariant getCellType(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c ? c->type : 0;
     }
 
@@ -125,7 +129,7 @@ struct CellOperations::Cells
 
     static QVariant getCellShowHide(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c ? c->contentHidden : false;
     }
 
@@ -136,7 +140,7 @@ struct CellOperations::Cells
 
     static QVariant isFormulaCell(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c && !c->formula.isEmpty() ? 1 : 0;
     }
 
@@ -154,7 +158,7 @@ struct CellOperations::Cells
 
     static QVariant getDroplistCellItemString(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c && c->hasDropList ? c->dropList : QString();
     }
 };

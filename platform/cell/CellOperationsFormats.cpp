@@ -33,7 +33,7 @@ struct CellOperations::Formats
 
     static QVariant getCellFont(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c ? (c->format.font < 0 ? x.m_book.defaultFont : c->format.font) : 0;
     }
 
@@ -49,7 +49,7 @@ struct CellOperations::Formats
 
     static QVariant getCellFontSize(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         if (!c)
             return 0.0;
         return c->format.fontSize > 0 ? c->format.fontSize : double(x.m_book.defaultFontSize);

@@ -41,7 +41,7 @@ struct CellOperations::Pictures
 
     static QVariant getCellImageIndex(CellControl &x, CellArgs &a)
     {
-        const Cell *c = addressed(x, a);
+        const Cell *c = addressedRead(x, a);
         return c ? c->picture : -1;
     }
 

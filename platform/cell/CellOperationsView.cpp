@@ -104,7 +104,7 @@ struct CellOperations::View
         const int step = a.i(1) == 0 ? -1 : 1;
         for (int k = 1; k <= total; ++k) {
             const int i = ((start + step * k) % total + total) % total;
-            if (s.cells[i].text.contains(text)) {
+            if (s.cell(i % s.cols + 1, i / s.cols + 1).text.contains(text)) {
                 v.col = i % s.cols + 1;
                 v.row = i / s.cols + 1;
                 v.selection = {v.col, v.row, v.col, v.row};

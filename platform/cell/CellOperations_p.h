@@ -93,9 +93,13 @@ struct CellOperations
                 for (; c < first && c <= c2; ++c)
                     put(f(nullptr));
                 if (c <= last) {
-                    const Cell *cell = sheet->cells.constData() + (r - 1) * sheet->cols + (c - 1);
-                    for (; c <= last; ++c)
-                        put(f(cell++));
+                    if (const Cell *cell = sheet->rowCells(int(r))) {
+                        for (cell += c - 1; c <= last; ++c)
+                            put(f(cell++));
+                    } else {
+                        for (; c <= last; ++c)
+                            put(f(&CellSheet::blankCell()));
+                    }
                 }
                 for (; c <= c2; ++c)
                     put(f(nullptr));
@@ -118,6 +122,13 @@ struct CellOperations
 
     // The cell the first three values address, or null.
     static Cell *addressed(CellControl &x, CellArgs &a) { return x.cellAt(a.i(0), a.i(1), a.i(2)); }
+    // The same for reading: a blank cell stays without storage of its own.
+    static const Cell *addressedRead(CellControl &x, CellArgs &a)
+    {
+        const CellSheet *sheet = x.sheetAt(a.i(2));
+        const int c = a.i(0), r = a.i(1);
+        return sheet && sheet->isCell(c, r) ? &sheet->cell(c, r) : nullptr;
+    }
     // One format field of the addressed cell: its value (0 outside the sheets), or set to the
     // fourth value (answers 0 outside the sheets, else 1).
     static QVariant formatField(CellControl &x, CellArgs &a, int CellFormat::*field);

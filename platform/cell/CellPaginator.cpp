@@ -61,8 +61,7 @@ void contentExtent(const CellSheet &s, int *lastCol, int *lastRow)
     // A sheet printed with every cell hidden (nest printing with nothing chosen) still goes to
     // the printer: one blank page.
     if (c2 == 0 || r2 == 0) {
-        const bool hiddenOnly
-            = std::any_of(s.cells.begin(), s.cells.end(), [](const Cell &cell) { return cell.printHide; });
+        const bool hiddenOnly = s.anyCell([](const Cell &cell) { return cell.printHide; });
         if (hiddenOnly)
             c2 = r2 = 1;
     }

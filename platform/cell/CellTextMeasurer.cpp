@@ -80,7 +80,9 @@ private:
     bool m_gui = false;
 
     static constexpr int MaxAdvancesPerFont = 4096;
-    static constexpr int MaxFonts = 64;
+    // A table may use every family of its font table in several sizes (17 families in four
+    // sizes are 68 fonts): fewer places would drop and rebuild fonts cell after cell.
+    static constexpr int MaxFonts = 256;
     // Number characters: random measured values are new texts of these alone.
     static constexpr char NumberChars[] = "0123456789.-+";
     static constexpr int NumberCharCount = int(sizeof(NumberChars)) - 1;

@@ -59,12 +59,38 @@ bool CellPrintSettings::operator==(const CellPrintSettings &o) const
         && printer == o.printer;
 }
 
+const Cell &CellSheet::blankCell()
+{
+    static const Cell blank;
+    return blank;
+}
+
+namespace {
+
+// A blank row and a row of blank cells are the same row.
+bool sameCells(const QVector<Cell> &a, const QVector<Cell> &b)
+{
+    if (a.isEmpty() == b.isEmpty())
+        return a == b;
+    const QVector<Cell> &stored = a.isEmpty() ? b : a;
+    const Cell &blank = CellSheet::blankCell();
+    return std::all_of(stored.cbegin(), stored.cend(), [&blank](const Cell &c) { return c == blank; });
+}
+
+} // namespace
+
 bool CellSheet::operator==(const CellSheet &o) const
 {
-    return label == o.label && rows == o.rows && cols == o.cols && rowHeights == o.rowHeights
-        && colWidths == o.colWidths && rowHidden == o.rowHidden && colHidden == o.colHidden && cells == o.cells
-        && vEdges == o.vEdges && hEdges == o.hEdges && merges == o.merges && floats == o.floats
-        && showGrid == o.showGrid && selectMode == o.selectMode;
+    if (!(label == o.label && rows == o.rows && cols == o.cols && rowHeights == o.rowHeights && colWidths == o.colWidths
+            && rowHidden == o.rowHidden && colHidden == o.colHidden && vEdges == o.vEdges && hEdges == o.hEdges
+            && merges == o.merges && floats == o.floats && showGrid == o.showGrid && selectMode == o.selectMode
+            && cellRows.size() == o.cellRows.size()))
+        return false;
+    for (int i = 0; i < cellRows.size(); ++i) {
+        if (!sameCells(cellRows.at(i), o.cellRows.at(i)))
+            return false;
+    }
+    return true;
 }
 
 void CellSheet::resize(int rowCount, int colCount)
@@ -76,7 +102,7 @@ void CellSheet::resize(int rowCount, int colCount)
     rowHeights[0] = colWidths[0] = 0; // headings have sizes of their own
     rowHidden = QVector<bool>(rows + 1, false);
     colHidden = QVector<bool>(cols + 1, false);
-    cells = QVector<Cell>(rows * cols);
+    cellRows = QVector<QVector<Cell>>(rows);
     vEdges = QVector<CellBorder>(rows * (cols + 1));
     hEdges = QVector<CellBorder>((rows + 1) * cols);
     merges.clear();
@@ -171,13 +197,17 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
     if (at < 1 || at > rows + 1 || count <= 0)
         return;
     const int source = at > 1 ? at - 1 : (at <= rows ? at : 0);
-    QVector<Cell> fresh(count * cols);
+    // New rows are blank unless they take a format of the neighbour's.
+    QVector<Cell> fresh;
     int height = DefaultRowHeight;
     if (copyFormat && source > 0) {
         height = rowHeights[source];
-        for (int k = 0; k < count; ++k) {
-            for (int c = 1; c <= cols; ++c)
-                fresh[k * cols + c - 1].format = cell(c, source).format;
+        const Cell *from = rowCells(source);
+        const CellFormat plain;
+        if (from && std::any_of(from, from + cols, [&plain](const Cell &c) { return c.format != plain; })) {
+            fresh.resize(cols);
+            for (int c = 0; c < cols; ++c)
+                fresh[c].format = from[c].format;
         }
     }
     std::map<quint64, CellBorder> sourceEdges;
@@ -193,8 +223,7 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
             }
         }
     }
-    cells.insert((at - 1) * cols, count * cols, Cell());
-    std::copy(fresh.cbegin(), fresh.cend(), cells.begin() + (at - 1) * cols);
+    cellRows.insert(at - 1, count, fresh);
     rowHeights.insert(at, count, height);
     rowHidden.insert(at, count, false);
     vEdges.insert((at - 1) * (cols + 1), count * (cols + 1), CellBorder());
@@ -218,10 +247,7 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
         moveSpan(&m.r1, &m.r2, at, count);
     for (CellFloatImage &f : floats)
         f.anchorRow = moveIndex(f.anchorRow, at, count);
-    for (Cell &cl : cells) {
-        if (!cl.formula.isEmpty())
-            cl.formula = CellFormula::shiftReferences(cl.formula, true, at, count);
-    }
+    shiftFormulas(true, at, count);
 }
 
 void CellSheet::deleteRows(int at, int count)
@@ -229,7 +255,7 @@ void CellSheet::deleteRows(int at, int count)
     if (at < 1 || at > rows || count <= 0)
         return;
     count = std::min(count, rows - at + 1);
-    cells.remove((at - 1) * cols, count * cols);
+    cellRows.remove(at - 1, count);
     rowHeights.remove(at, count);
     rowHidden.remove(at, count);
     // The line before the first deleted row survives where the line after the block has none.
@@ -253,10 +279,7 @@ void CellSheet::deleteRows(int at, int count)
             keptFloats.append(f);
     }
     floats = keptFloats;
-    for (Cell &cl : cells) {
-        if (!cl.formula.isEmpty())
-            cl.formula = CellFormula::shiftReferences(cl.formula, true, at, -count);
-    }
+    shiftFormulas(true, at, -count);
 }
 
 void CellSheet::insertCols(int at, int count, bool copyFormat)
@@ -265,17 +288,20 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
         return;
     const int source = at > 1 ? at - 1 : (at <= cols ? at : 0);
     const int newCols = cols + count;
-    QVector<Cell> grown(rows * newCols);
-    for (int r = 1; r <= rows; ++r) {
+    for (QVector<Cell> &row : cellRows) {
+        if (row.isEmpty())
+            continue; // stays blank: the new cells copy a blank neighbour's format
+        QVector<Cell> grown(newCols);
         for (int c = 1; c <= newCols; ++c) {
-            Cell &dst = grown[(r - 1) * newCols + c - 1];
+            Cell &dst = grown[c - 1];
             if (c < at)
-                dst = cell(c, r);
+                dst = row.at(c - 1);
             else if (c >= at + count)
-                dst = cell(c - count, r);
+                dst = row.at(c - count - 1);
             else if (copyFormat && source > 0)
-                dst.format = cell(source, r).format;
+                dst.format = row.at(source - 1).format;
         }
+        row = grown;
     }
     std::map<quint64, CellBorder> sourceEdges;
     if (copyFormat && source > 0) {
@@ -290,7 +316,6 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
             }
         }
     }
-    cells = grown;
     const int width = copyFormat && source > 0 ? colWidths[source] : DefaultColWidth;
     colWidths.insert(at, count, width);
     colHidden.insert(at, count, false);
@@ -312,10 +337,7 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
         moveSpan(&m.c1, &m.c2, at, count);
     for (CellFloatImage &f : floats)
         f.anchorCol = moveIndex(f.anchorCol, at, count);
-    for (Cell &cl : cells) {
-        if (!cl.formula.isEmpty())
-            cl.formula = CellFormula::shiftReferences(cl.formula, false, at, count);
-    }
+    shiftFormulas(false, at, count);
 }
 
 void CellSheet::deleteCols(int at, int count)
@@ -324,12 +346,10 @@ void CellSheet::deleteCols(int at, int count)
         return;
     count = std::min(count, cols - at + 1);
     const int newCols = cols - count;
-    QVector<Cell> shrunk(rows * newCols);
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= newCols; ++c)
-            shrunk[(r - 1) * newCols + c - 1] = cell(c < at ? c : c + count, r);
+    for (QVector<Cell> &row : cellRows) {
+        if (!row.isEmpty())
+            row.remove(at - 1, count);
     }
-    cells = shrunk;
     colWidths.remove(at, count);
     colHidden.remove(at, count);
     for (int r = 1; r <= rows; ++r) {
@@ -352,9 +372,17 @@ void CellSheet::deleteCols(int at, int count)
             keptFloats.append(f);
     }
     floats = keptFloats;
-    for (Cell &cl : cells) {
-        if (!cl.formula.isEmpty())
-            cl.formula = CellFormula::shiftReferences(cl.formula, false, at, -count);
+    shiftFormulas(false, at, -count);
+}
+
+void CellSheet::shiftFormulas(bool rowsMoved, int at, int count)
+{
+    for (QVector<Cell> &row : cellRows) {
+        // Read first: writing would copy a row shared with a snapshot.
+        for (int c = 0; c < row.size(); ++c) {
+            if (!row.at(c).formula.isEmpty())
+                row[c].formula = CellFormula::shiftReferences(row.at(c).formula, rowsMoved, at, count);
+        }
     }
 }
 

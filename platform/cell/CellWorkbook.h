@@ -136,7 +136,10 @@ public:
     QVector<int> colWidths {0};
     QVector<bool> rowHidden {false};
     QVector<bool> colHidden {false};
-    QVector<Cell> cells; // row-major, (r - 1) * cols + (c - 1)
+    // Row r's cells at r - 1. A row the sheet leaves blank holds none and reads as blank cells
+    // (one shared default); a row written to holds all cols of them, so a reference to a cell
+    // stays valid until the sheet's structure changes.
+    QVector<QVector<Cell>> cellRows;
     QVector<CellBorder> vEdges; // rows lines of cols + 1
     QVector<CellBorder> hEdges; // rows + 1 lines of cols
     QVector<CellRange> merges;
@@ -148,8 +151,47 @@ public:
 
     void resize(int rowCount, int colCount);
     bool isCell(int c, int r) const { return c >= 1 && c <= cols && r >= 1 && r <= rows; }
-    Cell &cell(int c, int r) { return cells[(r - 1) * cols + (c - 1)]; }
-    const Cell &cell(int c, int r) const { return cells[(r - 1) * cols + (c - 1)]; }
+    static const Cell &blankCell();
+    // Writable: a blank row gets its cells first.
+    Cell &cell(int c, int r)
+    {
+        QVector<Cell> &row = cellRows[r - 1];
+        if (row.isEmpty())
+            row.resize(cols);
+        return row[c - 1];
+    }
+    const Cell &cell(int c, int r) const
+    {
+        const QVector<Cell> &row = cellRows.at(r - 1);
+        return row.isEmpty() ? blankCell() : row.at(c - 1);
+    }
+    // Row r's cols cells, or null where the row is blank.
+    const Cell *rowCells(int r) const
+    {
+        const QVector<Cell> &row = cellRows.at(r - 1);
+        return row.isEmpty() ? nullptr : row.constData();
+    }
+    // Whether any cell of the sheet passes the test; blank rows are asked once.
+    template<typename Test> bool anyCell(Test test) const
+    {
+        bool blankTested = false, blankPasses = false;
+        for (const QVector<Cell> &row : cellRows) {
+            if (row.isEmpty()) {
+                if (!blankTested) {
+                    blankTested = true;
+                    blankPasses = cols > 0 && test(blankCell());
+                }
+                if (blankPasses)
+                    return true;
+                continue;
+            }
+            for (const Cell &cell : row) {
+                if (test(cell))
+                    return true;
+            }
+        }
+        return false;
+    }
 
     // The merged block containing the cell, or -1.
     int mergeAt(int c, int r) const;
@@ -163,6 +205,9 @@ public:
     void deleteRows(int at, int count);
     void insertCols(int at, int count, bool copyFormat);
     void deleteCols(int at, int count);
+
+    // Formulas follow rows or columns inserted (count > 0) or deleted (count < 0) at `at`.
+    void shiftFormulas(bool rowsMoved, int at, int count);
 
     // Pixel offsets of the top-left of a cell from the top-left of cell (1, 1), 96 DPI.
     int colLeftPx(int c) const;

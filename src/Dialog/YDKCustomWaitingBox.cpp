@@ -11,7 +11,6 @@ YDKCustomWaitingBox::YDKCustomWaitingBox(QWidget *parent)
     , m_fillColour(0, 0, 0, 0)
 {
     ensureYDKResources();
-    m_spinner.load(QStringLiteral(":/res/Icons/VLTCustomWaitingBox_Gray.png"));
     connect(this, &YDKCustomWaitingBox::start, this, &YDKCustomWaitingBox::show);
     connect(this, &YDKCustomWaitingBox::end, this, &YDKCustomWaitingBox::hide);
     if (parent)
@@ -74,6 +73,9 @@ void YDKCustomWaitingBox::paintEvent(QPaintEvent *)
     painter.setPen(m_fillColour);
     painter.setBrush(m_fillColour);
     painter.drawRect(rect());
+    // Most boxes never spin: the sprite is decoded at the first paint.
+    if (m_spinner.isNull())
+        m_spinner.load(QStringLiteral(":/res/Icons/VLTCustomWaitingBox_Gray.png"));
     const int frameWidth = m_spinner.width() / 6;
     const int frameHeight = m_spinner.height() / 2;
     const QRect source(m_frame % 6 * frameWidth, m_frame / 6 * frameHeight, frameWidth, frameHeight);

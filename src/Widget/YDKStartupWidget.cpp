@@ -3,6 +3,7 @@
 #include "YDKResources.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -37,6 +38,8 @@ YDKStartupWidget::YDKStartupWidget(YDKExcelWidget *)
     layout->addItem(new QSpacerItem(40, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto *pictureRow = new QHBoxLayout;
     m_picture->setAlignment(Qt::AlignHCenter);
+    // The pictures are decoded when the page is painted; their place is kept from the start.
+    m_picture->setMinimumSize(QImageReader(pictureResource(1)).size());
     pictureRow->addWidget(m_picture);
     layout->addLayout(pictureRow);
     auto *dotRow = new QHBoxLayout;
@@ -63,9 +66,25 @@ YDKStartupWidget::~YDKStartupWidget() = default;
 void YDKStartupWidget::showPicture(int picture)
 {
     m_current = picture;
-    m_picture->setPixmap(QPixmap(pictureResource(picture)));
+    // A page not painted yet (behind the backstage at start-up) decodes its picture when it is.
+    if (m_decoded)
+        decodePicture();
     for (int i = 0; i < m_dots.size(); ++i)
         m_dots[i]->setStyleSheet(dotStyle(i + 1 == picture));
+}
+
+void YDKStartupWidget::decodePicture()
+{
+    if (m_decoded == m_current)
+        return;
+    m_decoded = m_current;
+    m_picture->setPixmap(QPixmap(pictureResource(m_current)));
+}
+
+void YDKStartupWidget::paintEvent(QPaintEvent *event)
+{
+    decodePicture();
+    QWidget::paintEvent(event);
 }
 
 void YDKStartupWidget::autoSwitchImg()

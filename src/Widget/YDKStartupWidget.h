@@ -28,11 +28,16 @@ public slots:
     void autoSwitchImg();
     void clickSwitchImg();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void showPicture(int picture);
+    void decodePicture();
 
     QLabel *m_picture;
     int m_current = 1;
+    int m_decoded = 0; // the picture the label holds, 0 for none
     QVector<QPushButton *> m_dots;
     QTimer *m_timer;
 };

@@ -1,7 +1,9 @@
-// Start-up time of YDK: from the process start to the first sight of the main window with its
-// backstage (the "main window shown" line of ydk.app), logged in automatically at once by the
-// local double. Five runs; prints each and the median. Usage: bench_startup [offscreen|xcb]
-// (xcb uses $DISPLAY, e.g. under Xvfb).
+// Start-up time of YDK, logged in automatically at once by the local double: from the process
+// start to the login window ("login window shown" of ydk.app), and from the accepted login to
+// the first sight of the main window with its backstage ("main window shown"). Five runs; prints
+// each, the medians, and a breakdown of where the time goes (loading the program and its
+// libraries up to main, main to the login window, the login itself, the main window).
+// Usage: bench_startup [offscreen|xcb] (xcb uses $DISPLAY, e.g. under Xvfb).
 #include "ProgramFixture.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -16,8 +19,11 @@ namespace {
 constexpr int kRuns = 5;
 constexpr int kTimeoutMs = 20000;
 
-// Milliseconds until the marker; -1 when it did not come.
-qint64 timeOneStart(const ProgramFixture &fixture, const QString &platform)
+// The lines a start passes, in order.
+const std::array<const char *, 4> kMarks {"main entered", "login window shown", "login accepted", "main window shown:"};
+
+// Milliseconds from the start to each mark; empty when a mark did not come.
+std::vector<qint64> timeOneStart(const ProgramFixture &fixture, const QString &platform)
 {
     QProcess process;
     process.setProcessEnvironment(fixture.environment(1, 0, platform));
@@ -26,20 +32,26 @@ qint64 timeOneStart(const ProgramFixture &fixture, const QString &platform)
     timer.start();
     process.start(ProgramFixture::programFile(), QStringList());
     QByteArray output;
-    qint64 elapsed = -1;
-    while (timer.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
+    std::vector<qint64> at;
+    while (timer.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning && at.size() < kMarks.size()) {
         // The double answers from this event loop.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         process.waitForReadyRead(1);
         output += process.readAll();
-        if (output.contains("main window shown:")) {
-            elapsed = timer.elapsed();
-            break;
-        }
+        while (at.size() < kMarks.size() && output.contains(kMarks[at.size()]))
+            at.push_back(timer.elapsed());
     }
     process.kill();
     process.waitForFinished(5000);
-    return elapsed;
+    if (at.size() < kMarks.size())
+        at.clear();
+    return at;
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -54,17 +66,31 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::vector<qint64> times;
+    std::vector<qint64> toMain, toLogin, login, toWindow, total;
     for (int run = 0; run < kRuns; ++run) {
-        const qint64 ms = timeOneStart(fixture, platform);
-        if (ms < 0) {
+        const std::vector<qint64> at = timeOneStart(fixture, platform);
+        if (at.empty()) {
             std::fprintf(stderr, "run %d: the main window did not show\n", run + 1);
             return 1;
         }
-        std::printf("run %d: %lld ms\n", run + 1, static_cast<long long>(ms));
-        times.push_back(ms);
+        toMain.push_back(at[0]);
+        toLogin.push_back(at[1]);
+        login.push_back(at[2] - at[1]);
+        toWindow.push_back(at[3] - at[2]);
+        total.push_back(at[3]);
+        std::printf("run %d: login window %lld ms, main window %lld ms after the login, %lld ms in all\n", run + 1,
+            static_cast<long long>(at[1]), static_cast<long long>(at[3] - at[2]), static_cast<long long>(at[3]));
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median start-up (%s): %lld ms\n", qPrintable(platform), static_cast<long long>(times[kRuns / 2]));
+    const QByteArray platformName = platform.toLocal8Bit();
+    const char *name = platformName.constData();
+    std::printf("median to the login window (%s): %lld ms (goal: under 150 ms)\n", name,
+        static_cast<long long>(median(toLogin)));
+    std::printf("median from the login to the backstage (%s): %lld ms (goal: under 150 ms)\n", name,
+        static_cast<long long>(median(toWindow)));
+    std::printf("breakdown (medians): to main %lld ms, main to the login window %lld ms, login %lld ms, "
+                "main window %lld ms\n",
+        static_cast<long long>(median(toMain)), static_cast<long long>(median(toLogin) - median(toMain)),
+        static_cast<long long>(median(login)), static_cast<long long>(median(toWindow)));
+    std::printf("median start-up (%s): %lld ms\n", name, static_cast<long long>(median(total)));
     return 0;
 }

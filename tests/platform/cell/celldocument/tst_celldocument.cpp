@@ -45,6 +45,8 @@ private slots:
     void unusedPicturesAreLeftOut();
     void manyRepeatedTextsRoundTrip();
     void shortTextsKeptApart();
+    void consecutiveLoadsKeepTheirOwnTexts();
+    void blankRowsStayWithoutCells();
     void edgesRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
     void badBuffersKeepThePreviousWorkbook();
@@ -269,6 +271,61 @@ void tst_CellDocument::shortTextsKeptApart()
     QVERIFY(CellDocument::load(CellDocument::save(book), &loaded));
     QCOMPARE(CellDocumentBuilder::firstDifference(loaded, book), QString());
     QVERIFY(loaded == book);
+}
+
+// The decoder keeps its text table for the next load: a load after another, of other texts at
+// the same places, and of fewer texts, gives each document's own.
+void tst_CellDocument::consecutiveLoadsKeepTheirOwnTexts()
+{
+    const auto book = [](const QString &prefix, int rows) {
+        CellWorkbook b;
+        b.sheets[0].resize(rows, 20);
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= 20; ++c)
+                b.sheets[0].cell(c, r).text = prefix + QString::number(r * 20 + c);
+        }
+        return b;
+    };
+    const CellWorkbook first = book(QStringLiteral("甲检验批"), 300), second = book(QStringLiteral("乙检验批"), 300),
+                       third = book(QStringLiteral("甲检验批"), 3);
+    for (const CellWorkbook *expected : {&first, &second, &third, &first}) {
+        const QByteArray bytes = CellDocument::save(*expected);
+        CellWorkbook loaded;
+        QVERIFY(CellDocument::load(bytes, &loaded));
+        QCOMPARE(CellDocumentBuilder::firstDifference(loaded, *expected), QString());
+    }
+}
+
+// Only rows with a cell that is not blank get cells: at a load, and after reading calls; a
+// write gives its row cells, and the document saved is the same whether a row holds blank
+// cells or none.
+void tst_CellDocument::blankRowsStayWithoutCells()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 50, 20).text(3, 4, 0, QStringLiteral("四")).input(7, 30, 0, 5);
+    const QByteArray bytes = b.bytes();
+    Control w;
+    QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", bytes).toInt(), 1);
+    const auto rowsWithCells = [&w] {
+        QList<int> rows;
+        const CellSheet &s = w.cell.workbook().sheets[0];
+        for (int r = 1; r <= s.rows; ++r) {
+            if (s.rowCells(r))
+                rows.append(r);
+        }
+        return rows;
+    };
+    QCOMPARE(rowsWithCells(), QList<int>({4, 30}));
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 5, 9, 0).toString(), QString());
+    QCOMPARE(w.dynamicCall("GetCellInput(int, int, int)", 7, 30, 0).toInt(), 5);
+    QCOMPARE(w.dynamicCall("GetCellFontSize(int, int, int)", 2, 12, 0).toDouble(), 12.0);
+    QVERIFY(w.dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, 20, 50, 0).isValid());
+    QVERIFY(w.dynamicCall("GetRowBestHeight(int)", 17).toInt() > 0);
+    QCOMPARE(rowsWithCells(), QList<int>({4, 30}));
+    QCOMPARE(w.dynamicCall("SetCellString(int, int, int, QString)", 1, 12, 0, QStringLiteral("x")).toInt(), 1);
+    QCOMPARE(rowsWithCells(), QList<int>({4, 12, 30}));
+    QCOMPARE(w.dynamicCall("SetCellString(int, int, int, QString)", 1, 12, 0, QString()).toInt(), 1);
+    QCOMPARE(CellDocument::save(w.cell.workbook()), bytes);
 }
 
 // Edges are read in runs along a line: full lines, lines ending at the sheet's last edge, gaps

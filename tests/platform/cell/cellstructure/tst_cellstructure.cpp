@@ -3,6 +3,7 @@
 // selection walk, Find, formulas and the edit commit that follows the cell while handlers edit.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellDocumentBuilder.h"
 #include "CellFormula.h"
 #include "CellTextMeasurer.h"
 #include "QAxWidget.h"
@@ -90,6 +91,8 @@ private slots:
     void insertThenDeleteTakesTheNewLine();
     void insertedLinesCopyFormats_data();
     void insertedLinesCopyFormats();
+    void blankRowsMoveAsWrittenRowsDo_data();
+    void blankRowsMoveAsWrittenRowsDo();
     void sheetsInsertDeleteCopy();
     void merges();
     void selectionWalk();
@@ -298,6 +301,74 @@ void tst_CellStructure::insertedLinesCopyFormats()
     QCOMPARE(w->dynamicCall("GetRowHeight(int, int, int)", 1, at, 0).toInt(), expectedHeight);
     QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, at, 0).toString(), QString());
     QCOMPARE(w->dynamicCall("GetCellInput(int, int, int)", 2, at, 0).toInt(), mode == 2 && at == 3 ? 5 : 0);
+}
+
+// A sheet keeps cells only for rows written to. Every structure edit gives the same sheet as
+// on a copy whose every row was given its blank cells, and leaves blank rows without cells
+// unless they take a format.
+void tst_CellStructure::blankRowsMoveAsWrittenRowsDo_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("copyFormat");
+    QTest::newRow("rows inserted below a written row") << "insertRows" << 4 << 2 << true;
+    QTest::newRow("rows inserted below a blank row") << "insertRows" << 8 << 2 << true;
+    QTest::newRow("rows inserted without formats") << "insertRows" << 4 << 3 << false;
+    QTest::newRow("rows inserted at the end") << "insertRows" << 13 << 1 << true;
+    QTest::newRow("rows deleted across written ones") << "deleteRows" << 2 << 4 << false;
+    QTest::newRow("columns inserted with formats") << "insertCols" << 3 << 2 << true;
+    QTest::newRow("columns inserted at the end") << "insertCols" << 7 << 1 << true;
+    QTest::newRow("columns deleted") << "deleteCols" << 2 << 3 << false;
+    QTest::newRow("last column deleted") << "deleteCols" << 6 << 1 << false;
+}
+
+void tst_CellStructure::blankRowsMoveAsWrittenRowsDo()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, at);
+    QFETCH(int, count);
+    QFETCH(bool, copyFormat);
+    CellSheet sparse;
+    sparse.resize(12, 6);
+    sparse.cell(2, 3).text = QStringLiteral("=B5");
+    sparse.cell(2, 3).formula = QStringLiteral("=B5");
+    sparse.cell(3, 3).format.align = 4;
+    sparse.cell(5, 5).text = QStringLiteral("written");
+    sparse.cell(1, 10).format.backColor = 2;
+    sparse.merges.append({1, 6, 2, 7});
+    const QVector<int> written {3, 5, 10};
+    for (int r = 1; r <= sparse.rows; ++r)
+        QCOMPARE(sparse.rowCells(r) != nullptr, written.contains(r));
+    CellSheet dense = sparse;
+    for (int r = 1; r <= dense.rows; ++r)
+        dense.cell(1, r);
+    QVERIFY(dense == sparse);
+
+    const auto apply = [&](CellSheet &s) {
+        if (edit == QLatin1String("insertRows"))
+            s.insertRows(at, count, copyFormat);
+        else if (edit == QLatin1String("deleteRows"))
+            s.deleteRows(at, count);
+        else if (edit == QLatin1String("insertCols"))
+            s.insertCols(at, count, copyFormat);
+        else
+            s.deleteCols(at, count);
+    };
+    apply(sparse);
+    apply(dense);
+    CellWorkbook a, b;
+    a.sheets = {sparse};
+    b.sheets = {dense};
+    QCOMPARE(CellDocumentBuilder::firstDifference(a, b), QString());
+    QVERIFY(sparse == dense);
+    // Only written rows, and new rows taking a written neighbour's format, have cells.
+    int withCells = 0;
+    for (int r = 1; r <= sparse.rows; ++r)
+        withCells += sparse.rowCells(r) ? 1 : 0;
+    const bool takesFormat = edit == QLatin1String("insertRows") && copyFormat && at == 4;
+    const int expected = edit == QLatin1String("deleteRows") ? 1 : 3 + (takesFormat ? count : 0);
+    QCOMPARE(withCells, expected);
 }
 
 void tst_CellStructure::sheetsInsertDeleteCopy()

@@ -233,8 +233,12 @@ void tst_NestPrintDlg::okSetsEveryCellOfTheShownSheet()
     QVERIFY2(script.texts().first().endsWith(QDir::toNativeSeparators(printed[0]).section(QLatin1Char('/'), -1)),
         qPrintable(script.texts().first()));
     const CellSheet &other = control.workbook().sheets[1 - sheet], &otherBefore = before.sheets[1 - sheet];
-    for (int k = 0; k < other.cells.size(); ++k)
-        QCOMPARE(other.cells[k].printHide, otherBefore.cells[k].printHide);
+    QCOMPARE(other.rows, otherBefore.rows);
+    QCOMPARE(other.cols, otherBefore.cols);
+    for (int r = 1; r <= other.rows; ++r) {
+        for (int c = 1; c <= other.cols; ++c)
+            QCOMPARE(other.cell(c, r).printHide, otherBefore.cell(c, r).printHide);
+    }
 }
 
 void tst_NestPrintDlg::printsOnlyTheChosenCells_data()

@@ -1,9 +1,13 @@
 // Opening a table without a tab page against the bare decode of the same file: the demo
-// template, a full-size table of 10 sheets × 200 rows × 30 columns of filled cells, and any
-// table files named on the command line.
-// Run: build/bin/bench_opentable [TABLE.ydk ...]
+// template, a full-size table of 10 sheets × 200 rows × 30 columns of filled cells, a heavy one
+// of the same size (every cell filled in one of 17 fonts and four sizes, every border drawn,
+// merged pairs every 20 rows, a third of the cells numbers), full-size tables of 100, 200 and
+// 400 rows per sheet (whose cost per cell should not grow with the sheet), and any table files
+// named on the command line.
+// Run: build/bin/bench_opentable [--rounds N] [TABLE.ydk ...] (30 rounds of each measurement
+// by default; a few are enough to count instructions under callgrind).
 // Before/after check of what an open leaves in the control and the configuration, over the demo
-// library and the full-size table: bench_opentable --dump DIR with one build, then
+// library, the full-size and the heavy table: bench_opentable --dump DIR with one build, then
 // bench_opentable --compare DIR with the other. bench_opentable --write PATH writes the full-size
 // table alone.
 #include "BenchTiming.h"
@@ -13,6 +17,7 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RealisticTable.h"
+#include "TemplateForm.h"
 #include "YDKCllWidget.h"
 #include "YDKExcelWidget.h"
 #include "YDKProject.h"
@@ -24,9 +29,59 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The heavy table: sheets of rows × cols cells, none of them blank.
+RealisticTable buildHeavyTable(int sheets = 10, int rows = 200, int cols = 30)
+{
+    CellDocumentBuilder b;
+    const QStringList fonts = CellWorkbook::defaultFonts();
+    const double sizes[] = {9, 10.5, 12, 14};
+    const QStringList items {QStringLiteral("受力钢筋的牌号、规格和数量"), QStringLiteral("绑扎钢筋网长、宽"),
+        QStringLiteral("网眼尺寸"), QStringLiteral("纵向受力钢筋锚固长度"), QStringLiteral("保护层厚度(柱、梁)"),
+        QStringLiteral("钢筋弯起点位置"), QStringLiteral("预埋件中心线位置"), QStringLiteral("合格"),
+        QStringLiteral("符合设计要求"), QStringLiteral("见附图"), QStringLiteral("复查合格，已整改完毕")};
+    templateform::ConfigXml x;
+    x.open(QStringLiteral("fillingRule"));
+    for (int s = 0; s < sheets; ++s) {
+        b.sheet(s, rows, cols, QStringLiteral("Sheet%1").arg(s + 1));
+        CellSheet &sheet = b.workbook().sheets[s];
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                Cell &cell = sheet.cell(c, r);
+                if ((r + c) % 3 == 0) {
+                    cell.number = r * 0.5 + c + s;
+                    cell.hasNumber = true;
+                    cell.text = QString::number(cell.number);
+                } else {
+                    cell.text = items.at((r * 7 + c * 3 + s) % items.size());
+                }
+                cell.format.font = (r + c + s) % fonts.size();
+                cell.format.fontSize = sizes[(r + c) % 4];
+                cell.format.align = c % 2 ? 4 | 32 : 1 | 32;
+                sheet.setEdge(CellSheet::Horizontal, c, r, {2, -1});
+                sheet.setEdge(CellSheet::Vertical, c, r, {2, -1});
+            }
+            sheet.setEdge(CellSheet::Vertical, cols + 1, r, {2, -1});
+        }
+        for (int c = 1; c <= cols; ++c)
+            sheet.setEdge(CellSheet::Horizontal, c, rows + 1, {2, -1});
+        for (int r = 20; r <= rows; r += 20) {
+            for (int c = 1; c < cols; c += 2)
+                b.merge(s, c, r, c + 1, r);
+        }
+        for (int k = 0; k < 6; ++k) {
+            x.cell(QStringLiteral("quality-inspector"), 3 + k, 1, s,
+                templateform::attr("value", QStringLiteral("某某工程建设监理咨询有限责任公司"))
+                    + templateform::attr("userChanged", 1));
+        }
+    }
+    x.close(QStringLiteral("fillingRule"));
+    return {b.bytes(), x.bytes()};
+}
 
 struct Opened
 {
@@ -74,7 +129,7 @@ public:
                 QByteArray d, c;
                 readTableFile(path, d, c);
             },
-            30);
+            m_rounds);
         // Closing a table is no part of opening it: each open's control and controller are
         // deleted after its time is taken.
         std::unique_ptr<QAxWidget> ocx;
@@ -93,7 +148,7 @@ public:
                 m_container.loadOcx(ocx.get(), false, controller.get(), d, false);
                 sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
             },
-            30, close);
+            m_rounds, close);
         // Where the time goes: the load with display settings alone (as a template: no margins, no
         // initialisation), the configuration's parse, and the initialisation.
         const Timing load = measure(
@@ -101,12 +156,12 @@ public:
                 ocx = std::make_unique<QAxWidget>();
                 m_container.loadOcx(ocx.get(), true, nullptr, document, false);
             },
-            30, close);
+            m_rounds, close);
         const Timing parse = measure(
             [&] {
                 YDKCllWidget controller(&m_project, QStringLiteral("bench"), nullptr, config, QStringLiteral("bench"));
             },
-            30);
+            m_rounds);
         const Timing init = measure(
             [&] {
                 ocx = std::make_unique<QAxWidget>();
@@ -115,8 +170,15 @@ public:
                     &m_project, QStringLiteral("bench"), ocx.get(), config, QStringLiteral("bench"));
                 controller->init();
             },
-            30, close);
-        m_out << "table: " << path << ", " << sheets << " sheets, " << document.size() << " document bytes\n";
+            m_rounds, close);
+        CellWorkbook book;
+        qint64 cells = 0;
+        if (CellDocument::load(document, &book)) {
+            for (const CellSheet &sheet : book.sheets)
+                cells += qint64(sheet.rows) * sheet.cols;
+        }
+        m_out << "table: " << path << ", " << sheets << " sheets, " << cells << " cells, " << document.size()
+              << " document bytes\n";
         m_out << QStringLiteral("bare decode (read, decipher, inflate): best %1 ms, median %2 ms\n")
                      .arg(decode.best, 0, 'f', 2)
                      .arg(decode.median, 0, 'f', 2);
@@ -137,37 +199,48 @@ public:
                      .arg(decode.cpuMedian, 0, 'f', 2)
                      .arg(open.cpuMedian, 0, 'f', 2)
                      .arg(open.cpuMedian / decode.cpuMedian, 0, 'f', 2);
+        m_lastPerCellUs = cells > 0 ? open.median * 1000 / cells : 0;
+        m_out << QStringLiteral("  per cell (medians): open %1 us, decode %2 us\n")
+                     .arg(m_lastPerCellUs, 0, 'f', 3)
+                     .arg(cells > 0 ? decode.median * 1000 / cells : 0, 0, 'f', 3);
         m_out.flush();
         return true;
     }
+    void setRounds(int rounds) { m_rounds = rounds; }
+    // The open's median cost per cell of the last table run, in microseconds.
+    double lastPerCellUs() const { return m_lastPerCellUs; }
 
 private:
     QTextStream &m_out;
     YDKProjectInfo m_info;
     YDKProject m_project {m_info};
     YDKExcelWidget m_container {&m_project, nullptr};
+    double m_lastPerCellUs = 0;
+    int m_rounds = 30;
 };
 
-// The demo library's tables and the full-size one, by name.
-QList<QPair<QString, QString>> checkedTables(const QString &realisticPath)
+// The demo library's tables, the full-size one and the heavy one, by name.
+QList<QPair<QString, QString>> checkedTables(const QString &realisticPath, const QString &heavyPath)
 {
     QList<QPair<QString, QString>> tables;
     const QDir library(QStringLiteral(YDK_TEMPLATE_DIR));
     for (const QFileInfo &file : library.entryInfoList({QStringLiteral("*.ydk")}, QDir::Files, QDir::Name))
         tables.append({file.completeBaseName(), file.filePath()});
     tables.append({QStringLiteral("realistic"), realisticPath});
+    tables.append({QStringLiteral("heavy"), heavyPath});
     return tables;
 }
 
 // Writes (dump) or compares (compare) every checked table's opened document and configuration.
-int check(Bench &bench, const QString &mode, const QString &folder, const QString &realisticPath, QTextStream &out)
+int check(Bench &bench, const QString &mode, const QString &folder, const QString &realisticPath,
+    const QString &heavyPath, QTextStream &out)
 {
     const bool dump = mode == QLatin1String("--dump");
     QDir dir(folder);
     if (dump && !dir.mkpath(QStringLiteral(".")))
         return 2;
     int differences = 0;
-    for (const auto &[name, path] : checkedTables(realisticPath)) {
+    for (const auto &[name, path] : checkedTables(realisticPath, heavyPath)) {
         QByteArray document, config;
         if (!readTableFile(path, document, config)) {
             out << name << ": cannot read " << path << '\n';
@@ -217,20 +290,48 @@ int main(int argc, char **argv)
         out << "cannot write " << realisticPath << '\n';
         return 2;
     }
-    const QStringList args = app.arguments().mid(1);
+    const QString heavyPath = dir.filePath(QStringLiteral("heavy-10x200x30.ydk"));
+    const RealisticTable heavy = buildHeavyTable();
+    if (!writeTableFile(heavy.document, heavy.config, heavyPath)) {
+        out << "cannot write " << heavyPath << '\n';
+        return 2;
+    }
+    QStringList args = app.arguments().mid(1);
+    int rounds = 30;
+    if (args.size() >= 2 && args.at(0) == QLatin1String("--rounds")) {
+        rounds = std::max(1, args.at(1).toInt());
+        args = args.mid(2);
+    }
     // The full-size table as a file, for builds whose benchmark only measures named tables.
     if (args.size() == 2 && args.at(0) == QLatin1String("--write"))
         return writeTableFile(realistic.document, realistic.config, args.at(1)) ? 0 : 2;
     Bench bench(out);
+    bench.setRounds(rounds);
     if (args.size() == 2 && (args.at(0) == QLatin1String("--dump") || args.at(0) == QLatin1String("--compare")))
-        return check(bench, args.at(0), args.at(1), realisticPath, out);
+        return check(bench, args.at(0), args.at(1), realisticPath, heavyPath, out);
 
     QStringList tables {
-        QDir(QStringLiteral(YDK_TEMPLATE_DIR)).filePath(QStringLiteral("demo-tpl-01.ydk")), realisticPath};
+        QDir(QStringLiteral(YDK_TEMPLATE_DIR)).filePath(QStringLiteral("demo-tpl-01.ydk")), realisticPath, heavyPath};
     tables += args;
     for (const QString &path : tables) {
         if (!bench.run(path))
             return 2;
     }
+    // The same full-size table at growing sheet lengths: the cost per cell stays flat.
+    QVector<double> perCell;
+    for (const int rows : {100, 200, 400}) {
+        const RealisticTable table = buildRealisticTable(10, rows, 30);
+        const QString path = dir.filePath(QStringLiteral("realistic-10x%1x30.ydk").arg(rows));
+        if (!writeTableFile(table.document, table.config, path) || !bench.run(path))
+            return 2;
+        perCell.append(bench.lastPerCellUs());
+    }
+    const auto [low, high] = std::minmax_element(perCell.cbegin(), perCell.cend());
+    out << QStringLiteral("open per cell at 100, 200, 400 rows per sheet: %1, %2, %3 us; spread %4 % (goal: at most "
+                          "25 %)\n")
+               .arg(perCell[0], 0, 'f', 3)
+               .arg(perCell[1], 0, 'f', 3)
+               .arg(perCell[2], 0, 'f', 3)
+               .arg(*low > 0 ? (*high / *low - 1) * 100 : 0, 0, 'f', 1);
     return 0;
 }

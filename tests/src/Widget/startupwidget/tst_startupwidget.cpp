@@ -1,6 +1,7 @@
 // The start page's carousel: automatic advance, a direct choice by dot, one chosen dot.
 #include "YDKStartupWidget.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -46,8 +47,19 @@ void tst_StartupWidget::startsAtFirstPicture()
     QCOMPARE(chosenDots(page), 1);
     QVERIFY(page.switchTimer()->isActive());
     QCOMPARE(page.switchTimer()->interval(), 15000);
+    // The picture is decoded when the page is painted, and then the one chosen last.
     const QLabel *label = page.findChild<QLabel *>();
-    QVERIFY(label && !label->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(label && label->pixmap(Qt::ReturnByValue).isNull());
+    page.autoSwitchImg();
+    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+    const QImage second
+        = QImage(QStringLiteral(":/res/Images/startupwidget/2.png")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32), second);
+    page.dotButtons().at(0)->click();
+    QVERIFY(label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32) != second);
 }
 
 void tst_StartupWidget::advances_data()
