@@ -1,8 +1,11 @@
 #include "RecordImp.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -47,8 +50,10 @@ int RecordImp::Init(int maxRecords, const char *exeName)
             std::lock_guard<std::mutex> lock(m_queueLock);
             std::memcpy(m_macAddresses, addresses, sizeof m_macAddresses);
         }
-        OpenDatabase();
-        CreateTable();
+        const int rc = OpenStore();
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            throw std::runtime_error("Create Database Table Failed");
+        m_state = rc == SQLITE_OK ? Storing : Preparing;
         m_writerThreads.create_thread([this] { WriterThread(); });
         m_writerThreads.create_thread([this] { LiveUploadThread(); });
     } catch (const std::exception &) {
@@ -93,6 +98,8 @@ int RecordImp::StopThreads()
 
 void RecordImp::Clear()
 {
+    // Nothing takes records from here on, until the next Init.
+    m_state = Closed;
     StopThreads();
     std::deque<QueuedRecord> waiting;
     std::vector<std::string> texts;
@@ -129,11 +136,29 @@ bool RecordImp::TakeLiveTurn()
     return true;
 }
 
+void RecordImp::Pause(int milliseconds)
+{
+    std::unique_lock<std::mutex> wake(m_wakeMutex);
+    m_wakeCondition.wait_for(wake, std::chrono::milliseconds(milliseconds), [this] { return m_stop != 0; });
+}
+
 void RecordImp::WriterThread()
 {
     // Live attempts waiting beyond this many are not queued: their records stay stored for
     // the batch run, and a silent endpoint cannot pile up work for minutes.
     constexpr std::size_t maxWaitingLive = 16;
+    // A store that refuses writes (a full disk) is tried again this often, with the records it
+    // refused kept in front of the queue.
+    constexpr int retryMs = 1000;
+    if (m_state == Preparing) {
+        if (!FinishPreparing()) {
+            if (m_stop == 0)
+                m_state = Refusing;
+            return;
+        }
+        int expected = Preparing;
+        m_state.compare_exchange_strong(expected, Storing);
+    }
     while (m_stop == 0) {
         {
             // WriteRecord notifies under m_wakeMutex after queueing when it sees the flag, so a
@@ -159,15 +184,33 @@ void RecordImp::WriterThread()
         for (std::size_t i = 0; i < records.size(); ++i)
             live[i] = TakeLiveTurn();
         std::vector<long long> liveIds;
+        std::deque<QueuedRecord> refused;
         {
             std::lock_guard<std::mutex> lock(m_storeLock);
             const std::vector<long long> ids = InsertRecords(records);
             for (std::size_t i = 0; i < ids.size(); ++i) {
-                if (live[i] && ids[i] != 0) {
+                if (ids[i] == 0)
+                    refused.push_back(std::move(taken[i]));
+                else if (live[i]) {
                     m_liveIds.insert(ids[i]);
                     liveIds.push_back(ids[i]);
                 }
             }
+        }
+        // A record the store refused was promised to be stored: it goes back in front, new
+        // records are refused until a write works again.
+        if (!refused.empty()) {
+            int expected = Storing;
+            m_state.compare_exchange_strong(expected, Refusing);
+            {
+                std::lock_guard<std::mutex> lock(m_queueLock);
+                m_queue.insert(
+                    m_queue.begin(), std::make_move_iterator(refused.begin()), std::make_move_iterator(refused.end()));
+            }
+            Pause(retryMs);
+        } else {
+            int expected = Refusing;
+            m_state.compare_exchange_strong(expected, Storing);
         }
         if (liveIds.empty())
             continue;

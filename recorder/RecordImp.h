@@ -41,9 +41,12 @@ public:
 
     // Reads the adapter list, opens "<data folder>/Pondrel/<exeName>.db" (creating the folder),
     // trims the table to its newest maxRecords / 2 rows when it holds more than maxRecords, and
-    // starts the writer and live-upload threads. Returns 0 when running; 1 when maxRecords <= 0 or exeName is
-    // null; 2 when a step failed (no adapter list, a path longer than 259 bytes, a database
-    // that cannot be opened). Any result but 0 leaves the engine cleared; Init may run again.
+    // starts the writer and live-upload threads. A store that is not a database (damaged) is
+    // renamed to "<name>.db.damaged…" and made anew, once; a store another process keeps locked
+    // is prepared by the writer as soon as the lock goes, records queueing meanwhile.
+    // Returns 0 when running; 1 when maxRecords <= 0 or exeName is null; 2 when a step failed
+    // (no adapter list, a path longer than 259 bytes, a database that cannot be opened or
+    // made). Any result but 0 leaves the engine cleared; Init may run again.
     int Init(int maxRecords, const char *exeName);
     // Stops the threads, stores the records still queued (oldest first) when the store is open,
     // closes the store and zero-fills the adapter list.
@@ -52,8 +55,11 @@ public:
     int StopThreads();
 
     // Queues the record of the given fields (each UTF-8 or null); the writer builds its text.
-    // Returns 0 when queued, 1 when dropped because more than 500 records were waiting.
-    // Any thread may call it, before Init() too: the writer takes the records once it runs.
+    // Returns 0 when queued to be stored; 1 when dropped because more than 500 records were
+    // waiting; 2 when refused because nothing can store it now (Init failed, the engine was
+    // cleared, or the store refuses writes, e.g. on a full disk, until a write works again).
+    // Any thread may call it, before the first Init() too: the writer takes the records once
+    // it runs. A queued record the store refuses stays queued and is tried again.
     int WriteRecord(const char *loginName, const char *functionName, const char *functionData, const char *remarks,
         const char *pcFurtherInfo, const char *targetProduct, const char *tags);
 
@@ -75,9 +81,19 @@ public:
     // Rows in the store; 0 when it is not open or cannot be counted.
     int CountRecords();
 
+    enum StoreState { BeforeInit, Preparing, Storing, Refusing, Closed };
+
 private:
     void OpenDatabase();
+    // Makes the table and trims it; SQLITE_OK or the failing statement's code.
     int CreateTable();
+    // Opens and prepares the store at Init; a damaged store is set aside and made anew once.
+    // Returns the preparation's code (SQLITE_BUSY: locked, the writer finishes it).
+    int OpenStore();
+    // The writer's part of a store that was locked at Init: true once it is prepared.
+    bool FinishPreparing();
+    // Waits up to the time or until StopThreads().
+    void Pause(int milliseconds);
     // The new row's ID, or 0 when both tries failed. The caller holds m_storeLock.
     long long InsertRecord(const std::string &record);
     // Stores records in one transaction, oldest first; returns each one's ID (0: not stored).
@@ -134,6 +150,7 @@ private:
     std::atomic<int> m_uploadEnabled {0};
     std::atomic<int> m_batchFinished {1};
     std::atomic<int> m_stop {0};
+    std::atomic<int> m_state {BeforeInit};
     int m_maxRecords = 0;
     int m_afterLiveAttempt = 0; // writer thread only
     int m_storedSinceLive = 0; // writer thread only
@@ -141,4 +158,5 @@ private:
     sqlite3 *m_writerDb = nullptr;
     char m_macAddresses[1024] = {};
     std::string m_exeName;
+    std::string m_storePath;
 };

@@ -30,6 +30,9 @@ std::string RecordImp::RecordText(const char *loginName, const char *functionNam
 int RecordImp::WriteRecord(const char *loginName, const char *functionName, const char *functionData,
     const char *remarks, const char *pcFurtherInfo, const char *targetProduct, const char *tags)
 {
+    const int state = m_state;
+    if (state == Refusing || state == Closed)
+        return 2;
     {
         QueuedRecord record;
         const char *fields[7] = {loginName, functionName, functionData, remarks, pcFurtherInfo, targetProduct, tags};

@@ -51,14 +51,52 @@ void RecordImp::OpenDatabase()
     const std::string file = folder + m_exeName + ".db";
     if (file.size() > maxPathLength)
         throw std::runtime_error("Open Database Failed");
+    m_storePath = file;
     m_writerDb = openConnection(file);
     m_batchDb = openConnection(file);
 }
 
+int RecordImp::OpenStore()
+{
+    OpenDatabase();
+    int rc = CreateTable();
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+        // Every later session would lose its records to it: the damaged file is kept aside
+        // under a free name and the store made anew.
+        CloseDatabase();
+        std::string kept = m_storePath + ".damaged";
+        for (int n = 2; boost::filesystem::exists(kept); ++n)
+            kept = m_storePath + ".damaged" + std::to_string(n);
+        boost::system::error_code error;
+        boost::filesystem::rename(m_storePath, kept, error);
+        if (error)
+            throw std::runtime_error("Damaged Database Not Set Aside");
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            boost::filesystem::remove(m_storePath + suffix, error);
+        OpenDatabase();
+        rc = CreateTable();
+    }
+    return rc;
+}
+
+bool RecordImp::FinishPreparing()
+{
+    while (m_stop == 0) {
+        // Each try waits the busy time-out for the other holder.
+        const int rc = CreateTable();
+        if (rc == SQLITE_OK)
+            return true;
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            return false;
+    }
+    return false;
+}
+
 int RecordImp::CreateTable()
 {
-    if (sqlite3_exec(m_writerDb, createStatement, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error("Create Database Table Failed");
+    const int rc = sqlite3_exec(m_writerDb, createStatement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     const int rows = CountRecords();
     if (rows > m_maxRecords) {
         // Keeps the newest half of the limit.
@@ -71,7 +109,7 @@ int RecordImp::CreateTable()
         std::lock_guard<std::mutex> lock(m_storeLock);
         sqlite3_exec(m_batchDb, trim, nullptr, nullptr, nullptr);
     }
-    return 1;
+    return SQLITE_OK;
 }
 
 int RecordImp::CountRecords()

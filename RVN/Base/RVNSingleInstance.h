@@ -1,26 +1,27 @@
-// Tells whether another copy of the program already runs, by a named shared-memory segment that
-// the first instance creates and holds for its lifetime. A crashed or killed instance cannot
-// block later starts: liveness is decided by a lock file of the same key that the system frees
-// with its process, and a segment left behind by a dead instance is cleared.
+// Tells whether another copy of the program already runs for the same user on the same data
+// (program) folder. The first instance holds an exclusive lock on a file in the user's own data
+// folder (else $XDG_RUNTIME_DIR). The system drops the lock when the process ends, however it
+// ends, so a crash never blocks later starts; other users and another TMPDIR do not share it.
 #pragma once
 
-#include <QLockFile>
-#include <QSharedMemory>
 #include <QString>
 
 class RVNUniqueAppInstance
 {
 public:
     explicit RVNUniqueAppInstance(const QString &key);
+    ~RVNUniqueAppInstance();
     RVNUniqueAppInstance(const RVNUniqueAppInstance &) = delete;
     RVNUniqueAppInstance &operator=(const RVNUniqueAppInstance &) = delete;
 
-    // Whether another living instance held the key when this object was built.
+    // Whether another living instance held the key when this object was built. A lock file
+    // that cannot be made is logged ("Unable to create single instance.") and counts as alone.
     bool isRunning() const { return m_running; }
+
+    // The lock file for the key and the current program folder.
+    static QString lockFilePath(const QString &key);
 
 private:
     bool m_running = false;
-    QString m_key;
-    QLockFile m_lock;
-    QSharedMemory m_segment;
+    int m_fd = -1;
 };

@@ -4,12 +4,14 @@
 #include "YDKConstants.h"
 #include "YDKException.h"
 #include "YDKProject.h"
+#include "YDKProjectLog.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 #include "YDKUtils.h"
 
+#include <QFile>
 #include <QMutexLocker>
 
 namespace {
@@ -198,7 +200,10 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
     {
         // An upload pass replacing the edit copy meanwhile must not leave it older than the cache.
         QMutexLocker copies(&tableCopiesMutex());
-        if (fileExists(cacheFile)) {
+        // A queued copy that does not decode is the upload pass's to set aside; it must not
+        // replace a working copy.
+        QByteArray queued;
+        if (readFileBytes(cacheFile, queued) && isTableFileBytes(queued)) {
             copyFile(cacheFile, editFile, true);
             return editFile;
         }
@@ -210,6 +215,32 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
         throw YDKException(kTextDownloadFailed);
     copyFile(readFile, editFile, true);
     return editFile;
+}
+
+QString YDKProjectManager::restoreServiceCopy(YDKProject *project, const QString &tableId)
+{
+    if (!YDKServiceName::accept(tableId, "restoreServiceCopy"))
+        return QString();
+    // The download replaces the read copy only with bytes that decode; the damaged edit copy
+    // goes aside only once the service's copy is here.
+    if (YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
+        return QString();
+    const QString fileName = tableId + kTableFileExtension;
+    const QString editFile = project->editPath() + fileName;
+    QMutexLocker copies(&tableCopiesMutex());
+    QString kept = editFile;
+    if (fileExists(editFile)) {
+        kept = setAsideDamagedTableFile(editFile);
+        if (kept.isEmpty())
+            return QString();
+    }
+    if (!copyFile(project->readPath() + fileName, editFile, true)) {
+        if (kept != editFile)
+            QFile::rename(kept, editFile);
+        return QString();
+    }
+    qCWarning(lcProject).noquote() << "Damaged table" << tableId << "replaced by the service's copy; kept as" << kept;
+    return kept;
 }
 
 void YDKProjectManager::clearReadFolder(YDKProject *project)

@@ -120,6 +120,15 @@ void YDKSynchronousExcelThread::run()
             requeue(inFlight, queued);
             continue;
         }
+        // A copy that does not decode (a half-written or foreign file) would destroy the table
+        // on the service and locally: it goes neither up nor over the read and edit copies.
+        if (!isTableFileBytes(bytes)) {
+            const QString kept = setAsideDamagedTableFile(inFlight, cache + name);
+            qCWarning(lcProject).noquote() << "Queued copy of table" << tableId << "does not decode; kept as"
+                                           << (kept.isEmpty() ? inFlight : kept);
+            emit queuedCopyDamaged(tableId, kept.isEmpty() ? inFlight : kept);
+            continue;
+        }
         // The read and edit copies follow the cache, unless a newer save is already queued:
         // that one is copied in the next pass and must not be overwritten by an older one.
         // The save routine holds the same lock, so no save lands between look and replace.
@@ -145,6 +154,10 @@ int YDKSynchronousExcelThread::uploadExcel(const QString &projectId, const QStri
     QByteArray bytes;
     if (!readFileBytes(filePath, bytes)) {
         qWarning("Cannot read %s for upload", qUtf8Printable(filePath));
+        return -1;
+    }
+    if (!isTableFileBytes(bytes)) {
+        qCWarning(lcProject).noquote() << "Not uploading" << filePath << ": it does not decode as a table file";
         return -1;
     }
     return upload(extractFileNameNoExt(filePath), bytes);

@@ -29,7 +29,8 @@ public:
     // Sends the file to the document service as the table named by the file name up to its
     // last "."; the project id does not enter the request. 1 when the service took it; -1 on a
     // network error, a time-out, a JSON reply whose "state" is not 200, or a file that cannot
-    // be read (nothing is sent then). Call it on the thread that is to wait.
+    // be read or does not decode as a table file (nothing is sent then). Call it on the thread
+    // that is to wait.
     int uploadExcel(const QString &projectId, const QString &filePath);
 
     // Ends a running pass: the upload in progress is abandoned (its file stays queued) and no
@@ -49,6 +50,12 @@ public:
     // tableCopiesMutex(), between its look at the queue (no newer save) and its replacement of
     // the read and edit copies. An empty function removes it.
     static void setBeforeReplaceHook(std::function<void(const QString &fileName)> hook);
+
+signals:
+    // A queued copy did not decode as a table file: it was neither uploaded nor copied over the
+    // read and edit copies, and now lies in the cache folder at keptPath (under a name the
+    // queue does not take). Emitted on the pass's thread.
+    void queuedCopyDamaged(const QString &tableId, const QString &keptPath);
 
 protected:
     void run() override;

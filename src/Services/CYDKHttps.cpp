@@ -1,4 +1,5 @@
 #include "CYDKHttps.h"
+#include "YDKBusyCursor.h"
 
 #include "YDKConstants.h"
 
@@ -124,8 +125,10 @@ QByteArray CYDKHttps::sendRequest(const QUrl &url, const QByteArray &body)
     connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer.start(networkTimeouts().jsonCallMs);
     // User input stays queued: a caller's window cannot be closed under a running call.
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        YDKBusyCursor busy;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     timer.stop();
     // An HTTP error status still carries the service's answer; a time-out carries nothing.
     const QByteArray out = reply->isOpen() ? reply->readAll() : QByteArray();

@@ -3,6 +3,7 @@
 #include "YDKServerManager.h"
 #include "YDKServicesLog.h"
 
+#include "YDKBusyCursor.h"
 #include "YDKConstants.h"
 #include "YDKFileReplacer.h"
 #include "YDKRequestToken.h"
@@ -19,6 +20,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 YDKServerManager *s_instance = nullptr;
@@ -145,8 +148,12 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
     connect(reply, &QNetworkReply::readyRead, &loop, drain);
     if (request.sink)
         reply->setReadBufferSize(qint64(4) << 20);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        std::optional<YDKBusyCursor> busy;
+        if (!request.userInput)
+            busy.emplace();
         loop.exec(request.userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     timer.stop();
     if (reply->error() == QNetworkReply::NoError)
         drain();

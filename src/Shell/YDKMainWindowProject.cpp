@@ -190,6 +190,12 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
     m_projSubWindow = addFramelessSubWindow(m_projWidget);
     m_projSubWindow->showMaximized();
     progress.finish();
+    // Said before the first table: otherwise every new table would seem to fail its download.
+    if (!m_project->foldersWritable())
+        YDKMessageBox::showInfo(
+            QStringLiteral("无法写入程序文件夹：%1\n表格无法保存到本机，请检查文件夹的写入权限和磁盘空间。")
+                .arg(m_project->projectPath()),
+            this);
 
     hideBackstage();
     if (m_startupSubWindow) {

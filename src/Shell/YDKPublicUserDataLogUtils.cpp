@@ -73,6 +73,9 @@ void YDKPublicUserDataLogUtils::init()
     m_uploadInfo = createObject<IUploadInfo>(getClassObject, CLSID_UploadInfo, IID_IUploadInfo);
     long result = 0;
     m_operating->InitResources(&result);
+    // The recorder then refuses every record; the program goes on without its records.
+    if (result != 0)
+        qCWarning(lcShell) << "The operation recorder cannot store records (result" << result << ")";
     // Without an upload object the recorder still stores records locally.
     if (m_uploadInfo)
         m_operating->UploadCallBack(m_uploadInfo, &result);

@@ -5,6 +5,7 @@
 #include "YDKDeleteWeatherCityDlg.h"
 #include "YDKDialog.h"
 #include "YDKResources.h"
+#include "YDKSiteLogLog.h"
 #include "YDKWeatherForecastDlg.h"
 
 #include <QGridLayout>
@@ -15,12 +16,19 @@
 #include <QTextCodec>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCityFile = QStringLiteral("weather_city.ini");
 const QString kDefaultCity = QStringLiteral("北京市");
 const QString kOpenFailed = QStringLiteral("无法创建文件");
 constexpr int kGridColumns = 4;
+// A damaged or foreign file must not turn into thousands of buttons: the list keeps this many
+// names of at most this length, and no more of the file is read than such a list can take.
+constexpr int kMaxCities = 100;
+constexpr int kMaxCityNameLength = 32;
+constexpr qint64 kMaxFileBytes = 16 * 1024;
 
 const char kCityButtonStyle[] = "QPushButton{color:black;font-size:14px;border:1px solid #d5d8da;background:white;}"
                                 "QPushButton:hover{color:white;border:1px solid #7abdff;background:#72a3d4;}";
@@ -118,9 +126,23 @@ QString YDKWeatherCitySettingDlg::cityFilePath()
 
 QStringList YDKWeatherCitySettingDlg::splitCities(const QString &text)
 {
+    QStringList names;
     if (text.isEmpty())
-        return QStringList();
-    return text.split(QLatin1Char(','));
+        return names;
+    int ignored = 0;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        const bool plain = !piece.isEmpty() && piece.size() <= kMaxCityNameLength
+            && std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.isPrint(); });
+        if (plain && names.size() < kMaxCities)
+            names.append(piece);
+        else
+            ++ignored;
+    }
+    if (ignored > 0)
+        qCWarning(lcSiteLog).noquote() << kCityFile << ":" << ignored
+                                       << "entries ignored (empty, not a plain name of at most" << kMaxCityNameLength
+                                       << "characters, or beyond" << kMaxCities << "cities)";
+    return names;
 }
 
 void YDKWeatherCitySettingDlg::setOpenHook(OpenHook hook)
@@ -139,7 +161,10 @@ bool YDKWeatherCitySettingDlg::readFile(QString &text) const
     QFile file(cityFilePath());
     if (!openFile(file, QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    text = fileCodec()->toUnicode(file.readAll());
+    const QByteArray bytes = file.read(kMaxFileBytes);
+    if (!file.atEnd())
+        qCWarning(lcSiteLog).noquote() << kCityFile << ": only its first" << kMaxFileBytes << "bytes are read";
+    text = fileCodec()->toUnicode(bytes);
     return true;
 }
 

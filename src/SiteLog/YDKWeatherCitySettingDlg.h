@@ -23,7 +23,8 @@ public:
     ~YDKWeatherCitySettingDlg() override;
 
     static QString cityFilePath();
-    // Names of the file text, cut at every ","; none for an empty text.
+    // Names of the file text, cut at every ","; none for an empty text. Keeps the first 100
+    // non-empty names of at most 32 printable characters; the rest is logged and ignored.
     static QStringList splitCities(const QString &text);
 
     QString lastText() const { return m_text; }

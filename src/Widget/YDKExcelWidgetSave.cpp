@@ -4,6 +4,7 @@
 
 #include "QMyAes.h"
 #include "RVNBaseUtils.h"
+#include "YDKBusyCursor.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
 #include "YDKMessageBox.h"
@@ -47,8 +48,10 @@ bool postTable(const QString &tableId, const QByteArray &bytes)
     QObject::connect(&timeout, &QTimer::timeout, reply, &QNetworkReply::abort);
     timeout.start(networkTimeouts().jsonCallMs);
     // The container is going away: the user must not act on it meanwhile.
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        YDKBusyCursor busy;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     timeout.stop();
     const QNetworkReply::NetworkError error = reply->error();
     const QByteArray body = reply->isFinished() && error == QNetworkReply::NoError ? reply->readAll() : QByteArray();

@@ -14,6 +14,7 @@
 #include "YDKContextCreator.h"
 #include "YDKExcelEdit.h"
 #include "YDKExcelWidget.h"
+#include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
@@ -143,6 +144,8 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
     m_syncTimer->setInterval(kSyncIntervalMs);
     m_syncTimer->start();
     connect(m_syncTimer, &QTimer::timeout, this, &YDKProjWidget::synchronousExcelData);
+    connect(m_syncThread, &YDKSynchronousExcelThread::queuedCopyDamaged, this, &YDKProjWidget::queuedCopyDamaged,
+        Qt::QueuedConnection);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->availableGeometry().width() : 0;
@@ -371,6 +374,15 @@ void YDKProjWidget::synchronousExcelData()
 {
     if (YDKUserSession::current()->isLogin() && m_syncThread && !m_syncThread->isRunning())
         m_syncThread->start(QThread::InheritPriority);
+}
+
+void YDKProjWidget::queuedCopyDamaged(const QString &tableId, const QString &keptPath)
+{
+    const QString name = nodeNameById(tableId);
+    YDKMessageBox::showInfo(
+        QStringLiteral("表格“%1”待上传的副本已损坏，未上传，也未替换本地表格；损坏的副本已另存为：%2")
+            .arg(name.isEmpty() ? tableId : name, keptPath),
+        this);
 }
 
 void YDKProjWidget::expandAncestors(QTreeWidgetItem *item)

@@ -15,10 +15,12 @@
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKTableFile.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 
 #include <QIcon>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +36,10 @@ const QRegularExpression kLogName(QRegularExpression::anchoredPattern(QStringLit
 // Opened with the desktop's application; compared as stored.
 const QStringList kSystemOpened = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("doc"),
     QStringLiteral("docx"), QStringLiteral("pdf")};
+const QString kOpenedOffline
+    = QStringLiteral("无法连接服务器：已打开表格的本地副本。关联表格和上传要等服务器恢复连接后才能使用。");
+const QString kOfferServiceCopy
+    = QStringLiteral("表格“%1”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。");
 
 bool underLotFolder(const QTreeWidgetItem *item)
 {
@@ -148,6 +154,20 @@ QStringList YDKProjWidgetExcel::relationIdsOf(const QString &id)
     return ids;
 }
 
+bool YDKProjWidgetExcel::usableOrRestored(const QString &tableId, const QString &file, const QString &name)
+{
+    QByteArray bytes;
+    if (!readFileBytes(file, bytes) || isTableFileBytes(bytes))
+        return true; // a missing or unreadable file is the open's own failure to tell
+    if (YDKMessageBox::showQuestion(kOfferServiceCopy.arg(name), this) != QMessageBox::Ok)
+        return false;
+    if (YDKProjectManager::instance()->restoreServiceCopy(m_project, tableId).isEmpty()) {
+        YDKMessageBox::showInfo(kTextDownloadFailed, this);
+        return false;
+    }
+    return true;
+}
+
 bool YDKProjWidgetExcel::isRequestForm(const QTreeWidgetItem *item) const
 {
     const QString templateId = item ? item->data(0, TemplateIdRole).toString() : QString();
@@ -206,7 +226,12 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     const QString templateId = item->data(0, TemplateIdRole).toString();
     const bool imported = templateId.contains(kImportMarker);
     const QString id = item->data(0, imported ? NodeIdRole : TableIdRole).toString();
-    const QStringList relations = relationIdsOf(id);
+    QStringList relations = relationIdsOf(id);
+    // The service could not be asked: the table opens alone from its local copy (or says that
+    // it cannot be fetched); its relations wait for the service.
+    const bool offline = relations.isEmpty() && !id.isEmpty();
+    if (offline)
+        relations.append(id);
 
     // An open table, or an open table of its group, only comes to the front. A related table's
     // tab stands in only when its relation row can switch to this table; a related table
@@ -321,11 +346,13 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
             m_excelWidget->setRelationList(&list);
             m_excelWidget->setCurrentIndex(tab);
             selected = true;
-        } else if (own) {
+        } else if (own && usableOrRestored(related, file, relatedName)) {
             QStringList list = relations;
             if (m_excelWidget->openTable(file, relatedName, &list, QString(), atName, false, false) >= 0) {
                 m_excelWidget->setCurrentIndex(m_excelWidget->findTab(file));
                 selected = true;
+                if (offline)
+                    YDKMessageBox::showInfo(kOpenedOffline, this);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKAtomicFile.h"
 #include "YDKContextCreator.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -19,6 +20,7 @@
 #include "YDKUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -200,12 +202,18 @@ bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableI
             throw YDKException(kTextFileCreateFailed);
         return true;
     }
-    if (YDKServerManager::instance()->downloadTemplate(templateId, templateFile) < 1
-        || !copyFile(templateFile, path, true)) {
+    const bool downloaded = YDKServerManager::instance()->downloadTemplate(templateId, templateFile) >= 1;
+    if (downloaded && copyFile(templateFile, path, true))
+        return true;
+    // A folder that takes no file is the local disk's fault, not the download's.
+    const QString templateFolder = QFileInfo(templateFile).absolutePath();
+    if (downloaded || !YDKAtomicFile::acceptsFiles(templateFolder)) {
+        const QString folder = downloaded ? QFileInfo(path).absolutePath() : templateFolder;
+        YDKMessageBox::showInfo(kTextFileCreateFailed + QStringLiteral("：无法写入文件夹 ") + folder, this);
+    } else {
         YDKMessageBox::showInfo(kTextDownloadFailed, this);
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool YDKProjWidgetExcel::placeNewTable(QTreeWidgetItem *target, const QString &nodeId, int &orderIndex,

@@ -36,6 +36,7 @@ struct DOWNLOAD_SOFTWARE_INFO
     std::int32_t percent = 0;
     std::uintptr_t userData = 0;
     std::int32_t state = DOWNLOAD_NONE;
+    std::int32_t writeError = 0; // with DOWNLOAD_INTERRUPTED: errno of the failed file write, else 0
 };
 
 // Runs on the notify thread with the library's lock held: it must not create, pause or delete

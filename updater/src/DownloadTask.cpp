@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
@@ -23,6 +24,22 @@
 
 namespace {
 constexpr const char *kSource = "DownloadTask";
+
+// Waits before a segment's attempts: the first after the base, each attempt that received
+// nothing doubles it up to the cap; after kMaxIdleAttempts such attempts in a row the segment
+// (and so the task) gives up.
+constexpr int kMaxIdleAttempts = 8;
+std::atomic<unsigned> retryBaseMs {1000};
+std::atomic<unsigned> retryCapMs {30000};
+
+unsigned retryDelay(int idleAttempts)
+{
+    const std::uint64_t base = retryBaseMs, cap = std::max<std::uint64_t>(base, retryCapMs);
+    std::uint64_t delay = base;
+    for (int i = 0; i < idleAttempts && delay < cap; ++i)
+        delay *= 2;
+    return unsigned(std::min(delay, cap));
+}
 
 std::string narrowPath(const std::wstring &path)
 {
@@ -87,6 +104,24 @@ bool connectWithin(const std::string &host, const std::string &port, int timeout
 } // namespace
 
 CDownloadTask::CDownloadTask() = default;
+
+void CDownloadTask::SetRetryDelays(unsigned baseMs, unsigned capMs)
+{
+    retryBaseMs = baseMs;
+    retryCapMs = capMs;
+}
+
+bool CDownloadTask::RecordsFit(const std::vector<SegmentRecord> &records, std::int64_t fileSize)
+{
+    if (records.empty() || fileSize <= 0)
+        return false;
+    for (const SegmentRecord &record : records) {
+        if (record.start < 0 || record.length < 0 || record.done < 0 || record.start >= fileSize
+            || record.length > fileSize - record.start)
+            return false;
+    }
+    return true;
+}
 
 CDownloadTask::~CDownloadTask() = default;
 
@@ -202,9 +237,17 @@ void CDownloadTask::SingleDownload()
 void CDownloadTask::MultiDownload(int taskCount)
 {
     HOPVANE_TRACE(kSource, 64, "*** *** multi download\r\n");
-    const bool resumed = LoadCfg();
+    bool resumed = LoadCfg();
     std::lock_guard<std::recursive_mutex> tableLock(m_tableLock);
     std::lock_guard<std::recursive_mutex> taskLock(m_taskLock);
+    // Segments of another size (the package was published again under its name) would ask for
+    // ranges the service no longer has, for good: the download starts over.
+    if (resumed && !RecordsFit(m_records, m_base.fileSize)) {
+        HOPVANE_TRACE(kSource, 66, "resume file does not fit the size %lld, starting over\r\n",
+            static_cast<long long>(m_base.fileSize));
+        m_cfgHeader = CfgHeader();
+        resumed = false;
+    }
     if (!resumed) {
         const int count = SegmentCount(m_base.fileSize, taskCount, &m_param.segmentCount);
         m_records.clear();
@@ -280,7 +323,7 @@ bool CDownloadTask::RunSegment(const std::shared_ptr<platform::WorkerThread> &se
 {
     int retry = 0;
     for (;;) {
-        if (!platform::interruptibleSleep(1000) || m_stopping)
+        if (!platform::interruptibleSleep(retryDelay(retry)) || m_stopping)
             return false;
         SegmentEntry entry;
         if (!TakeSegment(self, &entry))
@@ -289,6 +332,13 @@ bool CDownloadTask::RunSegment(const std::shared_ptr<platform::WorkerThread> &se
         const std::int64_t received = entry.downloader->ReceiveRange(*entry.segment, &complete);
         if (entry.downloader->IsStopped() || m_stopping)
             return true;
+        // A file that cannot be written (a full disk) does not get better by fetching again.
+        if (const int error = entry.downloader->WriteError()) {
+            HOPVANE_TRACE(kSource, 890, "****** cannot write %s: %s%s\r\n", CUtil::TToANSI(m_tempPath).c_str(),
+                std::strerror(error), error == ENOSPC ? " (磁盘已满)" : "");
+            m_writeError = error;
+            return false;
+        }
         const std::int64_t start = entry.segment->start;
         const std::int64_t end = entry.segment->end;
         if (start == 0 && end == 0)
@@ -317,14 +367,14 @@ bool CDownloadTask::RunSegment(const std::shared_ptr<platform::WorkerThread> &se
             m_table.erase(old);
             m_table.push_back({std::make_shared<CSegmentDownloader>(), NewSegment(newStart, end), self});
         }
-        const int retryNumber = received > 0 ? 0 : retry;
-        HOPVANE_TRACE(kSource, 907, "****** downloading, retry num = %d\r\n", retryNumber);
-        if (retryNumber == 9999)
-            HOPVANE_TRACE(
-                kSource, 910, "****** 已到最大尝试次数，返回“暂停中” downloading, retry num = %d\r\n", retryNumber);
-        retry = retryNumber + 1;
-        if (retry >= 10000)
+        // The counter counts attempts in a row that received nothing; one that received bytes
+        // starts it again.
+        retry = received > 0 ? 0 : retry + 1;
+        HOPVANE_TRACE(kSource, 907, "****** downloading, retry num = %d\r\n", retry);
+        if (retry >= kMaxIdleAttempts) {
+            HOPVANE_TRACE(kSource, 910, "****** 已到最大尝试次数，返回“暂停中” downloading, retry num = %d\r\n", retry);
             return false;
+        }
     }
 }
 

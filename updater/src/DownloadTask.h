@@ -86,6 +86,13 @@ public:
     // The connectivity probe: a TCP connect within 5 s to YDK_CONNECTIVITY_PROBE (host:port),
     // else to 127.0.0.1:18623.
     static bool CheckConnection();
+    // Whether resumed segment records lie within a file of `fileSize` bytes.
+    static bool RecordsFit(const std::vector<SegmentRecord> &records, std::int64_t fileSize);
+    // The wait before a segment's first attempt and the cap its doubling reaches after attempts
+    // that received nothing (1 s and 30 s unless a test sets them).
+    static void SetRetryDelays(unsigned baseMs, unsigned capMs);
+    // The errno of the write failure that ended a segment; 0 when none did.
+    int WriteError() const { return m_writeError; }
     // Splits `fileSize` into `count` ranges, the last taking the remainder: (start, end) pairs.
     static std::vector<std::pair<std::int64_t, std::int64_t>> SplitRanges(std::int64_t fileSize, int count);
 
@@ -120,6 +127,7 @@ private:
     bool m_setUp = false; // the set-up has filled table and records
     // Set by Stop: no thread claims or starts work any more.
     std::atomic<bool> m_stopping {false};
+    std::atomic<int> m_writeError {0};
     // The range probe of the set-up, stoppable like a segment.
     CSegmentDownloader m_probe;
     std::wstring m_tempPath;

@@ -11,7 +11,9 @@
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -275,6 +277,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
         return;
     default:
         // The library reports a failed check twice; the run ends on the first report.
+        m_failedWriteError = info.writeError;
         if (m_failedState.exchange(info.state) != 0)
             return;
         runAside(&GWorkThread::downloadFailed);
@@ -287,8 +290,15 @@ void GWorkThread::downloadFailed()
     char text[96];
     std::snprintf(text, sizeof text, "Hopvane has encounterd an error : %u", unsigned(m_failedState.load()));
     GLOG_ERROR(text);
+    // A download that could not be written says why: retrying does not help a full disk.
+    std::wstring shown = toWide(text);
+    if (const int error = m_failedWriteError) {
+        const std::wstring reason = error == ENOSPC ? L"磁盘空间不足，更新文件无法写入" : L"更新文件无法写入";
+        GLOG_ERROR(gbk(reason.c_str()) + ": " + std::strerror(error));
+        shown += L"\n" + reason;
+    }
     if (!m_params.hide)
-        showMessageBox(nullptr, toWide(text), loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+        showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
     const int state = m_failedState;
     if (state == DOWNLOAD_INTERRUPTED || state == DOWNLOAD_MD5_FAILED)
         fail(text);

@@ -69,6 +69,7 @@ private:
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
     std::atomic<int> m_failedState {0};
+    std::atomic<int> m_failedWriteError {0};
     std::atomic<bool> m_closing {false};
     std::atomic<bool> m_running {false}; // the thread of start() runs
     std::atomic<std::uint32_t> m_stopper {0}; // the thread waiting in stop()

@@ -5,6 +5,7 @@
 #include "ThreadMessages.h"
 #include "Util.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -88,9 +89,17 @@ bool CSegmentDownloader::ProbeRange(const std::wstring &url)
     return RequestRange(url, 0, 0) && m_http->HasContentRange();
 }
 
+std::int64_t CSegmentDownloader::writeFailed()
+{
+    if (m_writeError == 0)
+        m_writeError = errno != 0 ? errno : EIO;
+    return 0;
+}
+
 std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, bool *complete)
 {
     *complete = false;
+    m_writeError = 0;
     if (!RequestRange(segment.url, segment.start, segment.end))
         return 0;
     CHttp &http = *m_http;
@@ -104,9 +113,10 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
         return 0;
     }
     CFileHandle file;
+    errno = 0;
     if (!file.Open(segment.tempPath, CFileHandle::GENERIC_WRITE,
             CFileHandle::FILE_SHARE_READ | CFileHandle::FILE_SHARE_WRITE, CFileHandle::OPEN_EXISTING))
-        return 0;
+        return writeFailed();
     file.Seek(CFileHandle::FILE_BEGIN, segment.start);
 
     std::int64_t count = 0;
@@ -119,8 +129,10 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
 
     if (http.IsChunked()) {
         const bool finished = receiveChunked(http, [&](const char *data, std::int64_t length) {
+            errno = 0;
             if (!file.SetSize(count + length) || file.Seek(CFileHandle::FILE_BEGIN, count) != count
                 || !file.Write(data, length)) {
+                writeFailed();
                 failed = true;
                 return false;
             }
@@ -129,7 +141,7 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
             return true;
         });
         if (failed)
-            return 0;
+            return writeFailed();
         *complete = finished;
     } else {
         auto store = [&](const HttpBlock &block) {
@@ -138,6 +150,7 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
                 length = std::min(length, expected - count);
             if (length <= 0)
                 return true;
+            errno = 0;
             if (!file.Write(block.data, length))
                 return false;
             count += length;
@@ -146,13 +159,13 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
         };
         const HttpBlock body = http.GetBody();
         if (body.data && body.length > 0 && !store(body))
-            return 0;
+            return writeFailed();
         while (count != expected && !m_stopped) {
             const HttpBlock block = http.ReceiveBlock();
             if (!block.data || block.length <= 0)
                 break;
             if (!store(block))
-                return 0;
+                return writeFailed();
         }
         *complete = count == expected;
     }

@@ -51,8 +51,11 @@ public:
     // True when a request without Range is answered with "Content-Range:".
     bool ProbeRange(const std::wstring &url);
     // Writes the segment's body at its offset; the bytes written. A segment starting above byte
-    // 0 takes only a 206, so a whole resource is never written at a segment's offset.
+    // 0 takes only a 206, so a whole resource is never written at a segment's offset. When the
+    // ".tmp" file could not be opened or written, WriteError() tells why.
     std::int64_t ReceiveRange(const DOWNLOAD_SEGMENT &segment, bool *complete);
+    // The errno of the last ReceiveRange's failed open or write of the ".tmp" file; 0 when none.
+    int WriteError() const { return m_writeError; }
     // The whole body in `text` (converted from UTF-8 to the local code page when the reply
     // says charset=utf-8); false leaves a failure's partial text or, before the reply, `text`.
     // Receiving ends `deadlineMs` after the call, however slowly the server sends.
@@ -78,6 +81,8 @@ private:
     // Installs or drops the connection so that Stop never touches one being destroyed.
     void replaceConnection(std::unique_ptr<CHttp> http);
     void closeSocket();
+    // Notes the failed open or write (errno, EIO when unset); returns 0 bytes for the caller.
+    std::int64_t writeFailed();
     // Decodes a chunked body into `sink` until its end, a failure or a stop; true at its end.
     bool receiveChunked(CHttp &http, const ChunkedDecoder::Sink &sink);
 
@@ -87,4 +92,5 @@ private:
     int m_status = 0;
     // Set for a text download: the whole exchange, redirects included, ends by then.
     std::chrono::steady_clock::time_point m_deadline {};
+    int m_writeError = 0;
 };

@@ -138,6 +138,7 @@ bool CTaskMgr::Notify(unsigned periodMs)
             HOPVANE_TRACE(kSource, 211, "%s,url = %s, path = %s 下载完成\r\n", "CTaskMgr::Notify",
                 CUtil::TToANSI(info.url).c_str(), CUtil::TToANSI(info.filePath).c_str());
         } else if (info.state == DOWNLOAD_INTERRUPTED) {
+            info.writeError = entry.task->WriteError();
             HOPVANE_TRACE(kSource, 216, "%s,url = %s, path = %s 下载中断\r\n", "CTaskMgr::Notify",
                 CUtil::TToANSI(info.url).c_str(), CUtil::TToANSI(info.filePath).c_str());
             entry.task->Stop();

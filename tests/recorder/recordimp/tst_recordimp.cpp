@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
@@ -168,6 +171,9 @@ private slots:
     void batchFailure_data();
     void batchFailure();
     void lockedDatabase();
+    void damagedStoreSetAside();
+    void lockedAtInit();
+    void fullDisk();
     void everyRecordDeliveredOnce();
     void storedBeforeLiveUpload();
     void batchStartDuringRunIsKept();
@@ -418,7 +424,8 @@ void tst_RecordImp::initResults()
     engine.SetCallback(&stub, &StubUpload::upload);
     engine.StartUpload();
     QCOMPARE(engine.Init(maxRecords, nullName ? nullptr : exeName.constData()), result);
-    QCOMPARE(writeRecord(engine, 1), 0);
+    // A record is taken only when it will be stored.
+    QCOMPARE(writeRecord(engine, 1), result == 0 ? 0 : 2);
     if (result == 0) {
         QTRY_COMPARE(stub.calls().size(), std::size_t(1));
         return;
@@ -709,6 +716,113 @@ void tst_RecordImp::batchStartDuringRunIsKept()
     std::lock_guard<std::mutex> lock(gate.mutex);
     QCOMPARE(std::count(gate.sent.begin(), gate.sent.end(), firstRow), 1);
     QCOMPARE(gate.sent.size(), std::size_t(3 + 11 + 1)); // rows 1-3, 101-111, live 100
+}
+
+// A store of random bytes is kept aside and made anew, once; later sessions use the new one.
+void tst_RecordImp::damagedStoreSetAside()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(databasePath()).path()));
+    QByteArray junk(64 * 1024, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char(QRandomGenerator::global()->bounded(256));
+    {
+        QFile file(databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    }
+    for (int session = 1; session <= 2; ++session) {
+        RecordImp engine;
+        QCOMPARE(engine.Init(3000, "YDK"), 0);
+        QCOMPARE(writeRecord(engine, session), 0);
+    }
+    QFile kept(databasePath() + ".damaged");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), junk);
+    QVERIFY(!QFile::exists(databasePath() + ".damaged2"));
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(rows.size(), std::size_t(2));
+    QCOMPARE(rows[0].text, recordOf(1));
+    QCOMPARE(rows[1].text, recordOf(2));
+}
+
+// Another holder keeps the store locked past the busy wait at start: the records wait for the
+// lock and are stored once it goes.
+void tst_RecordImp::lockedAtInit()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(databasePath()).path()));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; Create Table Other(x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(7000));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    auto join = qScopeGuard([&] { holder.join(); });
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    for (int i = 1; i <= 20; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 20, 20000);
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(rows.size(), std::size_t(20));
+    QCOMPARE(rows[19].text, recordOf(20));
+}
+
+// On a full file system every record answered 0 ends up stored, in order, once there is room
+// again; while there is none, records are refused.
+void tst_RecordImp::fullDisk()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    const QByteArray point = QFile::encodeName(mountPoint.path());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=512k", "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("a small file system needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    qputenv("XDG_DATA_HOME", point);
+    const QString store = mountPoint.path() + "/Pondrel/YDK.db";
+    QList<int> accepted;
+    int refused = 0;
+    {
+        RecordImp engine;
+        QCOMPARE(engine.Init(3000, "YDK"), 0);
+        int n = 0;
+        for (; n < 10; ++n)
+            QCOMPARE(writeRecord(engine, n), 0);
+        accepted = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTRY_COMPARE(engine.CountRecords(), 10);
+        // Fill what is left.
+        QFile filler(mountPoint.path() + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+        filler.close();
+        QElapsedTimer clock;
+        clock.start();
+        while (refused < 50 && clock.elapsed() < 20000) {
+            if (writeRecord(engine, n) == 0)
+                accepted.append(n);
+            else
+                ++refused;
+            ++n;
+            QTest::qSleep(5);
+        }
+        QCOMPARE(refused, 50);
+        // Room again: the refused-by-the-store records go in, and new ones are taken again.
+        QVERIFY(QFile::remove(mountPoint.path() + "/filler"));
+        QElapsedTimer freed;
+        freed.start();
+        while (writeRecord(engine, n) != 0 && freed.elapsed() < 10000)
+            QTest::qWait(20);
+        QVERIFY(freed.elapsed() < 10000);
+        accepted.append(n);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), accepted.size(), 10000);
+    }
+    const std::vector<Row> rows = tableRows(store);
+    QCOMPARE(int(rows.size()), accepted.size());
+    for (int i = 0; i < accepted.size(); ++i)
+        QCOMPARE(rows[std::size_t(i)].text, recordOf(accepted.at(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordImp)

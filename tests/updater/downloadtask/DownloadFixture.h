@@ -16,6 +16,7 @@ struct Report
     int state;
     int percent;
     QString filePath;
+    int writeError;
 };
 
 inline std::mutex reportLock;
@@ -24,7 +25,8 @@ inline QList<Report> reports;
 inline void record(DOWNLOAD_SOFTWARE_INFO *info)
 {
     std::lock_guard<std::mutex> lock(reportLock);
-    reports.append({info->taskId, info->state, info->percent, QString::fromStdWString(info->filePath)});
+    reports.append(
+        {info->taskId, info->state, info->percent, QString::fromStdWString(info->filePath), info->writeError});
 }
 
 inline QList<Report> reportsOf(int taskId)

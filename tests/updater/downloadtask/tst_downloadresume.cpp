@@ -1,7 +1,31 @@
 #include "DownloadFixture.h"
 
+#include "DownloadTask.h"
+
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtEndian>
+
+#include <cerrno>
+
+namespace {
+// A resume file of `count` equal segments of a package of `size` bytes, `done` bytes of each
+// received.
+QByteArray resumeFile(qint64 size, int count, qint64 done)
+{
+    QByteArray bytes(68, '\0');
+    qToLittleEndian<qint32>(count, bytes.data());
+    for (int i = 0; i < count; ++i) {
+        QByteArray record(24, '\0');
+        qToLittleEndian<qint64>(i * (size / count), record.data());
+        qToLittleEndian<qint64>(size / count, record.data() + 8);
+        qToLittleEndian<qint64>(done, record.data() + 16);
+        bytes += record;
+    }
+    return bytes;
+}
+} // namespace
 
 class tst_DownloadResume : public DownloadFixture
 {
@@ -12,6 +36,9 @@ private slots:
     void wholeFileCutShort();
     void withoutContentLength();
     void corruptResumeFailsItsCheck();
+    void staleResumeStartsOver();
+    void retriesEnd();
+    void fullDiskEndsTask();
 };
 
 void tst_DownloadResume::pauseAndResume()
@@ -127,6 +154,68 @@ void tst_DownloadResume::corruptResumeFailsItsCheck()
     QVERIFY(!QFile::exists(tmp));
     QVERIFY(!QFile::exists(tmp + ".cfg"));
     QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip"));
+}
+
+// The package was published again, smaller, under its name: the old segments do not fit, so
+// the download starts over instead of asking for ranges that no longer exist.
+void tst_DownloadResume::staleResumeStartsOver()
+{
+    const qint64 oldSize = 16 * 1024 * 1024;
+    const qint64 size = 12 * 1024 * 1024;
+    m_server->addResource("/big", generatedResource(size));
+    const QString tmp = m_dir->path() + "/setup.zip.tmp";
+    {
+        QFile file(tmp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(oldSize));
+        QFile cfg(tmp + ".cfg");
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(resumeFile(oldSize, 4, 1024));
+    }
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/big", true, 4));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    QVERIFY(rangesRequested().size() <= 8);
+    QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, size));
+}
+
+// Segments that receive nothing are tried again less and less often, and then the task ends.
+void tst_DownloadResume::retriesEnd()
+{
+    CDownloadTask::SetRetryDelays(10, 80);
+    auto restore = qScopeGuard([] { CDownloadTask::SetRetryDelays(1000, 30000); });
+    PackageResource silent = generatedResource(3000);
+    silent.cutAfter = 0;
+    m_server->addResource("/silent", silent);
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(param("/silent"));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    const QList<int> states = statesUntilFinal(info.taskId, 30000);
+    QVERIFY(!states.isEmpty());
+    QCOMPARE(states.last(), int(DOWNLOAD_INTERRUPTED));
+    const int ranged = rangesRequested().size();
+    QVERIFY2(ranged >= 2 && ranged <= 8, qPrintable(QString::number(ranged)));
+    QCOMPARE(reportsOf(info.taskId).last().writeError, 0);
+}
+
+// A file that cannot be written ends the task with its error, after one request.
+void tst_DownloadResume::fullDiskEndsTask()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("a small file system needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    m_server->addResource("/large", generatedResource(4 * 1024 * 1024));
+    DOWNLOAD_PARAM p = param("/large");
+    p.filePath = w(mountPoint.path() + "/setup.zip");
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(p);
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    const QList<int> states = statesUntilFinal(info.taskId);
+    QVERIFY(!states.isEmpty());
+    QCOMPARE(states.last(), int(DOWNLOAD_INTERRUPTED));
+    QCOMPARE(reportsOf(info.taskId).last().writeError, ENOSPC);
+    QCOMPARE(rangesRequested().size(), 1);
+    GD_DeleteAllTask();
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadResume)

@@ -1,20 +1,37 @@
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 // One start of the probe program; holding instances keep their guard until released.
 class Instance
 {
 public:
-    Instance(const QString &key, bool hold)
+    Instance(const QString &key, bool hold, const QProcessEnvironment &env = probeEnvironment(),
+        const QStringList &runAs = QStringList())
     {
         QStringList args {key};
         if (hold)
             args << QStringLiteral("hold");
-        process.start(QStringLiteral(INSTANCE_PROBE), args);
+        process.setProcessEnvironment(env);
+        if (runAs.isEmpty()) {
+            process.start(QStringLiteral(INSTANCE_PROBE), args);
+        } else {
+            args.prepend(QStringLiteral(INSTANCE_PROBE));
+            process.start(runAs.first(), runAs.mid(1) + args);
+        }
+    }
+    // The user's data folder of every probe: a scratch folder, so the test leaves no lock files.
+    static QProcessEnvironment probeEnvironment()
+    {
+        static QTemporaryDir data;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        return env;
     }
     QByteArray answer()
     {
@@ -51,6 +68,8 @@ private slots:
     void newStartRunsAfterFirstEnds_data();
     void newStartRunsAfterFirstEnds();
     void keysAreIndependent();
+    void scope_data();
+    void scope();
 };
 
 void tst_SingleInstance::secondStartRefusedWhileFirstRuns()
@@ -101,6 +120,59 @@ void tst_SingleInstance::keysAreIndependent()
     QCOMPARE(b.answer(), QByteArray("alone"));
     QVERIFY(a.release());
     QVERIFY(b.release());
+}
+
+// One instance per user and data folder: what else differs between two starts does not matter.
+void tst_SingleInstance::scope_data()
+{
+    QTest::addColumn<QString>("difference");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("another TMPDIR") << "tmpdir" << QByteArray("running");
+    QTest::newRow("another runtime folder") << "runtime" << QByteArray("running");
+    QTest::newRow("another data folder") << "program" << QByteArray("alone");
+    QTest::newRow("another user") << "user" << QByteArray("alone");
+}
+
+void tst_SingleInstance::scope()
+{
+    QFETCH(QString, difference);
+    QFETCH(QByteArray, second);
+    QTemporaryDir scratch;
+    const QString key = freshKey();
+    QProcessEnvironment env = Instance::probeEnvironment();
+    env.insert("YDK_PROGRAM_DIR", scratch.path());
+    QStringList runAs;
+    QProcessEnvironment other = env;
+    if (difference == "tmpdir") {
+        other.insert("TMPDIR", scratch.filePath("tmp"));
+        QVERIFY(QDir().mkpath(other.value("TMPDIR")));
+    } else if (difference == "runtime") {
+        other.insert("XDG_RUNTIME_DIR", scratch.path());
+    } else if (difference == "program") {
+        other.insert("YDK_PROGRAM_DIR", scratch.filePath("other"));
+        QVERIFY(QDir().mkpath(other.value("YDK_PROGRAM_DIR")));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("starting a process as another user needs root");
+        // The other user (nobody) with a data folder of its own, on the same program folder.
+        const QString home = scratch.filePath("nobody");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::setPermissions(scratch.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        QVERIFY(::chown(QFile::encodeName(home).constData(), 65534, 65534) == 0);
+        other.insert("XDG_DATA_HOME", home);
+        other.insert("HOME", home);
+        runAs = QStringList {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    Instance first(key, true, env);
+    QCOMPARE(first.answer(), QByteArray("alone"));
+    Instance next(key, true, other, runAs);
+    QCOMPARE(next.answer(), second);
+    QVERIFY(next.release());
+    QVERIFY(first.release());
+    // With the first gone, a start like the second one runs.
+    Instance after(key, false, other, runAs);
+    QCOMPARE(after.answer(), QByteArray("alone"));
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

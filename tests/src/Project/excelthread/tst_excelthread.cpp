@@ -22,22 +22,35 @@ namespace {
 
 const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable");
 
-QByteArray contents(const QString &path)
+// The text a table file carries as its first part; the raw bytes when it does not decode.
+QByteArray text(const QByteArray &bytes)
+{
+    QByteArray part1, part2;
+    return decodeTableFileBytes(bytes, part1, part2) ? part1 : bytes;
+}
+
+QByteArray raw(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Writes as the table writer does: a temporary file renamed over the target when complete.
-void save(const QString &path, const QByteArray &bytes)
+QByteArray contents(const QString &path)
 {
-    const QString temp = path + QStringLiteral(".tmp");
-    QFile file(temp);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    return text(raw(path));
+}
+
+// Writes a table file carrying the text, as the table writer does (atomically).
+void save(const QString &path, const QByteArray &text)
+{
+    QVERIFY(writeTableFile(text, QByteArray(), path));
+}
+
+void saveRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    file.close();
-    QFile::remove(path);
-    QVERIFY(QFile::rename(temp, path));
 }
 
 // Saves as the save routine does: cache copy, then edit copy, both under the copies lock.
@@ -76,6 +89,8 @@ private slots:
     void onlyConfirmedRepliesEmptyQueue_data();
     void onlyConfirmedRepliesEmptyQueue();
     void onlyTableFilesGoUp();
+    void damagedCopySetAside_data();
+    void damagedCopySetAside();
     void rewrittenDuringUpload();
     void saveAgainstReplacement();
     void leftInFlight_data();
@@ -90,7 +105,7 @@ private:
     QString cached(const QString &id) const { return m_project->cachePath() + id + kTableFileExtension; }
     QString edited(const QString &id) const { return m_project->editPath() + id + kTableFileExtension; }
     QString readCopy(const QString &id) const { return m_project->readPath() + id + kTableFileExtension; }
-    QByteArray stored(const QString &id) { return m_store->table(id) ? m_store->table(id)->file : QByteArray(); }
+    QByteArray stored(const QString &id) { return m_store->table(id) ? text(m_store->table(id)->file) : QByteArray(); }
 
     ServiceDouble m_double;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -176,6 +191,7 @@ void tst_ExcelThread::passEmptiesCache()
 void tst_ExcelThread::requestFrame()
 {
     save(cached("t1"), QByteArray("\x00\xff table bytes", 14));
+    const QByteArray sent = raw(cached("t1"));
     YDKSynchronousExcelThread thread(m_project.get());
     runPass(thread);
     QCOMPARE(m_double.document().calls().size(), 1);
@@ -184,7 +200,8 @@ void tst_ExcelThread::requestFrame()
     QCOMPARE(call.request.target, QByteArray("/api/v2/interface/table/saveTable?table_id=t1"));
     QCOMPARE(call.request.header("Content-Type"), QByteArray("application/octet-stream"));
     QVERIFY2(call.tokenValid, qPrintable(call.token));
-    QCOMPARE(call.request.body, QByteArray("\x00\xff table bytes", 14));
+    QCOMPARE(call.request.body, sent);
+    QCOMPARE(text(call.request.body), QByteArray("\x00\xff table bytes", 14));
 }
 
 void tst_ExcelThread::failuresKeepCache_data()
@@ -291,6 +308,67 @@ void tst_ExcelThread::onlyTableFilesGoUp()
     QCOMPARE(stored("a.b"), QByteArray("two dots"));
     QCOMPARE(stored("t1"), QByteArray("old t1"));
     QCOMPARE(stored("t2"), QByteArray("old t2"));
+}
+
+void tst_ExcelThread::damagedCopySetAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray whole;
+    {
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath("t.ydk");
+        QVERIFY(writeTableFile(QByteArray(4000, 'x') + "t1 v2", "config", path));
+        whole = raw(path);
+    }
+    QTest::newRow("half-written") << whole.left(whole.size() / 2);
+    QTest::newRow("last byte missing") << whole.left(whole.size() - 1);
+    QTest::newRow("random bytes") << QByteArray("\x78\x9c\x13\x37 not a table", 19);
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A queued copy that does not decode is neither posted nor copied over the read and edit
+// copies; it is kept under its own name and reported, and the rest of the queue goes up.
+void tst_ExcelThread::damagedCopySetAside()
+{
+    QFETCH(QByteArray, bytes);
+    save(edited("t1"), "t1 v1");
+    save(readCopy("t1"), "t1 v1");
+    saveRaw(cached("t1"), bytes);
+    save(cached("t2"), "t2 v2");
+    YDKSynchronousExcelThread thread(m_project.get());
+    QList<QStringList> reported;
+    connect(
+        &thread, &YDKSynchronousExcelThread::queuedCopyDamaged, this,
+        [&](const QString &tableId, const QString &kept) {
+            reported.append({tableId, kept});
+        },
+        Qt::QueuedConnection);
+    runPass(thread);
+    QTRY_COMPARE(reported.size(), 1);
+
+    const QString kept = cached("t1") + ".damaged";
+    QCOMPARE(reported.first(), (QStringList {"t1", kept}));
+    QCOMPARE(raw(kept), bytes);
+    QCOMPARE(entries(m_project->cachePath()), QStringList {"t1.ydk.damaged"});
+    QCOMPARE(m_double.document().calls().size(), 1);
+    QCOMPARE(m_double.document().calls().first().request.queryValue("table_id"), QString("t2"));
+    QCOMPARE(stored("t1"), QByteArray("old t1"));
+    QCOMPARE(stored("t2"), QByteArray("t2 v2"));
+    QCOMPARE(contents(edited("t1")), QByteArray("t1 v1"));
+    QCOMPARE(contents(readCopy("t1")), QByteArray("t1 v1"));
+
+    // A second damaged copy of the same table keeps the first one; neither is ever sent.
+    saveRaw(cached("t1"), "again damaged");
+    m_double.document().clearCalls();
+    runPass(thread);
+    QTRY_COMPARE(reported.size(), 2);
+    QCOMPARE(reported.last(), (QStringList {"t1", kept + "2"}));
+    QCOMPARE(raw(kept), bytes);
+    QCOMPARE(m_double.document().calls().size(), 0);
+
+    // Nor does a direct upload send it.
+    QCOMPARE(thread.uploadExcel("p1", kept), -1);
+    QCOMPARE(m_double.document().calls().size(), 0);
 }
 
 void tst_ExcelThread::rewrittenDuringUpload()

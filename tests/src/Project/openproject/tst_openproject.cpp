@@ -9,6 +9,8 @@
 #include "YDKServerManager.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,7 @@ private slots:
     void cleanupTestCase();
 
     void folders();
+    void readOnlyProgramFolder();
     void leftoversRemovedOnOpening();
     void parseDivisionTree_data();
     void parseDivisionTree();
@@ -124,6 +127,19 @@ void tst_OpenProject::folders()
     }
     QCOMPARE(project.projectData()->projectInfo().proId, QStringLiteral("p1"));
     QVERIFY(project.save());
+    QVERIFY(project.foldersWritable());
+}
+
+// A program folder that takes no file (a read-only file system) is known at opening, so the
+// program can say so before the first table fails.
+void tst_OpenProject::readOnlyProgramFolder()
+{
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", m_folder->path()}) != 0)
+        QSKIP("a read-only folder needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {m_folder->path()}); });
+    YDKProject project(projectInfo());
+    QVERIFY(!project.foldersWritable());
+    QVERIFY(!QFileInfo::exists(project.editPath()));
 }
 
 void tst_OpenProject::leftoversRemovedOnOpening()

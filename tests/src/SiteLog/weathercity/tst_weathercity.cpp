@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private slots:
     void cityFile_data();
     void cityFile();
     void emptiedStaysEmpty();
+    void damagedFileBounded_data();
+    void damagedFileBounded();
     void failedOpen_data();
     void failedOpen();
     void provinces();
@@ -136,6 +139,43 @@ void tst_WeatherCity::cityFile()
     QCOMPARE(fileBytes(), gbk(expected));
     QCOMPARE(buttonTexts(page), YDKWeatherCitySettingDlg::splitCities(expected));
     QCOMPARE(page.lastText(), expected);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void tst_WeatherCity::damagedFileBounded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many.append(QStringLiteral("城市%1").arg(i));
+    const QString longName(33, QChar(0x4e2d));
+    const QString longest(32, QChar(0x4e2d));
+    QTest::newRow("200 kB of commas") << QByteArray(200 * 1024, ',') << QStringList();
+    QTest::newRow("150 names: the first 100") << gbk(many.join(',')) << QStringList(many.mid(0, 100));
+    QTest::newRow("33 characters dropped, 32 kept")
+        << gbk(QStringLiteral("北京市,%1,%2").arg(longName, longest)) << QStringList {"北京市", longest};
+    QTest::newRow("control characters dropped")
+        << gbk(QStringLiteral("北京市,上\n海,广州市\t,天津市")) << QStringList {"北京市", "天津市"};
+    QTest::newRow("empty pieces dropped")
+        << gbk(QStringLiteral(",北京市,,上海市,")) << QStringList {"北京市", "上海市"};
+    QTest::newRow("names beyond 16 kB unread")
+        << gbk(QStringLiteral("北京市,") + QString(20000, ',') + "上海市") << QStringList {"北京市"};
+}
+
+// A damaged file gives a bounded page quickly; the rest of it is ignored.
+void tst_WeatherCity::damagedFileBounded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    writeFile(bytes);
+    QElapsedTimer clock;
+    clock.start();
+    YDKWeatherCitySettingDlg page(nullptr);
+    QCOMPARE(buttonTexts(page), expected);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    YDKDeleteWeatherCityDlg dialog(YDKWeatherCitySettingDlg::splitCities(page.lastText()), &page);
+    QCOMPARE(dialog.cityBoxes().size(), expected.size());
     QVERIFY(m_reports.isEmpty());
 }
 

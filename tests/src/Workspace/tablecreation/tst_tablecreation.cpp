@@ -22,6 +22,7 @@
 #include "YDKTableFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -79,6 +80,7 @@ private slots:
     void constructionLog();
     void busRequest();
     void downloadFails();
+    void templateFolderReadOnly();
     void registrationRefused();
     void nothingMade();
     void relatedFormWithoutMainTable();
@@ -388,6 +390,24 @@ void tst_TableCreation::downloadFails()
     QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
     QVERIFY(m_container->getTabInfoList().isEmpty());
     QCOMPARE(QDir(m_project->editPath()).entryList(QDir::Files).size(), 1);
+}
+
+// The template arrives but cannot be kept: the box says the local folder failed, not the
+// download.
+void tst_TableCreation::templateFolderReadOnly()
+{
+    const QString folder = QFileInfo(m_project->projectData()->templateFilePath(kRecord)).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", folder}) != 0)
+        QSKIP("a read-only folder needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
+    YDKMessageBoxScript script({1024});
+    QStringList related;
+    QString ids;
+    excel()->doNewExcel(QStringLiteral("记录"), kRecord, related, ids);
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件生成失败：无法写入文件夹 ") + folder});
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QVERIFY(callsTo(QStringLiteral("modeltable/downloadTable")) >= 1);
 }
 
 void tst_TableCreation::registrationRefused()

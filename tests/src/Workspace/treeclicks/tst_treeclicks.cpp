@@ -23,9 +23,12 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -98,6 +101,11 @@ private slots:
     void sourceNotInMap();
     void readBackFails();
     void noCurrentItem();
+    void serviceUnreachable_data();
+    void serviceUnreachable();
+    void damagedLocalCopy_data();
+    void damagedLocalCopy();
+    void slowServiceShowsBusyCursor();
 
 private:
     YDKProjWidgetExcel *excel();
@@ -112,6 +120,8 @@ private:
     // Closes every tab without saving.
     void closeTabs();
     int callsTo(const QString &pathEnd) { return WorkspaceFixture::callsTo(m_double, pathEnd); }
+    // Points the document service at a port nobody listens on (connection refused).
+    void stopService();
 
     ServiceDouble m_double;
     WorkspaceFixture m_fixture;
@@ -650,6 +660,131 @@ void tst_TreeClicks::noCurrentItem()
 {
     excel()->createBydTable();
     QVERIFY(m_double.document().calls().isEmpty());
+}
+
+void tst_TreeClicks::stopService()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+    closed.close();
+    qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), url);
+}
+
+void tst_TreeClicks::serviceUnreachable_data()
+{
+    QTest::addColumn<bool>("localCopy");
+    QTest::newRow("local copy: it opens, the user is told") << true;
+    QTest::newRow("no local copy: the failed fetch is told") << false;
+}
+
+// With the service gone, a table with a local copy opens alone; its relations wait.
+void tst_TreeClicks::serviceUnreachable()
+{
+    QFETCH(bool, localCopy);
+    const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    closeTabs();
+    if (!localCopy) {
+        QVERIFY(QFile::remove(edited(id)));
+        QFile::remove(m_project->readPath() + id + QStringLiteral(".ydk"));
+    }
+    stopService();
+    YDKMessageBoxScript script({1024});
+    QElapsedTimer clock;
+    clock.start();
+    QString thrown;
+    try {
+        doubleClick(item(id));
+    } catch (const YDKException &e) {
+        thrown = e.message();
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    if (localCopy) {
+        QCOMPARE(m_container->getTabInfoList().size(), 1);
+        QCOMPARE(m_container->getCurrentFilePath(), edited(id));
+        QCOMPARE(script.texts(),
+            QStringList {
+                QStringLiteral("无法连接服务器：已打开表格的本地副本。关联表格和上传要等服务器恢复连接后才能使用。")});
+        QVERIFY(thrown.isEmpty());
+    } else {
+        QVERIFY(m_container->getTabInfoList().isEmpty());
+        QCOMPARE(thrown, QStringLiteral("文件下载失败"));
+    }
+}
+
+void tst_TreeClicks::damagedLocalCopy_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("serviceUp");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("service's copy taken: it opens") << 1024 << true << true;
+    QTest::newRow("declined: nothing changes") << 4194304 << true << false;
+    QTest::newRow("service down: the failed fetch is told") << 1024 << false << false;
+}
+
+// A truncated working copy offers the service's last copy and keeps the damaged file aside.
+void tst_TreeClicks::damagedLocalCopy()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, serviceUp);
+    QFETCH(bool, opens);
+    const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    closeTabs();
+    const QByteArray good = m_store->table(id) ? m_store->table(id)->file : QByteArray();
+    QVERIFY(!good.isEmpty());
+    const QByteArray truncated = fileBytes(edited(id)).left(good.size() / 2);
+    {
+        QFile file(edited(id));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(truncated);
+    }
+    if (!serviceUp)
+        stopService();
+    YDKMessageBoxScript script({answer, 1024});
+    doubleClick(item(id));
+
+    const QString offer = QStringLiteral(
+        "表格“记录”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。");
+    QCOMPARE(script.texts().value(0), offer);
+    const QString kept = edited(id) + QStringLiteral(".damaged");
+    if (opens) {
+        QCOMPARE(script.texts().size(), 1);
+        QCOMPARE(m_container->getTabInfoList().size(), 1);
+        QCOMPARE(m_container->getCurrentFilePath(), edited(id));
+        QCOMPARE(fileBytes(edited(id)), good);
+        QCOMPARE(fileBytes(kept), truncated);
+        return;
+    }
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+    QCOMPARE(fileBytes(edited(id)), truncated);
+    QVERIFY(!QFile::exists(kept));
+    if (answer == 1024)
+        QCOMPARE(script.texts().value(1), QStringLiteral("文件下载失败"));
+    else
+        QCOMPARE(script.texts().size(), 1);
+}
+
+// While a double click waits on a slow service with input held back, the cursor says so; it
+// comes back when the wait ends.
+void tst_TreeClicks::slowServiceShowsBusyCursor()
+{
+    const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    closeTabs();
+    m_double.document().setSilent(QStringLiteral("/api/v2/interface/table/getTableRelationsUsr"));
+    networkTimeouts().jsonCallMs = 800;
+    auto restore = qScopeGuard([] { networkTimeouts() = YDKNetworkTimeouts(); });
+    QVERIFY(!QGuiApplication::overrideCursor());
+    int during = -1;
+    QTimer::singleShot(300, [&] {
+        if (const QCursor *cursor = QGuiApplication::overrideCursor())
+            during = cursor->shape();
+    });
+    YDKMessageBoxScript script({1024});
+    doubleClick(item(id));
+    QCOMPARE(during, int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The wait stayed bounded, and the table opened from its local copy.
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
 }
 
 QTEST_MAIN(tst_TreeClicks)
