@@ -109,16 +109,13 @@ QByteArray divisionTree()
     const Division divisions[] = {
         {1, 0, 0, "地基与基础"},
         {2, 1, 1, "基础"},
-        {3, 2, 2, "钢筋"},
-        {4, 2, 2, "混凝土"},
+        {3, 2, 2, "钢筋，混凝土。"},
         {5, 0, 0, "主体结构"},
         {6, 5, 1, "混凝土结构"},
-        {7, 6, 2, "模板"},
-        {8, 6, 2, "钢筋"},
-        {9, 6, 2, "混凝土"},
-        {10, 6, 2, "现浇结构"},
+        {7, 6, 2, "模板，钢筋，混凝土，现浇结构。"},
     };
-    // The service sends the entry type as text ("0", "1", "2"); the program reads it so.
+    // The service sends the entry type as text ("0", "1", "2"), as the program reads it, and the
+    // sub-items of a sub-division as one entry, their names ended by "，" or "。".
     QJsonArray data;
     for (const Division &d : divisions) {
         data.append(QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent},

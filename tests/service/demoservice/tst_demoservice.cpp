@@ -22,6 +22,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -181,7 +182,8 @@ void tst_DemoService::everySubItemHasItsDisclosure()
     QStringList subItems;
     for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("data").toArray()) {
         if (entry[QLatin1String("flood_type")].toString() == QLatin1String("2"))
-            subItems.append(entry[QLatin1String("jyp_name")].toString());
+            subItems += entry[QLatin1String("jyp_name")].toString().split(
+                QRegularExpression(QStringLiteral("[，。]")), Qt::SkipEmptyParts);
     }
     subItems.removeDuplicates();
     QCOMPARE(subItems.size(), 4);
