@@ -159,7 +159,9 @@ void installDisclosures(DocumentStore &store)
         QStringList lines;
         for (const char *line : d.lines)
             lines.append(u(line));
-        const QString text = QLatin1Char('^') + u(d.summary) + QLatin1Char('^') + lines.join(QStringLiteral("\r\n"));
+        // Every line ends with its line break: the writer leaves out what follows the last one.
+        const QString text = QLatin1Char('^') + u(d.summary) + QLatin1Char('^') + lines.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\n");
         store.setDisclosure(u(d.subItem), text.toUtf8());
     }
 }

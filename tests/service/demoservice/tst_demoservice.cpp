@@ -191,7 +191,9 @@ void tst_DemoService::everySubItemHasItsDisclosure()
     for (const QString &subItem : qAsConst(subItems)) {
         const YDKReadDisclosurFile reader(subItem, folder.path() + QLatin1Char('/'));
         QVERIFY2(!reader.summary().isEmpty(), qPrintable(subItem));
-        QVERIFY2(reader.content().split(QStringLiteral("\r\n")).size() >= 5, qPrintable(subItem));
+        // Five lines, each ended by its break (what follows the last break is never written).
+        QVERIFY2(reader.content().endsWith(QStringLiteral("\r\n")), qPrintable(subItem));
+        QVERIFY2(reader.content().split(QStringLiteral("\r\n")).size() == 6, qPrintable(subItem));
     }
     QCOMPARE(boxes.texts(), QStringList());
 }
