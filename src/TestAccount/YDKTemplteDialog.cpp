@@ -69,6 +69,8 @@ void YDKTemplteDialog::loadFromService(const QString &city, const QString &start
             break;
     }
     setTemperatures(startDate, list);
+    // The entry takes the sum as soon as the days are known, not only after a click in the table.
+    emit tempChange(shownSum());
 }
 
 void YDKTemplteDialog::setTemperatures(const QString &startDate, const QString &list)
@@ -109,16 +111,16 @@ void YDKTemplteDialog::dataChanged(const QModelIndex &topLeft, const QModelIndex
     m_building = true;
     setSumText();
     m_building = false;
-    emit tempChange(m_sum);
+    emit tempChange(shownSum());
 }
 
 void YDKTemplteDialog::inputSumTemp(const QModelIndex &)
 {
-    emit tempChange(m_sum);
+    emit tempChange(shownSum());
 }
 
 void YDKTemplteDialog::setSumText()
 {
     const int last = m_model->rowCount() - 1;
-    m_model->setData(m_model->index(last, 0), QStringLiteral("累计温度值:%0 ").arg(qMax(m_sum, 0)), Qt::EditRole);
+    m_model->setData(m_model->index(last, 0), QStringLiteral("累计温度值:%0 ").arg(shownSum()), Qt::EditRole);
 }

@@ -1,6 +1,8 @@
 // The daily average temperatures of a city since a specimen's making date, one row per day,
 // and a last row with their running sum. Counting stops at the day that brings the sum to 600
 // or more. The user may correct a day's temperature; the sum is then recomputed and signalled.
+// A loading signals the sum too. The signalled sum is the one the sum row shows: a frosty run of
+// days accumulates nothing, never a negative amount.
 #pragma once
 
 #include <QModelIndex>
@@ -26,10 +28,13 @@ public:
     void setTemperatures(const QString &startDate, const QString &list);
 
     int heldSum() const { return m_sum; }
+    // The accumulated temperature as shown and signalled: the held sum, 0 when it is negative.
+    int shownSum() const { return qMax(m_sum, 0); }
     QTableView *tableView() const { return m_view; }
     QStandardItemModel *itemModel() const { return m_model; }
 
 signals:
+    // The shown sum.
     void tempChange(int sum);
 
 public slots:

@@ -125,6 +125,13 @@ public:
         float high = 0;
         bool lowInclusive = true;
         bool highInclusive = true;
+        // Whether a value passes: the one test the marks, the failing values and the counts share.
+        bool contains(float value) const
+        {
+            const bool aboveLow = lowInclusive ? low <= value : low < value;
+            const bool belowHigh = highInclusive ? value <= high : value < high;
+            return aboveLow && belowHigh;
+        }
     };
 
     // Draws values within the tolerance for the record's random cells and turns the share its
@@ -341,6 +348,9 @@ private:
     // The tolerance item that decides a row: the chosen column's for a record with selection
     // cells, else the first on the row; null when there is none.
     const ToleranceItem *decidingItem(const MeasuredRecord &record, int row, int sheet) const;
+    // The pass rate in percent that the measured item deciding a row asks for; 100 for a row
+    // without one.
+    int requiredPassRate(int row, int sheet) const;
     void reconcileConstructionConclusion();
 
     YDKProject *m_project;

@@ -91,13 +91,6 @@ bool holdsCell(const YDKCllWidget::MeasuredValueMap &values, const YDKCllConfig:
     return false;
 }
 
-bool isInside(float value, const Interval &interval)
-{
-    const bool aboveLow = interval.lowInclusive ? interval.low <= value : interval.low < value;
-    const bool belowHigh = interval.highInclusive ? value <= interval.high : value < interval.high;
-    return aboveLow && belowHigh;
-}
-
 QString decimalText(double value, int decimals)
 {
     return QString::number(double(float(value)), 'f', std::max(0, decimals));
@@ -284,7 +277,7 @@ QString YDKCllWidget::failingValue(
         text = decimals == -1 ? QString::number((qint64(low / 10) - qint64(d / 10 + 1)) * 10)
                               : decimalText(double(low) - double(d), decimals);
     }
-    if (!isInside(text.toFloat(), interval))
+    if (!interval.contains(text.toFloat()))
         return text;
     // A value on an inclusive end, or one that rounds back in at these digits, would be marked
     // while it passes: take the first value outside at these digits instead.

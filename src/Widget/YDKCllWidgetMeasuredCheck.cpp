@@ -80,9 +80,7 @@ void YDKCllWidget::markOutOfRange(QString &text, int column, int row, int sheet,
         text = current;
         return;
     }
-    const bool aboveLow = interval.lowInclusive ? interval.low <= value : interval.low < value;
-    const bool belowHigh = interval.highInclusive ? value <= interval.high : value < interval.high;
-    setTriangleMark(column, row, sheet, !(aboveLow && belowHigh));
+    setTriangleMark(column, row, sheet, !interval.contains(value));
 }
 
 void YDKCllWidget::setTriangleMark(int column, int row, int sheet, bool outside)

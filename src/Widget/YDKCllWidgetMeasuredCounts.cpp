@@ -1,6 +1,7 @@
 // The sampling item of a measured row states how many points were checked and how many passed;
-// those numbers come from the values the row shows, so a row with a failing value never reads
-// as fully passed, and the construction conclusion counts the items that did not pass.
+// those numbers come from the values the row shows. An item passes when its share of passing
+// values reaches the pass rate its measured item sets, and the construction conclusion counts
+// the items that did not.
 #include "YDKCllWidget.h"
 
 #include "YDKConclusionOptions.h"
@@ -55,8 +56,8 @@ QString passRateText(int passed, int inspected)
     return rate == 100 ? kFullRate : QString::number(rate, 'f', 1) + QLatin1Char('%');
 }
 
-// A result that states the item did not pass: the cross, or a pass rate below 100 %.
-bool isFailingResult(const QString &text)
+// A result that states the item did not pass: the cross, or a pass rate below the required one.
+bool isFailingResult(const QString &text, int requiredRate)
 {
     if (text == kFailed)
         return true;
@@ -64,7 +65,12 @@ bool isFailingResult(const QString &text)
         return false;
     bool ok = false;
     const double rate = text.chopped(1).toDouble(&ok);
-    return ok && rate < 100;
+    return ok && rate < requiredRate;
+}
+
+bool reachesRate(int passed, int inspected, int requiredRate)
+{
+    return qint64(passed) * 100 >= qint64(requiredRate) * inspected;
 }
 
 } // namespace
@@ -87,6 +93,15 @@ const YDKCllWidget::ToleranceItem *YDKCllWidget::decidingItem(const MeasuredReco
             return &item;
     }
     return nullptr;
+}
+
+int YDKCllWidget::requiredPassRate(int row, int sheet) const
+{
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        if (const ToleranceItem *item = decidingItem(m_cllConfig->measuredAt(i), row, sheet))
+            return qBound(0, m_passRates.value(itemCell(*item), 100), 100);
+    }
+    return 100;
 }
 
 void YDKCllWidget::reconcileMeasuredCounts(const MeasuredRecord &record, const TypedValue &typed)
@@ -141,25 +156,26 @@ bool YDKCllWidget::reconcileMeasuredRow(
         seen.append({cell.column, cell.row});
         const bool isTyped = cell.column == typed.column && cell.row == typed.row && cell.sheet == typed.sheet;
         const QString text = isTyped ? typed.text : cellText(m_control, cell.column, cell.row, cell.sheet);
-        if (text.trimmed().isEmpty())
+        // Text that is no number is no measured value (typing it is refused): it is not counted.
+        bool ok = false;
+        const float value = text.trimmed().toFloat(&ok);
+        if (!ok)
             continue;
         ++shown;
-        bool ok = false;
-        const float value = text.toFloat(&ok);
-        const bool aboveLow = interval.lowInclusive ? interval.low <= value : interval.low < value;
-        const bool belowHigh = interval.highInclusive ? value <= interval.high : value < interval.high;
-        if (!(ok && aboveLow && belowHigh))
+        if (!interval.contains(value))
             ++failing;
     }
     // A row without values says nothing about its item.
     if (shown == 0)
         return false;
-    // The row's stated sampling count stands when it covers the values shown (more points than
-    // the row has cells for); never fewer points than values, and every failing value counts.
+    // A stated sampling count stands only when it is more points than the row has cells for
+    // (the user's own, larger count); any other count is the one written here before, which
+    // follows the values shown, so it shrinks when values are cleared.
     bool stated = false;
     const int actual = cellText(m_control, found.actualColumn, found.actualRow, found.sheet).toInt(&stated, 10);
-    const int inspected = stated && actual > shown ? actual : shown;
+    const int inspected = stated && actual > seen.size() ? actual : shown;
     const int passed = inspected - failing;
+    const bool passes = reachesRate(passed, inspected, requiredPassRate(item.row, item.sheet));
 
     m_control->dynamicCall(
         "SetCellTextStyle(int, int, int, int)", found.actualColumn, found.actualRow, found.sheet, kCountTextStyle);
@@ -180,7 +196,7 @@ bool YDKCllWidget::reconcileMeasuredRow(
     else if (found.resultType == 1)
         result = passRateText(passed, inspected);
     else if (found.resultType == 0)
-        result = passed == inspected ? optionsOf(found.resultValue).value(0) : kFailed;
+        result = passes ? optionsOf(found.resultValue).value(0) : kFailed;
     else
         return true;
     setCellText(m_control, found.resultColumn, found.resultRow, found.sheet, result);
@@ -205,7 +221,8 @@ void YDKCllWidget::reconcileConstructionConclusion()
         for (int k = 0; k < m_cllConfig->inspectionLotItemCount(); ++k) {
             const SamplingItem &item = m_cllConfig->inspectionLotItemAt(k);
             if (item.sheet == record.sheet
-                && isFailingResult(cellText(m_control, item.resultColumn, item.resultRow, item.sheet)))
+                && isFailingResult(cellText(m_control, item.resultColumn, item.resultRow, item.sheet),
+                    requiredPassRate(item.recordRow, item.sheet)))
                 ++failing;
         }
         if (current.isEmpty())

@@ -84,16 +84,26 @@ void YDKProjWidget::disclosureTable()
         YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), this);
         return;
     }
-    YDKDialog dialog(true);
-    dialog.setParent(this, dialog.windowFlags() | Qt::Tool);
-    dialog.setFixedSize(680, 590);
-    auto *chooser = new YDKSelecteSubItemWidget(this);
-    chooser->loadDivisionTree(treePath);
-    dialog.setContentWidget(chooser);
-    dialog.setTitle(QStringLiteral("选择分部-分项"));
-    connect(chooser, &YDKSelecteSubItemWidget::closeWidget, &dialog, &QDialog::close);
-    connect(chooser, &YDKSelecteSubItemWidget::signalBreakDown, this, &YDKProjWidget::doNewDisclosurTable);
-    dialog.exec();
+    // The choice is acted on once the chooser has closed, so the new table and any message about
+    // it do not appear behind a window that is still open.
+    QStringList chosen;
+    {
+        YDKDialog dialog(true);
+        dialog.setParent(this, dialog.windowFlags() | Qt::Tool);
+        dialog.setFixedSize(680, 590);
+        auto *chooser = new YDKSelecteSubItemWidget(this);
+        chooser->loadDivisionTree(treePath);
+        dialog.setContentWidget(chooser);
+        dialog.setTitle(QStringLiteral("选择分部-分项"));
+        connect(chooser, &YDKSelecteSubItemWidget::closeWidget, &dialog, &QDialog::close);
+        connect(chooser, &YDKSelecteSubItemWidget::signalBreakDown, &dialog,
+            [&chosen](const QString &division, const QString &subDivision, const QString &subItem) {
+                chosen = QStringList {division, subDivision, subItem};
+            });
+        dialog.exec();
+    }
+    if (chosen.size() == 3)
+        doNewDisclosurTable(chosen.at(0), chosen.at(1), chosen.at(2));
 }
 
 void YDKProjWidget::doNewDisclosurTable(const QString &division, const QString &subDivision, const QString &subItem)

@@ -109,22 +109,61 @@ QByteArray divisionTree()
     const Division divisions[] = {
         {1, 0, 0, "地基与基础"},
         {2, 1, 1, "基础"},
-        {3, 2, 2, "钢筋"},
-        {4, 2, 2, "混凝土"},
+        {3, 2, 2, "钢筋，混凝土。"},
         {5, 0, 0, "主体结构"},
         {6, 5, 1, "混凝土结构"},
-        {7, 6, 2, "模板"},
-        {8, 6, 2, "钢筋"},
-        {9, 6, 2, "混凝土"},
-        {10, 6, 2, "现浇结构"},
+        {7, 6, 2, "模板，钢筋，混凝土，现浇结构。"},
     };
-    // The service sends the entry type as text ("0", "1", "2"); the program reads it so.
+    // The service sends the entry type as text ("0", "1", "2"), as the program reads it, and the
+    // sub-items of a sub-division as one entry, their names ended by "，" or "。".
     QJsonArray data;
     for (const Division &d : divisions) {
         data.append(QJsonObject {{"id", d.id}, {"jyp_name", u(d.name)}, {"jyp_pid", d.parent},
             {"flood_type", QString::number(d.floodType)}});
     }
     return QJsonDocument(QJsonObject {{"state", "200"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+// The prepared disclosure text of every sub-item of the division tree: picture numbers (none),
+// summary and content lines, fields split by "^". An area in square metres ("m^2") or a volume
+// ("m^3") is written with a caret, as the texts on the service write it.
+void installDisclosures(DocumentStore &store)
+{
+    struct Disclosure
+    {
+        const char *subItem;
+        const char *summary;
+        const char *lines[5];
+    };
+    const Disclosure disclosures[] = {
+        {"钢筋", "钢筋进场检验、加工、连接与安装",
+            {"1. 钢筋进场时应按批抽取试件作屈服强度、抗拉强度、伸长率和重量偏差检验。",
+                "2. 钢筋加工前应将表面清理干净，有颗粒状、片状老锈的钢筋不得使用。",
+                "3. 钢筋连接方式应符合设计要求，接头宜设在受力较小处。", "4. 保护层垫块呈梅花形布置，每m^2不少于4块。",
+                "5. 浇筑混凝土前应进行钢筋隐蔽工程验收。"}},
+        {"模板", "模板安装、支撑与拆除",
+            {"1. 模板及支架应具有足够的承载力、刚度和稳定性。", "2. 模板接缝应严密，不应漏浆。",
+                "3. 跨度不小于4m的梁、板，模板应按设计要求起拱。",
+                "4. 每100m^2模板面积抽查一处，检查轴线位置和截面尺寸。",
+                "5. 底模拆除时的混凝土强度应符合设计和规范要求。"}},
+        {"混凝土", "混凝土浇筑、取样与养护",
+            {"1. 混凝土浇筑前应清除模板内杂物，并浇水湿润。", "2. 混凝土应分层浇筑、振捣密实，不得漏振。",
+                "3. 每拌制100盘且不超过100m^3的同配合比混凝土，取样不得少于一次。",
+                "4. 混凝土浇筑完毕后12h以内应覆盖并保湿养护。", "5. 养护时间不少于7d，掺外加剂的不少于14d。"}},
+        {"现浇结构", "现浇结构外观质量与尺寸偏差",
+            {"1. 现浇结构的外观质量不应有严重缺陷。", "2. 出现一般缺陷时应由施工单位按技术处理方案处理。",
+                "3. 现浇结构不应有影响结构性能和使用功能的尺寸偏差。",
+                "4. 大体积混凝土每500m^3抽查一处，检查截面尺寸和表面平整度。", "5. 处理后的部位应重新检查验收。"}},
+    };
+    for (const Disclosure &d : disclosures) {
+        QStringList lines;
+        for (const char *line : d.lines)
+            lines.append(u(line));
+        // Every line ends with its line break: the writer leaves out what follows the last one.
+        const QString text = QLatin1Char('^') + u(d.summary) + QLatin1Char('^') + lines.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\n");
+        store.setDisclosure(u(d.subItem), text.toUtf8());
+    }
 }
 
 QList<QJsonObject> commonPositions()
@@ -321,6 +360,7 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     store.setDivisionTree(1, u("全国"), divisionTree());
     for (const QString &p : provinces())
         store.setDivisionTree(0, p, divisionTree());
+    installDisclosures(store);
     return true;
 }
 

@@ -297,7 +297,9 @@ void DocumentStore::installLedger(DocumentServiceDouble &service)
                 else
                     object.insert(QLatin1String(key.reply), value);
             }
-            data.append(object);
+            // The service lists the newest entry first; the program numbers the entries from the
+            // last element up, so the first entry made keeps serial 1.
+            data.prepend(object);
         }
         QJsonObject reply = state("200");
         reply.insert(QStringLiteral("data"), data);

@@ -109,6 +109,7 @@ LibraryTemplate rebarInspection()
         .cell(QStringLiteral("project-director"), 9, 4)
         .cell(QStringLiteral("subcontractor-company"), 3, 5)
         .cell(QStringLiteral("subcontracting-project-manager"), 9, 5)
+        .cell(QStringLiteral("construction-site"), 14, 5)
         .cell(QStringLiteral("professional-foreman"), 6, 23)
         .cell(QStringLiteral("quality-inspector"), 11, 23)
         .cell(QStringLiteral("professional-supervision-engineer"), 6, 25)
@@ -132,23 +133,23 @@ LibraryTemplate rebarInspection()
         const char *rule; // column 4 as printed
         const char *tolerance; // empty: no measured values
         int digits; // -100: not written (the tolerance decides)
-        int passRate; // -1: not written (100)
+        int passRate; // -1: not written (100); general items pass at 80 %, as the standard sets
         int minType, minValue, minMin, minLimit;
         const char *orignal;
     };
     const Item items[] = {
         {8, "受力钢筋的牌号、规格和数量", "", "第5.5.1条", "", -100, -1, 0, 0, 0, 0, "2-3-0-主控项目"},
         {9, "受力钢筋的安装位置、锚固方式", "", "第5.5.2条", "", -100, -1, 2, 0, 0, 5, "2-3-0-主控项目"},
-        {10, "绑扎钢筋网", "长、宽", "±10", "[-10,10]", 0, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
-        {11, "", "网眼尺寸", "±20", "[-20,20]", -1, 90, 3, 10, 3, 0, "2-4-1-一般项目"},
-        {12, "绑扎钢筋骨架", "长", "±10", "[-10,10]", 1, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {10, "绑扎钢筋网", "长、宽", "±10", "[-10,10]", 0, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {11, "", "网眼尺寸", "±20", "[-20,20]", -1, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {12, "绑扎钢筋骨架", "长", "±10", "[-10,10]", 1, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
         {13, "", "宽、高", "±5", "[-5,5]", 2, 80, 4, 50, 3, 0, "2-4-1-一般项目"},
-        {14, "纵向受力钢筋", "锚固长度", "-20", "[-20,0]", -100, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
-        {15, "", "间距", "±10", "[-10,10]", -100, 90, 3, 10, 0, 5, "2-4-1-一般项目"},
-        {16, "绑扎箍筋、横向钢筋间距", "", "±20", "[{s}-20,{s}+20]", 0, -1, 4, 20, 0, 0, "2-3-0-一般项目"},
-        {17, "钢筋弯起点位置", "", "20", "[0,20]", -100, -1, 2, 3, 0, 0, "2-3-0-一般项目"},
-        {18, "预埋件", "中心线位置", "5", "[0,5]", -100, -1, 3, 10, 3, 0, "2-4-1-一般项目"},
-        {19, "", "水平高差", "+3,0", "[0,3]", 3, 90, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {14, "纵向受力钢筋", "锚固长度", "-20", "[-20,0]", -100, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {15, "", "间距", "±10", "[-10,10]", -100, 80, 3, 10, 0, 5, "2-4-1-一般项目"},
+        {16, "绑扎箍筋、横向钢筋间距", "", "±20", "[{s}-20,{s}+20]", 0, 80, 4, 20, 0, 0, "2-3-0-一般项目"},
+        {17, "钢筋弯起点位置", "", "20", "[0,20]", -100, 80, 2, 3, 0, 0, "2-3-0-一般项目"},
+        {18, "预埋件", "中心线位置", "5", "[0,5]", -100, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
+        {19, "", "水平高差", "+3,0", "[0,3]", 3, 80, 3, 10, 3, 0, "2-4-1-一般项目"},
     };
     f.span(1, 8, 1, 9, u("主控项目"), Style::Heading).span(1, 10, 1, 21, u("一般项目"), Style::Heading);
     int groupStart = 0;
@@ -251,7 +252,7 @@ LibraryTemplate rebarInspection()
     for (int k = 0; k < 3; ++k) {
         x.open(QStringLiteral("item"))
             .cell(QStringLiteral("formula"), 7 + 2 * k, 21, 0,
-                attr("data", QString::fromLatin1(groupTolerances[k])) + attr("passrate", 90));
+                attr("data", QString::fromLatin1(groupTolerances[k])) + attr("passrate", 80));
         for (int c = 7; c <= 14; ++c)
             x.cell(QStringLiteral("random"), c, 21, 0);
         x.close(QStringLiteral("item"));
@@ -535,7 +536,6 @@ LibraryTemplate catalogue()
     ConfigXml x;
     x.open(QStringLiteral("fillingRule"))
         .cell(QStringLiteral("project-name"), 2, 2)
-        .cell(QStringLiteral("construction-site"), 2, 24)
         .cell(QStringLiteral("quality-director"), 5, 24)
         .close(QStringLiteral("fillingRule"));
     x.open(QStringLiteral("SerialNum"))
@@ -670,7 +670,6 @@ LibraryTemplate constructionLog()
         .cell(QStringLiteral("construction-area"), 8, 7)
         .cell(QStringLiteral("construction-permit"), 2, 8)
         .cell(QStringLiteral("project-location"), 5, 8)
-        .cell(QStringLiteral("construction-site"), 2, 9)
         .cell(QStringLiteral("quality-inspector"), 2, 12)
         .cell(QStringLiteral("construction_technical-director"), 5, 12)
         .cell(QStringLiteral("experiment-project-manager"), 8, 12)

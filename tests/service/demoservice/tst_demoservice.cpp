@@ -7,16 +7,22 @@
 #include "QAxWidget.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKMemberWebApi.h"
+#include "YDKMessageBox.h"
 #include "YDKProjectData.h"
+#include "YDKReadDisclosurFile.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +36,7 @@ private slots:
     void demoLogin();
     void demoProjectTablesLoadIntoTheControl();
     void demoDivisionTreeReadsAsTheProgramReadsIt();
+    void everySubItemHasItsDisclosure();
     void changesSurviveARestart();
     void recordsSurviveReopeningAndARestart();
     void newerLoginTakesTheAccount();
@@ -160,6 +167,35 @@ void tst_DemoService::demoDivisionTreeReadsAsTheProgramReadsIt()
         QStringList({QStringLiteral("00单位工程"), QStringLiteral("01地基与基础"), QStringLiteral("02主体结构")}));
     QCOMPARE(tree.value(QStringLiteral("01地基与基础")), QStringList {QStringLiteral("01基础")});
     QCOMPARE(tree.value(QStringLiteral("02主体结构")), QStringList {QStringLiteral("01混凝土结构")});
+}
+
+// The disclosure of every sub-item of the division tree is there, read as a new disclosure
+// table reads it: no download failure, a summary and its content lines.
+void tst_DemoService::everySubItemHasItsDisclosure()
+{
+    QVERIFY(!login().isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tree.txt"));
+    QVERIFY(YDKServerManager::instance()->downloadDivisionTree(path, 1, YDKRegion(31)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList subItems;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("data").toArray()) {
+        if (entry[QLatin1String("flood_type")].toString() == QLatin1String("2"))
+            subItems += entry[QLatin1String("jyp_name")].toString().split(
+                QRegularExpression(QStringLiteral("[，。]")), Qt::SkipEmptyParts);
+    }
+    subItems.removeDuplicates();
+    QCOMPARE(subItems.size(), 4);
+    YDKMessageBoxScript boxes;
+    for (const QString &subItem : qAsConst(subItems)) {
+        const YDKReadDisclosurFile reader(subItem, folder.path() + QLatin1Char('/'));
+        QVERIFY2(!reader.summary().isEmpty(), qPrintable(subItem));
+        // Five lines, each ended by its break (what follows the last break is never written).
+        QVERIFY2(reader.content().endsWith(QStringLiteral("\r\n")), qPrintable(subItem));
+        QVERIFY2(reader.content().split(QStringLiteral("\r\n")).size() == 6, qPrintable(subItem));
+    }
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void tst_DemoService::changesSurviveARestart()

@@ -344,20 +344,24 @@ void tst_LedgerOperations::entrySurvivesTheService()
     const QString expected = entryText(model, 2);
     const QString firstId = model.data(model.index(1, Check), RecordId).toString();
 
-    // Reloaded the way the ledger refreshes: only concrete, the last added first.
+    // Reloaded the way the ledger refreshes: only concrete, each entry in the row and with the
+    // serial number it had when it was added.
     YDKTestAccountModel reloaded;
     QVERIFY(client->getTestAccountAll(QStringLiteral("p1"), kConcrete, &reloaded));
     QCOMPARE(reloaded.rowCount(), 3);
-    QCOMPARE(entryText(reloaded, 1), expected);
-    QCOMPARE(reloaded.data(reloaded.index(1, Serial)).toString(), QStringLiteral("1"));
-    QCOMPARE(reloaded.data(reloaded.index(1, Age), RawValue).toInt(), model.data(model.index(2, Age)).toInt());
-    QCOMPARE(reloaded.data(reloaded.index(1, AccTemperature)).toString(), QStringLiteral("22.5"));
+    QCOMPARE(reloaded.data(reloaded.index(1, Check), RecordId).toString(), firstId);
+    QCOMPARE(entryText(reloaded, 2), expected);
+    for (int row : {1, 2})
+        QCOMPARE(
+            reloaded.data(reloaded.index(row, Serial)).toString(), model.data(model.index(row, Serial)).toString());
+    QCOMPARE(reloaded.data(reloaded.index(2, Age), RawValue).toInt(), model.data(model.index(2, Age)).toInt());
+    QCOMPARE(reloaded.data(reloaded.index(2, AccTemperature)).toString(), QStringLiteral("22.5"));
 
     // A second update of the reloaded row sends the same values again.
-    QVERIFY(client->updateTestAccount(QString(), 1, &reloaded));
+    QVERIFY(client->updateTestAccount(QString(), 2, &reloaded));
     YDKTestAccountModel third;
     QVERIFY(client->getTestAccountAll(QStringLiteral("p1"), kConcrete, &third));
-    QCOMPARE(entryText(third, 1), expected);
+    QCOMPARE(entryText(third, 2), expected);
 
     QVERIFY(client->delTestAccount(firstId));
     QVERIFY(!client->delTestAccount(firstId));

@@ -102,7 +102,9 @@ void tst_TemplteDialog::load()
         kCity, start.toString("yyyy-MM-dd"), start.addDays(averages.size() - 1).toString("yyyy-MM-dd"));
     QCOMPARE(rowsOf(table), rows);
     QCOMPARE(table.heldSum(), sum);
-    QCOMPARE(changes.count(), 0);
+    // The entry gets the sum the row shows at once, without a click into the table.
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toInt(), qMax(sum, 0));
 }
 
 void tst_TemplteDialog::failedRequest()
@@ -152,8 +154,9 @@ void tst_TemplteDialog::clickEmitsHeldSum()
     table.show();
     QTableView *view = table.tableView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    // A frosty run accumulates nothing: the entry shows what the sum row shows.
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first().toInt(), -5);
+    QCOMPARE(changes.first().first().toInt(), 0);
 }
 
 void tst_TemplteDialog::secondLoadReplacesRows()

@@ -1,6 +1,7 @@
 // The library's inspection-lot record: the check record, result and conclusion of every measured
 // row say what its values and their marks say, after the first fill, a capacity entry, a refill
-// and a typed value.
+// and a typed value; an item passes when its pass rate reaches the rate it sets, and the count
+// follows the values shown.
 #include "CellDocument.h"
 #include "CllTestTable.h"
 #include "ProgramFolder.h"
@@ -29,6 +30,42 @@ QString rateText(int passed, int inspected)
     return rate == 100 ? QStringLiteral("100%") : QString::number(rate, 'f', 1) + QLatin1Char('%');
 }
 
+// The pass rate the controller holds for the item deciding the row (the group row's first kind).
+int requiredRate(const Table &t, int row)
+{
+    const QMap<QString, int> rates = t.controller->measuredPassRates();
+    const int column = row == 21 ? 7 : 4;
+    return rates.value(YDKCllConfig::measuredFormulaKey(row, column, 0), 100);
+}
+
+Table openLibraryTable()
+{
+    QByteArray document, configBytes;
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, configBytes))
+        return {};
+    CellWorkbook book;
+    if (!CellDocument::load(document, &book))
+        return {};
+    Table t = openTable(book, configBytes);
+    t.controller->setRandomSeed(7);
+    return t;
+}
+
+// Every measured item of the table at this pass rate, drawn again (the group with its first kind).
+void refillAt(Table &t, int rate)
+{
+    t.controller->setMeasuredPassRate(rate, 0);
+    for (int i = 0; i < t.cfg().measuredCount(); ++i) {
+        const YDKCllConfig::MeasuredInfo record = t.cfg().measuredAt(i);
+        t.controller->fillMeasuredItem(record, record.selections.isEmpty() ? 0 : 7, 20, 0);
+    }
+}
+
+QStringList conclusionTexts()
+{
+    return conclusionOptions(33).split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_CllMeasuredCounts : public QObject
@@ -38,10 +75,14 @@ private slots:
     void initTestCase();
     void countsFollowValues_data();
     void countsFollowValues();
+    void itemPassesAtItsRate_data();
+    void itemPassesAtItsRate();
+    void countFollowsClearedValues_data();
+    void countFollowsClearedValues();
 
 private:
-    // Checks every measured row against its values and marks; returns the failing rows. With a
-    // capacity typed, a row states its minimum count as its sampling count.
+    // Checks every measured row against its values and marks; returns the rows below their pass
+    // rate. With a capacity typed, a row states its minimum count as its sampling count.
     int verifyRows(const Table &t, bool stated);
 };
 
@@ -82,7 +123,7 @@ int tst_CllMeasuredCounts::verifyRows(const Table &t, bool stated)
             qWarning() << where;
             return -3000 - r.row;
         }
-        failingRows += failing > 0 ? 1 : 0;
+        failingRows += passed * 100 < requiredRate(t, r.row) * inspected ? 1 : 0;
     }
     return failingRows;
 }
@@ -103,13 +144,8 @@ void tst_CllMeasuredCounts::countsFollowValues()
 {
     QFETCH(QString, capacity);
     QFETCH(QString, typed);
-    QByteArray document, configBytes;
-    QVERIFY(readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, configBytes));
-    CellWorkbook book;
-    QVERIFY(CellDocument::load(document, &book));
-    Table t = openTable(book, configBytes);
+    Table t = openLibraryTable();
     QVERIFY(t.controller);
-    t.controller->setRandomSeed(7);
     if (!capacity.isEmpty())
         t.cell()->userEdit(14, 4, capacity);
     if (!typed.isEmpty())
@@ -117,12 +153,14 @@ void tst_CllMeasuredCounts::countsFollowValues()
 
     // Row 13 has pass rate 80 over eight cells: one failing value, whatever the draw.
     const int failingRows = verifyRows(t, !capacity.isEmpty());
-    QVERIFY2(failingRows >= 1, qPrintable(QString::number(failingRows)));
+    QVERIFY2(failingRows >= 0, qPrintable(QString::number(failingRows)));
     QVERIFY(t.text(16, 13) != QStringLiteral("100%"));
     if (typed == QStringLiteral("11"))
-        QCOMPARE(t.text(16, 10), rateText(7, 8));
-    const QStringList conclusions = conclusionOptions(33).split(QLatin1Char('\n'));
-    QCOMPARE(t.text(4, 22), QString::number(failingRows) + conclusions.at(1).trimmed());
+        QVERIFY(t.at(7, 10).picture >= 0);
+    const QStringList conclusions = conclusionTexts();
+    const QString expected
+        = failingRows == 0 ? conclusions.at(0) : QString::number(failingRows) + conclusions.at(1).trimmed();
+    QCOMPARE(t.text(4, 22), expected);
 
     // A refill keeps them in step, and so does the whole table at 100 %.
     for (int i = 0; i < t.cfg().measuredCount(); ++i) {
@@ -130,14 +168,79 @@ void tst_CllMeasuredCounts::countsFollowValues()
         if (record.selections.isEmpty())
             t.controller->fillMeasuredItem(record, 0, 0, 0);
     }
-    QVERIFY(verifyRows(t, !capacity.isEmpty()) >= 1);
-    t.controller->setMeasuredPassRate(100, 0);
-    for (int i = 0; i < t.cfg().measuredCount(); ++i) {
-        const YDKCllConfig::MeasuredInfo record = t.cfg().measuredAt(i);
-        t.controller->fillMeasuredItem(record, record.selections.isEmpty() ? 0 : 7, 20, 0);
-    }
+    QVERIFY(verifyRows(t, !capacity.isEmpty()) >= 0);
+    refillAt(t, 100);
     QCOMPARE(verifyRows(t, !capacity.isEmpty()), 0);
     QCOMPARE(t.text(4, 22), conclusions.at(0));
+}
+
+void tst_CllMeasuredCounts::itemPassesAtItsRate_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("failing"); // of the eight values typed into row 13
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("lotFails");
+    QTest::newRow("rate 80, none failing") << 80 << 0 << "100%" << false;
+    QTest::newRow("rate 80, one failing: 87.5 % reaches it") << 80 << 1 << "87.5%" << false;
+    QTest::newRow("rate 80, two failing: 75 % does not") << 80 << 2 << "75.0%" << true;
+    QTest::newRow("rate 100, none failing") << 100 << 0 << "100%" << false;
+    QTest::newRow("rate 100, one failing") << 100 << 1 << "87.5%" << true;
+    QTest::newRow("rate 100, two failing") << 100 << 2 << "75.0%" << true;
+}
+
+// Every other row holds the share its rate allows; row 13 ([-5,5]) gets typed values.
+void tst_CllMeasuredCounts::itemPassesAtItsRate()
+{
+    QFETCH(int, rate);
+    QFETCH(int, failing);
+    QFETCH(QString, result);
+    QFETCH(bool, lotFails);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    refillAt(t, rate);
+    for (int c = 7; c <= 14; ++c)
+        t.cell()->userEdit(c, 13, c - 7 < failing ? QStringLiteral("9") : QStringLiteral("1"));
+
+    QCOMPARE(t.text(6, 13), QStringLiteral("8"));
+    QCOMPARE(t.text(15, 13), QStringLiteral("抽查 8处，合格 %1处").arg(8 - failing));
+    QCOMPARE(t.text(16, 13), result);
+    QCOMPARE(verifyRows(t, false), lotFails ? 1 : 0);
+    const QStringList conclusions = conclusionTexts();
+    QCOMPARE(t.text(4, 22), lotFails ? QStringLiteral("1") + conclusions.at(1).trimmed() : conclusions.at(0));
+}
+
+void tst_CllMeasuredCounts::countFollowsClearedValues_data()
+{
+    QTest::addColumn<QString>("stated"); // typed into the row's count cell first; empty: none
+    QTest::addColumn<int>("cleared"); // values cleared from the right
+    QTest::addColumn<int>("count");
+    QTest::newRow("five of eight cleared") << QString() << 5 << 3;
+    QTest::newRow("all but one cleared") << QString() << 7 << 1;
+    QTest::newRow("a stated count above the row's cells stands") << "12" << 5 << 12;
+}
+
+void tst_CllMeasuredCounts::countFollowsClearedValues()
+{
+    QFETCH(QString, stated);
+    QFETCH(int, cleared);
+    QFETCH(int, count);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    refillAt(t, 100);
+    QCOMPARE(t.text(6, 13), QStringLiteral("8"));
+    if (!stated.isEmpty())
+        t.cell()->userEdit(6, 13, stated);
+    for (int k = 0; k < cleared; ++k)
+        t.cell()->userEdit(14 - k, 13, QString());
+
+    QCOMPARE(t.text(6, 13), QString::number(count));
+    QCOMPARE(t.text(15, 13), QStringLiteral("抽查 %1处，合格 %1处").arg(count));
+    QCOMPARE(t.text(16, 13), QStringLiteral("100%"));
+    // A value typed back counts again.
+    if (stated.isEmpty()) {
+        t.cell()->userEdit(14, 13, QStringLiteral("2"));
+        QCOMPARE(t.text(6, 13), QString::number(count + 1));
+    }
 }
 
 QTEST_MAIN(tst_CllMeasuredCounts)

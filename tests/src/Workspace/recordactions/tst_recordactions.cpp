@@ -29,8 +29,10 @@
 #include <QLabel>
 #include <QPoint>
 #include <QPointF>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -79,6 +81,60 @@ int jypCalls(DocumentServiceDouble &service)
     return n;
 }
 
+// Chooses division, sub-division and sub-item in the open chooser as a person does, and confirms.
+bool chooseSubItem(YDKDialog *frame, const QString &division, const QString &subDivision, const QString &subItem)
+{
+    auto *view = frame->findChild<QTreeView *>(QStringLiteral("workTree"));
+    if (!view || !view->isVisible())
+        return false;
+    const QModelIndexList tops
+        = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, division, 1, Qt::MatchExactly);
+    if (tops.isEmpty())
+        return false;
+    // Opened as a person opens a branch with the keyboard: click it, then the right arrow.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(tops.first()).center());
+    QTest::keyClick(view, Qt::Key_Right);
+    const QModelIndexList subs = view->model()->match(
+        view->model()->index(0, 0, tops.first()), Qt::DisplayRole, subDivision, 1, Qt::MatchExactly);
+    if (subs.isEmpty() || !view->isExpanded(tops.first()))
+        return false;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(subs.first()).center());
+    // The sub-item buttons show once the window has laid them out.
+    QPushButton *item = nullptr;
+    QPushButton *ok = nullptr;
+    QTest::qWaitFor([&] {
+        for (QPushButton *button : frame->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->isEnabled() && button->toolTip() == subItem)
+                item = button;
+            if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("确定"))
+                ok = button;
+        }
+        return item && ok;
+    });
+    if (!item || !ok)
+        return false;
+    QTest::mouseClick(item, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return true;
+}
+
+// Takes the disclosure requests and notes how many frames were still showing when each came.
+class RequestWitness : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantList> received;
+    int framesShowing = 0;
+
+public slots:
+    void take(const QVariantList &values)
+    {
+        received.append(values);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            framesShowing += qobject_cast<YDKDialog *>(widget) && widget->isVisible() ? 1 : 0;
+    }
+};
+
 QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &name)
 {
     auto *item = parent ? new QTreeWidgetItem(parent, QStringList {name}) : new QTreeWidgetItem(QStringList {name});
@@ -103,6 +159,7 @@ private slots:
     void divisionTreeIsDownloadedOnce();
     void failedDownloadShowsNoChooser();
     void disclosureRequest();
+    void chooserClosesBeforeTheRequest();
     void standardPayload();
     void recordLines_data();
     void recordLines();
@@ -252,6 +309,26 @@ void tst_RecordActions::disclosureRequest()
     QCOMPARE(sink.received,
         (QList<QVariantList> {{QStringLiteral("钢筋技术交底"), QString(), QStringLiteral("钢筋"),
             QStringLiteral("主体结构"), QStringLiteral("混凝土")}}));
+}
+
+void tst_RecordActions::chooserClosesBeforeTheRequest()
+{
+    YDKProjWidget *page = makePage({QStringLiteral("GB50300-2013")});
+    RequestWitness witness;
+    subscribeTopic(LumoTopics::CreateDisclosurTable, &witness, SLOT(take(QVariantList)));
+    // The page's own table creation answers the request too; its boxes are answered here.
+    YDKMessageBoxScript boxes;
+    bool chosen = false;
+    withFirstFrame([page] { page->disclosureTable(); },
+        [&](YDKDialog *frame) {
+            chosen = chooseSubItem(frame, QStringLiteral("主体结构"), QStringLiteral("混凝土"), QStringLiteral("钢筋"));
+            if (frame->isVisible())
+                frame->close();
+        });
+    QVERIFY(chosen);
+    QCOMPARE(witness.received.size(), 1);
+    QCOMPARE(witness.received.first().value(2).toString(), QStringLiteral("钢筋"));
+    QCOMPARE(witness.framesShowing, 0);
 }
 
 void tst_RecordActions::standardPayload()

@@ -37,6 +37,7 @@ const QString kSubItemSummary = QStringLiteral("demo-tpl-03");
 const QString kDivisionSummary = QStringLiteral("demo-tpl-04");
 const QString kCatalogue = QStringLiteral("demo-tpl-06");
 const QString kLot = QStringLiteral("lot-tpl");
+const QString kDemoLot = QStringLiteral("demo-tpl-01");
 const QString kConcealed = QStringLiteral("ybgc-tpl");
 
 // A record table's cells on row 1: sub-item (2), division (3), capacity (4), construction
@@ -142,6 +143,7 @@ private slots:
     void catalogueWithoutTables();
     void catalogueWithoutNode();
     void catalogueTwiceSameDay();
+    void demoLotsSummaryAndCatalogue();
 
 private:
     QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &id, const QString &name,
@@ -157,6 +159,9 @@ private:
     static QTreeWidgetItem *child(QTreeWidgetItem *item, const QString &name);
     // The current tab's text at (column, row) of sheet 0.
     QString tabText(int column, int row) const;
+    // The differences between the current tab's cells and the expected texts ("column,row" →
+    // text), one line each; empty when all match.
+    QString tabDifferences(const QMap<QString, QString> &expected) const;
 
     ServiceDouble m_double;
     WorkspaceFixture m_fixture;
@@ -296,6 +301,18 @@ QString tst_TableSummaries::tabText(int column, int row) const
 {
     QAxWidget *control = m_container->getCurrentOcx();
     return control ? control->dynamicCall("GetCellString(int, int, int)", column, row, 0).toString() : QString();
+}
+
+QString tst_TableSummaries::tabDifferences(const QMap<QString, QString> &expected) const
+{
+    QString out;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QStringList place = it.key().split(QLatin1Char(','));
+        const QString got = tabText(place.at(0).toInt(), place.at(1).toInt());
+        if (got != it.value())
+            out += QStringLiteral("(%1): \"%2\", expected \"%3\"\n").arg(it.key(), got, it.value());
+    }
+    return out;
 }
 
 // ---- summaries
@@ -723,6 +740,55 @@ void tst_TableSummaries::catalogueTwiceSameDay()
     const QString name = QStringLiteral("土方开挖_(分项数1)_(") + today() + QLatin1Char(')');
     QCOMPARE(childNames(sub), (QStringList {name, name}));
     QCOMPARE(callsTo(QStringLiteral("addTreeNode")), 3);
+}
+
+// The library's lot tables as a person leaves them: made from its template, named after their
+// position, opened (the table writes its name as the lot's position and its checks from the
+// values drawn) and a capacity typed. Their summary and catalogue list each lot as itself.
+void tst_TableSummaries::demoLotsSummaryAndCatalogue()
+{
+    QTreeWidgetItem *folder = node(m_subDivision, QStringLiteral("n-demo"), QStringLiteral("钢筋安装检验批"), kDemoLot);
+    const QStringList names {QStringLiteral("1层柱"), QStringLiteral("2层梁板"), QStringLiteral("3层柱")};
+    YDKMessageBoxScript script;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString id = QStringLiteral("demo-lot-%1").arg(i + 1);
+        QFile file(edited(id));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(WorkspaceTree::templateBytes(kDemoLot)) > 0);
+        file.close();
+        QTreeWidgetItem *item = node(folder, id, names.at(i), kDemoLot);
+        item->setData(0, IsTableRole, true);
+        item->setData(0, TableIdRole, id);
+        QVERIFY(m_container->openTable(edited(id), names.at(i)) >= 0);
+        m_container->setCurrentIndex(m_container->findTab(edited(id)));
+        QCOMPARE(m_container->getCurrentFilePath(), edited(id));
+        auto *cell = static_cast<CellControl *>(m_container->getCurrentOcx()->controlObject());
+        cell->userEdit(14, 4, QString::number(20 * (i + 1)));
+    }
+
+    summarize(folder, QStringLiteral("分项汇总"));
+    const QString all = QStringLiteral("所查项目全部合格");
+    QMap<QString, QString> summary {{"5,2", "3"}, {"2,3", "主体结构/混凝土结构"}, {"5,3", "钢筋分项"}};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString row = QString::number(6 + i);
+        summary.insert("2," + row, names.at(i));
+        summary.insert("3," + row, QString::number(20 * (i + 1)) + QLatin1Char('t'));
+        summary.insert("4," + row, names.at(i));
+        summary.insert("5," + row, all);
+        summary.insert("6," + row, QString());
+    }
+    summary.insert("2,9", QString());
+    QVERIFY2(tabDifferences(summary).isEmpty(), qPrintable(tabDifferences(summary)));
+
+    catalogue(folder);
+    QMap<QString, QString> rows {{"2,24", QString()}, {"1,7", QString()}, {"2,7", QString()}};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString row = QString::number(4 + i);
+        rows.insert("1," + row, QString::number(i + 1));
+        rows.insert("2," + row, QStringLiteral("钢筋工程检验批质量验收记录") + names.at(i));
+    }
+    QVERIFY2(tabDifferences(rows).isEmpty(), qPrintable(tabDifferences(rows)));
+    QVERIFY2(script.texts().isEmpty(), qPrintable(script.texts().join('|')));
 }
 
 QTEST_MAIN(tst_TableSummaries)

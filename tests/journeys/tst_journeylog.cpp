@@ -1,0 +1,245 @@
+// A day's construction log, end to end: the demo user opens the demo project, writes where work
+// was done in today's log, copies the log to the next day and prints that copy. The log's
+// "施工部位" holds only what the user typed, in both logs and on paper.
+#include "JourneyCells.h"
+#include "JourneyHands.h"
+#include "JourneyWorld.h"
+
+#include "QAxWidget.h"
+#include "RibbonBackstageView.h"
+#include "YDKConstructionLogDlg.h"
+#include "YDKCopyConstructLogDlg.h"
+#include "YDKExcelWidget.h"
+#include "YDKMainWindow.h"
+#include "YDKMessageBox.h"
+#include "YDKOpenProjectBackstagePage.h"
+#include "YDKProjWidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace journey;
+
+namespace {
+
+// The log template's "施工部位" cell.
+const QPoint kSiteCell(2, 9);
+const QString kSite = QStringLiteral("三层柱钢筋绑扎");
+
+QString dateText(const QDate &day)
+{
+    return QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+QPushButton *visibleButton(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Chooses the entry of a combo box as a person does: opens its list and clicks the entry.
+bool chooseEntry(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    if (index < 0 || !box->isVisible() || !box->isEnabled())
+        return false;
+    if (box->currentIndex() == index)
+        return true;
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    const QRect rect = list->visualRect(box->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    return box->currentIndex() == index;
+}
+
+// The log window's calendar shows the day's month, and the day's cell is double-clicked.
+bool openDay(YDKConstructionLogDlg *log, const QDate &day)
+{
+    auto *years = log->findChild<QComboBox *>(QStringLiteral("yearComboBox"));
+    auto *months = log->findChild<QComboBox *>(QStringLiteral("monthComboBox"));
+    auto *days = log->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+    if (!years || !months || !days || !chooseEntry(years, QString::number(day.year()))
+        || !chooseEntry(months, QStringLiteral("%1月").arg(day.month())))
+        return false;
+    const QModelIndex cell = days->model()->index((day.day() - 1) / 4, (day.day() - 1) % 4);
+    const QPoint at = days->visualRect(cell).center();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+QString siteText(QAxWidget *control)
+{
+    return control->dynamicCall("GetCellString(int, int, int)", kSiteCell.x(), kSiteCell.y(), 0).toString();
+}
+
+// The log whose tab the window shows, once its caption (padded with blanks) is the day's date.
+QAxWidget *shownLog(YDKConstructionLogDlg *log, const QDate &day)
+{
+    QAxWidget *control = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        auto *tabs = log->findChild<YDKExcelWidget *>();
+        control = tabs && tabs->getCurrentIndex() >= 0 && tabs->getCurrentTabText().trimmed() == dateText(day)
+            ? visibleControl(log)
+            : nullptr;
+        return control != nullptr;
+    });
+    return shown ? control : nullptr;
+}
+
+} // namespace
+
+class tst_JourneyLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void logCopiedToTheNextDayAndPrinted();
+
+private:
+    bool openDemoProject();
+
+    JourneyWorld m_world;
+    std::unique_ptr<YDKMessageBoxScript> m_boxes;
+};
+
+void tst_JourneyLog::initTestCase()
+{
+    QVERIFY(m_world.isValid());
+    QVERIFY(m_world.prepare());
+    QVERIFY(m_world.startService());
+    // Boxes are answered with OK and kept, so each can be expected by its text.
+    m_boxes = std::make_unique<YDKMessageBoxScript>();
+    QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
+    QVERIFY(m_world.openMainWindow());
+    QVERIFY(openDemoProject());
+}
+
+void tst_JourneyLog::cleanupTestCase()
+{
+    m_boxes.reset();
+    m_world.quit();
+    m_world.stopService();
+}
+
+// The backstage's project page lists the demo project; a double click on its row opens it.
+bool tst_JourneyLog::openDemoProject()
+{
+    YDKMainWindow *window = m_world.window();
+    QAction *projects = nullptr;
+    for (QAction *action : window->backstageView()->findChildren<QAction *>())
+        projects = action->text() == QStringLiteral("工程") ? action : projects;
+    QWidget *button = projects ? window->backstageView()->widgetForAction(projects) : nullptr;
+    if (!button || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!QTest::qWaitFor([window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }))
+        return false;
+    QTableWidget *rows = nullptr;
+    const bool listed = QTest::qWaitFor([&] {
+        for (QTableWidget *table : window->openProjectPage()->findChildren<QTableWidget *>())
+            rows = table->isVisible() && table->rowCount() > 0 ? table : rows;
+        return rows != nullptr;
+    });
+    if (!listed)
+        return false;
+    const QPoint at = rows->visualRect(rows->model()->index(0, 0)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    return QTest::qWaitFor(
+        [window] { return window->currentProject() && window->projWidget() && window->projWidget()->isVisible(); },
+        15000);
+}
+
+void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "the demo project did not open");
+    const QDate today = QDate::currentDate();
+    const QDate tomorrow = today.addDays(1);
+
+    // Today's log opens by itself; its site is the user's to fill and starts empty.
+    YDKConstructionLogDlg *log = openConstructionLog(window);
+    QVERIFY(log);
+    QAxWidget *control = shownLog(log, today);
+    QVERIFY(control);
+    QCOMPARE(siteText(control), QString());
+    QVERIFY(typeIntoCell(control, kSiteCell, kSite));
+    JourneyWorld::shoot(log, QStringLiteral("log-today"));
+
+    // 复制: the next day ticked in the copy window, then 确定.
+    bool ticked = false;
+    ModalAnswer copy(QStringLiteral("确定"), [&](QWidget *modal) {
+        auto *dialog = modal->findChild<YDKCopyConstructLogDlg *>();
+        if (!dialog || !chooseEntry(dialog->yearBox(), QStringLiteral("%1年").arg(tomorrow.year()))
+            || !chooseEntry(dialog->monthBox(), QStringLiteral("%1月").arg(tomorrow.month())))
+            return;
+        QCheckBox *day = dialog->dayBoxes().value(tomorrow.day() - 1);
+        if (!day || !day->isVisible() || !day->isCheckable())
+            return;
+        QTest::mouseClick(day, Qt::LeftButton);
+        ticked = day->isChecked();
+    });
+    QPushButton *copyButton = visibleButton(log, QStringLiteral("复制"));
+    QVERIFY(copyButton);
+    QTest::mouseClick(copyButton, Qt::LeftButton);
+    QTRY_VERIFY(copy.seen());
+    QCOMPARE(copy.title(), QStringLiteral("快速复制粘贴内容"));
+    QVERIFY(ticked);
+    QTRY_VERIFY(log->logExists(dateText(tomorrow)));
+
+    // The copy opens on its day with the same site, and nothing else in that cell.
+    QVERIFY(openDay(log, tomorrow));
+    control = shownLog(log, tomorrow);
+    QVERIFY2(control, "the copied log did not open");
+    QCOMPARE(siteText(control), kSite);
+    JourneyWorld::shoot(log, QStringLiteral("log-tomorrow"));
+
+    // 打印 on the copy: the PDF shows the site as typed.
+    const QString folder = m_world.pdfFolder();
+    const QStringList before = pdfFiles(folder);
+    const int boxes = m_boxes->texts().size();
+    ModalAnswer print(QStringLiteral("打印"));
+    QPushButton *printButton = visibleButton(log, QStringLiteral("打印"));
+    QVERIFY(printButton);
+    QTest::mouseClick(printButton, Qt::LeftButton);
+    QTRY_VERIFY(print.seen());
+    QCOMPARE(print.title(), QStringLiteral("打印设置"));
+    QStringList printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
+    // The one box of the print names where it went.
+    QTRY_COMPARE(m_boxes->texts().size(), boxes + 1);
+    QVERIFY2(m_boxes->texts().constLast().contains(folder), qPrintable(m_boxes->texts().constLast()));
+    QString text;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            text += pdfText(QDir(folder).filePath(name));
+    }
+    QVERIFY2(text.contains(kSite), qPrintable(text));
+    // The date is printed once, in its own cell, not again as the site.
+    QVERIFY2(text.count(dateText(tomorrow)) == 1, qPrintable(text));
+
+    // Back on today: the site is still only what was typed.
+    QVERIFY(openDay(log, today));
+    control = shownLog(log, today);
+    QVERIFY(control);
+    QCOMPARE(siteText(control), kSite);
+    QCOMPARE(m_boxes->texts().size(), boxes + 1);
+    QPushButton *back = visibleButton(log, QStringLiteral("返回"));
+    QVERIFY(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_VERIFY(window->projWidget()->isVisible());
+}
+
+QTEST_MAIN(tst_JourneyLog)
+#include "tst_journeylog.moc"
