@@ -28,6 +28,24 @@ QString text(const QDate &date)
     return date.toString(kDateFormat);
 }
 
+// The short Chinese day name a user reads, written out here so that no locale of the machine
+// can make the test agree with an English one.
+QString chineseDay(const QDate &date)
+{
+    static const char *const kNames[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    return QString::fromUtf8(kNames[date.dayOfWeek() - 1]);
+}
+
+QString cardTitle(const QDate &date)
+{
+    return chineseDay(date) + QStringLiteral("  ") + date.toString(QStringLiteral("MM月dd日"));
+}
+
+QString detailDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日 ")) + chineseDay(date);
+}
+
 QString cardText(QTableWidget *strip, int column, const char *name)
 {
     QWidget *card = strip->cellWidget(0, column);
@@ -135,8 +153,7 @@ void tst_WeatherForecast::opensOnProjectCityToday()
     for (int column = 0; column < 6; ++column) {
         const QDate day = today.addDays(column - 3);
         QCOMPARE(window.cellDate(0, column), text(day));
-        QCOMPARE(cardText(strip, column, "titleLabel"),
-            column == 3 ? QStringLiteral("今天") : day.toString(QStringLiteral("ddd  MM月dd日")));
+        QCOMPARE(cardText(strip, column, "titleLabel"), column == 3 ? QStringLiteral("今天") : cardTitle(day));
         QVERIFY(!cardText(strip, column, "weatherLabel").isEmpty());
         QVERIFY(cardText(strip, column, "detailLabel").endsWith(QStringLiteral("℃ 3级")));
     }
@@ -145,7 +162,7 @@ void tst_WeatherForecast::opensOnProjectCityToday()
     QCOMPARE(labelText(window, "tmpLabel"), QStringLiteral("%1~%2℃").arg(n).arg(n + 10));
     QCOMPARE(labelText(window, "weatherConditionLabel"), QStringLiteral("晴"));
     QCOMPARE(labelText(window, "windLabel"), QStringLiteral("北风:3级"));
-    QCOMPARE(labelText(window, "dateLabel"), today.toString(QStringLiteral("yyyy年MM月dd日 ddd")));
+    QCOMPARE(labelText(window, "dateLabel"), detailDate(today));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("bigWeatherIcon"))->isHidden());
     QCOMPARE(window.chart()->size(), QSize(800, 200));
 }
@@ -229,7 +246,7 @@ void tst_WeatherForecast::stripDoubleClick()
     QCOMPARE(window.cellDate(0, 3), centres ? text(day) : before);
     if (centres) {
         QCOMPARE(window.cellDate(0, 5), text(day.addDays(2)));
-        QCOMPARE(labelText(window, "dateLabel"), day.toString(QStringLiteral("yyyy年MM月dd日 ddd")));
+        QCOMPARE(labelText(window, "dateLabel"), detailDate(day));
         QCOMPARE(window.chart()->temperatures(), QList<double> {5});
     }
 }
