@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -83,6 +84,7 @@ private slots:
     void stripDoubleClick();
     void monthHistory_data();
     void monthHistory();
+    void historyShowsSixWholeWeeks();
     void historyCloseClosesWindow();
     void changeCity();
     void cityButtonSwitchesAndCloses();
@@ -296,6 +298,24 @@ void tst_WeatherForecast::monthHistory()
     QCOMPARE(window.mainArea()->isHidden(), !taken);
     QCOMPARE(history->isVisible(), !taken);
     QCOMPARE(window.cellDate(0, 3), text(taken ? target : today));
+}
+
+void tst_WeatherForecast::historyShowsSixWholeWeeks()
+{
+    YDKWeatherCache cache;
+    YDKWeatherForecastDlg window(m_project.get(), &cache, QString(), QString());
+    // The size the workspace gives the window.
+    window.setFixedSize(956, 727);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showWeatherHistory();
+    QTableWidget *table = window.monthView()->tableWidget();
+    QTRY_VERIFY(table->isVisible());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    // Saturday and the sixth week are on screen whole.
+    QVERIFY(table->viewport()->width() >= 7 * 134);
+    QVERIFY(table->viewport()->height() >= 6 * 96);
 }
 
 void tst_WeatherForecast::historyCloseClosesWindow()
