@@ -1,12 +1,11 @@
 #include "YDKSpecialCharPopup.h"
 
+#include "RVNPopupPlacement.h"
 #include "YDKDialog.h"
 #include "YDKSpecialCharDlg.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 // The pop-up whose picker is open, program-wide.
@@ -90,14 +89,10 @@ void YDKSpecialCharPopup::place(YDKDialog *frame) const
 {
     frame->adjustSize();
     const QWidget *anchorWidget = m_button ? static_cast<QWidget *>(m_button.data()) : m_owner;
-    const QRect anchor(anchorWidget->mapToGlobal(QPoint(0, 0)), anchorWidget->size());
-    QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = anchorWidget->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    frame->move(m_rightEdge ? rightEdgePlacement(frame->size(), screen->availableGeometry())
-                            : placement(frame->size(), anchor, screen->availableGeometry()));
+    const QRect anchor = RVNPopupPlacement::globalRect(anchorWidget);
+    const QRect available = RVNPopupPlacement::availableArea(anchor, anchorWidget);
+    frame->move(
+        m_rightEdge ? rightEdgePlacement(frame->size(), available) : placement(frame->size(), anchor, available));
 }
 
 QPoint YDKSpecialCharPopup::rightEdgePlacement(const QSize &size, const QRect &available)
@@ -108,16 +103,7 @@ QPoint YDKSpecialCharPopup::rightEdgePlacement(const QSize &size, const QRect &a
 
 QPoint YDKSpecialCharPopup::placement(const QSize &size, const QRect &anchor, const QRect &available)
 {
-    const int areaRight = available.x() + available.width();
-    const int areaBottom = available.y() + available.height();
-    int x = anchor.x();
-    int y = anchor.y() + anchor.height();
-    if (y + size.height() > areaBottom && anchor.y() - size.height() >= available.y())
-        y = anchor.y() - size.height();
-    // Right and bottom first, so that the left and top edges win when the pop-up is too large.
-    x = qMax(available.x(), qMin(x, areaRight - size.width()));
-    y = qMax(available.y(), qMin(y, areaBottom - size.height()));
-    return {x, y};
+    return RVNPopupPlacement::place(size, anchor, available);
 }
 
 bool YDKSpecialCharPopup::eventFilter(QObject *watched, QEvent *event)

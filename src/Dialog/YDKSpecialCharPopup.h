@@ -44,9 +44,8 @@ public:
     // The frame holding the picker, or null when it is closed.
     YDKDialog *frame() const { return m_frame; }
 
-    // Top-left corner for a pop-up of the given size: below the anchor with the left edges
-    // aligned (above it when there is room above but not below), then moved inside available.
-    // A pop-up larger than available keeps its top-left corner (its title bar) inside.
+    // Top-left corner for a pop-up of the given size beside the anchor, inside available: the
+    // program's one rule for pop-ups (RVNPopupPlacement::place).
     static QPoint placement(const QSize &size, const QRect &anchor, const QRect &available);
     // Top-left corner against the right edge of available, vertically centred.
     static QPoint rightEdgePlacement(const QSize &size, const QRect &available);

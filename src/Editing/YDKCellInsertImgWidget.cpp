@@ -3,6 +3,7 @@
 #include "QAxWidget.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
+#include "YDKFileDialogStyle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -126,11 +127,7 @@ void YDKCellInsertImgWidget::doPreviewFile()
     frame.setWindowFlags(frame.windowFlags() | Qt::Tool);
     auto *files = new QFileDialog(
         &frame, QString(), QString(), QStringLiteral("Supported File Type(*.gif *.bmp *.jpg *.jpeg)"));
-    // White text needs the program's blue under it; under the mouse the colours swap.
-    files->setStyleSheet(QStringLiteral("QPushButton{color:#ffffff;} QPushButton:hover{color:#4C74A2;}"
-                                        "QPushButton{border:1px;height:25;background:#4b74a2;}"
-                                        "QPushButton:hover{background:#D6E2F3;}"
-                                        "QPushButton:disabled{background:#9fb3ca;}"));
+    files->setStyleSheet(fileDialogButtonStyle());
     files->setFileMode(QFileDialog::ExistingFile);
     // Our own dialog inside the frame: the desktop's native one cannot be embedded.
     files->setOption(QFileDialog::DontUseNativeDialog);

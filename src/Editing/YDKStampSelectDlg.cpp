@@ -3,6 +3,7 @@
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "YDKDialog.h"
+#include "YDKFileDialogStyle.h"
 #include "YDKMessageBox.h"
 #include "YDKStampPreviewDlg.h"
 
@@ -286,7 +287,7 @@ void YDKStampSelectDlg::addStamp()
     frame->setTitle(QStringLiteral("打开"));
     auto *files
         = new QFileDialog(frame, QString(), QString(), QStringLiteral("Supported File Type(*.gif *.bmp *.jpg *.jpeg)"));
-    files->setStyleSheet(QStringLiteral("QPushButton{color:#ffffff;} QPushButton:hover{color:#4C74A2;}"));
+    files->setStyleSheet(fileDialogButtonStyle());
     files->setFileMode(QFileDialog::ExistingFile);
     files->setOption(QFileDialog::DontUseNativeDialog);
     connect(files, &QFileDialog::fileSelected, this, [this, frame](const QString &file) {

@@ -1,5 +1,6 @@
 #include "YDKPosComboBox.h"
 
+#include "RVNPopupPlacement.h"
 #include "RVNWidgetStyle.h"
 #include "YDKMessageBox.h"
 #include "YDKPosItem.h"
@@ -130,6 +131,16 @@ void YDKPosComboBox::report(const QString &text)
     emit activated(text);
     QT_WARNING_POP
     emit textActivated(text);
+}
+
+void YDKPosComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // The toolkit places the list by the rows it can measure; rows drawn by item widgets leave
+    // it guessing, so the list is put beside the box here.
+    QWidget *popup = view()->window();
+    if (popup != window())
+        RVNPopupPlacement::moveBeside(popup, this);
 }
 
 void YDKPosComboBox::keyPressEvent(QKeyEvent *event)

@@ -58,6 +58,9 @@ public slots:
     void onRemovePos(const QString &text);
     void onShowPosName(const QString &text);
 
+    // Opens the list right under the box (above it near the screen's bottom), inside the screen.
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

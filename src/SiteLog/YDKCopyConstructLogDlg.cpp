@@ -49,6 +49,10 @@ YDKCopyConstructLogDlg::YDKCopyConstructLogDlg(YDKConstructionLogDlg *owner)
     box->addLayout(pick);
     box->addLayout(m_dayGrid);
     m_warning->setStyleSheet(QStringLiteral("color:#f07c2f;"));
+    // Its line is kept while hidden: the day boxes must not move under the pointer when it shows.
+    QSizePolicy policy = m_warning->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_warning->setSizePolicy(policy);
     m_warning->hide();
     box->addWidget(m_warning);
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "YDKWeatherCitySettingDlg.h"
 
 #include "RVNBaseUtils.h"
+#include "RVNPopupPlacement.h"
 #include "YDKAddWeatherCityDlg.h"
 #include "YDKDeleteWeatherCityDlg.h"
 #include "YDKDialog.h"
@@ -211,6 +212,14 @@ void YDKWeatherCitySettingDlg::selectedCityClick()
     closeAllWidget();
 }
 
+void YDKWeatherCitySettingDlg::openBesideButton(QDialog &dialog)
+{
+    dialog.adjustSize();
+    const auto *button = qobject_cast<const QWidget *>(sender());
+    RVNPopupPlacement::moveBeside(&dialog, button ? button : static_cast<const QWidget *>(this));
+    dialog.exec();
+}
+
 void YDKWeatherCitySettingDlg::doAddCityDialog()
 {
     YDKDialog dialog(false, parentWidget());
@@ -219,7 +228,7 @@ void YDKWeatherCitySettingDlg::doAddCityDialog()
     auto *content = new YDKAddWeatherCityDlg(this);
     connect(content, &YDKAddWeatherCityDlg::closeWidget, &dialog, &QDialog::close);
     dialog.setContentWidget(content);
-    dialog.exec();
+    openBesideButton(dialog);
 }
 
 void YDKWeatherCitySettingDlg::doDeleteCityDlg()
@@ -232,7 +241,7 @@ void YDKWeatherCitySettingDlg::doDeleteCityDlg()
     auto *content = new YDKDeleteWeatherCityDlg(splitCities(m_text), this);
     connect(content, &YDKDeleteWeatherCityDlg::closeWidget, &dialog, &QDialog::close);
     dialog.setContentWidget(content);
-    dialog.exec();
+    openBesideButton(dialog);
 }
 
 void YDKWeatherCitySettingDlg::doAddCity(const QStringList &names)

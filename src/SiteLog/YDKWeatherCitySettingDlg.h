@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QDialog;
 class QGridLayout;
 class QPushButton;
 class YDKWeatherForecastDlg;
@@ -56,6 +57,8 @@ private:
     void reportOpenFailure() const;
     void buildCityButtons(const QStringList &names);
     void rebuildCityButtons();
+    // Runs a sub-dialog beside the button that asked for it (this page when none did).
+    void openBesideButton(QDialog &dialog);
 
     YDKWeatherForecastDlg *m_forecast;
     QString m_text;

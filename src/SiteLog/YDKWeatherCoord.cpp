@@ -18,17 +18,21 @@ int chartHeight(const QRect &rect)
     return rect.bottom() - rect.top();
 }
 
-QString degrees(double value)
-{
-    return QString::number(value, 'f', 0) + QStringLiteral("°");
-}
-
 QPen pen(const QColor &colour, int width, Qt::PenStyle style = Qt::SolidLine)
 {
     return QPen(colour, width, style, Qt::SquareCap, Qt::BevelJoin);
 }
 
 } // namespace
+
+QString YDKWeatherCoord::degreeText(double value)
+{
+    QString text = QString::number(value, 'f', 0);
+    // A reading just below zero rounds to nothing; it reads 0°, not -0°.
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text + QStringLiteral("°");
+}
 
 YDKWeatherCoord::YDKWeatherCoord(QWidget *parent)
     : QWidget(parent)
@@ -99,7 +103,7 @@ void YDKWeatherCoord::paintEvent(QPaintEvent *)
             painter.drawLine(p, points.at(i + 1));
         }
         painter.drawText(QRect(QPoint(p.x() - 20, p.y() - 33), QPoint(p.x() + 21, p.y() - 12)),
-            Qt::AlignHCenter | Qt::AlignBottom, degrees(m_temperatures.at(i)));
+            Qt::AlignHCenter | Qt::AlignBottom, degreeText(m_temperatures.at(i)));
     }
 
     painter.setPen(pen(QColor(131, 151, 194), 0));
@@ -118,12 +122,12 @@ void YDKWeatherCoord::paintEvent(QPaintEvent *)
         painter.drawEllipse(a, 6, 6);
     for (int i = 0; i + 1 < averages.size(); ++i) {
         const QPoint a = averages.at(i);
-        painter.drawText(QPoint(a.x() + 8, a.y() - 6), degrees(layout.averageValues.at(i)));
+        painter.drawText(QPoint(a.x() + 8, a.y() - 6), degreeText(layout.averageValues.at(i)));
     }
     const QPoint lastAverage = averages.last();
     painter.drawText(
         QRect(QPoint(lastAverage.x() - 46, lastAverage.y() - 22), QPoint(lastAverage.x() - 7, lastAverage.y() - 1)),
-        Qt::AlignRight | Qt::AlignBottom, degrees(layout.averageValues.last()));
+        Qt::AlignRight | Qt::AlignBottom, degreeText(layout.averageValues.last()));
     for (int i = 1; i < points.size(); ++i)
         painter.drawLine(QPoint(points.at(i).x(), axisY), points.at(i));
 

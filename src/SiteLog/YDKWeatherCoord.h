@@ -25,6 +25,8 @@ public:
     QList<double> temperatures() const { return m_temperatures; }
 
     static Layout layoutFor(const QRect &rect, const QList<double> &temperatures);
+    // A label's text: the value without decimals and "°"; a value that rounds to zero reads "0°".
+    static QString degreeText(double value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

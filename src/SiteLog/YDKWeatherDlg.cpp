@@ -87,6 +87,11 @@ YDKWeatherDlg::YDKWeatherDlg(YDKProject *project, YDKWeatherCache *cache, const 
     QPalette tablePalette = m_table->palette();
     tablePalette.setColor(QPalette::Base, QColor(52, 77, 120));
     m_table->setPalette(tablePalette);
+    // So is the header beside Saturday when the table is wider than the seven columns.
+    QPalette headerPalette = m_table->horizontalHeader()->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window, QPalette::Base})
+        headerPalette.setColor(role, QColor(52, 77, 120));
+    m_table->horizontalHeader()->setPalette(headerPalette);
 
     auto *header = new QWidget(this);
     header->setFixedHeight(110);
@@ -150,6 +155,10 @@ YDKWeatherDlg::YDKWeatherDlg(YDKProject *project, YDKWeatherCache *cache, const 
     headerRow->addLayout(closeColumn);
 
     auto *layout = new QVBoxLayout(this);
+    // The six weeks of seven days take the whole width and height the forecast window gives
+    // the month history: the style's margins around them would cost the sixth row and Saturday.
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(m_table);
 

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -26,6 +27,13 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int kStripColumns = 6;
+
+// Day names as a Chinese user reads them ("周四"), whatever the machine's own locale.
+QString chineseDate(const QDate &date, const QString &format)
+{
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(date, format);
+}
 
 const char kLocationStyle[] = "QPushButton{border-image: url(:/res/Images/location.png);}"
                               "QPushButton:hover{border-image: url(:/res/Images/location_hover.png);}";
@@ -276,7 +284,7 @@ QWidget *YDKWeatherForecastDlg::createDayCard(const QDate &date, const QString &
     auto *title = cardLabel(QStringLiteral("titleLabel"),
         QStringLiteral("margin-bottom:20px;height:10px;color:#5D99CB;font: 75 11pt '微软雅黑';"), card);
     title->setText(
-        date == QDate::currentDate() ? QStringLiteral("今天") : date.toString(QStringLiteral("ddd  MM月dd日")));
+        date == QDate::currentDate() ? QStringLiteral("今天") : chineseDate(date, QStringLiteral("ddd  MM月dd日")));
     auto *icon = cardLabel(QStringLiteral("iconLabel"), QString(), card);
     icon->setMinimumSize(89, 64);
     icon->setPixmap(QPixmap(weatherIconPath(weather) + QStringLiteral("_mid.png")));
@@ -322,7 +330,7 @@ void YDKWeatherForecastDlg::showDayDetail(const QString &city, const QString &da
     m_windLabel->setText(record.value(QStringLiteral("day_wind_dir")).toString() + QLatin1Char(':')
         + record.value(QStringLiteral("day_wind_power")).toString());
     m_locationLabel->setText(city);
-    m_dateLabel->setText(QDate::fromString(date, kDateFormat).toString(QStringLiteral("yyyy年MM月dd日 ddd")));
+    m_dateLabel->setText(chineseDate(QDate::fromString(date, kDateFormat), QStringLiteral("yyyy年MM月dd日 ddd")));
 }
 
 void YDKWeatherForecastDlg::updateHourChart(const QString &date, const QString &city)

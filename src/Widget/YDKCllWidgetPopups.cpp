@@ -4,6 +4,7 @@
 
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RVNPopupPlacement.h"
 #include "YDKDateWidget.h"
 #include "YDKDialog.h"
 #include "YDKExcelNumWidget.h"
@@ -83,11 +84,17 @@ void YDKCllWidget::onMouseDClick(int column, int row)
             continue;
         auto *calendar = new YDKDateWidget(nullptr);
         connect(calendar, &YDKDateWidget::confirmDate, this, &YDKCllWidget::setCellDate);
-        // Below the cell when the control can say where it is.
+        // Beside the cell when the control can say where it is, else beside the control; inside
+        // the screen either way.
+        QRect anchor = RVNPopupPlacement::globalRect(m_control);
         QList<QVariant> args {column, row, 0, 0, 0, 0, true, true};
         if (m_control->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", args).toInt() >= 0
-            && args.size() >= 6)
-            calendar->move(m_control->mapToGlobal(QPoint(args.at(2).toInt(), args.at(5).toInt())));
+            && args.size() >= 6) {
+            const QPoint topLeft = m_control->mapToGlobal(QPoint(args.at(2).toInt(), args.at(3).toInt()));
+            anchor = QRect(
+                topLeft, QSize(args.at(4).toInt() - args.at(2).toInt(), args.at(5).toInt() - args.at(3).toInt()));
+        }
+        RVNPopupPlacement::moveBeside(calendar, anchor, m_control);
         calendar->show();
     }
 }

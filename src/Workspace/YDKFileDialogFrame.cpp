@@ -1,6 +1,7 @@
 #include "YDKFileDialogFrame.h"
 
 #include "YDKDialog.h"
+#include "YDKFileDialogStyle.h"
 
 #include <QFileDialog>
 
@@ -9,11 +10,7 @@ QFileDialog *embedFileDialog(YDKDialog *frame, const QString &filter, bool hideF
     auto *files = new QFileDialog(frame, QString(), QString(), filter);
     files->setOption(QFileDialog::DontUseNativeDialog);
     files->setWindowFlags(Qt::Widget);
-    // White text needs the program's blue under it; under the mouse the colours swap.
-    files->setStyleSheet(QStringLiteral("QPushButton{color:#ffffff;} QPushButton:hover{color:#4C74A2;}"
-                                        "QPushButton{border:1px;height:25;background:#4b74a2;}"
-                                        "QPushButton:hover{background:#D6E2F3;}"
-                                        "QPushButton:disabled{background:#9fb3ca;}"));
+    files->setStyleSheet(fileDialogButtonStyle());
     // The toolkit offers no call for this; its own dialog names the row's widgets.
     QStringList hidden {QStringLiteral("fileTypeCombo"), QStringLiteral("fileTypeLabel")};
     if (hideFileName)

@@ -7,10 +7,13 @@
 #include "YDKPositionManager.h"
 #include "YDKServerManager.h"
 
+#include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -45,6 +48,8 @@ private slots:
     void reports();
     void insertAtCursor_data();
     void insertAtCursor();
+    void listOpensBesideTheBox_data();
+    void listOpensBesideTheBox();
 
 private:
     // Project "p1": standalone positions and works, each list of names.
@@ -194,6 +199,48 @@ void tst_PosComboBox::removal()
     }
     QCOMPARE(box.currentText(), text);
     QCOMPARE(m_store->works().size(), stored);
+}
+
+void tst_PosComboBox::listOpensBesideTheBox_data()
+{
+    // Where the box's window stands on the screen, as fractions of the free room.
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("top left") << QPointF(0, 0);
+    QTest::newRow("middle") << QPointF(0.5, 0.5);
+    QTest::newRow("bottom: the list opens above") << QPointF(0.3, 1);
+    QTest::newRow("right edge") << QPointF(1, 0.4);
+    QTest::newRow("bottom right corner") << QPointF(1, 1);
+}
+
+void tst_PosComboBox::listOpensBesideTheBox()
+{
+    QFETCH(QPointF, at);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(260, 60);
+    auto *box = new YDKPosComboBox(&window);
+    box->setGeometry(60, 15, 190, 30);
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QStringLiteral("%1层").arg(i);
+    box->setPositionList(names);
+    window.move(available.x() + int((available.width() - window.width()) * at.x()),
+        available.y() + int((available.height() - window.height()) * at.y()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    box->showPopup();
+    QWidget *popup = box->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY(popup != &window);
+    const QRect list = popup->geometry();
+    const QRect control(box->mapToGlobal(QPoint(0, 0)), box->size());
+    QVERIFY2(available.contains(list), qPrintable(QStringLiteral("list off the screen")));
+    const bool below = list.top() == control.bottom() + 1;
+    const bool above = list.bottom() == control.top() - 1;
+    QVERIFY2(below || above, qPrintable(QStringLiteral("list not against the box")));
+    QVERIFY(list.left() <= control.right() && list.right() >= control.left());
+    box->hidePopup();
 }
 
 void tst_PosComboBox::choosingARow()

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -600,9 +601,17 @@ void tst_ConstructionLog::copyDialogDays()
     QCOMPARE(days.last()->text(), QStringLiteral("31日"));
     QVERIFY(!days[2]->isCheckable());
     QVERIFY(!days[9]->isCheckable());
+    copy.resize(copy.sizeHint());
+    copy.layout()->activate();
+    const QRect dayBefore = days[4]->geometry();
+    const QSize sizeBefore = copy.sizeHint();
     days[2]->click();
     QVERIFY(!days[2]->isChecked());
     QVERIFY(!copy.warning()->isHidden());
+    // The warning's line was kept free: nothing moves under the pointer.
+    copy.layout()->activate();
+    QCOMPARE(days[4]->geometry(), dayBefore);
+    QCOMPARE(copy.sizeHint(), sizeBefore);
     days[4]->click();
     QVERIFY(copy.warning()->isHidden());
 

@@ -4,13 +4,16 @@
 #include "YDKUserManager.h"
 #include "YDKWeatherCitySettingDlg.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -74,6 +77,8 @@ private slots:
     void provinces();
     void switchingProvinceDropsMarks();
     void deleteDialogKeepsChecked();
+    void subDialogsOpenBesideTheirButton_data();
+    void subDialogsOpenBesideTheirButton();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -302,6 +307,52 @@ void tst_WeatherCity::deleteDialogKeepsChecked()
     dialog.doCommit();
     QCOMPARE(fileBytes(), gbk(QStringLiteral("北京市,广州市,深圳市")));
     QCOMPARE(buttonTexts(page), QStringList({"北京市", "广州市", "深圳市"}));
+}
+
+void tst_WeatherCity::subDialogsOpenBesideTheirButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPointF>("at"); // the page's place, as fractions of the screen's free room
+    QTest::newRow("add, page at the top left") << "addCityButton" << QPointF(0, 0);
+    QTest::newRow("add, page at the bottom right") << "addCityButton" << QPointF(1, 1);
+    QTest::newRow("delete, page in the middle") << "deleteCityButton" << QPointF(0.5, 0.5);
+    QTest::newRow("delete, page at the bottom right") << "deleteCityButton" << QPointF(1, 1);
+}
+
+void tst_WeatherCity::subDialogsOpenBesideTheirButton()
+{
+    QFETCH(QString, button);
+    QFETCH(QPointF, at);
+    writeFile(gbk(QStringLiteral("北京市")));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    YDKWeatherCitySettingDlg page(nullptr);
+    page.resize(636, 350);
+    page.move(available.x() + int((available.width() - page.width()) * at.x()),
+        available.y() + int((available.height() - page.height()) * at.y()));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *opener = page.findChild<QPushButton *>(button);
+    QVERIFY(opener && opener->isVisible());
+
+    QRect dialog;
+    QTimer::singleShot(0, [&dialog] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialog = QRect(modal->pos(), modal->size());
+            modal->close();
+        }
+    });
+    opener->click();
+    QVERIFY(dialog.isValid());
+    const QRect control(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+    if (dialog.width() <= available.width())
+        QVERIFY2(available.contains(dialog), qPrintable(QStringLiteral("dialog off the screen")));
+    else
+        QCOMPARE(dialog.left(), available.left());
+    QVERIFY(dialog.top() >= available.top() && dialog.bottom() <= available.bottom());
+    const bool below = dialog.top() == control.bottom() + 1;
+    const bool above = dialog.bottom() == control.top() - 1;
+    QVERIFY2(below || above, qPrintable(QStringLiteral("dialog not against its button")));
+    QVERIFY(dialog.left() <= control.right() && dialog.right() >= control.left());
 }
 
 QTEST_MAIN(tst_WeatherCity)

@@ -42,7 +42,28 @@ private slots:
     void emptyDrawsAxisOnly();
     void markersAndAverages_data();
     void markersAndAverages();
+    void degreeLabels_data();
+    void degreeLabels();
 };
+
+void tst_WeatherCoord::degreeLabels_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << 12.0 << QStringLiteral("12°");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0°");
+    QTest::newRow("just below zero") << -0.4 << QStringLiteral("0°");
+    QTest::newRow("negative zero") << -0.0 << QStringLiteral("0°");
+    QTest::newRow("below zero") << -3.0 << QStringLiteral("-3°");
+    QTest::newRow("rounds down below zero") << -2.6 << QStringLiteral("-3°");
+}
+
+void tst_WeatherCoord::degreeLabels()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(YDKWeatherCoord::degreeText(value), expected);
+}
 
 void tst_WeatherCoord::points_data()
 {

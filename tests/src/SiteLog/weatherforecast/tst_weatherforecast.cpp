@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +27,24 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 QString text(const QDate &date)
 {
     return date.toString(kDateFormat);
+}
+
+// The short Chinese day name a user reads, written out here so that no locale of the machine
+// can make the test agree with an English one.
+QString chineseDay(const QDate &date)
+{
+    static const char *const kNames[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    return QString::fromUtf8(kNames[date.dayOfWeek() - 1]);
+}
+
+QString cardTitle(const QDate &date)
+{
+    return chineseDay(date) + QStringLiteral("  ") + date.toString(QStringLiteral("MM月dd日"));
+}
+
+QString detailDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日 ")) + chineseDay(date);
 }
 
 QString cardText(QTableWidget *strip, int column, const char *name)
@@ -65,6 +84,7 @@ private slots:
     void stripDoubleClick();
     void monthHistory_data();
     void monthHistory();
+    void historyShowsSixWholeWeeks();
     void historyCloseClosesWindow();
     void changeCity();
     void cityButtonSwitchesAndCloses();
@@ -135,8 +155,7 @@ void tst_WeatherForecast::opensOnProjectCityToday()
     for (int column = 0; column < 6; ++column) {
         const QDate day = today.addDays(column - 3);
         QCOMPARE(window.cellDate(0, column), text(day));
-        QCOMPARE(cardText(strip, column, "titleLabel"),
-            column == 3 ? QStringLiteral("今天") : day.toString(QStringLiteral("ddd  MM月dd日")));
+        QCOMPARE(cardText(strip, column, "titleLabel"), column == 3 ? QStringLiteral("今天") : cardTitle(day));
         QVERIFY(!cardText(strip, column, "weatherLabel").isEmpty());
         QVERIFY(cardText(strip, column, "detailLabel").endsWith(QStringLiteral("℃ 3级")));
     }
@@ -145,7 +164,7 @@ void tst_WeatherForecast::opensOnProjectCityToday()
     QCOMPARE(labelText(window, "tmpLabel"), QStringLiteral("%1~%2℃").arg(n).arg(n + 10));
     QCOMPARE(labelText(window, "weatherConditionLabel"), QStringLiteral("晴"));
     QCOMPARE(labelText(window, "windLabel"), QStringLiteral("北风:3级"));
-    QCOMPARE(labelText(window, "dateLabel"), today.toString(QStringLiteral("yyyy年MM月dd日 ddd")));
+    QCOMPARE(labelText(window, "dateLabel"), detailDate(today));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("bigWeatherIcon"))->isHidden());
     QCOMPARE(window.chart()->size(), QSize(800, 200));
 }
@@ -229,7 +248,7 @@ void tst_WeatherForecast::stripDoubleClick()
     QCOMPARE(window.cellDate(0, 3), centres ? text(day) : before);
     if (centres) {
         QCOMPARE(window.cellDate(0, 5), text(day.addDays(2)));
-        QCOMPARE(labelText(window, "dateLabel"), day.toString(QStringLiteral("yyyy年MM月dd日 ddd")));
+        QCOMPARE(labelText(window, "dateLabel"), detailDate(day));
         QCOMPARE(window.chart()->temperatures(), QList<double> {5});
     }
 }
@@ -279,6 +298,24 @@ void tst_WeatherForecast::monthHistory()
     QCOMPARE(window.mainArea()->isHidden(), !taken);
     QCOMPARE(history->isVisible(), !taken);
     QCOMPARE(window.cellDate(0, 3), text(taken ? target : today));
+}
+
+void tst_WeatherForecast::historyShowsSixWholeWeeks()
+{
+    YDKWeatherCache cache;
+    YDKWeatherForecastDlg window(m_project.get(), &cache, QString(), QString());
+    // The size the workspace gives the window.
+    window.setFixedSize(956, 727);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showWeatherHistory();
+    QTableWidget *table = window.monthView()->tableWidget();
+    QTRY_VERIFY(table->isVisible());
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    // Saturday and the sixth week are on screen whole.
+    QVERIFY(table->viewport()->width() >= 7 * 134);
+    QVERIFY(table->viewport()->height() >= 6 * 96);
 }
 
 void tst_WeatherForecast::historyCloseClosesWindow()

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -70,6 +72,8 @@ private slots:
     void cancelWritesNothing();
     void dateText_data();
     void dateText();
+    void calendarBesideTheCell_data();
+    void calendarBesideTheCell();
 
 private:
     // A project of the region whose tree holds table "t1" made from template "tpl", the
@@ -284,6 +288,44 @@ void tst_CllPopups::dateText()
     QCOMPARE(t.text(2, 4), after);
     QCOMPARE(t.at(2, 4).format.numType, 7);
     QTRY_VERIFY(!calendar); // closed and deleted
+}
+
+void tst_CllPopups::calendarBesideTheCell_data()
+{
+    // Where the table's window stands on the screen, as fractions of the free room.
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("top left") << QPointF(0, 0);
+    QTest::newRow("middle") << QPointF(0.5, 0.5);
+    QTest::newRow("bottom: above the cell") << QPointF(0.2, 1);
+    QTest::newRow("right edge") << QPointF(1, 0.3);
+    QTest::newRow("bottom right corner") << QPointF(1, 1);
+}
+
+void tst_CllPopups::calendarBesideTheCell()
+{
+    QFETCH(QPointF, at);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    Table t = openTable(workbook(8, 8, 1), popupConfig(1));
+    QWidget *window = t.control.get();
+    window->resize(300, 200);
+    window->move(available.x() + int((available.width() - window->width()) * at.x()),
+        available.y() + int((available.height() - window->height()) * at.y()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    emit t.control->MouseDClick(2, 4);
+    const QList<YDKDateWidget *> calendars = openCalendars();
+    QCOMPARE(calendars.size(), 1);
+    QList<QVariant> args {2, 4, 0, 0, 0, 0, true, true};
+    QVERIFY(t.control->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", args).toInt() >= 0);
+    const QPoint cellTopLeft = window->mapToGlobal(QPoint(args.at(2).toInt(), args.at(3).toInt()));
+    const QRect cell(cellTopLeft, window->mapToGlobal(QPoint(args.at(4).toInt(), args.at(5).toInt())) - QPoint(1, 1));
+    const QRect popup(calendars.first()->pos(), calendars.first()->size());
+    QVERIFY2(available.contains(popup), qPrintable(QStringLiteral("calendar off the screen")));
+    const bool below = popup.top() == cell.bottom() + 1;
+    const bool above = popup.bottom() == cell.top() - 1;
+    QVERIFY2(below || above, qPrintable(QStringLiteral("calendar not against the cell")));
+    QVERIFY(popup.left() <= cell.right() && popup.right() >= cell.left());
 }
 
 QTEST_MAIN(tst_CllPopups)
