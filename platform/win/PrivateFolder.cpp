@@ -1,11 +1,10 @@
 #include "PrivateFolder.h"
 
+#include "PrivateFolderSys.h"
+
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -21,22 +20,14 @@ QString baseName(const QString &prefix)
 
 bool isPrivateFolder(const QString &path)
 {
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return isPrivateFolder(QFile::encodeName(path).toStdString());
 }
 
 QString privateTempFolder(const QString &prefix)
 {
-    const QString fixed = baseName(prefix);
-    const QByteArray encoded = QFile::encodeName(fixed);
-    if (::mkdir(encoded.constData(), S_IRWXU) == 0 || (errno == EEXIST && isPrivateFolder(fixed)))
-        return fixed;
-    QByteArray unique = encoded + "-XXXXXX";
-    if (::mkdtemp(unique.data()))
-        return QFile::decodeName(unique);
-    return QString();
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    const QByteArray name = QFile::encodeName(prefix + QLatin1Char('-') + QString::number(::getuid()));
+    return QFile::decodeName(privateFolder(temp.toStdString(), name.toStdString()).c_str());
 }
 
 QStringList privateTempFolders(const QString &prefix)

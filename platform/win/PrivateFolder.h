@@ -9,8 +9,9 @@ namespace platform {
 
 // <temp>/<prefix>-<user id>: created with mode 0700, or reused when it already is a folder (not
 // a link) of the current user closed to everybody else. When that name is taken by anything
-// else, a fresh <temp>/<prefix>-<user id>-XXXXXX is made instead, so no file or folder of
-// another user can stop the caller. Empty only when the temporary folder refuses both.
+// else, an earlier <temp>/<prefix>-<user id>-XXXXXX of ours is reused or a fresh one made, so no
+// file or folder of another user can stop the caller. Empty only when the temporary folder
+// refuses both (platform::privateFolder).
 QString privateTempFolder(const QString &prefix);
 
 // Whether the path is a folder (not a link) that belongs to the current user and that group

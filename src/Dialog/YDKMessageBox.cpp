@@ -12,6 +12,8 @@ YDKMessageBox::ScriptHandler s_scriptHandler;
 YDKMessageBox::YDKMessageBox(QWidget *)
     : YDKDialog(true, nullptr)
     , m_textLabel(new QLabel(this))
+    , m_okButton(new QPushButton(this))
+    , m_discardButton(new QPushButton(this))
     , m_cancelButton(new QPushButton(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -25,11 +27,15 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     // full lines inside the fixed frame instead of three cut ones.
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setMinimumWidth(300);
-    auto *okButton = new QPushButton(this);
-    okButton->setFixedSize(72, 28);
-    okButton->setText(QStringLiteral("确定"));
-    okButton->setStyleSheet(QStringLiteral(
+    m_okButton->setFixedSize(72, 28);
+    m_okButton->setText(QStringLiteral("确定"));
+    m_okButton->setStyleSheet(QStringLiteral(
         "QPushButton{border: 1px; width: 70px; height: 25px; background-color: #4b74a2; color: white;}"));
+    m_discardButton->setFixedSize(72, 28);
+    m_discardButton->setText(QStringLiteral("不保存"));
+    m_discardButton->setStyleSheet(QStringLiteral(
+        "QPushButton{border: 1px; width: 70px; height: 25px; background-color: rgb(113, 155, 203); color: white;}"));
+    m_discardButton->hide();
     m_cancelButton->setFixedSize(72, 28);
     m_cancelButton->setText(QStringLiteral("取消"));
     m_cancelButton->setStyleSheet(QStringLiteral(
@@ -40,7 +46,8 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     textRow->setContentsMargins(0, 25, 0, 10);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
-    buttonRow->addWidget(okButton);
+    buttonRow->addWidget(m_okButton);
+    buttonRow->addWidget(m_discardButton);
     buttonRow->addWidget(m_cancelButton);
     buttonRow->addStretch();
     buttonRow->setContentsMargins(0, 0, 0, 18);
@@ -50,7 +57,8 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     column->addLayout(buttonRow);
     setContentWidget(content);
 
-    connect(okButton, &QPushButton::clicked, this, &YDKMessageBox::onOkclicked);
+    connect(m_okButton, &QPushButton::clicked, this, &YDKMessageBox::onOkclicked);
+    connect(m_discardButton, &QPushButton::clicked, this, &YDKMessageBox::onDiscardClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &YDKMessageBox::onCancelclicked);
 }
 
@@ -65,6 +73,12 @@ void YDKMessageBox::onOkclicked()
 void YDKMessageBox::onCancelclicked()
 {
     done(QMessageBox::Cancel);
+    close();
+}
+
+void YDKMessageBox::onDiscardClicked()
+{
+    done(QMessageBox::Discard);
     close();
 }
 
@@ -100,6 +114,16 @@ bool YDKMessageBox::isCancelVisible() const
     return !m_cancelButton->isHidden();
 }
 
+QStringList YDKMessageBox::buttonTexts() const
+{
+    QStringList texts;
+    for (const QPushButton *button : {m_okButton, m_discardButton, m_cancelButton}) {
+        if (!button->isHidden())
+            texts << button->text();
+    }
+    return texts;
+}
+
 int YDKMessageBox::textPixelSize() const
 {
     return m_textLabel->font().pixelSize();
@@ -120,7 +144,7 @@ void YDKMessageBox::setScriptHandler(ScriptHandler handler)
     s_scriptHandler = std::move(handler);
 }
 
-int YDKMessageBox::run(const QString &text, QWidget *parent, bool withCancel, int pixelSize)
+YDKMessageBox *YDKMessageBox::build(const QString &text, QWidget *parent, bool withCancel, int pixelSize)
 {
     auto *box = new YDKMessageBox(parent);
     if (parent) {
@@ -130,7 +154,12 @@ int YDKMessageBox::run(const QString &text, QWidget *parent, bool withCancel, in
     box->setText(text);
     box->setButtonMode(withCancel ? 1 : 0);
     box->setTextFont(pixelSize);
-    return box->exec();
+    return box;
+}
+
+int YDKMessageBox::run(const QString &text, QWidget *parent, bool withCancel, int pixelSize)
+{
+    return build(text, parent, withCancel, pixelSize)->exec();
 }
 
 int YDKMessageBox::showInfo(const QString &text, QWidget *parent)
@@ -153,6 +182,14 @@ int YDKMessageBox::showSmallInfo(const QString &text, QWidget *parent)
     return run(text, parent, false, 16);
 }
 
+int YDKMessageBox::showSaveChoice(const QString &text, bool withCancel, QWidget *parent)
+{
+    YDKMessageBox *box = build(text, parent, withCancel, 20);
+    box->m_okButton->setText(QStringLiteral("重新保存"));
+    box->m_discardButton->show();
+    return box->exec();
+}
+
 namespace {
 // The script whose handler is installed: a script replaced by a newer one (as when a test fixture
 // resets its pointer, which builds the new script before destroying the old) must not uninstall it.
@@ -164,7 +201,7 @@ YDKMessageBoxScript::YDKMessageBoxScript(const QList<int> &answers)
 {
     activeScript = this;
     YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
-        m_shown.append({box.text(), box.isCancelVisible(), box.textPixelSize(), box.parentWidget()});
+        m_shown.append({box.text(), box.isCancelVisible(), box.buttonTexts(), box.textPixelSize(), box.parentWidget()});
         return m_answers.isEmpty() ? 0 : m_answers.takeFirst();
     });
 }

@@ -1,9 +1,12 @@
 // The program's message box, titled "提示", in the common dialog frame. The static functions
 // build, run and delete a box in one call and return 1024 for 确定, 4194304 for 取消 and 0 when
-// the frame was closed otherwise.
+// the frame was closed otherwise; the save choice returns 1024 for its save button and 8388608
+// (QMessageBox::Discard) for its close-without-saving button.
 #pragma once
 
 #include "YDKDialog.h"
+
+#include <QStringList>
 
 #include <functional>
 
@@ -25,12 +28,17 @@ public:
 
     QString text() const;
     bool isCancelVisible() const;
+    // The texts of the buttons shown, left to right.
+    QStringList buttonTexts() const;
     int textPixelSize() const;
 
     static int showInfo(const QString &text, QWidget *parent);
     static int showQuestion(const QString &text, QWidget *parent);
     static int showTip(const QString &text, QWidget *parent);
     static int showSmallInfo(const QString &text, QWidget *parent);
+    // Three answers after a failed save: 重新保存 (1024), 不保存 (Discard) and, when withCancel,
+    // 取消 (4194304) to keep what is open.
+    static int showSaveChoice(const QString &text, bool withCancel, QWidget *parent);
 
     // Test seam: while a handler is set, exec() runs no modal loop; it hands the built box to
     // the handler and returns the handler's answer (the box is then deleted as after a real run).
@@ -41,11 +49,16 @@ public slots:
     int exec() override;
     void onOkclicked();
     void onCancelclicked();
+    void onDiscardClicked();
 
 private:
+    // A box that deletes itself when it closes, not yet run.
+    static YDKMessageBox *build(const QString &text, QWidget *parent, bool withCancel, int pixelSize);
     static int run(const QString &text, QWidget *parent, bool withCancel, int pixelSize);
 
     QLabel *m_textLabel;
+    QPushButton *m_okButton;
+    QPushButton *m_discardButton;
     QPushButton *m_cancelButton;
 };
 
@@ -58,6 +71,7 @@ public:
     {
         QString text;
         bool cancelVisible = false;
+        QStringList buttons;
         int pixelSize = 0;
         QWidget *parent = nullptr;
     };

@@ -329,8 +329,14 @@ void YDKUserManager::quitApplication()
             break;
         modal->close();
     }
-    if (QWidget *window = QApplication::activeWindow())
+    QWidget *main = mainWidget();
+    QWidget *window = QApplication::activeWindow();
+    if (window && window != main)
         window->close();
+    // The main window asks about a table whose last save failed; when the user stays with it,
+    // the program ends only once that window is closed.
+    if (main && main->isVisible() && !main->close())
+        return;
     QCoreApplication::exit(0);
 }
 

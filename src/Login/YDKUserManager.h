@@ -80,8 +80,10 @@ public:
     YDKLoginThread *loginThread() const { return m_loginThread; }
 
     void showAccountConflictDialog();
-    // Closes the modal widgets (a bounded number of tries) and the active window, then ends the
-    // event loop with 0, even when a widget refuses to close.
+    // Closes the modal widgets (a bounded number of tries), the active window and the main
+    // window, then ends the event loop with 0, even when another widget refuses to close. A main
+    // window that refuses (the user stays with a table that could not be saved) keeps the
+    // program running until it is closed.
     void quitApplication();
 
 signals:

@@ -118,7 +118,9 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
 
     // A reply past its limit is cut off instead of filling the memory; a file goes to its sink
     // as it arrives, so it never sits in memory whole.
-    const qint64 limit = request.fileTransfer ? kMaxFileReplyBytes : kMaxJsonReplyBytes;
+    const qint64 limit = request.maxBytes > 0 ? request.maxBytes
+        : request.fileTransfer                ? kMaxFileReplyBytes
+                                              : kMaxJsonReplyBytes;
     bool tooLarge = false, sinkFailed = false;
     auto cutOff = [&](bool large) {
         (large ? tooLarge : sinkFailed) = true;

@@ -32,6 +32,8 @@ class YDKTestAccountModel;
 // ends its operation with the failure value of a network failure.
 constexpr qint64 kMaxJsonReplyBytes = qint64(64) << 20;
 constexpr qint64 kMaxFileReplyBytes = qint64(1) << 30;
+// Table and template files are read back and decoded in memory: their replies stop here.
+constexpr qint64 kMaxTableFileBytes = qint64(64) << 20;
 
 class YDKServerManager : public QObject
 {
@@ -122,10 +124,10 @@ public:
     QStringList getTableRelationsUsr(const QString &tableId);
     // Writes folder + tableId + ".ydk" (folder ends with "/"). 1 written; -2 an old file is in
     // the way and cannot be removed; -1 any other failure, including a body that is not a
-    // readable table file.
+    // readable table file, or one larger than kMaxTableFileBytes.
     int downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo);
-    // 1 written; 0 on any failure, a body under 80 bytes or one that is not a readable table
-    // file (an error message or page) included.
+    // 1 written; 0 on any failure, a body under 80 bytes, one larger than kMaxTableFileBytes or
+    // one that is not a readable table file (an error message or page) included.
     int downloadTemplate(const QString &templateId, const QString &filePath);
     // 1 done; -1 otherwise.
     int changeTableParent(const QString &tableId, const QString &parentId);
@@ -249,6 +251,7 @@ private:
         QByteArray body;
         bool endsAtForcedLogout = false;
         bool fileTransfer = false;
+        qint64 maxBytes = 0; // the reply's limit; 0: the one of its kind (file or JSON)
         bool userInput = false; // the wait lets keyboard and mouse input through
         // Where a file reply goes as it arrives; the Reply's body then stays empty.
         YDKAtomicFile::Writer *sink = nullptr;

@@ -126,6 +126,7 @@ int YDKServerManager::downloadTable(const QString &tableId, const QString &folde
     Request request = get(kPathDownloadTable, {encodeQueryValue(tableId), encodeQueryValue(versionInfo)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    request.maxBytes = kMaxTableFileBytes;
     const QString target = folder + tableId + kTableFileExtension;
     YDKAtomicFile::Writer file(target);
     request.sink = &file;
@@ -146,6 +147,7 @@ int YDKServerManager::downloadTemplate(const QString &templateId, const QString 
     Request request = get(kPathDownloadModelTable, {encodeQueryValue(templateId)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;
+    request.maxBytes = kMaxTableFileBytes;
     qCDebug(lcServices).noquote() << "download url : " + request.url;
     // The caller's path lookup refused the template's name.
     if (filePath.isEmpty())

@@ -152,8 +152,9 @@ YDKMainWindow::YDKMainWindow(QWidget *parent)
 
 YDKMainWindow::~YDKMainWindow()
 {
-    // The project's page clears the ribbon pages and must go before the project.
-    doCloseProject();
+    // The project's page clears the ribbon pages and must go before the project. Too late to
+    // stay: a table whose last save fails is saved again or let go, as the user chooses.
+    closeOpenProject(false);
     YDKExcelEdit::setEditingPageActivation(nullptr);
     YDKEditRecords::setWriter(nullptr);
     m_dockPanels.clear();

@@ -117,10 +117,11 @@ public slots:
     // opened (no project is open then). A new project's record carries its node list, which
     // the opening takes and frees.
     int doOpenProject(YDKProjectInfo &projectInfo, bool isNew);
-    // Closes the open project with its page and auxiliary windows; always true.
+    // Closes the open project with its page and auxiliary windows. False when a table's last
+    // save failed and the user chose to stay: then nothing is closed.
     bool doCloseProject();
     // Deletes the project (closing it first when it is open) and returns the project manager's
-    // result (1 deleted).
+    // result (1 deleted); -1 without asking the service when the open project stayed open.
     int doDelProject(QString &projectId);
     void closeProject();
     // Asks "是否删除所有工程?" and deletes every listed project once.
@@ -178,6 +179,8 @@ private:
     // Adds the widget as a frameless sub-window that is deleted on close.
     QMdiSubWindow *addFramelessSubWindow(QWidget *widget);
     void hideSubWindows(std::initializer_list<QMdiSubWindow *> subWindows);
+    // doCloseProject; without mayStay a table whose last save fails offers no staying.
+    bool closeOpenProject(bool mayStay);
 
     ribbon::RibbonStyle *m_ribbonStyle = nullptr;
     QAction *m_userAction = nullptr;

@@ -233,12 +233,24 @@ void YDKMainWindow::openTemplateLibraryUpdate(const QString &projectId)
 
 bool YDKMainWindow::doCloseProject()
 {
+    return closeOpenProject(true);
+}
+
+bool YDKMainWindow::closeOpenProject(bool mayStay)
+{
     if (!m_projSubWindow)
         return true;
-    // The current table's last save comes first: when it fails the project stays open, so the
-    // user can save again (or close again, without the save).
-    if (m_projWidget && m_projWidget->excelWidget() && !m_projWidget->excelWidget()->uploadCurrentFile())
-        return false;
+    // The tables' last saves come first, in every window of the project that holds tables:
+    // when one fails and the user chooses to stay, the project stays open whole.
+    for (QMdiSubWindow *sub : {m_projSubWindow.data(), m_constructLogSubWindow.data(), m_projectWorksSubWindow.data(),
+             m_userCenterSubWindow.data(), m_testAccountSubWindow.data()}) {
+        if (!sub)
+            continue;
+        for (YDKExcelWidget *tables : sub->findChildren<YDKExcelWidget *>()) {
+            if (!tables->uploadCurrentFile(mayStay))
+                return false;
+        }
+    }
     if (m_project)
         YDKProjectManager::instance()->clearReadFolder(m_project);
     m_mdiArea->removeSubWindow(m_projSubWindow);
@@ -285,7 +297,10 @@ void YDKMainWindow::showStartupWindow()
 int YDKMainWindow::doDelProject(QString &projectId)
 {
     if (m_project && m_project->projectData() && m_project->projectData()->projectInfo().proId == projectId) {
-        doCloseProject();
+        // The user stayed with a table that could not be saved: the project stays, here and on
+        // the service.
+        if (!doCloseProject())
+            return -1;
         showStartupWindow();
         const int result = YDKProjectManager::instance()->deleteProject(projectId);
         // Only a deletion the service confirmed is reported as one.

@@ -671,6 +671,16 @@ int YDKCllConfig::setElementValue(const QString &key, const QString &value, bool
     return 1;
 }
 
+int YDKCllConfig::setUserValue(const QString &key, const QString &value)
+{
+    const IRVNXMLNodePtr element = keyElement(key);
+    if (element.isNull())
+        return -1;
+    element.setAttribute(QStringLiteral("value"), value);
+    element.setAttribute(QStringLiteral("userChanged"), QStringLiteral("1"));
+    return 1;
+}
+
 int YDKCllConfig::renameElement(const QString &oldKey, const QString &newKey, const QString &value, bool userChanged)
 {
     const IRVNXMLNodePtr element = keyElement(oldKey);

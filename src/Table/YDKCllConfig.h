@@ -305,6 +305,9 @@ public:
     // Write-back into the document (the records stay as parsed). Each returns -1 for a key the
     // configuration does not know and 1 otherwise. "userChanged" is only updated where present.
     int setElementValue(const QString &key, const QString &value, bool userChanged);
+    // The value as the user's own: "value" and "userChanged" 1, the attribute added where it is
+    // missing, so the next load leaves the cell's text standing.
+    int setUserValue(const QString &key, const QString &value);
     // Renames the element to newKey and re-keys it; the old key is dropped unless the two differ
     // only in letter case. -1 also when newKey is no element name (empty, spaces, markup), which
     // would make the saved configuration unreadable.

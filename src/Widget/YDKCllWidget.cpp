@@ -109,7 +109,12 @@ void YDKCllWidget::initFillingRule(const FillingRule &source)
     m_control->dynamicCall("SetDroplistCell(int, int, int, QString, int)", record.column, record.row, record.sheet,
         record.dropList, kDropListStyle);
     if (record.name == QLatin1String("project-name")) {
-        // The project's name always comes from the project, and the cell keeps its own colour.
+        // The project's name comes from the project unless the user gave the cell a text of
+        // their own (typed or replaced): that stays. The cell keeps its own colour.
+        if (record.userChanged && !record.value.isEmpty()) {
+            writeFilledText(record, record.value);
+            return;
+        }
         const QString line = firstLine(record.dropList);
         writeFilledText(record, line);
         m_cllConfig->setElementValue(record.name, line, record.userChanged);

@@ -63,8 +63,9 @@ YDKExcelWidget::YDKExcelWidget(YDKProject *project, QWidget *workspacePage)
 
 YDKExcelWidget::~YDKExcelWidget()
 {
+    // Too late to stay: a failed save only asks whether to save again.
     if (!m_finalUploadDone)
-        uploadCurrentFile();
+        uploadCurrentFile(false);
     // Template and imported-file tabs are torn down with their pages.
     for (const YDKExcelTabInfo &info : qAsConst(m_tabInfos)) {
         if (!info.isTemplate && !info.importedFile)

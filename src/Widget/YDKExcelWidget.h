@@ -146,19 +146,21 @@ public:
     // they were, no close); 1 otherwise, after closing the tab when closeAfter is true.
     int saveTab(int index, bool closeAfter);
     // Closes the tab, saving it first by the full save (save) or the quick save (quickSave).
-    // -1 for an index outside the tabs; 0 when the save failed ("表格保存失败" shown): the tab
-    // stays open, so no edit goes with it; 1 otherwise. The last close empties the project's
-    // attFile and orignal folders.
+    // A failed save asks "表格保存失败，是否重新保存？": 重新保存 tries a full save again, 不保存
+    // closes without the save, 取消 (or closing the box) keeps the tab open with its edits.
+    // -1 for an index outside the tabs; 0 when the tab stayed open; 1 otherwise. The last
+    // close empties the project's attFile and orignal folders.
     int closeTab(int index, bool save, bool quickSave);
     // Saves the current table once more, queue copy included, and sends it to the document
-    // service straight away, waiting at most the JSON-call time-out without user input. On
-    // success the queued copy goes when it still holds the bytes sent; otherwise it stays for
-    // the upload thread and "当前文件上传未成功" is shown. A failed save shows "表格保存失败",
-    // sends nothing and returns false: the closing project keeps its window so the user can save
-    // again; the next call after such a failure closes without saving (returns true, sends
-    // nothing). The project's close calls it first; the destructor calls it unless a call
-    // already ended that way.
-    bool uploadCurrentFile();
+    // service straight away, waiting at most the JSON-call time-out without user input. Other
+    // tabs still holding edits (their save failed when they stopped being current) are saved
+    // first. On success the queued copy goes when it still holds the bytes sent; otherwise it
+    // stays for the upload thread and "当前文件上传未成功" is shown. A failed save asks as
+    // closeTab does; false when the user chose to stay (mayStay; nothing sent, the closing
+    // project keeps its window), true otherwise: after 不保存 nothing is sent. Without mayStay
+    // the box offers no 取消. The project's close calls it first; the destructor calls it,
+    // without mayStay, unless a call already ended with the tables saved or let go.
+    bool uploadCurrentFile(bool mayStay = true);
     QMenu *tabMenu() const { return m_tabMenu; }
 
     // Test seam: while set, the container makes its document controllers with the factory.
@@ -257,6 +259,10 @@ private:
     void clearFolderFiles(const QString &folder);
     // The shared save of the tab's control and configuration into its file and queue copy.
     bool saveTabFiles(const YDKExcelTabInfo &info, bool quick);
+    enum class CloseSave { Saved, Discarded, Stay };
+    // The save before a tab or the project closes; a failed one asks the user what to do
+    // (closeTab). Clears the tab's modified flag when saved.
+    CloseSave saveForClose(int index, bool quick, bool mayStay);
     QString relationPath(const QString &tableId) const;
     void placeDrawView(const QPoint &origin, int left, int top, int right, int bottom);
 
@@ -275,7 +281,6 @@ private:
     bool m_editable = true;
     // The final save and upload ran (or the user chose to close without it after a failure).
     bool m_finalUploadDone = false;
-    bool m_finalSaveFailed = false;
 
     // Drawing lines into a cell.
     YDKGraphicsView *m_drawView = nullptr;

@@ -2,6 +2,7 @@
 // a tab of their own: no spreadsheet control, no controller, never saved.
 #include "YDKExcelWidget.h"
 
+#include "YDKImportedFile.h"
 #include "YDKProject.h"
 #include "YDKTabWidget.h"
 
@@ -29,9 +30,10 @@ void YDKExcelWidget::showImportedFile(const QString &path, const QString &name, 
 {
     m_currentTableName = extractFileNameNoExt(path);
     // The template text is the import mark followed by the file's extension with its dot.
-    const QString kind = templateText.split(QLatin1Char('.')).value(1);
-    const QString source
-        = (m_project ? m_project->editPath() : QString()) + m_currentTableName + QLatin1Char('.') + kind;
+    const QString kind = YDKImportedFile::extensionOfTemplateId(templateText).mid(1);
+    const QString source = YDKImportedFile::copyPath(m_project, m_currentTableName, templateText, "showImportedFile");
+    if (source.isEmpty())
+        return;
     // Kinds are compared as stored: "GIF" is not a picture kind here.
     const bool office = kOfficeKinds.contains(kind, Qt::CaseSensitive);
     if (!office && !kPictureKinds.contains(kind, Qt::CaseSensitive))

@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,6 +28,7 @@
 namespace {
 
 const QString kSaveFailed = QStringLiteral("表格保存失败");
+const QString kSaveFailedChoice = QStringLiteral("表格保存失败，是否重新保存？");
 const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
 
 bool isWritable(const YDKExcelTabInfo &info)
@@ -82,6 +84,26 @@ bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
         info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);
 }
 
+YDKExcelWidget::CloseSave YDKExcelWidget::saveForClose(int index, bool quick, bool mayStay)
+{
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    while (!saveTabFiles(info, quick)) {
+        const int answer = YDKMessageBox::showSaveChoice(kSaveFailedChoice, mayStay, this);
+        if (answer == QMessageBox::Ok) {
+            quick = false;
+            continue;
+        }
+        // A box closed without an answer keeps the table open whenever it can stay.
+        if (answer == QMessageBox::Discard || !mayStay) {
+            qCWarning(lcWidget) << "closing" << info.filePath << "without saving, as the user chose";
+            return CloseSave::Discarded;
+        }
+        return CloseSave::Stay;
+    }
+    m_tabInfos[index].modified = false;
+    return CloseSave::Saved;
+}
+
 int YDKExcelWidget::saveTab(int index, bool closeAfter)
 {
     if (index < 0 || index >= m_tabInfos.size())
@@ -93,8 +115,6 @@ int YDKExcelWidget::saveTab(int index, bool closeAfter)
             return 0;
         }
         m_tabInfos[index].modified = false;
-        // A save that worked again ends the leave to close without saving.
-        m_finalSaveFailed = false;
         emit saveFile(info.filePath);
     }
     if (closeAfter)
@@ -107,10 +127,8 @@ int YDKExcelWidget::closeTab(int index, bool save, bool quickSave)
     if (index < 0 || index >= m_tabInfos.size())
         return -1;
     const YDKExcelTabInfo info = m_tabInfos.at(index);
-    if (isWritable(info) && (save || quickSave) && !saveTabFiles(info, !save)) {
-        YDKMessageBox::showInfo(kSaveFailed, this);
+    if (isWritable(info) && (save || quickSave) && saveForClose(index, !save, true) == CloseSave::Stay)
         return 0;
-    }
     emit closeFile(info.filePath);
     QWidget *page = m_tabWidget->widget(index);
     m_tabInfos.removeAt(index);
@@ -163,17 +181,21 @@ void YDKExcelWidget::saveAllPosFile()
 void YDKExcelWidget::closeAllTab()
 {
     emit closeAllFile();
-    for (int i = m_tabInfos.size() - 1; i >= 0; --i)
-        closeTab(i, false, true);
+    for (int i = m_tabInfos.size() - 1; i >= 0; --i) {
+        // The user chose to stay with a table that could not be saved: the rest stay too.
+        if (closeTab(i, false, true) == 0)
+            break;
+    }
     updateTabsVisibility();
 }
 
 void YDKExcelWidget::closeAllOtherPosFile()
 {
-    // A tab that is not current was saved when it stopped being current.
+    // A tab that is not current was saved when it stopped being current; one whose save failed
+    // then still holds its edits and is saved now.
     for (int i = m_tabInfos.size() - 1; i >= 0; --i) {
-        if (i != getCurrentIndex())
-            closeTab(i, false, false);
+        if (i != getCurrentIndex() && closeTab(i, m_tabInfos.at(i).modified, false) == 0)
+            break;
     }
 }
 
@@ -201,15 +223,16 @@ void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
     m_tabMenu->exec(m_tabWidget->mapToGlobal(pos));
 }
 
-bool YDKExcelWidget::uploadCurrentFile()
+bool YDKExcelWidget::uploadCurrentFile(bool mayStay)
 {
     const int index = getCurrentIndex();
-    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index))) {
-        m_finalUploadDone = true;
-        return true;
+    // Tabs left behind with edits whose save failed when they stopped being current.
+    for (int i = 0; i < m_tabInfos.size(); ++i) {
+        if (i != index && isWritable(m_tabInfos.at(i)) && m_tabInfos.at(i).modified
+            && saveForClose(i, false, mayStay) == CloseSave::Stay)
+            return false;
     }
-    if (m_finalSaveFailed) {
-        // Told once; closing again means closing without the save.
+    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index))) {
         m_finalUploadDone = true;
         return true;
     }
@@ -217,13 +240,12 @@ bool YDKExcelWidget::uploadCurrentFile()
     // The queue copy is written too: an older queued copy would otherwise replace this save on
     // the service later. A failed save is a save failure, not an upload one: nothing goes up,
     // least of all the older copy on disk.
-    if (!saveTabFiles(info, false)) {
-        m_finalSaveFailed = true;
-        YDKMessageBox::showInfo(kSaveFailed, this);
+    const CloseSave saved = saveForClose(index, false, mayStay);
+    if (saved == CloseSave::Stay)
         return false;
-    }
     m_finalUploadDone = true;
-    m_tabInfos[index].modified = false;
+    if (saved == CloseSave::Discarded)
+        return true;
     QByteArray bytes;
     if (!readFileBytes(info.filePath, bytes) || bytes.isEmpty()) {
         YDKMessageBox::showInfo(kUploadFailed, this);

@@ -32,6 +32,9 @@ YDKHiddenTable::~YDKHiddenTable()
 
 bool YDKHiddenTable::writeBack()
 {
-    return YDKTableSave::save(m_control.get(), m_configBytes, m_path,
+    QByteArray config = m_configBytes;
+    if (m_keepConfig)
+        m_config->writeXml(config);
+    return YDKTableSave::save(m_control.get(), config, m_path,
         m_project ? m_project->cacheFolderFor(m_path) : QString(), YDKTableSave::Mode::Quick);
 }

@@ -27,6 +27,9 @@ public:
     QAxWidget *control() const { return m_control.get(); }
     YDKCllConfig *config() const { return m_config.get(); }
 
+    // From now on writeBack stores the configuration as it then is, not the one read.
+    void keepConfigChanges() { m_keepConfig = true; }
+
     // Writes the changed document back through the one save routine: the project's Edit/Cache
     // copy (replacing an older pending one) and the table file, each in one step. false when the
     // control's save or the read-back fails: both files stay as they were.
@@ -38,4 +41,5 @@ private:
     QByteArray m_configBytes;
     std::unique_ptr<QAxWidget> m_control;
     std::shared_ptr<YDKCllConfig> m_config;
+    bool m_keepConfig = false;
 };

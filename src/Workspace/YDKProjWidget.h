@@ -200,8 +200,11 @@ public:
     void replaceInCurrentTable(
         const QString &findText, const QString &replacement, bool up, bool replaceReadOnly, int mode);
     // Replaces in every matching cell of the control's document, each cell once; nothing in a
-    // template or attachment-preview tab. The number of cells changed.
-    int replaceInControl(QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly);
+    // template or attachment-preview tab. A changed cell that a filling rule of config names
+    // keeps its new text as the user's own value, which the table's next load leaves standing.
+    // The number of cells changed.
+    int replaceInControl(QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly,
+        YDKCllConfig *config = nullptr);
     // Open tables are changed in their tab and saved; closed ones with a hit are written back
     // into Edit/Cache only. A table that cannot be loaded or written back ends the run with
     // YDKException ("文件打开失败", "文件生成失败"); tables handled before keep their change.

@@ -10,6 +10,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
+#include "YDKImportedFile.h"
 #include "YDKMessageBox.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
@@ -28,14 +29,13 @@
 
 namespace {
 
-const QString kImportMarker = QStringLiteral("is_user_import_file");
 const QString kRequestFormTag = QStringLiteral("B");
 const QString kLotFolderName = QStringLiteral("检验批质量验收记录");
 const QString kLogNameSeparator = QStringLiteral("@@@");
 const QRegularExpression kLogName(QRegularExpression::anchoredPattern(QStringLiteral(".*[@][@][@].*")));
-// Opened with the desktop's application; compared as stored.
-const QStringList kSystemOpened = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("doc"),
-    QStringLiteral("docx"), QStringLiteral("pdf")};
+// Imported pictures open in a tab; every other kind in the desktop's application. Compared as stored.
+const QStringList kTabShown
+    = {QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
 const QString kOpenedOffline
     = QStringLiteral("无法连接服务器：已打开表格的本地副本。关联表格和上传要等服务器恢复连接后才能使用。");
 const QString kOfferServiceCopy
@@ -94,7 +94,7 @@ void YDKProjWidgetExcel::onTreeItemClicked(QTreeWidgetItem *item)
     }
     const QString templateId = item->data(0, TemplateIdRole).toString();
     const bool isTemplate = item->data(0, TableIdRole).toString().isEmpty() && !templateId.isEmpty()
-        && !isFolderKind(item) && !templateId.contains(kImportMarker);
+        && !isFolderKind(item) && !YDKImportedFile::isImported(templateId);
     if (isTemplate && m_excelWidget) {
         const QString name = item->data(0, NodeNameRole).toString();
         const QList<YDKExcelTabInfo> &tabs = m_excelWidget->getTabInfoList();
@@ -224,7 +224,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     if (!item)
         return;
     const QString templateId = item->data(0, TemplateIdRole).toString();
-    const bool imported = templateId.contains(kImportMarker);
+    const bool imported = YDKImportedFile::isImported(templateId);
     const QString id = item->data(0, imported ? NodeIdRole : TableIdRole).toString();
     QStringList relations = relationIdsOf(id);
     // The service could not be asked: the table opens alone from its local copy (or says that
@@ -272,8 +272,12 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
 
     const QString name = item->data(0, NodeNameRole).toString();
     if (imported) {
-        const QString extension = templateId.split(QLatin1Char('.')).value(1);
-        const QString copy = m_project->editPath() + id + QLatin1Char('.') + extension;
+        const QString extension = YDKImportedFile::extensionOfTemplateId(templateId).mid(1);
+        const QString copy = YDKImportedFile::copyPath(m_project, id, templateId, "openImportedFile");
+        if (copy.isEmpty()) {
+            YDKMessageBox::showInfo(kTextFileOpenFailed, this);
+            return;
+        }
         // The import keeps the project's copy; only a file imported elsewhere is fetched. A
         // failed fetch is told in the program's own box, as a failed template download is.
         if (!fileExists(copy)) {
@@ -284,7 +288,8 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
                 return;
             }
         }
-        if (kSystemOpened.contains(extension, Qt::CaseSensitive)) {
+        // Pictures show in a tab; every other kind opens in the desktop's application.
+        if (!kTabShown.contains(extension, Qt::CaseSensitive)) {
             platform::shellOpen(copy);
         } else if (m_excelWidget
             && m_excelWidget->openTable(copy, name, nullptr, templateId, false, false, true) >= 0) {

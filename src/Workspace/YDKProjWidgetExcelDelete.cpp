@@ -5,6 +5,7 @@
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
+#include "YDKImportedFile.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
@@ -53,7 +54,8 @@ int YDKProjWidgetExcel::deleteTableOfItem(QTreeWidgetItem *item, bool silent)
 {
     if (!item)
         return -1;
-    const bool imported = item->data(0, TemplateIdRole).toString().contains(QStringLiteral("is_user_import_file"));
+    const QString templateId = item->data(0, TemplateIdRole).toString();
+    const bool imported = YDKImportedFile::isImported(templateId);
     if (!silent) {
         const QString question = imported ? QStringLiteral("是否确定删除该文件") : QStringLiteral("是否确定删除该表");
         if (YDKMessageBox::showQuestion(question, parentWidget()) != QMessageBox::Ok)
@@ -80,12 +82,14 @@ int YDKProjWidgetExcel::deleteTableOfItem(QTreeWidgetItem *item, bool silent)
         m_excelWidget->closeTabByPath(editFile(tableId));
     QFile::remove(editFile(tableId));
     if (imported && !tableId.isEmpty()) {
-        // The project's own copy of the file, and the preview that shows it.
-        const QString copy = m_project->editPath() + tableId + QLatin1Char('.')
-            + item->data(0, TemplateIdRole).toString().split(QLatin1Char('.')).value(1);
-        if (m_excelWidget)
-            m_excelWidget->closeTabByPath(copy);
-        QFile::remove(copy);
+        // The project's own copy of the file, and the preview that shows it; a name the rule
+        // refuses names no copy.
+        const QString copy = YDKImportedFile::copyPath(m_project, tableId, templateId, "deleteImportedFile");
+        if (!copy.isEmpty()) {
+            if (m_excelWidget)
+                m_excelWidget->closeTabByPath(copy);
+            QFile::remove(copy);
+        }
     }
     // The map must not keep pointers to the items about to go.
     if (m_treeItems)

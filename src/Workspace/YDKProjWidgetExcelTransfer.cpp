@@ -10,6 +10,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKFileDialogFrame.h"
 #include "YDKHiddenTable.h"
+#include "YDKImportedFile.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString kImportMarker = QStringLiteral("is_user_import_file");
 const qint64 kMaxImportBytes = 10485760;
 
 void addToolFlag(QWidget *w)
@@ -117,7 +117,7 @@ void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
     }
     // Files imported while a table is selected land in the table's folder.
     if ((target->data(0, IsTableRole).toBool()
-            || target->data(0, TemplateIdRole).toString().contains(kImportMarker, Qt::CaseSensitive))
+            || YDKImportedFile::isImported(target->data(0, TemplateIdRole).toString()))
         && target->parent())
         target = target->parent();
     const QString targetId = target->data(0, NodeIdRole).toString();
@@ -129,24 +129,27 @@ void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
             YDKMessageBox::showInfo(QStringLiteral("导入文件最大为10Mb！"), this);
             return;
         }
-        const int dot = path.lastIndexOf(QLatin1Char('.'));
-        const int slash = path.lastIndexOf(QLatin1Char('/'));
-        const QString extension = dot > slash ? path.mid(dot) : QString();
         // The whole file name: "small.png" and "small.pdf" imported side by side stay apart.
-        const QString name = path.mid(slash + 1);
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString extension = YDKImportedFile::extensionOf(name);
         const QString nodeId = newTableId();
-        const QString templateId = kImportMarker + extension;
+        const QString templateId = YDKImportedFile::templateIdFor(name);
+        // The service keeps the bytes, but hands back only table files; the project keeps its
+        // own copy where a double click opens it, so the file opens after a restart too. A name
+        // the rule refuses, or a copy that cannot be made, imports nothing.
+        const QString copy = YDKImportedFile::copyPath(m_project, nodeId, templateId, "importFile");
+        if (copy.isEmpty() || !copyFile(path, copy, false)) {
+            YDKMessageBox::showInfo(QStringLiteral("文件导入失败"), this);
+            return;
+        }
         // An item for a file the service did not take would be one nobody can open.
         if (YDKServerManager::instance()->uploadNewExcel(
                 nodeId, name, templateId, projectId, 0, targetId, QString(), 0, path, false)
             < 0) {
+            deleteFile(copy);
             YDKMessageBox::showInfo(QStringLiteral("文件导入失败"), this);
             return;
         }
-        // The service keeps the bytes, but hands back only table files; the project keeps its
-        // own copy where a double click opens it, so the file opens after a restart too.
-        if (m_project)
-            copyFile(path, m_project->editPath() + nodeId + extension, false);
         auto *item = new QTreeWidgetItem(QStringList {name});
         const QString icon = importIcon(extension);
         if (!icon.isEmpty())

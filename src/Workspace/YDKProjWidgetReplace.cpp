@@ -2,6 +2,8 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKCllConfig.h"
+#include "YDKCllWidget.h"
 #include "YDKExcelTabInfo.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -65,6 +67,27 @@ QString cellText(QAxWidget *control, const CellAddress &cell)
     return control->dynamicCall(kGetCellString, cell.column, cell.row, cell.sheet).toString();
 }
 
+// A filling cell that was replaced holds the user's value from now on: kept so, the table's
+// next load leaves it standing instead of filling it again (the project's name would come back).
+void keepAsUserValue(YDKCllConfig *config, const CellAddress &cell, const QString &text)
+{
+    if (!config)
+        return;
+    for (int i = 0; i < config->fillingRuleCount(); ++i) {
+        YDKCllConfig::FillingRuleInfo &record = config->fillingRuleAt(i);
+        if (record.column != cell.column || record.row != cell.row || record.sheet != cell.sheet)
+            continue;
+        config->setUserValue(record.name, text);
+        record.value = text;
+        record.userChanged = true;
+    }
+}
+
+YDKCllConfig *tabConfig(const YDKExcelTabInfo &info)
+{
+    return info.cllWidget ? info.cllWidget->getCllConfig().data() : nullptr;
+}
+
 bool isTableCandidate(const QTreeWidgetItem *item)
 {
     return item->data(0, IsTableRole).toBool()
@@ -101,8 +124,9 @@ void YDKProjWidget::replaceInCurrentTable(
     QAxWidget *control = tabs->getCurrentOcx();
     if (!control)
         return;
+    YDKCllConfig *config = tabConfig(tabs->getCurrentTabInfo());
     if (mode == 2) {
-        replaceInControl(control, findText, replacement, replaceReadOnly);
+        replaceInControl(control, findText, replacement, replaceReadOnly, config);
         return;
     }
     const CellAddress cell = currentCell(control);
@@ -113,10 +137,11 @@ void YDKProjWidget::replaceInCurrentTable(
         return;
     }
     writeCell(control, cell, replaced, readOnly);
+    keepAsUserValue(config, cell, replaced);
 }
 
 int YDKProjWidget::replaceInControl(
-    QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly)
+    QAxWidget *control, const QString &findText, const QString &replacement, bool replaceReadOnly, YDKCllConfig *config)
 {
     if (!control || findText.isEmpty())
         return 0;
@@ -144,6 +169,7 @@ int YDKProjWidget::replaceInControl(
         const bool readOnly = isReadOnly(control, cell);
         if ((!readOnly || replaceReadOnly) && replaced != text) {
             writeCell(control, cell, replaced, readOnly);
+            keepAsUserValue(config, cell, replaced);
             ++changed;
         }
         result = control->dynamicCall(kFind, findText, 1, 0, 0, 0).toInt();
@@ -166,12 +192,14 @@ void YDKProjWidget::replaceInAllTables(const QString &findText, const QString &r
             const QString tableId = item->data(0, TableIdRole).toString();
             const int tab = tabs->findTab(m_project->editPath() + tableId + QStringLiteral(".ydk"));
             if (tab >= 0) {
-                if (replaceInControl(tabs->getTabInfoList().at(tab).ocx, findText, replacement, replaceReadOnly) > 0)
+                const YDKExcelTabInfo info = tabs->getTabInfoList().at(tab);
+                if (replaceInControl(info.ocx, findText, replacement, replaceReadOnly, tabConfig(info)) > 0)
                     tabs->saveTab(tab, false);
             } else {
                 const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
                 YDKHiddenTable table(m_project, path);
-                if (replaceInControl(table.control(), findText, replacement, replaceReadOnly) > 0)
+                table.keepConfigChanges();
+                if (replaceInControl(table.control(), findText, replacement, replaceReadOnly, table.config()) > 0)
                     writeBackToCache(table, path);
             }
         }

@@ -1,6 +1,7 @@
 #include "GLog.h"
 
 #include "CodePage.h"
+#include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
 #include <cstdio>
@@ -76,14 +77,11 @@ void UpdaterLog::write(const std::string &message)
     ::close(fd);
 }
 
-std::string logFilePath(unsigned userId)
-{
-    return platform::commonDocumentsFolder() + "/Hopvane." + std::to_string(userId) + ".log";
-}
-
 std::string logFilePath()
 {
-    return logFilePath(unsigned(::getuid()));
+    const std::string folder
+        = platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
+    return folder.empty() ? std::string() : folder + "/Hopvane.log";
 }
 
 UpdaterLog &logInstance()

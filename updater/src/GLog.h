@@ -1,5 +1,5 @@
-// The updater's log: one file per user in the machine's common documents folder
-// ("Hopvane.<user id>.log"), one entry per step: time stamp, tab, message, line break, all line breaks
+// The updater's log: one file per user in a private folder of theirs in the machine's common
+// documents folder (logFilePath), one entry per step: time stamp, tab, message, line break, all line breaks
 // stored as CR LF, texts in GBK. Use the macros: they build the message form of the level and
 // write it as one entry, so entries from several threads never mix.
 #pragma once
@@ -33,10 +33,9 @@ private:
     std::mutex m_mutex;
 };
 
-// "Hopvane.<user id>.log" in the common documents folder: each user writes a file of their own,
-// which another user's file of the same folder can never block.
-std::string logFilePath(unsigned userId);
-// The file of the user running the process.
+// "Hopvane.log" in a folder of the running user's own inside the common documents folder
+// ("Hopvane-<user id>", closed to everybody else; platform::privateFolder): another user can
+// neither read, plant nor replace it. Empty when no such folder can be had: no log then.
 std::string logFilePath();
 // The process-wide log; its first use rotates the file.
 UpdaterLog &logInstance();

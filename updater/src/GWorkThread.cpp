@@ -149,6 +149,9 @@ int GWorkThread::workThread()
         m_installerPath = filePath + config.pack.localName;
         filePath += config.pack.webName;
         expected = config.pack.zipMd5;
+        // Without a digest of the package, what it unpacks is checked before it runs.
+        if (expected.empty())
+            m_unpackedMd5 = config.pack.fileMd5;
     } else {
         filePath += config.pack.webName;
         m_installerPath = filePath;
@@ -266,7 +269,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
     case DOWNLOAD_MD5_OK: m_verified = true; return;
     case DOWNLOAD_RUNNING: post(UM_PROGRESS, WPARAM(info.percent)); return;
     case DOWNLOAD_FINISHED:
-        if (!m_verified) {
+        if (!m_verified && m_unpackedMd5.empty()) {
             fail("download finished without a verified MD5");
             return;
         }
@@ -338,6 +341,11 @@ void GWorkThread::downloadFinished()
             // The description names no file to run: the folder is no installer.
             GLOG_WARNING("LocalName is missing, no installer to start");
             fail("LocalName is missing, no installer to start");
+            return;
+        }
+        if (!m_unpackedMd5.empty() && !md5Matches(m_installerPath, m_unpackedMd5)) {
+            GLOG_WARNING(toNarrow(m_installerPath) << gbk(L"，MD5不匹配"));
+            fail("the unpacked installer does not match filemd5");
             return;
         }
     }

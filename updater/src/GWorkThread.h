@@ -65,6 +65,9 @@ private:
     std::wstring m_packagePath;
     std::wstring m_installerPath;
     bool m_isZip = false;
+    // A zip described without "zipmd5": its file to run must have this digest ("filemd5") once
+    // unpacked. Set before the download starts.
+    std::wstring m_unpackedMd5;
     std::atomic<bool> m_verified {false};
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};

@@ -126,8 +126,7 @@ bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateP
         config.pack.webName = packText("WebName", true);
         config.pack.localName = packText("LocalName", false);
         config.pack.fileMd5 = packText("filemd5", true);
-        const bool zip = endsWith(config.pack.webName, L".zip", true);
-        config.pack.zipMd5 = packText("zipmd5", zip);
+        config.pack.zipMd5 = packText("zipmd5", false);
     } catch (const std::runtime_error &) {
         return false;
     }

@@ -35,8 +35,8 @@ std::wstring buildConfigUrl(const UpdateParams &params);
 // Plain form: serverUrl "/" version "/config.xml".
 std::wstring buildPlainConfigUrl(const UpdateParams &params);
 // `text` is the GBK body. False for malformed XML, a root other than "AutoUpdate" (any case),
-// a missing required element (two warning entries each) or no "PackFile". A zip package must
-// carry "zipmd5": nothing unverified is installed.
+// a missing required element (two warning entries each) or no "PackFile". "zipmd5" may be left
+// out: the worker then checks the unpacked file to run against "filemd5".
 bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateParams &params);
 // The text of the first child element `name`; empty when missing. A required one that is
 // missing or empty writes two warning entries and throws std::runtime_error.

@@ -1,5 +1,6 @@
 #include "GLog.h"
 #include "GUtil.h"
+#include "PrivateFolderSys.h"
 
 #include <QtTest>
 
@@ -18,11 +19,15 @@ private slots:
     void rotation();
     void missingFolder();
     void threadsWriteWholeEntries();
-    void processLogIsInCommonDocuments();
-    void eachUserWritesAFileOfTheirOwn();
+    void processLogIsInAPrivateFolder();
+    void squattedNamesAreIgnored_data();
+    void squattedNamesAreIgnored();
 
 private:
-    QString ownLog() const { return m_documents.path() + "/Hopvane." + QString::number(::getuid()) + ".log"; }
+    QString ownFolder() const { return m_documents.path() + "/Hopvane-" + QString::number(::getuid()); }
+    QString ownLog() const { return ownFolder() + "/Hopvane.log"; }
+    // The name the log had in the shared folder, where anybody could make it first.
+    QString oldName() const { return m_documents.path() + "/Hopvane." + QString::number(::getuid()) + ".log"; }
     QTemporaryDir m_documents;
 };
 
@@ -71,7 +76,14 @@ void writeForm(int form)
 void tst_GLog::initTestCase()
 {
     qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
+    QFile squatted(oldName());
+    QVERIFY(squatted.open(QIODevice::WriteOnly));
+    squatted.write("planted");
+    squatted.close();
+    QVERIFY(QFile::setPermissions(oldName(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // Left over from an earlier run: the first use of the process-wide log moves it aside.
+    QVERIFY(QDir().mkpath(ownFolder()));
+    QVERIFY(QFile::setPermissions(ownFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QFile earlier(ownLog());
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write(QByteArray(1048577, 'e'));
@@ -189,28 +201,55 @@ void tst_GLog::threadsWriteWholeEntries()
     QCOMPARE(count, 3 * perThread);
 }
 
-void tst_GLog::processLogIsInCommonDocuments()
+void tst_GLog::processLogIsInAPrivateFolder()
 {
     QCOMPARE(QString::fromStdString(hopvane::logFilePath()), ownLog());
     QCOMPARE(QString::fromStdString(hopvane::logInstance().path()), ownLog());
+    QVERIFY(platform::isPrivateFolder(ownFolder().toStdString()));
     QCOMPARE(QFileInfo(ownLog() + ".old").size(), qint64(1048577));
+    QVERIFY(readAll(ownLog()).contains("GLOG"));
+    // The file planted at the old name is neither written nor moved.
+    QCOMPARE(readAll(oldName()), QByteArray("planted"));
 }
 
-void tst_GLog::eachUserWritesAFileOfTheirOwn()
+void tst_GLog::squattedNamesAreIgnored_data()
 {
-    // Another user's log in the shared folder, made with a umask that leaves it read-only for
-    // everyone else, blocks nothing: each user id has its own file.
-    const QString other = QString::fromStdString(hopvane::logFilePath(::getuid() + 1));
-    QCOMPARE(QFileInfo(other).fileName(), QStringLiteral("Hopvane.%1.log").arg(::getuid() + 1));
-    QVERIFY(other != ownLog());
-    hopvane::UpdaterLog otherLog(other.toStdString(), fixedTime);
-    otherLog.write("GLOG\nother user\n");
-    QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    hopvane::UpdaterLog ownUpdaterLog(ownLog().toStdString(), fixedTime);
-    ownUpdaterLog.write("GLOG\nthis user\n");
-    QVERIFY(readAll(other).contains("other user"));
-    QVERIFY(readAll(ownLog()).contains("this user"));
-    QCOMPARE(QFileInfo(ownLog()).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    QTest::addColumn<QString>("squat");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a folder open to all") << "open folder";
+    QTest::newRow("a link to a folder of ours") << "link";
+}
+
+// Whatever somebody else put at the folder's name, the log goes to a private folder of ours,
+// the same one at every run.
+void tst_GLog::squattedNamesAreIgnored()
+{
+    QFETCH(QString, squat);
+    QTemporaryDir documents;
+    const QString fixed = documents.path() + "/Hopvane-" + QString::number(::getuid());
+    if (squat == "file") {
+        QFile file(fixed);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (squat == "open folder") {
+        QVERIFY(QDir().mkpath(fixed));
+        QVERIFY(QFile::setPermissions(fixed, QFileDevice::Permissions(0x7777)));
+    } else {
+        QVERIFY(QDir().mkpath(documents.path() + "/elsewhere"));
+        QVERIFY(QFile::link(documents.path() + "/elsewhere", fixed));
+    }
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", documents.path().toUtf8());
+    const QString path = QString::fromStdString(hopvane::logFilePath());
+    const QString again = QString::fromStdString(hopvane::logFilePath());
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", m_documents.path().toUtf8());
+    const QString folder = QFileInfo(path).path();
+    QVERIFY2(folder.startsWith(fixed + "-"), qPrintable(path));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Hopvane.log"));
+    QVERIFY(platform::isPrivateFolder(folder.toStdString()));
+    QCOMPARE(again, path);
+    hopvane::UpdaterLog updaterLog(path.toStdString(), fixedTime);
+    updaterLog.write("GLOG\nours\n");
+    QVERIFY(readAll(path).contains("ours"));
+    QVERIFY(QDir(documents.path() + "/elsewhere").entryList(QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_GLog)

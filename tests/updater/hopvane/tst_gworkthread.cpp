@@ -129,6 +129,8 @@ private slots:
     void foreignFileGivesNumberedName();
     void unverifiedPackagesNeverRun_data();
     void unverifiedPackagesNeverRun();
+    void zipWithoutZipMd5_data();
+    void zipWithoutZipMd5();
     void failedRunsEnd_data();
     void failedRunsEnd();
     void userDeclines();
@@ -395,13 +397,53 @@ void tst_GWorkThread::unverifiedPackagesNeverRun()
     }
 }
 
+void tst_GWorkThread::zipWithoutZipMd5_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<bool>("described");
+    QTest::newRow("hidden") << true << true;
+    QTest::newRow("shown") << false << true;
+    QTest::newRow("hidden, unpacked file not as described") << true << false;
+    QTest::newRow("shown, unpacked file not as described") << false << false;
+}
+
+// A description may leave "zipmd5" out: the zip is downloaded and unpacked, and its file to run
+// starts only when it has the digest "filemd5" gives.
+void tst_GWorkThread::zipWithoutZipMd5()
+{
+    QFETCH(bool, hide);
+    QFETCH(bool, described);
+    const QByteArray installer = installerScript("/dev/null");
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", installer, 0755}}));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    QVERIFY(content.zipMd5.isEmpty());
+    content.fileMd5 = described ? md5Of(installer) : QStringLiteral("0123456789abcdef0123456789abcdef");
+    serveDescription(content);
+    m_params.hide = hide;
+    int code = 0;
+    const QStringList messages = run(&code);
+    QCOMPARE(code, 4);
+    QVERIFY(messages.contains("done"));
+    if (described) {
+        QCOMPARE(messages.last(), QString("no update"));
+        QCOMPARE(m_started.size(), 1);
+        QCOMPARE(m_started.first().path, folder() + "/setup.exe");
+    } else {
+        QCOMPARE(messages.last(), QString("quit 116"));
+        QVERIFY(m_started.isEmpty());
+    }
+}
+
 void tst_GWorkThread::failedRunsEnd_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("description unavailable") << "no description" << QStringList({"quit 115"}) << 1;
-    QTest::newRow("zip without zipmd5") << "no zipmd5" << QStringList({"quit 114"}) << 2;
     QTest::newRow("package address without http")
         << "ftp" << QStringList({"show", "status 开始下载更新", "quit 116"}) << 9;
     QTest::newRow("package missing on the service")
@@ -422,8 +464,6 @@ void tst_GWorkThread::failedRunsEnd()
     QFETCH(QString, failure);
     UpdateDescription content;
     content.zipMd5 = "00";
-    if (failure == "no zipmd5")
-        content.zipMd5.clear();
     if (failure == "ftp")
         content.uri = "ftp://127.0.0.1/packages/";
     if (failure == "no LocalName") {

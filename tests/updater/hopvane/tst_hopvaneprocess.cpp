@@ -32,6 +32,7 @@ private slots:
     void updatesEndToEnd();
     void installsNothingUnverified_data();
     void installsNothingUnverified();
+    void installsZipWithoutZipMd5();
     void killedDownloadsResume();
 
 private:
@@ -43,7 +44,8 @@ private:
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
     // A zip whose installer leaves the marker, padded to about `size` bytes, and the description
     // of version 1.0.4.66 that names it with `zipMd5` (its own digest when null).
-    QByteArray servePackage(int size, const QString &zipMd5 = QString());
+    // zipMd5 and fileMd5 null: the package's and its setup.exe's own digests.
+    QByteArray servePackage(int size, const QString &zipMd5 = QString(), const QString &fileMd5 = QString());
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<UpdateServiceDouble> m_service;
@@ -164,19 +166,19 @@ bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
 
 QByteArray tst_HopvaneProcess::log() const
 {
-    QFile file(m_dir->path() + "/Hopvane." + QString::number(::getuid()) + ".log");
+    QFile file(m_dir->path() + "/Hopvane-" + QString::number(::getuid()) + "/Hopvane.log");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5)
+QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5, const QString &fileMd5)
 {
     QByteArray padding(size, Qt::Uninitialized);
     QRandomGenerator random(7);
     random.fillRange(reinterpret_cast<quint32 *>(padding.data()), size / 4);
     const QString zipPath = m_dir->path() + "/served.zip";
     // Random bytes do not shrink, so the package keeps its size.
-    if (!writeZip(
-            zipPath, {{"setup.exe", installerScript(m_dir->path() + "/marker"), 0755}, {"payload.bin", padding, 0644}}))
+    const QByteArray installer = installerScript(m_dir->path() + "/marker");
+    if (!writeZip(zipPath, {{"setup.exe", installer, 0755}, {"payload.bin", padding, 0644}}))
         return {};
     QFile file(zipPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -189,6 +191,7 @@ QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5)
     UpdateDescription content;
     content.downloadPath = m_dir->path() + "/updates";
     content.zipMd5 = zipMd5.isNull() ? md5Of(bytes) : zipMd5;
+    content.fileMd5 = fileMd5.isNull() ? md5Of(installer) : fileMd5;
     m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
     return bytes;
 }
@@ -266,24 +269,29 @@ void tst_HopvaneProcess::updatesEndToEnd()
 
 void tst_HopvaneProcess::installsNothingUnverified_data()
 {
-    QTest::addColumn<bool>("withZipMd5");
-    QTest::newRow("wrong MD5") << true;
-    QTest::newRow("zip without zipmd5") << false;
+    QTest::addColumn<QString>("zipMd5");
+    QTest::newRow("wrong MD5") << "0123456789abcdef0123456789abcdef";
+    QTest::newRow("zip without zipmd5, unpacked file not as described") << "";
 }
 
 void tst_HopvaneProcess::installsNothingUnverified()
 {
-    QFETCH(bool, withZipMd5);
-    servePackage(1024, withZipMd5 ? "0123456789abcdef0123456789abcdef" : "");
+    QFETCH(QString, zipMd5);
+    servePackage(1024, zipMd5, "0123456789abcdef0123456789abcdef");
     QVERIFY(runToEnd());
-    QVERIFY(!QFile::exists(folder() + "/setup.exe"));
     QVERIFY(!QFile::exists(m_dir->path() + "/marker"));
     QVERIFY(log().contains("GLOG_ERROR"));
-    if (!withZipMd5) {
-        QVERIFY(m_service->packages().requests().isEmpty());
-        QCOMPARE(log().count("GLOG_WARNING"), 2);
-        QVERIFY(log().contains(gbk(L"解析config.xml失败")));
-    }
+}
+
+// The description may leave "zipmd5" out: a hidden run installs the zip all the same.
+void tst_HopvaneProcess::installsZipWithoutZipMd5()
+{
+    servePackage(1024, "");
+    QVERIFY(runToEnd());
+    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+    QVERIFY(!log().contains("GLOG_WARNING"));
+    QVERIFY(!log().contains(gbk(L"解析config.xml失败")));
+    QVERIFY(log().contains(gbk(L"已经开始安装")));
 }
 
 void tst_HopvaneProcess::killedDownloadsResume()

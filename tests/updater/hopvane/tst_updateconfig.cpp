@@ -23,6 +23,7 @@ private slots:
     void parse_data();
     void parse();
     void missingRequiredElementWarnsTwice();
+    void zipWithoutZipMd5();
     void utf8Description_data();
     void utf8Description();
     void compareVersion_data();
@@ -162,11 +163,6 @@ void tst_UpdateConfig::parse_data()
         << "" << false << ""
         << ""
         << "";
-    const QByteArray zipPack
-        = "<PackFile><Version>1.2</Version><WebName>SETUP.ZIP</WebName><filemd5>ab</filemd5></PackFile>";
-    QTest::newRow("zip without zipmd5") << xml(kCommon + uri + path + zipPack) << 5 << "" << false << ""
-                                        << ""
-                                        << "";
 }
 
 void tst_UpdateConfig::parse()
@@ -190,6 +186,21 @@ void tst_UpdateConfig::parse()
     QCOMPARE(q(config.pack.webName), QString("setup.exe"));
     QCOMPARE(q(config.pack.fileMd5), QString("ab"));
     QVERIFY(config.pack.localName.empty());
+}
+
+// The description may leave "zipmd5" out: the zip is read, and nothing is warned about.
+void tst_UpdateConfig::zipWithoutZipMd5()
+{
+    const QByteArray zipPack
+        = "<PackFile><Version>1.2</Version><WebName>SETUP.ZIP</WebName><filemd5>ab</filemd5></PackFile>";
+    UpdateConfig config;
+    QVERIFY(parseConfigXml(
+        xml(kCommon + "<URI>http://p/packages/</URI><DownloadPath>/d</DownloadPath>" + zipPack).toStdString(), config,
+        serviceParams()));
+    QCOMPARE(q(config.pack.webName), QString("SETUP.ZIP"));
+    QCOMPARE(q(config.pack.fileMd5), QString("ab"));
+    QVERIFY(config.pack.zipMd5.empty());
+    QVERIFY(!log().contains("GLOG_WARNING"));
 }
 
 void tst_UpdateConfig::missingRequiredElementWarnsTwice()

@@ -13,6 +13,7 @@
 #include "YDKServerManager.h"
 #include "YDKTitleWidget.h"
 #include "YDKUserManager.h"
+#include "YDKUserSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,6 +74,22 @@ protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
+// A main window whose table could not be saved: the user stays with it while refuse is set.
+class StayingWindow : public QWidget
+{
+public:
+    bool refuse = true;
+    int closeAttempts = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closeAttempts;
+        if (refuse)
+            event->ignore();
+    }
+};
+
 } // namespace
 
 class tst_UserManager : public QObject
@@ -109,6 +126,7 @@ private slots:
     void accountConflict();
     void conflictEndsProjectCreation();
     void quitDespiteStubbornDialog();
+    void quitWaitsForAMainWindowThatStays();
     void citiesOfNoProvince();
 
 private:
@@ -604,6 +622,28 @@ void tst_UserManager::quitDespiteStubbornDialog()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(stubborn.isVisible());
     stubborn.hide();
+}
+
+// After a forced logout the main window asks about a table whose save failed; when the user
+// stays, the program goes on until that window is closed.
+void tst_UserManager::quitWaitsForAMainWindowThatStays()
+{
+    YDKUserManager *users = YDKUserManager::instance();
+    StayingWindow window;
+    window.show();
+    YDKUserSession::current()->setMainWindow(&window);
+    bool stillRunning = false;
+    QTimer::singleShot(0, users, &YDKUserManager::quitApplication);
+    QTimer::singleShot(300, &window, [&] {
+        stillRunning = window.isVisible();
+        window.refuse = false;
+        window.close();
+        QCoreApplication::exit(0);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    YDKUserSession::current()->setMainWindow(nullptr);
+    QVERIFY(stillRunning);
+    QCOMPARE(window.closeAttempts, 2);
 }
 
 void tst_UserManager::citiesOfNoProvince()

@@ -157,6 +157,8 @@ private slots:
     void jsonReplies();
     void fileReplies_data();
     void fileReplies();
+    void tableFileReplies_data();
+    void tableFileReplies();
 
 private:
     QCA::Initializer m_init;
@@ -235,6 +237,41 @@ void tst_ReplyLimits::fileReplies()
         // Nothing half-written stays behind.
         QCOMPARE(left, QStringList());
     }
+}
+
+void tst_ReplyLimits::tableFileReplies_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("announced");
+    for (bool table : {true, false}) {
+        for (bool announced : {true, false}) {
+            QTest::addRow("%s, length %s", table ? "table" : "template", announced ? "announced" : "not announced")
+                << table << announced;
+        }
+    }
+}
+
+// Tables and templates are decoded in memory: their replies stop at 64 MiB while arriving.
+void tst_ReplyLimits::tableFileReplies()
+{
+    QFETCH(bool, table);
+    QFETCH(bool, announced);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    m_server->setReply({"table start ", " end", (qint64(1) << 30) - 1, announced});
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^reply larger than %1 bytes: /api/v2/interface/").arg(kMaxTableFileBytes)));
+    const bool measured = resetPeakRss();
+    if (table)
+        QCOMPARE(YDKServerManager::instance()->downloadTable(QStringLiteral("t1"), folder, QString()), -1);
+    else
+        QCOMPARE(YDKServerManager::instance()->downloadTemplate(QStringLiteral("m1"), folder + "m1.ydk"), 0);
+    if (measured) {
+        const qint64 peak = peakRssMiB();
+        qInfo("peak resident size during the download: %lld MiB", peak);
+        QVERIFY2(peak < 200, qPrintable(QString::number(peak)));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ReplyLimits)

@@ -4,9 +4,11 @@
 #include "../backstagepages/BackstageFixture.h"
 
 #include "CellControl.h"
+#include "CellDocument.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProcessStart.h"
+#include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "RibbonBar.h"
 #include "RibbonGroup.h"
@@ -24,19 +26,37 @@
 #include "YDKProjectData.h"
 #include "YDKRegion.h"
 #include "YDKStartupWidget.h"
+#include "YDKTabWidget.h"
+#include "YDKTableFile.h"
+#include "YDKTableSave.h"
 #include "YDKTitleWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
 
 const int kOk = 1024;
+const QString kSaveChoice = QStringLiteral("表格保存失败，是否重新保存？");
+
+CellControl *cellOf(QAxWidget *w)
+{
+    return static_cast<CellControl *>(w->controlObject());
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class FakeUserCentre : public QWidget
 {
@@ -109,6 +129,8 @@ private slots:
     void backstageOverAnOpenProject();
     void closingDestroysEverything();
     void closingReportsAFailedUpload();
+    void closeRoadsAskAfterFailedSave_data();
+    void closeRoadsAskAfterFailedSave();
     void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
@@ -419,6 +441,118 @@ void tst_ProjectOpening::closingReportsAFailedUpload()
     QCOMPARE(script.texts(), QStringList {QStringLiteral("当前文件上传未成功")});
     QVERIFY(!m_window->currentProject());
     QVERIFY(m_window->startupSubWindow());
+}
+
+void tst_ProjectOpening::closeRoadsAskAfterFailedSave_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("answer");
+    const QList<QPair<const char *, int>> answers {
+        {"save again", QMessageBox::Ok}, {"close without saving", QMessageBox::Discard}, {"stay", QMessageBox::Cancel}};
+    for (const char *road :
+        {"tab close button", "close project", "exit", "window close", "delete project", "window end"}) {
+        for (const auto &answer : answers) {
+            // The window's end cannot stay.
+            if (QByteArray(road) != "window end" || answer.second != QMessageBox::Cancel)
+                QTest::addRow("%s, %s", road, answer.first) << road << answer.second;
+        }
+    }
+}
+
+// Every road that closes a table's tab or the project asks after the table's save failed: the
+// box appears, each answer does what it says, and what was typed after the failure is kept.
+void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
+{
+    QFETCH(QString, road);
+    QFETCH(int, answer);
+    DocumentStore::Table stored;
+    stored.id = QStringLiteral("t-1");
+    stored.projectId = QStringLiteral("p1");
+    stored.name = QStringLiteral("原始记录");
+    stored.parentId = QStringLiteral("p1-lots");
+    stored.file = "old";
+    m_fixture.m_store->addTable(stored);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    const QString queued = m_window->currentProject()->cachePath() + QStringLiteral("t-1.ydk");
+    // The program folder outlives the rows.
+    QFile::remove(file);
+    QFile::remove(queued);
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file));
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, QStringLiteral("原始记录")) > 0);
+    tabs->setCurrentIndex(0);
+    QAxWidget *ocx = tabs->getTabInfoList().at(0).ocx;
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("失败前"));
+    const QByteArray before = contents(file);
+    QString id = QStringLiteral("p1");
+    auto takeRoad = [&] {
+        if (road == "tab close button") {
+            auto *button = qobject_cast<QAbstractButton *>(
+                tabs->tabWidget()->tabBar()->tabButton(tabs->findTab(file), QTabBar::RightSide));
+            QVERIFY(button && button->isVisible());
+            button->click();
+        } else if (road == "close project") {
+            QMetaObject::invokeMethod(m_window.get(), "closeProject");
+        } else if (road == "exit") {
+            m_window->openBackstage();
+            QAction *exit = nullptr;
+            for (QAction *action : m_window->backstageView()->findChildren<QAction *>()) {
+                if (action->text() == QStringLiteral("退出"))
+                    exit = action;
+            }
+            QVERIFY(exit);
+            auto *button = qobject_cast<QAbstractButton *>(m_window->backstageView()->widgetForAction(exit));
+            QVERIFY(button && button->isVisible());
+            button->click();
+        } else if (road == "window close") {
+            m_window->close();
+        } else if (road == "delete project") {
+            emit m_window->openProjectPage()->signalDeleted(id);
+        } else {
+            m_window.reset();
+        }
+    };
+    const bool tabRoad = road == "tab close button";
+    auto closed = [&] { return tabRoad ? tabs->findTab(file) < 0 : (!m_window || !m_window->currentProject()); };
+    // One save fails (all its attempts); the next one works.
+    cellOf(ocx)->setFailingSaves(YDKTableSave::kAttempts);
+    m_fixture.m_double.document().clearCalls();
+    YDKMessageBoxScript script({answer});
+    QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    takeRoad();
+    QCOMPARE(script.texts().value(0), kSaveChoice);
+    QCOMPARE(script.shown().first().buttons.size(), road == "window end" ? 2 : 3);
+
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(!closed());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(contents(file), before);
+        QCOMPARE(m_fixture.callsTo(BackstageFixture::apiPath("delProj")), 0);
+        QVERIFY(!m_fixture.m_store->project(QStringLiteral("p1"))->deleted);
+        // Typed after the failure; the next close saves it without asking.
+        ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("失败后"));
+        expected = CellDocument::save(cellOf(ocx)->workbook());
+        takeRoad();
+        QCOMPARE(script.texts().count(kSaveChoice), 1);
+    }
+    QVERIFY(closed());
+    if (answer == QMessageBox::Discard) {
+        QCOMPARE(contents(file), before);
+        QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-1"))->file, QByteArray("old"));
+    } else {
+        QByteArray document, config;
+        QVERIFY(readTableFile(file, document, config));
+        QCOMPARE(document, expected);
+        // The service's copy, or the queued one that the upload thread takes there.
+        if (tabRoad)
+            QCOMPARE(contents(queued), contents(file));
+        else
+            QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-1"))->file, contents(file));
+    }
+    if (road == "delete project")
+        QVERIFY(m_fixture.m_store->project(QStringLiteral("p1"))->deleted);
 }
 
 void tst_ProjectOpening::returnToBackstageClosesTheProject()

@@ -555,6 +555,13 @@ void tst_CllConfig::writeBack_data()
                                                << "plain" << 1 << "value=v;x=1;y=1";
     QTest::newRow("value with userChanged") << "value"
                                             << "flagged" << 1 << "userChanged=1;value=v;x=2;y=1";
+    // The user's own value is marked as such, the mark added where it was missing.
+    QTest::newRow("user's value without userChanged") << "user value"
+                                                      << "plain" << 1 << "userChanged=1;value=v;x=1;y=1";
+    QTest::newRow("user's value with userChanged") << "user value"
+                                                   << "flagged" << 1 << "userChanged=1;value=v;x=2;y=1";
+    QTest::newRow("user's value, unknown key") << "user value"
+                                               << "missing" << -1 << "";
     QTest::newRow("digits") << "digits"
                             << "plain" << 1 << "digits=3;x=1;y=1";
     QTest::newRow("pass rate") << "passrate"
@@ -579,6 +586,8 @@ void tst_CllConfig::writeBack()
     int got = 0;
     if (operation == QLatin1String("value"))
         got = config.setElementValue(key, QStringLiteral("v"), true);
+    else if (operation == QLatin1String("user value"))
+        got = config.setUserValue(key, QStringLiteral("v"));
     else if (operation == QLatin1String("digits"))
         got = config.setDigits(key, 3);
     else

@@ -208,11 +208,16 @@ void tst_CllWidget::storedValues_data()
                                           << "old"
                                           << "张三"
                                           << "张三";
-    QTest::newRow("project name always from the project")
+    QTest::newRow("project name from the project") << "<project-name y=\"2\" x=\"2\" value=\"旧名\"/>"
+                                                   << "old"
+                                                   << "demo"
+                                                   << "demo";
+    // Typed or replaced by the user: never written over.
+    QTest::newRow("project name of the user's own")
         << "<project-name y=\"2\" x=\"2\" value=\"我的名字\" userChanged=\"1\"/>"
         << "old"
-        << "demo"
-        << "demo";
+        << "我的名字"
+        << "我的名字";
     // Two changed contacts are tagged technical-director1 in the list below: the last wins.
     QTest::newRow("changed contacts, last wins") << "<technical-director1 y=\"2\" x=\"2\" value=\"旧\"/>"
                                                  << "old"

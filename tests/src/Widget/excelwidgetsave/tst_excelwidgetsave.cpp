@@ -19,10 +19,12 @@
 #include "YDKSynchronousExcelThread.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
+#include "YDKTableSave.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -39,6 +41,8 @@ const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable");
 const QString kEmptySaveControl = QStringLiteral("{0e3f9d2a-7c41-4b8e-9a55-3d1c2b7e6f10}");
 const QString kSaveFailed = QStringLiteral("表格保存失败");
+const QString kSaveChoice = QStringLiteral("表格保存失败，是否重新保存？");
+const QStringList kChoiceButtons {QStringLiteral("重新保存"), QStringLiteral("不保存"), QStringLiteral("取消")};
 const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
 
 QStringList entries(const QString &folder)
@@ -95,6 +99,8 @@ private slots:
     void finalUploadFailures();
     void finalUploadNothingToSend();
     void finalSaveFails();
+    void closeAfterFailedSave_data();
+    void closeAfterFailedSave();
     void closedTabIsFreed();
     void openCloseCyclesKeepMemory();
 
@@ -330,7 +336,9 @@ void tst_ExcelWidgetSave::failedSaves()
     QCOMPARE(attempts, 5);
     QCOMPARE(contents(edited("t1")), table);
     QCOMPARE(contents(cached("t1")), table);
-    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    // A close asks; the box closed without an answer keeps the tab.
+    const bool closing = operation == "close button" || operation == "quick close";
+    QCOMPARE(boxes.texts(), QStringList {closing ? kSaveChoice : kSaveFailed});
     QCOMPARE(w->tabWidget()->count(), 1);
     QCOMPARE(w->getTabInfoList().size(), 1);
     QVERIFY(w->getTabInfoList().at(0).modified);
@@ -442,6 +450,9 @@ void tst_ExcelWidgetSave::closeAllOtherPosFile()
     for (const char *id : {"t1", "t2", "t3", "t4"})
         before += contents(edited(QLatin1String(id)));
     w->setCurrentIndex(1);
+    // They were saved when they stopped being current.
+    for (int i = 0; i < w->getTabInfoList().size(); ++i)
+        w->getTabInfoList()[i].modified = i == 1;
     w->closeAllOtherPosFile();
     QCOMPARE(w->tabWidget()->count(), 1);
     QCOMPARE(w->getTabInfoList().size(), 1);
@@ -652,11 +663,11 @@ void tst_ExcelWidgetSave::finalSaveFails()
     QVERIFY(QFile::copy(edited("t1"), cached("t1")));
     cellOf(ocx)->setFailingSaves(-1);
     m_double.document().clearCalls();
-    YDKMessageBoxScript boxes;
+    YDKMessageBoxScript boxes({QMessageBox::Cancel});
     YDKExcelWidget *w = container();
     // A save failure, said as one: nothing goes up, least of all the older copy on disk.
     QVERIFY(!w->uploadCurrentFile());
-    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(boxes.texts(), QStringList {kSaveChoice});
     QCOMPARE(w->tabWidget()->count(), 1);
     QVERIFY(w->getTabInfoList().at(0).modified);
     QCOMPARE(contents(edited("t1")), edit);
@@ -664,12 +675,101 @@ void tst_ExcelWidgetSave::finalSaveFails()
     QCOMPARE(m_double.document().calls().size(), 0);
     QCOMPARE(stored("t1"), QByteArray("old"));
 
-    // Closing again closes without the save, and the container's end sends nothing either.
-    QVERIFY(w->uploadCurrentFile());
+    // What is typed after the failure is asked about again, at the next close and at the
+    // container's end; there only saving again or letting go are offered.
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("失败后"));
+    boxes.addAnswer(QMessageBox::Cancel);
+    QVERIFY(!w->uploadCurrentFile());
+    boxes.addAnswer(0);
     m_container.reset();
-    QCOMPARE(boxes.texts(), QStringList {kSaveFailed});
+    QCOMPARE(boxes.texts(), (QStringList {kSaveChoice, kSaveChoice, kSaveChoice}));
+    QCOMPARE(boxes.shown().at(1).buttons, kChoiceButtons);
+    QCOMPARE(boxes.shown().at(2).buttons, QStringList(kChoiceButtons.mid(0, 2)));
     QCOMPARE(m_double.document().calls().size(), 0);
     QCOMPARE(contents(edited("t1")), edit);
+}
+
+void tst_ExcelWidgetSave::closeAfterFailedSave_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("answer");
+    const QList<QPair<const char *, int>> answers {
+        {"save again", QMessageBox::Ok}, {"close without saving", QMessageBox::Discard}, {"stay", QMessageBox::Cancel}};
+    for (const char *road : {"close button", "close all", "close others", "final upload", "container end"}) {
+        for (const auto &answer : answers) {
+            // The container's end cannot stay.
+            if (QByteArray(road) != "container end" || answer.second != QMessageBox::Cancel)
+                QTest::addRow("%s, %s", road, answer.first) << road << answer.second;
+        }
+    }
+}
+
+// Every road that closes a tab or the container asks after a failed save, and each answer does
+// what it says; nothing typed after the failure is lost.
+void tst_ExcelWidgetSave::closeAfterFailedSave()
+{
+    QFETCH(QString, road);
+    QFETCH(int, answer);
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("失败前"));
+    QVERIFY(ocx);
+    YDKExcelWidget *w = container();
+    if (road == "close others") {
+        // Its save failed when it stopped being current: it still holds its edits.
+        QVERIFY(openEdited(QStringLiteral("t2")));
+        w->setCurrentIndex(w->findTab(edited("t2")));
+        w->getTabInfoList()[w->findTab(edited("t2"))].modified = false;
+    }
+    const QByteArray before = contents(edited("t1"));
+    const bool tabRoad = road != "final upload" && road != "container end";
+    auto close = [&] {
+        if (road == "close button")
+            w->tabCloseRequested(w->findTab(edited("t1")));
+        else if (road == "close all")
+            w->closeAllTab();
+        else if (road == "close others")
+            w->closeAllOtherPosFile();
+        else if (road == "final upload")
+            return w->uploadCurrentFile();
+        else
+            m_container.reset();
+        return true;
+    };
+    // One save fails (all its attempts); the next one works.
+    cellOf(ocx)->setFailingSaves(YDKTableSave::kAttempts);
+    m_double.document().clearCalls();
+    YDKMessageBoxScript boxes({answer});
+    QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
+    const bool result = close();
+    QCOMPARE(boxes.texts(), QStringList {kSaveChoice});
+    QCOMPARE(boxes.shown().first().buttons,
+        road == "container end" ? QStringList(kChoiceButtons.mid(0, 2)) : kChoiceButtons);
+
+    if (!tabRoad)
+        QCOMPARE(result, answer != QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(w->findTab(edited("t1")) >= 0);
+        QVERIFY(w->getTabInfoList().at(w->findTab(edited("t1"))).modified);
+        QCOMPARE(contents(edited("t1")), before);
+        // Typed after the failure, saved by the next close.
+        ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("失败后"));
+        expected = CellDocument::save(cellOf(ocx)->workbook());
+        QVERIFY(close());
+        QCOMPARE(boxes.texts().size(), 1);
+    }
+    if (answer == QMessageBox::Discard) {
+        QCOMPARE(contents(edited("t1")), before);
+        QCOMPARE(m_double.document().calls().size(), 0);
+    } else {
+        QByteArray document, config;
+        QVERIFY(readTableFile(edited("t1"), document, config));
+        QCOMPARE(document, expected);
+        if (tabRoad)
+            QCOMPARE(contents(cached("t1")), contents(edited("t1")));
+        else
+            QCOMPARE(stored("t1"), contents(edited("t1")));
+    }
+    if (tabRoad)
+        QCOMPARE(w->findTab(edited("t1")), -1);
 }
 
 void tst_ExcelWidgetSave::closedTabIsFreed()

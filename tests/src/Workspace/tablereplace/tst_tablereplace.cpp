@@ -17,9 +17,13 @@
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
+#include "YDKSynchronousExcelThread.h"
 #include "YDKTableFile.h"
 
 #include "RVNCustomLineEdit.h"
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +69,7 @@ class tst_TableReplace : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void refusals_data();
@@ -77,11 +82,14 @@ private slots:
     void allTables();
     void allTablesWithTemplateCurrent();
     void failingSaveLosesNothing();
+    void projectNameKeptAfterRestart_data();
+    void projectNameKeptAfterRestart();
     void findDialogReachesThePage();
 
 private:
     QTreeWidgetItem *table(const QString &id, const QList<CellSpec> &cells,
-        const QString &templateId = QStringLiteral("tpl"), QTreeWidgetItem *parent = nullptr);
+        const QString &templateId = QStringLiteral("tpl"), QTreeWidgetItem *parent = nullptr,
+        const QByteArray &config = kConfig);
     QString edited(const QString &id) const { return m_fixture.project->editPath() + id + QStringLiteral(".ydk"); }
     QString cached(const QString &id) const { return m_fixture.project->cachePath() + id + QStringLiteral(".ydk"); }
     // Opens the table in a tab made current; its control logs its calls.
@@ -94,8 +102,8 @@ private:
     QStringList m_messages;
 };
 
-QTreeWidgetItem *tst_TableReplace::table(
-    const QString &id, const QList<CellSpec> &cells, const QString &templateId, QTreeWidgetItem *parent)
+QTreeWidgetItem *tst_TableReplace::table(const QString &id, const QList<CellSpec> &cells, const QString &templateId,
+    QTreeWidgetItem *parent, const QByteArray &config)
 {
     CellDocumentBuilder b;
     b.sheet(0, 8, 6);
@@ -105,7 +113,7 @@ QTreeWidgetItem *tst_TableReplace::table(
         if (c.readOnly)
             b.input(c.col, c.row, 0, 5);
     }
-    if (!writeTableFile(b.bytes(), kConfig, edited(id)))
+    if (!writeTableFile(b.bytes(), config, edited(id)))
         return nullptr;
     return WorkspaceFixture::addTableNode(m_page->projectTree(), m_page->treeItems(), parent ? parent : m_root, id,
         QStringLiteral("表") + id, templateId);
@@ -121,6 +129,12 @@ QAxWidget *tst_TableReplace::openTab(const QString &id)
         return nullptr;
     tabs->setCurrentTabByPath(edited(id));
     return tabs->getCurrentOcx();
+}
+
+void tst_TableReplace::initTestCase()
+{
+    // Tables go up to the service and come back from it.
+    QVERIFY(m_double.start());
 }
 
 void tst_TableReplace::init()
@@ -397,6 +411,77 @@ void tst_TableReplace::failingSaveLosesNothing()
     QVERIFY(QFile::exists(edited(QStringLiteral("second"))));
     QCOMPARE(savedCellText(edited(QStringLiteral("first")), 2, 2), QStringLiteral("钢筋"));
     QVERIFY(!QFile::exists(cached(QStringLiteral("first"))));
+}
+
+void tst_TableReplace::projectNameKeptAfterRestart_data()
+{
+    QTest::addColumn<bool>("fromService");
+    QTest::newRow("same folder") << false;
+    QTest::newRow("fetched from the double") << true;
+}
+
+// The project-name cell is filled from the project at every load; a text the user replaced
+// there is theirs and stays, as in every other replaced cell.
+void tst_TableReplace::projectNameKeptAfterRestart()
+{
+    QFETCH(bool, fromService);
+    const QString name = QStringLiteral("综合楼");
+    const QString renamed = QStringLiteral("综合大楼");
+    const QByteArray config = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><fillingRule>"
+                              "<project-name y=\"2\" x=\"2\"/></fillingRule></config>\n";
+    auto withDetails = [&name](YDKProject *project) {
+        YDKProjectDetails details;
+        details.projectName = name;
+        project->projectData()->setProjectDetails(details);
+    };
+    withDetails(m_fixture.project.get());
+    const QStringList ids {QStringLiteral("open"), QStringLiteral("closed")};
+    for (const QString &id : ids) {
+        QVERIFY(table(id, {{2, 2, name}, {3, 3, name}}, QStringLiteral("tpl"), nullptr, config));
+        DocumentStore::Table stored;
+        stored.id = id;
+        stored.projectId = QStringLiteral("p1");
+        stored.name = id;
+        stored.file = readAll(edited(id));
+        m_fixture.store->addTable(stored);
+    }
+    QAxWidget *control = openTab(QStringLiteral("open"));
+    QVERIFY(control);
+    QCOMPARE(control->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), name);
+
+    m_page->replace(name, renamed, false, false, 3);
+    QVERIFY(m_messages.isEmpty());
+
+    // The program ends: the open table goes up with the page, the others with the upload thread.
+    {
+        YDKMessageBoxScript quiet;
+        m_page.reset();
+    }
+    YDKSynchronousExcelThread upload(m_fixture.project.get());
+    upload.start();
+    QTRY_VERIFY_WITH_TIMEOUT(upload.isFinished(), 10000);
+    QCOMPARE(QDir(m_fixture.project->cachePath()).entryList(QDir::Files), QStringList());
+    if (fromService) {
+        for (const QString &id : ids) {
+            QFile::remove(edited(id));
+            QFile::remove(cached(id));
+        }
+    }
+    YDKProjectInfo info = m_fixture.project->projectData()->projectInfo();
+    m_fixture.project = std::make_unique<YDKProject>(info);
+    withDetails(m_fixture.project.get());
+    m_fixture.store->install(m_double.document());
+    m_page = pageWithEmptyTree(m_fixture.project.get(), m_messages);
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    for (const QString &id : ids) {
+        const QString path = YDKProjectManager::instance()->tableFilePath(m_fixture.project.get(), id);
+        QCOMPARE(path, edited(id));
+        QVERIFY(tabs->openTable(path, id) > 0);
+        QAxWidget *reopened = tabs->getTabInfoList().at(tabs->findTab(path)).ocx;
+        QCOMPARE(reopened->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), renamed);
+        QCOMPARE(reopened->dynamicCall("GetCellString(int, int, int)", 3, 3, 0).toString(), renamed);
+    }
+    QVERIFY(m_messages.isEmpty());
 }
 
 // The panel's buttons in the content scope: the search and the replace of the current table

@@ -9,6 +9,7 @@
 #include "RibbonBar.h"
 #include "RibbonPage.h"
 #include "ServiceDouble.h"
+#include "ShellOpen.h"
 #include "WorkspaceFixture.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
@@ -20,9 +21,12 @@
 #include "YDKTitleWidget.h"
 #include "YDKUserSession.h"
 
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -102,6 +106,8 @@ private slots:
     void importTarget();
     void importSizeLimit();
     void importUploadRefused();
+    void importOpenDelete_data();
+    void importOpenDelete();
     void exportRefused_data();
     void exportRefused();
     void exportFiles_data();
@@ -359,6 +365,75 @@ void tst_TableTransfer::importUploadRefused()
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件导入失败")});
     QCOMPARE(m_folder->childCount(), 1);
     QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 1);
+}
+
+void tst_TableTransfer::importOpenDelete_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension"); // of the project's copy; null: the name is refused
+    QTest::newRow("no extension") << "notes"
+                                  << "";
+    QTest::newRow("no extension, capital") << "Makefile"
+                                           << "";
+    QTest::newRow("two dots") << "备份.tar.gz"
+                              << ".gz";
+    QTest::newRow("leading dot") << ".profile"
+                                 << "";
+    QTest::newRow("CJK extension") << "施工记录.文档"
+                                   << ".文档";
+    QTest::newRow("refused by the name rule") << "报告.p\\df" << QString();
+}
+
+// Every file name goes in, opens from the project's copy and goes out again without a trace.
+void tst_TableTransfer::importOpenDelete()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    auto projectFiles = [this] {
+        QStringList files;
+        QDirIterator it(m_fixture.project->editPath() + QStringLiteral(".."), QDir::Files | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList before = projectFiles();
+    m_tree->setCurrentItem(m_folder);
+    QStringList opened;
+    platform::setShellOpenHandler([&opened](const QString &target) {
+        opened << target;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { platform::setShellOpenHandler(nullptr); });
+    YDKMessageBoxScript boxes({QMessageBox::Ok});
+
+    m_excel->doImportFilesSelected({makeFile(name, 10)});
+    if (extension.isNull()) {
+        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件导入失败")});
+        QCOMPARE(m_folder->childCount(), 1);
+        QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 0);
+        QCOMPARE(projectFiles(), before);
+        return;
+    }
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(m_folder->childCount(), 2);
+    QTreeWidgetItem *item = m_folder->child(1);
+    QCOMPARE(item->text(0), name);
+    const QString copy = m_fixture.project->editPath() + item->data(0, NodeIdRole).toString() + extension;
+    QVERIFY2(QFile::exists(copy), qPrintable(copy));
+
+    // A double click: two clicks within the click interval.
+    m_excel->onTreeItemClicked(item);
+    m_excel->onTreeItemClicked(item);
+    QCOMPARE(opened, QStringList {copy});
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("downloadTable")), 0);
+
+    QCOMPARE(m_excel->deleteTableOfItem(item, false), 1);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("是否确定删除该文件")});
+    QCOMPARE(m_folder->childCount(), 1);
+    QCOMPARE(projectFiles(), before);
 }
 
 void tst_TableTransfer::exportRefused_data()

@@ -1,0 +1,20 @@
+// Folders of the current user's own inside a folder that others can write too (the temporary
+// folder, the shared documents folder), without Qt: files in them can be neither read nor
+// planted nor replaced by another user.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// <parent>/<name>: made with mode 0700, or reused when it already is a folder (not a link) of
+// the current user closed to everybody else. When that name is taken by anything else, an
+// earlier <parent>/<name>-XXXXXX of ours is reused, or a fresh one made, so no file or folder of
+// another user can stop the caller. Empty only when the parent refuses both.
+std::string privateFolder(const std::string &parent, const std::string &name);
+
+// Whether the path is a folder (not a link) that belongs to the current user and that group
+// and others can neither read, write nor enter.
+bool isPrivateFolder(const std::string &path);
+
+} // namespace platform
