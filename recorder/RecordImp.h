@@ -81,9 +81,11 @@ public:
     // Rows in the store; 0 when it is not open or cannot be counted.
     int CountRecords();
 
+private:
+    // Whether records are taken: before the first Init (the writer takes them later), while a
+    // locked store is prepared or the store works; not while it refuses writes or after Clear.
     enum StoreState { BeforeInit, Preparing, Storing, Refusing, Closed };
 
-private:
     void OpenDatabase();
     // Makes the table and trims it; SQLITE_OK or the failing statement's code.
     int CreateTable();

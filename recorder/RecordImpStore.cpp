@@ -71,8 +71,11 @@ int RecordImp::OpenStore()
         boost::filesystem::rename(m_storePath, kept, error);
         if (error)
             throw std::runtime_error("Damaged Database Not Set Aside");
-        for (const char *suffix : {"-journal", "-wal", "-shm"})
-            boost::filesystem::remove(m_storePath + suffix, error);
+        // A journal belongs to the damaged file: it goes with it.
+        for (const char *suffix : {"-journal", "-wal"}) {
+            if (boost::filesystem::exists(m_storePath + suffix))
+                boost::filesystem::rename(m_storePath + suffix, kept + suffix, error);
+        }
         OpenDatabase();
         rc = CreateTable();
     }

@@ -1,8 +1,6 @@
 #include "RVNSingleInstance.h"
 #include "RVNLog.h"
 
-#include "ProgramFolder.h"
-
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -16,9 +14,9 @@
 
 namespace {
 
-// The user's data folder, the same for every session and TMPDIR of the user (the temporary
-// folder is neither: it follows TMPDIR and other users share it); the runtime folder only when
-// the data folder cannot be made.
+// The user's data folder, where the user's recorder store lives too: the same for every session
+// and TMPDIR of the user (the temporary folder is neither: it follows TMPDIR and other users
+// share it). The runtime folder only when the data folder cannot be made.
 QString lockFolder()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -31,19 +29,11 @@ QString lockFolder()
     return data;
 }
 
-QString dataFolder()
-{
-    const QString folder = platform::programFolder();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
-}
-
 } // namespace
 
 QString RVNUniqueAppInstance::lockFilePath(const QString &key)
 {
-    const QByteArray hash
-        = QCryptographicHash::hash((key + QLatin1Char('\n') + dataFolder()).toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     return lockFolder() + QLatin1String("/ydk-instance-") + QString::fromLatin1(hash) + QLatin1String(".lock");
 }
 

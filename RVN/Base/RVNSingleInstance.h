@@ -1,6 +1,6 @@
-// Tells whether another copy of the program already runs for the same user on the same data
-// (program) folder. The first instance holds an exclusive lock on a file in the user's own data
-// folder (else $XDG_RUNTIME_DIR). The system drops the lock when the process ends, however it
+// Tells whether another copy of the program already runs for the same user and data folder. The
+// first instance holds an exclusive lock on a file in the user's own data folder
+// ($XDG_DATA_HOME, else $XDG_RUNTIME_DIR). The system drops the lock when the process ends, however it
 // ends, so a crash never blocks later starts; other users and another TMPDIR do not share it.
 #pragma once
 
@@ -18,7 +18,7 @@ public:
     // that cannot be made is logged ("Unable to create single instance.") and counts as alone.
     bool isRunning() const { return m_running; }
 
-    // The lock file for the key and the current program folder.
+    // The lock file for the key.
     static QString lockFilePath(const QString &key);
 
 private:

@@ -40,7 +40,6 @@ YDKProject::YDKProject(const YDKProjectInfo &info)
         YDKAtomicFile::removeLeftovers(path);
     }
     YDKAtomicFile::removeLeftovers(m_data->templateFolderPath());
-    m_foldersWritable = YDKAtomicFile::acceptsFiles(m_editPath) && YDKAtomicFile::acceptsFiles(m_cachePath);
 }
 
 YDKProject::~YDKProject()

@@ -45,10 +45,6 @@ public:
     YDKProjectDetails projectValuesDetails() const override;
     YDKContactListPtr projectValuesContacts() const override;
 
-    // Whether tables can be written into the project's edit folder (false when the program
-    // folder is read-only); looked at when the project is built.
-    bool foldersWritable() const { return m_foldersWritable; }
-
     // Tables are saved by the table controller; there is nothing to do here.
     bool save() { return true; }
 
@@ -62,5 +58,4 @@ private:
     QString m_configPath;
     QString m_attFilePath;
     QString m_orignalPath;
-    bool m_foldersWritable = false;
 };

@@ -2,16 +2,15 @@
 
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
+#include "YDKDamagedTableFile.h"
 #include "YDKException.h"
 #include "YDKProject.h"
-#include "YDKProjectLog.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
 #include "YDKTableFile.h"
 #include "YDKUserSession.h"
 #include "YDKUtils.h"
 
-#include <QFile>
 #include <QMutexLocker>
 
 namespace {
@@ -215,32 +214,6 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
         throw YDKException(kTextDownloadFailed);
     copyFile(readFile, editFile, true);
     return editFile;
-}
-
-QString YDKProjectManager::restoreServiceCopy(YDKProject *project, const QString &tableId)
-{
-    if (!YDKServiceName::accept(tableId, "restoreServiceCopy"))
-        return QString();
-    // The download replaces the read copy only with bytes that decode; the damaged edit copy
-    // goes aside only once the service's copy is here.
-    if (YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
-        return QString();
-    const QString fileName = tableId + kTableFileExtension;
-    const QString editFile = project->editPath() + fileName;
-    QMutexLocker copies(&tableCopiesMutex());
-    QString kept = editFile;
-    if (fileExists(editFile)) {
-        kept = setAsideDamagedTableFile(editFile);
-        if (kept.isEmpty())
-            return QString();
-    }
-    if (!copyFile(project->readPath() + fileName, editFile, true)) {
-        if (kept != editFile)
-            QFile::rename(kept, editFile);
-        return QString();
-    }
-    qCWarning(lcProject).noquote() << "Damaged table" << tableId << "replaced by the service's copy; kept as" << kept;
-    return kept;
 }
 
 void YDKProjectManager::clearReadFolder(YDKProject *project)

@@ -58,11 +58,6 @@ public:
     // edit copy, else the read copy, which is downloaded first when missing. Throws
     // YDKException "文件下载失败" when the download fails.
     QString tableFilePath(YDKProject *project, const QString &tableId);
-    // Replaces a damaged working copy by the service's last copy: downloads it into the read
-    // folder, sets the edit copy aside ("<file>.damaged…", kept) and copies the download over
-    // it. Returns the path the damaged copy now has (the edit path when there was none); empty
-    // when the download failed or the copy could not be made, with the edit copy untouched.
-    QString restoreServiceCopy(YDKProject *project, const QString &tableId);
     // Deletes every file of the project's read folder (the project is being closed).
     void clearReadFolder(YDKProject *project);
 

@@ -3,6 +3,7 @@
 
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
+#include "YDKDamagedTableFile.h"
 #include "YDKFileReplacer.h"
 #include "YDKProject.h"
 #include "YDKRequestToken.h"

@@ -8,6 +8,7 @@
 #include "RibbonBar.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
+#include "YDKFolderProbe.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProgressDialog.h"
@@ -191,7 +192,7 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
     m_projSubWindow->showMaximized();
     progress.finish();
     // Said before the first table: otherwise every new table would seem to fail its download.
-    if (!m_project->foldersWritable())
+    if (!folderAcceptsFiles(m_project->editPath()) || !folderAcceptsFiles(m_project->cachePath()))
         YDKMessageBox::showInfo(
             QStringLiteral("无法写入程序文件夹：%1\n表格无法保存到本机，请检查文件夹的写入权限和磁盘空间。")
                 .arg(m_project->projectPath()),

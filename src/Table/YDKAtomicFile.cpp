@@ -37,13 +37,6 @@ void setBeforeRenameHook(std::function<bool(const QString &)> hook)
     beforeRenameHook() = std::move(hook);
 }
 
-bool acceptsFiles(const QString &folder)
-{
-    // A writer that is never committed removes its file.
-    const Writer probe(QDir(folder).filePath(QStringLiteral("write-probe")));
-    return probe.isOpen();
-}
-
 bool isTemporaryName(const QString &fileName)
 {
     static const QRegularExpression pattern(

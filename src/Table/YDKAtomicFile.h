@@ -61,9 +61,6 @@ private:
     bool m_failed = false;
 };
 
-// Whether a file can be made in the folder now; false for a missing or read-only folder.
-bool acceptsFiles(const QString &folder);
-
 // Whether a file name follows the temporary-name pattern of write() (never a ".ydk" name).
 bool isTemporaryName(const QString &fileName);
 

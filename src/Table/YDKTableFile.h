@@ -20,14 +20,6 @@ bool readTableFile(const QString &path, QByteArray &part1, QByteArray &part2);
 // The decoding half of readTableFile, on the file's bytes.
 bool decodeTableFileBytes(const QByteArray &fileBytes, QByteArray &part1, QByteArray &part2);
 
-// Whether the bytes decode as a table file.
-bool isTableFileBytes(const QByteArray &fileBytes);
-
-// Keeps a table file that does not decode out of every use without losing it: renames it to
-// "<namedAfter>.damaged", or "<namedAfter>.damaged2", 3, … when that name is taken (namedAfter
-// defaults to the path). Returns the new path; empty (file untouched) when the rename fails.
-QString setAsideDamagedTableFile(const QString &path, const QString &namedAfter = QString());
-
 // Enciphers then compresses one buffer (the writer's transform).
 QByteArray encipherAndCompress(const char *data, int length);
 // Decompresses then deciphers one buffer. Throws RVNException (empty message) when the

@@ -144,7 +144,16 @@ YDKProjWidget::YDKProjWidget(YDKProject *project, ribbon::RibbonBar *ribbonBar, 
     m_syncTimer->setInterval(kSyncIntervalMs);
     m_syncTimer->start();
     connect(m_syncTimer, &QTimer::timeout, this, &YDKProjWidget::synchronousExcelData);
-    connect(m_syncThread, &YDKSynchronousExcelThread::queuedCopyDamaged, this, &YDKProjWidget::queuedCopyDamaged,
+    // A damaged queued copy was set aside by the pass: the user hears which table it was.
+    connect(
+        m_syncThread, &YDKSynchronousExcelThread::queuedCopyDamaged, this,
+        [this](const QString &tableId, const QString &keptPath) {
+            const QString name = nodeNameById(tableId);
+            YDKMessageBox::showInfo(
+                QStringLiteral("表格“%1”待上传的副本已损坏，未上传，也未替换本地表格；损坏的副本已另存为：%2")
+                    .arg(name.isEmpty() ? tableId : name, keptPath),
+                this);
+        },
         Qt::QueuedConnection);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -374,15 +383,6 @@ void YDKProjWidget::synchronousExcelData()
 {
     if (YDKUserSession::current()->isLogin() && m_syncThread && !m_syncThread->isRunning())
         m_syncThread->start(QThread::InheritPriority);
-}
-
-void YDKProjWidget::queuedCopyDamaged(const QString &tableId, const QString &keptPath)
-{
-    const QString name = nodeNameById(tableId);
-    YDKMessageBox::showInfo(
-        QStringLiteral("表格“%1”待上传的副本已损坏，未上传，也未替换本地表格；损坏的副本已另存为：%2")
-            .arg(name.isEmpty() ? tableId : name, keptPath),
-        this);
 }
 
 void YDKProjWidget::expandAncestors(QTreeWidgetItem *item)

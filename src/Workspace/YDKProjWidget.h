@@ -137,8 +137,6 @@ public slots:
     void finshEditOcx(const QVariantList &values);
     // The 5-second tick: starts an upload pass while logged in and no pass runs.
     void synchronousExcelData();
-    // The upload pass set a damaged queued copy aside: tells the user which table it was.
-    void queuedCopyDamaged(const QString &tableId, const QString &keptPath);
     // The tree's customContextMenuRequested: opens the menu of the item at pos (tree
     // coordinates) modally.
     void projTreeContextMenu(const QPoint &pos);

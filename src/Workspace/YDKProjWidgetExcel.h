@@ -345,10 +345,6 @@ private:
     // The service's relation list without empty ids; the table's own id when none remain.
     // Empty when the service could not be asked.
     QStringList relationIdsOf(const QString &id);
-    // Whether the table's working file can be opened: true when it decodes (or cannot be read
-    // at all). A damaged one offers the service's last copy; true when the user took it and it
-    // replaced the file, false when declined or not fetched ("文件下载失败").
-    bool usableOrRestored(const QString &tableId, const QString &file, const QString &name);
     // Whether the table item's template node carries the request-form tag; false without node.
     bool isRequestForm(const QTreeWidgetItem *item) const;
     // The table file of a group member; throws YDKException "数据错误" without its tree item.

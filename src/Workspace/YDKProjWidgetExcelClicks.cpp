@@ -7,6 +7,7 @@
 #include "RVNBaseUtils.h"
 #include "ShellOpen.h"
 #include "YDKCllConfig.h"
+#include "YDKDamagedTableFile.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
@@ -17,6 +18,7 @@
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
+#include "YDKTableRestore.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 
@@ -48,6 +50,24 @@ bool underLotFolder(const QTreeWidgetItem *item)
             return true;
     }
     return false;
+}
+
+// Whether the table's working file can be opened: true when it decodes (or cannot be read at
+// all, which the open itself reports). A damaged one offers the service's last copy: true when
+// the user took it and it replaced the file, false when declined or not fetched.
+bool usableOrRestored(
+    YDKProject *project, const QString &tableId, const QString &file, const QString &name, QWidget *parent)
+{
+    QByteArray bytes;
+    if (!readFileBytes(file, bytes) || isTableFileBytes(bytes))
+        return true;
+    if (YDKMessageBox::showQuestion(kOfferServiceCopy.arg(name), parent) != QMessageBox::Ok)
+        return false;
+    if (restoreTableFromService(project, tableId).isEmpty()) {
+        YDKMessageBox::showInfo(kTextDownloadFailed, parent);
+        return false;
+    }
+    return true;
 }
 
 bool isFolderKind(const QTreeWidgetItem *item)
@@ -152,20 +172,6 @@ QStringList YDKProjWidgetExcel::relationIdsOf(const QString &id)
     if (ids.isEmpty() && !answer.isEmpty() && !id.isEmpty())
         ids.append(id);
     return ids;
-}
-
-bool YDKProjWidgetExcel::usableOrRestored(const QString &tableId, const QString &file, const QString &name)
-{
-    QByteArray bytes;
-    if (!readFileBytes(file, bytes) || isTableFileBytes(bytes))
-        return true; // a missing or unreadable file is the open's own failure to tell
-    if (YDKMessageBox::showQuestion(kOfferServiceCopy.arg(name), this) != QMessageBox::Ok)
-        return false;
-    if (YDKProjectManager::instance()->restoreServiceCopy(m_project, tableId).isEmpty()) {
-        YDKMessageBox::showInfo(kTextDownloadFailed, this);
-        return false;
-    }
-    return true;
 }
 
 bool YDKProjWidgetExcel::isRequestForm(const QTreeWidgetItem *item) const
@@ -351,7 +357,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
             m_excelWidget->setRelationList(&list);
             m_excelWidget->setCurrentIndex(tab);
             selected = true;
-        } else if (own && usableOrRestored(related, file, relatedName)) {
+        } else if (own && usableOrRestored(m_project, related, file, relatedName, this)) {
             QStringList list = relations;
             if (m_excelWidget->openTable(file, relatedName, &list, QString(), atName, false, false) >= 0) {
                 m_excelWidget->setCurrentIndex(m_excelWidget->findTab(file));

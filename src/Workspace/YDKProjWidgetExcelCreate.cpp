@@ -7,10 +7,10 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
-#include "YDKAtomicFile.h"
 #include "YDKContextCreator.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
+#include "YDKFolderProbe.h"
 #include "YDKHiddenTable.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
@@ -207,7 +207,7 @@ bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableI
         return true;
     // A folder that takes no file is the local disk's fault, not the download's.
     const QString templateFolder = QFileInfo(templateFile).absolutePath();
-    if (downloaded || !YDKAtomicFile::acceptsFiles(templateFolder)) {
+    if (downloaded || !folderAcceptsFiles(templateFolder)) {
         const QString folder = downloaded ? QFileInfo(path).absolutePath() : templateFolder;
         YDKMessageBox::showInfo(kTextFileCreateFailed + QStringLiteral("：无法写入文件夹 ") + folder, this);
     } else {

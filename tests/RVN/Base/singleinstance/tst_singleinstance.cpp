@@ -122,14 +122,16 @@ void tst_SingleInstance::keysAreIndependent()
     QVERIFY(b.release());
 }
 
-// One instance per user and data folder: what else differs between two starts does not matter.
+// One instance per user and data folder (where the user's recorder store lives too): what else
+// differs between two starts does not matter.
 void tst_SingleInstance::scope_data()
 {
     QTest::addColumn<QString>("difference");
     QTest::addColumn<QByteArray>("second");
     QTest::newRow("another TMPDIR") << "tmpdir" << QByteArray("running");
     QTest::newRow("another runtime folder") << "runtime" << QByteArray("running");
-    QTest::newRow("another data folder") << "program" << QByteArray("alone");
+    QTest::newRow("another program folder") << "program" << QByteArray("running");
+    QTest::newRow("another data folder") << "data" << QByteArray("alone");
     QTest::newRow("another user") << "user" << QByteArray("alone");
 }
 
@@ -151,6 +153,8 @@ void tst_SingleInstance::scope()
     } else if (difference == "program") {
         other.insert("YDK_PROGRAM_DIR", scratch.filePath("other"));
         QVERIFY(QDir().mkpath(other.value("YDK_PROGRAM_DIR")));
+    } else if (difference == "data") {
+        other.insert("XDG_DATA_HOME", scratch.filePath("data"));
     } else {
         if (::geteuid() != 0)
             QSKIP("starting a process as another user needs root");

@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
+#include "YDKFolderProbe.h"
 #include "YDKMessageBox.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
@@ -127,19 +128,21 @@ void tst_OpenProject::folders()
     }
     QCOMPARE(project.projectData()->projectInfo().proId, QStringLiteral("p1"));
     QVERIFY(project.save());
-    QVERIFY(project.foldersWritable());
+    QVERIFY(folderAcceptsFiles(project.editPath()));
+    QVERIFY(folderAcceptsFiles(project.cachePath()));
 }
 
-// A program folder that takes no file (a read-only file system) is known at opening, so the
-// program can say so before the first table fails.
+// A program folder that takes no file (a read-only file system) is seen before the first table
+// fails, so the program can say so.
 void tst_OpenProject::readOnlyProgramFolder()
 {
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", m_folder->path()}) != 0)
         QSKIP("a read-only folder needs mount rights");
     auto unmount = qScopeGuard([&] { QProcess::execute("umount", {m_folder->path()}); });
     YDKProject project(projectInfo());
-    QVERIFY(!project.foldersWritable());
+    QVERIFY(!folderAcceptsFiles(project.editPath()));
     QVERIFY(!QFileInfo::exists(project.editPath()));
+    QVERIFY(!folderAcceptsFiles(m_folder->path()));
 }
 
 void tst_OpenProject::leftoversRemovedOnOpening()

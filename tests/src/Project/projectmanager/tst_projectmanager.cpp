@@ -417,19 +417,17 @@ void tst_ProjectManager::tableFilePath()
     YDKProject project(info);
     const QHash<QString, QString> folders {
         {"cache", project.cachePath()}, {"edit", project.editPath()}, {"read", project.readPath()}};
+    // Each copy is a table file whose first part names its folder.
     for (const QString &where : present)
-        QVERIFY(writeFile(folders.value(where) + "t1.ydk", where.toUtf8()));
+        QVERIFY(writeTableFile(where.toUtf8(), "config", folders.value(where) + "t1.ydk"));
 
     const QString path = YDKProjectManager::instance()->tableFilePath(&project, QStringLiteral("t1"));
     QCOMPARE(path, project.editPath() + "t1.ydk");
-    if (downloads) {
-        QByteArray part1, part2;
-        QVERIFY(readTableFile(path, part1, part2));
-        QCOMPARE(part1, working);
+    QByteArray part1, part2;
+    QVERIFY(readTableFile(path, part1, part2));
+    QCOMPARE(part1, working);
+    if (downloads)
         QCOMPARE(contents(project.readPath() + "t1.ydk"), table.file);
-    } else {
-        QCOMPARE(contents(path), working);
-    }
     QCOMPARE(callsTo("/api/v2/interface/table/downloadTable"), downloads);
 }
 
@@ -439,12 +437,14 @@ void tst_ProjectManager::tableFilePathCacheCopiedOnce()
     info.userId = QStringLiteral("u1");
     info.proId = QStringLiteral("p1");
     YDKProject project(info);
-    QVERIFY(writeFile(project.cachePath() + "t1.ydk", "v1"));
+    QVERIFY(writeTableFile("v1", "config", project.cachePath() + "t1.ydk"));
     YDKProjectManager *manager = YDKProjectManager::instance();
     const QString path = manager->tableFilePath(&project, QStringLiteral("t1"));
-    QVERIFY(writeFile(project.cachePath() + "t1.ydk", "v2"));
+    QVERIFY(writeTableFile("v2", "config", project.cachePath() + "t1.ydk"));
     QCOMPARE(manager->tableFilePath(&project, QStringLiteral("t1")), path);
-    QCOMPARE(contents(path), QByteArray("v1"));
+    QByteArray part1, part2;
+    QVERIFY(readTableFile(path, part1, part2));
+    QCOMPARE(part1, QByteArray("v1"));
 }
 
 void tst_ProjectManager::tableFilePathDownloadFails()

@@ -82,6 +82,7 @@ private slots:
     void tabKinds();
     void templateTabSelectsItsTemplate();
     void uploadStartsOnlyWhileLoggedIn();
+    void damagedQueuedCopyIsTold();
     void topics();
     void wheelClosesTreeMenus();
     void findKeyReachesTheShownPage();
@@ -357,6 +358,30 @@ void tst_ProjWidgetPage::uploadStartsOnlyWhileLoggedIn()
     page->syncTimer()->start();
     QTRY_VERIFY(started.count() >= 1);
     page->syncTimer()->stop();
+}
+
+// The upload pass sets a half-written queued copy aside; the page names the table to the user.
+void tst_ProjWidgetPage::damagedQueuedCopyIsTold()
+{
+    YDKProjWidget *page = makePage();
+    page->syncTimer()->stop();
+    QTreeWidgetItem *table = treeNode(nullptr, QStringLiteral("t-x"), QStringLiteral("demo-tpl-01"), true, 2);
+    table->setData(0, NodeNameRole, QStringLiteral("钢筋检验批"));
+    page->projectTree()->addTopLevelItem(table);
+    page->treeItems().insert(QStringLiteral("t-x"), table);
+    {
+        QFile file(m_project->cachePath() + QStringLiteral("t-x.ydk"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x78\x9c half a table");
+    }
+    YDKMessageBoxScript script({1024});
+    page->syncThread()->start();
+    const QString kept = m_project->cachePath() + QStringLiteral("t-x.ydk.damaged");
+    QTRY_COMPARE(script.texts(),
+        QStringList {
+            QStringLiteral("表格“钢筋检验批”待上传的副本已损坏，未上传，也未替换本地表格；损坏的副本已另存为：")
+            + kept});
+    QVERIFY(QFile::exists(kept));
 }
 
 void tst_ProjWidgetPage::topics()

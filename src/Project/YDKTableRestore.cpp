@@ -1,0 +1,39 @@
+#include "YDKTableRestore.h"
+#include "YDKProjectLog.h"
+
+#include "RVNBaseUtils.h"
+#include "YDKConstants.h"
+#include "YDKDamagedTableFile.h"
+#include "YDKProject.h"
+#include "YDKServerManager.h"
+#include "YDKServiceName.h"
+#include "YDKTableFile.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+QString restoreTableFromService(YDKProject *project, const QString &tableId)
+{
+    if (!YDKServiceName::accept(tableId, "restoreTableFromService"))
+        return QString();
+    // The download replaces the read copy only with bytes that decode; the damaged edit copy
+    // goes aside only once the service's copy is here.
+    if (YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
+        return QString();
+    const QString fileName = tableId + kTableFileExtension;
+    const QString editFile = project->editPath() + fileName;
+    QMutexLocker copies(&tableCopiesMutex());
+    QString kept = editFile;
+    if (fileExists(editFile)) {
+        kept = setAsideDamagedTableFile(editFile);
+        if (kept.isEmpty())
+            return QString();
+    }
+    if (!copyFile(project->readPath() + fileName, editFile, true)) {
+        if (kept != editFile)
+            QFile::rename(kept, editFile);
+        return QString();
+    }
+    qCWarning(lcProject).noquote() << "Damaged table" << tableId << "replaced by the service's copy; kept as" << kept;
+    return kept;
+}
