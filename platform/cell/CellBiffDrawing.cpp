@@ -148,8 +148,8 @@ void CellBiffDrawing::writeGroup(CellBiffStream &out) const
         for (const Shape &s : m_shapes[si])
             ++refs[s.blip - 1];
         shapes += m_shapes[si].size() + 1; // and the sheet's group shape
-        clusters.u32(quint32(drawings)).u32(quint32(m_shapes[si].size() + 2));
-        maxId = drawings * ShapesPerDrawing + m_shapes[si].size() + 1;
+        clusters.u32(quint32(drawings)).u32(quint32(m_shapes[si].size())); // the last id given out in it
+        maxId = drawings * ShapesPerDrawing + m_shapes[si].size();
     }
     CellBiffRecord dgg;
     dgg.u32(quint32(maxId)).u32(quint32(drawings + 1)).u32(quint32(shapes)).u32(quint32(drawings));

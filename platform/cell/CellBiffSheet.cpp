@@ -13,8 +13,6 @@
 namespace {
 
 enum : quint16 {
-    Bof = 0x0809,
-    Eof = 0x000A,
     CalcMode = 0x000D,
     CalcCount = 0x000C,
     RefMode = 0x000F,
@@ -205,7 +203,7 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, CellBiffStyles &s
     const CellSheet &s = book.sheets[sheet];
     const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
 
-    out.write(Bof, CellBiffRecord().u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
+    out.writeBof(CellBiffStream::Worksheet);
     writeSettings(book.print, out);
     out.write(DefColWidth, CellBiffRecord().u16(8));
     for (int c = 1; c <= cols; ++c) {
@@ -274,5 +272,5 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, CellBiffStyles &s
             rec.u16(merges[k].r1 - 1).u16(merges[k].r2 - 1).u16(merges[k].c1 - 1).u16(merges[k].c2 - 1);
         out.write(MergedCells, rec);
     }
-    out.write(Eof, CellBiffRecord());
+    out.writeEof();
 }

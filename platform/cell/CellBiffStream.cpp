@@ -92,6 +92,17 @@ void CellBiffStream::write(quint16 id, const CellBiffRecord &body)
     m_bytes += body.bytes();
 }
 
+void CellBiffStream::writeBof(Part part)
+{
+    // BIFF8, then the build and year of the writing program as the format's own writers put them.
+    write(0x0809, CellBiffRecord().u16(0x0600).u16(part).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
+}
+
+void CellBiffStream::writeEof()
+{
+    write(0x000A, CellBiffRecord());
+}
+
 void CellBiffStream::patch32(int at, quint32 v)
 {
     qToLittleEndian(v, m_bytes.data() + at);

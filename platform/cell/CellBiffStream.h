@@ -38,6 +38,10 @@ public:
 
     // body must not exceed MaxBody.
     void write(quint16 id, const CellBiffRecord &body);
+    // The start of a part of the stream: the workbook's globals or a worksheet.
+    enum Part { Globals = 0x0005, Worksheet = 0x0010 };
+    void writeBof(Part part);
+    void writeEof();
     // The shared string table (SST, its continuations and its index EXTSST). references counts
     // the cells that point into it.
     void writeStrings(const QStringList &unique, quint32 references);

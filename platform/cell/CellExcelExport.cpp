@@ -15,8 +15,6 @@
 namespace {
 
 enum : quint16 {
-    Bof = 0x0809,
-    Eof = 0x000A,
     InterfaceHdr = 0x00E1,
     Mms = 0x00C1,
     InterfaceEnd = 0x00E2,
@@ -129,7 +127,7 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book)
         CellBiffSheet::write(book, s, styles, strings, drawing, sheets[s]);
 
     CellBiffStream g;
-    g.write(Bof, CellBiffRecord().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0x41).u32(0x06));
+    g.writeBof(CellBiffStream::Globals);
     g.write(InterfaceHdr, CellBiffRecord().u16(1200));
     g.write(Mms, CellBiffRecord().u16(0));
     g.write(InterfaceEnd, CellBiffRecord());
@@ -167,7 +165,7 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book)
     writePrintAreas(book, g);
     drawing.writeGroup(g);
     g.writeStrings(strings.unique, strings.references);
-    g.write(Eof, CellBiffRecord());
+    g.writeEof();
 
     // Each sheet's entry names where its records start in the stream.
     QByteArray stream = g.bytes();

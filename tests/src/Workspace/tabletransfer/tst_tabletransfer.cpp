@@ -468,7 +468,9 @@ void tst_TableTransfer::exportFiles_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("head");
     // The tab's text as shown, its blanks included.
-    QTest::newRow("Excel") << "excel" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .xls") << QByteArray("<?xml");
+    // An Excel 97-2003 workbook is a compound document.
+    QTest::newRow("Excel") << "excel" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .xls")
+                           << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     QTest::newRow("PDF") << "pdf" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .pdf") << QByteArray("%PDF");
 }
 
@@ -503,8 +505,9 @@ void tst_TableTransfer::exportFiles()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith(head));
     if (entry == QLatin1String("excel")) {
-        QVERIFY(bytes.contains("urn:schemas-microsoft-com:office:spreadsheet"));
-        QVERIFY(bytes.contains(QStringLiteral("未保存的修改").toUtf8()));
+        // The workbook keeps its texts in UTF-16.
+        const QString edit = QStringLiteral("未保存的修改");
+        QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char *>(edit.utf16()), edit.size() * 2)));
     } else {
         QVariantList args;
         for (const CellControl::CallRecord &call : cell->callLog()) {
