@@ -464,8 +464,8 @@ void tst_ConstructionLog::createdLogGetsDateAndWeather()
     QCOMPARE(cell(2, 3), dayWeather); // 白天天气
     QCOMPARE(cell(4, 3), dayWeather.isEmpty() ? QString() : QStringLiteral("多云")); // 夜间天气
     QCOMPARE(cell(4, 5), clock8); // 8时气温
-    // The construction site is the table's name, as for every table.
-    QCOMPARE(cell(2, 9), date);
+    // 施工部位 is where work was done that day: the user's to fill, never the log's date.
+    QCOMPARE(cell(2, 9), QString());
 
     auto weatherCalls = [this] {
         int count = m_double.weather().calls().size();

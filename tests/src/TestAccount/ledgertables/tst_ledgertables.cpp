@@ -537,13 +537,13 @@ void tst_LedgerTables::summaryFillStopsAtTheLastLine()
 void tst_LedgerTables::assessmentFill()
 {
     ledger(
-        {// No making date: it takes no part in the range.
-            {"柱E", {{"make_date", ""}, {"actStreng", "29.9"}}},
-            {"柱A", {{"make_date", madeOn("2018-03-02")}, {"actStreng", "31.1"}}},
-            {"柱B", {{"make_date", madeOn("2018-01-05")}, {"actStreng", "32.2"}}},
+        {// Stored first, so it is row 1: the earliest date, but not checked.
+            {"柱D", {{"make_date", madeOn("2017-12-01")}, {"actStreng", "30.0"}}},
             {"柱C", {{"make_date", madeOn("2018-02-10")}, {"actStreng", "33.3"}}},
-            // Stored last, so it is row 1: the earliest date, but not checked.
-            {"柱D", {{"make_date", madeOn("2017-12-01")}, {"actStreng", "30.0"}}}},
+            {"柱B", {{"make_date", madeOn("2018-01-05")}, {"actStreng", "32.2"}}},
+            {"柱A", {{"make_date", madeOn("2018-03-02")}, {"actStreng", "31.1"}}},
+            // No making date: it takes no part in the range.
+            {"柱E", {{"make_date", ""}, {"actStreng", "29.9"}}}},
         {"柱A", "柱B", "柱C", "柱E"});
     QCOMPARE(rowOf("柱D"), 1);
     m_workspace->configuration = kAssessmentConfig;

@@ -658,11 +658,12 @@ void tst_CllLots::libraryRecord()
         QCOMPARE(text(5, row), minimum);
     QCOMPARE(text(6, 8), QString());
     QCOMPARE(text(6, 10), QStringLiteral("12"));
-    QCOMPARE(text(15, 10), QStringLiteral("抽查 12处，合格 12处"));
-    QCOMPARE(text(16, 10), QStringLiteral("100%"));
-    // Row 13 (pass rate 80) shows a failing value among its eight: one item did not pass.
+    // Every general item passes at 80 %: eight values, one of them failing, on each measured row.
+    QCOMPARE(text(15, 10), QStringLiteral("抽查 12处，合格 11处"));
+    QCOMPARE(text(16, 10), QStringLiteral("91.7%"));
     QCOMPARE(text(16, 13), QStringLiteral("87.5%"));
-    QCOMPARE(text(4, 22), QStringLiteral("1") + conclusionOptions(33).section(QLatin1Char('\n'), 1, 1).trimmed());
+    // Each reaches its rate: the lot passes.
+    QCOMPARE(text(4, 22), conclusionOptions(33).section(QLatin1Char('\n'), 0, 0));
     QCOMPARE(text(4, 24), QString());
     QCOMPARE(text(5, 7), header);
 }

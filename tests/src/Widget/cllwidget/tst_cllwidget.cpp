@@ -21,6 +21,7 @@
 #include "YDKTableFile.h"
 #include "YDKUserManager.h"
 
+#include <QPoint>
 #include <QTreeWidgetItem>
 #include <QtTest>
 #include <memory>
@@ -288,9 +289,17 @@ void tst_CllWidget::caches()
 
 void tst_CllWidget::constructionSiteDropList()
 {
-    Table t = openTemplate(QStringLiteral("demo-tpl-06"));
+    // The lot's position cell of the library's inspection-lot record.
+    Table t = openTemplate(QStringLiteral("demo-tpl-01"));
     QVERIFY(t.controller);
     t.controller->init();
+    int rule = -1;
+    for (int i = 0; i < t.cfg().fillingRuleCount(); ++i)
+        rule = t.cfg().fillingRuleAt(i).name == QLatin1String("construction-site") ? i : rule;
+    QVERIFY(rule >= 0);
+    const int column = t.cfg().fillingRuleAt(rule).column;
+    const int row = t.cfg().fillingRuleAt(rule).row;
+    QCOMPARE(QPoint(column, row), QPoint(14, 5));
     QVERIFY(YDKPositionManager::instance()->positionList(demolibrary::projectId(), true));
     QStringList positions;
     distinctLookupValues(demolibrary::projectId(), positions);
@@ -298,17 +307,18 @@ void tst_CllWidget::constructionSiteDropList()
     QString expected;
     for (const QString &p : positions)
         expected += p + QStringLiteral("\r\n");
-    // A second sheet whose same cell must not change.
+    // A second sheet, a copy of the first, whose same cell must not change.
     t.control->dynamicCall("InsertSheet(int, int)", 1, 1);
-    t.control->dynamicCall("SetDroplistCell(int, int, int, QString, int)", 2, 24, 1, QStringLiteral("x\n"), 1);
+    t.control->dynamicCall("CopySheet(int, int)", 1, 0);
+    t.control->dynamicCall("SetDroplistCell(int, int, int, QString, int)", column, row, 1, QStringLiteral("x\n"), 1);
     t.control->dynamicCall("SetCurSheet(int)", 1);
-    emit t.control->SelChanged(1, 1, 2, 24);
-    QCOMPARE(t.sheet(1).cell(2, 24).dropList, QStringLiteral("x\n"));
-    QCOMPARE(t.sheet(0).cell(2, 24).dropList, t.cfg().fillingRuleAt(1).dropList);
+    emit t.control->SelChanged(1, 1, column, row);
+    QCOMPARE(t.sheet(1).cell(column, row).dropList, QStringLiteral("x\n"));
+    QCOMPARE(t.sheet(0).cell(column, row).dropList, t.cfg().fillingRuleAt(rule).dropList);
     t.control->dynamicCall("SetCurSheet(int)", 0);
-    emit t.control->SelChanged(1, 1, 2, 24);
-    QCOMPARE(t.sheet(0).cell(2, 24).dropList, expected);
-    QCOMPARE(t.sheet(0).cell(2, 24).dropStyle, 6);
+    emit t.control->SelChanged(1, 1, column, row);
+    QCOMPARE(t.sheet(0).cell(column, row).dropList, expected);
+    QCOMPARE(t.sheet(0).cell(column, row).dropStyle, 6);
 }
 
 namespace {
