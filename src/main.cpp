@@ -31,6 +31,7 @@
 #include <QTranslator>
 #include <QtCrypto>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -60,6 +61,13 @@ void installTranslators(Translators &translators)
     translators.program->install();
 }
 
+// The process's processor time so far, for the start-up lines: unlike their arrival times it
+// does not grow with other work on the machine.
+long processorMs()
+{
+    return long(std::clock() * 1000.0 / CLOCKS_PER_SEC);
+}
+
 // Each step of the shut-down, traced so that its order can be checked from outside.
 template<typename Release> void releaseStep(const char *name, Release release)
 {
@@ -74,7 +82,7 @@ int main(int argc, char *argv[])
     rvn::installLogging();
     // The start-up benchmark splits the time to the login window and to the main window at
     // these lines.
-    qCDebug(lcApp) << "main entered";
+    qCDebug(lcApp) << "main entered, processor" << processorMs() << "ms";
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
     RVNApplication app(argc, argv);
@@ -107,13 +115,14 @@ int main(int argc, char *argv[])
         YDKLoginFrm login;
         seams::applyAutoLoginDelay(login);
         qCDebug(lcApp) << "showing the login window";
-        QTimer::singleShot(0, &login, [] { qCDebug(lcApp) << "login window shown"; });
+        QTimer::singleShot(
+            0, &login, [] { qCDebug(lcApp) << "login window shown, processor" << processorMs() << "ms"; });
         login.exec();
     }
     // Closed without a login: nothing was built, so nothing is released or saved.
     if (YDKUserManager::instance()->getLoginResult() != kLoginAccepted)
         return 0;
-    qCDebug(lcApp) << "login accepted";
+    qCDebug(lcApp) << "login accepted, processor" << processorMs() << "ms";
 
     installTranslators(translators);
     QCoreApplication::setApplicationName(QStringLiteral("岚迪科施工资料管理软件"));
@@ -128,7 +137,7 @@ int main(int argc, char *argv[])
         qCDebug(lcApp).noquote() << "main window shown: maximized" << w->isMaximized() << "backstage open"
                                  << (w->backstageView() && w->backstageView()->isVisible()) << "application"
                                  << QCoreApplication::applicationName() << "organisation"
-                                 << QCoreApplication::organizationName();
+                                 << QCoreApplication::organizationName() << "processor" << processorMs() << "ms";
     });
     const int result = QApplication::exec();
 

@@ -199,15 +199,17 @@ public:
                      .arg(decode.cpuMedian, 0, 'f', 2)
                      .arg(open.cpuMedian, 0, 'f', 2)
                      .arg(open.cpuMedian / decode.cpuMedian, 0, 'f', 2);
-        m_lastPerCellUs = cells > 0 ? open.median * 1000 / cells : 0;
-        m_out << QStringLiteral("  per cell (medians): open %1 us, decode %2 us\n")
-                     .arg(m_lastPerCellUs, 0, 'f', 3)
-                     .arg(cells > 0 ? decode.median * 1000 / cells : 0, 0, 'f', 3);
+        // Processor time: a busy machine stretches the wall time of single runs, not the work.
+        m_lastPerCellUs = cells > 0 ? open.cpuMedian * 1000 / cells : 0;
+        m_out << QStringLiteral("  per cell (medians): open %1 us, decode %2 us; processor time: open %3 us\n")
+                     .arg(cells > 0 ? open.median * 1000 / cells : 0, 0, 'f', 3)
+                     .arg(cells > 0 ? decode.median * 1000 / cells : 0, 0, 'f', 3)
+                     .arg(m_lastPerCellUs, 0, 'f', 3);
         m_out.flush();
         return true;
     }
     void setRounds(int rounds) { m_rounds = rounds; }
-    // The open's median cost per cell of the last table run, in microseconds.
+    // The open's median processor time per cell of the last table run, in microseconds.
     double lastPerCellUs() const { return m_lastPerCellUs; }
 
 private:
@@ -327,8 +329,8 @@ int main(int argc, char **argv)
         perCell.append(bench.lastPerCellUs());
     }
     const auto [low, high] = std::minmax_element(perCell.cbegin(), perCell.cend());
-    out << QStringLiteral("open per cell at 100, 200, 400 rows per sheet: %1, %2, %3 us; spread %4 % (goal: at most "
-                          "25 %)\n")
+    out << QStringLiteral("open's processor time per cell at 100, 200, 400 rows per sheet: %1, %2, %3 us; spread %4 % "
+                          "(goal: at most 25 %)\n")
                .arg(perCell[0], 0, 'f', 3)
                .arg(perCell[1], 0, 'f', 3)
                .arg(perCell[2], 0, 'f', 3)
