@@ -91,14 +91,16 @@ private:
             unexpected << what;
             JourneyWorld::shoot(modal, QStringLiteral("unexpected-box"));
         }
-        QTimer::singleShot(kOwnTimer, modal, [target, button] {
+        QTimer::singleShot(kOwnTimer, modal, [this, target, button, what] {
             for (QAbstractButton *candidate : target->findChildren<QAbstractButton *>()) {
                 if (candidate->isVisible() && candidate->text().trimmed() == button) {
                     click(candidate);
                     return;
                 }
             }
-            // A window without that button is closed as its frame's close button would.
+            // Without that button a person could not answer it as the step expects.
+            qWarning().noquote() << "no button" << button << "on the box" << what;
+            unexpected << what + QStringLiteral(" (without ") + button + QLatin1Char(')');
             if (target)
                 target->close();
         });

@@ -232,6 +232,17 @@ void typeKeys(const QString &text)
     }
 }
 
+bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) {
+        qWarning() << "no widget has the keyboard focus for" << key;
+        return false;
+    }
+    QTest::keyClick(focus, key, modifiers);
+    return true;
+}
+
 bool clickAction(QWidget *window, const QString &text)
 {
     QStringList reasons;
@@ -416,6 +427,25 @@ QString pdfText(const QString &path)
     if (!reader.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QStringList pdfFonts(const QString &path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdffonts"), {path});
+    if (!reader.waitForFinished(30000))
+        return {};
+    QStringList fonts;
+    // Two heading lines, then one font a line, its name first ("ABCDEF+Name").
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(2)) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty())
+            fonts << name.section(QLatin1Char('+'), -1);
+    }
+    fonts.removeDuplicates();
+    fonts.sort();
+    return fonts;
 }
 
 } // namespace journey

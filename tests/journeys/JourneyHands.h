@@ -49,6 +49,8 @@ void typeText(QWidget *widget, const QString &text);
 // Types text key by key into whatever has the keyboard focus, as a keyboard delivers each
 // character (a key press carrying it, then the release).
 void typeKeys(const QString &text);
+// Presses the key on whatever has the keyboard focus; false, written out, when nothing has it.
+bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Clicks the button of the window's action with this text, as a person clicks it on the ribbon,
 // choosing its ribbon page first when another page is shown; false, with the reason written
@@ -92,5 +94,7 @@ QStringList pdfFiles(const QString &folder);
 // The text of a PDF in the order it was drawn (a cell's lines together), without white space:
 // a cell's text wraps anywhere.
 QString pdfText(const QString &path);
+// The names of the fonts a PDF embeds (subset prefixes removed), sorted, each once.
+QStringList pdfFonts(const QString &path);
 
 } // namespace journey

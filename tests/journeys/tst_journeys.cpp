@@ -7,6 +7,8 @@
 #include "JourneyTables.h"
 #include "JourneyWorld.h"
 
+#include "CellControl.h"
+#include "CellView.h"
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
 #include "ProcessStart.h"
@@ -35,8 +37,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
@@ -75,6 +79,7 @@ private slots:
     void j2EveryTemplateOfTheLibraryHasItsTable();
     void j2TypedValuesSurviveClosingTheTab();
     void j2PickedValuesSurviveClosingTheTab();
+    void j2CellMenuSetsTheCellFormat();
     void j2TheServiceHoldsTheSameTable();
     void j3TodaysConstructionLogHasItsWeather();
     void j3TextTypedIntoTheLogIsKeptWhole();
@@ -302,6 +307,36 @@ void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
     pickedValuesSurviveClosingTheTab(m_world.window());
 }
 
+// A typed cell made bold through its menu's 设置单元格格式, in the control's own format window.
+void tst_Journeys::j2CellMenuSetsTheCellFormat()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY2(control, "the inspection-lot table of J2 does not open");
+    const QPoint cell = typeIntoEmptyCell(control, QStringLiteral("旅程粗体"));
+    QVERIFY(cell.x() >= 0);
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    const auto bold = [&] {
+        return control->dynamicCall("GetCellFontStyle(int, int, int)", cell.x(), cell.y(), sheet).toInt() & 2;
+    };
+    QVERIFY(!bold());
+    bool ticked = false;
+    ModalAnswer format(QStringLiteral("单元格属性"), QStringLiteral("确定"), [&ticked](QWidget *modal) {
+        for (QCheckBox *box : modal->findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("粗体"))
+                ticked = click(box) && box->isChecked();
+        }
+    });
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    QVERIFY(view);
+    QVERIFY(chooseFromContextMenu(view, view->cellRect(cell.x(), cell.y()).center(), QStringLiteral("设置单元格格式")));
+    QTRY_VERIFY2(format.seen(), "设置单元格格式 opened no format window");
+    QVERIFY(ticked);
+    QTRY_VERIFY(bold());
+    QVERIFY(closeCurrentTab(window));
+}
+
 void tst_Journeys::j2TheServiceHoldsTheSameTable()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
@@ -398,6 +433,14 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
         if (!before.contains(name))
             text += pdfText(QDir(folder).filePath(name));
     }
+    QStringList fonts;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            fonts += pdfFonts(QDir(folder).filePath(name));
+    }
+    // The table's Windows families ("宋体" and the like) print in the one CJK face they map to,
+    // digits and Latin letters included.
+    QCOMPARE(fonts, QStringList {QStringLiteral("WenQuanYiZenHei")});
     for (const QString &cell : shown) {
         const QString expected = QString(cell).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(
@@ -798,8 +841,9 @@ void tst_Journeys::j9DisclosureTableFromTheRibbon()
 }
 
 // 新建作业 on the project works page: a sub-division offers each of its sub-items as its own
-// choice; the work saved with one of them, a start date picked in its calendar and a typed
-// position keeps that one sub-item and that date.
+// choice; the work saved with one of them, a start date picked in its calendar, an end date
+// typed (after a wrong one, which a hint refuses) and a typed position keeps that one sub-item
+// and those dates.
 void tst_Journeys::j9NewWorkOffersEachSubItem()
 {
     YDKMainWindow *window = m_world.window();
@@ -816,6 +860,8 @@ void tst_Journeys::j9NewWorkOffersEachSubItem()
     const int before = works->works() ? works->works()->size() : 0;
 
     const QDate start = QDate::currentDate().addDays(-3);
+    const QDate end = QDate::currentDate().addDays(5);
+    ExpectedBoxes wrongDate({QStringLiteral("wrong datetime")});
     const QString position = QStringLiteral("旅程一层");
     QStringList offered;
     QString failed;
@@ -834,8 +880,22 @@ void tst_Journeys::j9NewWorkOffersEachSubItem()
         std::sort(dates.begin(), dates.end(), [modal](RVNDateTimeEditEx *a, RVNDateTimeEditEx *b) {
             return a->mapTo(modal, QPoint()).x() < b->mapTo(modal, QPoint()).x();
         });
-        if (dates.isEmpty() || !pickFieldDate(dates.constFirst(), start))
+        if (dates.size() != 2 || !pickFieldDate(dates.constFirst(), start)) {
             failed = QStringLiteral("the start date's calendar does not take a click");
+            return;
+        }
+        // The end date typed: a wrong one first, which the field refuses with a hint.
+        RVNDateTimeEditEx *endField = dates.constLast();
+        for (const QString &typed : {QStringLiteral("2026-13-45"), end.toString(QStringLiteral("yyyy-MM-dd"))}) {
+            if (!click(endField, QPoint(10, endField->height() / 2)) || !pressKey(Qt::Key_A, Qt::ControlModifier)) {
+                failed = QStringLiteral("the end date takes no typing");
+                return;
+            }
+            typeKeys(typed);
+            pressKey(Qt::Key_Return);
+        }
+        if (endField->date() != end)
+            failed = QStringLiteral("the typed end date is ignored: ") + endField->text();
         auto *box = modal->findChild<YDKPosComboBox *>();
         if (!box || !click(box->lineEdit())) {
             failed = QStringLiteral("no position to type into");
@@ -856,6 +916,8 @@ void tst_Journeys::j9NewWorkOffersEachSubItem()
     QCOMPARE(work->SubDivision, QStringLiteral("基础"));
     QCOMPARE(work->BreakDown, QStringLiteral("混凝土"));
     QCOMPARE(work->create_date.date(), start);
+    QCOMPARE(work->end_date.date(), end);
+    QCOMPARE(wrongDate.answered.size(), 1);
 }
 
 void tst_Journeys::j6StartingAgainKeepsEverything()
@@ -888,6 +950,13 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QVERIFY(doubleClick(rows->viewport(), at));
     QTRY_VERIFY_WITH_TIMEOUT(
         window->currentProject() && window->projWidget() && window->projWidget()->isVisible(), 15000);
+    // The workspace fills the window, as every page of the window does.
+    QMdiSubWindow *workspace = nullptr;
+    for (QWidget *up = window->projWidget(); up && !workspace; up = up->parentWidget())
+        workspace = qobject_cast<QMdiSubWindow *>(up);
+    QVERIFY(workspace);
+    QTRY_VERIFY(workspace->isMaximized());
+    QCOMPARE(workspace->size(), workspace->mdiArea()->viewport()->size());
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     QTreeWidgetItem *lot = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);
@@ -934,9 +1003,16 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     reader.stop();
     QVERIFY2(people.contains(QStringLiteral("旅程联系人")), qPrintable(people.join('|')));
 
-    // The recorder delivered the first run's operations to the double, which keeps them.
-    QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
-    QTRY_VERIFY_WITH_TIMEOUT(records.exists() && records.size() > 0, 15000);
+    // The recorder delivered the first run's own operations (the contact list of J4, the
+    // replacement of J8) to the double, which keeps them in its data folder.
+    const QString recordsPath = m_world.dataFolder() + QStringLiteral("/records.log");
+    QString records;
+    const auto holdsTheFirstRun = [&] {
+        QFile file(recordsPath);
+        records = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return records.contains(QStringLiteral("通讯录")) && records.contains(QStringLiteral("查找替换"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(holdsTheFirstRun(), qPrintable(records.left(2000)), 15000);
 }
 
 // After starting again the ledger lists the entry of J5.
