@@ -1,7 +1,5 @@
 #include "YDKProcessSeams.h"
 
-#include "RVNApplication.h"
-#include "RVNBaseUtils.h"
 #include "YDKAppLog.h"
 #include "YDKLoginFrm.h"
 
@@ -10,7 +8,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -18,17 +15,8 @@ namespace seams {
 
 namespace {
 
-// The prompt box as it would show, built but never run: its caption and button say whether the
-// program's and the toolkit's translations are in place.
-void logPrompt(const QString &text, QWidget *)
-{
-    QMessageBox box(QMessageBox::Information, trRVN("Prompt"), text, QMessageBox::Ok);
-    const QAbstractButton *ok = box.button(QMessageBox::Ok);
-    qCInfo(lcApp).noquote() << "answered prompt:" << text << "| caption:" << box.windowTitle()
-                            << "| button:" << (ok ? ok->text() : QString());
-}
-
-// Closes every dialog but the login window as it shows, after logging what it says.
+// Closes every dialog but the login window as it shows, after logging what it says; the prompt
+// box too, so its real caption and button are logged.
 class DialogAnswerer : public QObject
 {
 public:
@@ -77,7 +65,6 @@ void installFromEnvironment()
     const int level = qEnvironmentVariableIntValue("YDK_ANSWER_DIALOGS");
     if (level != 1 && level != 2)
         return;
-    setPromptMessageHandler(&logPrompt);
     qApp->installEventFilter(new DialogAnswerer(level == 2, qApp));
 }
 

@@ -2,7 +2,8 @@
 // benchmark can run the whole program without a person at the screen:
 //   YDK_AUTO_LOGIN_DELAY_MS   the login window's auto-login countdown (default 2000 ms);
 //   YDK_ANSWER_DIALOGS=1      prompts, message boxes and dialogs other than the login window
-//                             are closed as soon as they show, their texts logged (ydk.app);
+//                             are closed as soon as they show, their caption, texts and
+//                             buttons logged (ydk.app);
 //   YDK_ANSWER_DIALOGS=2      the same, and the login window is closed too, as its close
 //                             button would.
 // The login-status interval has its own variable, read by the user manager.

@@ -489,12 +489,7 @@ void YDKProjWorkEdit::doItemClicked(const QModelIndex &index)
     const QString text = index.data(Qt::DisplayRole).toString();
     if (index.data(DivisionFloodTypeRole).toInt() == 1) {
         QStringList names {kTextCustom};
-        QString subItems = m_subItemTexts.value(index.data(DivisionIdRole).toString());
-        subItems.replace(QStringLiteral("，"), QStringLiteral("。")).replace(QLatin1Char('.'), QStringLiteral("。"));
-        for (const QString &part : subItems.split(QStringLiteral("。"))) {
-            if (!part.isEmpty())
-                names.append(part);
-        }
+        names += attachedNameList(m_subItemTexts.value(index.data(DivisionIdRole).toString()));
         m_work.BreakDown.clear();
         clearReferenceList();
         m_work.SubDivision = text;

@@ -120,10 +120,7 @@ void YDKSelecteSubItemWidget::breakdownItem(const QString &id, QStringList &name
     const auto found = m_subItems.constFind(id);
     if (found == m_subItems.constEnd())
         return;
-    QString text = found.value();
-    text.replace(QStringLiteral("，"), QStringLiteral("。")).replace(QLatin1Char('.'), QStringLiteral("。"));
-    names.append(text.split(QStringLiteral("。"), Qt::KeepEmptyParts));
-    names.removeOne(QString());
+    names.append(attachedNameList(found.value()));
 }
 
 void YDKSelecteSubItemWidget::initBreakDownWidget(const QStringList &names)

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
@@ -157,6 +158,12 @@ QTreeWidgetItem *findItemBySearchTag(const YDKTreeItemMap &items, const QString 
             return item;
     }
     return nullptr;
+}
+
+QStringList attachedNameList(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[-，.。]"));
+    return text.split(separators, Qt::SkipEmptyParts);
 }
 
 void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &attachedNames, const QByteArray &json)

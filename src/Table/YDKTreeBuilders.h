@@ -42,3 +42,7 @@ QTreeWidgetItem *addTableItem(YDKTreeItemMap &items, QTreeWidgetItem *parent, co
 // names attached to a parent (flood type 2) as "A-B", and hands the order of the divisions to
 // the division-order registry. A parse error or a state other than "200" changes nothing.
 void divisionTreeToModel(QStandardItemModel *model, QHash<QString, QString> &attachedNames, const QByteArray &json);
+// The names of such an attached text, in order: split where divisionTreeToModel joined them
+// ("-") and at the "，", "." and "。" that texts of the service separate them with; empty parts
+// give no name.
+QStringList attachedNameList(const QString &text);

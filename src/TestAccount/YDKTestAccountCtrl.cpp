@@ -38,6 +38,9 @@ YDKTestAccountCtrl::YDKTestAccountCtrl(YDKTestAccountView *view, YDKTestAccountM
     , m_view(view)
     , m_model(model)
 {
+    // It shows nothing of its own; shown, it would lie over the toolbar's first button (at the
+    // view's top left) and take the clicks meant for it.
+    hide();
 }
 
 QString YDKTestAccountCtrl::editTitle() const

@@ -2,10 +2,12 @@
 
 #include "CellControl.h"
 #include "CellView.h"
+#include "JourneyHands.h"
 #include "QAxWidget.h"
 #include "RVNCalendarModel.h"
 #include "RVNCalendarView.h"
 #include "RVNCalendarWidget.h"
+#include "RVNDateTimeEditEx.h"
 #include "YDKHiddenTable.h"
 
 #include <QAction>
@@ -107,7 +109,8 @@ bool clickCell(QAxWidget *control, QPoint cell)
         return false;
     }
     const QRect rect = view->cellRect(cell.x(), cell.y());
-    QTest::mouseClick(view, Qt::LeftButton, {}, rect.center());
+    if (!click(view, rect.center()))
+        return false;
     return control->dynamicCall("GetCurrentCol()").toInt() == cell.x()
         && control->dynamicCall("GetCurrentRow()").toInt() == cell.y();
 }
@@ -119,6 +122,37 @@ RVNCalendarWidget *shownCalendar()
             return calendar;
     }
     return nullptr;
+}
+
+// Clicks the date in the calendar that opens (or opened); true once it closed by itself.
+bool clickCalendarDate(const QDate &date)
+{
+    RVNCalendarWidget *calendar = nullptr;
+    QDeadlineTimer deadline(5000);
+    while (!(calendar = shownCalendar()) && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (!calendar) {
+        trace("no calendar opened", QPoint());
+        return false;
+    }
+    auto *days = calendar->findChild<RVNCalendarView *>();
+    auto *model = days ? qobject_cast<RVNCalendarModel *>(days->model()) : nullptr;
+    int row = -1;
+    int column = -1;
+    if (model)
+        model->dateCell(date, &row, &column);
+    if (row < 0) {
+        trace("the date is not on the calendar's page", QPoint());
+        calendar->close();
+        return false;
+    }
+    const QPointer<RVNCalendarWidget> open(calendar);
+    if (!click(days->viewport(), days->visualRect(model->index(row, column)).center()))
+        return false;
+    deadline.setRemainingTime(5000);
+    while (open && open->isVisible() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return !open || !open->isVisible();
 }
 
 } // namespace
@@ -177,37 +211,42 @@ bool typeIntoCell(QAxWidget *control, QPoint cell, const QString &text)
     return control->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), sheet).toString() == text;
 }
 
+QString typeKeysIntoCell(QAxWidget *control, QPoint cell, const QString &text)
+{
+    if (!clickCell(control, cell)) {
+        trace("the cell does not take a click", cell);
+        return QString();
+    }
+    typeKeys(text);
+    if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+        qDebug() << "typed into" << cell << "with the focus on" << QApplication::focusWidget();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewOf(control), Qt::Key_Return);
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    return control->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), sheet).toString();
+}
+
 bool pickDate(QAxWidget *control, QPoint cell, const QDate &date)
 {
     if (!clickCell(control, cell))
         return false;
     CellView *view = viewOf(control);
-    QTest::mouseDClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
-    RVNCalendarWidget *calendar = nullptr;
-    QDeadlineTimer deadline(5000);
-    while (!(calendar = shownCalendar()) && !deadline.hasExpired())
-        QTest::qWait(20);
-    if (!calendar) {
-        trace("no calendar opened for", cell);
+    // The cell's calendar runs as a window of its own.
+    DrivenBoxes calendar([](QWidget *modal) { return qobject_cast<RVNCalendarWidget *>(modal) != nullptr; });
+    if (!doubleClick(view, view->cellRect(cell.x(), cell.y()).center()))
+        return false;
+    if (!clickCalendarDate(date)) {
+        trace("the calendar did not take the date for", cell);
         return false;
     }
-    auto *days = calendar->findChild<RVNCalendarView *>();
-    auto *model = days ? qobject_cast<RVNCalendarModel *>(days->model()) : nullptr;
-    int row = -1;
-    int column = -1;
-    if (model)
-        model->dateCell(date, &row, &column);
-    if (row < 0) {
-        trace("the date is not on the calendar's page", cell);
-        calendar->close();
+    return true;
+}
+
+bool pickFieldDate(RVNDateTimeEditEx *field, const QDate &date)
+{
+    // The calendar button is the field's right end.
+    if (!click(field, QPoint(field->width() - 8, field->height() / 2)) || !clickCalendarDate(date))
         return false;
-    }
-    const QPointer<RVNCalendarWidget> open(calendar);
-    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(model->index(row, column)).center());
-    deadline.setRemainingTime(5000);
-    while (open && open->isVisible() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return !open || !open->isVisible();
+    return field->date() == date && field->text() == date.toString(field->displayFormat());
 }
 
 QStringList dropItems(QAxWidget *control, QPoint cell)
@@ -230,40 +269,21 @@ bool pickDropItem(QAxWidget *control, QPoint cell, int index)
     const QRect button = view->dropButtonRect();
     if (button.isEmpty())
         return false;
-    QTest::mouseClick(view, Qt::LeftButton, {}, button.center());
+    if (!click(view, button.center()))
+        return false;
     QListWidget *list = view->dropList();
     if (!list || !list->isVisible() || index >= list->count())
         return false;
     QListWidgetItem *item = list->item(index);
     list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    if (!click(list->viewport(), list->visualItemRect(item).center()))
+        return false;
     return !list->isVisible();
 }
 
 bool chooseFromMenu(QPushButton *button, const QString &entry)
 {
-    bool chosen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        poll.stop();
-        for (QAction *action : menu->actions()) {
-            if (action->text() == entry && action->isEnabled()) {
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        menu->close();
-    });
-    poll.start();
-    QTest::mouseClick(button, Qt::LeftButton);
-    // The menu runs its own loop; an entry's command may run after it ends.
-    QTest::qWait(50);
-    return chosen;
+    return chooseMenuEntry([button] { return click(button); }, entry);
 }
 
 } // namespace journey

@@ -10,6 +10,7 @@
 
 class QAxWidget;
 class QPushButton;
+class RVNDateTimeEditEx;
 class YDKProject;
 
 namespace journey {
@@ -33,10 +34,16 @@ QString differences(const CellTexts &got, const CellTexts &expected);
 // Clicks the cell, types the text as an input method commits it and ends with Enter; true when
 // the cell then holds the text.
 bool typeIntoCell(QAxWidget *control, QPoint cell, const QString &text);
+// The same, typed key by key as a keyboard delivers the characters; the cell's text afterwards.
+QString typeKeysIntoCell(QAxWidget *control, QPoint cell, const QString &text);
 
 // Double-clicks the date cell and clicks the date in the calendar that opens; true once the
 // calendar closed by itself.
 bool pickDate(QAxWidget *control, QPoint cell, const QDate &date);
+
+// Clicks the date field's calendar button and the date in the calendar that opens; true once
+// the calendar closed by itself and the field shows the date.
+bool pickFieldDate(RVNDateTimeEditEx *field, const QDate &date);
 
 // The items of the cell's drop list (empty when it has none).
 QStringList dropItems(QAxWidget *control, QPoint cell);

@@ -6,6 +6,8 @@
 #include "JourneyWorld.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RibbonBar.h"
+#include "RibbonPage.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
@@ -16,66 +18,194 @@
 #include "YDKTabWidget.h"
 #include "YDKTitleWidget.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace journey {
 
-void ModalAnswer::poll()
+namespace {
+
+// Why a person could not click the widget at that point, or an empty text.
+QString unreachable(QWidget *widget, QPoint at)
 {
+    if (!widget)
+        return QStringLiteral("no widget");
+    const QString name = widget->metaObject()->className() + QStringLiteral(" \"")
+        + (widget->objectName().isEmpty() ? widget->property("text").toString() : widget->objectName())
+        + QLatin1Char('"');
+    if (!widget->isVisible())
+        return name + QStringLiteral(" is hidden");
+    if (!widget->isEnabled())
+        return name + QStringLiteral(" is disabled");
+    QWidget *top = widget->window();
+    if (!top->windowHandle() || !top->windowHandle()->isExposed())
+        return name + QStringLiteral(" is in a window that is not shown");
+    // A modal window takes every click outside itself and the windows it opened; pop-ups
+    // (menus, calendars) take theirs wherever they show.
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return;
-    if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE")) {
-        QStringList texts;
-        for (QPushButton *button : modal->findChildren<QPushButton *>())
-            texts << button->text() + (button->isVisible() ? QString() : QStringLiteral("(hidden)"));
-        qDebug() << "modal" << modal << texts;
-    }
-    for (QPushButton *button : modal->findChildren<QPushButton *>()) {
-        if (button->isVisible() && button->text() == m_buttonText) {
-            m_timer.stop();
-            m_seen = true;
-            if (m_fill)
-                m_fill(modal);
-            auto *dialog = qobject_cast<YDKDialog *>(modal);
-            m_title = dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle();
-            JourneyWorld::shoot(modal, QStringLiteral("modal"));
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
+    bool inModal = !modal || top->windowType() == Qt::Popup;
+    for (QWidget *up = top; up && !inModal; up = up->parentWidget())
+        inModal = up == modal;
+    if (!inModal)
+        return name + QStringLiteral(" is behind the modal window ") + boxTitle(modal);
+    if (!widget->rect().contains(at))
+        return name + QStringLiteral(" is clicked outside itself");
+    QWidget *hit = top->childAt(widget->mapTo(top, at));
+    if (hit && hit != widget && !widget->isAncestorOf(hit))
+        return name + QStringLiteral(" is covered by ") + hit->metaObject()->className() + QLatin1Char(' ')
+            + hit->objectName();
+    if (!hit && widget != top)
+        return name + QStringLiteral(" lies outside its window");
+    return QString();
+}
+
+bool reach(QWidget *widget, QPoint &at)
+{
+    if (widget && at.isNull())
+        at = widget->rect().center();
+    // A window just shown is seen once the window system has put it on the screen.
+    if (widget && widget->isVisible() && widget->window()->windowHandle()
+        && !widget->window()->windowHandle()->isExposed())
+        static_cast<void>(QTest::qWaitForWindowExposed(widget->window(), 2000));
+    const QString why = unreachable(widget, at);
+    if (!why.isEmpty())
+        qWarning().noquote() << "a person cannot click:" << why;
+    return why.isEmpty();
+}
+
+// A click into a window that is not the active one makes it active, as the window manager does;
+// the offscreen platform has none.
+void activate(QWidget *top)
+{
+    if (top->windowType() != Qt::Popup && QApplication::activeWindow() != top) {
+        QApplication::setActiveWindow(top);
+        QApplication::processEvents();
     }
 }
 
-void FollowUpAnswers::poll()
+} // namespace
+
+bool click(QWidget *widget, QPoint at, Qt::MouseButton button)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
-        qDebug() << "follow-up sees" << modal << QApplication::activePopupWidget() << QApplication::activeWindow();
-    if (!modal || !modal->isVisible() || modal->objectName() == m_except
-        || QLatin1String(modal->metaObject()->className()) == QLatin1String("YDKProgressDialog"))
-        return;
-    auto *dialog = qobject_cast<YDKDialog *>(modal);
-    answered << (dialog ? dialog->titleWidget()->titleLabel()->text().trimmed() : modal->windowTitle());
-    for (QPushButton *button : modal->findChildren<QPushButton *>()) {
-        if (button->isVisible()
-            && QStringList({QStringLiteral("确定"), QStringLiteral("确认"), QStringLiteral("是")})
-                   .contains(button->text().trimmed())) {
-            QTest::mouseClick(button, Qt::LeftButton);
+    if (!reach(widget, at))
+        return false;
+    activate(widget->window());
+    QWindow *window = widget->window()->windowHandle();
+    QTest::mouseClick(window, button, {}, window->mapFromGlobal(widget->mapToGlobal(at)));
+    return true;
+}
+
+bool doubleClick(QWidget *widget, QPoint at)
+{
+    if (!reach(widget, at))
+        return false;
+    activate(widget->window());
+    QWindow *window = widget->window()->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(widget->mapToGlobal(at)));
+    return true;
+}
+
+bool chooseMenuEntry(const std::function<bool()> &open, const QString &entry)
+{
+    bool chosen = false;
+    QTimer menuWatch;
+    menuWatch.setInterval(20);
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
             return;
+        menuWatch.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && action->text() == entry) {
+                chosen = true;
+                // Out of this timer: the entry may open windows with loops of their own.
+                QTimer::singleShot(kOwnTimer, menu, [menu, action] {
+                    // A menu that opens on a press shows while that button is still down, as it
+                    // does for a person, who lets it go over the menu (which ignores that release).
+                    for (Qt::MouseButton held : {Qt::LeftButton, Qt::RightButton}) {
+                        if (QTestPrivate::qtestMouseButtons & held)
+                            QTest::mouseRelease(menu->windowHandle(), held, {}, QPoint(2, 2));
+                    }
+                    click(menu, menu->actionGeometry(action).center());
+                });
+                return;
+            }
         }
+        qWarning().noquote() << "the menu offers no" << entry;
+        menu->close();
+    });
+    menuWatch.start();
+    const bool clicked = open();
+    // The menu runs its own loop inside the click; a menu shown later is waited for a while.
+    static_cast<void>(QTest::qWaitFor([&] { return chosen || !menuWatch.isActive(); }, 5000));
+    menuWatch.stop();
+    return clicked && chosen;
+}
+
+bool chooseFromContextMenu(QWidget *widget, QPoint at, const QString &entry)
+{
+    return chooseMenuEntry([widget, at] { return click(widget, at, Qt::RightButton); }, entry);
+}
+
+bool chooseInTree(QTreeView *tree, const QStringList &path)
+{
+    QAbstractItemModel *model = tree ? tree->model() : nullptr;
+    QModelIndex parent;
+    for (int level = 0; model && level < path.size(); ++level) {
+        QModelIndex found;
+        for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            found = index.data().toString() == path.at(level) ? index : found;
+        }
+        if (!found.isValid()) {
+            qWarning().noquote() << "the tree offers no" << path.mid(0, level + 1).join(QLatin1Char('>'));
+            return false;
+        }
+        if (parent.isValid() && !tree->isExpanded(parent)) {
+            tree->scrollTo(parent);
+            if (!doubleClick(tree->viewport(), tree->visualRect(parent).center()))
+                return false;
+            static_cast<void>(QTest::qWaitFor([&] { return tree->isExpanded(parent); }, 2000));
+        }
+        parent = found;
     }
-    modal->close();
+    if (!parent.isValid())
+        return false;
+    tree->scrollTo(parent);
+    return click(tree->viewport(), tree->visualRect(parent).center()) && tree->currentIndex() == parent;
+}
+
+QList<QAbstractButton *> subItemButtons(QWidget *root)
+{
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>(QStringLiteral("breakdown"))) {
+        if (button->isVisible() && button->isCheckable())
+            buttons << button;
+    }
+    // In reading order: rows top to bottom, left to right in a row.
+    std::sort(buttons.begin(), buttons.end(), [root](QAbstractButton *a, QAbstractButton *b) {
+        const QPoint pa = a->mapTo(root, QPoint());
+        const QPoint pb = b->mapTo(root, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return buttons;
 }
 
 void typeText(QWidget *widget, const QString &text)
@@ -86,21 +216,71 @@ void typeText(QWidget *widget, const QString &text)
     QApplication::sendEvent(widget, &event);
 }
 
+void typeKeys(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(focus, &press);
+        if ((focus = QApplication::focusWidget())) {
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(focus, &release);
+        }
+        QApplication::processEvents();
+    }
+}
+
+bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) {
+        qWarning() << "no widget has the keyboard focus for" << key;
+        return false;
+    }
+    QTest::keyClick(focus, key, modifiers);
+    return true;
+}
+
 bool clickAction(QWidget *window, const QString &text)
 {
+    QStringList reasons;
     for (QAction *action : window->findChildren<QAction *>()) {
-        if (action->text().trimmed() != text || !action->isEnabled())
+        if (action->text().trimmed() != text)
             continue;
-        for (QToolButton *button : window->findChildren<QToolButton *>()) {
-            if (button->defaultAction() == action && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
+        if (!action->isEnabled()) {
+            reasons << QStringLiteral("disabled");
+            continue;
         }
-        // On a ribbon page not shown at the moment.
-        action->trigger();
-        return true;
+        for (QToolButton *button : window->findChildren<QToolButton *>()) {
+            if (button->defaultAction() != action)
+                continue;
+            // On a ribbon page not shown at the moment: its tab first, as a person chooses it.
+            auto *bar = window->findChild<ribbon::RibbonBar *>();
+            for (int page = 0; bar && !button->isVisible() && page < bar->pageCount(); ++page) {
+                if (bar->page(page)->isAncestorOf(button) && bar->isVisible())
+                    click(bar, bar->tabRect(page).center());
+            }
+            // Beyond the window's edge: the ribbon's arrows scroll the page, as a person scrolls it.
+            for (int step = 0;
+                 bar && button->isVisible() && step < 20 && !unreachable(button, button->rect().center()).isEmpty();
+                 ++step) {
+                const bool right = button->mapTo(bar, button->rect().center()).x() > bar->width() / 2;
+                QToolButton *arrow = nullptr;
+                for (QToolButton *candidate : bar->findChildren<QToolButton *>()) {
+                    if (candidate->isVisible() && candidate->arrowType() == (right ? Qt::RightArrow : Qt::LeftArrow))
+                        arrow = candidate;
+                }
+                if (!arrow || !click(arrow))
+                    break;
+            }
+            if (button->isVisible())
+                return click(button);
+            reasons << QStringLiteral("its button is hidden");
+        }
     }
+    qWarning().noquote() << "no visible button carries" << text << reasons;
     return false;
 }
 
@@ -141,6 +321,14 @@ YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window)
     return log && visibleControl(log) ? log : nullptr;
 }
 
+bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log)
+{
+    auto *back = log->findChild<QPushButton *>(QStringLiteral("backMainPushButton"));
+    if (!click(back))
+        return false;
+    return QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); });
+}
+
 QAxWidget *openTable(YDKMainWindow *window, const QString &templateId)
 {
     YDKProjWidget *page = window->projWidget();
@@ -150,9 +338,8 @@ QAxWidget *openTable(YDKMainWindow *window, const QString &templateId)
         return nullptr;
     YDKProjWidget::expandAncestors(item);
     tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (!doubleClick(tree->viewport(), tree->visualItemRect(item).center()))
+        return nullptr;
     YDKExcelWidget *tabs = page->excelWidget();
     const QString tableId = item->data(0, TableIdRole).toString();
     QDeadlineTimer deadline(15000);
@@ -188,7 +375,8 @@ QPoint typeIntoEmptyCell(QAxWidget *control, const QString &text, QPoint after)
     auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
     const int sheet = control->dynamicCall("GetCurSheet()").toInt();
     for (QPoint cell = emptyPlainCell(control, after); cell.x() >= 0; cell = emptyPlainCell(control, cell)) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
+        if (!click(view, view->cellRect(cell.x(), cell.y()).center()))
+            return {-1, -1};
         if (control->dynamicCall("GetCurrentCol()").toInt() != cell.x()
             || control->dynamicCall("GetCurrentRow()").toInt() != cell.y())
             continue;
@@ -213,9 +401,8 @@ bool closeCurrentTab(YDKMainWindow *window)
         return false;
     const int before = tabs->tabWidget()->count();
     QWidget *close = tabs->tabWidget()->tabBar()->tabButton(index, QTabBar::RightSide);
-    if (!close || !close->isVisible())
+    if (!click(close))
         return false;
-    QTest::mouseClick(close, Qt::LeftButton);
     QDeadlineTimer deadline(15000);
     while (tabs->tabWidget()->count() >= before && !deadline.hasExpired())
         QTest::qWait(20);
@@ -240,6 +427,25 @@ QString pdfText(const QString &path)
     if (!reader.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QStringList pdfFonts(const QString &path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdffonts"), {path});
+    if (!reader.waitForFinished(30000))
+        return {};
+    QStringList fonts;
+    // Two heading lines, then one font a line, its name first ("ABCDEF+Name").
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines.mid(2)) {
+        const QString name = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty())
+            fonts << name.section(QLatin1Char('+'), -1);
+    }
+    fonts.removeDuplicates();
+    fonts.sort();
+    return fonts;
 }
 
 } // namespace journey

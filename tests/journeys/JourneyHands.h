@@ -3,14 +3,17 @@
 // and read back what a person would check: sheet texts, table files, printed PDFs.
 #pragma once
 
+#include "JourneyBoxes.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
+class QAbstractButton;
 class QAxWidget;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -20,59 +23,38 @@ class YDKProject;
 
 namespace journey {
 
-// Answers the modal window that opens next (polled, as it opens inside a nested loop) with the
-// button of that text, and keeps its title.
-class ModalAnswer
-{
-public:
-    // `fill` runs on the window first, as a person fills it in before the click.
-    explicit ModalAnswer(const QString &buttonText, std::function<void(QWidget *)> fill = nullptr)
-        : m_buttonText(buttonText)
-        , m_fill(std::move(fill))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-    QString title() const { return m_title; }
+// Clicks the widget as a person does: through its window, at `at` in the widget (its centre
+// when null). False, with the reason written out, when the widget is hidden or disabled, its
+// window is not shown or another window is modal, or another widget covers that point.
+bool click(QWidget *widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+// Two quick clicks at the same point, as above.
+bool doubleClick(QWidget *widget, QPoint at = QPoint());
 
-private:
-    void poll();
+// Opens a menu with `open` (a click that shows it) and chooses its entry of that text with a
+// click; false, with the reason written out, when no menu with such an enabled entry shows.
+bool chooseMenuEntry(const std::function<bool()> &open, const QString &entry);
+// The same for the widget's context menu, opened with a right click at `at`.
+bool chooseFromContextMenu(QWidget *widget, QPoint at, const QString &entry);
 
-    QString m_buttonText;
-    std::function<void(QWidget *)> m_fill;
-    QString m_title;
-    bool m_seen = false;
-    QTimer m_timer;
-};
-
-// Confirms every further window that a step opens on its own (what a person would accept),
-// except the one a ModalAnswer waits for; keeps what it confirmed.
-class FollowUpAnswers
-{
-public:
-    explicit FollowUpAnswers(const QString &except)
-        : m_except(except)
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    QStringList answered;
-
-private:
-    void poll();
-
-    QString m_except;
-    QTimer m_timer;
-};
+// Chooses the entry at `path` (top level first) in the tree as a person does: a double click
+// opens a closed parent, a click chooses the last; false, with the reason written out, when an
+// entry is missing or cannot be clicked.
+bool chooseInTree(QTreeView *tree, const QStringList &path);
+// The visible sub-item buttons ("breakdown") below root, by the whole name each stands for (its
+// tool tip), in their order.
+QList<QAbstractButton *> subItemButtons(QWidget *root);
 
 // Types text as a person with an input method does: the method commits the finished text.
 void typeText(QWidget *widget, const QString &text);
+// Types text key by key into whatever has the keyboard focus, as a keyboard delivers each
+// character (a key press carrying it, then the release).
+void typeKeys(const QString &text);
+// Presses the key on whatever has the keyboard focus; false, written out, when nothing has it.
+bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Clicks the button of the window's action with this text, as a person clicks it on the ribbon;
-// false when there is no such action or it is disabled.
+// Clicks the button of the window's action with this text, as a person clicks it on the ribbon,
+// choosing its ribbon page first when another page is shown; false, with the reason written
+// out, when no visible, enabled button carries such an action.
 bool clickAction(QWidget *window, const QString &text);
 
 // Every non-empty text of the control's first sheet.
@@ -85,8 +67,10 @@ QTreeWidgetItem *tableItemOf(QTreeWidget *tree, const QString &templateId);
 // Opens the construction log with the ribbon's "施工日志" as a person does and waits until its
 // sheet shows; the log's window, or null.
 YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window);
+// Leaves the construction log with its 返回 button; false when the project page does not show.
+bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log);
 
-// Opens the table made from the template as a person does, with two quick clicks on its tree
+// Opens the table made from the template as a person does, with a double click on its tree
 // item; the control of its tab, or null.
 QAxWidget *openTable(YDKMainWindow *window, const QString &templateId);
 
@@ -110,5 +94,7 @@ QStringList pdfFiles(const QString &folder);
 // The text of a PDF in the order it was drawn (a cell's lines together), without white space:
 // a cell's text wraps anywhere.
 QString pdfText(const QString &path);
+// The names of the fonts a PDF embeds (subset prefixes removed), sorted, each once.
+QStringList pdfFonts(const QString &path);
 
 } // namespace journey

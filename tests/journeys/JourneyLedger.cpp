@@ -1,8 +1,10 @@
 #include "JourneyLedger.h"
 
+#include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyWorld.h"
 #include "NHLFTestAccount.h"
+#include "RVNDateTimeEditEx.h"
 #include "YDKMainWindow.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountEdit.h"
@@ -69,52 +71,19 @@ bool typeInto(QWidget *root, const QString &label, const QString &text)
     return edit->text() == text;
 }
 
-// Runs `act` once on the next visible modal window that `accepts`, from a timer, as the window
-// runs its own loop; `act` returns what went wrong, or an empty text.
-class ModalStep
-{
-public:
-    ModalStep(std::function<bool(QWidget *)> accepts, std::function<QString(QWidget *)> act)
-        : m_accepts(std::move(accepts))
-        , m_act(std::move(act))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || !m_accepts(modal))
-                return;
-            // Stopped first: the steps below run nested loops of their own.
-            m_timer.stop();
-            m_error = m_act(modal);
-            m_done = true;
-        });
-        m_timer.start();
-    }
-    bool done() const { return m_done; }
-    QString error() const { return m_error; }
-
-private:
-    std::function<bool(QWidget *)> m_accepts;
-    std::function<QString(QWidget *)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-    QString m_error;
-};
-
 QString fillEditor(QWidget *modal, const LedgerEntryInput &entry)
 {
     auto *editor = modal->findChild<YDKTestAccountEdit *>();
-    const auto step = [modal](const QString &text) {
-        QPushButton *button = visibleButton(modal, text);
-        if (button)
-            QTest::mouseClick(button, Qt::LeftButton);
-        return button != nullptr;
-    };
+    const auto step = [modal](const QString &text) { return click(visibleButton(modal, text)); };
     // Basic information: the fields a person must fill; the choices keep their first items.
     if (!typeInto(editor, QStringLiteral("代表部位:"), entry.part)
         || !typeInto(editor, QStringLiteral("试件编号:"), entry.specimenNo)
         || !typeInto(editor, QStringLiteral("代表数量:"), entry.quantity))
         return QStringLiteral("the basic step takes no typed text");
+    if (entry.makeDate.isValid()
+        && !pickFieldDate(
+            qobject_cast<RVNDateTimeEditEx *>(fieldOf(editor, QStringLiteral("制作日期:"))), entry.makeDate))
+        return QStringLiteral("the making date's calendar did not take a click");
     JourneyWorld::shoot(modal, QStringLiteral("j5-ledger-entry"));
     if (!step(QStringLiteral("送养护")) || !step(QStringLiteral("养护完成")) || !step(QStringLiteral("送检完成")))
         return QStringLiteral("a step button is missing");
@@ -148,7 +117,8 @@ YDKTestAccountView *showMaterial(YDKTestAccountTabWidget *ledger, const QString 
 {
     const int tab = material == QStringLiteral("混凝土") ? 1 : 0;
     QTabBar *bar = ledger->tabWidget()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    if (!click(bar, bar->tabRect(tab).center()))
+        return nullptr;
     if (ledger->tabWidget()->currentIndex() != tab)
         return nullptr;
     return (tab == 1 ? ledger->concretePage() : ledger->mortarPage())->view();
@@ -162,9 +132,8 @@ bool choosePageMode(YDKTestAccountView *view, const QString &toolName)
     QAbstractButton *tool = nullptr;
     for (QAbstractButton *button : page ? page->buttonGroup()->buttons() : QList<QAbstractButton *>())
         tool = button->objectName() == toolName ? button : tool;
-    if (!tool || !tool->isVisible())
+    if (!click(tool))
         return false;
-    QTest::mouseClick(tool, Qt::LeftButton);
     return view->pageMode() == page->buttonGroup()->id(tool);
 }
 
@@ -185,12 +154,14 @@ QString addLedgerEntry(YDKTestAccountTabWidget *ledger, const LedgerEntryInput &
         return QStringLiteral("no button to create an entry with");
     ModalStep editor([](QWidget *modal) { return modal->findChild<YDKTestAccountEdit *>() != nullptr; },
         [&entry](QWidget *modal) { return fillEditor(modal, entry); });
-    QTest::mouseClick(create, Qt::LeftButton);
+    if (!click(create))
+        return QStringLiteral("the button to create an entry with cannot be clicked");
     QDeadlineTimer deadline(20000);
     while (!editor.done() && !deadline.hasExpired())
         QTest::qWait(20);
     if (!editor.done())
-        return QStringLiteral("the entry editor did not open");
+        return editor.taken() ? QStringLiteral("the entry editor's steps did not end")
+                              : QStringLiteral("the entry editor did not open");
     if (!editor.error().isEmpty()) {
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
@@ -215,7 +186,8 @@ bool checkLedgerRow(YDKTestAccountView *view, int row)
     QTableView *table = view->tableView();
     const QModelIndex box = table->model()->index(row, Check);
     table->scrollTo(box);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(box).center());
+    if (!click(table->viewport(), table->visualRect(box).center()))
+        return false;
     return box.data(Selected).toInt() == 1;
 }
 
@@ -236,11 +208,15 @@ QString makeLedgerSummary(YDKTestAccountView *view, const QString &name)
             QPushButton *ok = visibleButton(modal, QStringLiteral("确定"));
             if (!ok)
                 return QStringLiteral("the preview has no 确定");
-            QTest::mouseClick(ok, Qt::LeftButton);
+            click(ok);
             return QString();
         });
-    QTest::mouseClick(count, Qt::LeftButton);
-    // The click returns once the preview has closed and the table has been asked for.
+    if (!click(count))
+        return QStringLiteral("the summary button cannot be clicked");
+    // The preview's loop runs inside the click; its table is asked for once it has closed.
+    QDeadlineTimer deadline(20000);
+    while (!preview.done() && !deadline.hasExpired())
+        QTest::qWait(20);
     return preview.done() ? preview.error() : QStringLiteral("no summary preview opened");
 }
 

@@ -3,6 +3,7 @@
 // table and make a summary table of the checked entries.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ struct LedgerEntryInput
     QString strengthValue; // 强度代表值
     QString reportNo; // 报告编号
     QString actualStrength; // 实际抗压强度(MPa)
+    QDate makeDate; // 制作日期, picked in its calendar; today's when null
 };
 
 // Opens the ledger window with the ribbon's command; null when it does not show.
@@ -36,8 +38,8 @@ YDKTestAccountView *showMaterial(YDKTestAccountTabWidget *ledger, const QString 
 bool choosePageMode(YDKTestAccountView *view, const QString &toolName);
 
 // Creates an entry in the current tab: the empty ledger's button or the view's "新建台账",
-// then the editor's steps through its step buttons ("送养护", "养护完成", "送检完成"), the
-// typed texts, and "确定". Returns what went wrong, or an empty text.
+// then the making date picked in its calendar, the editor's steps through its step buttons ("送养护", "养护完成",
+// "送检完成"), the typed texts, and "确定". Returns what went wrong, or an empty text.
 QString addLedgerEntry(YDKTestAccountTabWidget *ledger, const LedgerEntryInput &entry);
 
 // The row of the ledger whose specimen number is that text, or -1.

@@ -1,29 +1,18 @@
 #include "JourneyWorld.h"
 
-#include "BrowserControl.h"
-#include "CellControl.h"
 #include "DemoServiceProcess.h"
 #include "ProgramFolder.h"
-#include "RibbonStyle.h"
 #include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
-#include "YDKMemberWebApi.h"
-#include "YDKPositionManager.h"
-#include "YDKProjectManager.h"
-#include "YDKPublicUserDataLogUtils.h"
-#include "YDKServerManager.h"
-#include "YDKTestAccountTabWidget.h"
+#include "YDKStartup.h"
 #include "YDKUserManager.h"
 #include "YDKUserSession.h"
-#include "YDKWindowMakers.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
 
 namespace {
-
-const int kLoginAccepted = 2;
 
 bool link(const QString &target, const QString &name)
 {
@@ -33,7 +22,10 @@ bool link(const QString &target, const QString &name)
 
 } // namespace
 
-JourneyWorld::JourneyWorld() = default;
+JourneyWorld::JourneyWorld()
+    : m_startup(std::make_unique<YDKStartup>())
+{
+}
 
 JourneyWorld::~JourneyWorld()
 {
@@ -64,8 +56,8 @@ bool JourneyWorld::prepare()
     // What the program finds beside itself, as scripts/run links it.
     const QDir bin(QStringLiteral(YDK_BIN_DIR));
     QStringList names {QStringLiteral("libVKPEngine.so"), QStringLiteral("libPondrel.so"), QStringLiteral("Hopvane"),
-        QStringLiteral("machine.registry"), QStringLiteral("Icons"), QStringLiteral("YDK.tte"),
-        QStringLiteral("YDK.euf")};
+        QStringLiteral("machine.registry"), QStringLiteral("Icons"), QStringLiteral("translations"),
+        QStringLiteral("YDK.tte"), QStringLiteral("YDK.euf")};
     names += bin.entryList({QStringLiteral("*.ini")}, QDir::Files);
     for (const QString &name : qAsConst(names)) {
         if (QFileInfo::exists(bin.filePath(name)) && !link(bin.filePath(name), QDir(programFolder()).filePath(name)))
@@ -113,15 +105,9 @@ void JourneyWorld::stopService()
 
 bool JourneyWorld::logIn(const QString &user, const QString &password)
 {
-    static bool started = false;
-    if (!started) {
-        // What main sets up once per process before its login window.
-        started = true;
-        CellControl::registerControl();
-        BrowserControl::registerControl();
-        YDKTestAccountTabWidget::registerWithMainWindow();
-        registerWindowMakers();
-    }
+    // As main starts: the process once, then this run's own instance clears what a killed run left.
+    m_startup->setUpProcess();
+    m_startup->removeLeftovers();
     YDKLoginFrm login;
     login.show();
     if (!QTest::qWaitForWindowExposed(&login))
@@ -143,17 +129,14 @@ bool JourneyWorld::logIn(const QString &user, const QString &password)
     QDeadlineTimer deadline(15000);
     while (login.isVisible() && !deadline.hasExpired())
         QTest::qWait(20);
-    return !login.isVisible() && YDKUserManager::instance()->getLoginResult() == kLoginAccepted;
+    return !login.isVisible() && YDKUserManager::instance()->getLoginResult() == YDKStartup::kLoginAccepted;
 }
 
 YDKMainWindow *JourneyWorld::openMainWindow()
 {
-    QApplication::setStyle(new ribbon::RibbonStyle);
-    m_window = new YDKMainWindow;
-    m_window->openBackstage();
-    m_window->showMaximized();
-    QTest::qWaitForWindowExposed(m_window);
-    return m_window;
+    m_startup->prepareMainWindow();
+    m_window = m_startup->showMainWindow();
+    return QTest::qWaitForWindowExposed(m_window) ? m_window.data() : nullptr;
 }
 
 void JourneyWorld::quit()
@@ -161,14 +144,8 @@ void JourneyWorld::quit()
     // Events still queued for the windows go out first: a table's last upload runs its own
     // loop while the window is torn down, and must not deliver them to half-deleted widgets.
     QApplication::processEvents();
-    // The order main releases in at its end.
-    delete m_window.data();
-    YDKUserManager::releaseInstance();
-    YDKProjectManager::release();
-    YDKServerManager::releaseInstance();
-    YDKMemberWebApi::releaseInstance();
-    YDKPublicUserDataLogUtils::releaseInstance();
-    YDKPositionManager::release();
+    YDKStartup::release(m_window.data());
+    // Main's process ends here; a journey logs in again in the same process.
     YDKUserSession::releaseCurrent();
 }
 

@@ -1,8 +1,9 @@
 // The world a journey runs in: the standalone service double as its own process on free ports
 // with a fresh data folder, a scratch program folder laid out as the local run lays it out, and
 // a home of its own (configuration, data, documents, temporary files), so nothing is written
-// outside the journey's temporary folder. The program runs in this process as main starts it:
-// login window first, then the main window; a journey drives both only through their widgets.
+// outside the journey's temporary folder. The program runs in this process as main starts it,
+// through the same start-up steps: login window first, then the main window; a journey drives
+// both only through their widgets.
 #pragma once
 
 #include "CountingRelay.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class YDKMainWindow;
+class YDKStartup;
 
 class JourneyWorld
 {
@@ -55,6 +57,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    std::unique_ptr<YDKStartup> m_startup;
     std::unique_ptr<QProcess> m_service;
     std::unique_ptr<CountingRelay> m_weather;
     QPointer<YDKMainWindow> m_window;

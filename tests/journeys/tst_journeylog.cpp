@@ -1,6 +1,7 @@
 // A day's construction log, end to end: the demo user opens the demo project, writes where work
 // was done in today's log, copies the log to the next day and prints that copy. The log's
 // "施工部位" holds only what the user typed, in both logs and on paper.
+#include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyWorld.h"
@@ -11,7 +12,6 @@
 #include "YDKCopyConstructLogDlg.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
-#include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProjWidget.h"
 
@@ -72,9 +72,7 @@ bool openDay(YDKConstructionLogDlg *log, const QDate &day)
         return false;
     const QModelIndex cell = days->model()->index((day.day() - 1) / 4, (day.day() - 1) % 4);
     const QPoint at = days->visualRect(cell).center();
-    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, at);
-    return true;
+    return click(days->viewport(), at) && doubleClick(days->viewport(), at);
 }
 
 QString siteText(QAxWidget *control)
@@ -103,6 +101,7 @@ class tst_JourneyLog : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void logCopiedToTheNextDayAndPrinted();
 
@@ -110,7 +109,6 @@ private:
     bool openDemoProject();
 
     JourneyWorld m_world;
-    std::unique_ptr<YDKMessageBoxScript> m_boxes;
 };
 
 void tst_JourneyLog::initTestCase()
@@ -118,16 +116,22 @@ void tst_JourneyLog::initTestCase()
     QVERIFY(m_world.isValid());
     QVERIFY(m_world.prepare());
     QVERIFY(m_world.startService());
-    // Boxes are answered with OK and kept, so each can be expected by its text.
-    m_boxes = std::make_unique<YDKMessageBoxScript>();
+    // Every box shows as it shows a person; one that no step expects fails that step.
+    watchBoxes();
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     QVERIFY(m_world.openMainWindow());
     QVERIFY(openDemoProject());
 }
 
+void tst_JourneyLog::cleanup()
+{
+    const QStringList unexpected = takeUnexpectedBoxes();
+    QVERIFY2(
+        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+}
+
 void tst_JourneyLog::cleanupTestCase()
 {
-    m_boxes.reset();
     m_world.quit();
     m_world.stopService();
 }
@@ -142,7 +146,8 @@ bool tst_JourneyLog::openDemoProject()
     QWidget *button = projects ? window->backstageView()->widgetForAction(projects) : nullptr;
     if (!button || !button->isVisible())
         return false;
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (!click(button))
+        return false;
     if (!QTest::qWaitFor([window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }))
         return false;
     QTableWidget *rows = nullptr;
@@ -154,8 +159,8 @@ bool tst_JourneyLog::openDemoProject()
     if (!listed)
         return false;
     const QPoint at = rows->visualRect(rows->model()->index(0, 0)).center();
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    if (!click(rows->viewport(), at) || !doubleClick(rows->viewport(), at))
+        return false;
     return QTest::qWaitFor(
         [window] { return window->currentProject() && window->projWidget() && window->projWidget()->isVisible(); },
         15000);
@@ -179,7 +184,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
 
     // 复制: the next day ticked in the copy window, then 确定.
     bool ticked = false;
-    ModalAnswer copy(QStringLiteral("确定"), [&](QWidget *modal) {
+    ModalAnswer copy(QStringLiteral("快速复制粘贴内容"), QStringLiteral("确定"), [&](QWidget *modal) {
         auto *dialog = modal->findChild<YDKCopyConstructLogDlg *>();
         if (!dialog || !chooseEntry(dialog->yearBox(), QStringLiteral("%1年").arg(tomorrow.year()))
             || !chooseEntry(dialog->monthBox(), QStringLiteral("%1月").arg(tomorrow.month())))
@@ -192,7 +197,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     });
     QPushButton *copyButton = visibleButton(log, QStringLiteral("复制"));
     QVERIFY(copyButton);
-    QTest::mouseClick(copyButton, Qt::LeftButton);
+    QVERIFY(click(copyButton));
     QTRY_VERIFY(copy.seen());
     QCOMPARE(copy.title(), QStringLiteral("快速复制粘贴内容"));
     QVERIFY(ticked);
@@ -208,18 +213,17 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     // 打印 on the copy: the PDF shows the site as typed.
     const QString folder = m_world.pdfFolder();
     const QStringList before = pdfFiles(folder);
-    const int boxes = m_boxes->texts().size();
-    ModalAnswer print(QStringLiteral("打印"));
+    // The one box of the print names where it went.
+    ExpectedBoxes printedTo({folder});
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
     QPushButton *printButton = visibleButton(log, QStringLiteral("打印"));
     QVERIFY(printButton);
-    QTest::mouseClick(printButton, Qt::LeftButton);
+    QVERIFY(click(printButton));
     QTRY_VERIFY(print.seen());
     QCOMPARE(print.title(), QStringLiteral("打印设置"));
     QStringList printed;
     QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
-    // The one box of the print names where it went.
-    QTRY_COMPARE(m_boxes->texts().size(), boxes + 1);
-    QVERIFY2(m_boxes->texts().constLast().contains(folder), qPrintable(m_boxes->texts().constLast()));
+    QTRY_COMPARE(printedTo.answered.size(), 1);
     QString text;
     for (const QString &name : qAsConst(printed)) {
         if (!before.contains(name))
@@ -234,10 +238,10 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     control = shownLog(log, today);
     QVERIFY(control);
     QCOMPARE(siteText(control), kSite);
-    QCOMPARE(m_boxes->texts().size(), boxes + 1);
+    QCOMPARE(printedTo.answered.size(), 1);
     QPushButton *back = visibleButton(log, QStringLiteral("返回"));
     QVERIFY(back);
-    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(click(back));
     QTRY_VERIFY(window->projWidget()->isVisible());
 }
 

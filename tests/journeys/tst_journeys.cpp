@@ -1,37 +1,46 @@
 // A user's day, end to end: the program against the standalone double, driven only through the
 // widgets a person sees. The journeys run in order on one world and build on each other (the
 // project of J1 is the one the later journeys work in).
+#include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyLedger.h"
 #include "JourneyTables.h"
 #include "JourneyWorld.h"
 
+#include "CellControl.h"
+#include "CellView.h"
 #include "DemoUpdate.h"
 #include "DemoWeather.h"
 #include "ProcessStart.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RVNDateTimeEditEx.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
-#include "YDKMessageBox.h"
 #include "YDKNewProjectBackstagePage.h"
 #include "YDKOpenProjectBackstagePage.h"
+#include "YDKPosComboBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
+#include "YDKProjWorkWidget.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKProjectManager.h"
+#include "YDKProjectRecords.h"
 #include "YDKServerManager.h"
 #include "YDKTestAccountModel.h"
 #include "YDKTestAccountTabWidget.h"
 #include "YDKTestAccountView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
@@ -41,6 +50,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
@@ -62,18 +72,24 @@ class tst_Journeys : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void j1NewUserCreatesAProject();
     void j2OneTableFromEveryTemplate();
     void j2EveryTemplateOfTheLibraryHasItsTable();
     void j2TypedValuesSurviveClosingTheTab();
     void j2PickedValuesSurviveClosingTheTab();
+    void j2CellMenuSetsTheCellFormat();
     void j2TheServiceHoldsTheSameTable();
     void j3TodaysConstructionLogHasItsWeather();
+    void j3TextTypedIntoTheLogIsKeptWhole();
     void j4PrintsTheTableAndTheContacts();
     void j5WeatherWindowShowsTodayAndSixDays();
     void j5LedgerEntryMakesASummaryTable();
+    void j5EntriesWithPickedDatesMakeOneSummary();
     void j8ReplaceReachesEveryTable();
+    void j9DisclosureTableFromTheRibbon();
+    void j9NewWorkOffersEachSubItem();
     void j6StartingAgainKeepsEverything();
     void j6LedgerEntryIsStillListed();
     void j7UpdaterEndsQuietlyWithNoneOffered();
@@ -83,7 +99,6 @@ private:
     QString projectCity() const;
 
     JourneyWorld m_world;
-    std::unique_ptr<YDKMessageBoxScript> m_boxes;
 };
 
 void tst_Journeys::initTestCase()
@@ -91,13 +106,19 @@ void tst_Journeys::initTestCase()
     QVERIFY(m_world.isValid());
     QVERIFY(m_world.prepare());
     QVERIFY(m_world.startService());
-    // Every box a journey meets is answered with OK and kept, so a check can name it.
-    m_boxes = std::make_unique<YDKMessageBoxScript>();
+    // Every box shows as it shows a person; one that no step expects fails that step.
+    watchBoxes();
+}
+
+void tst_Journeys::cleanup()
+{
+    const QStringList unexpected = takeUnexpectedBoxes();
+    QVERIFY2(
+        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
 }
 
 void tst_Journeys::cleanupTestCase()
 {
-    m_boxes.reset();
     m_world.quit();
     m_world.stopService();
 }
@@ -111,20 +132,17 @@ void tst_Journeys::j1NewUserCreatesAProject()
     QTRY_VERIFY(page->isVisible());
     // The default region and discipline, as the page offers them.
     auto *building = page->findChild<QPushButton *>(QStringLiteral("btnBuilding"));
-    QVERIFY(building && building->isVisible());
-    QTest::mouseClick(building, Qt::LeftButton);
+    QVERIFY(click(building));
     auto *name = page->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
     QTRY_VERIFY(name && name->isVisible());
     auto *ok = page->findChild<QPushButton *>(QStringLiteral("okButton"));
     QVERIFY2(ok && ok->isVisible(), "the page lists no templates for the default region and discipline");
     typeText(name, kProjectName);
 
-    ModalAnswer overview(QStringLiteral("确认"));
-    QTest::mouseClick(ok, Qt::LeftButton);
+    ModalAnswer overview(QStringLiteral("工程概况"), QStringLiteral("确认"));
+    QVERIFY(click(ok));
     QTRY_VERIFY_WITH_TIMEOUT(window->currentProject(), 15000);
     QTRY_VERIFY(overview.seen());
-    QCOMPARE(overview.title(), QStringLiteral("工程概况"));
-    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
 
     YDKProjWidget *projectPage = window->projWidget();
     QVERIFY(projectPage);
@@ -169,7 +187,6 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         collectItems(tree->topLevelItem(i), items);
     QStringList added;
     QStringList notNamed;
-    FollowUpAnswers followUps(QStringLiteral("newtable"));
     for (QTreeWidgetItem *item : qAsConst(items)) {
         QMenu *menu = page->contextMenuFor(item);
         QAction *newTable = nullptr;
@@ -180,11 +197,12 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         // Chosen with a click, as the menu acts on the current item.
         YDKProjWidget::expandAncestors(item);
         tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        const QPoint at = tree->visualItemRect(item).center();
+        QVERIFY(click(tree->viewport(), at));
         QCOMPARE(tree->currentItem(), item);
         const QString tableName = QStringLiteral("旅程表%1").arg(added.size() + 1);
         bool named = false;
-        ModalAnswer form(QStringLiteral("确定"), [&tableName, &named](QWidget *modal) {
+        ModalAnswer form(QStringLiteral("新建表格"), QStringLiteral("确定"), [&tableName, &named](QWidget *modal) {
             // The name cell: edited in place, confirmed with Enter.
             for (QTableWidget *names : modal->findChildren<QTableWidget *>(QStringLiteral("newlastTableList"))) {
                 QTableWidgetItem *cell = names->item(0, 0);
@@ -218,7 +236,7 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
                 modal->close();
         });
         giveUp.start(3000);
-        newTable->trigger();
+        QVERIFY2(chooseFromContextMenu(tree->viewport(), at, newTable->text()), qPrintable(item->text(0)));
         QTRY_VERIFY(form.seen());
         if (!named) {
             notNamed << item->text(0);
@@ -230,8 +248,6 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
     QVERIFY2(added.size() >= 2, qPrintable(added.join(' ')));
     if (!notNamed.isEmpty())
         qInfo() << "no name cell to type into:" << notNamed;
-    if (!followUps.answered.isEmpty())
-        qInfo() << "confirmed on the way:" << followUps.answered;
     JourneyWorld::shoot(window, QStringLiteral("j2-tables"));
 
     // Uploaded in the background: the double lists a table of each template for the project.
@@ -291,6 +307,36 @@ void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
     pickedValuesSurviveClosingTheTab(m_world.window());
 }
 
+// A typed cell made bold through its menu's 设置单元格格式, in the control's own format window.
+void tst_Journeys::j2CellMenuSetsTheCellFormat()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY2(control, "the inspection-lot table of J2 does not open");
+    const QPoint cell = typeIntoEmptyCell(control, QStringLiteral("旅程粗体"));
+    QVERIFY(cell.x() >= 0);
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    const auto bold = [&] {
+        return control->dynamicCall("GetCellFontStyle(int, int, int)", cell.x(), cell.y(), sheet).toInt() & 2;
+    };
+    QVERIFY(!bold());
+    bool ticked = false;
+    ModalAnswer format(QStringLiteral("单元格属性"), QStringLiteral("确定"), [&ticked](QWidget *modal) {
+        for (QCheckBox *box : modal->findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("粗体"))
+                ticked = click(box) && box->isChecked();
+        }
+    });
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    QVERIFY(view);
+    QVERIFY(chooseFromContextMenu(view, view->cellRect(cell.x(), cell.y()).center(), QStringLiteral("设置单元格格式")));
+    QTRY_VERIFY2(format.seen(), "设置单元格格式 opened no format window");
+    QVERIFY(ticked);
+    QTRY_VERIFY(bold());
+    QVERIFY(closeCurrentTab(window));
+}
+
 void tst_Journeys::j2TheServiceHoldsTheSameTable()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
@@ -326,11 +372,7 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
     JourneyWorld::shoot(log, QStringLiteral("j3-construction-log"));
 
     // Back to the project and in again: the log keeps what it was given.
-    auto *back = log->findChild<QPushButton *>(QStringLiteral("backMainPushButton"));
-    if (back && back->isVisible())
-        QTest::mouseClick(back, Qt::LeftButton);
-    else
-        log->doBbackMainWnd();
+    QVERIFY(leaveConstructionLog(window, log));
     const int asked = m_world.weatherRequests();
     QVERIFY2(asked > 0, "the log's weather did not come through the weather service");
     QVERIFY((log = openConstructionLog(window)));
@@ -339,7 +381,29 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
     // Nothing is asked again.
     QTest::qWait(200);
     QCOMPARE(m_world.weatherRequests(), asked);
-    log->doBbackMainWnd();
+    QVERIFY(leaveConstructionLog(window, log));
+}
+
+// A record typed key by key into the log's 生产情况记录 cell keeps every character, there and
+// after the log is left and opened again.
+void tst_Journeys::j3TextTypedIntoTheLogIsKeptWhole()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKConstructionLogDlg *log = openConstructionLog(window);
+    QVERIFY(log);
+    const QPoint production(2, 10);
+    const QString record = QStringLiteral("一层柱钢筋绑扎完成");
+    QCOMPARE(typeKeysIntoCell(visibleControl(log), production, record), record);
+    QVERIFY(leaveConstructionLog(window, log));
+    QVERIFY((log = openConstructionLog(window)));
+    QAxWidget *control = visibleControl(log);
+    QCOMPARE(control
+                 ->dynamicCall("GetCellString(int, int, int)", production.x(), production.y(),
+                     control->dynamicCall("GetCurSheet()").toInt())
+                 .toString(),
+        record);
+    QVERIFY(leaveConstructionLog(window, log));
 }
 
 // The inspection-lot table printed through the ribbon's print command, then the contact list:
@@ -356,21 +420,27 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
 
     const QString folder = m_world.pdfFolder();
     const QStringList before = pdfFiles(folder);
-    const int boxes = m_boxes->texts().size();
-    ModalAnswer print(QStringLiteral("打印"));
+    // A message names where the print went.
+    ExpectedBoxes printedTo({folder});
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
     QVERIFY(clickAction(window, QStringLiteral("打印")));
     QTRY_VERIFY(print.seen());
-    QCOMPARE(print.title(), QStringLiteral("打印设置"));
     QStringList printed;
     QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
-    // A message names where the print went.
-    QTRY_VERIFY(m_boxes->texts().size() > boxes);
-    QVERIFY2(m_boxes->texts().constLast().contains(folder), qPrintable(m_boxes->texts().constLast()));
+    QTRY_COMPARE(printedTo.answered.size(), 1);
     QString text;
     for (const QString &name : qAsConst(printed)) {
         if (!before.contains(name))
             text += pdfText(QDir(folder).filePath(name));
     }
+    QStringList fonts;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            fonts += pdfFonts(QDir(folder).filePath(name));
+    }
+    // The table's Windows families ("宋体" and the like) print in the one CJK face they map to,
+    // digits and Latin letters included.
+    QCOMPARE(fonts, QStringList {QStringLiteral("WenQuanYiZenHei")});
     for (const QString &cell : shown) {
         const QString expected = QString(cell).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(
@@ -405,7 +475,7 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
                             }
                         }
                         JourneyWorld::shoot(modal, QStringLiteral("j4-contacts-preview"));
-                        QTest::mouseClick(tools->widgetForAction(action), Qt::LeftButton);
+                        click(tools->widgetForAction(action));
                         return;
                     }
                 }
@@ -418,9 +488,7 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
                 if (previewPrinted) {
                     // Left with 确定, which keeps the contact added.
                     auto *ok = modal->findChild<QPushButton *>(QStringLiteral("pushButton"));
-                    if (ok && ok->isVisible())
-                        QTest::mouseClick(ok, Qt::LeftButton);
-                    else
+                    if (!click(ok))
                         modal->close();
                     return;
                 }
@@ -429,15 +497,15 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
                     contactAdded = true;
                     for (QPushButton *add : modal->findChildren<QPushButton *>()) {
                         if (add->isVisible() && add->text() == QStringLiteral("添加"))
-                            QTest::mouseClick(add, Qt::LeftButton);
+                            click(add);
                     }
                     auto *view = modal->findChild<QTableView *>(QStringLiteral("contact"));
                     if (!view || !view->model() || view->model()->rowCount() == 0)
                         return;
                     const QModelIndex name = view->model()->index(view->model()->rowCount() - 1, 2);
                     const QPoint at = view->visualRect(name).center();
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                    click(view->viewport(), at);
+                    doubleClick(view->viewport(), at);
                     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
                     for (QLineEdit *edit : view->findChildren<QLineEdit *>())
                         editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
@@ -448,12 +516,16 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
                     return;
                 }
                 // Later: the preview runs its own loop, which must not run inside this step.
-                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                QTimer::singleShot(kOwnTimer, button, [button] { click(button); });
                 return;
             }
         }
     });
     driver.start();
+    // The contact list and its preview are driven above.
+    DrivenBoxes contactWindows([](QWidget *modal) {
+        return modal->findChild<QToolBar *>() || modal->findChild<QTableView *>(QStringLiteral("contact"));
+    });
     QVERIFY(clickAction(window, QStringLiteral("通讯录")));
     driver.stop();
     QVERIFY(previewPrinted);
@@ -496,9 +568,10 @@ void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
                            : QString());
         }
         JourneyWorld::shoot(modal, QStringLiteral("j5-weather"));
-        QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("closeDlgPushButton")), Qt::LeftButton);
+        click(modal->findChild<QPushButton *>(QStringLiteral("closeDlgPushButton")));
     });
     reader.start();
+    DrivenBoxes forecast([](QWidget *modal) { return modal->objectName() == QLatin1String("YDKWeatherForecastDlg"); });
     QVERIFY(clickAction(window, QStringLiteral("天气")));
     QTRY_VERIFY(seen);
     QCOMPARE(shownCity, city);
@@ -520,10 +593,8 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     QVERIFY2(ledger, "the ribbon's 试验台账 shows no ledger");
     YDKTestAccountView *view = showMaterial(ledger, QStringLiteral("混凝土"));
     QVERIFY(view);
-    const int boxes = m_boxes->texts().size();
     const QString added = addLedgerEntry(ledger, kLedgerEntry);
     QVERIFY2(added.isEmpty(), qPrintable(added));
-    QVERIFY2(m_boxes->texts().size() == boxes, qPrintable(m_boxes->texts().mid(boxes).join('|')));
     int row = -1;
     QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
     QVERIFY(!view->tableView()->isRowHidden(row));
@@ -558,10 +629,9 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     const QString summaryName = QStringLiteral("旅程强度汇总");
     const QString made = makeLedgerSummary(view, summaryName);
     QVERIFY2(made.isEmpty(), qPrintable(made));
-    QVERIFY2(m_boxes->texts().size() == boxes, qPrintable(m_boxes->texts().mid(boxes).join('|')));
 
     // Back to the project with the ledger's 返回: the new table is in the tree and open.
-    QTest::mouseClick(ledger->backButton(), Qt::LeftButton);
+    QVERIFY(click(ledger->backButton()));
     QTRY_VERIFY(window->projWidget()->isVisible());
     QTreeWidgetItem *summary = nullptr;
     for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
@@ -577,6 +647,60 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
              kLedgerEntry.actualStrength, kLedgerEntry.reportNo, QStringLiteral("C15"), QStringLiteral("标准养护"),
              QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"))}) {
         QVERIFY2(texts.contains(value), qPrintable(value + QStringLiteral(" not in ") + texts.join('|')));
+    }
+}
+
+// Two more entries made with the ledger's own 新建台账, each made three days ago as picked in the
+// making date's calendar; checked on 送检完成, 生成汇总表 makes one summary table holding both.
+void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKTestAccountTabWidget *ledger = openLedger(window);
+    QVERIFY(ledger);
+    YDKTestAccountView *view = showMaterial(ledger, QStringLiteral("混凝土"));
+    QVERIFY(view);
+    QVERIFY(choosePageMode(view, QStringLiteral("全部信息")));
+    const QDate made = QDate::currentDate().addDays(-3);
+    QList<LedgerEntryInput> entries;
+    for (const QString &n : {QStringLiteral("02"), QStringLiteral("03")}) {
+        LedgerEntryInput entry = kLedgerEntry;
+        entry.part = QStringLiteral("旅程四层梁") + n;
+        entry.specimenNo = QStringLiteral("旅程HNT-") + n;
+        entry.reportNo = QStringLiteral("旅程报告-") + n;
+        entry.makeDate = made;
+        const QString added = addLedgerEntry(ledger, entry);
+        QVERIFY2(added.isEmpty(), qPrintable(added));
+        int row = -1;
+        QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), entry.specimenNo)) > 0);
+        QCOMPARE(view->tableView()->model()->index(row, MakeDate).data().toString(),
+            made.toString(QStringLiteral("yyyy-MM-dd")));
+        entries << entry;
+    }
+    QCOMPARE(ledger->countsLabel()->text(), QStringLiteral("您共有0条养护信息，0个送检中，3个完成项目"));
+
+    QVERIFY(choosePageMode(view, QStringLiteral("送检完成")));
+    for (const LedgerEntryInput &entry : qAsConst(entries)) {
+        const int row = ledgerRow(view->tableView()->model(), entry.specimenNo);
+        QVERIFY(!view->tableView()->isRowHidden(row));
+        QVERIFY(checkLedgerRow(view, row));
+    }
+    const QString summaryName = QStringLiteral("旅程强度汇总二");
+    const QString made2 = makeLedgerSummary(view, summaryName);
+    QVERIFY2(made2.isEmpty(), qPrintable(made2));
+    QVERIFY(click(ledger->backButton()));
+    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTreeWidgetItem *summary = nullptr;
+    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
+        if ((*it)->text(0) == summaryName && !(*it)->data(0, TableIdRole).toString().isEmpty())
+            summary = *it;
+    }
+    QVERIFY2(summary, "the summary table is not in the project tree");
+    QVERIFY(closeCurrentTab(window));
+    const QStringList texts = fileTexts(window->currentProject(), summary->data(0, TableIdRole).toString());
+    for (const LedgerEntryInput &entry : qAsConst(entries)) {
+        for (const QString &value : {entry.part, entry.specimenNo, entry.reportNo})
+            QVERIFY2(texts.contains(value), qPrintable(value + QStringLiteral(" not in ") + texts.join('|')));
     }
 }
 
@@ -625,7 +749,7 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
     for (QRadioButton *radio : find->findChildren<QRadioButton *>())
         content = radio->text() == QStringLiteral("工程内容") ? radio : content;
     QVERIFY(content);
-    QTest::mouseClick(content, Qt::LeftButton);
+    QVERIFY(click(content));
     QList<QLineEdit *> edits;
     for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
         if (edit->isVisible())
@@ -642,10 +766,9 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
         all = button->text() == QStringLiteral("替换全部") ? button : all;
     QVERIFY(all && all->isVisible());
     // "确定替换全部？" answered Yes.
-    const int boxes = m_boxes->texts().size();
-    m_boxes->addAnswer(1024);
-    QTest::mouseClick(all, Qt::LeftButton);
-    QVERIFY(m_boxes->texts().size() > boxes && m_boxes->texts().at(boxes).contains(QStringLiteral("替换全部")));
+    ExpectedBoxes replaceAll({QStringLiteral("确定替换全部")});
+    QVERIFY(click(all));
+    QTRY_COMPARE(replaceAll.answered.size(), 1);
     JourneyWorld::shoot(window, QStringLiteral("j8-replaced"));
     find->window()->close();
 
@@ -655,6 +778,144 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
         for (const QString &text : qAsConst(texts))
             QVERIFY2(!text.contains(typed), qPrintable(tableId + QLatin1Char(' ') + text));
     }
+}
+
+namespace {
+
+QTreeWidgetItem *tableNamed(QTreeWidget *tree, const QString &name)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == name && !(*it)->data(0, TableIdRole).toString().isEmpty())
+            return *it;
+    }
+    return nullptr;
+}
+
+QStringList wholeNames(const QList<QAbstractButton *> &buttons)
+{
+    QStringList names;
+    for (QAbstractButton *button : buttons)
+        names << button->toolTip();
+    return names;
+}
+
+bool clickSubItem(QWidget *root, const QString &name)
+{
+    for (QAbstractButton *button : subItemButtons(root)) {
+        if (button->toolTip() == name)
+            return click(button) && button->isChecked();
+    }
+    return false;
+}
+
+} // namespace
+
+// 技术交底 on the ribbon: the chooser offers each sub-item of the sub-division on its own, and
+// the one chosen becomes the table "<sub-item>技术交底" of the project, with no box on the way.
+void tst_Journeys::j9DisclosureTableFromTheRibbon()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QStringList offered;
+    bool chosen = false;
+    ModalAnswer chooser(QStringLiteral("选择分部-分项"), QStringLiteral("确定"), [&](QWidget *modal) {
+        if (!chooseInTree(modal->findChild<QTreeView *>(QStringLiteral("workTree")),
+                {QStringLiteral("地基与基础"), QStringLiteral("基础")}))
+            return;
+        offered = wholeNames(subItemButtons(modal));
+        chosen = clickSubItem(modal, QStringLiteral("钢筋"));
+        JourneyWorld::shoot(modal, QStringLiteral("j9-disclosure-chooser"));
+    });
+    QVERIFY(clickAction(window, QStringLiteral("技术交底")));
+    QTRY_VERIFY(chooser.seen());
+    QCOMPARE(offered, QStringList({QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
+    QVERIFY(chosen);
+    QTreeWidgetItem *table = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (table = tableNamed(window->projWidget()->projectTree(), QStringLiteral("钢筋技术交底"))), 15000);
+    JourneyWorld::shoot(window, QStringLiteral("j9-disclosure"));
+    const QStringList unexpected = takeUnexpectedBoxes();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
+}
+
+// 新建作业 on the project works page: a sub-division offers each of its sub-items as its own
+// choice; the work saved with one of them, a start date picked in its calendar, an end date
+// typed (after a wrong one, which a hint refuses) and a typed position keeps that one sub-item
+// and those dates.
+void tst_Journeys::j9NewWorkOffersEachSubItem()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QVERIFY(clickAction(window, QStringLiteral("项目流水")));
+    YDKProjWorkWidget *works = nullptr;
+    QTRY_VERIFY((works = window->findChild<YDKProjWorkWidget *>()) && works->isVisible());
+    QPushButton *create = nullptr;
+    for (QPushButton *button : works->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->styleSheet().contains(QStringLiteral("createWork")))
+            create = button;
+    }
+    QVERIFY2(create, "the works page shows no 新建作业");
+    const int before = works->works() ? works->works()->size() : 0;
+
+    const QDate start = QDate::currentDate().addDays(-3);
+    const QDate end = QDate::currentDate().addDays(5);
+    ExpectedBoxes wrongDate({QStringLiteral("wrong datetime")});
+    const QString position = QStringLiteral("旅程一层");
+    QStringList offered;
+    QString failed;
+    ModalAnswer editor(QStringLiteral("新建作业"), QStringLiteral("确定"), [&](QWidget *modal) {
+        if (!chooseInTree(modal->findChild<QTreeView *>(QStringLiteral("workTree")),
+                {QStringLiteral("地基与基础"), QStringLiteral("基础")})) {
+            failed = QStringLiteral("no sub-division to choose");
+            return;
+        }
+        offered = wholeNames(subItemButtons(modal));
+        if (!clickSubItem(modal, QStringLiteral("混凝土")))
+            failed = QStringLiteral("the sub-item 混凝土 does not take a click");
+        QList<RVNDateTimeEditEx *> dates;
+        for (RVNDateTimeEditEx *field : modal->findChildren<RVNDateTimeEditEx *>())
+            dates << field;
+        std::sort(dates.begin(), dates.end(), [modal](RVNDateTimeEditEx *a, RVNDateTimeEditEx *b) {
+            return a->mapTo(modal, QPoint()).x() < b->mapTo(modal, QPoint()).x();
+        });
+        if (dates.size() != 2 || !pickFieldDate(dates.constFirst(), start)) {
+            failed = QStringLiteral("the start date's calendar does not take a click");
+            return;
+        }
+        // The end date typed: a wrong one first, which the field refuses with a hint.
+        RVNDateTimeEditEx *endField = dates.constLast();
+        for (const QString &typed : {QStringLiteral("2026-13-45"), end.toString(QStringLiteral("yyyy-MM-dd"))}) {
+            if (!click(endField, QPoint(10, endField->height() / 2)) || !pressKey(Qt::Key_A, Qt::ControlModifier)) {
+                failed = QStringLiteral("the end date takes no typing");
+                return;
+            }
+            typeKeys(typed);
+            pressKey(Qt::Key_Return);
+        }
+        if (endField->date() != end)
+            failed = QStringLiteral("the typed end date is ignored: ") + endField->text();
+        auto *box = modal->findChild<YDKPosComboBox *>();
+        if (!box || !click(box->lineEdit())) {
+            failed = QStringLiteral("no position to type into");
+            return;
+        }
+        typeText(box->lineEdit(), position);
+        JourneyWorld::shoot(modal, QStringLiteral("j9-new-work"));
+    });
+    QVERIFY(click(create));
+    QTRY_VERIFY(editor.seen());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(offered, QStringList({QStringLiteral("自定义"), QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
+    QTRY_VERIFY_WITH_TIMEOUT(works->works() && works->works()->size() == before + 1, 15000);
+    const YDKProjWorkInfo *work = nullptr;
+    for (const YDKProjWorkInfo *candidate : *works->works())
+        work = candidate->WorkPosition == position ? candidate : work;
+    QVERIFY(work);
+    QCOMPARE(work->SubDivision, QStringLiteral("基础"));
+    QCOMPARE(work->BreakDown, QStringLiteral("混凝土"));
+    QCOMPARE(work->create_date.date(), start);
+    QCOMPARE(work->end_date.date(), end);
+    QCOMPARE(wrongDate.answered.size(), 1);
 }
 
 void tst_Journeys::j6StartingAgainKeepsEverything()
@@ -670,7 +931,7 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     for (QAction *action : window->backstageView()->findChildren<QAction *>())
         projects = action->text() == QStringLiteral("工程") ? action : projects;
     QVERIFY(projects);
-    QTest::mouseClick(window->backstageView()->widgetForAction(projects), Qt::LeftButton);
+    QVERIFY(click(window->backstageView()->widgetForAction(projects)));
     QTRY_VERIFY(window->openProjectPage()->isVisible());
     QLabel *listed = nullptr;
     for (QLabel *label : window->openProjectPage()->findChildren<QLabel *>())
@@ -684,10 +945,16 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
         rows = qobject_cast<QTableWidget *>(up);
     QVERIFY(rows);
     const QPoint at = listed->mapTo(rows->viewport(), listed->rect().center());
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(doubleClick(rows->viewport(), at));
     QTRY_VERIFY_WITH_TIMEOUT(
         window->currentProject() && window->projWidget() && window->projWidget()->isVisible(), 15000);
+    // The workspace fills the window, as every page of the window does.
+    QMdiSubWindow *workspace = nullptr;
+    for (QWidget *up = window->projWidget(); up && !workspace; up = up->parentWidget())
+        workspace = qobject_cast<QMdiSubWindow *>(up);
+    QVERIFY(workspace);
+    QTRY_VERIFY(workspace->isMaximized());
+    QCOMPARE(workspace->size(), workspace->mdiArea()->viewport()->size());
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     QTreeWidgetItem *lot = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);
@@ -704,7 +971,7 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QAxWidget *control = visibleControl(log);
     const QString high = demoweather::day(projectCity(), QDate::currentDate()).value("high_temperature").toString();
     QVERIFY2(sheetTexts(control).contains(high), qPrintable(sheetTexts(control).join('|')));
-    log->doBbackMainWnd();
+    QVERIFY(leaveConstructionLog(window, log));
 
     // The contact added in J4 is in the project's contact list.
     QStringList people;
@@ -728,13 +995,22 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
         modal->close();
     });
     reader.start();
+    DrivenBoxes contactWindow(
+        [](QWidget *modal) { return modal->findChild<QTableView *>(QStringLiteral("contact")) != nullptr; });
     QVERIFY(clickAction(window, QStringLiteral("通讯录")));
     reader.stop();
     QVERIFY2(people.contains(QStringLiteral("旅程联系人")), qPrintable(people.join('|')));
 
-    // The recorder delivered the first run's operations to the double, which keeps them.
-    QFile records(m_world.dataFolder() + QStringLiteral("/records.log"));
-    QTRY_VERIFY_WITH_TIMEOUT(records.exists() && records.size() > 0, 15000);
+    // The recorder delivered the first run's own operations (the contact list of J4, the
+    // replacement of J8) to the double, which keeps them in its data folder.
+    const QString recordsPath = m_world.dataFolder() + QStringLiteral("/records.log");
+    QString records;
+    const auto holdsTheFirstRun = [&] {
+        QFile file(recordsPath);
+        records = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return records.contains(QStringLiteral("通讯录")) && records.contains(QStringLiteral("查找替换"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(holdsTheFirstRun(), qPrintable(records.left(2000)), 15000);
 }
 
 // After starting again the ledger lists the entry of J5.
@@ -749,7 +1025,7 @@ void tst_Journeys::j6LedgerEntryIsStillListed()
     int row = -1;
     QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
     QCOMPARE(view->tableView()->model()->index(row, Part).data().toString(), kLedgerEntry.part);
-    QTest::mouseClick(ledger->backButton(), Qt::LeftButton);
+    QVERIFY(click(ledger->backButton()));
     QTRY_VERIFY(window->projWidget()->isVisible());
 }
 

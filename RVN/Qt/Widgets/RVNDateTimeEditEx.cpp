@@ -115,6 +115,7 @@ void RVNDateTimeEditEx::setHasBorder(bool on)
 
 void RVNDateTimeEditEx::initCalendarPopup()
 {
+    lineEdit()->installEventFilter(this);
     if (!m_popup) {
         m_popup = new RVNCalendarWidget(m_initialDateTime, this);
         m_popup->setWindowFlags(Qt::Popup);
@@ -156,15 +157,33 @@ void RVNDateTimeEditEx::mousePressEvent(QMouseEvent *event)
         RVNDateTimeEdit::mousePressEvent(event);
         return;
     }
-    const QRect dropDown = dropDownRect();
     event->accept();
+    pressedAt(event->pos());
+}
+
+void RVNDateTimeEditEx::pressedAt(const QPoint &pos)
+{
     positionCalendarPopup();
-    if (dropDown.contains(event->pos())) {
+    if (dropDownRect().contains(pos)) {
         bool show = true;
         emit onshowPopup(show);
         if (show)
             showCalendarPopup();
     }
+}
+
+bool RVNDateTimeEditEx::eventFilter(QObject *watched, QEvent *event)
+{
+    // The line edit reaches under the calendar button: a press there is the button's.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && m_popupRequested && m_popupMode == 1
+        && style()) {
+        const QPoint pos = lineEdit()->mapTo(this, static_cast<QMouseEvent *>(event)->pos());
+        if (dropDownRect().contains(pos)) {
+            pressedAt(pos);
+            return true;
+        }
+    }
+    return RVNDateTimeEdit::eventFilter(watched, event);
 }
 
 void RVNDateTimeEditEx::keyPressEvent(QKeyEvent *event)

@@ -40,6 +40,7 @@ public Q_SLOTS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEvent *event) override;
@@ -53,6 +54,8 @@ private:
     void initCalendarPopup();
     void positionCalendarPopup();
     void showCalendarPopup();
+    // A press at pos (the field's coordinates): places the pop-up and opens it over the button.
+    void pressedAt(const QPoint &pos);
     void commitTypedText();
     void applyStyleSheet();
     void showHint(const QString &text);

@@ -111,10 +111,10 @@ void tst_Program::secondStartIsRefused()
     QVERIFY(waitForEnd(second));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY2(output(second).contains(QStringLiteral("answered prompt: ") + kRefusal), qPrintable(output(second)));
-    // The prompt box every exception and this refusal use: our caption, the toolkit's Chinese
-    // standard button.
-    QVERIFY2(output(second).contains(kRefusal + QStringLiteral(" | caption: 提示 | button: 确定")),
+    // The prompt box every exception and this refusal use, as it showed: our caption, the
+    // toolkit's Chinese standard button.
+    QVERIFY2(output(second).contains(
+                 QStringLiteral("answered dialog: 提示 ") + kRefusal + QStringLiteral(" | buttons: 确定")),
         qPrintable(output(second)));
     QVERIFY(!output(second).contains(kLoginMarker));
     QCOMPARE(first->state(), QProcess::Running);

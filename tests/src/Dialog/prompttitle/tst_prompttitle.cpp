@@ -1,14 +1,13 @@
-// The translators the program installs at start (the toolkit's, compiled in, and the program's
-// own beside it) give the prompt box, which shows what an escaping exception says, the program's
-// own caption and button text.
+// The translators the program installs at start, through the program's own start-up step (the
+// toolkit's, compiled in, and the program's own beside it), give the prompt box, which shows
+// what an escaping exception says, the program's own caption and button text.
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
-#include "YDKResources.h"
+#include "YDKStartup.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 
 class tst_PromptTitle : public QObject
@@ -20,13 +19,8 @@ private slots:
 
 void tst_PromptTitle::promptBoxReadsChinese()
 {
-    ensureYDKResources();
-    QTranslator toolkit;
-    QVERIFY(toolkit.load(QStringLiteral(":/res/qt_zh_CN.qm")));
-    QVERIFY(QCoreApplication::installTranslator(&toolkit));
-    QTranslator program;
-    QVERIFY(program.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/ydk_zh_CN.qm")));
-    QVERIFY(QCoreApplication::installTranslator(&program));
+    auto startup = std::make_unique<YDKStartup>();
+    startup->installTranslators();
     QCOMPARE(trRVN("Prompt"), QStringLiteral("提示"));
 
     QString title, text;
@@ -45,8 +39,10 @@ void tst_PromptTitle::promptBoxReadsChinese()
     QCOMPARE(title, QStringLiteral("提示"));
     QCOMPARE(text, QStringLiteral("文件下载失败"));
     QCOMPARE(buttons, QStringList {QStringLiteral("确定")});
-    QCoreApplication::removeTranslator(&program);
-    QCoreApplication::removeTranslator(&toolkit);
+
+    // Gone with the start-up object: the box reads as the toolkit writes it.
+    startup.reset();
+    QCOMPARE(trRVN("Prompt"), QStringLiteral("Prompt"));
 }
 
 QTEST_MAIN(tst_PromptTitle)

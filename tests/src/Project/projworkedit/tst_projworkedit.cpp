@@ -34,14 +34,16 @@ const char kApi[] = "/api/v2/interface/";
 const QString kNational = QStringLiteral("GB50300-2013 建筑工程施工质量验收统一标准");
 const QString kLocal = QStringLiteral("建筑工程资料管理规程DB13(J)T 145-2015");
 
-// 地基与基础 > 土方 (sub-items in one awkwardly separated text), 主体结构 > 混凝土 (seven-character name).
+// 地基与基础 > 土方 (sub-items in one awkwardly separated text), 主体结构 > 混凝土 (two sub-item
+// records, joined with "-", one of them an eight-character name).
 const QByteArray kDivisionTree = R"({"state":"200","data":[
  {"id":1,"jyp_name":"地基与基础","jyp_pid":0,"flood_type":0},
  {"id":2,"jyp_name":"土方","jyp_pid":1,"flood_type":1},
  {"id":3,"jyp_name":"a，b.c。。d","jyp_pid":2,"flood_type":2},
  {"id":4,"jyp_name":"主体结构","jyp_pid":0,"flood_type":0},
  {"id":5,"jyp_name":"混凝土","jyp_pid":4,"flood_type":1},
- {"id":6,"jyp_name":"钢筋安装检验批次","jyp_pid":5,"flood_type":2}
+ {"id":6,"jyp_name":"钢筋安装检验批次","jyp_pid":5,"flood_type":2},
+ {"id":7,"jyp_name":"模板","jyp_pid":5,"flood_type":2}
 ]})";
 
 QStringList buttonTexts(const QButtonGroup *group)
@@ -379,7 +381,7 @@ void tst_ProjWorkEdit::subItemButtons()
     QCOMPARE(editor.work().BreakDown, QStringLiteral("自定义"));
 
     editor.doItemClicked(divisionIndex(editor, QStringLiteral("主体结构"), QStringLiteral("混凝土")));
-    QCOMPARE(buttonTexts(editor.subItemGroup()), (QStringList {"自定义", "钢筋安装检验..."}));
+    QCOMPARE(buttonTexts(editor.subItemGroup()), (QStringList {"自定义", "钢筋安装检验...", "模板"}));
     QAbstractButton *longName = editor.subItemGroup()->buttons().at(1);
     QCOMPARE(longName->toolTip(), QStringLiteral("钢筋安装检验批次"));
     longName->click();
@@ -388,7 +390,7 @@ void tst_ProjWorkEdit::subItemButtons()
     // A division without sub-items keeps the buttons; the custom row resets them.
     editor.doItemClicked(divisionIndex(editor, QStringLiteral("主体结构"), QString()));
     QCOMPARE(editor.work().Division, QString());
-    QCOMPARE(buttonTexts(editor.subItemGroup()).size(), 2);
+    QCOMPARE(buttonTexts(editor.subItemGroup()).size(), 3);
     editor.doItemClicked(divisionIndex(editor, QStringLiteral("自定义"), QString()));
     QCOMPARE(buttonTexts(editor.subItemGroup()), QStringList {"自定义"});
     QCOMPARE(editor.work().SubDivision, QStringLiteral("自定义"));

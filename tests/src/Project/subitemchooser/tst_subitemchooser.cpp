@@ -117,7 +117,7 @@ void tst_SubItemChooser::subItemNames_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("full-width comma, dot, trailing full stop") << "2" << QStringList({"基础", "主体", "屋面"});
-    QTest::newRow("two records joined by a dash") << "6" << QStringList({"甲", "-乙"});
+    QTest::newRow("two records joined by a dash") << "6" << QStringList({"甲", "乙"});
     QTest::newRow("no sub-items: list unchanged") << "4" << QStringList();
 }
 

@@ -268,7 +268,8 @@ void tst_RVNDateTimeEditEx::popupOpens()
 {
     PopupField f;
     QVERIFY(f.show());
-    QTest::mouseClick(&f.edit, Qt::LeftButton, {}, f.dropDownCentre());
+    // Through the window, as a person clicks: the field's text reaches under the button.
+    QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, f.edit.mapTo(&f.window, f.dropDownCentre()));
     QTRY_VERIFY(f.edit.calendarPopup()->isVisible());
     // Enter in the pop-up closes it.
     QTest::keyClick(f.edit.calendarPopup()->findChild<RVNCalendarView *>(), Qt::Key_Return);

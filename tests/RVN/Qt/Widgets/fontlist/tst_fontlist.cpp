@@ -137,8 +137,7 @@ void tst_GFontListEx::narrowListShowsFamilyStart()
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     const int item = list.findText(QStringLiteral("DejaVu Sans"));
-    if (item < 0)
-        QSKIP("DejaVu Sans is not installed");
+    QVERIFY2(item >= 0, "DejaVu Sans is not installed (scripts/install-deps installs it)");
     list.setCurrentIndex(item);
     QCOMPARE(list.lineEdit()->text(), QStringLiteral("DejaVu Sans"));
     QTRY_COMPARE(list.lineEdit()->cursorPosition(), 0);

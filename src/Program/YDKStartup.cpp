@@ -1,0 +1,125 @@
+#include "YDKStartup.h"
+
+#include "BrowserControl.h"
+#include "CellControl.h"
+#include "CellView.h"
+#include "FontSubstitutions.h"
+#include "RVNBaseUtils.h"
+#include "RVNLogging.h"
+#include "RVNTranslations.h"
+#include "RibbonBackstageView.h"
+#include "RibbonStyle.h"
+#include "YDKAppLog.h"
+#include "YDKMainWindow.h"
+#include "YDKMemberWebApi.h"
+#include "YDKPositionManager.h"
+#include "YDKProcessSeams.h"
+#include "YDKProjectManager.h"
+#include "YDKPublicUserDataLogUtils.h"
+#include "YDKResources.h"
+#include "YDKSaveTempFile.h"
+#include "YDKServerManager.h"
+#include "YDKTestAccountTabWidget.h"
+#include "YDKUserManager.h"
+#include "YDKWindowMakers.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QTranslator>
+
+#include <ctime>
+
+namespace {
+
+template<typename Release> void releaseStep(const char *name, Release release)
+{
+    release();
+    qCDebug(lcApp) << "released" << name;
+}
+
+} // namespace
+
+YDKStartup::YDKStartup() = default;
+
+long YDKStartup::processorMs()
+{
+    return long(std::clock() * 1000.0 / CLOCKS_PER_SEC);
+}
+
+YDKStartup::~YDKStartup() = default;
+
+void YDKStartup::setUpProcess()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    rvn::installLogging();
+    QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
+    platform::registerFontSubstitutions();
+    // Tables show in the spreadsheet control, the feedback and standards docks in the
+    // web-browser control; both are hosted by their class ids.
+    CellControl::registerControl();
+    // Without them the control's own menus and dialogs (cell format, formulas, sheet order)
+    // would open nothing.
+    CellView::installBuiltInRunners();
+    BrowserControl::registerControl();
+    seams::installFromEnvironment();
+    // The main window sits below the ledger and makes its window through this registration.
+    YDKTestAccountTabWidget::registerWithMainWindow();
+    registerWindowMakers();
+}
+
+void YDKStartup::installTranslators()
+{
+    // The toolkit translator lives in the resources, which no widget may have registered yet
+    // (the refusal of a second instance comes before any window); it also gives the prompt box
+    // its "提示" caption.
+    ensureYDKResources();
+    m_program.reset();
+    m_toolkit = std::make_unique<QTranslator>();
+    m_toolkit->load(QStringLiteral(":/res/qt_zh_CN.qm"));
+    QCoreApplication::installTranslator(m_toolkit.get());
+    m_program = std::make_unique<RVNTranslations>();
+    m_program->load(exePath() + QStringLiteral("translations"), QStringLiteral("TranslationsConfig.xml"));
+    m_program->install();
+}
+
+void YDKStartup::removeLeftovers()
+{
+    YDKSaveTempFile::removeLeftovers();
+}
+
+void YDKStartup::prepareMainWindow()
+{
+    installTranslators();
+    QCoreApplication::setApplicationName(QStringLiteral("岚迪科施工资料管理软件"));
+    QCoreApplication::setOrganizationName(QStringLiteral("岚迪科软件股份有限公司"));
+    QApplication::setStyle(new ribbon::RibbonStyle);
+}
+
+YDKMainWindow *YDKStartup::showMainWindow()
+{
+    auto *window = new YDKMainWindow;
+    window->openBackstage();
+    window->showMaximized();
+    // The start-up benchmark and the process tests time and check the first sight of the window.
+    QTimer::singleShot(0, window, [window] {
+        qCDebug(lcApp).noquote() << "main window shown: maximized" << window->isMaximized() << "backstage open"
+                                 << (window->backstageView() && window->backstageView()->isVisible()) << "application"
+                                 << QCoreApplication::applicationName() << "organisation"
+                                 << QCoreApplication::organizationName() << "processor" << processorMs() << "ms";
+    });
+    return window;
+}
+
+void YDKStartup::release(YDKMainWindow *window)
+{
+    releaseStep("YDKMainWindow", [window] { delete window; });
+    releaseStep("YDKUserManager", [] { YDKUserManager::releaseInstance(); });
+    releaseStep("YDKProjectManager", [] { YDKProjectManager::release(); });
+    releaseStep("YDKServerManager", [] { YDKServerManager::releaseInstance(); });
+    releaseStep("YDKMemberWebApi", [] { YDKMemberWebApi::releaseInstance(); });
+    releaseStep("YDKPublicUserDataLogUtils", [] { YDKPublicUserDataLogUtils::releaseInstance(); });
+    releaseStep("YDKPositionManager", [] { YDKPositionManager::release(); });
+}
