@@ -136,8 +136,8 @@ void YDKPosComboBox::report(const QString &text)
 void YDKPosComboBox::showPopup()
 {
     QComboBox::showPopup();
-    // The toolkit places the list by the rows it can measure; rows drawn by item widgets leave
-    // it guessing, so the list is put beside the box here.
+    // The program's pop-up rule, not the style's: the style may lay the list over the box or,
+    // under a window manager, far from it.
     QWidget *popup = view()->window();
     if (popup != window())
         RVNPopupPlacement::moveBeside(popup, this);

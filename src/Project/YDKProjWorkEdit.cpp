@@ -877,6 +877,9 @@ bool YDKProjWorkEdit::renameTables(const QStringList &tableIds)
         const YDKProjectTreeItems *items = m_project->projectData()->projectTreeItems();
         if (QTreeWidgetItem *item = items ? findTableItem(*items, tableId) : nullptr) {
             item->setData(0, TableNameRole, m_work.WorkPosition);
+            // The node's own name too: copying the table and searching the tree read it, and
+            // must not offer the name the table had before.
+            item->setData(0, NodeNameRole, m_work.WorkPosition);
             item->setText(0, m_work.WorkPosition);
         }
         publishTopic("projWorkEdit/updateConSite", {tableId, m_work.WorkPosition});

@@ -113,14 +113,10 @@ void YDKContactsPreviewDlg::setupUI()
     auto *scroll = new QScrollArea(this);
     scroll->setAlignment(Qt::AlignHCenter);
     m_page = new QWidget;
-    m_page->setStyleSheet(QStringLiteral("background-color:#FFFFFF"));
+    // Disabled only so that nothing on the sheet can be edited or selected: its texts stay
+    // black, not the pale grey of disabled controls.
+    m_page->setStyleSheet(QStringLiteral("background-color:#FFFFFF; color:#000000"));
     m_page->setEnabled(false);
-    // Disabled only so that nothing on the sheet can be edited or selected: it reads in the
-    // colours it prints in, not in the pale grey of disabled controls.
-    QPalette palette = m_page->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    m_page->setPalette(palette);
     m_page->setMinimumSize(595, 842);
     auto *layout = new QVBoxLayout(m_page);
     layout->setContentsMargins(40, 40, 40, 40);

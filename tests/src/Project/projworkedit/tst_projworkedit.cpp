@@ -651,8 +651,13 @@ void tst_ProjWorkEdit::saveExistingWork()
     QCOMPARE(emitted, kinds);
     QCOMPARE(writePaths(m_double.document()), requests);
     QVERIFY(m_boxes->texts().isEmpty());
-    if (topics.contains(QStringLiteral("conSite tA|") + position))
-        QCOMPARE(fixture->items.value("tA")->text(0), position);
+    if (topics.contains(QStringLiteral("conSite tA|") + position)) {
+        const QTreeWidgetItem *renamed = fixture->items.value("tA");
+        QCOMPARE(renamed->text(0), position);
+        QCOMPARE(renamed->data(0, TableNameRole).toString(), position);
+        // What the copy dialog and the tree's search read as the node's name.
+        QCOMPARE(renamed->data(0, NodeNameRole).toString(), position);
+    }
 }
 
 void tst_ProjWorkEdit::failedUpdateDeletesNewTables()

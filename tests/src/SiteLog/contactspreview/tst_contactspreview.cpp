@@ -71,6 +71,7 @@ private slots:
     void init();
 
     void copyLacksTheDefaultColumn();
+    void sheetReadsInPrintColours();
     void cellSizeHint_data();
     void cellSizeHint();
     void chooserKeepsOrSetsThePrinter();
@@ -135,6 +136,20 @@ void tst_ContactsPreview::copyLacksTheDefaultColumn()
     QCOMPARE(texts, (QStringList {"施工单位", "甲公司", "张三", "项目经理", "138", "a@b.c", "1", "备"}));
     QCOMPARE(preview.tableView()->model(), copy);
     QCOMPARE(YDKContactsPreviewDlg::titleText(), QStringLiteral("通 讯 录"));
+}
+
+void tst_ContactsPreview::sheetReadsInPrintColours()
+{
+    auto model = editorRows({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
+    YDKContactsPreviewDlg preview(model.get());
+    QTableView *view = preview.tableView();
+    // Nothing on the sheet can be edited or selected...
+    QVERIFY(!view->isEnabled());
+    // ...yet its texts are drawn black, not in disabled grey.
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        QCOMPARE(view->palette().color(QPalette::Disabled, role), QColor(Qt::black));
 }
 
 void tst_ContactsPreview::cellSizeHint_data()
