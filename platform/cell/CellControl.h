@@ -253,7 +253,6 @@ private:
     bool m_allowDragdrop = true;
     int m_localeId = 0;
     int m_copies = 1;
-    QString m_tableName; // what "&N" prints
     QString m_lastSaved;
 
     bool m_editorOpen = false;

@@ -144,19 +144,25 @@ struct CellOperations::Print
     static QVariant printSheet(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
-        return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now(), x.m_tableName));
+        return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now(), tableName(x)));
     }
 
     // (path, …): the three numbers change nothing; every sheet goes into the one file.
     static QVariant exportPdfFile(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
-        return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now(), x.m_tableName));
+        return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now(), tableName(x)));
     }
 
-    // The table's name as the project shows it, for "&N"; kept by the control, not the document.
-    static QVariant printSetTableName(CellControl &x, CellArgs &a) { return store(x.m_tableName, a.s(0)); }
-    static QVariant printGetTableName(CellControl &x, CellArgs &) { return x.m_tableName; }
+    // The table's name as the project shows it, for "&N"; kept by the control (on the object
+    // that dies with it), not the document.
+    static QString tableName(CellControl &x) { return x.m_context->property("tableName").toString(); }
+    static QVariant printSetTableName(CellControl &x, CellArgs &a)
+    {
+        x.m_context->setProperty("tableName", a.s(0));
+        return 1;
+    }
+    static QVariant printGetTableName(CellControl &x, CellArgs &) { return tableName(x); }
 
     // (sheet): the cells whose text a print would cut, each as [column, row, text], row by row.
     static QVariant getPrintCutCells(CellControl &x, CellArgs &a)

@@ -95,18 +95,32 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
 {
     if (CellPaginator(book, sheet).pageCount() == 0)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
     const QString folder = pdfFolder();
     if (!folder.isEmpty()) {
+        // The PDF route writes the file directly: no printer system is asked for anything.
         if (!QDir().mkpath(folder)) {
             qCWarning(lcCell) << "cannot create the print folder" << folder;
             return false;
         }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(nextPdfName(folder, sheet));
-    } else if (platform::isInstalledPrinter(book.print.printer)) {
-        printer.setPrinterName(book.print.printer);
+        const QString path = nextPdfName(folder, sheet);
+        QPdfWriter writer(path);
+        writer.setPageLayout(a4(book));
+        writer.setTitle(book.sheets[sheet].label);
+        writer.setCreator(QStringLiteral("YDK"));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            qCWarning(lcCell) << "cannot start the print job" << path;
+            return false;
+        }
+        paintSheets(p, writer, book, {sheet}, now, tableName);
+        if (!p.end())
+            return false;
+        platform::notePrintedPdf(path);
+        return true;
     }
+    QPrinter printer(QPrinter::HighResolution);
+    if (platform::isInstalledPrinter(book.print.printer))
+        printer.setPrinterName(book.print.printer);
     printer.setFullPage(true);
     printer.setPageLayout(a4(book));
     printer.setDocName(book.sheets[sheet].label);
@@ -116,10 +130,7 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
         return false;
     }
     paintSheets(p, printer, book, {sheet}, now, tableName);
-    const bool printed = p.end();
-    if (printed && printer.outputFormat() == QPrinter::PdfFormat)
-        platform::notePrintedPdf(printer.outputFileName());
-    return printed;
+    return p.end();
 }
 
 bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now, const QString &tableName)

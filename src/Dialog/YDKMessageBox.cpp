@@ -21,6 +21,42 @@ const QSize kLeastSize(350, 190);
 // The text's least width inside the least box, and the width beyond which prose wraps.
 constexpr int kLeastTextWidth = 300;
 constexpr int kProseWidth = 560;
+const QString kTextAreaName = QStringLiteral("messageText");
+
+// A box that hid the end of its question or the path it names would mislead: it keeps its least
+// size and grows with its text, up to the screen; beyond that the text scrolls.
+void fitToText(YDKMessageBox *box)
+{
+    auto *area = box->findChild<QScrollArea *>(kTextAreaName);
+    auto *label = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
+    if (!label)
+        return;
+    const QScreen *screen = box->parentWidget() ? box->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const int sides = kLeastSize.width() - kLeastTextWidth;
+
+    // Prose wraps at a comfortable width; a line that cannot break (a path) widens the box.
+    QTextDocument measure;
+    measure.setDefaultFont(label->font());
+    measure.setDocumentMargin(0);
+    measure.setPlainText(label->text());
+    measure.setTextWidth(std::min(kProseWidth, room.width() - sides));
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    const int textWidth = std::clamp(
+        int(std::ceil(measure.idealWidth())) + 4, kLeastTextWidth, std::max(kLeastTextWidth, room.width() - sides));
+    const int textHeight = label->heightForWidth(textWidth);
+
+    // What the frame, title, margins and buttons take besides the text.
+    area->setFixedSize(textWidth, 0);
+    box->layout()->activate();
+    const int chrome = std::max(0, box->sizeHint().height());
+    const int shown = std::min(textHeight, room.height() - chrome);
+    const bool scrolls = shown < textHeight;
+    area->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::max(shown, 0));
+    box->setFixedSize(std::max(kLeastSize.width(), textWidth + (scrolls ? scrollBar : 0) + sides),
+        std::max(kLeastSize.height(), chrome + std::max(shown, 0)));
+}
+
 } // namespace
 
 YDKMessageBox::YDKMessageBox(QWidget *)
@@ -37,14 +73,15 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     m_textLabel->setWordWrap(true);
     m_textLabel->setAlignment(Qt::AlignCenter);
     // A text taller than the screen scrolls inside the box instead of losing its end.
-    m_textArea = new QScrollArea(this);
-    m_textArea->setFrameShape(QFrame::NoFrame);
-    m_textArea->setWidgetResizable(true);
-    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_textArea->setStyleSheet(QStringLiteral("QScrollArea{background: transparent;}"));
-    m_textArea->viewport()->setAutoFillBackground(false);
+    auto *textArea = new QScrollArea(this);
+    textArea->setObjectName(kTextAreaName);
+    textArea->setFrameShape(QFrame::NoFrame);
+    textArea->setWidgetResizable(true);
+    textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textArea->setStyleSheet(QStringLiteral("QScrollArea{background: transparent;}"));
+    textArea->viewport()->setAutoFillBackground(false);
     m_textLabel->setAutoFillBackground(false);
-    m_textArea->setWidget(m_textLabel);
+    textArea->setWidget(m_textLabel);
     auto *okButton = new QPushButton(this);
     okButton->setFixedSize(72, 28);
     okButton->setText(QStringLiteral("确定"));
@@ -56,7 +93,7 @@ YDKMessageBox::YDKMessageBox(QWidget *)
         "QPushButton{border: 1px; width: 70px; height: 25px; background-color: rgb(113, 155, 203); color: white;}"));
 
     auto *textRow = new QHBoxLayout;
-    textRow->addWidget(m_textArea, 0, Qt::AlignHCenter);
+    textRow->addWidget(textArea, 0, Qt::AlignHCenter);
     textRow->setContentsMargins(0, 25, 0, 10);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -72,7 +109,7 @@ YDKMessageBox::YDKMessageBox(QWidget *)
 
     connect(okButton, &QPushButton::clicked, this, &YDKMessageBox::onOkclicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &YDKMessageBox::onCancelclicked);
-    fitToText();
+    fitToText(this);
 }
 
 YDKMessageBox::~YDKMessageBox() = default;
@@ -102,7 +139,7 @@ void YDKMessageBox::setTextFont(int pixelSize)
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(pixelSize);
     m_textLabel->setFont(font);
-    fitToText();
+    fitToText(this);
 }
 
 void YDKMessageBox::setText(const QString &text)
@@ -110,37 +147,7 @@ void YDKMessageBox::setText(const QString &text)
     setTextFont(20);
     m_textLabel->setStyleSheet(QStringLiteral("color: #707070;"));
     m_textLabel->setText(text);
-    fitToText();
-}
-
-// A box that hid the end of its question or the path it names would mislead: it keeps its least
-// size and grows with its text, up to the screen; beyond that the text scrolls.
-void YDKMessageBox::fitToText()
-{
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    const int sides = kLeastSize.width() - kLeastTextWidth;
-
-    // Prose wraps at a comfortable width; a line that cannot break (a path) widens the box.
-    QTextDocument measure;
-    measure.setDefaultFont(m_textLabel->font());
-    measure.setDocumentMargin(0);
-    measure.setPlainText(m_textLabel->text());
-    measure.setTextWidth(std::min(kProseWidth, room.width() - sides));
-    const int scrollBar = m_textArea->verticalScrollBar()->sizeHint().width();
-    const int textWidth = std::clamp(
-        int(std::ceil(measure.idealWidth())) + 4, kLeastTextWidth, std::max(kLeastTextWidth, room.width() - sides));
-    const int textHeight = m_textLabel->heightForWidth(textWidth);
-
-    // What the frame, title, margins and buttons take besides the text.
-    m_textArea->setFixedSize(textWidth, 0);
-    layout()->activate();
-    const int chrome = std::max(0, sizeHint().height());
-    const int shown = std::min(textHeight, room.height() - chrome);
-    const bool scrolls = shown < textHeight;
-    m_textArea->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::max(shown, 0));
-    setFixedSize(std::max(kLeastSize.width(), textWidth + (scrolls ? scrollBar : 0) + sides),
-        std::max(kLeastSize.height(), chrome + std::max(shown, 0)));
+    fitToText(this);
 }
 
 QString YDKMessageBox::text() const

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 class YDKMessageBox : public YDKDialog
 {
@@ -25,8 +24,6 @@ public:
     void setText(const QString &text);
 
     QString text() const;
-    // The area that shows the text; it scrolls when the text is taller than the screen allows.
-    QScrollArea *textArea() const { return m_textArea; }
     bool isCancelVisible() const;
     int textPixelSize() const;
 
@@ -47,10 +44,8 @@ public slots:
 
 private:
     static int run(const QString &text, QWidget *parent, bool withCancel, int pixelSize);
-    void fitToText();
 
     QLabel *m_textLabel;
-    QScrollArea *m_textArea = nullptr;
     QPushButton *m_cancelButton;
 };
 

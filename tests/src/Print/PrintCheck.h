@@ -42,15 +42,25 @@ struct PdfText
     int pages = 0;
 };
 
+// What a poppler tool writes to its standard output; empty when it fails.
+inline QByteArray toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
 // The words of a PDF file with their boxes, as "pdftotext -bbox-layout" reports them.
 inline PdfText readWords(const QString &pdf)
 {
     PdfText out;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    const QByteArray text
+        = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (text.isEmpty())
         return out;
-    QXmlStreamReader xml(p.readAllStandardOutput());
+    QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -87,16 +97,12 @@ struct SizedText
 inline QVector<SizedText> readSizes(const QString &pdf)
 {
     QVector<SizedText> out;
-    QProcess p;
-    p.start(QStringLiteral("pdftohtml"),
-        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-zoom"),
-            QStringLiteral("3"), pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return out;
     constexpr double Zoom = 3;
     QHash<QString, double> fonts;
     int page = -1;
-    QXmlStreamReader xml(p.readAllStandardOutput());
+    QXmlStreamReader xml(toolOutput(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-zoom"),
+            QString::number(Zoom), pdf}));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -202,14 +202,16 @@ void tst_MessageBox::growsWithText()
     QCOMPARE(box->size() != QSize(350, 190), grows);
     QVERIFY(box->width() <= screen.width() && box->height() <= screen.height());
 
-    QLabel *label = qobject_cast<QLabel *>(box->textArea()->widget());
+    auto *area = box->findChild<QScrollArea *>(QStringLiteral("messageText"));
+    QVERIFY(area);
+    QLabel *label = qobject_cast<QLabel *>(area->widget());
     QVERIFY(label);
     QCOMPARE(label->text(), text);
-    const QScrollBar *bar = box->textArea()->verticalScrollBar();
+    const QScrollBar *bar = area->verticalScrollBar();
     QCOMPARE(bar->maximum() > 0, scrolls);
     if (!scrolls) {
         // The whole text, wrapped at the label's width, lies inside the area that shows it.
-        QVERIFY(label->heightForWidth(label->width()) <= box->textArea()->viewport()->height() + 1);
+        QVERIFY(label->heightForWidth(label->width()) <= area->viewport()->height() + 1);
     }
     // The buttons stay inside the box.
     for (QPushButton *button : box->findChildren<QPushButton *>()) {
