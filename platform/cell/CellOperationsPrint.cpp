@@ -144,14 +144,34 @@ struct CellOperations::Print
     static QVariant printSheet(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
-        return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now()));
+        return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now(), tableName(x)));
     }
 
     // (path, …): the three numbers change nothing; every sheet goes into the one file.
     static QVariant exportPdfFile(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
-        return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now()));
+        return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now(), tableName(x)));
+    }
+
+    // The table's name as the project shows it, for "&N"; kept by the control (on the object
+    // that dies with it), not the document.
+    static QString tableName(CellControl &x) { return x.m_context->property("tableName").toString(); }
+    static QVariant printSetTableName(CellControl &x, CellArgs &a)
+    {
+        x.m_context->setProperty("tableName", a.s(0));
+        return 1;
+    }
+    static QVariant printGetTableName(CellControl &x, CellArgs &) { return tableName(x); }
+
+    // (sheet): the cells whose text a print would cut, each as [column, row, text], row by row.
+    static QVariant getPrintCutCells(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        QVariantList out;
+        for (const CellPageRenderer::CutCell &cut : CellPrinting::cutCells(x.m_book, a.i(0)))
+            out.append(QVariant(QVariantList {cut.col, cut.row, cut.text}));
+        return out;
     }
 
     static QVariant setCellPrintHide(CellControl &x, CellArgs &a)
@@ -195,5 +215,8 @@ CellOperations::Table CellOperations::print()
         {"PrintGetPages", 1, Reads, &Print::printGetPages},
         {"PrintSheet", 2, Reads, &Print::printSheet},
         {"ExportPdfFile", 4, Reads, &Print::exportPdfFile},
+        {"PrintSetTableName", 1, Reads, &Print::printSetTableName},
+        {"PrintGetTableName", 0, Reads, &Print::printGetTableName},
+        {"GetPrintCutCells", 1, Reads, &Print::getPrintCutCells},
     };
 }

@@ -3,7 +3,45 @@
 #include "CellPaint.h"
 #include "CellWorkbook.h"
 
+#include <QPaintDevice>
 #include <QPainter>
+#include <QSet>
+
+#include <climits>
+
+namespace {
+
+// A device that is never painted on, for measuring texts as a printer of that resolution would.
+class MeasureDevice : public QPaintDevice
+{
+public:
+    explicit MeasureDevice(int dpi)
+        : m_dpi(dpi)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return m_dpi;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        default: return 1000;
+        }
+    }
+
+private:
+    int m_dpi;
+};
+
+} // namespace
 
 CellPageRenderer::CellPageRenderer(const CellWorkbook &book, const CellPaginator &pages)
     : m_book(book)
@@ -36,6 +74,40 @@ QString CellPageRenderer::expand(const QString &text, int page, int pages, const
         }
         ++i;
     }
+    return out;
+}
+
+QVector<CellPageRenderer::CutCell> CellPageRenderer::cutCells(int dpi)
+{
+    QVector<CutCell> out;
+    const CellSheet *s = m_pages.sheet();
+    if (!s)
+        return out;
+    const MeasureDevice device(dpi);
+    QSet<quint64> seen;
+    // Row by row over every page's band, a merged block once at its anchor, as it prints.
+    for (int page = 0; page < m_pages.pageCount(); ++page) {
+        const CellPaginator::Band &cols = m_pages.colBand(page), &rows = m_pages.rowBand(page);
+        for (int r = rows.first; r <= rows.last; ++r) {
+            for (int c = cols.first; c <= cols.last; ++c) {
+                if (s->rowHidden[r] || s->colHidden[c])
+                    continue;
+                const int m = s->mergeAt(c, r);
+                const CellRange block = m >= 0 ? s->merges[m] : CellRange {c, r, c, r};
+                const quint64 key = (quint64(quint32(block.r1)) << 32) | quint32(block.c1);
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+                const Cell &cell = s->cell(block.c1, block.r1);
+                const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
+                    m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+                if (!m_painter.printsWhole(QRectF(QPointF(), size), cell, &device))
+                    out.append({block.c1, block.r1, cellDisplayText(cell.text)});
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(),
+        [](const CutCell &a, const CutCell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     return out;
 }
 
@@ -188,8 +260,9 @@ void CellPageRenderer::paintMargins(QPainter &p, int page, const QDateTime &now)
     p.setFont(m_painter.font(m_book.defaultFont, 9, 0, p.device()).font);
     p.setPen(Qt::black);
     for (int k = 0; k < 3; ++k) {
-        const QString head = expand(settings.header[k], page + 1, m_pages.pageCount(), m_pages.sheet()->label, now);
-        const QString foot = expand(settings.footer[k], page + 1, m_pages.pageCount(), m_pages.sheet()->label, now);
+        const QString name = m_tableName.isEmpty() ? m_pages.sheet()->label : m_tableName;
+        const QString head = expand(settings.header[k], page + 1, m_pages.pageCount(), name, now);
+        const QString foot = expand(settings.footer[k], page + 1, m_pages.pageCount(), name, now);
         if (!head.isEmpty())
             p.drawText(top, int(sides[k] | Qt::AlignVCenter), head);
         if (!foot.isEmpty())

@@ -23,9 +23,22 @@ public:
     void paint(QPainter &p, int page, const QDateTime &now);
     // Texts too large for their cells print smaller (the default) or are cut at the cell's edge.
     void setFitTexts(bool fit) { m_painter.setFitTexts(fit); }
+    // Tests only: the least size fitted texts shrink to, in points (6 unless set).
+    void setTextFloor(double points) { m_painter.setTextFloor(points); }
+    // What "&N" prints: the table's name; without one, the sheet's label.
+    void setTableName(const QString &name) { m_tableName = name; }
+
+    // The cells of the sheet whose text will not print whole (cut at the cell's edge even at the
+    // least printed size), row by row, each once; a device of resolution dpi prints them.
+    struct CutCell
+    {
+        int col = 0, row = 0;
+        QString text;
+    };
+    QVector<CutCell> cutCells(int dpi);
 
     // A header or footer part with its codes replaced: "&P" page (from 1), "&S" pages of the
-    // sheet, "&D" yyyy-MM-dd, "&T" HH:mm, "&N" the sheet's label, "&&" "&".
+    // sheet, "&D" yyyy-MM-dd, "&T" HH:mm, "&N" the table's name (label), "&&" "&".
     static QString expand(const QString &text, int page, int pages, const QString &label, const QDateTime &now);
 
 private:
@@ -38,6 +51,7 @@ private:
     const CellWorkbook &m_book;
     const CellPaginator &m_pages;
     bool m_lines = true, m_mono = false;
+    QString m_tableName;
     QPointF m_origin; // top-left of the page's first cell
     CellPainter m_painter;
     QHash<int, QImage> m_inkOnly; // floating pictures as printed, by picture index

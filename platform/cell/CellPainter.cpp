@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -230,7 +231,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     p.setPen(Qt::black);
     const QString text = cellDisplayText(cell.text);
     const Qt::Alignment align = cellTextAlignment(cell);
-    const QRectF box = clip.adjusted(2 * line, line, -2 * line, 0);
+    const QRectF box = textBox(clip);
     const bool wrap = f.textStyle == 2;
     if (!m_screen && m_fitTexts) {
         // A mark picture (a failing value's triangle, a slash) lies under the value: the value
@@ -251,53 +252,128 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     p.restore();
 }
 
-// Paper is the record: a text that does not fit its cell at its own size is printed smaller
-// rather than cut at the cell's edge. One-line texts first shrink on their line down to
-// MinLinePoints; then the text wraps and shrinks further, down to MinWrapPoints, below which it
-// is printed at that size and clipped.
-void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, const CellFormat &f, bool ownGround)
+QRectF CellPainter::textBox(const QRectF &clip) const
 {
-    constexpr double MinLinePoints = 6, MinWrapPoints = 1, Step = 0.5;
+    const double line = m_screen ? 1 : sheetPixel();
+    return clip.adjusted(2 * line, line, -2 * line, 0);
+}
+
+bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device)
+{
+    if (m_screen || !m_fitTexts || cell.printHide || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
+        return true;
+    const QString text = cellDisplayText(cell.text);
+    return fitText(full, textBox(full), cellTextAlignment(cell), cell.format.textStyle == 2, text, cell.format, device)
+        .whole;
+}
+
+// Paper is the record: a text that does not fit its cell at its own size is printed smaller,
+// but never below the floor (PaperFloorPoints), the least a person reads on paper. One-line texts first
+// shrink on their line; then the text wraps and shrinks further down to the floor. A text that
+// still does not fit is cut at its cell's edge (and the print asks before that happens).
+CellPainter::TextFit CellPainter::fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+    const QString &text, const CellFormat &f, const QPaintDevice *device)
+{
+    constexpr double Step = 0.5;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    const double own = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    const double own = std::max((f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, m_floor);
     const int lineFlags = int(align), wrapFlags = int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
     const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
     auto fits = [&](double points, int flags) {
-        const QFontMetricsF fm(font(index, points, f.fontStyle, p.device()).font, p.device());
+        const QFontMetricsF fm(font(index, points, f.fontStyle, device).font, device);
         const QRectF need = fm.boundingRect(box, flags, text);
         // A hair of slack: metrics are rounded to the device's pixels.
         return need.width() <= box.width() + 0.01 && need.height() <= clip.height() + 0.01;
     };
-    double points = own;
-    int flags = oneLine ? lineFlags : wrapFlags;
-    bool found = fits(points, flags);
-    if (!found && oneLine) {
-        for (points = own - Step; points >= std::min(own, MinLinePoints * m_scale) - 1e-9 && !found; points -= Step)
-            found = fits(points, lineFlags);
-        if (found)
-            points += Step;
+    // The largest size from own down to the floor, in steps, at which the text fits; the sizes
+    // that fit form a run down from the first that does, so halving finds it.
+    auto largestFitting = [&](int flags, double &points) {
+        const int steps = int(std::floor((own - m_floor) / Step + 1e-9));
+        if (fits(own, flags)) {
+            points = own;
+            return true;
+        }
+        int lo = 1, hi = steps; // the answer is own - k * Step for the least k in [lo, hi] that fits
+        if (hi < lo || !fits(own - hi * Step, flags))
+            return false;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(own - mid * Step, flags))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        points = own - hi * Step;
+        return true;
+    };
+    TextFit fit {own, oneLine ? lineFlags : wrapFlags, true};
+    if (largestFitting(fit.flags, fit.points))
+        return fit;
+    if (oneLine) {
+        fit.flags = wrapFlags;
+        if (largestFitting(wrapFlags, fit.points))
+            return fit;
     }
-    if (!found) {
-        flags = wrapFlags;
-        for (points = own; points >= MinWrapPoints * m_scale - 1e-9 && !found; points -= Step)
-            found = fits(points, wrapFlags);
-        points = found ? points + Step : MinWrapPoints * m_scale;
-    }
-    p.setFont(font(index, points, f.fontStyle, p.device()).font);
+    fit.points = m_floor;
+    fit.whole = false;
+    return fit;
+}
+
+void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+    const QString &text, const CellFormat &f, bool ownGround)
+{
+    const TextFit fit = fitText(clip, box, align, wrap, text, f, p.device());
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    p.setFont(font(index, fit.points, f.fontStyle, p.device()).font);
     p.save();
     p.setClipRect(clip, Qt::IntersectClip);
-    // Text that fits is laid into the box; the box's insets give way before the text is cut.
     const QFontMetricsF fm(p.font(), p.device());
-    const QRectF at = fm.boundingRect(box, flags, text).height() <= box.height() + 0.01
-        ? box
-        : QRectF(box.left(), clip.top(), box.width(), clip.height());
-    if (ownGround) {
-        const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
-        p.fillRect(fm.boundingRect(at, flags, text), filled ? cellColor(m_book.palette[f.backColor]) : Qt::white);
+    const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
+    const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
+    if (fit.whole) {
+        // Text that fits is laid into the box; the box's insets give way before the text is cut.
+        const QRectF at = fm.boundingRect(box, fit.flags, text).height() <= box.height() + 0.01
+            ? box
+            : QRectF(box.left(), clip.top(), box.width(), clip.height());
+        if (ownGround)
+            p.fillRect(fm.boundingRect(at, fit.flags, text), ground);
+        p.drawText(at, fit.flags, text);
+    } else {
+        paintCutText(p, clip, box, align, text, ownGround ? ground : QColor());
     }
-    p.drawText(at, flags, text);
     p.restore();
+}
+
+// The lines of a text too long for its cell at the floor size that lie wholly inside the cell:
+// what is cut is not drawn at all, so the paper carries no hidden half of it. The first line is
+// drawn even in a cell lower than one line, clipped, so the cell is never silently blank.
+void CellPainter::paintCutText(
+    QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const QColor &ground)
+{
+    QTextOption option(Qt::Alignment(int(align) & int(Qt::AlignHorizontal_Mask)));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, p.font(), p.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    const double room = clip.height();
+    for (QTextLine line = layout.createLine(); line.isValid() && y <= room; line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    const QPointF origin(box.left(), clip.top());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i > 0 && line.y() + line.height() > room + 0.01)
+            break;
+        if (ground.isValid())
+            p.fillRect(line.naturalTextRect().translated(origin), ground);
+        line.draw(&p, origin);
+    }
 }
 
 // Screen only: one line laid out once, placed by its size, clipped only when it does not fit.

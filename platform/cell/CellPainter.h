@@ -82,6 +82,13 @@ public:
     void setMono(bool mono);
     // Paper only: texts too large for their cells are printed smaller (the default), or cut.
     void setFitTexts(bool fit) { m_fitTexts = fit; }
+    // The least size a fitted text is printed at, in points on paper.
+    static constexpr double PaperFloorPoints = 6;
+    // Tests only: another least size (a check that it catches smaller texts lowers it).
+    void setTextFloor(double points) { m_floor = points; }
+    // Paper only: whether the cell's text prints whole in a cell of that size (in the painter's
+    // paper units) on a device of that resolution, or is cut at the cell's edge.
+    bool printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device);
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
 
@@ -154,8 +161,19 @@ private:
     QMap<quint64, QVector<QLineF>> m_borderBatches; // edges by direction, style and colour
     void batchGlyphs(const LaidText &text, const QPointF &topLeft);
     void paintGlyphBatches(QPainter &p);
+    struct TextFit
+    {
+        double points = 0;
+        int flags = 0;
+        bool whole = true;
+    };
+    QRectF textBox(const QRectF &clip) const;
+    TextFit fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap, const QString &text,
+        const CellFormat &f, const QPaintDevice *device);
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
+    void paintCutText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text,
+        const QColor &ground);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);
@@ -170,6 +188,7 @@ private:
     double m_scale = 1;
     bool m_mono = false;
     bool m_fitTexts = true;
+    double m_floor = PaperFloorPoints;
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
     QVector<ClippedText> m_clippedTexts;
 

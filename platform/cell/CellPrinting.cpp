@@ -35,13 +35,14 @@ QPageLayout a4(const CellWorkbook &book)
 }
 
 // Paints the pages of the sheets on a begun painter; answers the number of pages painted.
-int paintSheets(
-    QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book, const QVector<int> &sheets, const QDateTime &now)
+int paintSheets(QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book, const QVector<int> &sheets,
+    const QDateTime &now, const QString &tableName)
 {
     int painted = 0;
     for (int s : sheets) {
         const CellPaginator pages(book, s);
         CellPageRenderer renderer(book, pages);
+        renderer.setTableName(tableName);
         for (int n = 0; n < pages.pageCount(); ++n) {
             if (painted++ > 0)
                 device.newPage();
@@ -90,22 +91,36 @@ QString pdfFolder()
     return folderOverride().isEmpty() ? platform::printPdfFolder() : folderOverride();
 }
 
-bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now)
+bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const QString &tableName)
 {
     if (CellPaginator(book, sheet).pageCount() == 0)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
     const QString folder = pdfFolder();
     if (!folder.isEmpty()) {
+        // The PDF route writes the file directly: no printer system is asked for anything.
         if (!QDir().mkpath(folder)) {
             qCWarning(lcCell) << "cannot create the print folder" << folder;
             return false;
         }
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(nextPdfName(folder, sheet));
-    } else if (platform::isInstalledPrinter(book.print.printer)) {
-        printer.setPrinterName(book.print.printer);
+        const QString path = nextPdfName(folder, sheet);
+        QPdfWriter writer(path);
+        writer.setPageLayout(a4(book));
+        writer.setTitle(book.sheets[sheet].label);
+        writer.setCreator(QStringLiteral("YDK"));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            qCWarning(lcCell) << "cannot start the print job" << path;
+            return false;
+        }
+        paintSheets(p, writer, book, {sheet}, now, tableName);
+        if (!p.end())
+            return false;
+        platform::notePrintedPdf(path);
+        return true;
     }
+    QPrinter printer(QPrinter::HighResolution);
+    if (platform::isInstalledPrinter(book.print.printer))
+        printer.setPrinterName(book.print.printer);
     printer.setFullPage(true);
     printer.setPageLayout(a4(book));
     printer.setDocName(book.sheets[sheet].label);
@@ -114,14 +129,11 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now)
         qCWarning(lcCell) << "cannot start the print job" << printer.printerName() << printer.outputFileName();
         return false;
     }
-    paintSheets(p, printer, book, {sheet}, now);
-    const bool printed = p.end();
-    if (printed && printer.outputFormat() == QPrinter::PdfFormat)
-        platform::notePrintedPdf(printer.outputFileName());
-    return printed;
+    paintSheets(p, printer, book, {sheet}, now, tableName);
+    return p.end();
 }
 
-bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now)
+bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now, const QString &tableName)
 {
     if (path.isEmpty())
         return false;
@@ -141,12 +153,22 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
         file.cancelWriting();
         return false;
     }
-    paintSheets(p, writer, book, sheets, now);
+    paintSheets(p, writer, book, sheets, now, tableName);
     if (!p.end()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet)
+{
+    if (sheet < 0 || sheet >= book.sheets.size())
+        return {};
+    const CellPaginator pages(book, sheet);
+    // Print jobs paint at the high resolution of a PDF job; texts are measured as there.
+    constexpr int PrintDpi = 1200;
+    return CellPageRenderer(book, pages).cutCells(PrintDpi);
 }
 
 } // namespace CellPrinting

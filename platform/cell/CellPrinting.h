@@ -2,6 +2,8 @@
 // whole workbook into one PDF file. Every page comes from CellPaginator and CellPageRenderer.
 #pragma once
 
+#include "CellPageRenderer.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,11 +14,16 @@ namespace CellPrinting {
 // Prints one copy of a sheet: to the printer the settings name (the system default when it is
 // empty or not installed), or as the next "print-NNNN-sheet-S.pdf" in the PDF route's folder.
 // false, and nothing printed, for a sheet without pages or an output that cannot be opened.
-bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now);
+// tableName is what "&N" prints (the sheet's label when empty).
+bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const QString &tableName = QString());
 
 // Every sheet in order into one PDF at path, replacing it. false leaves no file behind and an
 // existing one untouched. A workbook without pages gives one blank page.
-bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now);
+bool exportPdf(
+    const CellWorkbook &book, const QString &path, const QDateTime &now, const QString &tableName = QString());
+
+// The cells of a sheet whose text a print would cut at the cell's edge, row by row.
+QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet);
 
 // The folder PDF print jobs go to: the folder set on CellControl, else the shared print route;
 // empty when jobs go to a printer.

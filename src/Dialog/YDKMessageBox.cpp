@@ -1,13 +1,63 @@
 #include "YDKMessageBox.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 YDKMessageBox::ScriptHandler s_scriptHandler;
+
+// The least size of a box; a longer text makes it larger.
+const QSize kLeastSize(350, 190);
+// The text's least width inside the least box, and the width beyond which prose wraps.
+constexpr int kLeastTextWidth = 300;
+constexpr int kProseWidth = 560;
+const QString kTextAreaName = QStringLiteral("messageText");
+
+// A box that hid the end of its question or the path it names would mislead: it keeps its least
+// size and grows with its text, up to the screen; beyond that the text scrolls.
+void fitToText(YDKMessageBox *box)
+{
+    auto *area = box->findChild<QScrollArea *>(kTextAreaName);
+    auto *label = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
+    if (!label)
+        return;
+    const QScreen *screen = box->parentWidget() ? box->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    const int sides = kLeastSize.width() - kLeastTextWidth;
+
+    // Prose wraps at a comfortable width; a line that cannot break (a path) widens the box.
+    QTextDocument measure;
+    measure.setDefaultFont(label->font());
+    measure.setDocumentMargin(0);
+    measure.setPlainText(label->text());
+    measure.setTextWidth(std::min(kProseWidth, room.width() - sides));
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    const int textWidth = std::clamp(
+        int(std::ceil(measure.idealWidth())) + 4, kLeastTextWidth, std::max(kLeastTextWidth, room.width() - sides));
+    const int textHeight = label->heightForWidth(textWidth);
+
+    // What the frame, title, margins and buttons take besides the text.
+    area->setFixedSize(textWidth, 0);
+    box->layout()->activate();
+    const int chrome = std::max(0, box->sizeHint().height());
+    const int shown = std::min(textHeight, room.height() - chrome);
+    const bool scrolls = shown < textHeight;
+    area->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::max(shown, 0));
+    box->setFixedSize(std::max(kLeastSize.width(), textWidth + (scrolls ? scrollBar : 0) + sides),
+        std::max(kLeastSize.height(), chrome + std::max(shown, 0)));
 }
+
+} // namespace
 
 YDKMessageBox::YDKMessageBox(QWidget *)
     : YDKDialog(true, nullptr)
@@ -18,15 +68,22 @@ YDKMessageBox::YDKMessageBox(QWidget *)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(350, 190);
+    setFixedSize(kLeastSize);
     setTitle(QStringLiteral("提示"));
 
     auto *content = new QWidget(this);
     m_textLabel->setWordWrap(true);
-    // A wrapped label asks for a narrow width; give it the row so that a long text takes two
-    // full lines inside the fixed frame instead of three cut ones.
     m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setMinimumWidth(300);
+    // A text taller than the screen scrolls inside the box instead of losing its end.
+    auto *textArea = new QScrollArea(this);
+    textArea->setObjectName(kTextAreaName);
+    textArea->setFrameShape(QFrame::NoFrame);
+    textArea->setWidgetResizable(true);
+    textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textArea->setStyleSheet(QStringLiteral("QScrollArea{background: transparent;}"));
+    textArea->viewport()->setAutoFillBackground(false);
+    m_textLabel->setAutoFillBackground(false);
+    textArea->setWidget(m_textLabel);
     m_okButton->setFixedSize(72, 28);
     m_okButton->setText(QStringLiteral("确定"));
     m_okButton->setStyleSheet(QStringLiteral(
@@ -42,7 +99,7 @@ YDKMessageBox::YDKMessageBox(QWidget *)
         "QPushButton{border: 1px; width: 70px; height: 25px; background-color: rgb(113, 155, 203); color: white;}"));
 
     auto *textRow = new QHBoxLayout;
-    textRow->addWidget(m_textLabel, 0, Qt::AlignHCenter);
+    textRow->addWidget(textArea, 0, Qt::AlignHCenter);
     textRow->setContentsMargins(0, 25, 0, 10);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -60,6 +117,7 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     connect(m_okButton, &QPushButton::clicked, this, &YDKMessageBox::onOkclicked);
     connect(m_discardButton, &QPushButton::clicked, this, &YDKMessageBox::onDiscardClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &YDKMessageBox::onCancelclicked);
+    fitToText(this);
 }
 
 YDKMessageBox::~YDKMessageBox() = default;
@@ -95,6 +153,7 @@ void YDKMessageBox::setTextFont(int pixelSize)
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(pixelSize);
     m_textLabel->setFont(font);
+    fitToText(this);
 }
 
 void YDKMessageBox::setText(const QString &text)
@@ -102,6 +161,7 @@ void YDKMessageBox::setText(const QString &text)
     setTextFont(20);
     m_textLabel->setStyleSheet(QStringLiteral("color: #707070;"));
     m_textLabel->setText(text);
+    fitToText(this);
 }
 
 QString YDKMessageBox::text() const

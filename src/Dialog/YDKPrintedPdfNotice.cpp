@@ -9,6 +9,11 @@
 
 namespace YDKPrintedPdfNotice {
 
+void startPrint()
+{
+    platform::takePrintedPdfs();
+}
+
 bool showIfPrinted(QWidget *parent)
 {
     const QStringList files = platform::takePrintedPdfs();

@@ -6,6 +6,9 @@ class QWidget;
 
 namespace YDKPrintedPdfNotice {
 
+// Forgets the files noted before a print starts, so its message counts only what it wrote.
+void startPrint();
+
 // Shows the message for the PDF files written since the last call and forgets them; false, and
 // nothing shown, when no file was written.
 bool showIfPrinted(QWidget *parent);

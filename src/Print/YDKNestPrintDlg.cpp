@@ -1,4 +1,5 @@
 #include "YDKNestPrintDlg.h"
+#include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
 #include "QAxWidget.h"
@@ -11,6 +12,7 @@
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -117,6 +119,8 @@ void YDKNestPrintDlg::loadCopy()
     m_nestControl->dynamicCall("SetColHidden(int, int)", 0, 0);
     m_nestControl->dynamicCall("SetProtectFormula(bool)", false);
     m_nestControl->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
+    if (m_sourceControl)
+        m_nestControl->dynamicCall("PrintSetTableName(QString)", m_sourceControl->dynamicCall("PrintGetTableName()"));
 }
 
 void YDKNestPrintDlg::buildPageView()
@@ -186,6 +190,7 @@ void YDKNestPrintDlg::mouseLeftClick(int col, int row)
 
 void YDKNestPrintDlg::okClick()
 {
+    YDKPrintedPdfNotice::startPrint();
     const int sheet = m_nestControl->dynamicCall("GetCurSheet()").toInt();
     m_chosen.clear();
     for (const QPair<int, int> &cell : qAsConst(m_marked)) {
@@ -209,6 +214,25 @@ void YDKNestPrintDlg::okClick()
     }
     // No lines, so the red marks never reach the paper; single colour.
     m_nestControl->dynamicCall("PrintPara(int, int, int, int)", 0, 1, 0, 0);
-    m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet);
-    YDKPrintedPdfNotice::showIfPrinted(this);
+    if (!YDKPrintCutCells::askPrintAnyway(cutCellLines(sheet), this))
+        return;
+    const bool printed = m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet).toInt() >= 1;
+    if (!YDKPrintedPdfNotice::showIfPrinted(this) && printed)
+        YDKMessageBox::showInfo(QStringLiteral("表格已成功发送至打印机"), this);
+}
+
+QStringList YDKNestPrintDlg::cutCellLines(int sheet) const
+{
+    QString table = m_nestControl->dynamicCall("PrintGetTableName()").toString();
+    if (table.isEmpty())
+        table = QFileInfo(m_filePath).completeBaseName();
+    const QString label = m_nestControl->dynamicCall("GetSheetLabel(int)", sheet).toString();
+    QStringList lines;
+    for (const QVariant &cut : m_nestControl->dynamicCall("GetPrintCutCells(int)", sheet).toList()) {
+        const QVariantList cell = cut.toList();
+        if (cell.size() < 3)
+            continue;
+        lines << YDKPrintCutCells::line(table, label, cell[0].toInt(), cell[1].toInt(), cell[2].toString());
+    }
+    return lines;
 }

@@ -63,6 +63,8 @@ public slots:
     void okClick();
 
 private:
+    // The cells of the sheet that will not print whole, as the print's question lists them.
+    QStringList cutCellLines(int sheet) const;
     void buildForm();
     void loadCopy();
     void buildPageView();

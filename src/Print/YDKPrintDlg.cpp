@@ -1,4 +1,5 @@
 #include "YDKPrintDlg.h"
+#include "YDKPrintCutCells.h"
 #include "YDKPrintForm_p.h"
 #include "YDKPrintedPdfNotice.h"
 
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,8 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -304,9 +308,11 @@ void YDKPrintDlg::doPreview()
     container.exec();
 }
 
-std::unique_ptr<QAxWidget> YDKPrintDlg::linkedTableControl(const QString &path)
+std::unique_ptr<QAxWidget> YDKPrintDlg::linkedTableControl(const QString &path, QByteArray *config)
 {
-    std::unique_ptr<QAxWidget> control = YDKPrintPreviewDlg::loadTableControl(path, this);
+    if (m_loader)
+        return m_loader(path, config);
+    std::unique_ptr<QAxWidget> control = YDKPrintPreviewDlg::loadTableControl(path, this, config);
     if (control)
         control->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
     return control;
@@ -322,6 +328,7 @@ void YDKPrintDlg::doPrint()
         return;
     }
 
+    YDKPrintedPdfNotice::startPrint();
     doConfirm();
     const int copies = m_copiesCheck->isChecked() ? m_copies->text().toInt(nullptr, 10) : 1;
     m_sheetList = sheets;
@@ -335,23 +342,53 @@ void YDKPrintDlg::doPrint()
         }
     }
 
+    // Every table is loaded and fitted once, so the cells that would be cut are known before
+    // anything is printed; the copies print from the same engines. A linked file that is
+    // missing keeps no engine and is told once per copy.
+    struct LinkedTable
+    {
+        std::unique_ptr<QAxWidget> control;
+        std::unique_ptr<YDKPrintPreviewDlg> engine;
+    };
+    std::unique_ptr<YDKPrintPreviewDlg> current;
+    std::vector<LinkedTable> tables(linked.size());
+    if (copies >= 1) {
+        if (m_currentTableCheck->isChecked())
+            current = std::make_unique<YDKPrintPreviewDlg>(m_filePath, m_cacheFolder, m_control, this);
+        for (int k = 0; k < linked.size(); ++k) {
+            if (linked[k].isEmpty() || !QFileInfo::exists(linked[k]))
+                continue;
+            QByteArray config;
+            tables[k].control = linkedTableControl(linked[k], &config);
+            if (tables[k].control) {
+                tables[k].engine = std::make_unique<YDKPrintPreviewDlg>(
+                    linked[k], m_cacheFolder, tables[k].control.get(), this, &config);
+            }
+        }
+        QStringList cut = current ? current->cutCellLines(listed ? &m_sheetList : nullptr) : QStringList();
+        for (const LinkedTable &table : tables) {
+            if (table.engine)
+                cut += table.engine->cutCellLines();
+        }
+        if (!YDKPrintCutCells::askPrintAnyway(cut, this))
+            return;
+    }
+
     for (int copy = 0; copy < copies; ++copy) {
         const bool lastCopy = copy == copies - 1;
-        if (m_currentTableCheck->isChecked()) {
-            YDKPrintPreviewDlg engine(m_filePath, m_cacheFolder, m_control, this);
+        if (current) {
             if (listed)
-                engine.doPrintSheetList(m_sheetList);
+                current->doPrintSheetList(m_sheetList);
             else
-                engine.doPrint(lastCopy && linked.isEmpty());
+                current->doPrint(lastCopy && linked.isEmpty());
         }
         for (int k = 0; k < linked.size(); ++k) {
-            std::unique_ptr<QAxWidget> control = linkedTableControl(linked[k]);
-            if (!control)
+            if (!tables[k].engine) {
+                // The box for a missing file, once per copy; nothing for an empty path.
+                linkedTableControl(linked[k], nullptr);
                 continue;
-            {
-                YDKPrintPreviewDlg engine(linked[k], m_cacheFolder, control.get(), this);
-                engine.doPrint(lastCopy && k == linked.size() - 1);
             }
+            tables[k].engine->doPrint(lastCopy && k == linked.size() - 1);
         }
     }
     // A job that printed a sheet list has had no message yet.

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAxWidget;
@@ -26,6 +27,12 @@ public:
     // Takes ownership; every host hands its linked-table paths over once before the run.
     void setLinkTableList(QStringList *list);
     QStringList linkTableList() const { return m_linkTables ? *m_linkTables : QStringList(); }
+    // Loads a linked table as opening it in a tab would show it (filled, named), with the
+    // configuration part its filling leaves in config. Null for an empty path, and for a missing
+    // file after the box "文件不存在"; throws YDKException "文件打开失败" when it cannot be loaded.
+    using TableLoader = std::function<std::unique_ptr<QAxWidget>(const QString &path, QByteArray *config)>;
+    // Without a loader linked tables print from their files as they are.
+    void setLinkedTableLoader(const TableLoader &loader) { m_loader = loader; }
     QString filePath() const { return m_filePath; }
     QString cacheFolder() const { return m_cacheFolder; }
 
@@ -52,7 +59,7 @@ private:
     void buildForm();
     // The control of a linked table loaded from its file; null for an empty path or a missing
     // file (the box is shown). Throws YDKException "文件打开失败" when it cannot be loaded.
-    std::unique_ptr<QAxWidget> linkedTableControl(const QString &path);
+    std::unique_ptr<QAxWidget> linkedTableControl(const QString &path, QByteArray *config);
     int windowHeight() const;
     void keepOrientationsInStep();
 
@@ -60,6 +67,7 @@ private:
     QString m_cacheFolder;
     QAxWidget *m_control;
     std::unique_ptr<QStringList> m_linkTables;
+    TableLoader m_loader;
     QStringList m_sheetList;
     YDKPrintPageSettingDlg *m_pageSetting = nullptr;
     int m_windowHeight = 0;

@@ -1,4 +1,5 @@
 #include "YDKPrintPreviewDlg.h"
+#include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
 #include "QAxWidget.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,7 +53,7 @@ template<typename Visit> void forEachFloatImage(QAxWidget *control, int sheet, V
 } // namespace
 
 YDKPrintPreviewDlg::YDKPrintPreviewDlg(
-    const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host)
+    const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host, const QByteArray *config)
     : QMainWindow(host)
     , m_tablePath(tablePath)
     , m_cacheFolder(cacheFolder)
@@ -59,6 +61,10 @@ YDKPrintPreviewDlg::YDKPrintPreviewDlg(
     , m_host(host)
 {
     ensureYDKResources();
+    if (config) {
+        m_config = *config;
+        m_configRead = true;
+    }
     saveSourceToTableFile();
     m_pageViewLayout = new QVBoxLayout;
     try {
@@ -127,7 +133,15 @@ std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
 
 std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
 {
-    return loadTableControl(m_tablePath, this, &m_config);
+    std::unique_ptr<QAxWidget> control = loadTableControl(m_tablePath, this, &m_config);
+    if (!control)
+        return control;
+    // The name travels with the document into every control that prints or shows it.
+    if (m_source && !m_tableNameRead)
+        m_tableName = m_source->dynamicCall("PrintGetTableName()").toString();
+    m_tableNameRead = true;
+    control->dynamicCall("PrintSetTableName(QString)", m_tableName);
+    return control;
 }
 
 void YDKPrintPreviewDlg::loadPreviewControl()
@@ -258,8 +272,8 @@ void YDKPrintPreviewDlg::createToolBar()
     auto *setting = new QAction(QIcon(QStringLiteral(":/res/Icons/printsetting.png")), QStringLiteral("设置"), this);
     connect(setting, &QAction::triggered, this, &YDKPrintPreviewDlg::printPageSettingClick);
     auto *print = new QAction(QIcon(QStringLiteral(":/res/Icons/print.png")), QStringLiteral("打印"), this);
-    // Not checkable: the flag is false, so a print from the window shows no success box.
-    connect(print, &QAction::triggered, this, qOverload<bool>(&YDKPrintPreviewDlg::doPrint));
+    // Every print ends with its message; the window's print too.
+    connect(print, &QAction::triggered, this, &YDKPrintPreviewDlg::printFromWindow);
 
     m_zoomBox = new QComboBox(this);
     m_zoomBox->addItems({QStringLiteral("100%"), QStringLiteral("80%")});
@@ -382,6 +396,61 @@ void YDKPrintPreviewDlg::doAmplifyOrNarrow(const QString &zoom)
     m_zoomLabel->setText(m_zoomBox->currentText());
 }
 
+QList<int> YDKPrintPreviewDlg::sheetsToPrint(const QStringList *sheetList) const
+{
+    QList<int> sheets;
+    if (!m_preview)
+        return sheets;
+    const int total = toInt(m_preview->dynamicCall("GetTotalSheets()"));
+    if (!sheetList) {
+        for (int s = 0; s < total; ++s)
+            sheets.append(s);
+        return sheets;
+    }
+    for (const QString &entry : *sheetList) {
+        bool number = false;
+        const int n = entry.toInt(&number, 10);
+        if (!number || n < 1 || n > total)
+            continue;
+        const QString label = m_preview->dynamicCall("GetSheetLabel(int)", n - 1).toString();
+        if (label == QStringLiteral("填写说明") || label == QStringLiteral("填表说明"))
+            continue;
+        sheets.append(n - 1);
+    }
+    return sheets;
+}
+
+QStringList YDKPrintPreviewDlg::cutCellLines(const QStringList *sheetList) const
+{
+    QStringList lines;
+    if (!m_preview)
+        return lines;
+    const QString table = m_tableName.isEmpty() ? QFileInfo(m_tablePath).completeBaseName() : m_tableName;
+    QList<int> seen;
+    for (int s : sheetsToPrint(sheetList)) {
+        if (seen.contains(s))
+            continue;
+        seen.append(s);
+        const QString label = m_preview->dynamicCall("GetSheetLabel(int)", s).toString();
+        const QVariantList cuts = m_preview->dynamicCall("GetPrintCutCells(int)", s).toList();
+        for (const QVariant &cut : cuts) {
+            const QVariantList cell = cut.toList();
+            if (cell.size() < 3)
+                continue;
+            lines << YDKPrintCutCells::line(table, label, cell[0].toInt(), cell[1].toInt(), cell[2].toString());
+        }
+    }
+    return lines;
+}
+
+void YDKPrintPreviewDlg::printFromWindow()
+{
+    YDKPrintedPdfNotice::startPrint();
+    if (!YDKPrintCutCells::askPrintAnyway(cutCellLines(), this))
+        return;
+    doPrint(true);
+}
+
 void YDKPrintPreviewDlg::doPrint(bool withBox)
 {
     if (!m_preview)
@@ -438,19 +507,8 @@ void YDKPrintPreviewDlg::showPrintSucInfo()
 
 void YDKPrintPreviewDlg::doPrintSheetList(QStringList &sheets)
 {
-    if (!m_preview)
-        return;
-    const int total = toInt(m_preview->dynamicCall("GetTotalSheets()"));
-    for (const QString &entry : sheets) {
-        bool number = false;
-        const int n = entry.toInt(&number, 10);
-        if (!number || n < 1 || n > total)
-            continue;
-        const QString label = m_preview->dynamicCall("GetSheetLabel(int)", n - 1).toString();
-        if (label == QStringLiteral("填写说明") || label == QStringLiteral("填表说明"))
-            continue;
-        m_preview->dynamicCall("PrintSheet(int, int)", 0, n - 1);
-    }
+    for (int s : sheetsToPrint(&sheets))
+        m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
 }
 
 void YDKPrintPreviewDlg::updatePageLabel(int page)

@@ -26,8 +26,11 @@ public:
     // path saves nothing and leaves the engine without a preview control: no page views, a
     // total of 0, and printing does nothing. Throws YDKException "文件保存失败" when the source
     // cannot be saved and "文件打开失败" when the table file cannot be read or loaded; the
-    // table file and its cache copy are then unchanged. The host becomes the parent.
-    YDKPrintPreviewDlg(const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host);
+    // table file and its cache copy are then unchanged. The host becomes the parent. config,
+    // when given, is the configuration part saved with the document (a table filled as its tab
+    // fills it carries the filling's part); otherwise the table file's own part is kept.
+    YDKPrintPreviewDlg(const QString &tablePath, const QString &cacheFolder, QAxWidget *source, QWidget *host,
+        const QByteArray *config = nullptr);
     ~YDKPrintPreviewDlg() override;
 
     // The control that prints and that the page setup edits; null when the table file was
@@ -73,6 +76,12 @@ public:
     static std::unique_ptr<QAxWidget> loadTableControl(
         const QString &path, QWidget *boxParent, QByteArray *config = nullptr);
 
+    // The cells whose text will not print whole, one line each (table, sheet, cell and the
+    // text's beginning), over the sheets a print of sheetList (null: every sheet) sends.
+    QStringList cutCellLines(const QStringList *sheetList = nullptr) const;
+    // The table's name as the project shows it, from the source control; "&N" prints it.
+    QString tableName() const { return m_tableName; }
+
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<QAxWidget *> &pageControls() const { return m_pageControls; }
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
@@ -95,6 +104,9 @@ public slots:
     // Prints every sheet, then closes the window; withBox shows the success box afterwards.
     void doPrint(bool withBox);
     void doPrint();
+    // The window's "打印": asks first when cells will not print whole, prints every sheet and
+    // ends with the one message of the print.
+    void printFromWindow();
     void showPrintSucInfo();
     // Entries are sheet numbers from 1 as text; an entry that is not such a number, or names a
     // sheet labelled "填写说明" or "填表说明", prints nothing.
@@ -103,6 +115,8 @@ public slots:
 
 private:
     void saveSourceToTableFile();
+    // Sheet indices a print of the list sends, in order (every sheet without a list).
+    QList<int> sheetsToPrint(const QStringList *sheetList) const;
     void loadPreviewControl();
     // A control loaded from the table file; null when the file is missing (the box is shown).
     QAxWidget *createPageControl();
@@ -129,6 +143,8 @@ private:
     QString m_cacheFolder;
     QAxWidget *m_source;
     std::unique_ptr<QAxWidget> m_preview;
+    QString m_tableName;
+    bool m_tableNameRead = false;
     QByteArray m_config;
     bool m_configRead = false;
     QList<QAxWidget *> m_pageControls;

@@ -1,8 +1,10 @@
 #include "YDKWindowMakers.h"
 
 #include "CZLUserAccountPage.h"
+#include "QAxWidget.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKContactsDlg.h"
+#include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
@@ -16,9 +18,14 @@
 void registerWindowMakers()
 {
     YDKProjWidgetExcel::PrintWindows windows;
-    windows.print = [](const QString &path, const QString &cacheFolder, QAxWidget *control, QStringList *links) {
+    windows.print = [](const QString &path, const QString &cacheFolder, QAxWidget *control, QStringList *links,
+                        YDKExcelWidget *tabs) {
         auto *dialog = new YDKPrintDlg(path, cacheFolder, control, nullptr);
         dialog->setLinkTableList(links);
+        if (tabs) {
+            dialog->setLinkedTableLoader(
+                [tabs](const QString &table, QByteArray *config) { return tabs->loadTableAsOpened(table, config); });
+        }
         return dialog;
     };
     windows.preview = [](const QString &path, const QString &cacheFolder, QAxWidget *control, QWidget *frame) {

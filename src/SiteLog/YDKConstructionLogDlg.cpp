@@ -1,5 +1,7 @@
 #include "YDKConstructionLogDlg.h"
 
+#include "QAxWidget.h"
+
 #include "ProjTreeRole.h"
 #include "YDKCopyConstructLogDlg.h"
 #include "YDKDialog.h"
@@ -459,6 +461,9 @@ void YDKConstructionLogDlg::doPrintLog()
     connect(print, &YDKPrintDlg::updateDialogHeight, &dialog, &YDKDialog::updateDialogHeight);
     connect(print, &YDKPrintDlg::closeWidget, &dialog, &QWidget::close);
     print->setLinkTableList(m_excelWidget->getRelationTablePaths(index));
+    YDKExcelWidget *tabs = m_excelWidget;
+    print->setLinkedTableLoader(
+        [tabs](const QString &table, QByteArray *config) { return tabs->loadTableAsOpened(table, config); });
     dialog.exec();
 }
 

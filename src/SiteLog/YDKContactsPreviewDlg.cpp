@@ -179,6 +179,7 @@ void YDKContactsPreviewDlg::setPrinterName(const QString &name)
 
 void YDKContactsPreviewDlg::doPrint()
 {
+    YDKPrintedPdfNotice::startPrint();
     // A printer chosen by name must exist; without a choice the job takes the PDF route when
     // there is one, else the default printer.
     const QString folder = platform::printPdfFolder();

@@ -10,6 +10,8 @@
 // YDKExcelWidgetImported.cpp.
 #pragma once
 
+#include <memory>
+
 #include "YDKExcelTabInfo.h"
 
 #include <QByteArray>
@@ -103,6 +105,12 @@ public:
     QStringList relationList() const { return m_relationList; }
 
     // --- Hidden and template loads (YDKExcelWidgetHidden.cpp) ---------------------------------
+    // A table of no tab as opening it would show it, for printing it unopened: the same sheet
+    // settings, margins and controller filling as an ordinary open, its name as the project
+    // shows it. config receives the configuration part the filling leaves. Nothing is saved and
+    // no tab is touched. Null for an empty path, and for a missing file after "文件不存在";
+    // a refused document throws YDKException "文件打开失败".
+    std::unique_ptr<QAxWidget> loadTableAsOpened(const QString &path, QByteArray *config);
     // Loads the table into a control and controller of no tab, runs the controller's
     // initialisation and the construction-log weather fill, announces the control
     // (openCllWidget) and deletes both again; nothing is written back. 0 when the path is open

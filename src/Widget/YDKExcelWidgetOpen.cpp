@@ -3,6 +3,7 @@
 #include "YDKExcelWidget.h"
 
 #include "YDKCllWidget.h"
+#include "YDKExcelWidgetOwner.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
 #include "YDKTabWidget.h"
@@ -55,6 +56,8 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
         throw;
     }
 
+    // "&N" prints the name the project shows for the table.
+    ocx->dynamicCall("PrintSetTableName(QString)", name);
     m_currentTableName = tableId;
     const QStringList relationTables = buildTabRows(page, tableId, ocx, relations);
     YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
@@ -79,6 +82,35 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     updateTabStyle();
     updateTabsVisibility();
     return result.toInt();
+}
+
+std::unique_ptr<QAxWidget> YDKExcelWidget::loadTableAsOpened(const QString &path, QByteArray *config)
+{
+    if (path.isEmpty())
+        return nullptr;
+    if (!fileExists(path)) {
+        YDKMessageBox::showInfo(kTextFileMissing, this);
+        return nullptr;
+    }
+    QByteArray document, configBytes;
+    readTableFile(path, document, configBytes);
+    const QString tableId = extractFileNameNoExt(path);
+    YDKExcelWidgetOwner *names = owner();
+    const QString name = names ? names->nodeNameById(tableId) : QString();
+    // Not announced to the tabs: its cell changes must not mark the current tab as changed.
+    auto control = std::make_unique<QAxWidget>();
+    control->setControl(QLatin1String(kSpreadsheetClassId));
+    control->dynamicCall("LocalizeControl(int)", kChineseLocale);
+    if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 0)
+        throw YDKException(kTextFileOpenFailed);
+    applySheetDisplay(control.get(), false);
+    applyDefaultMargins(control.get());
+    control->dynamicCall("PrintSetTableName(QString)", name);
+    std::unique_ptr<YDKCllWidget> cllWidget(createCllWidget(tableId, control.get(), configBytes, name));
+    cllWidget->init();
+    if (config)
+        cllWidget->getConfigBytes(*config);
+    return control;
 }
 
 int YDKExcelWidget::checkOpenPath(const QString &path)

@@ -152,6 +152,7 @@ void YDKExcelWidget::relationButtonClick(int position)
     ocx->setProperty("AllowDragdrop", false);
     // As in an ordinary open the page decides, so a read-only page gains no writable table.
     ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
+    ocx->dynamicCall("PrintSetTableName(QString)", name);
     cllWidget->init();
     QStringList relations = old.relationTables;
     rebuildTabRows(ocx, tableId, &relations, position);

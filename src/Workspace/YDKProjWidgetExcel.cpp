@@ -252,7 +252,7 @@ void YDKProjWidgetExcel::printCurPage()
     addToolFlag(&frame);
     QWidget *content = printWindows().print(m_excelWidget->getCurrentFilePath(),
         m_project->cacheFolderFor(m_excelWidget->getCurrentFilePath()), control,
-        m_excelWidget->getRelationTablePaths(m_excelWidget->getCurrentIndex()));
+        m_excelWidget->getRelationTablePaths(m_excelWidget->getCurrentIndex()), m_excelWidget);
     frame.setContentWidget(content);
     frame.setTitle(QStringLiteral("打印设置"));
     connect(content, SIGNAL(updateDialogHeight(int, int)), &frame, SLOT(updateDialogHeight(int, int)));

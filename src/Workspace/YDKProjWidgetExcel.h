@@ -54,8 +54,9 @@ public:
     // the window does not open.
     struct PrintWindows
     {
-        // (table file, Edit/Cache folder, control, linked table paths: the window owns them)
-        std::function<QWidget *(const QString &, const QString &, QAxWidget *, QStringList *)> print;
+        // (table file, Edit/Cache folder, control, linked table paths: the window owns them, the
+        // tabs that load linked tables as opening them would)
+        std::function<QWidget *(const QString &, const QString &, QAxWidget *, QStringList *, YDKExcelWidget *)> print;
         // (table file, Edit/Cache folder, control, frame)
         std::function<QWidget *(const QString &, const QString &, QAxWidget *, QWidget *)> preview;
         // (project, control, table file); its cancel button is named "CancelButton"

@@ -1,18 +1,23 @@
 // Checks a printed sheet as a record: every word that pdftotext finds on a page lies inside the
-// cell whose text it is, every cell's text is found whole, marks leave their values readable,
-// and the sheet prints on the pages intended. Cell rectangles come from the printed workbook's
-// layout through the paginator that printing uses.
+// cell whose text it is, every cell's text is found whole unless the print reported it as cut
+// (then what is printed is its beginning), no text is printed under the least readable size,
+// marks leave their values readable, and the sheet prints on the pages intended. Cell rectangles
+// come from the printed workbook's layout through the paginator that printing uses.
 #pragma once
 
 #include "CellPaginator.h"
 #include "CellPaint.h"
+#include "CellPainter.h"
+#include "CellPrinting.h"
 #include "CellWorkbook.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -37,15 +42,25 @@ struct PdfText
     int pages = 0;
 };
 
+// What a poppler tool writes to its standard output; empty when it fails.
+inline QByteArray toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
 // The words of a PDF file with their boxes, as "pdftotext -bbox-layout" reports them.
 inline PdfText readWords(const QString &pdf)
 {
     PdfText out;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    const QByteArray text
+        = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (text.isEmpty())
         return out;
-    QXmlStreamReader xml(p.readAllStandardOutput());
+    QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -68,10 +83,54 @@ inline PdfText readWords(const QString &pdf)
     return out;
 }
 
+// A run of text with the size its font was printed at, as "pdftohtml -xml" reports it.
+struct SizedText
+{
+    QString text;
+    double points = 0;
+    int page = 0;
+};
+
+// The texts of a PDF file with their font sizes; empty when the file cannot be read. pdftohtml
+// writes whole sizes of its zoomed page and zooms threefold at most: sizes come to a third of a
+// point.
+inline QVector<SizedText> readSizes(const QString &pdf)
+{
+    QVector<SizedText> out;
+    constexpr double Zoom = 3;
+    QHash<QString, double> fonts;
+    int page = -1;
+    QXmlStreamReader xml(toolOutput(QStringLiteral("pdftohtml"),
+        {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-zoom"),
+            QString::number(Zoom), pdf}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("fontspec")) {
+            fonts.insert(a.value(QLatin1String("id")).toString(), a.value(QLatin1String("size")).toDouble() / Zoom);
+        } else if (xml.name() == QLatin1String("text")) {
+            SizedText t;
+            t.points = fonts.value(a.value(QLatin1String("font")).toString());
+            t.page = page;
+            t.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!t.text.trimmed().isEmpty())
+                out.append(t);
+        }
+    }
+    return out;
+}
+
 struct Result
 {
     int cells = 0; // text cells looked at
-    int clipped = 0; // a word over its cell's edge, or a cell's text not found whole
+    int clipped = 0; // a word over its cell's edge, or a cell's text not found whole unreported
+    int cut = 0; // cells printed cut at their edge, as reported
+    int reported = 0; // cells the print reported it would cut
+    int small = 0; // texts printed under the least readable size
+    double smallest = 0; // points; 0 when nothing was printed
     int outside = 0; // a word drawn where no text cell is
     int overlapping = 0; // a mark over most of its value, away from where marks go
     int pages = 0;
@@ -112,12 +171,18 @@ inline QRectF pictureBox(const QRectF &cell, const QSize &image, const Cell &c, 
 }
 
 // Checks sheet `sheet` of the printed workbook against the PDF that printed it (that sheet
-// alone). tolerance is in points. intendedPages < 0 takes any page count.
+// alone). tolerance is in points. intendedPages < 0 takes any page count. sizes, when given, are
+// the PDF's texts with their sizes (readSizes); none may be under floor points.
 inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf, int intendedPages,
-    double tolerance = 0.5, const QString &name = QString())
+    double tolerance = 0.5, const QString &name = QString(), const QVector<SizedText> *sizes = nullptr,
+    double floor = CellPainter::PaperFloorPoints)
 {
     Result res;
     res.pages = pdf.pages;
+    QSet<QPair<int, int>> reported;
+    for (const CellPageRenderer::CutCell &cut : CellPrinting::cutCells(book, sheet))
+        reported.insert({cut.col, cut.row});
+    res.reported = reported.size();
     const CellPaginator pages(book, sheet);
     const CellSheet &s = book.sheets[sheet];
     const QString where = name.isEmpty() ? s.label : name;
@@ -226,13 +291,32 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                 res.faults
                     << QStringLiteral("%1: the picture of (%2, %3) covers its value").arg(where).arg(t.c).arg(t.r);
             }
-            if (squeezed(joined) != squeezed(t.text)) {
+            const bool cutReported = reported.contains({t.c, t.r});
+            const QString got = squeezed(joined), want = squeezed(t.text);
+            if (got != want && cutReported && !got.isEmpty() && want.startsWith(got)) {
+                // Cut at its edge, as the print said it would be: its beginning is on paper.
+                ++res.cut;
+            } else if (got != want) {
                 ++res.clipped;
-                res.faults << QStringLiteral("%1: (%2, %3) prints \"%4\" for \"%5\"")
+                res.faults << QStringLiteral("%1: (%2, %3) prints \"%4\" for \"%5\"%6")
                                   .arg(where)
                                   .arg(t.c)
                                   .arg(t.r)
-                                  .arg(squeezed(joined), squeezed(t.text));
+                                  .arg(got, want, cutReported ? QStringLiteral(" (reported cut)") : QString());
+            } else if (cutReported) {
+                res.faults
+                    << QStringLiteral("%1: (%2, %3) reported cut but printed whole").arg(where).arg(t.c).arg(t.r);
+            }
+        }
+    }
+    if (sizes) {
+        for (const SizedText &t : *sizes) {
+            if (res.smallest == 0 || t.points < res.smallest)
+                res.smallest = t.points;
+            // Sizes come to a third of a point, cut down.
+            if (t.points < floor - 0.34) {
+                ++res.small;
+                res.faults << QStringLiteral("%1: \"%2\" printed at %3 pt").arg(where, t.text).arg(t.points);
             }
         }
     }

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 
@@ -38,6 +41,8 @@ private slots:
     void staticFunctions_data();
     void staticFunctions();
     void directBox();
+    void growsWithText_data();
+    void growsWithText();
     void scriptRecordsAndAnswers();
     void replacedScriptStaysInstalled();
 };
@@ -155,6 +160,65 @@ void tst_MessageBox::replacedScriptStaysInstalled()
     script.reset(new YDKMessageBoxScript({4194304}));
     QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("仍然脚本"), nullptr), 4194304);
     QCOMPARE(script->texts(), QStringList {QStringLiteral("仍然脚本")});
+}
+
+void tst_MessageBox::growsWithText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("grows");
+    QTest::addColumn<bool>("scrolls");
+
+    const QString path = QStringLiteral("/home/user/Documents/YDK/print-0001-sheet-1-with-a-long-name-of-its-own.pdf");
+    QStringList lines;
+    for (int k = 1; k <= 5; ++k)
+        lines << QStringLiteral("第%1行：钢筋安装检验批质量验收记录").arg(k);
+    QStringList many;
+    for (int k = 1; k <= 200; ++k)
+        many << QStringLiteral("第%1处截断的单元格").arg(k);
+
+    QTest::newRow("short text: the least size") << QStringLiteral("确定删除吗？") << false << false;
+    QTest::newRow("message and path") << QStringLiteral("未连接打印机，已打印为PDF文件：\n") + path << true << false;
+    QTest::newRow("five lines") << lines.join(QLatin1Char('\n')) << true << false;
+    QTest::newRow("question after a long text") << QStringLiteral(
+        "将把所有表格中的“钢筋”替换为“钢筋（HRB400）”，共涉及十二张表格、八十六处内容。\n确定替换全部？")
+                                                << true << false;
+    QTest::newRow("taller than the screen") << many.join(QLatin1Char('\n')) << true << true;
+}
+
+// A box that hid its question or the path it names would mislead: the text is shown whole, the
+// box grows with it up to the screen, and only then does the text scroll.
+void tst_MessageBox::growsWithText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, grows);
+    QFETCH(bool, scrolls);
+    auto *box = new YDKMessageBox(nullptr);
+    box->setText(text);
+    box->setButtonMode(1);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(box->width() >= 350 && box->height() >= 190);
+    QCOMPARE(box->size() != QSize(350, 190), grows);
+    QVERIFY(box->width() <= screen.width() && box->height() <= screen.height());
+
+    auto *area = box->findChild<QScrollArea *>(QStringLiteral("messageText"));
+    QVERIFY(area);
+    QLabel *label = qobject_cast<QLabel *>(area->widget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    const QScrollBar *bar = area->verticalScrollBar();
+    QCOMPARE(bar->maximum() > 0, scrolls);
+    if (!scrolls) {
+        // The whole text, wrapped at the label's width, lies inside the area that shows it.
+        QVERIFY(label->heightForWidth(label->width()) <= area->viewport()->height() + 1);
+    }
+    // The buttons stay inside the box.
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY(box->rect().contains(QRect(button->mapTo(box, QPoint()), button->size())));
+    }
+    box->close();
 }
 
 QTEST_MAIN(tst_MessageBox)

@@ -3,6 +3,7 @@
 // pdftoppm), the settings copy from the open table's control, and missing or unreadable files.
 #include "CellControl.h"
 #include "FontSubstitutions.h"
+#include "PrintRoute.h"
 #include "QAxWidget.h"
 #include "YDKDialog.h"
 #include "YDKException.h"
@@ -216,6 +217,8 @@ void tst_NestPrintDlg::okSetsEveryCellOfTheShownSheet()
     const CellWorkbook before = control.workbook();
     control.clearCallLog();
     YDKMessageBoxScript script;
+    // A file an earlier print left unreported is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
     w->okClick();
     const QList<QVariantList> set = calls(control, "SetCellPrintHide(int,int,int,int)");
     QCOMPARE(set.size(), size * size);
@@ -228,10 +231,9 @@ void tst_NestPrintDlg::okSetsEveryCellOfTheShownSheet()
     const QStringList printed = newPdfs();
     QCOMPARE(printed.size(), 1);
     QVERIFY2(printed[0].endsWith(QStringLiteral("-sheet-%1.pdf").arg(sheet + 1)), qPrintable(printed[0]));
-    // The one message names the file the sheet became.
-    QCOMPARE(script.texts().size(), 1);
-    QVERIFY2(script.texts().first().endsWith(QDir::toNativeSeparators(printed[0]).section(QLatin1Char('/'), -1)),
-        qPrintable(script.texts().first()));
+    // The one message names the file the sheet became, by its full path.
+    QCOMPARE(script.texts(),
+        QStringList {QStringLiteral("未连接打印机，已打印为PDF文件：\n") + QDir::toNativeSeparators(printed[0])});
     const CellSheet &other = control.workbook().sheets[1 - sheet], &otherBefore = before.sheets[1 - sheet];
     QCOMPARE(other.rows, otherBefore.rows);
     QCOMPARE(other.cols, otherBefore.cols);
@@ -364,8 +366,8 @@ void tst_NestPrintDlg::settingsCopy()
         read << QString::fromLatin1(c.signature);
     read.removeDuplicates();
     QCOMPARE(read,
-        QStringList({"PrintGetPrintArea(int,int)", "GetPrintLabel()", "PrintGetScale()", "PrintGetHeader()",
-            "PrintGetFooter()", "PrintGetMargin(int)", "PrintGetVAlign(int)", "PrintGetHAlign(int)",
+        QStringList({"PrintGetTableName()", "PrintGetPrintArea(int,int)", "GetPrintLabel()", "PrintGetScale()",
+            "PrintGetHeader()", "PrintGetFooter()", "PrintGetMargin(int)", "PrintGetVAlign(int)", "PrintGetHAlign(int)",
             "PrintGetPageBreak(int)", "GetMergeRangePrintAttr(int)", "PrintGetAdjustPageLen(int)"}));
     QCOMPARE(w->page()->layout()->contentsMargins(), QMargins(39, 39, 39, 39));
     QVERIFY(cellOf(w->nestControl()).unknownSignatures().isEmpty());

@@ -1,6 +1,7 @@
 // The printed sheet as a record: every sheet of every demo template, filled with demo values and
 // with over-long ones, goes through the print engine to PDF as the program prints it, and the
 // words pdftotext finds must lie whole inside their cells, on the pages the form was laid out for.
+#include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
 
@@ -16,88 +17,18 @@
 #include <QtTest>
 
 using namespace printfixture;
+using namespace demofill;
 
 namespace {
 
 const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 const QString kMark = QStringLiteral(YDK_MARK_PICTURE);
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-// A configuration-named cell: its element's name and section, and where it is.
-struct NamedCell
-{
-    QString key, section;
-    int col = 0, row = 0, sheet = 0;
-};
-
-QVector<NamedCell> namedCells(const QByteArray &config)
-{
-    QVector<NamedCell> out;
-    QXmlStreamReader xml(config);
-    QStringList open;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            open.removeLast();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (a.hasAttribute(QLatin1String("x")) && a.hasAttribute(QLatin1String("y"))) {
-            NamedCell n;
-            n.key = xml.name().toString();
-            n.section = open.value(1);
-            n.col = a.value(QLatin1String("y")).toInt();
-            n.row = a.value(QLatin1String("x")).toInt();
-            n.sheet = a.hasAttribute(QLatin1String("sheet")) ? a.value(QLatin1String("sheet")).toInt() : 0;
-            out.append(n);
-        }
-        open.append(xml.name().toString());
-    }
-    return out;
-}
-
-enum class Filling { Demo, Long };
-
-// What a user or the program writes into a named cell, by what the name says it holds.
-QString valueFor(const NamedCell &n, Filling filling)
-{
-    const QString k = n.key.toLower();
-    const bool longer = filling == Filling::Long;
-    auto has = [&k](std::initializer_list<const char *> parts) {
-        return std::any_of(parts.begin(), parts.end(), [&k](const char *p) { return k.contains(QLatin1String(p)); });
-    };
-    if (has({"date", "daysoftheweek"}))
-        return u("2026年12月13日");
-    if (has({"number", "index", "serial", "minimum", "actual", "capacity", "random", "formula", "selection",
-            "temperature", "jypnumber"}))
-        return QStringLiteral("12");
-    if (has({"company", "unit", "fbname", "fxname", "jypname", "site", "location", "address", "area", "type",
-            "permit"}))
-        return longer ? u("北京市第三建筑工程有限公司城市副中心住宅项目第五项目经理部（联合体牵头单位）")
-                      : u("北京城建建设工程有限公司");
-    if (has({"manager", "director", "engineer", "inspector", "foreman", "tester", "creator"}))
-        return longer ? u("欧阳建国、司马振华（代签）") : u("张建国");
-    if (k == QLatin1String("project-name"))
-        return longer ? u("城市副中心A区3号住宅楼及地下车库工程（一期）主体结构与装配式构件") : u("演示住宅楼工程");
-    if (longer) {
-        QString record = u("主控项目全部检查，钢筋的牌号、规格、数量、安装位置和锚固方式符合设计要求及规范规定，"
-                           "受力钢筋连接接头质量合格，箍筋、横向钢筋的间距偏差在允许范围内；");
-        while (record.size() < 200)
-            record += record;
-        return record.left(200);
-    }
-    return u("符合设计及规范要求");
-}
-
 struct Totals
 {
     int sheets = 0, cells = 0, clipped = 0, outside = 0, overlapping = 0, pageFaults = 0;
+    int cut = 0, reported = 0, small = 0;
+    double smallest = 0;
     QStringList faults;
 
     void add(const printcheck::Result &r, bool pagesAsIntended)
@@ -105,6 +36,11 @@ struct Totals
         ++sheets;
         cells += r.cells;
         clipped += r.clipped;
+        cut += r.cut;
+        reported += r.reported;
+        small += r.small;
+        if (r.smallest > 0 && (smallest == 0 || r.smallest < smallest))
+            smallest = r.smallest;
         outside += r.outside;
         overlapping += r.overlapping;
         pageFaults += !pagesAsIntended;
@@ -155,8 +91,10 @@ void printAndCheck(const QString &path, const QString &pdfFolder, const std::fun
         }
         const printcheck::PdfText pdf = printcheck::readWords(pdfFolder + QLatin1Char('/') + files[s]);
         QVERIFY2(pdf.ok, qPrintable(files[s]));
+        const QVector<printcheck::SizedText> sizes = printcheck::readSizes(pdfFolder + QLatin1Char('/') + files[s]);
+        QVERIFY2(!sizes.isEmpty(), qPrintable(files[s]));
         const QString where = QStringLiteral("%1 sheet %2").arg(name).arg(s + 1);
-        printcheck::Result r = printcheck::checkSheet(printed, s, pdf, 1, 0.5, where);
+        printcheck::Result r = printcheck::checkSheet(printed, s, pdf, 1, 0.5, where, &sizes);
         // The view's page-break lines come from the sheet as shown: where the form fits its
         // paper as laid out they must show the one page that prints. A form wider than its
         // paper is fitted onto it by the engine, which the view cannot foresee.
@@ -167,23 +105,6 @@ void printAndCheck(const QString &path, const QString &pdfFolder, const std::fun
                 << QStringLiteral("%1: the view shows %2 pages, %3 print").arg(where).arg(viewPages).arg(pdf.pages);
         totals.add(r, pdf.pages == 1 && viewAgrees);
     }
-}
-
-void fill(CellControl *control, const QByteArray &config, Filling filling)
-{
-    CellWorkbook book = control->workbook();
-    for (const NamedCell &n : namedCells(config)) {
-        if (n.section == QLatin1String("measured") || n.sheet < 0 || n.sheet >= book.sheets.size())
-            continue;
-        CellSheet &s = book.sheets[n.sheet];
-        if (!s.isCell(n.col, n.row))
-            continue;
-        Cell &c = s.cell(n.col, n.row);
-        if (!c.text.isEmpty() || c.type == 4 || c.picture >= 0)
-            continue;
-        c.text = valueFor(n, filling);
-    }
-    control->setWorkbook(book);
 }
 
 constexpr int kDpi = 300;
@@ -233,7 +154,8 @@ private slots:
     void cleanupTestCase();
     void demoLibrary_data();
     void demoLibrary();
-    void clippedFixtureFails();
+    void overLongTexts_data();
+    void overLongTexts();
     void markLeavesValueReadable();
     void stampLeavesValuesVisible();
 
@@ -302,48 +224,78 @@ void tst_PrintCheck::demoLibrary()
         }
     }
     qInfo().noquote() << QStringLiteral("print check: %1 sheets, %2 cells checked, clipped %3, outside %4, "
-                                        "overlapping marks %5, page counts %6")
+                                        "overlapping marks %5, page counts %6, smallest %7 pt, cut cells %8 "
+                                        "(reported %9)")
                              .arg(totals.sheets)
                              .arg(totals.cells)
                              .arg(totals.clipped)
                              .arg(totals.outside)
                              .arg(totals.overlapping)
                              .arg(totals.pageFaults == 0 ? QStringLiteral("as intended")
-                                                         : QStringLiteral("%1 not as intended").arg(totals.pageFaults));
+                                                         : QStringLiteral("%1 not as intended").arg(totals.pageFaults))
+                             .arg(totals.smallest, 0, 'f', 1)
+                             .arg(totals.cut)
+                             .arg(totals.reported);
     for (const QString &fault : qAsConst(totals.faults))
         qWarning().noquote() << fault;
+    QCOMPARE(totals.small, 0);
+    QCOMPARE(totals.cut, totals.reported);
     QCOMPARE(totals.clipped, 0);
     QCOMPARE(totals.outside, 0);
     QCOMPARE(totals.overlapping, 0);
     QCOMPARE(totals.pageFaults, 0);
 }
 
-// With the text fitting switched off a text taller than its row is cut, and the check says so.
-void tst_PrintCheck::clippedFixtureFails()
+void tst_PrintCheck::overLongTexts_data()
 {
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<double>("floor");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("printed: 6 pt at least, the rest cut and reported") << true << 6.0 << true;
+    QTest::newRow("floor switched off: too small to read") << true << 1.0 << false;
+    QTest::newRow("fitting switched off: cut unreported") << false << 6.0 << false;
+}
+
+// A fixture of texts far too long for their rows: as printed, nothing is under 6 pt and what
+// does not fit is cut at its cell's edge and reported before the print. With the floor or the
+// fitting switched off the check fails.
+void tst_PrintCheck::overLongTexts()
+{
+    QFETCH(bool, fit);
+    QFETCH(double, floor);
+    QFETCH(bool, passes);
     CellWorkbook book;
-    addSheet(book, 0, 3, 2, 600, 60, QStringLiteral("row"));
+    addSheet(book, 0, 3, 3, 600, 60, QStringLiteral("row"));
     CellSheet &s = book.sheets[0];
-    s.cell(1, 2).text = u("受力钢筋的牌号、规格和数量应符合国家现行标准的规定和设计要求，检查产品合格证及复验报告");
+    QString record = u("受力钢筋的牌号、规格和数量应符合国家现行标准的规定和设计要求，检查产品合格证及复验报告；");
+    s.cell(1, 2).text = record;
     s.cell(1, 2).format.textStyle = 2;
     s.cell(1, 2).format.fontSize = 12;
-    for (bool fit : {false, true}) {
-        const QString path = m_temp.path() + QStringLiteral("/clipped-%1.pdf").arg(fit);
-        {
-            QPdfWriter writer(path);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter p(&writer);
-            const CellPaginator pages(book, 0);
-            CellPageRenderer renderer(book, pages);
-            renderer.setFitTexts(fit);
-            renderer.paint(p, 0, QDateTime());
-        }
-        const printcheck::Result r = printcheck::checkSheet(book, 0, printcheck::readWords(path), 1);
-        QVERIFY2(r.pages == 1, qPrintable(r.faults.join(QLatin1Char('\n'))));
-        if (fit)
-            QVERIFY2(r.clipped == 0 && r.outside == 0, qPrintable(r.faults.join(QLatin1Char('\n'))));
-        else
-            QVERIFY2(r.clipped + r.outside > 0, "a text cut at its row's edge passed the check");
+    s.cell(1, 3).text = record + record + record + record + record + record;
+    s.cell(1, 3).format.textStyle = 2;
+    s.cell(1, 3).format.fontSize = 12;
+    const QString path = m_temp.path() + QStringLiteral("/over-long.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        const CellPaginator pages(book, 0);
+        CellPageRenderer renderer(book, pages);
+        renderer.setFitTexts(fit);
+        renderer.setTextFloor(floor);
+        renderer.paint(p, 0, QDateTime());
+    }
+    const QVector<printcheck::SizedText> sizes = printcheck::readSizes(path);
+    QVERIFY(!sizes.isEmpty());
+    const printcheck::Result r
+        = printcheck::checkSheet(book, 0, printcheck::readWords(path), 1, 0.5, QString(), &sizes);
+    QVERIFY2(r.pages == 1, qPrintable(r.faults.join(QLatin1Char('\n'))));
+    const bool passed = r.clipped == 0 && r.outside == 0 && r.small == 0 && r.cut == r.reported;
+    QVERIFY2(passed == passes, qPrintable(r.faults.join(QLatin1Char('\n'))));
+    if (passes) {
+        QVERIFY(r.smallest >= 5.66);
+        QCOMPARE(r.reported, 1); // the six-fold text; the single one fits at 6 pt or above
     }
 }
 

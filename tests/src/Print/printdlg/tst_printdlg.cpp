@@ -3,6 +3,7 @@
 // and the preview it opens.
 #include "../PrintFixture.h"
 
+#include "PrintRoute.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPageSettingDlg.h"
@@ -76,6 +77,8 @@ private slots:
     void copiesAndLinkedTables();
     void preview_data();
     void preview();
+    void cutCellsAsked_data();
+    void cutCellsAsked();
 
 private:
     QTemporaryDir m_pdf;
@@ -312,6 +315,8 @@ void tst_PrintDlg::copiesAndLinkedTables()
     int printedWhenBoxShown = -1;
     SuccessBoxCloser closer(
         [&] { printedWhenBoxShown = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}).size(); });
+    // A file an earlier print left unreported is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
     child<QPushButton>(&dialog, "printButton")->click();
 
     QCOMPARE(printedMarks(m_pdf.path()), printed);
@@ -371,6 +376,51 @@ void tst_PrintDlg::preview()
     QCOMPARE(pages, 2);
     QCOMPARE(printedMarks(m_pdf.path()), (QStringList {"A", "B"}));
     QVERIFY(closing.count() >= 1);
+}
+
+void tst_PrintDlg::cutCellsAsked_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("printed");
+
+    QTest::newRow("取消: back to the dialog, nothing printed") << 4194304 << QStringList();
+    QTest::newRow("确定: printed anyway") << 1024 << QStringList {"A"};
+}
+
+// A text that does not fit its cell even at the least printed size is named before anything is
+// printed; the user prints anyway or goes back.
+void tst_PrintDlg::cutCellsAsked()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, printed);
+    CellWorkbook book = markedBook(1);
+    QString record;
+    while (record.size() < 400)
+        record += QStringLiteral("主控项目全部检查，钢筋的牌号、规格、数量符合设计要求；");
+    book.sheets[0].cell(2, 3).text = record;
+    book.sheets[0].cell(2, 3).format.textStyle = 2; // wraps in its cell, as record texts do
+    Table table(book);
+    YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+    table.source()->dynamicCall("PrintSetTableName(QString)", QStringLiteral("钢筋安装检验批"));
+    QSignalSpy closing(&dialog, &YDKPrintDlg::closeWidget);
+    YDKMessageBoxScript boxes({answer});
+    SuccessBoxCloser closer;
+    child<QPushButton>(&dialog, "printButton")->click();
+
+    QVERIFY(!boxes.shown().isEmpty());
+    const YDKMessageBoxScript::Shown &question = boxes.shown().first();
+    QVERIFY(question.cancelVisible);
+    QVERIFY2(question.text.contains(QStringLiteral("钢筋安装检验批 · Sheet1 · 第3行第2列：主控项目全部检查，钢筋的…")),
+        qPrintable(question.text));
+    QVERIFY2(!question.text.contains(QStringLiteral("MARK-A")), qPrintable(question.text)); // they fit
+    QCOMPARE(printedMarks(m_pdf.path()), printed);
+    if (printed.isEmpty()) {
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(closing.count(), 0);
+    } else {
+        QCOMPARE(boxes.shown().size(), 2);
+        QVERIFY(boxes.texts().constLast().startsWith(QStringLiteral("未连接打印机，已打印为PDF文件：\n")));
+    }
 }
 
 QTEST_MAIN(tst_PrintDlg)

@@ -4,6 +4,7 @@
 #include "../PrintFixture.h"
 
 #include "AxControl.h"
+#include "PrintRoute.h"
 #include "RVNException.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
@@ -85,6 +86,7 @@ private slots:
     void printing_data();
     void printing();
     void printFromWindowAction();
+    void headerPrintsTheTableName();
     void zoom();
     void copyPrintSettingsAndRebuild();
     void headerWithoutThreeParts();
@@ -261,10 +263,37 @@ void tst_PrintPreview::printFromWindowAction()
     }
     QVERIFY(print);
     QVERIFY(!print->isCheckable());
+    // A file an earlier print left unreported is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
     print->trigger();
     QCOMPARE(printedMarks(m_pdf.path()), (QStringList {"A", "B"}));
     QCOMPARE(closing.count(), 1);
     QCOMPARE(closer.closed(), 0);
+    // The print ends with its message: the two files it wrote, by their folder.
+    QCOMPARE(script.texts(),
+        QStringList {
+            QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + QDir::toNativeSeparators(m_pdf.path())});
+}
+
+// "插入表名" prints the table's name as the project shows it, which the tab's control carries,
+// not the sheet's label.
+void tst_PrintPreview::headerPrintsTheTableName()
+{
+    Table table(fixture(1, 0));
+    table.source()->dynamicCall("PrintSetHead(string, string, string)", QString(), QStringLiteral("&N"), QString());
+    table.source()->dynamicCall("PrintSetTableName(QString)", QStringLiteral("钢筋安装检验批甲"));
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    QCOMPARE(preview.tableName(), QStringLiteral("钢筋安装检验批甲"));
+    preview.doPrint(false);
+    const QStringList files = QDir(m_pdf.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(m_pdf.path()).filePath(files.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("钢筋安装检验批甲")), qPrintable(printed));
+    const QString label = printfixture::cellOf(preview.previewControl())->workbook().sheets[0].label;
+    QVERIFY2(!printed.contains(label), qPrintable(printed));
 }
 
 void tst_PrintPreview::zoom()

@@ -1,5 +1,6 @@
 #include "../../Print/PrintCheck.h"
 #include "FontSubstitutions.h"
+#include "PrintRoute.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewDlg.h"
 #include "YDKMessageBox.h"
@@ -107,6 +108,8 @@ QString tst_ContactsPreview::printToPdf(const QList<QStringList> &rows)
     auto model = editorRows(rows);
     YDKContactsPreviewDlg preview(model.get());
     YDKMessageBoxScript script;
+    // A file an earlier print left unreported is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
     preview.doPrint();
     const QStringList files = QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files);
     if (files.size() != 1)

@@ -237,11 +237,12 @@ void tst_ProjWidgetExcel::init()
 
     // Print windows that tell what they were given.
     YDKProjWidgetExcel::PrintWindows windows;
-    windows.print = [this](const QString &path, const QString &cache, QAxWidget *control, QStringList *links) {
-        m_printArgs.append({QStringLiteral("print"), path, cache, QVariant::fromValue(control), *links});
-        delete links;
-        return new FakePanel;
-    };
+    windows.print
+        = [this](const QString &path, const QString &cache, QAxWidget *control, QStringList *links, YDKExcelWidget *) {
+              m_printArgs.append({QStringLiteral("print"), path, cache, QVariant::fromValue(control), *links});
+              delete links;
+              return new FakePanel;
+          };
     windows.preview = [this](const QString &path, const QString &cache, QAxWidget *control, QWidget *frame) {
         m_printArgs.append({QStringLiteral("preview"), path, cache, QVariant::fromValue(control),
             QVariant::fromValue<QObject *>(frame)});

@@ -1,0 +1,26 @@
+#include "YDKPrintCutCells.h"
+
+#include "YDKMessageBox.h"
+
+#include <QMessageBox>
+
+namespace YDKPrintCutCells {
+
+QString line(const QString &table, const QString &sheet, int col, int row, const QString &text)
+{
+    QString start = text.simplified();
+    if (start.size() > 12)
+        start = start.left(12) + QStringLiteral("…");
+    return QStringLiteral("%1 · %2 · 第%3行第%4列：%5").arg(table, sheet).arg(row).arg(col).arg(start);
+}
+
+bool askPrintAnyway(const QStringList &lines, QWidget *parent)
+{
+    if (lines.isEmpty())
+        return true;
+    const QString text = QStringLiteral("以下单元格的文字缩到6磅仍放不下，打印时会在单元格边缘截断：\n")
+        + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n按“确定”照样打印，按“取消”返回修改。");
+    return YDKMessageBox::showQuestion(text, parent) == QMessageBox::Ok;
+}
+
+} // namespace YDKPrintCutCells

@@ -1,0 +1,17 @@
+// The question put before a print whose texts will not all fit on paper: the cells that would be
+// cut at their edge are listed, and the user prints anyway or goes back to mend them.
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace YDKPrintCutCells {
+
+// One listed cell: table, sheet, cell and the beginning of its text.
+QString line(const QString &table, const QString &sheet, int col, int row, const QString &text);
+
+// true to print: nothing is cut (nothing is asked), or the user chose "确定" over the list.
+bool askPrintAnyway(const QStringList &lines, QWidget *parent);
+
+} // namespace YDKPrintCutCells

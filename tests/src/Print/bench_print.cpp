@@ -1,0 +1,64 @@
+// Printing 100 filled record forms to PDF, as a print of a long lot series does: the demo
+// inspection-lot record filled with demo values, one sheet per form, each sent with PrintSheet
+// into the PDF route. Reports the best and the median of five runs and the time a sheet takes;
+// exits with 1 when the median of the 100 is not under 1 s.
+#include "DemoFill.h"
+
+#include "CellControl.h"
+#include "FontSubstitutions.h"
+#include "QAxWidget.h"
+#include "YDKTableFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::registerFontSubstitutions();
+    CellControl::registerControl();
+    QTemporaryDir dir;
+    const QString pdfFolder = dir.path() + QStringLiteral("/pdf");
+    CellControl::setPrintPdfFolder(pdfFolder);
+
+    QByteArray document, config;
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
+        return 2;
+    QAxWidget form(QString::fromLatin1(CellControl::ClassId));
+    form.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+    demofill::fill(static_cast<CellControl *>(form.controlObject()), config, demofill::Filling::Demo);
+    // One workbook of 100 filled forms, a sheet each.
+    CellWorkbook book = static_cast<CellControl *>(form.controlObject())->workbook();
+    const CellSheet filled = book.sheets.value(0);
+    constexpr int Forms = 100;
+    book.sheets.clear();
+    for (int k = 0; k < Forms; ++k) {
+        book.sheets.append(filled);
+        book.sheets.last().label = QStringLiteral("检验批%1").arg(k + 1);
+    }
+    QAxWidget control(QString::fromLatin1(CellControl::ClassId));
+    static_cast<CellControl *>(control.controlObject())->setWorkbook(book);
+
+    QVector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        QDir(pdfFolder).removeRecursively();
+        QElapsedTimer t;
+        t.start();
+        for (int s = 0; s < Forms; ++s)
+            control.dynamicCall("PrintSheet(int, int)", 0, s);
+        times.append(t.nsecsElapsed() / 1e6);
+    }
+    const int files = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("print of %d filled record forms to PDF (%d files): best %.0f ms, median %.0f ms, %.1f ms a sheet\n",
+        Forms, files, times.first(), median, median / Forms);
+    const bool slow = median >= 1000.0 || files != Forms;
+    if (slow)
+        std::printf("FAIL: printing 100 filled record forms must take under 1 s\n");
+    return slow ? 1 : 0;
+}
