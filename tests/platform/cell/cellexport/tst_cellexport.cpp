@@ -262,7 +262,7 @@ void tst_CellExport::initTestCase()
     {
         CellControl c(nullptr);
         call(c, "InsertRow2(int, int, int, int)", {1, 19, 0, 0});
-        call(c, "InsertCol2(int, int, int, int)", {1, 5, 0, 0});
+        call(c, "InsertCol2(int, int, int, int)", {1, 6, 0, 0});
         call(c, "SetSheetLabel(int, string)", {0, QStringLiteral("检验/批[1]")});
         const QStringList &texts = hostileTexts();
         for (int k = 0; k < texts.size(); ++k)
