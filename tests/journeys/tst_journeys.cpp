@@ -65,6 +65,16 @@ const QString kProjectName = QStringLiteral("旅程示范楼");
 const LedgerEntryInput kLedgerEntry {QStringLiteral("旅程三层柱"), QStringLiteral("旅程HNT-01"), QStringLiteral("30"),
     QStringLiteral("31.2"), QStringLiteral("旅程报告-01"), QStringLiteral("33.5")};
 
+// The table of that name in the project tree (a folder of the same name is passed over).
+QTreeWidgetItem *tableNamed(QTreeWidget *tree, const QString &name)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == name && !(*it)->data(0, TableIdRole).toString().isEmpty())
+            return *it;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_Journeys : public QObject
@@ -633,11 +643,7 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     // Back to the project with the ledger's 返回: the new table is in the tree and open.
     QVERIFY(click(ledger->backButton()));
     QTRY_VERIFY(window->projWidget()->isVisible());
-    QTreeWidgetItem *summary = nullptr;
-    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
-        if ((*it)->text(0) == summaryName && !(*it)->data(0, TableIdRole).toString().isEmpty())
-            summary = *it;
-    }
+    QTreeWidgetItem *summary = tableNamed(window->projWidget()->projectTree(), summaryName);
     QVERIFY2(summary, "the summary table is not in the project tree");
     QCOMPARE(summary->data(0, TemplateIdRole).toString(), QStringLiteral("demo-tpl-09"));
     JourneyWorld::shoot(window, QStringLiteral("j5-ledger-summary-table"));
@@ -690,11 +696,7 @@ void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
     QVERIFY2(made2.isEmpty(), qPrintable(made2));
     QVERIFY(click(ledger->backButton()));
     QTRY_VERIFY(window->projWidget()->isVisible());
-    QTreeWidgetItem *summary = nullptr;
-    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it && !summary; ++it) {
-        if ((*it)->text(0) == summaryName && !(*it)->data(0, TableIdRole).toString().isEmpty())
-            summary = *it;
-    }
+    QTreeWidgetItem *summary = tableNamed(window->projWidget()->projectTree(), summaryName);
     QVERIFY2(summary, "the summary table is not in the project tree");
     QVERIFY(closeCurrentTab(window));
     const QStringList texts = fileTexts(window->currentProject(), summary->data(0, TableIdRole).toString());
@@ -781,15 +783,6 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
 }
 
 namespace {
-
-QTreeWidgetItem *tableNamed(QTreeWidget *tree, const QString &name)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == name && !(*it)->data(0, TableIdRole).toString().isEmpty())
-            return *it;
-    }
-    return nullptr;
-}
 
 QStringList wholeNames(const QList<QAbstractButton *> &buttons)
 {
