@@ -322,7 +322,7 @@ void tst_ExcelThread::damagedCopySetAside_data()
     }
     QTest::newRow("half-written") << whole.left(whole.size() / 2);
     QTest::newRow("last byte missing") << whole.left(whole.size() - 1);
-    QTest::newRow("random bytes") << QByteArray("\x78\x9c\x13\x37 not a table", 19);
+    QTest::newRow("random bytes") << QByteArray("\x78\x9c\x13\x37 not a table");
     QTest::newRow("empty") << QByteArray();
 }
 
