@@ -1,0 +1,264 @@
+// Journeys in the project's work: replacing across tables, a disclosure from the ribbon and a
+// project work with its sub-items.
+
+#include "tst_journeys.h"
+
+#include "JourneyCells.h"
+#include "JourneyHands.h"
+#include "JourneyTables.h"
+
+#include "CellControl.h"
+#include "CellView.h"
+#include "DemoUpdate.h"
+#include "DemoWeather.h"
+#include "ProcessStart.h"
+#include "ProjTreeRole.h"
+#include "QAxWidget.h"
+#include "RVNDateTimeEditEx.h"
+#include "RibbonBackstageView.h"
+#include "YDKConstructionLogDlg.h"
+#include "YDKFindWidget.h"
+#include "YDKMainWindow.h"
+#include "YDKNewProjectBackstagePage.h"
+#include "YDKOpenProjectBackstagePage.h"
+#include "YDKPosComboBox.h"
+#include "YDKProjTreeWidget.h"
+#include "YDKProjWidget.h"
+#include "YDKProjWorkWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
+#include "YDKProjectRecords.h"
+#include "YDKServerManager.h"
+#include "YDKTestAccountModel.h"
+#include "YDKTestAccountTabWidget.h"
+#include "YDKTestAccountView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace journey;
+
+// A text typed into two tables, one left open and one closed, is replaced in both by the find
+// window's 替换全部; read back from the table files afterwards.
+void tst_Journeys::j8ReplaceReachesEveryTable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKProject *project = window->currentProject();
+    const QString typed = QStringLiteral("旅程甲乙");
+    const QString replacement = QStringLiteral("旅程丙丁");
+    QStringList tableIds;
+    // Another table of J2 that takes the text is closed again; the inspection-lot table stays open.
+    QStringList others;
+    for (QTreeWidgetItemIterator it(window->projWidget()->projectTree()); *it; ++it) {
+        const QString templateId = (*it)->data(0, TemplateIdRole).toString();
+        if (!(*it)->data(0, TableIdRole).toString().isEmpty() && templateId != QStringLiteral("demo-tpl-01"))
+            others << templateId;
+    }
+    others.removeDuplicates();
+    for (const QString &templateId : qAsConst(others)) {
+        QAxWidget *control = openTable(window, templateId);
+        QVERIFY2(control, qPrintable(templateId + QStringLiteral(" does not open")));
+        const bool taken = typeIntoEmptyCell(control, typed).x() >= 0;
+        QVERIFY(closeCurrentTab(window));
+        if (taken) {
+            tableIds << tableItemOf(window->projWidget()->projectTree(), templateId)->data(0, TableIdRole).toString();
+            break;
+        }
+    }
+    QVERIFY2(!tableIds.isEmpty(),
+        qPrintable(others.join(' ') + QStringLiteral(": no table besides the inspection lot takes a text")));
+    QAxWidget *open = openTable(window, QStringLiteral("demo-tpl-01"));
+    QVERIFY(open);
+    QVERIFY(typeIntoEmptyCell(open, typed).x() >= 0);
+    tableIds << tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"))
+                    ->data(0, TableIdRole)
+                    .toString();
+    QVERIFY(fileTexts(project, tableIds.constFirst()).contains(typed));
+
+    QVERIFY(clickAction(window, QStringLiteral("查找替换")));
+    YDKFindWidget *find = nullptr;
+    QTRY_VERIFY((find = window->findChild<YDKFindWidget *>()) && find->isVisible());
+    QRadioButton *content = nullptr;
+    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
+        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
+    QVERIFY(content);
+    QVERIFY(click(content));
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            edits << edit;
+    }
+    QCOMPARE(edits.size(), 2);
+    // The find text above the replacement.
+    std::sort(edits.begin(), edits.end(),
+        [find](QLineEdit *a, QLineEdit *b) { return a->mapTo(find, QPoint()).y() < b->mapTo(find, QPoint()).y(); });
+    typeText(edits.at(0), typed);
+    typeText(edits.at(1), replacement);
+    QPushButton *all = nullptr;
+    for (QPushButton *button : find->findChildren<QPushButton *>())
+        all = button->text() == QStringLiteral("替换全部") ? button : all;
+    QVERIFY(all && all->isVisible());
+    // "确定替换全部？" answered Yes.
+    ExpectedBoxes replaceAll({QStringLiteral("确定替换全部")});
+    QVERIFY(click(all));
+    QTRY_COMPARE(replaceAll.answered.size(), 1);
+    JourneyWorld::shoot(window, QStringLiteral("j8-replaced"));
+    find->window()->close();
+
+    for (const QString &tableId : qAsConst(tableIds)) {
+        QStringList texts;
+        QTRY_VERIFY_WITH_TIMEOUT((texts = fileTexts(project, tableId)).contains(replacement), 15000);
+        for (const QString &text : qAsConst(texts))
+            QVERIFY2(!text.contains(typed), qPrintable(tableId + QLatin1Char(' ') + text));
+    }
+}
+
+namespace {
+
+QStringList wholeNames(const QList<QAbstractButton *> &buttons)
+{
+    QStringList names;
+    for (QAbstractButton *button : buttons)
+        names << button->toolTip();
+    return names;
+}
+
+bool clickSubItem(QWidget *root, const QString &name)
+{
+    for (QAbstractButton *button : subItemButtons(root)) {
+        if (button->toolTip() == name)
+            return click(button) && button->isChecked();
+    }
+    return false;
+}
+
+} // namespace
+
+// 技术交底 on the ribbon: the chooser offers each sub-item of the sub-division on its own, and
+// the one chosen becomes the table "<sub-item>技术交底" of the project, with no box on the way.
+void tst_Journeys::j9DisclosureTableFromTheRibbon()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QStringList offered;
+    bool chosen = false;
+    ModalAnswer chooser(QStringLiteral("选择分部-分项"), QStringLiteral("确定"), [&](QWidget *modal) {
+        if (!chooseInTree(modal->findChild<QTreeView *>(QStringLiteral("workTree")),
+                {QStringLiteral("地基与基础"), QStringLiteral("基础")}))
+            return;
+        offered = wholeNames(subItemButtons(modal));
+        chosen = clickSubItem(modal, QStringLiteral("钢筋"));
+        JourneyWorld::shoot(modal, QStringLiteral("j9-disclosure-chooser"));
+    });
+    QVERIFY(clickAction(window, QStringLiteral("技术交底")));
+    QTRY_VERIFY(chooser.seen());
+    QCOMPARE(offered, QStringList({QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
+    QVERIFY(chosen);
+    QTreeWidgetItem *table = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (table = tableNamed(window->projWidget()->projectTree(), QStringLiteral("钢筋技术交底"))), 15000);
+    JourneyWorld::shoot(window, QStringLiteral("j9-disclosure"));
+    const QStringList unexpected = takeUnexpectedBoxes();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
+}
+
+// 新建作业 on the project works page: a sub-division offers each of its sub-items as its own
+// choice; the work saved with one of them, a start date picked in its calendar, an end date
+// typed (after a wrong one, which a hint refuses) and a typed position keeps that one sub-item
+// and those dates.
+void tst_Journeys::j9NewWorkOffersEachSubItem()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QVERIFY(clickAction(window, QStringLiteral("项目流水")));
+    YDKProjWorkWidget *works = nullptr;
+    QTRY_VERIFY((works = window->findChild<YDKProjWorkWidget *>()) && works->isVisible());
+    QPushButton *create = nullptr;
+    for (QPushButton *button : works->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->styleSheet().contains(QStringLiteral("createWork")))
+            create = button;
+    }
+    QVERIFY2(create, "the works page shows no 新建作业");
+    const int before = works->works() ? works->works()->size() : 0;
+
+    const QDate start = QDate::currentDate().addDays(-3);
+    const QDate end = QDate::currentDate().addDays(5);
+    ExpectedBoxes wrongDate({QStringLiteral("wrong datetime")});
+    const QString position = QStringLiteral("旅程一层");
+    QStringList offered;
+    QString failed;
+    ModalAnswer editor(QStringLiteral("新建作业"), QStringLiteral("确定"), [&](QWidget *modal) {
+        if (!chooseInTree(modal->findChild<QTreeView *>(QStringLiteral("workTree")),
+                {QStringLiteral("地基与基础"), QStringLiteral("基础")})) {
+            failed = QStringLiteral("no sub-division to choose");
+            return;
+        }
+        offered = wholeNames(subItemButtons(modal));
+        if (!clickSubItem(modal, QStringLiteral("混凝土")))
+            failed = QStringLiteral("the sub-item 混凝土 does not take a click");
+        QList<RVNDateTimeEditEx *> dates;
+        for (RVNDateTimeEditEx *field : modal->findChildren<RVNDateTimeEditEx *>())
+            dates << field;
+        std::sort(dates.begin(), dates.end(), [modal](RVNDateTimeEditEx *a, RVNDateTimeEditEx *b) {
+            return a->mapTo(modal, QPoint()).x() < b->mapTo(modal, QPoint()).x();
+        });
+        if (dates.size() != 2 || !pickFieldDate(dates.constFirst(), start)) {
+            failed = QStringLiteral("the start date's calendar does not take a click");
+            return;
+        }
+        // The end date typed: a wrong one first, which the field refuses with a hint.
+        RVNDateTimeEditEx *endField = dates.constLast();
+        for (const QString &typed : {QStringLiteral("2026-13-45"), end.toString(QStringLiteral("yyyy-MM-dd"))}) {
+            if (!click(endField, QPoint(10, endField->height() / 2)) || !pressKey(Qt::Key_A, Qt::ControlModifier)) {
+                failed = QStringLiteral("the end date takes no typing");
+                return;
+            }
+            typeKeys(typed);
+            pressKey(Qt::Key_Return);
+        }
+        if (endField->date() != end)
+            failed = QStringLiteral("the typed end date is ignored: ") + endField->text();
+        auto *box = modal->findChild<YDKPosComboBox *>();
+        if (!box || !click(box->lineEdit())) {
+            failed = QStringLiteral("no position to type into");
+            return;
+        }
+        typeText(box->lineEdit(), position);
+        JourneyWorld::shoot(modal, QStringLiteral("j9-new-work"));
+    });
+    QVERIFY(click(create));
+    QTRY_VERIFY(editor.seen());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(offered, QStringList({QStringLiteral("自定义"), QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
+    QTRY_VERIFY_WITH_TIMEOUT(works->works() && works->works()->size() == before + 1, 15000);
+    const YDKProjWorkInfo *work = nullptr;
+    for (const YDKProjWorkInfo *candidate : *works->works())
+        work = candidate->WorkPosition == position ? candidate : work;
+    QVERIFY(work);
+    QCOMPARE(work->SubDivision, QStringLiteral("基础"));
+    QCOMPARE(work->BreakDown, QStringLiteral("混凝土"));
+    QCOMPARE(work->create_date.date(), start);
+    QCOMPARE(work->end_date.date(), end);
+    QCOMPARE(wrongDate.answered.size(), 1);
+}
