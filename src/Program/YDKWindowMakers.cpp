@@ -12,6 +12,8 @@
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
 #include "YDKProjWidgetTool.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
 #include "YDKTestAccountModelMgr.h"
 #include "YDKWeatherForecastDlg.h"
 
@@ -41,7 +43,12 @@ void registerWindowMakers()
     });
     YDKMainWindow::setUserCenterWindowMaker([](QWidget *mainWindow) { return new CZLUserAccountPage(mainWindow); });
     YDKProjWidgetTool::Services tools;
-    tools.ledgerInit = [](const QString &projectId) { YDKTestAccountModelMgr::instance()->init(projectId); };
+    tools.ledgerInit = [](const QString &projectId, YDKProject *project) {
+        // The tool page releases the ledger before its project goes.
+        YDKTestAccountModelMgr::instance()->init(projectId, [project] {
+            return project->projectData() ? project->projectData()->projectDetails().projectCity : QString();
+        });
+    };
     tools.ledgerRelease = [] { YDKTestAccountModelMgr::instance()->release(); };
     tools.forecastWindow = [](YDKProject *project, YDKWeatherCache *cache, QWidget *parent) {
         return new YDKWeatherForecastDlg(project, cache, QString(), QString(), parent);

@@ -1,5 +1,6 @@
 #include "YDKTemplteDialog.h"
 
+#include "YDKAccumulatedTemperature.h"
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKTemplteEditDelegate.h"
@@ -13,13 +14,6 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-constexpr int kSumLimit = 600;
-
-// The held sum is kept whole: each step cuts toward zero.
-int addCut(int sum, double value)
-{
-    return int(sum + value);
-}
 
 } // namespace
 
@@ -57,18 +51,10 @@ YDKTemplteDialog::~YDKTemplteDialog() = default;
 
 void YDKTemplteDialog::loadFromService(const QString &city, const QString &startDate, const QString &endDate)
 {
-    QString list;
-    m_sum = 0;
-    const QVector<double> averages = YDKServerManager::instance()->getAvgTemplate(city, startDate, endDate);
-    for (double value : averages) {
-        if (!list.isEmpty())
-            list += QLatin1Char(',');
-        list += QStringLiteral("%0").arg(value, 0, 'g', 6);
-        m_sum = addCut(m_sum, value);
-        if (m_sum >= kSumLimit)
-            break;
-    }
-    setTemperatures(startDate, list);
+    const YDKAccumulatedTemperature::Run run
+        = YDKAccumulatedTemperature::accumulate(YDKServerManager::instance()->getAvgTemplate(city, startDate, endDate));
+    m_sum = run.sum;
+    setTemperatures(startDate, run.list);
     // The entry takes the sum as soon as the days are known, not only after a click in the table.
     emit tempChange(shownSum());
 }
@@ -104,8 +90,9 @@ void YDKTemplteDialog::dataChanged(const QModelIndex &topLeft, const QModelIndex
         return;
     m_sum = 0;
     for (int row = 0; row < m_model->rowCount() - 1; ++row) {
-        m_sum = addCut(m_sum, m_model->data(m_model->index(row, 1), Qt::EditRole).toString().toDouble());
-        if (m_sum >= kSumLimit)
+        m_sum = YDKAccumulatedTemperature::addDay(
+            m_sum, m_model->data(m_model->index(row, 1), Qt::EditRole).toString().toDouble());
+        if (m_sum >= YDKAccumulatedTemperature::kLimit)
             break;
     }
     m_building = true;

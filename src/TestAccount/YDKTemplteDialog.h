@@ -5,6 +5,8 @@
 // days accumulates nothing, never a negative amount.
 #pragma once
 
+#include "YDKAccumulatedTemperature.h"
+
 #include <QModelIndex>
 #include <QWidget>
 
@@ -29,7 +31,7 @@ public:
 
     int heldSum() const { return m_sum; }
     // The accumulated temperature as shown and signalled: the held sum, 0 when it is negative.
-    int shownSum() const { return qMax(m_sum, 0); }
+    int shownSum() const { return YDKAccumulatedTemperature::shown(m_sum); }
     QTableView *tableView() const { return m_view; }
     QStandardItemModel *itemModel() const { return m_model; }
 

@@ -38,7 +38,8 @@ QVariant temperatureSum(const QString &list)
     double sum = 0;
     for (const QString &part : list.split(QLatin1Char(','), Qt::KeepEmptyParts))
         sum += part.toDouble(); // a part that does not read counts 0
-    return QStringLiteral("%0").arg(sum, 0, 'g', 6);
+    // As the day table's sum row: a frosty run accumulates nothing, never a negative amount.
+    return QStringLiteral("%0").arg(qMax(sum, 0.0), 0, 'g', 6);
 }
 
 } // namespace

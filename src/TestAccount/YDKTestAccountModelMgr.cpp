@@ -1,5 +1,6 @@
 #include "YDKTestAccountModelMgr.h"
 
+#include "YDKAccumulatedTemperature.h"
 #include "YDKServerManager.h"
 #include "YDKSytConfig.h"
 #include "YDKTestAccountLog.h"
@@ -17,7 +18,8 @@ namespace {
 const QString kConcrete = QStringLiteral("混凝土");
 const QString kMortar = QStringLiteral("砂浆");
 constexpr int kCallsBetweenRefreshes = 60;
-constexpr int kTemperatureLimit = 600;
+const QString kSameCondition = QStringLiteral("同条件养护");
+constexpr int kTemperatureLimit = YDKAccumulatedTemperature::kLimit;
 constexpr int kAgeLimitDays = 60;
 const char kTemperatureWarned[] = "temp_Warring";
 const char kAgeWarned[] = "arr_Warring";
@@ -45,10 +47,11 @@ YDKTestAccountModelMgr::~YDKTestAccountModelMgr()
     release();
 }
 
-void YDKTestAccountModelMgr::init(const QString &projectId)
+void YDKTestAccountModelMgr::init(const QString &projectId, std::function<QString()> city)
 {
     release();
     m_projectId = projectId;
+    m_city = std::move(city);
     m_mortar = new YDKTestAccountModel;
     m_concrete = new YDKTestAccountModel;
     m_config = new YDKSytConfig(projectId);
@@ -64,6 +67,7 @@ void YDKTestAccountModelMgr::release()
     m_concrete = nullptr;
     delete m_config;
     m_config = nullptr;
+    m_city = nullptr;
     m_refreshPending = false;
     m_timer->stop();
 }
@@ -109,6 +113,7 @@ void YDKTestAccountModelMgr::reload(YDKTestAccountModel *model, const QString &m
         model->removeRows(1, model->rowCount() - 1);
     if (!YDKServerManager::instance()->getTestAccountAll(m_projectId, material, model))
         qCDebug(lcTestAccount).noquote() << "ledger not loaded: " + material;
+    accumulateTemperatures(model);
     evaluateWarnings(model);
 }
 
@@ -145,6 +150,37 @@ void YDKTestAccountModelMgr::evaluateWarnings(YDKTestAccountModel *model)
     }
     model->setProperty(kTemperatureWarned, anyTemperature);
     model->setProperty(kAgeWarned, anyAge);
+}
+
+void YDKTestAccountModelMgr::accumulateTemperatures(YDKTestAccountModel *model)
+{
+    const QString city = m_city ? m_city() : QString();
+    if (!model || city.isEmpty())
+        return;
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QString today = QDate::currentDate().toString(format);
+    auto shown = [model](int row, int column) { return model->data(model->index(row, column)).toString(); };
+    for (int row = 1; row < model->rowCount(); ++row) {
+        if (shown(row, Curing) != kSameCondition || !shown(row, ReportDate).isEmpty())
+            continue;
+        const QString accumulated = shown(row, AccTemperature);
+        if (accumulated != QLatin1String("---") && accumulated.toDouble() >= kTemperatureLimit)
+            continue; // it has reached its testing age and counts no further
+        const QString made = shown(row, MakeDate);
+        if (!QDate::fromString(made, format).isValid())
+            continue;
+        const QVector<double> days = YDKServerManager::instance()->getAvgTemplate(city, made, today);
+        if (days.isEmpty())
+            continue; // no weather: keep what is stored rather than a made-up 0
+        const QString sum
+            = QString::number(YDKAccumulatedTemperature::shown(YDKAccumulatedTemperature::accumulate(days).sum));
+        const QModelIndex index = model->index(row, AccTemperature);
+        if (model->data(index, TemperatureList).toString() == sum)
+            continue;
+        model->setData(index, sum, TemperatureList);
+        if (!YDKServerManager::instance()->updateTestAccount(QString(), row, model))
+            qCDebug(lcTestAccount).noquote() << "accumulated temperature not stored: " + shown(row, SpecimenNo);
+    }
 }
 
 void YDKTestAccountModelMgr::reevaluateAll()

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class YDKSytConfig;
 class YDKTestAccountModel;
 class YDKTestAccountTime;
@@ -22,7 +24,9 @@ public:
 
     // Creates the mortar model, the concrete model and the project's settings, sets the refresh
     // countdown to 0 and starts the minute timer. Called when a project's tool page is built.
-    void init(const QString &projectId);
+    // city gives the project's city at each load (the accumulated temperatures come from its
+    // weather); without it, or while it is empty, they are left as stored.
+    void init(const QString &projectId, std::function<QString()> city = {});
     // Deletes the models and the settings and stops the timer; the project id stays.
     void release();
 
@@ -35,8 +39,9 @@ public:
 
     // Refreshes on the first call and then on every 61st.
     void onTimeTick() override;
-    // Reloads both models (mortar first), evaluates their warnings and shows the dialog when
-    // there are any. Deferred while an entry editor is open (see editorOpened).
+    // Reloads both models (mortar first), brings the accumulated temperatures up to date,
+    // evaluates their warnings and shows the dialog when there are any. Deferred while an entry editor is open (see
+    // editorOpened).
     void refresh();
     // A first load: refreshes when neither model has an entry.
     void refreshIfEmpty();
@@ -46,6 +51,11 @@ public:
     void evaluateWarnings(YDKTestAccountModel *model);
     // Re-marks both models after a settings change; shows no dialog.
     void reevaluateAll();
+    // Counts the accumulated temperature of every same-condition entry without a report date that
+    // has not reached 600 yet, from its making date to today in the project's weather, as its day
+    // table does, and stores a changed one in the model and on the service. So an entry whose
+    // table was never opened still gets its temperature and its reminder.
+    void accumulateTemperatures(YDKTestAccountModel *model);
     int warningCount() const { return m_warningCount; }
 
     // An entry editor writes into its row by number and then sends that row: a refresh in
@@ -75,6 +85,7 @@ private:
     YDKTestAccountModel *m_mortar = nullptr;
     YDKTestAccountModel *m_concrete = nullptr;
     QString m_projectId;
+    std::function<QString()> m_city;
     YDKTestAccountTime *m_timer = nullptr;
     YDKWarringDialog *m_warningDialog = nullptr;
     YDKSytConfig *m_config = nullptr;

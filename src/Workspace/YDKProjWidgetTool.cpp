@@ -117,7 +117,7 @@ YDKProjWidgetTool::YDKProjWidgetTool(YDKProject *project, QTreeWidget *projectTr
     m_observer = std::make_unique<QObServerT<YDKProjWidgetTool>>(this, &YDKProjWidgetTool::onTestAccountCount);
     QObserver::attach(m_observer.get());
     if (services().ledgerInit && m_project && m_project->projectData())
-        services().ledgerInit(m_project->projectData()->projectInfo().proId);
+        services().ledgerInit(m_project->projectData()->projectInfo().proId, m_project);
 }
 
 YDKProjWidgetTool::~YDKProjWidgetTool()

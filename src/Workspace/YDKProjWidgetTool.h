@@ -38,7 +38,8 @@ public:
     // registers them once. Without them the ledger is not started and the forecast does not open.
     struct Services
     {
-        std::function<void(const QString &projectId)> ledgerInit;
+        // (project id, the project, whose city the ledger's temperatures are counted in).
+        std::function<void(const QString &projectId, YDKProject *project)> ledgerInit;
         std::function<void()> ledgerRelease;
         // (project, the group's weather cache, parent): the forecast window for the project's city.
         std::function<QDialog *(YDKProject *, YDKWeatherCache *, QWidget *)> forecastWindow;

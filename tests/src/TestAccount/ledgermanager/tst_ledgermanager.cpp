@@ -4,6 +4,7 @@
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
 #include "YDKSytConfig.h"
+#include "YDKTemplteDialog.h"
 #include "YDKTestAccountModel.h"
 #include "YDKTestAccountModelMgr.h"
 #include "YDKTestAccountTime.h"
@@ -65,6 +66,8 @@ private slots:
     void warnings_data();
     void warnings();
     void warningsFollowEachPass();
+    void accumulatedTemperatureOnLoad_data();
+    void accumulatedTemperatureOnLoad();
     void flagsClearWhenTheLastWarnedEntryGoes();
     void refreshAsksForBothMaterials();
     void failedListLeavesTheTitleRow();
@@ -90,6 +93,7 @@ void tst_LedgerManager::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
+    qputenv(serviceUrlVariable(YDKService::Weather).toLatin1().constData(), m_double.weather().baseUrl().toLatin1());
 }
 
 void tst_LedgerManager::init()
@@ -97,6 +101,7 @@ void tst_LedgerManager::init()
     QFile::remove(YDKSytConfig::filePath());
     m_store.reset(new DocumentStore);
     m_store->install(m_double.document());
+    m_store->installWeather(m_double.weather());
     DocumentStore::Project project;
     project.id = kProject;
     m_store->addProject(project);
@@ -223,6 +228,83 @@ void tst_LedgerManager::warningsFollowEachPass()
     QCOMPARE(manager()->warningCount(), 1);
     QVERIFY(warned(kMortar, "arr_Warring") && !warned(kMortar, "temp_Warring"));
     QVERIFY(warningDialogs().isEmpty());
+}
+
+void tst_LedgerManager::accumulatedTemperatureOnLoad_data()
+{
+    QTest::addColumn<QString>("curing");
+    QTest::addColumn<QVector<double>>("days"); // the city's averages from the making date to today
+    QTest::addColumn<QString>("stored"); // the entry's temperature on the service
+    QTest::addColumn<QString>("reportDate");
+    QTest::addColumn<QString>("shown"); // the ledger's 累计温度 after the load
+    QTest::addColumn<bool>("reminded"); // at the project's default reminder (600)
+    const QString same = QStringLiteral("同条件养护");
+    const QVector<double> warm {200, 200, 200.5, 190};
+    QTest::newRow("same condition, table never opened") << same << warm << ""
+                                                        << ""
+                                                        << "600" << true;
+    // Each day's running sum is cut to a whole number: 100, 200, 299.
+    QTest::newRow("same condition, still short of 600") << same << QVector<double> {100, 100.8, 99.5} << "---"
+                                                        << ""
+                                                        << "299" << false;
+    QTest::newRow("same condition, winter") << same << QVector<double> {-20, -20, -25, 0} << ""
+                                            << ""
+                                            << "0" << false;
+    QTest::newRow("same condition, a stored sum falls behind") << same << warm << "150"
+                                                               << ""
+                                                               << "600" << true;
+    QTest::newRow("same condition, already at 600") << same << QVector<double> {1, 1} << "612"
+                                                    << ""
+                                                    << "612" << true;
+    QTest::newRow("same condition, reported") << same << warm << ""
+                                              << "2024-05-01 00:00:00"
+                                              << "---" << false;
+    QTest::newRow("same condition, no weather for the city") << same << QVector<double> {} << ""
+                                                             << ""
+                                                             << "---" << false;
+    QTest::newRow("standard curing") << QStringLiteral("标准养护") << warm << ""
+                                     << ""
+                                     << "---" << false;
+}
+
+void tst_LedgerManager::accumulatedTemperatureOnLoad()
+{
+    QFETCH(QString, curing);
+    QFETCH(QVector<double>, days);
+    QFETCH(QString, stored);
+    QFETCH(QString, reportDate);
+    QFETCH(QString, shown);
+    QFETCH(bool, reminded);
+    const QString city = QStringLiteral("杭州市");
+    const QDate made = QDate::currentDate().addDays(1 - days.size());
+    for (int i = 0; i < days.size(); ++i)
+        m_store->setTemperature(city, made.addDays(i), days.at(i));
+    const QString madeText = made.toString(QStringLiteral("yyyy-MM-dd"));
+    m_store->addLedgerEntry(kProject,
+        {{"lb", kConcrete}, {"yh", curing}, {"make_date", madeText + " 00:00:00"}, {"temperature", stored},
+            {"report_date", reportDate}, {"is_check", reportDate.isEmpty() ? "false" : "true"}});
+    manager()->init(kProject, [city] { return city; });
+    manager()->setDialogSuppressed(true);
+    manager()->refresh();
+
+    YDKTestAccountModel *concrete = manager()->modelOf(kConcrete);
+    QCOMPARE(concrete->data(concrete->index(1, AccTemperature)).toString(), shown);
+    QCOMPARE(concrete->data(concrete->index(1, AccTemperature), TemperatureWarning).toInt(), int(reminded));
+    QCOMPARE(warned(kConcrete, "temp_Warring"), reminded);
+    // What was counted is kept on the service, so the next session starts from it.
+    const bool counted = shown != QLatin1String("---") && shown != stored;
+    QCOMPARE(m_store->ledger().first().fields.value(QStringLiteral("temperature")), counted ? shown : stored);
+    if (!counted)
+        return;
+    // The entry's day table, opened for the same days, shows the same sum.
+    YDKTemplteDialog table;
+    table.loadFromService(city, madeText, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(QString::number(table.shownSum()), shown);
+    // A second load counts again from the service and finds nothing to store.
+    m_double.document().clearCalls();
+    manager()->refresh();
+    for (const DocumentCall &call : m_double.document().calls())
+        QVERIFY2(!call.request.target.contains("editInfo"), call.request.target.constData());
 }
 
 void tst_LedgerManager::flagsClearWhenTheLastWarnedEntryGoes()

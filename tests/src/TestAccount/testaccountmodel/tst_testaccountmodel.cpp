@@ -55,6 +55,8 @@ void tst_TestAccountModel::shownValues_data()
     QTest::newRow("temperature, nothing") << int(AccTemperature) << QVariant("") << "---";
     QTest::newRow("temperature, dashes") << int(AccTemperature) << QVariant("---") << "---";
     QTest::newRow("temperature, unreadable part") << int(AccTemperature) << QVariant("x,3") << "3";
+    QTest::newRow("temperature, frosty days") << int(AccTemperature) << QVariant("-20,-20,-25") << "0";
+    QTest::newRow("temperature, a thaw after frost") << int(AccTemperature) << QVariant("-5,8.5") << "3.5";
     QTest::newRow("sent") << int(CheckStatus) << QVariant(true) << "已送检";
     QTest::newRow("not sent") << int(CheckStatus) << QVariant(false) << "未送检";
     QTest::newRow("qualified") << int(Conclusion) << QVariant(true) << "合格";

@@ -160,7 +160,8 @@ void tst_ProjWidgetTool::init()
     m_mainWindow = std::make_unique<FakeMainWindow>();
     YDKUserSession::current()->setMainWindow(m_mainWindow.get());
     YDKProjWidgetTool::Services services;
-    services.ledgerInit = [this](const QString &projectId) { m_ledger.append(QStringLiteral("init ") + projectId); };
+    services.ledgerInit
+        = [this](const QString &projectId, YDKProject *) { m_ledger.append(QStringLiteral("init ") + projectId); };
     services.ledgerRelease = [this] { m_ledger.append(QStringLiteral("release")); };
     YDKProjWidgetTool::setServices(services);
     m_ribbon = std::make_unique<ribbon::RibbonBar>();
