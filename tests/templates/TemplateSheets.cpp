@@ -75,7 +75,9 @@ LibraryTemplate rebarInspection()
     t.id = QStringLiteral("demo-tpl-01");
     t.name = u("钢筋安装检验批质量验收记录");
     t.folder = u("施工资料/GB50300-2013建筑工程施工质量验收统一标准/检验批质量验收记录/主体结构分部/钢筋分项");
-    t.userRelations = QStringList {QStringLiteral("demo-tpl-05"), QStringLiteral("demo-tpl-02")};
+    // Its request form is made with it. Its original record is not: the "原始记录" command fills
+    // one from the lot's measured items; a copy of the record's template would stay empty.
+    t.userRelations = QStringList {QStringLiteral("demo-tpl-05")};
     t.closeRelations = QStringList {QStringLiteral("demo-tpl-05")};
 
     CellDocumentBuilder b;

@@ -185,6 +185,7 @@ private slots:
 
     void rootAndProject();
     void downloadsAndRelations();
+    void noTemplateMakesAnEmptyOriginalRecord();
     void demoValues();
 
 private:
@@ -494,6 +495,26 @@ void tst_TemplateLibrary::downloadsAndRelations()
         QCOMPARE(gotUser, user);
         QCOMPARE(gotClose, close);
     }
+}
+
+// A table made with another one is a copy of its template, filled only with the project's values:
+// the original record's template would stay an empty form in the tree. The "原始记录" command
+// builds the filled record from the lot table instead.
+void tst_TemplateLibrary::noTemplateMakesAnEmptyOriginalRecord()
+{
+    QString record;
+    for (const QJsonValue &value : indexEntries()) {
+        if (value[QLatin1String("searchTag")].toString() == QLatin1String("originalRecordTable"))
+            record = value[QLatin1String("id")].toString();
+    }
+    QCOMPARE(record, QStringLiteral("demo-tpl-02"));
+    for (const QJsonValue &value : indexEntries()) {
+        const QString id = value[QLatin1String("id")].toString();
+        QVERIFY2(!YDKServerManager::instance()->getTemplateRelations(id).contains(record), qPrintable(id));
+    }
+    // The inspection lot still brings its request form.
+    QCOMPARE(YDKServerManager::instance()->getTemplateRelations(QStringLiteral("demo-tpl-01")).uniqueKeys(),
+        QStringList {QStringLiteral("demo-tpl-05")});
 }
 
 void tst_TemplateLibrary::demoValues()
