@@ -170,7 +170,7 @@ void CellPageRenderer::paint(QPainter &p, int page, const QDateTime &now)
     }
     // Floating images lie on top, placed like on screen from their anchor.
     for (const CellFloatImage &f : s.floats) {
-        const QImage &image = inkOnly(f.picture);
+        const QImage &image = m_painter.floatPicture(f.picture);
         if (image.isNull())
             continue;
         const double scale = m_painter.sheetPixel();
@@ -182,27 +182,6 @@ void CellPageRenderer::paint(QPainter &p, int page, const QDateTime &now)
     paintHeadings(p, page);
     paintMargins(p, page, now);
     p.restore();
-}
-
-// A stamp or signature scanned without transparency would print as a white box over the
-// values under it; on paper only its ink is laid down: its white is left transparent.
-const QImage &CellPageRenderer::inkOnly(int picture)
-{
-    auto it = m_inkOnly.find(picture);
-    if (it != m_inkOnly.end())
-        return *it;
-    QImage image = m_painter.picture(picture);
-    if (!image.isNull()) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qRed(line[x]) >= 245 && qGreen(line[x]) >= 245 && qBlue(line[x]) >= 245)
-                    line[x] = qRgba(0, 0, 0, 0);
-            }
-        }
-    }
-    return *m_inkOnly.insert(picture, image);
 }
 
 void CellPageRenderer::paintHeadings(QPainter &p, int page)

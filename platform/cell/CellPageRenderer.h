@@ -43,7 +43,6 @@ public:
 
 private:
     void paintHeadings(QPainter &p, int page);
-    const QImage &inkOnly(int picture);
     void paintMargins(QPainter &p, int page, const QDateTime &now);
     double colX(int page, int c) const;
     double rowY(int page, int r) const;
@@ -54,5 +53,4 @@ private:
     QString m_tableName;
     QPointF m_origin; // top-left of the page's first cell
     CellPainter m_painter;
-    QHash<int, QImage> m_inkOnly; // floating pictures as printed, by picture index
 };

@@ -80,8 +80,10 @@ CellPainter::CellPainter(const CellWorkbook &book, Target target)
 
 void CellPainter::setMono(bool mono)
 {
-    if (mono != m_mono)
+    if (mono != m_mono) {
         m_pictures.clear();
+        m_floatPictures.clear();
+    }
     m_mono = mono;
 }
 
@@ -153,6 +155,28 @@ const QImage &CellPainter::picture(int index)
                 const int g = qGray(line[x]);
                 line[x] = qRgba(g, g, g, qAlpha(line[x]));
             }
+        }
+    }
+    return c.image;
+}
+
+const QImage &CellPainter::floatPicture(int index)
+{
+    static const QImage none;
+    const QImage &source = picture(index);
+    if (source.isNull())
+        return none;
+    const QByteArray &bytes = m_pictures[index].bytes;
+    CachedPicture &c = m_floatPictures[index];
+    if (c.bytes.constData() == bytes.constData() && c.bytes.size() == bytes.size())
+        return c.image;
+    c.bytes = bytes;
+    c.image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < c.image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(c.image.scanLine(y));
+        for (int x = 0; x < c.image.width(); ++x) {
+            if (qRed(line[x]) >= 245 && qGreen(line[x]) >= 245 && qBlue(line[x]) >= 245)
+                line[x] = qRgba(0, 0, 0, 0);
         }
     }
     return c.image;

@@ -111,6 +111,10 @@ public:
     void clearFonts();
     // A picture of the workbook decoded once, grey in single colour; null when there is none.
     const QImage &picture(int index);
+    // The picture as it floats over the cells, on screen and on paper alike: its white left out,
+    // so a stamp or signature scanned without transparency lays down only its ink and never a
+    // white box over the values under it.
+    const QImage &floatPicture(int index);
 
     // The shown cells outside merged blocks, then every block that reaches the grid, each block
     // at blockRect (its whole extent, which may run beyond the grid).
@@ -199,6 +203,7 @@ private:
         QImage image;
     };
     QHash<int, CachedPicture> m_pictures;
+    QHash<int, CachedPicture> m_floatPictures; // bytes: those of the decoded picture it came from
     // Single-line texts laid out once per font: repainting and scrolling reuse them.
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;

@@ -571,7 +571,7 @@ void CellView::paintView(QPainter &p)
         const QRect r = floatRect(k);
         if (!r.intersects(area))
             continue;
-        const QImage &image = m_painter->picture(s.floats[k].picture);
+        const QImage &image = m_painter->floatPicture(s.floats[k].picture);
         if (!image.isNull())
             p.drawImage(r, image);
         if (s.floats[k].name == m_selectedFloat) {

@@ -11,6 +11,7 @@
 #include "SortStyleSheetDlg.h"
 #include "cellviewfixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -152,6 +153,7 @@ private slots:
     void undoRestoresTheModelExactly();
     void clipboardMirrorsPlainText();
     void paintingMatchesTheModel();
+    void floatingImagesLayDownOnlyTheirInk();
     void keptTextsPaintAsFreshOnes();
     void cellRectFollowsScrollAndZoom();
     void formatDialogResult();
@@ -721,6 +723,38 @@ void tst_CellView::paintingMatchesTheModel()
 // The view keeps laid-out texts and ages them as it scrolls. A view whose texts went through
 // several generations, were taken over on the way back and then edited paints exactly as a
 // fresh view of the same cells does.
+// A stamp scanned on white paper, without transparency: its white box must not hide the values
+// under it on screen, as it does not on paper.
+void tst_CellView::floatingImagesLayDownOnlyTheirInk()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 10, 6);
+    CellWorkbook &book = b.workbook();
+    book.palette = {0x0000FF}; // red
+    book.sheets[0].cell(2, 2).format.backColor = 0;
+    QImage scan(QSize(120, 60), QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter ink(&scan);
+    ink.fillRect(QRect(50, 20, 20, 20), QColor(200, 0, 0));
+    ink.end();
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    scan.save(&buffer, "BMP");
+    b.floatImage(0, QStringLiteral("seal"), b.picture(bmp, "bmp"), 1, 1, 120, 60, 30, 10);
+    Shown s(b.workbook());
+    QImage image(s.view->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    s.view->paintView(p);
+    p.end();
+    const QRect seal = s.view->floatImageRect(QStringLiteral("seal"));
+    QVERIFY(seal.contains(s.at(2, 2)));
+    QVERIFY(!seal.adjusted(50, 20, -50, -20).contains(s.at(2, 2)));
+    // The filled cell shows through the stamp's white; the stamp's ink covers what is under it.
+    QCOMPARE(image.pixelColor(s.at(2, 2)), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(seal.topLeft() + QPoint(60, 30)), QColor(200, 0, 0));
+}
+
 void tst_CellView::keptTextsPaintAsFreshOnes()
 {
     CellWorkbook book;
