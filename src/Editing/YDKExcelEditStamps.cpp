@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QScreen>
+#include <QSize>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -28,6 +29,22 @@
 
 namespace {
 
+// The sheet's cells in pixels, from the top-left of cell (1, 1) as the image positions count.
+QSize sheetExtent(QAxWidget *ocx, int sheet)
+{
+    QSize extent(0, 0);
+    const int cols = ocx->dynamicCall("GetCols(int)", sheet).toInt();
+    const int rows = ocx->dynamicCall("GetRows(int)", sheet).toInt();
+    for (int c = 1; c < cols; ++c)
+        extent.rwidth() += ocx->dynamicCall("GetColWidth(int, int, int)", 1, c, sheet).toInt();
+    for (int r = 1; r < rows; ++r)
+        extent.rheight() += ocx->dynamicCall("GetRowHeight(int, int, int)", 1, r, sheet).toInt();
+    return extent;
+}
+
+// (p1, p2) are the stamp's left and top and its width and height, as placed on the current
+// table. Another table's form may be smaller: there the stamp moves up and left just enough to lie
+// on the form instead of beside or below it.
 void stampControl(QAxWidget *ocx, const QString &picture, const QPoint &p1, const QPoint &p2)
 {
     const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
@@ -36,8 +53,11 @@ void stampControl(QAxWidget *ocx, const QString &picture, const QPoint &p1, cons
         return;
     const QString name = stampImageName(picture);
     for (int i = 0; i < sheets; ++i) {
+        const QSize extent = sheetExtent(ocx, i);
+        const int left = qMax(0, qMin(p1.x(), extent.width() - p2.x()));
+        const int top = qMax(0, qMin(p1.y(), extent.height() - p2.y()));
         ocx->dynamicCall("SetCellFloatImage(int, int, int, QString, int)", 1, 1, i, name, id);
-        ocx->dynamicCall("MoveFloatImage(int, QString, int, int, int, int)", i, name, p1.x(), p1.y(), p2.x(), p2.y());
+        ocx->dynamicCall("MoveFloatImage(int, QString, int, int, int, int)", i, name, left, top, p2.x(), p2.y());
     }
 }
 

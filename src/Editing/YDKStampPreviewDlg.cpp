@@ -154,10 +154,16 @@ void YDKStampPreviewDlg::buildUi()
 
 void YDKStampPreviewDlg::placeStamp()
 {
+    const QString name = stampImageName(m_stampPath);
+    // The table already carries this stamp where the user put it: it stays there, to be kept or
+    // moved, and is not sent back to the middle.
+    QVariantList shown {m_sheet, name, 0, 0, 0, 0};
+    if (m_control->dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", shown).toInt() == 1
+        && shown.value(4).toInt() > 0 && shown.value(5).toInt() > 0)
+        return;
     const int id = m_control->dynamicCall("AddImage(QString)", m_stampPath).toInt();
     if (id == -1)
         return;
-    const QString name = stampImageName(m_stampPath);
     m_control->dynamicCall("SetCellFloatImage(int, int, int, QString, int)", 1, 1, m_sheet, name, id);
     const int rows = m_control->dynamicCall("GetRows(int)", m_sheet).toInt();
     const int cols = m_control->dynamicCall("GetCols(int)", m_sheet).toInt();

@@ -2,6 +2,7 @@
 
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKClickLabel.h"
 #include "YDKDialog.h"
 #include "YDKFileDialogStyle.h"
 #include "YDKMessageBox.h"
@@ -202,7 +203,11 @@ void YDKStampSelectDlg::addTiles()
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(10, 40, 10, 20);
     texts->setSpacing(20);
-    auto *caption = new QLabel(QStringLiteral("上传图章"));
+    // The caption uploads too, as the tile beside it does.
+    auto *caption = new YDKClickLabel;
+    caption->setText(QStringLiteral("上传图章"));
+    caption->setCursor(Qt::PointingHandCursor);
+    connect(caption, &YDKClickLabel::clicked, this, &YDKStampSelectDlg::addStamp);
     caption->setStyleSheet(QStringLiteral("border:0px; font:75 22px; color:#898989"));
     QFont font = caption->font();
     font.setFamily(QStringLiteral("微软雅黑"));
@@ -290,14 +295,19 @@ void YDKStampSelectDlg::addStamp()
     files->setStyleSheet(fileDialogButtonStyle());
     files->setFileMode(QFileDialog::ExistingFile);
     files->setOption(QFileDialog::DontUseNativeDialog);
-    connect(files, &QFileDialog::fileSelected, this, [this, frame](const QString &file) {
+    QString chosen;
+    connect(files, &QFileDialog::fileSelected, frame, [&chosen, frame](const QString &file) {
+        chosen = file;
         frame->close();
-        previewAfterAddStamp(file);
     });
     connect(files, &QFileDialog::rejected, frame, &QWidget::close);
     frame->setContentWidget(files);
     frame->exec();
+    // The file dialog goes first, and its file-name completion list with it: left open, the list
+    // would lie over the preview and take its first click.
     delete frame.data();
+    if (!chosen.isEmpty())
+        previewAfterAddStamp(chosen);
 }
 
 void YDKStampSelectDlg::previewAfterAddStamp(const QString &picture)

@@ -1,5 +1,6 @@
 // Stamps laid over and removed from the project's tables: the current tab, background tabs and
 // closed tables written back, on tables made by our control.
+#include "CellControl.h"
 #include "CellDocument.h"
 #include "EditBench.h"
 #include "ProjTreeRole.h"
@@ -85,7 +86,10 @@ private slots:
     void removeInAllTables();
     void loadFailureStopsWalk();
     void noTabDoesNothing();
+    void stampStaysOnEveryForm_data();
+    void stampStaysOnEveryForm();
     void previewPlacesStampInMiddle();
+    void previewLeavesAPlacedStampWhereItIs();
     void previewCopiesForeignPicture_data();
     void previewCopiesForeignPicture();
     void previewKeepsStampFolderPicture();
@@ -153,7 +157,8 @@ void tst_Stamps::stampCurrentTable()
     const QByteArray before = fileBytes(m_bench->project->editPath() + QStringLiteral("t1.ydk"));
     cellOf(ocx)->clearCallLog();
 
-    m_bench->edit->updateCurOrAllTable(true, picture(), QPoint(10, 20), QPoint(110, 220));
+    // A stamp that lies on the form (10 rows of 20 px): placed where it was put.
+    m_bench->edit->updateCurOrAllTable(true, picture(), QPoint(10, 20), QPoint(110, 120));
 
     QCOMPARE(argsOf(cellOf(ocx)->callLog(), "addimage(QString)"), (QVariantList {picture()}));
     const QList<QVariantList> sets = allArgsOf(cellOf(ocx)->callLog(), "setcellfloatimage(int,int,int,QString,int)");
@@ -163,7 +168,7 @@ void tst_Stamps::stampCurrentTable()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(sets.at(i).mid(0, 4), (QVariantList {1, 1, i, QStringLiteral("seal.v2")}));
         QVERIFY(sets.at(i).at(4).toInt() >= 0);
-        QCOMPARE(moves.at(i), (QVariantList {i, QStringLiteral("seal.v2"), 10, 20, 110, 220}));
+        QCOMPARE(moves.at(i), (QVariantList {i, QStringLiteral("seal.v2"), 10, 20, 110, 120}));
     }
     // Only the tab changes; the user saves it.
     QCOMPARE(fileBytes(m_bench->project->editPath() + QStringLiteral("t1.ydk")), before);
@@ -305,6 +310,75 @@ void tst_Stamps::noTabDoesNothing()
     m_bench->edit->delFloatImageInAllTable();
 
     QCOMPARE(fileBytes(path), before);
+}
+
+void tst_Stamps::stampStaysOnEveryForm_data()
+{
+    // Each table here is a form of 6 columns of 72 px and 10 rows of 20 px: 432 x 200.
+    QTest::addColumn<QPoint>("placed"); // left and top as placed on the current table
+    QTest::addColumn<QPoint>("size");
+    QTest::addColumn<QPoint>("kept"); // left and top on this form
+    QTest::newRow("on the form") << QPoint(50, 40) << QPoint(60, 60) << QPoint(50, 40);
+    QTest::newRow("below the form") << QPoint(50, 400) << QPoint(60, 60) << QPoint(50, 140);
+    QTest::newRow("below and right of the form") << QPoint(900, 400) << QPoint(60, 60) << QPoint(372, 140);
+    QTest::newRow("at the form's corner") << QPoint(372, 140) << QPoint(60, 60) << QPoint(372, 140);
+    QTest::newRow("larger than the form") << QPoint(30, 30) << QPoint(500, 300) << QPoint(0, 0);
+}
+
+// "全部工程项目表" lays the stamp placed on the current table over tables whose forms may be
+// smaller: it lands on each form, not beside or below it.
+void tst_Stamps::stampStaysOnEveryForm()
+{
+    QFETCH(QPoint, placed);
+    QFETCH(QPoint, size);
+    QFETCH(QPoint, kept);
+    writeTable(QStringLiteral("closed"), {{}, {}});
+    writeTable(QStringLiteral("current"), {{}});
+    QAxWidget *current = openTab(QStringLiteral("current"), true);
+    QVERIFY(current);
+    addTableItem(m_root, QStringLiteral("closed"));
+    addTableItem(m_root, QStringLiteral("current"));
+
+    m_bench->edit->updateCurOrAllTable(false, picture(), placed, size);
+
+    QByteArray document, config;
+    QVERIFY(readTableFile(m_bench->project->editPath() + QStringLiteral("closed.ydk"), document, config));
+    QAxWidget closed;
+    closed.setControl(QString::fromLatin1(CellControl::ClassId));
+    QVERIFY(closed.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() >= 0);
+    for (QAxWidget *ocx : {current, &closed}) {
+        for (int sheet = 0; sheet < ocx->dynamicCall("GetTotalSheets()").toInt(); ++sheet) {
+            QVariantList pos {sheet, QStringLiteral("seal.v2"), 0, 0, 0, 0};
+            ocx->dynamicCall("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos);
+            QCOMPARE(QRect(pos[2].toInt(), pos[3].toInt(), pos[4].toInt(), pos[5].toInt()),
+                QRect(kept, QSize(size.x(), size.y())));
+        }
+    }
+}
+
+void tst_Stamps::previewLeavesAPlacedStampWhereItIs()
+{
+    QVERIFY(QDir().mkpath(stampFolder()));
+    const QString own = stampFolder() + QStringLiteral("/seal.jpg");
+    QVERIFY(QFile::copy(picture(), own));
+    // The table carries the stamp already, where the user dragged it on sheet 1.
+    CellWorkbook book;
+    QVERIFY(CellDocument::load(workbook({{}, {QStringLiteral("seal")}}), &book));
+    book.sheets[1].floats[0].anchorCol = 3;
+    book.sheets[1].floats[0].anchorRow = 4;
+    book.sheets[1].floats[0].dx = 5;
+    const QString path = m_bench->project->editPath() + QStringLiteral("t1.ydk");
+    QVERIFY(writeTableFile(CellDocument::save(book), configXml(QString()), path));
+
+    YDKStampPreviewDlg preview(path, own, QStringLiteral("工程"), 1);
+    QAxWidget *ocx = preview.control();
+    QVERIFY(allArgsOf(cellOf(ocx)->callLog(), "movefloatimage(int,QString,int,int,int,int)").isEmpty());
+    QSignalSpy saved(&preview, &YDKStampPreviewDlg::saveConfirm);
+    preview.onBtnSaveClicked();
+    QCOMPARE(saved.count(), 1);
+    // Saved as it lies: two columns and three rows in, plus its 5 px.
+    QCOMPARE(saved.first().at(1).toPoint(), QPoint(2 * 72 + 5, 3 * 20));
+    QCOMPARE(saved.first().at(2).toPoint(), QPoint(4, 4));
 }
 
 void tst_Stamps::previewPlacesStampInMiddle()

@@ -1,20 +1,30 @@
 // The stamp selection dialog over a stamp folder in a scratch program folder: which files are
 // stamps, the tiles and their rows, the hover delete button, selection and deletion, and the
 // signals that carry the choice to the editing ribbon.
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
 #include "ProgramFolder.h"
 #include "YDKMessageBox.h"
 #include "YDKStampPreviewDlg.h"
 #include "YDKStampSelectDlg.h"
+#include "YDKTableFile.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class tst_StampSelect : public QObject
@@ -35,6 +45,7 @@ private slots:
     void previewConfirmedCarriesChoice();
     void cancelStamp_data();
     void cancelStamp();
+    void uploadFromTheCaption();
 
 private:
     void addStamps(const QStringList &names);
@@ -229,6 +240,82 @@ void tst_StampSelect::cancelStamp()
     QCOMPARE(all.size(), ok && !currentOnly ? 1 : 0);
     QCOMPARE(closed.size(), ok ? 1 : 0);
     QCOMPARE(dialog.isVisible(), !ok);
+}
+
+// The user clicks the "上传图章" text, starts typing the picture's name (the completion list opens),
+// opens the picture and saves the preview with one click.
+void tst_StampSelect::uploadFromTheCaption()
+{
+    CellControl::registerControl();
+    CellDocumentBuilder book;
+    book.sheet(0, 10, 6);
+    const QString table = m_dir->path() + QStringLiteral("/t1.ydk");
+    QVERIFY(writeTableFile(book.bytes(), QByteArray("<root/>"), table));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString pictures = m_dir->path() + QStringLiteral("/pictures");
+    QVERIFY(QDir().mkpath(pictures));
+    QVERIFY(image.save(pictures + QStringLiteral("/seal.bmp"), "BMP"));
+
+    YDKStampSelectDlg dialog(table, nullptr, QStringLiteral("工程"), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy update(&dialog, &YDKStampSelectDlg::updateTable);
+    QLabel *caption = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        caption = label->text() == QStringLiteral("上传图章") ? label : caption;
+    QVERIFY(caption);
+
+    bool listOpened = false;
+    int waited = 0;
+    int saveClicks = 0;
+    bool popupOverPreview = true;
+    QTimer step;
+    step.setInterval(20);
+    connect(&step, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *files = modal ? modal->findChild<QFileDialog *>() : nullptr;
+        auto *save = modal ? modal->findChild<QPushButton *>(QStringLiteral("pushButton")) : nullptr;
+        if (files) {
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QCompleter *completer = name ? name->completer() : nullptr;
+            if (!name || !completer)
+                return;
+            if (name->text().isEmpty()) {
+                files->setDirectory(pictures);
+                QTest::keyClicks(name, QStringLiteral("se"));
+                return;
+            }
+            if (!completer->popup()->isVisible() && ++waited < 250) {
+                completer->complete(); // shows once the folder is read
+                return;
+            }
+            listOpened = completer->popup()->isVisible();
+            // The name typed in full and opened while the list is still up.
+            QTest::keyClicks(name, QStringLiteral("al.bmp"));
+            QMetaObject::invokeMethod(files, "accept");
+        } else if (save && save->text() == QStringLiteral("保存")) {
+            if (saveClicks++ > 0) {
+                // The first click was lost: end the preview rather than wait.
+                step.stop();
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+                modal->close();
+                return;
+            }
+            popupOverPreview = QApplication::activePopupWidget() != nullptr;
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+    });
+    step.start();
+    QTest::mouseClick(caption, Qt::LeftButton);
+    step.stop();
+    QVERIFY(listOpened);
+    QVERIFY(!popupOverPreview);
+    QCOMPARE(saveClicks, 1);
+    // The first click on "保存" placed the stamp.
+    QCOMPARE(update.size(), 1);
+    QCOMPARE(QFileInfo(update.first().at(1).toString()).path(), stampFolder());
 }
 
 QTEST_MAIN(tst_StampSelect)
