@@ -95,6 +95,8 @@ private slots:
     void blankRowsMoveAsWrittenRowsDo();
     void sheetsInsertDeleteCopy();
     void merges();
+    void insertedLineMovesOnlyTheBlocksItReaches_data();
+    void insertedLineMovesOnlyTheBlocksItReaches();
     void selectionWalk();
     void find_data();
     void find();
@@ -422,6 +424,64 @@ void tst_CellStructure::merges()
     QCOMPARE(x.dynamicCall("GetCellString(int, int, int)", 4, 4, 0).toString(), QStringLiteral("4,4"));
     x.dynamicCall("UnMergeCells(int, int, int, int)", 3, 3, 4, 4);
     QCOMPARE(range(4, 4).first().toInt(), 0);
+}
+
+void tst_CellStructure::insertedLineMovesOnlyTheBlocksItReaches_data()
+{
+    // The blocks of an inspection form around row 9 / column 4: a label down column 1 over rows
+    // 8 and 9, an item spanning columns 2 and 3 in row 8 and in row 9, a group label down column
+    // 2 over rows 12 and 13, and the heading across columns 7 to 14 in row 7.
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("blocks"); // afterwards, in the sheet's order
+    QTest::newRow("row inside the label") << QByteArray("InsertRow2(int, int, int, int)") << 9
+                                          << QStringList {"1,8-1,10", "2,8-3,8", "2,10-3,10", "2,13-2,14", "7,7-14,7"};
+    QTest::newRow("row on the label's first row")
+        << QByteArray("InsertRow2(int, int, int, int)") << 8
+        << QStringList {"1,9-1,10", "2,9-3,9", "2,10-3,10", "2,13-2,14", "7,7-14,7"};
+    QTest::newRow("row under every block above")
+        << QByteArray("InsertRow2(int, int, int, int)") << 10
+        << QStringList {"1,8-1,9", "2,8-3,8", "2,9-3,9", "2,13-2,14", "7,7-14,7"};
+    QTest::newRow("row after the last line") << QByteArray("InsertRow2(int, int, int, int)") << 21
+                                             << QStringList {"1,8-1,9", "2,8-3,8", "2,9-3,9", "2,12-2,13", "7,7-14,7"};
+    QTest::newRow("column inside the heading")
+        << QByteArray("InsertCol2(int, int, int, int)") << 8
+        << QStringList {"1,8-1,9", "2,8-3,8", "2,9-3,9", "2,12-2,13", "7,7-15,7"};
+    QTest::newRow("column between two items") << QByteArray("InsertCol2(int, int, int, int)") << 4
+                                              << QStringList {"1,8-1,9", "2,8-3,8", "2,9-3,9", "2,12-2,13", "8,7-15,7"};
+    QTest::newRow("column inside the items") << QByteArray("InsertCol2(int, int, int, int)") << 3
+                                             << QStringList {"1,8-1,9", "2,8-4,8", "2,9-4,9", "2,12-2,13", "8,7-15,7"};
+}
+
+// An inserted line grows only the blocks it cuts through; the blocks after it move on unchanged
+// and those before it stay: a neighbour never widens.
+void tst_CellStructure::insertedLineMovesOnlyTheBlocksItReaches()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(int, at);
+    QFETCH(QStringList, blocks);
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(20, 16);
+    s.merges = {{1, 8, 1, 9}, {2, 8, 3, 8}, {2, 9, 3, 9}, {2, 12, 2, 13}, {7, 7, 14, 7}};
+    std::unique_ptr<QAxWidget> w(control(book));
+    QCOMPARE(w->dynamicCall(signature.constData(), at, 1, 0, 2).toInt(), 1);
+    const CellSheet &after = cellOf(w.get())->workbook().sheets[0];
+    QStringList shown;
+    for (const CellRange &m : after.merges)
+        shown << QStringLiteral("%1,%2-%3,%4").arg(m.c1).arg(m.r1).arg(m.c2).arg(m.r2);
+    QCOMPARE(shown, blocks);
+    // Every cell of the new line outside a block it cut through is a cell of its own.
+    const bool rows = signature.startsWith("InsertRow");
+    for (int k = 1; k <= (rows ? after.cols : after.rows); ++k) {
+        const int c = rows ? k : at, r = rows ? at : k;
+        QVariantList range {c, r, 0, 0, 0, 0};
+        const bool inBlock = w->dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", range).toInt() == 1;
+        const bool cut = std::any_of(after.merges.cbegin(), after.merges.cend(),
+            [&](const CellRange &m) { return rows ? m.r1 < at && m.r2 > at : m.c1 < at && m.c2 > at; });
+        if (inBlock)
+            QVERIFY2(cut, qPrintable(QStringLiteral("cell %1,%2 joined a block").arg(c).arg(r)));
+    }
 }
 
 void tst_CellStructure::selectionWalk()
