@@ -3,10 +3,6 @@
 #include "TemplateForm.h"
 #include "TemplateLibrary.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <cmath>
-
 using namespace templateform;
 
 namespace {
@@ -14,41 +10,6 @@ namespace {
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-// A drawn picture for the disclosure's picture line: a bar with its hook and a dimension line,
-// in PNG. Set pixel by pixel: the bytes must not depend on the paint engine in use.
-QByteArray hookPicture()
-{
-    QImage image(QSize(220, 90), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    // The resolution goes into the file; left alone it follows the screen, if there is one.
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    const QRgb bar = qRgb(40, 40, 40), dimension = qRgb(200, 30, 30);
-    auto dot = [&image](int x, int y, QRgb colour, int weight) {
-        for (int dy = -weight / 2; dy <= weight / 2; ++dy) {
-            for (int dx = -weight / 2; dx <= weight / 2; ++dx)
-                image.setPixel(x + dx, y + dy, colour);
-        }
-    };
-    for (int x = 20; x <= 170; ++x)
-        dot(x, 60, bar, 5);
-    for (int k = 0; k <= 30; ++k) // the bend, up to the right
-        dot(170 + k, 60 - (k * 35) / 30, bar, 5);
-    for (int k = 0; k <= 24; ++k) // the hook: a half circle of radius 15 to the left
-        dot(20 - int(15 * std::sin(k * M_PI / 24)), 45 + int(15 * (1 - std::cos(k * M_PI / 24))), bar, 5);
-    for (int x = 20; x <= 170; ++x)
-        dot(x, 78, dimension, 1);
-    for (int y = 72; y <= 84; ++y) {
-        dot(20, y, dimension, 1);
-        dot(170, y, dimension, 1);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A form narrower than A4 gets side margins that hold it at its own size, so it prints on
@@ -566,42 +527,28 @@ LibraryTemplate disclosure()
     t.searchTag = QStringLiteral("xDisclosur");
 
     // Signatures stand above the content: the reflow deletes and inserts content rows only.
+    // The content is one tall cell, the page's body: the writer fills it with as many lines as
+    // its height holds (16 px a line) and goes on to a copy of the page with the rest; a picture
+    // line gets a row of its own below the text before it.
     CellDocumentBuilder b;
-    FormSheet f(b, 0, {110, 120, 110, 120, 110, 120}, 26, u("交底"), 24);
+    FormSheet f(b, 0, {110, 120, 110, 120, 110, 120}, 8, u("交底"), 24);
     f.height(1, 46).span(1, 1, 6, 1, t.name, Style::Title);
     f.put(1, 2, u("工程名称")).span(2, 2, 3, 2, QString(), Style::Body);
     f.put(4, 2, u("交底日期")).span(5, 2, 6, 2, QString(), Style::Centre);
     f.put(1, 3, u("施工单位")).span(2, 3, 3, 3, QString(), Style::Body);
     f.put(4, 3, u("分项工程名称")).span(5, 3, 6, 3, u("钢筋分项工程"), Style::Body);
-    f.put(1, 4, u("交底提要")).span(2, 4, 6, 4, u("钢筋进场检验、加工、连接与安装"), Style::Body);
+    f.put(1, 4, u("交底提要")).span(2, 4, 6, 4, QString(), Style::Body);
     f.put(1, 5, u("交底人")).put(2, 5, QString(), Style::Centre).put(3, 5, u("接收人"));
     f.put(4, 5, QString(), Style::Centre).put(5, 5, u("审核人")).put(6, 5, QString(), Style::Centre);
     f.span(1, 6, 6, 6, u("交底内容："), Style::Heading);
-    const char *lines[] = {
-        "1. 钢筋进场应核对牌号、规格、数量和质量证明文件，按批抽样复验。",
-        "2. 钢筋加工前应清除表面油污和锈蚀，调直后不得有局部弯折。",
-        "3. 受力钢筋弯钩和弯折应符合设计及规范要求，弯弧内直径不小于规定值。",
-        "4. 箍筋末端应做135°弯钩，弯钩平直段长度不小于10d和75mm中的较大值。",
-        "5. 钢筋连接接头宜设在受力较小处，同一纵向受力钢筋不宜设置两个以上接头。",
-        "6. 弯钩示意：",
-        "",
-        "7. 绑扎时应保证钢筋位置准确，保护层垫块间距不大于1m，呈梅花形布置。",
-        "8. 梁柱节点处钢筋密集时应先放样，确定穿筋顺序后再绑扎。",
-        "9. 浇筑混凝土前应进行隐蔽工程验收，合格后方可浇筑。",
-        "10. 施工中应做好成品保护，严禁踩踏已绑扎的板面钢筋。",
-    };
-    int r = 7;
-    for (const char *line : lines) {
-        f.span(1, r, 6, r, u(line), Style::Body);
-        ++r;
-    }
-    const int pictureRow = 13;
-    f.height(pictureRow, 96);
-    const int picture = b.picture(hookPicture(), "png");
-    b.cellPicture(1, pictureRow, 0, picture, 0, 1, 2);
-    for (; r <= 26; ++r)
-        f.span(1, r, 6, r, QString(), Style::Body);
-    f.grid(1, 2, 6, 26);
+    constexpr int contentRow = 7;
+    constexpr int linesPerPage = 36;
+    f.height(contentRow, 16 * linesPerPage).span(1, contentRow, 6, contentRow, QString(), Style::Body);
+    b.workbook().sheets[0].cell(1, contentRow).format.align = 1 | 8; // left, top: lines run down the page
+    // The content ends at the row after it.
+    f.span(
+        1, contentRow + 1, 6, contentRow + 1, u("注：本交底一式三份，交底人、接收人、审核人各执一份。"), Style::Small);
+    f.grid(1, 2, 6, contentRow + 1);
 
     ConfigXml x;
     x.open(QStringLiteral("fillingRule"))
@@ -613,9 +560,9 @@ LibraryTemplate disclosure()
         .close(QStringLiteral("fillingRule"));
     x.open(QStringLiteral("date")).cell(QStringLiteral("discloseDate"), 5, 2).close(QStringLiteral("date"));
     x.open(QStringLiteral("tcContent"))
-        .cell(QStringLiteral("tcContentPos"), 1, 7)
+        .cell(QStringLiteral("tcContentPos"), 1, contentRow)
         .cell(QStringLiteral("tcSummaryPos"), 2, 4)
-        .cell(QStringLiteral("tcContentEndPos"), 1, 26)
+        .cell(QStringLiteral("tcContentEndPos"), 1, contentRow + 1)
         .close(QStringLiteral("tcContent"));
     holdOnPaper(b);
     t.document = b.bytes();

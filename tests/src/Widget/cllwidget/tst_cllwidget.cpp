@@ -395,9 +395,9 @@ void tst_CllWidget::disclosureRows_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<QString>("stored"); // the edited row's text afterwards ("-": row gone)
-    QTest::newRow("cleared content row is deleted") << 8 << "" << true << "-";
-    QTest::newRow("cleared last content row stays") << 25 << "" << false << "";
-    QTest::newRow("line breaks leave the stored text") << 9 << "2. 钢筋\r\n加工" << false << "2. 钢筋加工";
+    QTest::newRow("cleared content row is deleted") << 7 << "" << true << "-";
+    QTest::newRow("cleared last content row stays") << 8 << "" << false << "";
+    QTest::newRow("line breaks leave the stored text") << 8 << "2. 钢筋\r\n加工" << false << "2. 钢筋加工";
     QTest::newRow("above the content: no step") << 4 << "" << false << "";
 }
 
@@ -410,20 +410,25 @@ void tst_CllWidget::disclosureRows()
     Table t = openTemplate(QStringLiteral("demo-tpl-07"));
     QVERIFY(t.controller);
     t.controller->init();
-    QCOMPARE(t.controller->disclosureLastRow(0), 25);
+    // The template's content is its one tall start row, 7.
+    QCOMPARE(t.controller->disclosureLastRow(0), 7);
     QCOMPARE(t.controller->disclosureLastRow(1), -2);
-    if (row == 25)
-        t.control->dynamicCall("SetCellString(int, int, int, QString)", 1, 25, 0, QStringLiteral("末行"));
+    // Written content: a text row and, below it, a second content row (as a picture line leaves).
+    t.control->dynamicCall("InsertRow2(int, int, int, int)", 8, 1, 0, 2);
+    t.controller->getCllConfig()->setContentEndRow(0, 9);
+    t.control->dynamicCall("SetCellString(int, int, int, QString)", 1, 7, 0, QStringLiteral("1. 钢筋进场"));
+    t.control->dynamicCall(
+        "SetCellString(int, int, int, QString)", 1, 8, 0, QStringLiteral("2. 钢筋加工前应清除表面油污"));
     const int rows = t.control->dynamicCall("GetRows(int)", 0).toInt();
     const QString below = t.text(1, row + 1);
     cellOf(t.control.get())->userEdit(1, row, typed);
     QCOMPARE(t.control->dynamicCall("GetRows(int)", 0).toInt(), deleted ? rows - 1 : rows);
     if (deleted) {
         QCOMPARE(t.text(1, row), below);
-        QCOMPARE(t.controller->disclosureLastRow(0), 24);
+        QCOMPARE(t.controller->disclosureLastRow(0), 7);
     } else {
         QCOMPARE(t.text(1, row), stored);
-        QCOMPARE(t.controller->disclosureLastRow(0), 25);
+        QCOMPARE(t.controller->disclosureLastRow(0), 8);
     }
 }
 

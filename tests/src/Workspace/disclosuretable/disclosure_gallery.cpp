@@ -1,7 +1,6 @@
 // Shows a disclosure table just made, for screenshots: disclosure_gallery [SHEET]. The service
-// double runs in-process with the disclosure template (its start row made three lines high)
-// and a text of five lines with a picture; the table page fills a new table from it and the
-// given sheet (0 by default) is shown.
+// double runs in-process with the disclosure template and a text of five lines with a picture; the table page fills a
+// new table from it and the given sheet (0 by default) is shown.
 #include "DocumentStore.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
@@ -9,7 +8,6 @@
 #include "TableGallery.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
-#include "YDKHiddenTable.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 
@@ -79,31 +77,24 @@ int main(int argc, char **argv)
         {{QStringLiteral("1"), picture()}});
     store.install(service.document());
 
-    // The template's start row holds one line; three show the page arithmetic better.
     const QString templateFile = project.projectData()->templateFilePath(kTemplate);
     QFile cached(templateFile);
     if (!cached.open(QIODevice::WriteOnly) || cached.write(templateBytes()) <= 0)
         return 1;
     cached.close();
-    {
-        YDKHiddenTable table(&project, templateFile);
-        table.control()->dynamicCall("SetRowHeight(int, int, int, int)", 1, 48, 7, 0);
-        table.writeBack();
-    }
 
+    // The page lays out widgets of its own: the tree and the tab area stand beside it in the window.
     QWidget window;
     auto *page = new YDKProjWidget(&project, nullptr, true, &window);
-    auto *tree = new QTreeWidget(page);
+    page->hide();
+    auto *tree = new QTreeWidget(&window);
     tree->setHeaderHidden(true);
     tree->setFixedWidth(220);
-    auto *container = new YDKExcelWidget(&project, page);
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tree);
-    layout->addWidget(container, 1);
+    auto *container = new YDKExcelWidget(&project, &window);
     auto *outer = new QHBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(page);
+    outer->addWidget(tree);
+    outer->addWidget(container, 1);
 
     auto *root = new QTreeWidgetItem(QStringList {QStringLiteral("施工资料")});
     tree->addTopLevelItem(root);

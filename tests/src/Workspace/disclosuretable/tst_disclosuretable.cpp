@@ -241,19 +241,19 @@ void tst_DisclosureTable::created()
     QCOMPARE(stored->file, templateBytes(kDisclosure));
     QCOMPARE(m_tree->currentItem(), item);
 
-    // Open, current, filled from "tcContentPos" (1, 7), one line per page: the start row is
-    // one line high. The picture comes with the text.
+    // Open, current, filled from "tcContentPos" (1, 7): the text before the picture line in the
+    // start cell, which holds all of it, on the one page; the picture in a row of its own below.
     const QString path = m_project->editPath() + id + QStringLiteral(".ydk");
     QCOMPARE(m_container->getCurrentFilePath(), path);
-    QCOMPARE(cellText(1, 7, 0), QStringLiteral("第一条\r\n"));
-    QCOMPARE(cellText(1, 7, 1), QStringLiteral("第二条\r\n"));
-    QVERIFY(QFile::exists(m_project->orignalPath() + QStringLiteral("TCFiles/河北省_1.jpg")));
     QAxWidget *control = m_container->getCurrentOcx();
-    QVERIFY(control->dynamicCall("GetCellImageIndex(int, int, int)", 1, 8, 2).toInt() >= 0);
-    // The picture's row was published for this table's configuration alone.
+    QCOMPARE(control->dynamicCall("GetTotalSheets()").toInt(), 1);
+    QCOMPARE(cellText(1, 7, 0), QStringLiteral("第一条\r\n第二条\r\n"));
+    QVERIFY(QFile::exists(m_project->orignalPath() + QStringLiteral("TCFiles/河北省_1.jpg")));
+    QVERIFY(control->dynamicCall("GetCellImageIndex(int, int, int)", 1, 8, 0).toInt() >= 0);
+    // The picture's rows were published for this table's configuration alone.
     const QString configName = m_container->getCurrentTabInfo().cllWidget->tableName();
     QVERIFY(!configName.isEmpty());
-    QCOMPARE(m_shifts, QList<QVariantList>({{2, 3, 8, configName}}));
+    QCOMPARE(m_shifts, QList<QVariantList>({{0, 3, 8, configName}, {0, 3, 9, configName}}));
     // Unsaved: the file is still the template's copy.
     QCOMPARE(editFiles(), QStringList {id + QStringLiteral(".ydk")});
     // Nothing stray: the template folder holds the template alone, the fetched copy is gone.
@@ -360,7 +360,7 @@ void tst_DisclosureTable::nothingWritten()
     request();
     QVERIFY(!m_container->getCurrentFilePath().isEmpty());
     QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetTotalSheets()").toInt(), 1);
-    QVERIFY(cellText(1, 7, 0).startsWith(QStringLiteral("1. 钢筋进场")));
+    QVERIFY(cellText(1, 7, 0).isEmpty()); // the template's content cell, as it came
 }
 
 void tst_DisclosureTable::textMissing()
@@ -371,7 +371,7 @@ void tst_DisclosureTable::textMissing()
     QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
     // Created and open, without content.
     QVERIFY(!m_container->getCurrentFilePath().isEmpty());
-    QVERIFY(cellText(1, 7, 0).startsWith(QStringLiteral("1. 钢筋进场")));
+    QVERIFY(cellText(1, 7, 0).isEmpty());
 }
 
 void tst_DisclosureTable::registrationRefused()
