@@ -220,9 +220,4 @@ QString makeLedgerSummary(YDKTestAccountView *view, const QString &name)
     return preview.done() ? preview.error() : QStringLiteral("no summary preview opened");
 }
 
-bool serviceLedger(const QString &projectId, const QString &material, YDKTestAccountModel *model)
-{
-    return YDKServerManager::instance()->getTestAccountAll(projectId, material, model);
-}
-
 } // namespace journey
