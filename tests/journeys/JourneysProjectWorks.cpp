@@ -72,6 +72,24 @@ QAbstractButton *shownButton(QWidget *root, const QString &text)
     return nullptr;
 }
 
+// A table of J2 besides the inspection lot, chosen in the tree with a click; its place, or a
+// null point.
+QPoint chooseTableToRename(QTreeWidget *tree, QTreeWidgetItem **chosen)
+{
+    *chosen = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !*chosen; ++it) {
+        if ((*it)->text(0).startsWith(QStringLiteral("旅程表"))
+            && (*it)->data(0, TemplateIdRole).toString() != QStringLiteral("demo-tpl-01"))
+            *chosen = *it;
+    }
+    if (!*chosen)
+        return QPoint();
+    YDKProjWidget::expandAncestors(*chosen);
+    tree->scrollToItem(*chosen);
+    const QPoint at = tree->visualItemRect(*chosen).center();
+    return click(tree->viewport(), at) ? at : QPoint();
+}
+
 } // namespace
 
 // A table renamed from the tree's 重命名: its 代表部位 opens the position chooser, whose 部位设置
@@ -83,18 +101,10 @@ void tst_Journeys::j2PositionSettingsNameATable()
     QVERIFY2(window && window->currentProject(), "needs the project of J1");
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     QTreeWidgetItem *item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
-        if ((*it)->text(0).startsWith(QStringLiteral("旅程表"))
-            && (*it)->data(0, TemplateIdRole).toString() != QStringLiteral("demo-tpl-01"))
-            item = *it;
-    }
-    QVERIFY2(item, "no table of J2 to rename");
+    const QPoint at = chooseTableToRename(tree, &item);
+    QVERIFY2(!at.isNull(), "no table of J2 to rename");
     const QString oldName = item->text(0);
     const QString tableId = item->data(0, TableIdRole).toString();
-    YDKProjWidget::expandAncestors(item);
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QVERIFY(click(tree->viewport(), at));
 
     const QString floor = QStringLiteral("3层");
     QStringList generated;
@@ -164,6 +174,42 @@ void tst_Journeys::j2PositionSettingsNameATable()
     for (const DocumentStore::Table &table : stored.tables(projectId))
         storedName = table.id == tableId ? table.name : storedName;
     QCOMPARE(storedName, newName);
+}
+
+// A table renamed to blanks only: the service refuses the name, the program says so in its
+// prompt box, and the window stays for another name; the table keeps its name.
+void tst_Journeys::j2BlankNameIsRefused()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *item = nullptr;
+    const QPoint at = chooseTableToRename(tree, &item);
+    QVERIFY2(!at.isNull(), "no table of J2 to rename");
+    const QString name = item->text(0);
+    QString said;
+    ModalAnswer refused(
+        QStringLiteral("提示"), QStringLiteral("确定"), [&said](QWidget *modal) { said = boxTexts(modal); });
+    bool stayed = false;
+    ModalAnswer rename(QStringLiteral("重命名"), QStringLiteral("取消"), [&](QWidget *modal) {
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : modal->findChildren<QLineEdit *>())
+            field = edit->isVisible() && edit->text() == name ? edit : field;
+        if (!field || !click(field))
+            return;
+        field->selectAll();
+        typeText(field, QStringLiteral("  "));
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : modal->findChildren<QPushButton *>())
+            ok = button->isVisible() && button->text() == QStringLiteral("确定") ? button : ok;
+        stayed = click(ok) && modal->isVisible();
+    });
+    QVERIFY(chooseFromContextMenu(tree->viewport(), at, QStringLiteral("重命名")));
+    QTRY_VERIFY(rename.seen());
+    QVERIFY2(refused.seen(), "no prompt box titled 提示 with 确定");
+    QVERIFY2(said.contains(QStringLiteral("修改名称失败")), qPrintable(said));
+    QVERIFY(stayed);
+    QCOMPARE(item->text(0), name);
 }
 
 // A text typed into two tables, one left open and one closed, is replaced in both by the find

@@ -4,6 +4,7 @@
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
+#include "JourneyMain.h"
 #include "JourneyWorld.h"
 
 #include "QAxWidget.h"
@@ -245,5 +246,5 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QTRY_VERIFY(window->projWidget()->isVisible());
 }
 
-QTEST_MAIN(tst_JourneyLog)
+YDK_JOURNEY_MAIN(tst_JourneyLog)
 #include "tst_journeylog.moc"

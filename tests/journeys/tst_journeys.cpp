@@ -6,6 +6,7 @@
 
 #include "JourneyCells.h"
 #include "JourneyHands.h"
+#include "JourneyMain.h"
 #include "JourneyTables.h"
 
 #include "CellControl.h"
@@ -667,4 +668,4 @@ void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
     }
 }
 
-QTEST_MAIN(tst_Journeys)
+YDK_JOURNEY_MAIN(tst_Journeys)

@@ -42,6 +42,7 @@ private slots:
     void j2CellMenuSetsTheCellFormat();
     void j2TheServiceHoldsTheSameTable();
     void j2PositionSettingsNameATable();
+    void j2BlankNameIsRefused();
     void j3TodaysConstructionLogHasItsWeather();
     void j3TextTypedIntoTheLogIsKeptWhole();
     void j4PrintsTheTableAndTheContacts();
