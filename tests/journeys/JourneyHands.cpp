@@ -210,6 +210,15 @@ QList<QAbstractButton *> subItemButtons(QWidget *root)
     return buttons;
 }
 
+QAbstractButton *visibleButton(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
+            return button;
+    }
+    return nullptr;
+}
+
 bool chooseInComboBox(QComboBox *box, const QString &text)
 {
     if (!box || !click(box, QPoint(box->width() - 8, box->height() / 2)))

@@ -45,6 +45,10 @@ bool chooseInTree(QTreeView *tree, const QStringList &path);
 // tool tip), in their order.
 QList<QAbstractButton *> subItemButtons(QWidget *root);
 
+// The shown, enabled button below root whose text, blanks around it left out, is `text`; null
+// when there is none.
+QAbstractButton *visibleButton(QWidget *root, const QString &text);
+
 // Opens the combo box's list with a click on its arrow and clicks the entry of that text; false,
 // with the reason written out, when the list does not show or offers no such entry.
 bool chooseInComboBox(QComboBox *box, const QString &text);

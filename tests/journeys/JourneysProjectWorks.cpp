@@ -63,31 +63,23 @@ using namespace journey;
 
 namespace {
 
-QAbstractButton *shownButton(QWidget *root, const QString &text)
+// A table of J2 besides the inspection lot, chosen in the project tree with a click at `at`;
+// null when there is none or it cannot be clicked.
+QTreeWidgetItem *chooseTableToRename(YDKMainWindow *window, QPoint *at)
 {
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
-            return button;
-    }
-    return nullptr;
-}
-
-// A table of J2 besides the inspection lot, chosen in the tree with a click; its place, or a
-// null point.
-QPoint chooseTableToRename(QTreeWidget *tree, QTreeWidgetItem **chosen)
-{
-    *chosen = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !*chosen; ++it) {
+    QTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *chosen = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !chosen; ++it) {
         if ((*it)->text(0).startsWith(QStringLiteral("旅程表"))
             && (*it)->data(0, TemplateIdRole).toString() != QStringLiteral("demo-tpl-01"))
-            *chosen = *it;
+            chosen = *it;
     }
-    if (!*chosen)
-        return QPoint();
-    YDKProjWidget::expandAncestors(*chosen);
-    tree->scrollToItem(*chosen);
-    const QPoint at = tree->visualItemRect(*chosen).center();
-    return click(tree->viewport(), at) ? at : QPoint();
+    if (!chosen)
+        return nullptr;
+    YDKProjWidget::expandAncestors(chosen);
+    tree->scrollToItem(chosen);
+    *at = tree->visualItemRect(chosen).center();
+    return click(tree->viewport(), *at) ? chosen : nullptr;
 }
 
 } // namespace
@@ -99,10 +91,10 @@ void tst_Journeys::j2PositionSettingsNameATable()
 {
     YDKMainWindow *window = m_world.window();
     QVERIFY2(window && window->currentProject(), "needs the project of J1");
-    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
-    QTreeWidgetItem *item = nullptr;
-    const QPoint at = chooseTableToRename(tree, &item);
-    QVERIFY2(!at.isNull(), "no table of J2 to rename");
+    QPoint at;
+    QTreeWidgetItem *item = chooseTableToRename(window, &at);
+    QVERIFY2(item, "no table of J2 to rename");
+    QWidget *treeView = window->projWidget()->projectTree()->viewport();
     const QString oldName = item->text(0);
     const QString tableId = item->data(0, TableIdRole).toString();
 
@@ -113,8 +105,8 @@ void tst_Journeys::j2PositionSettingsNameATable()
     QString failed;
     ModalAnswer settings(QStringLiteral("部位设置"), QStringLiteral("确 定"), [&](QWidget *modal) {
         // Floors generated from the form's counts, as it offers them.
-        QAbstractButton *smart = shownButton(modal, QStringLiteral("智能输入楼层信息"));
-        if (!click(smart) || !click(shownButton(modal, QStringLiteral("生 成")))) {
+        QAbstractButton *smart = visibleButton(modal, QStringLiteral("智能输入楼层信息"));
+        if (!click(smart) || !click(visibleButton(modal, QStringLiteral("生 成")))) {
             failed = QStringLiteral("the floors are not generated");
             return;
         }
@@ -125,7 +117,7 @@ void tst_Journeys::j2PositionSettingsNameATable()
         JourneyWorld::shoot(modal, QStringLiteral("j2-position-settings"));
     });
     ModalAnswer chooser(QStringLiteral("部位选择"), QStringLiteral("生成"), [&](QWidget *modal) {
-        if (!click(shownButton(modal, QStringLiteral("部位设置")))) {
+        if (!click(visibleButton(modal, QStringLiteral("部位设置")))) {
             failed = QStringLiteral("the chooser has no 部位设置");
             return;
         }
@@ -154,7 +146,7 @@ void tst_Journeys::j2PositionSettingsNameATable()
         if (!click(link))
             failed = QStringLiteral("the rename window has no 代表部位 to click");
     });
-    QVERIFY(chooseFromContextMenu(tree->viewport(), at, QStringLiteral("重命名")));
+    QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
     QTRY_VERIFY(rename.seen());
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(settings.seen(), "部位设置 opened no position settings");
@@ -182,10 +174,10 @@ void tst_Journeys::j2BlankNameIsRefused()
 {
     YDKMainWindow *window = m_world.window();
     QVERIFY2(window && window->currentProject(), "needs the project of J1");
-    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
-    QTreeWidgetItem *item = nullptr;
-    const QPoint at = chooseTableToRename(tree, &item);
-    QVERIFY2(!at.isNull(), "no table of J2 to rename");
+    QPoint at;
+    QTreeWidgetItem *item = chooseTableToRename(window, &at);
+    QVERIFY2(item, "no table of J2 to rename");
+    QWidget *treeView = window->projWidget()->projectTree()->viewport();
     const QString name = item->text(0);
     QString said;
     ModalAnswer refused(
@@ -199,12 +191,9 @@ void tst_Journeys::j2BlankNameIsRefused()
             return;
         field->selectAll();
         typeText(field, QStringLiteral("  "));
-        QPushButton *ok = nullptr;
-        for (QPushButton *button : modal->findChildren<QPushButton *>())
-            ok = button->isVisible() && button->text() == QStringLiteral("确定") ? button : ok;
-        stayed = click(ok) && modal->isVisible();
+        stayed = click(visibleButton(modal, QStringLiteral("确定"))) && modal->isVisible();
     });
-    QVERIFY(chooseFromContextMenu(tree->viewport(), at, QStringLiteral("重命名")));
+    QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
     QTRY_VERIFY(rename.seen());
     QVERIFY2(refused.seen(), "no prompt box titled 提示 with 确定");
     QVERIFY2(said.contains(QStringLiteral("修改名称失败")), qPrintable(said));

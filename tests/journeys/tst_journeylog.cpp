@@ -38,15 +38,6 @@ QString dateText(const QDate &day)
     return QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-QPushButton *visibleButton(QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
-        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 // Chooses the entry of a combo box as a person does: opens its list and clicks the entry.
 bool chooseEntry(QComboBox *box, const QString &text)
 {
@@ -196,7 +187,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
         QTest::mouseClick(day, Qt::LeftButton);
         ticked = day->isChecked();
     });
-    QPushButton *copyButton = visibleButton(log, QStringLiteral("复制"));
+    QAbstractButton *copyButton = visibleButton(log, QStringLiteral("复制"));
     QVERIFY(copyButton);
     QVERIFY(click(copyButton));
     QTRY_VERIFY(copy.seen());
@@ -217,7 +208,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     // The one box of the print names where it went.
     ExpectedBoxes printedTo({folder});
     ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
-    QPushButton *printButton = visibleButton(log, QStringLiteral("打印"));
+    QAbstractButton *printButton = visibleButton(log, QStringLiteral("打印"));
     QVERIFY(printButton);
     QVERIFY(click(printButton));
     QTRY_VERIFY(print.seen());
@@ -240,7 +231,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QVERIFY(control);
     QCOMPARE(siteText(control), kSite);
     QCOMPARE(printedTo.answered.size(), 1);
-    QPushButton *back = visibleButton(log, QStringLiteral("返回"));
+    QAbstractButton *back = visibleButton(log, QStringLiteral("返回"));
     QVERIFY(back);
     QVERIFY(click(back));
     QTRY_VERIFY(window->projWidget()->isVisible());
