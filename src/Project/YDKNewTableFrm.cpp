@@ -7,6 +7,7 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKServerManager.h"
+#include "YDKSiteChoseFrm.h"
 #include "YDKSpecialCharPopup.h"
 #include "YDKUtils.h"
 
@@ -138,7 +139,10 @@ YDKNewTableFrm::YDKNewTableFrm(YDKProject *project, const QString &templateId, Q
     auto *nameCaption = new QLabel(QStringLiteral("表格名称:"), this);
     nameCaption->setFont(labelFont);
     nameCaption->setStyleSheet(QStringLiteral("color: #666666"));
-    auto *positionCaption = new QLabel(QStringLiteral("代表部位:"), this);
+    QLabel *positionCaption = YDKSiteChoseFrm::positionLink(this, [this] {
+        YDKSiteChoseFrm::choosePosition(this, m_project->projectData()->projectInfo().proId,
+            [this](const QString &position) { setTableEditText(position); });
+    });
     positionCaption->setFont(labelFont);
     positionCaption->setStyleSheet(QStringLiteral("QLabel{color: #585858}"));
     m_positionBox->setFixedSize(190, 30);

@@ -1,7 +1,6 @@
 #include "YDKRenameDlg.h"
 
 #include "RVNCustomLineEdit.h"
-#include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
@@ -51,7 +50,8 @@ YDKRenameDlg::YDKRenameDlg(const QString &name, const QString &projectId, bool w
         positionGroup = new QHBoxLayout;
         positionGroup->setSpacing(13);
         positionGroup->setContentsMargins(4, 0, 2, 0);
-        auto *label = new QLabel(QStringLiteral("代表部位:"), this);
+        // The caption opens the chooser of floor, pipeline and element positions.
+        QLabel *label = YDKSiteChoseFrm::positionLink(this, [this] { showSite(); });
         QFont labelFont(QStringLiteral("宋体"));
         labelFont.setPixelSize(14);
         label->setFont(labelFont);
@@ -184,14 +184,5 @@ void YDKRenameDlg::showSpeChar()
 
 void YDKRenameDlg::showSite()
 {
-    YDKDialog frame(true);
-    frame.setParent(this);
-    frame.setWindowFlags(frame.windowFlags() | Qt::Tool);
-    frame.setTitle(QStringLiteral("部位选择"));
-    YDKSiteChoseFrm chooser(m_projectId, this);
-    chooser.initCombBoxByProjID();
-    frame.setContentWidget(&chooser);
-    connect(&chooser, &YDKSiteChoseFrm::closeWidget, &frame, &QWidget::close);
-    connect(&chooser, &YDKSiteChoseFrm::combinateText, this, &YDKRenameDlg::setEditText);
-    frame.exec();
+    YDKSiteChoseFrm::choosePosition(this, m_projectId, [this](const QString &position) { setEditText(position); });
 }

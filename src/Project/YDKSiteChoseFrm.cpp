@@ -1,5 +1,6 @@
 #include "YDKSiteChoseFrm.h"
 
+#include "YDKClickLabel.h"
 #include "YDKCustomComboBox.h"
 #include "YDKDialog.h"
 #include "YDKServerManager.h"
@@ -95,4 +96,28 @@ void YDKSiteChoseFrm::positionFrm()
     connect(&settings, &YDKSiteSettingFrm::updateDialogHeight, &frame, &YDKDialog::updateDialogHeight);
     centerOnDesktop(&frame);
     frame.exec();
+}
+
+void YDKSiteChoseFrm::choosePosition(
+    QWidget *opener, const QString &projectId, const std::function<void(const QString &)> &take)
+{
+    YDKDialog frame(true);
+    frame.setParent(opener);
+    frame.setWindowFlags(frame.windowFlags() | Qt::Tool);
+    frame.setTitle(QStringLiteral("部位选择"));
+    YDKSiteChoseFrm chooser(projectId, opener);
+    chooser.initCombBoxByProjID();
+    frame.setContentWidget(&chooser);
+    connect(&chooser, &YDKSiteChoseFrm::closeWidget, &frame, &QWidget::close);
+    connect(&chooser, &YDKSiteChoseFrm::combinateText, opener, take);
+    frame.exec();
+}
+
+QLabel *YDKSiteChoseFrm::positionLink(QWidget *opener, const std::function<void()> &open)
+{
+    auto *link = new YDKClickLabel(opener);
+    link->setText(QStringLiteral("代表部位:"));
+    link->underlineOnHover = true;
+    connect(link, &YDKClickLabel::clicked, opener, open);
+    return link;
 }

@@ -5,6 +5,9 @@
 
 #include "YDKWidget.h"
 
+#include <functional>
+
+class QLabel;
 class QPushButton;
 class YDKCustomComboBox;
 
@@ -20,6 +23,13 @@ public:
     YDKCustomComboBox *chooser(int kind) const;
     QPushButton *generateButton() const { return m_generateButton; }
     QPushButton *settingsButton() const { return m_settingsButton; }
+
+    // Runs the chooser as its openers do: a modal tool window of `opener` titled "部位选择",
+    // its lists filled; a generated position goes to `take`.
+    static void choosePosition(
+        QWidget *opener, const QString &projectId, const std::function<void(const QString &)> &take);
+    // The "代表部位:" caption of a name field, a link that opens the chooser (`open`).
+    static QLabel *positionLink(QWidget *opener, const std::function<void()> &open);
 
 signals:
     void closeWidget();

@@ -418,7 +418,10 @@ void YDKMainWindow::hideBackstage()
         close->show();
     ribbonBar()->setMinimized(false);
     if (m_projSubWindow) {
-        m_projSubWindow->adjustSize();
+        // A sub-window maximised already (shown again from the project list) keeps that state,
+        // so showing it maximised would not undo a new size: it fills the area as it is.
+        if (!m_projSubWindow->isMaximized())
+            m_projSubWindow->adjustSize();
         m_projSubWindow->showMaximized();
     }
     showUserOnAction();

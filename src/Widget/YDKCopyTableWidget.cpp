@@ -5,6 +5,7 @@
 #include "YDKPosComboBox.h"
 #include "YDKPositionManager.h"
 #include "YDKSharedConstants.h"
+#include "YDKSiteChoseFrm.h"
 #include "YDKSpecialCharPopup.h"
 
 #include <QApplication>
@@ -44,7 +45,9 @@ YDKCopyTableWidget::YDKCopyTableWidget(const QString &projectId, const QString &
     m_nameEdit->setFixedSize(216, 30);
     m_nameEdit->setFocus();
 
-    auto *positionLabel = new QLabel(QStringLiteral("代表部位:"), this);
+    QLabel *positionLabel = YDKSiteChoseFrm::positionLink(this, [this] {
+        YDKSiteChoseFrm::choosePosition(this, m_projectId, [this](const QString &position) { setEditText(position); });
+    });
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPixelSize(14);
     positionLabel->setFont(labelFont);

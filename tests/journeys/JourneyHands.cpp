@@ -19,8 +19,10 @@
 #include "YDKTitleWidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -206,6 +208,36 @@ QList<QAbstractButton *> subItemButtons(QWidget *root)
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     return buttons;
+}
+
+QAbstractButton *visibleButton(QWidget *root, const QString &text)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+bool chooseInComboBox(QComboBox *box, const QString &text)
+{
+    if (!box || !click(box, QPoint(box->width() - 8, box->height() / 2)))
+        return false;
+    QAbstractItemView *list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000)) {
+        qWarning().noquote() << "the list of" << box->objectName() << "does not show";
+        return false;
+    }
+    const int row = box->findText(text);
+    if (row < 0) {
+        qWarning().noquote() << "the list offers no" << text;
+        box->hidePopup();
+        return false;
+    }
+    const QModelIndex index = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
+    list->scrollTo(index);
+    return click(list->viewport(), list->visualRect(index).center())
+        && QTest::qWaitFor([box, &text] { return box->currentText() == text; }, 2000);
 }
 
 void typeText(QWidget *widget, const QString &text)

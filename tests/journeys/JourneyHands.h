@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QAxWidget;
+class QComboBox;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,6 +44,14 @@ bool chooseInTree(QTreeView *tree, const QStringList &path);
 // The visible sub-item buttons ("breakdown") below root, by the whole name each stands for (its
 // tool tip), in their order.
 QList<QAbstractButton *> subItemButtons(QWidget *root);
+
+// The shown, enabled button below root whose text, blanks around it left out, is `text`; null
+// when there is none.
+QAbstractButton *visibleButton(QWidget *root, const QString &text);
+
+// Opens the combo box's list with a click on its arrow and clicks the entry of that text; false,
+// with the reason written out, when the list does not show or offers no such entry.
+bool chooseInComboBox(QComboBox *box, const QString &text);
 
 // Types text as a person with an input method does: the method commits the finished text.
 void typeText(QWidget *widget, const QString &text);

@@ -34,15 +34,6 @@ namespace journey {
 
 namespace {
 
-QPushButton *visibleButton(QWidget *root, const QString &text)
-{
-    for (QPushButton *button : root->findChildren<QPushButton *>()) {
-        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 // The field a form row labels, as a person finds it next to its label.
 QWidget *fieldOf(QWidget *root, const QString &label)
 {
@@ -205,7 +196,7 @@ QString makeLedgerSummary(YDKTestAccountView *view, const QString &name)
                 return QStringLiteral("the preview has no name field");
             typeText(edit, name);
             JourneyWorld::shoot(modal, QStringLiteral("j5-ledger-summary"));
-            QPushButton *ok = visibleButton(modal, QStringLiteral("确定"));
+            QAbstractButton *ok = visibleButton(modal, QStringLiteral("确定"));
             if (!ok)
                 return QStringLiteral("the preview has no 确定");
             click(ok);
@@ -218,11 +209,6 @@ QString makeLedgerSummary(YDKTestAccountView *view, const QString &name)
     while (!preview.done() && !deadline.hasExpired())
         QTest::qWait(20);
     return preview.done() ? preview.error() : QStringLiteral("no summary preview opened");
-}
-
-bool serviceLedger(const QString &projectId, const QString &material, YDKTestAccountModel *model)
-{
-    return YDKServerManager::instance()->getTestAccountAll(projectId, material, model);
 }
 
 } // namespace journey

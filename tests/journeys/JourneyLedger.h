@@ -52,7 +52,4 @@ bool checkLedgerRow(YDKTestAccountView *view, int row);
 // empty text.
 QString makeLedgerSummary(YDKTestAccountView *view, const QString &name);
 
-// The ledger of that material as the document service returns it, in a fresh model.
-bool serviceLedger(const QString &projectId, const QString &material, YDKTestAccountModel *model);
-
 } // namespace journey

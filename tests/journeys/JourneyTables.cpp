@@ -6,6 +6,7 @@
 #include "JourneyWorld.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "StoredService.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKProjTreeWidget.h"
@@ -13,7 +14,6 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKProjectManager.h"
-#include "YDKServerManager.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -23,15 +23,16 @@
 #include <QTreeWidgetItem>
 #include <QtTest>
 
-#include <memory>
+#include <algorithm>
 
 namespace journey {
 
 // Every template of the demo library but the construction log's (which the log adds itself and
 // whose tree item offers no "新建表格") got its table through the new-table window: in the
 // project's tree and on the service.
-void everyTemplateHasItsTable(YDKMainWindow *window)
+void everyTemplateHasItsTable(const JourneyWorld &world)
 {
+    YDKMainWindow *window = world.window();
     QFile index(QDir(demolibrary::defaultFolder()).filePath(QStringLiteral("index.json")));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QStringList expected;
@@ -43,12 +44,11 @@ void everyTemplateHasItsTable(YDKMainWindow *window)
 
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
-    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
-        YDKServerManager::instance()->getProjTables(projectId, QStringLiteral("1")));
-    QVERIFY(tables);
+    const StoredService stored(world.dataFolder());
+    QVERIFY2(stored.isValid(), qPrintable(stored.error()));
     QStringList listed;
-    for (const YDKDirectoryTreeNodeInfo &table : *tables)
-        listed << table.modelId;
+    for (const DocumentStore::Table &table : stored.tables(projectId))
+        listed << table.templateId;
     for (const QString &templateId : qAsConst(expected)) {
         QVERIFY2(tableItemOf(tree, templateId), qPrintable(templateId + QStringLiteral(" has no table in the tree")));
         QVERIFY2(listed.contains(templateId), qPrintable(templateId + QStringLiteral(" has no table on the service")));
@@ -58,8 +58,9 @@ void everyTemplateHasItsTable(YDKMainWindow *window)
 // In the inspection-lot table: a date picked from the date cell's calendar, an item picked from
 // a drop list, a signature typed into a signature cell and the random fill of the measured rows
 // through the ribbon are all back after the tab is closed, and in the table's file.
-void pickedValuesSurviveClosingTheTab(YDKMainWindow *window)
+void pickedValuesSurviveClosingTheTab(const JourneyWorld &world)
 {
+    YDKMainWindow *window = world.window();
     QAxWidget *control = openTable(window, QStringLiteral("demo-tpl-01"));
     QVERIFY2(control, "the inspection-lot table of J2 does not open");
     const int sheet = control->dynamicCall("GetCurSheet()").toInt();
@@ -145,13 +146,13 @@ void pickedValuesSurviveClosingTheTab(YDKMainWindow *window)
 
     // The signature became a contact of the project on the service, in the inspector's role.
     const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    const StoredService service(world.dataFolder());
+    QVERIFY2(service.isValid(), qPrintable(service.error()));
     QStringList names;
     QString position;
-    if (YDKContactListPtr contacts = YDKServerManager::instance()->getContactList(projectId)) {
-        for (const YDKContactInfo *contact : *contacts) {
-            names << contact->contactName;
-            position = contact->contactName == signer ? contact->position : position;
-        }
+    for (const auto &contact : service.contacts(projectId)) {
+        names << contact.first;
+        position = contact.first == signer ? contact.second : position;
     }
     QVERIFY2(names.contains(signer), qPrintable(names.join('|')));
     QCOMPARE(position, QStringLiteral("项目专业质检员"));
@@ -159,8 +160,9 @@ void pickedValuesSurviveClosingTheTab(YDKMainWindow *window)
 
 // After an upload pass the document service holds the inspection-lot table as the program
 // left it: the file it serves, decoded as the program reads a table, has the local file's cells.
-void serviceHoldsTheSameTable(YDKMainWindow *window, const QString &folder)
+void serviceHoldsTheSameTable(const JourneyWorld &world, const QString &folder)
 {
+    YDKMainWindow *window = world.window();
     YDKProject *project = window->currentProject();
     QTreeWidgetItem *item = tableItemOf(window->projWidget()->projectTree(), QStringLiteral("demo-tpl-01"));
     QVERIFY2(item, "the inspection-lot table of J2 is not in the tree");
@@ -174,10 +176,19 @@ void serviceHoldsTheSameTable(YDKMainWindow *window, const QString &folder)
     QVERIFY(QDir().mkpath(folder));
     CellTexts served;
     QDeadlineTimer deadline(20000);
+    const QString copy = folder + tableId + QStringLiteral(".ydk");
     while (!deadline.hasExpired()) {
-        if (YDKServerManager::instance()->downloadTable(tableId, folder, QString()) == 1
-            && (served = fileCells(project, folder + tableId + QStringLiteral(".ydk"))) == local)
-            break;
+        const StoredService stored(world.dataFolder());
+        QVERIFY2(stored.isValid(), qPrintable(stored.error()));
+        QList<DocumentStore::Table> tables = stored.tables(project->projectData()->projectInfo().proId);
+        const auto kept = std::find_if(
+            tables.cbegin(), tables.cend(), [&](const DocumentStore::Table &table) { return table.id == tableId; });
+        QFile file(copy);
+        if (kept != tables.cend() && file.open(QIODevice::WriteOnly) && file.write(kept->file) == kept->file.size()) {
+            file.close();
+            if ((served = fileCells(project, copy)) == local)
+                break;
+        }
         QTest::qWait(250);
     }
     QVERIFY2(served == local, qPrintable(differences(served, local)));

@@ -5,20 +5,21 @@
 
 #include <QString>
 
-class YDKMainWindow;
+class JourneyWorld;
 
 namespace journey {
 
 // Every template of the demo library but the construction log's has a table in the project's
-// tree and on the service.
-void everyTemplateHasItsTable(YDKMainWindow *window);
+// tree and in the service's data folder.
+void everyTemplateHasItsTable(const JourneyWorld &world);
 
 // Picks a date, a drop-list item, signs and runs the random fill in the inspection-lot table;
-// after closing and reopening every value is back, and in the table's file.
-void pickedValuesSurviveClosingTheTab(YDKMainWindow *window);
+// after closing and reopening every value is back, and in the table's file; the signer is a
+// contact in the service's data folder.
+void pickedValuesSurviveClosingTheTab(const JourneyWorld &world);
 
-// Fetches the inspection-lot table from the service into folder (ends with "/") until an upload
-// pass made it equal to the local file, cell for cell.
-void serviceHoldsTheSameTable(YDKMainWindow *window, const QString &folder);
+// Reads the inspection-lot table from the service's data folder into folder (ends with "/") until
+// an upload pass made it equal to the local file, cell for cell.
+void serviceHoldsTheSameTable(const JourneyWorld &world, const QString &folder);
 
 } // namespace journey

@@ -1,5 +1,5 @@
-// Journeys in the project's work: replacing across tables, a disclosure from the ribbon and a
-// project work with its sub-items.
+// Journeys in the project's work: positions set up and written into a table's name, replacing
+// across tables, a disclosure from the ribbon and a project work with its sub-items.
 
 #include "tst_journeys.h"
 
@@ -16,7 +16,9 @@
 #include "QAxWidget.h"
 #include "RVNDateTimeEditEx.h"
 #include "RibbonBackstageView.h"
+#include "StoredService.h"
 #include "YDKConstructionLogDlg.h"
+#include "YDKCustomComboBox.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKNewProjectBackstagePage.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -57,6 +60,146 @@
 #include <algorithm>
 
 using namespace journey;
+
+namespace {
+
+// A table of J2 besides the inspection lot, chosen in the project tree with a click at `at`;
+// null when there is none or it cannot be clicked.
+QTreeWidgetItem *chooseTableToRename(YDKMainWindow *window, QPoint *at)
+{
+    QTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *chosen = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !chosen; ++it) {
+        if ((*it)->text(0).startsWith(QStringLiteral("旅程表"))
+            && (*it)->data(0, TemplateIdRole).toString() != QStringLiteral("demo-tpl-01"))
+            chosen = *it;
+    }
+    if (!chosen)
+        return nullptr;
+    YDKProjWidget::expandAncestors(chosen);
+    tree->scrollToItem(chosen);
+    *at = tree->visualItemRect(chosen).center();
+    return click(tree->viewport(), *at) ? chosen : nullptr;
+}
+
+} // namespace
+
+// A table renamed from the tree's 重命名: its 代表部位 opens the position chooser, whose 部位设置
+// generates the project's floors; the chooser then offers them, and the floor chosen there ends
+// the table's new name, in the tree and in the service's data folder.
+void tst_Journeys::j2PositionSettingsNameATable()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QPoint at;
+    QTreeWidgetItem *item = chooseTableToRename(window, &at);
+    QVERIFY2(item, "no table of J2 to rename");
+    QWidget *treeView = window->projWidget()->projectTree()->viewport();
+    const QString oldName = item->text(0);
+    const QString tableId = item->data(0, TableIdRole).toString();
+
+    const QString floor = QStringLiteral("3层");
+    QStringList generated;
+    QStringList offered;
+    QString element;
+    QString failed;
+    ModalAnswer settings(QStringLiteral("部位设置"), QStringLiteral("确 定"), [&](QWidget *modal) {
+        // Floors generated from the form's counts, as it offers them.
+        QAbstractButton *smart = visibleButton(modal, QStringLiteral("智能输入楼层信息"));
+        if (!click(smart) || !click(visibleButton(modal, QStringLiteral("生 成")))) {
+            failed = QStringLiteral("the floors are not generated");
+            return;
+        }
+        for (QTableWidget *table : modal->findChildren<QTableWidget *>(QStringLiteral("floorTable"))) {
+            for (int row = 0; row < table->rowCount(); ++row)
+                generated << (table->item(row, 0) ? table->item(row, 0)->text() : QString());
+        }
+        JourneyWorld::shoot(modal, QStringLiteral("j2-position-settings"));
+    });
+    ModalAnswer chooser(QStringLiteral("部位选择"), QStringLiteral("生成"), [&](QWidget *modal) {
+        if (!click(visibleButton(modal, QStringLiteral("部位设置")))) {
+            failed = QStringLiteral("the chooser has no 部位设置");
+            return;
+        }
+        QList<YDKCustomComboBox *> lists;
+        for (YDKCustomComboBox *list : modal->findChildren<YDKCustomComboBox *>()) {
+            if (list->isVisible())
+                lists << list;
+        }
+        std::sort(lists.begin(), lists.end(),
+            [modal](QWidget *a, QWidget *b) { return a->mapTo(modal, QPoint()).x() < b->mapTo(modal, QPoint()).x(); });
+        if (lists.size() != 3) {
+            failed = QStringLiteral("the chooser shows %1 lists").arg(lists.size());
+            return;
+        }
+        for (int row = 0; row < lists.constFirst()->count(); ++row)
+            offered << lists.constFirst()->itemText(row);
+        if (!chooseInComboBox(lists.constFirst(), floor))
+            failed = QStringLiteral("the floor list does not take a click on ") + floor;
+        element = lists.constLast()->currentText();
+        JourneyWorld::shoot(modal, QStringLiteral("j2-position-chooser"));
+    });
+    ModalAnswer rename(QStringLiteral("重命名"), QStringLiteral("确定"), [&](QWidget *modal) {
+        QLabel *link = nullptr;
+        for (QLabel *label : modal->findChildren<QLabel *>())
+            link = label->isVisible() && label->text() == QStringLiteral("代表部位:") ? label : link;
+        if (!click(link))
+            failed = QStringLiteral("the rename window has no 代表部位 to click");
+    });
+    QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
+    QTRY_VERIFY(rename.seen());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(settings.seen(), "部位设置 opened no position settings");
+    QVERIFY(chooser.seen());
+    QVERIFY2(
+        generated.contains(floor) && generated.contains(QStringLiteral("地下1层")), qPrintable(generated.join('|')));
+    QCOMPARE(offered, generated);
+
+    // The chooser's floor and element end the name.
+    const QString newName = oldName + floor + element;
+    QCOMPARE(item->text(0), newName);
+    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    const StoredService stored(m_world.dataFolder());
+    QVERIFY2(stored.isValid(), qPrintable(stored.error()));
+    QCOMPARE(stored.commonPositions(projectId, QStringLiteral("floor")), generated);
+    QString storedName;
+    for (const DocumentStore::Table &table : stored.tables(projectId))
+        storedName = table.id == tableId ? table.name : storedName;
+    QCOMPARE(storedName, newName);
+}
+
+// A table renamed to blanks only: the service refuses the name, the program says so in its
+// prompt box, and the window stays for another name; the table keeps its name.
+void tst_Journeys::j2BlankNameIsRefused()
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "needs the project of J1");
+    QPoint at;
+    QTreeWidgetItem *item = chooseTableToRename(window, &at);
+    QVERIFY2(item, "no table of J2 to rename");
+    QWidget *treeView = window->projWidget()->projectTree()->viewport();
+    const QString name = item->text(0);
+    QString said;
+    ModalAnswer refused(
+        QStringLiteral("提示"), QStringLiteral("确定"), [&said](QWidget *modal) { said = boxTexts(modal); });
+    bool stayed = false;
+    ModalAnswer rename(QStringLiteral("重命名"), QStringLiteral("取消"), [&](QWidget *modal) {
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : modal->findChildren<QLineEdit *>())
+            field = edit->isVisible() && edit->text() == name ? edit : field;
+        if (!field || !click(field))
+            return;
+        field->selectAll();
+        typeText(field, QStringLiteral("  "));
+        stayed = click(visibleButton(modal, QStringLiteral("确定"))) && modal->isVisible();
+    });
+    QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
+    QTRY_VERIFY(rename.seen());
+    QVERIFY2(refused.seen(), "no prompt box titled 提示 with 确定");
+    QVERIFY2(said.contains(QStringLiteral("修改名称失败")), qPrintable(said));
+    QVERIFY(stayed);
+    QCOMPARE(item->text(0), name);
+}
 
 // A text typed into two tables, one left open and one closed, is replaced in both by the find
 // window's 替换全部; read back from the table files afterwards.

@@ -16,6 +16,8 @@
 #include "QAxWidget.h"
 #include "RVNDateTimeEditEx.h"
 #include "RibbonBackstageView.h"
+#include "RibbonBar.h"
+#include "RibbonSystemButton.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
@@ -73,18 +75,23 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     QVERIFY(projects);
     QVERIFY(click(window->backstageView()->widgetForAction(projects)));
     QTRY_VERIFY(window->openProjectPage()->isVisible());
-    QLabel *listed = nullptr;
-    for (QLabel *label : window->openProjectPage()->findChildren<QLabel *>())
-        listed = label->text() == kProjectName ? label : listed;
-    QVERIFY(listed);
+    // The row of the project of J1 in the list, and the point a person double-clicks.
+    QTableWidget *rows = nullptr;
+    QPoint at;
+    const auto findRow = [&] {
+        QLabel *listed = nullptr;
+        for (QLabel *label : window->openProjectPage()->findChildren<QLabel *>())
+            listed = label->isVisible() && label->text() == kProjectName ? label : listed;
+        rows = nullptr;
+        for (QWidget *up = listed ? listed->parentWidget() : nullptr; up && !rows; up = up->parentWidget())
+            rows = qobject_cast<QTableWidget *>(up);
+        at = rows ? listed->mapTo(rows->viewport(), listed->rect().center()) : QPoint();
+        return rows != nullptr;
+    };
+    QVERIFY2(findRow(), "the project list does not hold the project of J1");
 
     // Opened again with a double click on its row: the tables of J2 are in its tree, with the
     // texts typed into them (as J8 left them).
-    QTableWidget *rows = nullptr;
-    for (QWidget *up = listed->parentWidget(); up && !rows; up = up->parentWidget())
-        rows = qobject_cast<QTableWidget *>(up);
-    QVERIFY(rows);
-    const QPoint at = listed->mapTo(rows->viewport(), listed->rect().center());
     QVERIFY(doubleClick(rows->viewport(), at));
     QTRY_VERIFY_WITH_TIMEOUT(
         window->currentProject() && window->projWidget() && window->projWidget()->isVisible(), 15000);
@@ -93,8 +100,24 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
     for (QWidget *up = window->projWidget(); up && !workspace; up = up->parentWidget())
         workspace = qobject_cast<QMdiSubWindow *>(up);
     QVERIFY(workspace);
-    QTRY_VERIFY(workspace->isMaximized());
-    QCOMPARE(workspace->size(), workspace->mdiArea()->viewport()->size());
+    const auto fillsTheWindow = [workspace] {
+        return workspace->isVisible() && workspace->isMaximized()
+            && workspace->size() == workspace->mdiArea()->viewport()->size();
+    };
+    QTRY_VERIFY(fillsTheWindow());
+
+    // To the project list and the open project chosen again there: once the list is left, the
+    // workspace fills the window as before.
+    QVERIFY(click(window->ribbonBar()->systemButton()));
+    QTRY_VERIFY(window->backstageView()->isVisible());
+    QVERIFY(click(window->backstageView()->widgetForAction(projects)));
+    QTRY_VERIFY(window->openProjectPage()->isVisible());
+    QVERIFY2(findRow(), "the project list does not hold the project of J1");
+    QVERIFY(doubleClick(rows->viewport(), at));
+    QVERIFY(click(window->ribbonBar()->backstageCloseButton()));
+    QTRY_VERIFY(!window->backstageView()->isVisible());
+    QTRY_VERIFY2(fillsTheWindow(),
+        qPrintable(QStringLiteral("the workspace shows at %1x%2").arg(workspace->width()).arg(workspace->height())));
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     QTreeWidgetItem *lot = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);

@@ -4,6 +4,7 @@
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
+#include "JourneyMain.h"
 #include "JourneyWorld.h"
 
 #include "QAxWidget.h"
@@ -35,15 +36,6 @@ const QString kSite = QStringLiteral("三层柱钢筋绑扎");
 QString dateText(const QDate &day)
 {
     return QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
-}
-
-QPushButton *visibleButton(QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
-        if (button->isVisible() && button->isEnabled() && button->text().trimmed() == text)
-            return button;
-    }
-    return nullptr;
 }
 
 // Chooses the entry of a combo box as a person does: opens its list and clicks the entry.
@@ -195,7 +187,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
         QTest::mouseClick(day, Qt::LeftButton);
         ticked = day->isChecked();
     });
-    QPushButton *copyButton = visibleButton(log, QStringLiteral("复制"));
+    QAbstractButton *copyButton = visibleButton(log, QStringLiteral("复制"));
     QVERIFY(copyButton);
     QVERIFY(click(copyButton));
     QTRY_VERIFY(copy.seen());
@@ -216,7 +208,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     // The one box of the print names where it went.
     ExpectedBoxes printedTo({folder});
     ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
-    QPushButton *printButton = visibleButton(log, QStringLiteral("打印"));
+    QAbstractButton *printButton = visibleButton(log, QStringLiteral("打印"));
     QVERIFY(printButton);
     QVERIFY(click(printButton));
     QTRY_VERIFY(print.seen());
@@ -239,11 +231,11 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QVERIFY(control);
     QCOMPARE(siteText(control), kSite);
     QCOMPARE(printedTo.answered.size(), 1);
-    QPushButton *back = visibleButton(log, QStringLiteral("返回"));
+    QAbstractButton *back = visibleButton(log, QStringLiteral("返回"));
     QVERIFY(back);
     QVERIFY(click(back));
     QTRY_VERIFY(window->projWidget()->isVisible());
 }
 
-QTEST_MAIN(tst_JourneyLog)
+YDK_JOURNEY_MAIN(tst_JourneyLog)
 #include "tst_journeylog.moc"

@@ -6,6 +6,7 @@
 
 #include "JourneyCells.h"
 #include "JourneyHands.h"
+#include "JourneyMain.h"
 #include "JourneyTables.h"
 
 #include "CellControl.h"
@@ -17,6 +18,7 @@
 #include "QAxWidget.h"
 #include "RVNDateTimeEditEx.h"
 #include "RibbonBackstageView.h"
+#include "StoredService.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
@@ -217,16 +219,16 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         qInfo() << "no name cell to type into:" << notNamed;
     JourneyWorld::shoot(window, QStringLiteral("j2-tables"));
 
-    // Uploaded in the background: the double lists a table of each template for the project.
+    // Uploaded in the background: the double keeps a table of each template for the project.
     const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
     QStringList listed;
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
-        std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(
-            YDKServerManager::instance()->getProjTables(projectId, QStringLiteral("1")));
+        const StoredService stored(m_world.dataFolder());
+        QVERIFY2(stored.isValid(), qPrintable(stored.error()));
         listed.clear();
-        for (const YDKDirectoryTreeNodeInfo &table : tables ? *tables : QList<YDKDirectoryTreeNodeInfo>())
-            listed << table.modelId;
+        for (const DocumentStore::Table &table : stored.tables(projectId))
+            listed << table.templateId;
         if (std::all_of(added.cbegin(), added.cend(), [&](const QString &id) { return listed.contains(id); }))
             break;
         QTest::qWait(100);
@@ -238,7 +240,7 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
 void tst_Journeys::j2EveryTemplateOfTheLibraryHasItsTable()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
-    everyTemplateHasItsTable(m_world.window());
+    everyTemplateHasItsTable(m_world);
 }
 
 // In the inspection-lot table a text and a number typed into their cells are back after the tab
@@ -271,7 +273,7 @@ void tst_Journeys::j2TypedValuesSurviveClosingTheTab()
 void tst_Journeys::j2PickedValuesSurviveClosingTheTab()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
-    pickedValuesSurviveClosingTheTab(m_world.window());
+    pickedValuesSurviveClosingTheTab(m_world);
 }
 
 // A typed cell made bold through its menu's 设置单元格格式, in the control's own format window.
@@ -307,7 +309,7 @@ void tst_Journeys::j2CellMenuSetsTheCellFormat()
 void tst_Journeys::j2TheServiceHoldsTheSameTable()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
-    serviceHoldsTheSameTable(m_world.window(), m_world.path(QStringLiteral("fetched/")));
+    serviceHoldsTheSameTable(m_world, m_world.path(QStringLiteral("fetched/")));
 }
 
 QString tst_Journeys::projectCity() const
@@ -574,17 +576,20 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
 
     // The service keeps the entry with what was typed into every step.
     const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
-    YDKTestAccountModel kept;
-    QVERIFY(serviceLedger(projectId, QStringLiteral("混凝土"), &kept));
-    const int keptRow = ledgerRow(&kept, kLedgerEntry.specimenNo);
-    QVERIFY2(keptRow > 0, "the service does not hold the entry");
-    QCOMPARE(kept.index(keptRow, Part).data().toString(), kLedgerEntry.part);
-    QCOMPARE(kept.index(keptRow, Quantity).data().toString(), kLedgerEntry.quantity);
-    QCOMPARE(kept.index(keptRow, StrengthValue).data().toString(), kLedgerEntry.strengthValue);
-    QCOMPARE(kept.index(keptRow, ReportNo).data().toString(), kLedgerEntry.reportNo);
-    QCOMPARE(kept.index(keptRow, ActualStrength).data().toString(), kLedgerEntry.actualStrength);
-    QCOMPARE(kept.index(keptRow, CheckStatus).data(Qt::EditRole).toBool(), true);
-    QCOMPARE(kept.index(keptRow, Conclusion).data(Qt::EditRole).toBool(), true);
+    const StoredService stored(m_world.dataFolder());
+    QVERIFY2(stored.isValid(), qPrintable(stored.error()));
+    const QHash<QString, QString> kept
+        = stored.ledgerEntry(projectId, QStringLiteral("混凝土"), kLedgerEntry.specimenNo);
+    QVERIFY2(!kept.isEmpty(), "the service does not hold the entry");
+    QCOMPARE(kept.value(QStringLiteral("bw")), kLedgerEntry.part);
+    QCOMPARE(kept.value(QStringLiteral("num")), kLedgerEntry.quantity);
+    QCOMPARE(kept.value(QStringLiteral("strength_code")), kLedgerEntry.strengthValue);
+    QCOMPARE(kept.value(QStringLiteral("report_no")), kLedgerEntry.reportNo);
+    QCOMPARE(kept.value(QStringLiteral("actStreng")), kLedgerEntry.actualStrength);
+    const QStringList yes {QStringLiteral("true"), QStringLiteral("1")};
+    QVERIFY2(yes.contains(kept.value(QStringLiteral("is_check"))), qPrintable(kept.value(QStringLiteral("is_check"))));
+    QVERIFY2(yes.contains(kept.value(QStringLiteral("is_qualified"))),
+        qPrintable(kept.value(QStringLiteral("is_qualified"))));
 
     // Finished entries are where the summary is made: checked there and summed up.
     QVERIFY(choosePageMode(view, QStringLiteral("送检完成")));
@@ -663,4 +668,4 @@ void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
     }
 }
 
-QTEST_MAIN(tst_Journeys)
+YDK_JOURNEY_MAIN(tst_Journeys)

@@ -41,6 +41,8 @@ private slots:
     void j2PickedValuesSurviveClosingTheTab();
     void j2CellMenuSetsTheCellFormat();
     void j2TheServiceHoldsTheSameTable();
+    void j2PositionSettingsNameATable();
+    void j2BlankNameIsRefused();
     void j3TodaysConstructionLogHasItsWeather();
     void j3TextTypedIntoTheLogIsKeptWhole();
     void j4PrintsTheTableAndTheContacts();

@@ -24,31 +24,46 @@ bool decodeRecord(const QByteArray &bytes, DoubleHttpRequest *r)
     return magic == kRecordMagic && in.status() == QDataStream::Ok && in.atEnd();
 }
 
+// The whole records at the start of the bytes; `good` is where they end.
+QList<DoubleHttpRequest> decodeRecords(const QByteArray &all, qint64 *good)
+{
+    QList<DoubleHttpRequest> records;
+    *good = 0;
+    while (*good + 4 <= all.size()) {
+        QDataStream lengthStream(all.mid(int(*good), 4));
+        quint32 length = 0;
+        lengthStream >> length;
+        if (*good + 4 + qint64(length) > all.size())
+            break;
+        DoubleHttpRequest request;
+        if (!decodeRecord(all.mid(int(*good + 4), int(length)), &request))
+            break;
+        records.append(request);
+        *good += 4 + length;
+    }
+    return records;
+}
+
 } // namespace
 
 bool RequestJournal::open(const QString &filePath)
 {
-    m_records.clear();
     m_file.setFileName(filePath);
     if (!m_file.open(QIODevice::ReadWrite))
         return false;
     const QByteArray all = m_file.readAll();
     qint64 good = 0;
-    while (good + 4 <= all.size()) {
-        QDataStream lengthStream(all.mid(int(good), 4));
-        quint32 length = 0;
-        lengthStream >> length;
-        if (good + 4 + qint64(length) > all.size())
-            break;
-        DoubleHttpRequest request;
-        if (!decodeRecord(all.mid(int(good + 4), int(length)), &request))
-            break;
-        m_records.append(request);
-        good += 4 + length;
-    }
+    m_records = decodeRecords(all, &good);
     if (good != all.size())
         m_file.resize(good);
     return m_file.seek(good);
+}
+
+QList<DoubleHttpRequest> RequestJournal::read(const QString &filePath)
+{
+    QFile file(filePath);
+    qint64 good = 0;
+    return file.open(QIODevice::ReadOnly) ? decodeRecords(file.readAll(), &good) : QList<DoubleHttpRequest>();
 }
 
 void RequestJournal::replay(const DoubleHttpServer &server) const

@@ -17,6 +17,8 @@ public:
     // Reads the file's records (none when it does not exist) and keeps it open for appending;
     // false when it cannot be opened.
     bool open(const QString &filePath);
+    // The whole records of a file another process may still append to, read without changing it.
+    static QList<DoubleHttpRequest> read(const QString &filePath);
     // The records read by open (later appends are not added).
     const QList<DoubleHttpRequest> &records() const { return m_records; }
 

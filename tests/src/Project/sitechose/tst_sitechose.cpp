@@ -2,16 +2,20 @@
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
+#include "YDKDialog.h"
 #include "YDKServerManager.h"
 #include "YDKSiteChoseFrm.h"
 #include "YDKSiteSettingForm.h"
 #include "YDKSiteSettingFrm.h"
+#include "YDKTitleWidget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -38,6 +42,7 @@ private slots:
     void sameOrderAsTheSettings();
     void joinsTheThreeTexts_data();
     void joinsTheThreeTexts();
+    void captionOpensTheChooser();
 
 private:
     ServiceDouble m_double;
@@ -157,6 +162,46 @@ void tst_SiteChose::joinsTheThreeTexts()
     QCOMPARE(chooser.composedText(), joined);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!chooser.isVisible());
+}
+
+// The "代表部位:" caption of a name field opens the chooser, its lists filled, as a modal window
+// titled "部位选择"; "生成" hands the joined position to the opener and closes it.
+void tst_SiteChose::captionOpensTheChooser()
+{
+    m_double.document().setHandler(kPositionPath, [](const DocumentCall &call) {
+        const QString kind = call.request.queryValue(QStringLiteral("cj"));
+        QJsonArray data;
+        if (kind != QLatin1String("pipeline"))
+            data.append(QJsonObject {{"floor", kind}, {"name", kind == QLatin1String("floor") ? "2层" : "梁"}});
+        const QJsonObject reply {{"state", "200"}, {"data", data}};
+        return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(QJsonDocument(reply).toJson()));
+    });
+    QWidget opener;
+    QString taken;
+    QLabel *caption = YDKSiteChoseFrm::positionLink(&opener, [&] {
+        YDKSiteChoseFrm::choosePosition(
+            &opener, QStringLiteral("proj-1"), [&taken](const QString &position) { taken = position; });
+    });
+    QCOMPARE(caption->text(), QStringLiteral("代表部位:"));
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+    QString title;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        auto *chooser = frame ? frame->findChild<YDKSiteChoseFrm *>() : nullptr;
+        if (!chooser || !chooser->isVisible())
+            return;
+        answer.stop();
+        title = frame->titleWidget()->titleLabel()->text().trimmed();
+        chooser->generateButton()->click();
+    });
+    answer.start();
+    QTest::mouseClick(caption, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("部位选择"));
+    QCOMPARE(taken, QStringLiteral("2层梁"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(tst_SiteChose)
