@@ -18,11 +18,15 @@ std::string executableFilePath()
         if (!overridePath.empty())
             return overridePath;
     }
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0 || length >= ssize_t(sizeof buffer))
-        return std::string();
-    return std::string(buffer, std::size_t(length));
+    // The running file stays where it was started from; read its link once.
+    static const std::string self = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+        if (length <= 0 || length >= ssize_t(sizeof buffer))
+            return std::string();
+        return std::string(buffer, std::size_t(length));
+    }();
+    return self;
 }
 
 void setExecutableFilePathOverride(const std::string &path)

@@ -20,10 +20,15 @@ QString programFolder()
 
 QString programFilePath()
 {
-    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (exe.isEmpty())
-        exe = QCoreApplication::applicationFilePath();
-    return programFolder() + pathDelimiter() + QFileInfo(exe).fileName();
+    // The running file's name does not change while it runs; resolving it walks the file system,
+    // and the program asks for its folder at every table it opens.
+    static const QString name = [] {
+        QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (exe.isEmpty())
+            exe = QCoreApplication::applicationFilePath();
+        return QFileInfo(exe).fileName();
+    }();
+    return programFolder() + pathDelimiter() + name;
 }
 
 void setProgramFolderOverride(const QString &folder)

@@ -78,8 +78,10 @@ YDKLoginFrm::YDKLoginFrm(QWidget *parent)
     : QDialog(parent)
 {
     ensureYDKResources();
-    buildForm();
+    // Before the children exist: changing a window's flags re-parents it, which polishes every
+    // child (and decodes their style sheets' pictures) once more.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    buildForm();
 
     m_waitingArea = new QWidget(this);
     m_waitingArea->setGeometry(215, 230, 45, 45);

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,36 @@ const Category kCategories[] = {
     {"btnConservation", "conservation"},
     {"btnSetup", "setup"},
 };
+// A category's picture, its hover picture while the pointer is over it. Each picture is decoded
+// when first painted (and kept in the pixmap cache): a style sheet's border images would all be
+// decoded, hover ones too, whenever the page is polished, which the start-up waits on.
+class CategoryButton : public QPushButton
+{
+public:
+    CategoryButton(const char *image, QWidget *parent)
+        : QPushButton(parent)
+        , m_picture(QStringLiteral(":/proj/") + QLatin1String(image))
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+            update();
+        return QPushButton::event(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(rect(), QPixmap(underMouse() ? m_picture + QStringLiteral("_hover") : m_picture));
+    }
+
+private:
+    QString m_picture;
+};
+
 const int kSlideSteps = 30;
 const int kSlideStep = 25;
 
@@ -121,7 +152,7 @@ void YDKNewProjectBackstagePage::buildForm()
     line2->setSpacing(35);
     line2->setContentsMargins(34, 10, 0, 0);
     for (const Category &category : kCategories) {
-        auto *button = new QPushButton(f.categoryArea);
+        auto *button = new CategoryButton(category.image, f.categoryArea);
         button->setObjectName(QLatin1String(category.objectName));
         button->setCursor(Qt::PointingHandCursor);
         f.buttons.append(button);
@@ -166,10 +197,6 @@ void YDKNewProjectBackstagePage::setCategoryButtons()
 {
     for (int code = 0; code < m_form->buttons.size(); ++code) {
         QPushButton *button = m_form->buttons.at(code);
-        const QString image = QLatin1String(kCategories[code].image);
-        button->setStyleSheet(QStringLiteral("QPushButton{border-image: url(:/proj/%1)} "
-                                             "QPushButton:hover{border-image: url(:/proj/%1_hover)}")
-                                  .arg(image));
         button->setFixedSize(176, 268);
         button->setEnabled(true);
     }
