@@ -42,16 +42,31 @@ void fitToText(YDKMessageBox *box)
     measure.setPlainText(label->text());
     measure.setTextWidth(std::min(kProseWidth, room.width() - sides));
     const int scrollBar = area->verticalScrollBar()->sizeHint().width();
-    const int textWidth = std::clamp(
-        int(std::ceil(measure.idealWidth())) + 4, kLeastTextWidth, std::max(kLeastTextWidth, room.width() - sides));
+    const int widest = std::max(kLeastTextWidth, room.width() - sides);
+    int textWidth = std::clamp(int(std::ceil(measure.idealWidth())) + 4, kLeastTextWidth, widest);
+    // The label breaks its lines a little apart from the measure: a line the measure kept whole
+    // must not wrap into a row the box has no room for.
+    const int lines = label->heightForWidth(std::min(widest, std::max(textWidth, kProseWidth)));
+    while (textWidth < widest && label->heightForWidth(textWidth) > lines)
+        textWidth = std::min(widest, textWidth + 8);
     const int textHeight = label->heightForWidth(textWidth);
 
     // What the frame, title, margins and buttons take besides the text.
+    // Every layout from the text's up is worked out afresh: a cached one still holds the
+    // previous text's height, which made a box short of its text.
     area->setFixedSize(textWidth, 0);
-    box->layout()->activate();
+    for (QWidget *w = area->parentWidget(); w; w = w == box ? nullptr : w->parentWidget()) {
+        if (QLayout *layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
     const int chrome = std::max(0, box->sizeHint().height());
     const int shown = std::min(textHeight, room.height() - chrome);
     const bool scrolls = shown < textHeight;
+    // The bar is there exactly when the text scrolls: one left over from a passing layout
+    // would narrow the text and wrap it past the height it was given.
+    area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::max(shown, 0));
     box->setFixedSize(std::max(kLeastSize.width(), textWidth + (scrolls ? scrollBar : 0) + sides),
         std::max(kLeastSize.height(), chrome + std::max(shown, 0)));
@@ -121,6 +136,12 @@ YDKMessageBox::YDKMessageBox(QWidget *)
 }
 
 YDKMessageBox::~YDKMessageBox() = default;
+
+void YDKMessageBox::showEvent(QShowEvent *event)
+{
+    fitToText(this);
+    YDKDialog::showEvent(event);
+}
 
 void YDKMessageBox::onOkclicked()
 {

@@ -51,6 +51,10 @@ public slots:
     void onCancelclicked();
     void onDiscardClicked();
 
+protected:
+    // Fits the box to its text again once styles and inherited fonts are in place.
+    void showEvent(QShowEvent *event) override;
+
 private:
     // A box that deletes itself when it closes, not yet run.
     static YDKMessageBox *build(const QString &text, QWidget *parent, bool withCancel, int pixelSize);

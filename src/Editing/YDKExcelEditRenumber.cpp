@@ -209,7 +209,7 @@ int YDKExcelEdit::templateNumberingType(const QString &templateId)
     // A template fetched here is read at once, so its tables are numbered like those of a
     // template that was already there.
     if (!fileExists(path) && YDKServerManager::instance()->downloadTemplate(templateId, path) < 1) {
-        YDKMessageBox::showInfo(kTextDownloadFailed, this);
+        YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), this);
         return 2;
     }
     QByteArray document, configBytes;

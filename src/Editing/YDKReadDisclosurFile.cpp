@@ -39,7 +39,7 @@ bool YDKReadDisclosurFile::ensureFile(const QString &folder, const QString &name
         return true;
     if (YDKServerManager::instance()->downloadTCFile(name, folder) == 1)
         return true;
-    YDKMessageBox::showInfo(kTextDownloadFailed, nullptr);
+    YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), nullptr);
     return false;
 }
 

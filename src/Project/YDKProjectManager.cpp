@@ -4,6 +4,7 @@
 #include "YDKConstants.h"
 #include "YDKDamagedTableFile.h"
 #include "YDKException.h"
+#include "YDKFolderProbe.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
@@ -211,8 +212,11 @@ QString YDKProjectManager::tableFilePath(YDKProject *project, const QString &tab
         return editFile;
     if (!fileExists(readFile)
         && YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
-        throw YDKException(kTextDownloadFailed);
-    copyFile(readFile, editFile, true);
+        throw YDKException(YDKServerManager::instance()->downloadFailureText());
+    // A working copy that cannot be made is the local folder's fault; said here, not later as
+    // a table that does not open.
+    if (!copyFile(readFile, editFile, true))
+        throw YDKException(folderWriteFailedText(project->editPath()));
     return editFile;
 }
 

@@ -4,22 +4,30 @@
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
 #include "YDKDamagedTableFile.h"
+#include "YDKFolderProbe.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
 #include "YDKTableFile.h"
+#include "YDKUtils.h"
 
 #include <QFile>
 #include <QMutexLocker>
 
-QString restoreTableFromService(YDKProject *project, const QString &tableId)
+QString restoreTableFromService(YDKProject *project, const QString &tableId, QString *failureText)
 {
-    if (!YDKServiceName::accept(tableId, "restoreTableFromService"))
+    auto fail = [failureText](const QString &text) {
+        if (failureText)
+            *failureText = text;
         return QString();
+    };
+    if (!YDKServiceName::accept(tableId, "restoreTableFromService"))
+        return fail(kTextDownloadFailed);
     // The download replaces the read copy only with bytes that decode; the damaged edit copy
     // goes aside only once the service's copy is here.
-    if (YDKServerManager::instance()->downloadTable(tableId, project->readPath(), QString()) < 1)
-        return QString();
+    YDKServerManager *server = YDKServerManager::instance();
+    if (server->downloadTable(tableId, project->readPath(), QString()) < 1)
+        return fail(server->downloadFailureText());
     const QString fileName = tableId + kTableFileExtension;
     const QString editFile = project->editPath() + fileName;
     QMutexLocker copies(&tableCopiesMutex());
@@ -27,12 +35,12 @@ QString restoreTableFromService(YDKProject *project, const QString &tableId)
     if (fileExists(editFile)) {
         kept = setAsideDamagedTableFile(editFile);
         if (kept.isEmpty())
-            return QString();
+            return fail(folderWriteFailedText(project->editPath()));
     }
     if (!copyFile(project->readPath() + fileName, editFile, true)) {
         if (kept != editFile)
             QFile::rename(kept, editFile);
-        return QString();
+        return fail(folderWriteFailedText(project->editPath()));
     }
     qCWarning(lcProject).noquote() << "Damaged table" << tableId << "replaced by the service's copy; kept as" << kept;
     return kept;

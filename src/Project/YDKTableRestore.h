@@ -9,5 +9,5 @@ class YDKProject;
 // Downloads the table into the project's read folder, sets the edit copy aside
 // ("<file>.damaged…", kept) and copies the download over it. Returns the path the damaged copy
 // now has (the edit path when there was none); empty when the download failed or the copy could
-// not be made, with the edit copy untouched.
-QString restoreTableFromService(YDKProject *project, const QString &tableId);
+// not be made, with the edit copy untouched; failureText then says which, for the user.
+QString restoreTableFromService(YDKProject *project, const QString &tableId, QString *failureText = nullptr);

@@ -6,14 +6,17 @@
 #include "YDKBusyCursor.h"
 #include "YDKConstants.h"
 #include "YDKFileReplacer.h"
+#include "YDKFolderProbe.h"
 #include "YDKRequestToken.h"
 #include "YDKSharedConstants.h"
 #include "YDKUserSession.h"
+#include "YDKUtils.h"
 #include "YDKWebEncoding.h"
 
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -103,6 +106,7 @@ void YDKServerManager::sendWithoutWaiting(const Request &request)
 
 YDKServerManager::Reply YDKServerManager::send(const Request &request)
 {
+    m_localWriteFailure.clear();
     const QNetworkRequest req = networkRequest(request);
     QNetworkReply *reply = request.method == Method::Get ? m_manager->get(req) : m_manager->post(req, request.body);
     QEventLoop loop;
@@ -164,6 +168,8 @@ YDKServerManager::Reply YDKServerManager::send(const Request &request)
     out.networkError = reply->error();
     out.errorText = reply->errorString();
     out.tooLarge = tooLarge;
+    if (sinkFailed)
+        noteLocalWriteFailure(*request.sink);
     if (tooLarge || sinkFailed) {
         qCWarning(lcServices).noquote() << (tooLarge ? "reply larger than" : "cannot store the reply of")
                                         << (tooLarge ? QString::number(limit) + " bytes:" : QString())
@@ -248,10 +254,23 @@ int YDKServerManager::replaceDownloadedFile(const QString &path, const QByteArra
 
 int YDKServerManager::replaceDownloadedFile(const QString &path, YDKAtomicFile::Writer &writer)
 {
-    switch (YDKFileReplacer::replace(path, writer)) {
+    const YDKFileReplacer::Result result = YDKFileReplacer::replace(path, writer);
+    if (result != YDKFileReplacer::Replaced)
+        noteLocalWriteFailure(writer);
+    switch (result) {
     case YDKFileReplacer::Replaced: return 1;
     case YDKFileReplacer::OldFileKept: return -2;
     case YDKFileReplacer::WriteFailed: break;
     }
     return -1;
+}
+
+void YDKServerManager::noteLocalWriteFailure(const YDKAtomicFile::Writer &writer)
+{
+    m_localWriteFailure = folderWriteFailedText(QFileInfo(writer.path()).absolutePath(), writer.errorNumber());
+}
+
+QString YDKServerManager::downloadFailureText() const
+{
+    return m_localWriteFailure.isEmpty() ? kTextDownloadFailed : m_localWriteFailure;
 }

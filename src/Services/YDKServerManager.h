@@ -129,6 +129,10 @@ public:
     // 1 written; 0 on any failure, a body under 80 bytes, one larger than kMaxTableFileBytes or
     // one that is not a readable table file (an error message or page) included.
     int downloadTemplate(const QString &templateId, const QString &filePath);
+    // What to tell the user after a download above (or of an attachment or disclosure file)
+    // failed: "文件下载失败" when the service or the network failed it; when the file arrived
+    // but its local folder did not take it (read-only, disk full), a text naming the folder.
+    QString downloadFailureText() const;
     // 1 done; -1 otherwise.
     int changeTableParent(const QString &tableId, const QString &parentId);
     int changeCounter(const QString &tableId, const int &counter);
@@ -300,9 +304,11 @@ private:
     static bool readUploadFile(const QString &filePath, QByteArray *bytes);
     // Writes the bytes over the target in one step: 1 written, -2 an old file was in the way
     // and stays, -1 not written.
-    static int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
+    int replaceDownloadedFile(const QString &path, const QByteArray &bytes);
     // The same for a file that was streamed into its writer.
-    static int replaceDownloadedFile(const QString &path, YDKAtomicFile::Writer &writer);
+    int replaceDownloadedFile(const QString &path, YDKAtomicFile::Writer &writer);
+    // Keeps why the writer failed for downloadFailureText().
+    void noteLocalWriteFailure(const YDKAtomicFile::Writer &writer);
     QString workQuery(const QString &first, YDKProjWorkInfo &work);
     template<typename Record>
     QList<Record *> *workCollection(
@@ -313,4 +319,6 @@ private:
 
     QNetworkAccessManager *m_manager;
     QMyAes m_aes;
+    // The text for the last request's local write failure; empty when its file was not refused.
+    QString m_localWriteFailure;
 };

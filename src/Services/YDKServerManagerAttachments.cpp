@@ -72,6 +72,7 @@ QString YDKServerManager::uploadAcesoryFile(const QString &tableId, const QStrin
 
 int YDKServerManager::downloadAcsoryFile(const QString &attId, const QString &fileName, const QString &folder)
 {
+    m_localWriteFailure.clear();
     const QString name = safeFileName(fileName);
     if (name.isEmpty()) {
         qWarning("Refusing to write the attachment %s under the name \"%s\"", qUtf8Printable(attId),

@@ -38,6 +38,7 @@ bool YDKServerManager::downloadDivisionTree(const QString &filePath, int jypType
 
 int YDKServerManager::downloadTCFile(const QString &txtPath, const QString &folder)
 {
+    m_localWriteFailure.clear();
     if (!YDKServiceName::accept(txtPath, "downloadTCFile"))
         return -1;
     Request request = get(kPathDownloadTechnical, {encodeQueryValue(txtPath)});

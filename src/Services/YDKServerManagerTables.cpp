@@ -121,6 +121,7 @@ QStringList YDKServerManager::getTableRelationsUsr(const QString &tableId)
 
 int YDKServerManager::downloadTable(const QString &tableId, const QString &folder, const QString &versionInfo)
 {
+    m_localWriteFailure.clear();
     if (!YDKServiceName::accept(tableId, "downloadTable"))
         return -1;
     Request request = get(kPathDownloadTable, {encodeQueryValue(tableId), encodeQueryValue(versionInfo)});
@@ -144,6 +145,7 @@ int YDKServerManager::downloadTable(const QString &tableId, const QString &folde
 
 int YDKServerManager::downloadTemplate(const QString &templateId, const QString &filePath)
 {
+    m_localWriteFailure.clear();
     Request request = get(kPathDownloadModelTable, {encodeQueryValue(templateId)});
     request.contentType = kOctetStream;
     request.fileTransfer = true;

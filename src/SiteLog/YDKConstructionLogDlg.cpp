@@ -368,7 +368,7 @@ void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
             copyOver(cached, path);
         if (!QFile::exists(path)
             && YDKServerManager::instance()->downloadTable(tableId, m_project->editPath(), QString()) < 1) {
-            YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), this);
+            YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), this);
             m_excelWidget->tabWidget()->setStyleSheet(kLogTabStyle);
             return;
         }

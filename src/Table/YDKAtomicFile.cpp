@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace YDKAtomicFile {
@@ -51,6 +52,7 @@ Writer::Writer(const QString &path)
     auto temp = std::make_unique<QTemporaryFile>(
         target.absolutePath() + QLatin1String("/.") + target.fileName() + kPartMarker + QLatin1String("XXXXXX"));
     if (!temp->open()) {
+        m_errorNumber = errno;
         qWarning("Cannot create a file in %s: %s", qUtf8Printable(target.absolutePath()),
             qUtf8Printable(temp->errorString()));
         return;
@@ -72,6 +74,7 @@ bool Writer::append(const char *data, qint64 size)
     if (!isOpen())
         return false;
     if (m_file->write(data, size) != size) {
+        m_errorNumber = errno;
         qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(m_file->errorString()));
         m_failed = true;
         return false;
@@ -94,6 +97,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
         return Result::WriteFailed;
     QTemporaryFile &temp = *m_file;
     if (!temp.flush() || !platform::syncFileHandle(temp.handle())) {
+        m_errorNumber = errno;
         qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(temp.errorString()));
         return Result::WriteFailed;
     }
@@ -106,6 +110,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     }
     const bool renamed = rename ? rename(temp.fileName(), m_path) : renameOver(temp.fileName(), m_path);
     if (!renamed) {
+        m_errorNumber = errno;
         qWarning("Cannot replace %s", qUtf8Printable(m_path));
         return Result::RenameFailed;
     }

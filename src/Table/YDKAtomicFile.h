@@ -49,6 +49,10 @@ public:
     // false when the bytes could not be written; the writer is then useless.
     bool append(const char *data, qint64 size);
     qint64 size() const { return m_size; }
+    const QString &path() const { return m_path; }
+    // The system's error number of the step that failed (no space, read-only, ...); 0 while
+    // nothing failed or when the failure had none.
+    int errorNumber() const { return m_errorNumber; }
     // The bytes written so far, read back from the temporary file (for checks on small files).
     QByteArray readBack() const;
     Result commit(
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_size = 0;
     bool m_failed = false;
+    int m_errorNumber = 0;
 };
 
 // Whether a file name follows the temporary-name pattern of write() (never a ".ydk" name).

@@ -44,7 +44,7 @@ void YDKExcelWidget::createAttachmentButtons(const QMultiMap<QString, QString> &
     const QString folder = m_project ? m_project->attFilePath() : QString();
     for (auto it = attachments.constBegin(); it != attachments.constEnd(); ++it) {
         if (YDKServerManager::instance()->downloadAcsoryFile(it.key(), it.value(), folder) < 1) {
-            YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), nullptr);
+            YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), nullptr);
             return;
         }
         // The download keeps only the file-name part of the service's name; the button shows

@@ -63,8 +63,9 @@ bool usableOrRestored(
         return true;
     if (YDKMessageBox::showQuestion(kOfferServiceCopy.arg(name), parent) != QMessageBox::Ok)
         return false;
-    if (restoreTableFromService(project, tableId).isEmpty()) {
-        YDKMessageBox::showInfo(kTextDownloadFailed, parent);
+    QString failure;
+    if (restoreTableFromService(project, tableId, &failure).isEmpty()) {
+        YDKMessageBox::showInfo(failure, parent);
         return false;
     }
     return true;
@@ -155,7 +156,7 @@ bool YDKProjWidgetExcel::ensureTemplateFile(const QString &templateId, QString &
     path = m_project->projectData()->templateFilePath(templateId);
     if (fileExists(path) || YDKServerManager::instance()->downloadTemplate(templateId, path) >= 1)
         return true;
-    YDKMessageBox::showInfo(kTextDownloadFailed, this);
+    YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), this);
     stopTimer();
     return false;
 }

@@ -202,18 +202,16 @@ bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableI
             throw YDKException(kTextFileCreateFailed);
         return true;
     }
-    const bool downloaded = YDKServerManager::instance()->downloadTemplate(templateId, templateFile) >= 1;
-    if (downloaded && copyFile(templateFile, path, true))
-        return true;
-    // A folder that takes no file is the local disk's fault, not the download's.
-    const QString templateFolder = QFileInfo(templateFile).absolutePath();
-    if (downloaded || !folderAcceptsFiles(templateFolder)) {
-        const QString folder = downloaded ? QFileInfo(path).absolutePath() : templateFolder;
-        YDKMessageBox::showInfo(kTextFileCreateFailed + QStringLiteral("：无法写入文件夹 ") + folder, this);
-    } else {
-        YDKMessageBox::showInfo(kTextDownloadFailed, this);
+    YDKServerManager *server = YDKServerManager::instance();
+    if (server->downloadTemplate(templateId, templateFile) < 1) {
+        YDKMessageBox::showInfo(server->downloadFailureText(), this);
+        return false;
     }
-    return false;
+    if (!copyFile(templateFile, path, true)) {
+        YDKMessageBox::showInfo(folderWriteFailedText(QFileInfo(path).absolutePath()), this);
+        return false;
+    }
+    return true;
 }
 
 bool YDKProjWidgetExcel::placeNewTable(QTreeWidgetItem *target, const QString &nodeId, int &orderIndex,

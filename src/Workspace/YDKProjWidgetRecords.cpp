@@ -375,7 +375,7 @@ void YDKProjWidget::tableRecord()
                 ? m_project->editPath() + templateId + QStringLiteral(".ydk")
                 : QString();
             if (YDKServerManager::instance()->downloadTemplate(templateId, downloaded) < 1) {
-                YDKMessageBox::showInfo(QStringLiteral("文件下载失败"), this);
+                YDKMessageBox::showInfo(YDKServerManager::instance()->downloadFailureText(), this);
                 return;
             }
             QFile::remove(localTemplate);

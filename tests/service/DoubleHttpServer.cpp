@@ -1,8 +1,10 @@
 #include "DoubleHttpServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -229,6 +231,20 @@ void DoubleHttpServer::onReadyRead(QTcpSocket *socket)
         emit requestHandled(request);
         if (response.noAnswer) {
             m_buffers.remove(socket); // the client waits for good; its time-out must end it
+            return;
+        }
+        if (m_answerDelayMs > 0) {
+            // The connection reads nothing more until its answer has gone out.
+            const QByteArray rest = m_buffers.take(socket);
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(m_answerDelayMs, this, [this, guard, response, close, rest] {
+                if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+                    return;
+                m_buffers.insert(guard, rest);
+                respond(guard, response, close);
+                if (!close && response.dropAfter < 0)
+                    onReadyRead(guard);
+            });
             return;
         }
         respond(socket, response, close);

@@ -73,6 +73,9 @@ public:
     // (the standalone double replays its stored changes through here).
     DoubleHttpResponse dispatch(const DoubleHttpRequest &request) const;
 
+    // A slow service: every answer goes out this long after its request (0: at once).
+    void setAnswerDelay(int milliseconds) { m_answerDelayMs = milliseconds; }
+
     const QList<DoubleHttpRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
@@ -93,4 +96,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QSet<QTcpSocket *> m_continued; // sockets told "100 Continue" for the request in progress
     QList<DoubleHttpRequest> m_requests;
+    int m_answerDelayMs = 0;
 };

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -745,29 +748,40 @@ void tst_RecordImp::damagedStoreSetAside()
     QCOMPARE(rows[1].text, recordOf(2));
 }
 
-// Another holder keeps the store locked past the busy wait at start: the records wait for the
-// lock and are stored once it goes.
+// Another process keeps the store locked from before the start, 15 s by default, far past the
+// busy wait: every record answered 0 meanwhile waits for the lock and is stored, in order, once
+// it goes; none is lost.
 void tst_RecordImp::lockedAtInit()
 {
+    const int holdMs = 1000
+        * (qEnvironmentVariableIsSet("YDK_TEST_STORE_LOCK_SECONDS")
+                ? qEnvironmentVariableIntValue("YDK_TEST_STORE_LOCK_SECONDS")
+                : 15);
     QVERIFY(QDir().mkpath(QFileInfo(databasePath()).path()));
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; Create Table Other(x);", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread holder([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(7000));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-    });
-    auto join = qScopeGuard([&] { holder.join(); });
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--hold-store-lock"), databasePath(), QString::number(holdMs)});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+    QElapsedTimer held;
+    held.start();
     RecordImp engine;
     QCOMPARE(engine.Init(3000, "YDK"), 0);
-    for (int i = 1; i <= 20; ++i)
-        QCOMPARE(writeRecord(engine, i), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 20, 20000);
+    // Records keep coming through the whole hold, not only at the start.
+    int written = 0;
+    while (held.elapsed() < holdMs - 1000) {
+        QCOMPARE(writeRecord(engine, ++written), 0);
+        QTest::qSleep(200);
+    }
+    QCOMPARE(holder.state(), QProcess::Running); // the lock was held all that time
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 20000);
     engine.Clear();
     const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(rows.size(), std::size_t(20));
-    QCOMPARE(rows[19].text, recordOf(20));
+    QCOMPARE(int(rows.size()), written);
+    for (int i = 0; i < written; ++i)
+        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
 }
 
 // On a full file system every record answered 0 ends up stored, in order, once there is room
@@ -825,5 +839,35 @@ void tst_RecordImp::fullDisk()
         QCOMPARE(rows[std::size_t(i)].text, recordOf(accepted.at(i)));
 }
 
-QTEST_GUILESS_MAIN(tst_RecordImp)
+namespace {
+
+// The other process of lockedAtInit: takes the store's lock, says "locked", holds it for the
+// given time and lets it go.
+int holdStoreLock(const char *store, int milliseconds)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(store, &db) != SQLITE_OK
+        || sqlite3_exec(db, "BEGIN EXCLUSIVE; Create Table Other(x);", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 1;
+    }
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--hold-store-lock") == 0)
+        return holdStoreLock(argv[2], std::atoi(argv[3]));
+    QCoreApplication app(argc, argv);
+    tst_RecordImp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recordimp.moc"

@@ -2,6 +2,7 @@
 // update, package on disk, download), the checks that keep unverified packages from running,
 // and the ends of failed runs.
 #include "DownloadLibrary.h"
+#include "GLog.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
 #include "InstallerStart.h"
@@ -12,7 +13,10 @@
 #include "WinUser.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <mutex>
@@ -134,6 +138,7 @@ private slots:
     void failedRunsEnd_data();
     void failedRunsEnd();
     void userDeclines();
+    void fullDiskSaidInTheWindow();
     void closingMidDownloadStopsItFirst();
 
 private:
@@ -505,6 +510,44 @@ void tst_GWorkThread::userDeclines()
     setScriptedAnswers({IDNO});
     COMPARE_MESSAGES(run(), QStringList({"show", "progress 100", "done", "user quit"}));
     QVERIFY(m_started.isEmpty());
+}
+
+// The package does not fit the download folder's disk: the visible run's window says so in its
+// box, the download ends after its one request and the run ends without installing.
+void tst_GWorkThread::fullDiskSaidInTheWindow()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("a small file system needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    PackageResource resource;
+    resource.length = 4 * 1024 * 1024;
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = "00";
+    content.downloadPath = mountPoint.path();
+    serveDescription(content);
+    setScriptedAnswers({IDOK});
+    int code = 0;
+    const QStringList messages = run(&code);
+    QVERIFY2(!messages.isEmpty() && messages.last().startsWith("quit"), qPrintable(messages.join(", ")));
+    QVERIFY(m_started.isEmpty());
+    const std::vector<AskedBox> boxes = askedBoxes();
+    QCOMPARE(boxes.size(), std::size_t(1));
+    QVERIFY2(QString::fromStdWString(boxes.front().text).endsWith(QStringLiteral("\n磁盘空间不足，更新文件无法写入")),
+        qPrintable(QString::fromStdWString(boxes.front().text)));
+    QCOMPARE(boxes.front().style, UINT(MB_ICONWARNING | MB_OK));
+    // The log says it too, in the system's code page.
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("磁盘空间不足"))));
+    int packageRequests = 0;
+    for (const PackageRequest &request : m_service->packages().requests())
+        packageRequests += request.target.endsWith("/setup.zip") && request.method == "GET";
+    // The size query, the range probe and the one download: nothing is fetched again once the
+    // write failed.
+    QCOMPARE(packageRequests, 3);
 }
 
 void tst_GWorkThread::closingMidDownloadStopsItFirst()

@@ -182,6 +182,12 @@ void tst_MessageBox::growsWithText_data()
     QTest::newRow("question after a long text") << QStringLiteral(
         "将把所有表格中的“钢筋”替换为“钢筋（HRB400）”，共涉及十二张表格、八十六处内容。\n确定替换全部？")
                                                 << true << false;
+    QTest::newRow("two lines, the second wrapping") << QStringLiteral(
+        "表格“原始记录表”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。")
+                                                    << true << false;
+    QTest::newRow("two lines, the second wrapping") << QStringLiteral(
+        "表格“原始记录表”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。")
+                                                    << true << false;
     QTest::newRow("taller than the screen") << many.join(QLatin1Char('\n')) << true << true;
 }
 
@@ -192,9 +198,16 @@ void tst_MessageBox::growsWithText()
     QFETCH(QString, text);
     QFETCH(bool, grows);
     QFETCH(bool, scrolls);
+    // Built as the program's boxes are: the text, then the buttons and the text size again, in a
+    // window of the program's.
+    QWidget window;
+    window.show();
     auto *box = new YDKMessageBox(nullptr);
+    box->setParent(&window);
+    box->setWindowFlags(box->windowFlags() | Qt::Tool);
     box->setText(text);
     box->setButtonMode(1);
+    box->setTextFont(20);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -11,6 +11,9 @@
 #include "YDKUserManager.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -117,6 +120,8 @@ private slots:
     void tableFilePath();
     void tableFilePathCacheCopiedOnce();
     void tableFilePathDownloadFails();
+    void tableFilePathLocalWriteFails_data();
+    void tableFilePathLocalWriteFails();
     void clearReadFolder();
     void walkers_data();
     void walkers();
@@ -462,6 +467,58 @@ void tst_ProjectManager::tableFilePathDownloadFails()
     }
     QCOMPARE(QDir(project.editPath()).entryList(QDir::Files), QStringList());
     QCOMPARE(QDir(project.readPath()).entryList(QDir::Files), QStringList());
+}
+
+void tst_ProjectManager::tableFilePathLocalWriteFails_data()
+{
+    QTest::addColumn<QString>("folder"); // the project folder that refuses files
+    QTest::addColumn<QString>("mountOptions");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("read folder read-only") << "read"
+                                           << "ro,size=64k"
+                                           << "（文件夹只读，没有写入权限）";
+    QTest::newRow("read folder full") << "read"
+                                      << "size=16k"
+                                      << "（磁盘空间不足）";
+    QTest::newRow("edit folder read-only") << "edit"
+                                           << "ro,size=64k"
+                                           << "（文件夹只读，没有写入权限）";
+}
+
+// The service sends the table but the local disk does not take it: the user is told that the
+// folder failed, not the download.
+void tst_ProjectManager::tableFilePathLocalWriteFails()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, mountOptions);
+    QFETCH(QString, why);
+    // Random bytes do not shrink, so the table outgrows the small file system.
+    QByteArray large(256 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
+    QTemporaryDir scratch;
+    QVERIFY(writeTableFile(large, "config", scratch.filePath("t.ydk")));
+    DocumentStore::Table table;
+    table.id = QStringLiteral("t1");
+    table.projectId = QStringLiteral("p1");
+    table.file = contents(scratch.filePath("t.ydk"));
+    m_store->addTable(table);
+
+    YDKProjectInfo info;
+    info.userId = QStringLiteral("u1");
+    info.proId = QStringLiteral("p1");
+    YDKProject project(info);
+    const QString refusing = QDir::cleanPath(folder == "read" ? project.readPath() : project.editPath());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", mountOptions, "tmpfs", refusing}) != 0)
+        QSKIP("a refusing folder needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {refusing}); });
+    try {
+        YDKProjectManager::instance()->tableFilePath(&project, QStringLiteral("t1"));
+        QFAIL("no exception");
+    } catch (const YDKException &e) {
+        QCOMPARE(e.message(), QStringLiteral("文件生成失败：无法写入文件夹 ") + refusing + why);
+    }
+    QCOMPARE(callsTo("/api/v2/interface/table/downloadTable"), 1);
+    QVERIFY(!QFileInfo::exists(project.editPath() + "t1.ydk"));
 }
 
 void tst_ProjectManager::clearReadFolder()

@@ -405,7 +405,9 @@ void tst_TableCreation::templateFolderReadOnly()
     QStringList related;
     QString ids;
     excel()->doNewExcel(QStringLiteral("记录"), kRecord, related, ids);
-    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件生成失败：无法写入文件夹 ") + folder});
+    QCOMPARE(script.texts(),
+        QStringList {
+            QStringLiteral("文件生成失败：无法写入文件夹 ") + folder + QStringLiteral("（文件夹只读，没有写入权限）")});
     QVERIFY(m_container->getTabInfoList().isEmpty());
     QVERIFY(callsTo(QStringLiteral("modeltable/downloadTable")) >= 1);
 }

@@ -105,6 +105,7 @@ private slots:
     void serviceUnreachable();
     void damagedLocalCopy_data();
     void damagedLocalCopy();
+    void slowServiceShowsBusyCursor_data();
     void slowServiceShowsBusyCursor();
 
 private:
@@ -764,27 +765,49 @@ void tst_TreeClicks::damagedLocalCopy()
         QCOMPARE(script.texts().size(), 1);
 }
 
+void tst_TreeClicks::slowServiceShowsBusyCursor_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("5 s a request") << true;
+    QTest::newRow("no answer within the time-out") << false;
+}
+
 // While a double click waits on a slow service with input held back, the cursor says so; it
 // comes back when the wait ends.
 void tst_TreeClicks::slowServiceShowsBusyCursor()
 {
+    QFETCH(bool, answers);
     const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
     closeTabs();
-    m_double.document().setSilent(QStringLiteral("/api/v2/interface/table/getTableRelationsUsr"));
-    networkTimeouts().jsonCallMs = 800;
-    auto restore = qScopeGuard([] { networkTimeouts() = YDKNetworkTimeouts(); });
+    if (answers) {
+        m_double.document().http().setAnswerDelay(5000);
+    } else {
+        m_double.document().setSilent(QStringLiteral("/api/v2/interface/table/getTableRelationsUsr"));
+        networkTimeouts().jsonCallMs = 800;
+    }
+    auto restore = qScopeGuard([this] {
+        networkTimeouts() = YDKNetworkTimeouts();
+        m_double.document().http().setAnswerDelay(0);
+    });
     QVERIFY(!QGuiApplication::overrideCursor());
     int during = -1;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(answers ? 2500 : 300, [&] {
         if (const QCursor *cursor = QGuiApplication::overrideCursor())
             during = cursor->shape();
     });
     YDKMessageBoxScript script({1024});
+    QElapsedTimer clock;
+    clock.start();
     doubleClick(item(id));
     QCOMPARE(during, int(Qt::WaitCursor));
     QVERIFY(!QGuiApplication::overrideCursor());
     // The wait stayed bounded, and the table opened from its local copy.
     QCOMPARE(m_container->getTabInfoList().size(), 1);
+    if (answers) {
+        // A slow answer is still an answer: the relations came and there is nothing to tell.
+        QVERIFY2(clock.elapsed() >= 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(script.texts(), QStringList());
+    }
 }
 
 QTEST_MAIN(tst_TreeClicks)
