@@ -52,6 +52,9 @@ void fitToText(YDKMessageBox *box)
     const int chrome = std::max(0, box->sizeHint().height());
     const int shown = std::min(textHeight, room.height() - chrome);
     const bool scrolls = shown < textHeight;
+    // A bar the text does not need would take its width from the text and wrap the path it
+    // was measured to hold on one line.
+    area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     area->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::max(shown, 0));
     box->setFixedSize(std::max(kLeastSize.width(), textWidth + (scrolls ? scrollBar : 0) + sides),
         std::max(kLeastSize.height(), chrome + std::max(shown, 0)));

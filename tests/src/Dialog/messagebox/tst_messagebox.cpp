@@ -209,6 +209,8 @@ void tst_MessageBox::growsWithText()
     QCOMPARE(label->text(), text);
     const QScrollBar *bar = area->verticalScrollBar();
     QCOMPARE(bar->maximum() > 0, scrolls);
+    // A bar shown beside a text that needs none would narrow it and wrap its path.
+    QCOMPARE(bar->isVisible(), scrolls);
     if (!scrolls) {
         // The whole text, wrapped at the label's width, lies inside the area that shows it.
         QVERIFY(label->heightForWidth(label->width()) <= area->viewport()->height() + 1);
