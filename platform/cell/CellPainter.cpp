@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMap>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -309,13 +310,46 @@ bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaint
 CellPainter::TextFit CellPainter::fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
     const QString &text, const CellFormat &f, const QPaintDevice *device)
 {
-    constexpr double Step = 0.5;
+    // A fit measures the text at up to a dozen sizes. A lot series prints the same texts in the
+    // same cells sheet after sheet, and the print's check for cut cells measured them already;
+    // print jobs run on several threads, so the fits they share are guarded.
+    static QMutex guard;
+    static QHash<QString, TextFit> known;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     const double own = std::max((f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, m_floor);
+    QString key = text;
+    key += QChar(0);
+    key += m_book.fonts.value(index);
+    for (double number : {own, m_floor, box.width(), box.height(), clip.height()}) {
+        const qint64 bits = qRound64(number * 4096);
+        key.append(reinterpret_cast<const QChar *>(&bits), int(sizeof bits / sizeof(QChar)));
+    }
+    key += QChar(ushort(f.fontStyle & 14));
+    key += QChar(ushort(int(align) & 0xffff));
+    key += QChar(ushort(wrap));
+    key += QChar(ushort(device ? device->logicalDpiY() : 96));
+    {
+        QMutexLocker locked(&guard);
+        const auto hit = known.constFind(key);
+        if (hit != known.constEnd())
+            return *hit;
+    }
+    const TextFit fit = measureFit(clip, box, align, wrap, text, index, own, f.fontStyle, device);
+    QMutexLocker locked(&guard);
+    if (known.size() >= 20000)
+        known.clear();
+    known.insert(key, fit);
+    return fit;
+}
+
+CellPainter::TextFit CellPainter::measureFit(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+    const QString &text, int index, double own, int style, const QPaintDevice *device)
+{
+    constexpr double Step = 0.5;
     const int lineFlags = int(align), wrapFlags = int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
     const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
     auto fits = [&](double points, int flags) {
-        const QFontMetricsF fm(font(index, points, f.fontStyle, device).font, device);
+        const QFontMetricsF fm(font(index, points, style, device).font, device);
         const QRectF need = fm.boundingRect(box, flags, text);
         // A hair of slack: metrics are rounded to the device's pixels.
         return need.width() <= box.width() + 0.01 && need.height() <= clip.height() + 0.01;
@@ -360,8 +394,6 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     const TextFit fit = fitText(clip, box, align, wrap, text, f, p.device());
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     p.setFont(font(index, fit.points, f.fontStyle, p.device()).font);
-    p.save();
-    p.setClipRect(clip, Qt::IntersectClip);
     const QFontMetricsF fm(p.font(), p.device());
     const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
@@ -370,12 +402,24 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
         const QRectF at = fm.boundingRect(box, fit.flags, text).height() <= box.height() + 0.01
             ? box
             : QRectF(box.left(), clip.top(), box.width(), clip.height());
+        const QRectF need = fm.boundingRect(at, fit.flags, text);
+        // A text inside its cell needs no clip of its own: each clip makes the PDF page restate
+        // the whole clip stack around the text.
+        const bool inside = clip.contains(need);
+        if (!inside) {
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+        }
         if (ownGround)
-            p.fillRect(fm.boundingRect(at, fit.flags, text), ground);
+            p.fillRect(need, ground);
         p.drawText(at, fit.flags, text);
-    } else {
-        paintCutText(p, clip, box, align, text, ownGround ? ground : QColor());
+        if (!inside)
+            p.restore();
+        return;
     }
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    paintCutText(p, clip, box, align, text, ownGround ? ground : QColor());
     p.restore();
 }
 

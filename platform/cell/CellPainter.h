@@ -174,6 +174,8 @@ private:
     QRectF textBox(const QRectF &clip) const;
     TextFit fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap, const QString &text,
         const CellFormat &f, const QPaintDevice *device);
+    TextFit measureFit(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap, const QString &text,
+        int font, double own, int style, const QPaintDevice *device);
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
     void paintCutText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text,

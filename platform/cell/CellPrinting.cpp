@@ -8,6 +8,7 @@
 #include "PrintRoute.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -50,6 +51,22 @@ int paintSheets(QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book
         }
     }
     return painted;
+}
+
+bool writeSheetPdf(
+    const CellWorkbook &book, int sheet, const QDateTime &now, const QString &tableName, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(a4(book));
+    writer.setTitle(book.sheets[sheet].label);
+    writer.setCreator(QStringLiteral("YDK"));
+    QPainter p;
+    if (!p.begin(&writer)) {
+        qCWarning(lcCell) << "cannot start the print job" << path;
+        return false;
+    }
+    paintSheets(p, writer, book, {sheet}, now, tableName);
+    return p.end();
 }
 
 // Numbers continue after the highest already in the folder, so runs never overwrite each other.
@@ -103,20 +120,21 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
             return false;
         }
         const QString path = nextPdfName(folder, sheet);
-        QPdfWriter writer(path);
-        writer.setPageLayout(a4(book));
-        writer.setTitle(book.sheets[sheet].label);
-        writer.setCreator(QStringLiteral("YDK"));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            qCWarning(lcCell) << "cannot start the print job" << path;
+        // The file is there from now on, so the next job takes the next number while this one
+        // may still be writing it.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qCWarning(lcCell) << "cannot start the print job" << path << file.errorString();
             return false;
         }
-        paintSheets(p, writer, book, {sheet}, now, tableName);
-        if (!p.end())
+        file.close();
+        // The job owns a snapshot of the workbook: the control may change while it writes.
+        return platform::runPdfJob(path, [book, sheet, now, tableName, path] {
+            if (writeSheetPdf(book, sheet, now, tableName, path))
+                return true;
+            QFile::remove(path);
             return false;
-        platform::notePrintedPdf(path);
-        return true;
+        });
     }
     QPrinter printer(QPrinter::HighResolution);
     if (platform::isInstalledPrinter(book.print.printer))

@@ -14,7 +14,8 @@ namespace CellPrinting {
 // Prints one copy of a sheet: to the printer the settings name (the system default when it is
 // empty or not installed), or as the next "print-NNNN-sheet-S.pdf" in the PDF route's folder.
 // false, and nothing printed, for a sheet without pages or an output that cannot be opened.
-// tableName is what "&N" prints (the sheet's label when empty).
+// tableName is what "&N" prints (the sheet's label when empty). Within a
+// platform::PdfJobsInBackground the PDF file is written on a worker thread after this returns.
 bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const QString &tableName = QString());
 
 // Every sheet in order into one PDF at path, replacing it. false leaves no file behind and an

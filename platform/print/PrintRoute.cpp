@@ -1,10 +1,20 @@
 #include "PrintRoute.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFuture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -41,24 +51,93 @@ bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &
 
 namespace {
 
-QStringList &printedPdfs()
+// A noted file, and while its job runs in the background, that job.
+struct PrintedPdf
 {
-    static QStringList files;
+    QString path;
+    QFuture<bool> written; // none for a file written before it was noted
+    bool background = false;
+};
+
+QVector<PrintedPdf> &printedPdfs()
+{
+    static QVector<PrintedPdf> files;
     return files;
+}
+
+int &backgroundRuns()
+{
+    static int runs = 0;
+    return runs;
+}
+
+// Workers stay between jobs: each keeps the fonts it loaded, which a new thread would load again.
+// They end with the application, while the fonts they hold can still be let go.
+QThreadPool *pdfWorkers()
+{
+    static QThreadPool *pool = nullptr;
+    if (!pool) {
+#ifdef __GLIBC__
+        // The PDF writer takes and frees buffers of up to 10 MB for every page and font it
+        // compresses; kept by the allocator instead of going back to the system each time, they
+        // are not faulted in again page by page for every file.
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+        pool = new QThreadPool;
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+        pool->setExpiryTimeout(-1);
+        qAddPostRoutine([] {
+            delete pool;
+            pool = nullptr;
+        });
+    }
+    return pool;
 }
 
 } // namespace
 
 void notePrintedPdf(const QString &path)
 {
-    printedPdfs().append(path);
+    printedPdfs().append({path, {}, false});
 }
 
 QStringList takePrintedPdfs()
 {
+    QVector<PrintedPdf> noted;
+    noted.swap(printedPdfs());
     QStringList files;
-    files.swap(printedPdfs());
+    for (PrintedPdf &file : noted) {
+        if (!file.background || file.written.result())
+            files.append(file.path);
+    }
     return files;
+}
+
+bool runPdfJob(const QString &path, const std::function<bool()> &job)
+{
+    if (backgroundRuns() > 0 && QCoreApplication::instance()) {
+        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true});
+        return true;
+    }
+    if (!job())
+        return false;
+    notePrintedPdf(path);
+    return true;
+}
+
+PdfJobsInBackground::PdfJobsInBackground()
+{
+    ++backgroundRuns();
+}
+
+PdfJobsInBackground::~PdfJobsInBackground()
+{
+    --backgroundRuns();
+    for (PrintedPdf &file : printedPdfs()) {
+        if (file.background)
+            file.written.waitForFinished();
+    }
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 
 namespace platform {
@@ -19,8 +21,26 @@ bool isInstalledPrinter(const QString &name);
 bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &jobName);
 
 // The PDF files jobs were routed to since the last take, oldest first: the program tells the user
-// where a print went, since nothing reached a printer. Every route records its file here.
+// where a print went, since nothing reached a printer. Every route records its file here. The
+// take waits for the jobs still writing and leaves out the files they failed to write.
 void notePrintedPdf(const QString &path);
 QStringList takePrintedPdfs();
+
+// A job that writes the PDF file at path and answers whether it did. It runs now, or, while a
+// PdfJobsInBackground lives, on a worker thread beside the next ones: it must own everything it
+// reads. Its file is noted as printed once written. false only when it ran now and failed.
+bool runPdfJob(const QString &path, const std::function<bool()> &job);
+
+// Lets the PDF jobs started while it lives run side by side on worker threads, so a run of many
+// sheets is not one file after another; its end waits for them, so its owner ends with every
+// file written. GUI thread only; runs may nest.
+class PdfJobsInBackground
+{
+public:
+    PdfJobsInBackground();
+    ~PdfJobsInBackground();
+    PdfJobsInBackground(const PdfJobsInBackground &) = delete;
+    PdfJobsInBackground &operator=(const PdfJobsInBackground &) = delete;
+};
 
 } // namespace platform

@@ -2,6 +2,8 @@
 #include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
+#include "PrintRoute.h"
+
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
@@ -456,8 +458,12 @@ void YDKPrintPreviewDlg::doPrint(bool withBox)
     if (!m_preview)
         return;
     const int sheets = toInt(m_preview->dynamicCall("GetTotalSheets()"));
-    for (int s = 0; s < sheets; ++s)
-        m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
+    {
+        // A long lot series is many files: they are written side by side, all before this returns.
+        platform::PdfJobsInBackground sideBySide;
+        for (int s = 0; s < sheets; ++s)
+            m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
+    }
     emit closeWidget();
     if (auto *printDialog = qobject_cast<YDKPrintDlg *>(m_host))
         printDialog->doClose();
@@ -507,6 +513,7 @@ void YDKPrintPreviewDlg::showPrintSucInfo()
 
 void YDKPrintPreviewDlg::doPrintSheetList(QStringList &sheets)
 {
+    platform::PdfJobsInBackground sideBySide;
     for (int s : sheetsToPrint(&sheets))
         m_preview->dynamicCall("PrintSheet(int, int)", 0, s);
 }

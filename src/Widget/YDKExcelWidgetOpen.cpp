@@ -92,10 +92,12 @@ std::unique_ptr<QAxWidget> YDKExcelWidget::loadTableAsOpened(const QString &path
         YDKMessageBox::showInfo(kTextFileMissing, this);
         return nullptr;
     }
-    QByteArray document, configBytes;
-    readTableFile(path, document, configBytes);
     const QString tableId = extractFileNameNoExt(path);
     YDKExcelWidgetOwner *names = owner();
+    if (names)
+        names->fillAsOpening(tableId);
+    QByteArray document, configBytes;
+    readTableFile(path, document, configBytes);
     const QString name = names ? names->nodeNameById(tableId) : QString();
     // Not announced to the tabs: its cell changes must not mark the current tab as changed.
     auto control = std::make_unique<QAxWidget>();

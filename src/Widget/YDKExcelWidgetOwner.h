@@ -1,5 +1,6 @@
 // What the table container asks of the workspace page that owns it: display names for the
-// relation row and the switch of the page's record actions. The page implements it; the
+// relation row, the switch of the page's record actions, and the filling a table gets from its
+// group before it shows. The page implements it; the
 // container finds it by casting the page it was given.
 #pragma once
 
@@ -17,4 +18,7 @@ public:
     virtual QString nodeNameById(const QString &id) const = 0;
     // Value 0 read as a bool: offer the record actions (only on an editable page).
     virtual void recordButtonEnable(const QVariantList &values) = 0;
+    // Writes into the table's file what opening it from the project tree writes before it shows
+    // (a request form takes its lot table's sub-item name), for a table loaded without a tab.
+    virtual void fillAsOpening(const QString &tableId) { Q_UNUSED(tableId) }
 };

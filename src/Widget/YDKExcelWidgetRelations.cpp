@@ -133,6 +133,9 @@ void YDKExcelWidget::relationButtonClick(int position)
         YDKMessageBox::showInfo(kTextFileMissing, this);
         return;
     }
+    // The same table from the tree, the search or the print shows the same cells.
+    if (names)
+        names->fillAsOpening(tableId);
     QByteArray document, configBytes;
     readTableFile(path, document, configBytes);
     auto *ocx = new QAxWidget;
@@ -144,14 +147,10 @@ void YDKExcelWidget::relationButtonClick(int position)
         delete cllWidget;
         throw;
     }
-    ocx->dynamicCall("SetRowHidden(int, int)", 0, 0);
-    ocx->dynamicCall("SetColHidden(int, int)", 0, 0);
-    ocx->dynamicCall("SetProtectFormula(bool)", false);
-    ocx->dynamicCall("ShowGridLine(int, int)", 0, 0);
-    ocx->dynamicCall("SetSelectMode(int,int,int,int)", 0, 1);
-    ocx->setProperty("AllowDragdrop", false);
-    // As in an ordinary open the page decides, so a read-only page gains no writable table.
-    ocx->dynamicCall("SetWorkbookReadonly(bool)", !m_editable);
+    // Every sheet as an ordinary open shows it, with its margins; the page decides, so a
+    // read-only page gains no writable table.
+    applySheetDisplay(ocx, false);
+    applyDefaultMargins(ocx);
     ocx->dynamicCall("PrintSetTableName(QString)", name);
     cllWidget->init();
     QStringList relations = old.relationTables;

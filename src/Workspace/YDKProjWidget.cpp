@@ -355,6 +355,12 @@ QString YDKProjWidget::nodeNameById(const QString &id) const
     return QString();
 }
 
+void YDKProjWidget::fillAsOpening(const QString &tableId)
+{
+    if (m_excelGroup)
+        m_excelGroup->fillAsOpening(tableId);
+}
+
 void YDKProjWidget::recordButtonEnable(const QVariantList &values)
 {
     const bool on = values.value(0).toBool() && m_editable;

@@ -66,6 +66,7 @@ public:
     QString templateNameOfTable(const QString &tableId) const override;
     // The NodeNameRole of the item whose NodeIdRole is id; empty when none.
     QString nodeNameById(const QString &id) const override;
+    void fillAsOpening(const QString &tableId) override;
 
     // The construction-log template's id, taken while the project tree is built.
     QString logTemplateId() const { return m_logTemplateId; }

@@ -326,6 +326,15 @@ public:
     // Writes the three sub-item cells of a request form's first "byd-filling" record ("分项" and
     // line breaks dropped from subItemName); without a record nothing is written.
     static void fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName);
+    // Opens a table of the tree that no tab shows, as its double click does: its group filled
+    // first (a request form takes its lot table's sub-item name, a lot table passes its own on),
+    // with its relation row; but always the table itself, never a tab of its group standing in.
+    // The content search shows its hits so. false when it did not open.
+    bool openTableOfSearch(QTreeWidgetItem *item);
+    // What opening the table from the tree writes into it before it shows, for a table printed
+    // without a tab: a request form takes its lot table's sub-item name. Nothing for a table a
+    // tab shows (the tree would only bring that tab forward) or one not in the tree.
+    void fillAsOpening(const QString &tableId);
 
 public slots:
     // Connected to the project tree's itemClicked: a template shows in the template tab; a
@@ -352,6 +361,13 @@ private:
     QString memberTablePath(const QString &tableId);
     // Fills the form's sub-item cells and writes it back; a failed save leaves the file as it was.
     bool refreshRequestForm(const QString &formPath, const QString &mainTableName, const QString &subItemName);
+    // A request form's sub-item cells from the first lot table of its group, written back.
+    void refreshFormFromLot(const QTreeWidgetItem *form, const QString &id, const QStringList &relations);
+    // The double click's work on a table item: the group's filling, then the table's tab (or,
+    // with groupTabStandsIn, a tab of its group that can switch to it) selected or opened.
+    // true when a tab was selected or opened.
+    bool openTableItem(
+        QTreeWidgetItem *item, const QString &id, const QStringList &relations, bool offline, bool groupTabStandsIn);
 
     QString m_lastClickedNodeId;
     QTimer *m_clickTimer = nullptr;

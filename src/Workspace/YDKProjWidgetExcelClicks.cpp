@@ -308,23 +308,56 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         return;
     }
 
-    // A request form takes the sub-item name of its lot table before it opens.
-    if (isRequestForm(item) && m_treeItems) {
-        for (const QString &related : relations) {
-            const QTreeWidgetItem *relatedItem = m_treeItems->value(related);
-            const QTreeWidgetItem *node = relatedItem
-                ? findTemplateItem(*m_treeItems, relatedItem->data(0, TemplateIdRole).toString())
-                : nullptr;
-            if (!node || !underLotFolder(node))
-                continue;
-            const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
-            if (!m_treeItems->contains(id))
-                throw YDKException(kTextDataError);
-            refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
-                relatedItem->data(0, NodeNameRole).toString(), subItem);
-            break;
-        }
+    openTableItem(item, id, relations, offline, true);
+}
+
+bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)
+{
+    const QString id = item ? item->data(0, TableIdRole).toString() : QString();
+    if (id.isEmpty())
+        return false;
+    QStringList relations = relationIdsOf(id);
+    const bool offline = relations.isEmpty();
+    if (offline)
+        relations.append(id);
+    return openTableItem(item, id, relations, offline, false);
+}
+
+void YDKProjWidgetExcel::refreshFormFromLot(
+    const QTreeWidgetItem *form, const QString &id, const QStringList &relations)
+{
+    if (!isRequestForm(form) || !m_treeItems)
+        return;
+    for (const QString &related : relations) {
+        const QTreeWidgetItem *relatedItem = m_treeItems->value(related);
+        const QTreeWidgetItem *node
+            = relatedItem ? findTemplateItem(*m_treeItems, relatedItem->data(0, TemplateIdRole).toString()) : nullptr;
+        if (!node || !underLotFolder(node))
+            continue;
+        const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
+        if (!m_treeItems->contains(id))
+            throw YDKException(kTextDataError);
+        refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
+            relatedItem->data(0, NodeNameRole).toString(), subItem);
+        return;
     }
+}
+
+void YDKProjWidgetExcel::fillAsOpening(const QString &tableId)
+{
+    const QTreeWidgetItem *item = m_treeItems ? m_treeItems->value(tableId) : nullptr;
+    if (!item || !isRequestForm(item) || (m_excelWidget && m_excelWidget->findTab(editFile(tableId)) >= 0))
+        return;
+    refreshFormFromLot(item, tableId, relationIdsOf(tableId));
+}
+
+bool YDKProjWidgetExcel::openTableItem(
+    QTreeWidgetItem *item, const QString &id, const QStringList &relations, bool offline, bool groupTabStandsIn)
+{
+    const QString name = item->data(0, NodeNameRole).toString();
+    const QString templateId = item->data(0, TemplateIdRole).toString();
+    // A request form takes the sub-item name of its lot table before it opens.
+    refreshFormFromLot(item, id, relations);
 
     // A lot table passes its sub-item name to its request forms; then the table itself opens.
     const bool lotTable = underLotFolder(item);
@@ -351,9 +384,11 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
             continue;
         const int tab = m_excelWidget->findTab(file);
         const bool own = related == item->data(0, NodeIdRole).toString();
-        // As above: only a tab that shows this table or can switch to it.
+        // Only a tab that shows this table, or from the tree one of its group that can switch to it.
         if (tab >= 0
-            && (own || m_excelWidget->getTabInfoList().value(tab).relationTables.contains(id, Qt::CaseInsensitive))) {
+            && (own
+                || (groupTabStandsIn
+                    && m_excelWidget->getTabInfoList().value(tab).relationTables.contains(id, Qt::CaseInsensitive)))) {
             QStringList list = relations;
             m_excelWidget->setRelationList(&list);
             m_excelWidget->setCurrentIndex(tab);
@@ -368,6 +403,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
             }
         }
     }
+    return selected;
 }
 
 void YDKProjWidgetExcel::createBydTable()

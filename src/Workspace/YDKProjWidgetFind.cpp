@@ -10,6 +10,7 @@
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
+#include "YDKProjWidgetExcel.h"
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKSearchEdit.h"
@@ -240,7 +241,12 @@ int YDKProjWidget::findInCurrentTable(QTreeWidgetItem *item, int firstCol, int f
     };
     const int tab = tabs->findTab(path);
     if (tab < 0) {
-        tabs->openTable(path, item->data(0, NodeNameRole).toString(), nullptr, QString(), false, false, false);
+        // Opened as the tree opens it, so the table shows the same cells and relation row
+        // whichever way the user reached it.
+        if (YDKProjWidgetExcel *group = excelGroup())
+            group->openTableOfSearch(item);
+        else
+            tabs->openTable(path, item->data(0, NodeNameRole).toString(), nullptr, QString(), false, false, false);
         tabs->setCurrentTabByPath(path);
         moveTo(target);
         return 1;

@@ -1,20 +1,25 @@
 // Printing 100 filled record forms to PDF, as a print of a long lot series does: the demo
 // inspection-lot record filled with demo values, one sheet per form, each sent with PrintSheet
-// into the PDF route. Reports the best and the median of five runs and the time a sheet takes;
-// exits with 1 when the median of the 100 is not under 1 s.
+// into the PDF route within one run, as the print engine sends a table's sheets, so the files are
+// written side by side. Reports the best and the median of five runs, the time a sheet takes and
+// the processor time a sheet costs over all threads; exits with 1 when the median of the 100 is
+// not under 1 s or a file is missing or empty.
 #include "DemoFill.h"
 
 #include "CellControl.h"
 #include "FontSubstitutions.h"
+#include "PrintRoute.h"
 #include "QAxWidget.h"
 #include "YDKTableFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -44,19 +49,29 @@ int main(int argc, char **argv)
     static_cast<CellControl *>(control.controlObject())->setWorkbook(book);
 
     QVector<double> times;
+    const std::clock_t processorStart = std::clock();
     for (int run = 0; run < 5; ++run) {
         QDir(pdfFolder).removeRecursively();
         QElapsedTimer t;
         t.start();
-        for (int s = 0; s < Forms; ++s)
-            control.dynamicCall("PrintSheet(int, int)", 0, s);
+        {
+            // As the print engine's run over a table's sheets: files written side by side.
+            platform::PdfJobsInBackground sideBySide;
+            for (int s = 0; s < Forms; ++s)
+                control.dynamicCall("PrintSheet(int, int)", 0, s);
+        }
         times.append(t.nsecsElapsed() / 1e6);
+        platform::takePrintedPdfs();
     }
-    const int files = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    const double processorMs = double(std::clock() - processorStart) * 1000.0 / CLOCKS_PER_SEC;
+    int files = 0;
+    for (const QFileInfo &file : QDir(pdfFolder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        files += file.size() > 0 ? 1 : 0;
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("print of %d filled record forms to PDF (%d files): best %.0f ms, median %.0f ms, %.1f ms a sheet\n",
-        Forms, files, times.first(), median, median / Forms);
+    std::printf("print of %d filled record forms to PDF (%d files): best %.0f ms, median %.0f ms, %.1f ms a sheet"
+                " (processor %.1f ms a sheet)\n",
+        Forms, files, times.first(), median, median / Forms, processorMs / (5 * Forms));
     const bool slow = median >= 1000.0 || files != Forms;
     if (slow)
         std::printf("FAIL: printing 100 filled record forms must take under 1 s\n");

@@ -5,6 +5,7 @@
 #include "CellPaginator.h"
 #include "CellView.h"
 #include "CellWorkbook.h"
+#include "PrintRoute.h"
 #include "QAxWidget.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 using Setup = std::function<void(CellWorkbook &)>;
 Q_DECLARE_METATYPE(Setup)
@@ -120,6 +122,8 @@ private slots:
     void exportRefusesUnwritablePaths_data();
     void exportRefusesUnwritablePaths();
     void defaultFolderWithoutPrinter();
+    void sheetsWrittenSideBySide_data();
+    void sheetsWrittenSideBySide();
     void viewShowsPageBreaks();
 
 private:
@@ -565,6 +569,56 @@ void tst_CellPrint::defaultFolderWithoutPrinter()
     QCOMPARE(second, 1);
     QCOMPARE(QDir(documents).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
         QStringList({QStringLiteral("print-0001-sheet-1.pdf"), QStringLiteral("print-0002-sheet-1.pdf")}));
+}
+
+void tst_CellPrint::sheetsWrittenSideBySide_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("one after another") << false;
+    QTest::newRow("side by side") << true;
+}
+
+// Sheets sent within a background run print what the workbook held when each was sent, each into
+// its own numbered file, whole once the run ends; the files are told in the order sent, and a job
+// that failed to write is not told at all.
+void tst_CellPrint::sheetsWrittenSideBySide()
+{
+    QFETCH(bool, background);
+    constexpr int Sheets = 6;
+    CellWorkbook book = grid(3, 2);
+    book.sheets.resize(Sheets);
+    for (int k = 0; k < Sheets; ++k) {
+        book.sheets[k] = book.sheets[0];
+        book.sheets[k].label = QStringLiteral("S%1").arg(k + 1);
+        book.sheets[k].cell(1, 1).text = QStringLiteral("SHEET%1").arg(k + 1);
+    }
+    CellControl control(nullptr);
+    control.setWorkbook(book);
+    platform::takePrintedPdfs();
+    {
+        std::optional<platform::PdfJobsInBackground> run;
+        if (background)
+            run.emplace();
+        for (int k = 0; k < Sheets; ++k) {
+            QCOMPARE(call(control, "PrintSheet(int, int)", {0, k}).toInt(), 1);
+            // What changes after the call is not what was printed.
+            QCOMPARE(
+                call(control, "SetCellString(int, int, int, GString)", {1, 1, k, QStringLiteral("LATER")}).toInt(), 1);
+        }
+        QVERIFY(platform::runPdfJob(m_dir.filePath(QStringLiteral("never.pdf")), [] { return false; }) == background);
+    }
+    const QStringList files = printed();
+    QCOMPARE(platform::takePrintedPdfs(), files);
+    QCOMPARE(files.size(), Sheets);
+    for (int k = 0; k < Sheets; ++k) {
+        QVERIFY2(
+            files[k].endsWith(QStringLiteral("print-%1-sheet-%2.pdf").arg(k + 1, 4, 10, QLatin1Char('0')).arg(k + 1)),
+            qPrintable(files[k]));
+        QCOMPARE(pdfPages(files[k]), 1);
+        const QString text = pdfText(files[k], 1);
+        QVERIFY2(text.contains(QStringLiteral("SHEET%1").arg(k + 1)) && !text.contains(QStringLiteral("LATER")),
+            qPrintable(text));
+    }
 }
 
 void tst_CellPrint::viewShowsPageBreaks()

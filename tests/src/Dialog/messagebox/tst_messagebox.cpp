@@ -185,9 +185,6 @@ void tst_MessageBox::growsWithText_data()
     QTest::newRow("two lines, the second wrapping") << QStringLiteral(
         "表格“原始记录表”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。")
                                                     << true << false;
-    QTest::newRow("two lines, the second wrapping") << QStringLiteral(
-        "表格“原始记录表”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。")
-                                                    << true << false;
     QTest::newRow("taller than the screen") << many.join(QLatin1Char('\n')) << true << true;
 }
 
@@ -222,6 +219,8 @@ void tst_MessageBox::growsWithText()
     QCOMPARE(label->text(), text);
     const QScrollBar *bar = area->verticalScrollBar();
     QCOMPARE(bar->maximum() > 0, scrolls);
+    // A bar shown beside a text that needs none would narrow it and wrap its path.
+    QCOMPARE(bar->isVisible(), scrolls);
     if (!scrolls) {
         // The whole text, wrapped at the label's width, lies inside the area that shows it.
         QVERIFY(label->heightForWidth(label->width()) <= area->viewport()->height() + 1);

@@ -24,6 +24,7 @@ class tst_FindContent : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void hitRanges();
@@ -61,6 +62,12 @@ QTreeWidgetItem *tst_FindContent::table(
         return nullptr;
     return WorkspaceFixture::addTableNode(
         m_page->projectTree(), m_page->treeItems(), parent, id, QStringLiteral("表") + id, templateId);
+}
+
+void tst_FindContent::initTestCase()
+{
+    // A table opens as from the tree, which asks the service for its group.
+    QVERIFY(m_double.start());
 }
 
 // 施工资料 > (t1: 钢筋 at (2,3) and (4,5), 上 at (1,1) and (3,6); template; imported file; t2 without
@@ -133,7 +140,7 @@ void tst_FindContent::downwardThroughTables()
     QCOMPARE(cursor(), QPoint(3, 2));
     QCOMPARE(m_page->excelWidget()->getTabInfoList().size(), 2);
     QCOMPARE(m_page->excelWidget()->getCurrentIndex(), 1);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join("|")));
     // On round: t4 cannot be loaded, then t1 in its own tab from its first hit.
     m_page->searchContent(false, steel);
     QCOMPARE(m_messages, QStringList {QStringLiteral("文件打开失败")});

@@ -8,6 +8,7 @@
 #include "FirstFrame.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RelationButtons.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceTree.h"
@@ -19,6 +20,7 @@
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProject.h"
+#include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 
 #include <QDesktopServices>
@@ -90,6 +92,8 @@ private slots:
     void importedFileMissing();
     void lotTableFillsForm();
     void formRefreshedFromLot();
+    void formSameOnEveryRoad_data();
+    void formSameOnEveryRoad();
     void relatedWithoutTemplateNode();
     void relatedWithoutItem();
     void newRequestForm_data();
@@ -477,6 +481,79 @@ void tst_TreeClicks::formRefreshedFromLot()
     QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 8), QStringLiteral("砌体 检验批"));
     QCOMPARE(m_container->getTabInfoList().size(), 1);
     QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+}
+
+void tst_TreeClicks::formSameOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"tree", "content search", "relation row", "print of related tables"})
+        QTest::newRow(road) << QString::fromLatin1(road);
+}
+
+// A request form whose lot table has a new sub-item shows the same cells whichever road reaches
+// it: the tree's double click, the content search's hit, the lot table's relation row, and the
+// print dialog loading it without a tab; each is compared cell by cell with the tree's open.
+void tst_TreeClicks::formSameOnEveryRoad()
+{
+    QFETCH(QString, road);
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_store->table(made.at(1))->userRelations = made.join(QLatin1Char(','));
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    const auto cells = [](QAxWidget *control) {
+        QStringList out;
+        if (!control)
+            return out;
+        const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+        const int cols = control->dynamicCall("GetCols(int)", 0).toInt();
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 1; c < cols; ++c) {
+                const QString text = control->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
+                if (!text.isEmpty())
+                    out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(text);
+            }
+        }
+        return out;
+    };
+    QStringList shown;
+    std::unique_ptr<QAxWidget> printed;
+    if (road == QLatin1String("tree")) {
+        doubleClick(item(made.at(1)));
+        shown = cells(m_container->getCurrentOcx());
+    } else if (road == QLatin1String("content search")) {
+        m_page->findInCurrentTable(item(made.at(1)), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
+        QCOMPARE(m_page->excelWidget()->getCurrentFilePath(), edited(made.at(1)));
+        // Its relation row is the one the tree gives it.
+        QCOMPARE(m_page->excelWidget()->getCurrentTabInfo().relationTables, made);
+        shown = cells(m_page->excelWidget()->getCurrentOcx());
+    } else if (road == QLatin1String("relation row")) {
+        doubleClick(item(made.at(0)));
+        // The lot table's open refreshed the form; a sub-item typed in the lot's tab afterwards
+        // reaches the form only through the form's own filling.
+        QAxWidget *lot = m_container->getCurrentOcx();
+        QVERIFY(lot);
+        lot->dynamicCall("SetCellString(int, int, int, QString)", 14, 3, 0, QStringLiteral("钢筋分项"));
+        m_container->getTabInfoList()[0].modified = true;
+        relationButtons(m_container->tabWidget()->widget(0)).at(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+        shown = cells(m_container->getCurrentOcx());
+    } else {
+        printed = m_container->loadTableAsOpened(edited(made.at(1)), nullptr);
+        shown = cells(printed.get());
+    }
+    QVERIFY(!shown.isEmpty());
+    const QString subItem = road == QLatin1String("relation row") ? QStringLiteral("钢筋") : QStringLiteral("砌体");
+    QVERIFY2(shown.contains(QStringLiteral("2,7=1号楼") + subItem), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shown.contains(QStringLiteral("2,8=") + subItem + QStringLiteral(" 检验批")),
+        qPrintable(shown.join(QLatin1Char('|'))));
+
+    // The same form opened from the tree now.
+    printed.reset();
+    closeTabs();
+    while (!m_page->excelWidget()->getTabInfoList().isEmpty())
+        m_page->excelWidget()->closeTab(0, false, false);
+    doubleClick(item(made.at(1)));
+    QCOMPARE(shown, cells(m_container->getCurrentOcx()));
 }
 
 void tst_TreeClicks::relatedWithoutTemplateNode()
