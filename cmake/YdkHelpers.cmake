@@ -21,9 +21,9 @@ endfunction()
 function(ydk_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target tst_${name})
-  # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp).
-  add_executable(${target} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/YdkTestLogging.cpp)
-  target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS} rvnbase)
+  # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once).
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS} rvnbase ydktestlogging)
   # Fixtures live in data/ beside the test's first source.
   list(GET T_SOURCES 0 first)
   get_filename_component(source_dir ${first} DIRECTORY)
