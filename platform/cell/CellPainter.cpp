@@ -375,16 +375,6 @@ CellPainter::TextFit CellPainter::measureFit(const QRectF &clip, const QRectF &b
         points = own - hi * Step;
         return true;
     };
-    if (wrap && !text.contains(QLatin1Char('\n'))) {
-        // The screen keeps a text on one line when its pixel-rounded metrics fit it; paper's exact
-        // ones can find the same text a hair too wide and break a header like "序号" in two. A
-        // text that fits its line a little smaller keeps the line it has on screen.
-        const double least = std::max(m_floor, own * 0.9);
-        for (double points = own; points >= least - 1e-9; points -= Step) {
-            if (fits(points, lineFlags))
-                return {points, lineFlags, true};
-        }
-    }
     TextFit fit {own, oneLine ? lineFlags : wrapFlags, true};
     if (largestFitting(fit.flags, fit.points))
         return fit;

@@ -122,7 +122,6 @@ private slots:
     void exportRefusesUnwritablePaths_data();
     void exportRefusesUnwritablePaths();
     void defaultFolderWithoutPrinter();
-    void wrappedTextKeepsItsLine();
     void sheetsWrittenSideBySide_data();
     void sheetsWrittenSideBySide();
     void viewShowsPageBreaks();
@@ -570,56 +569,6 @@ void tst_CellPrint::defaultFolderWithoutPrinter()
     QCOMPARE(second, 1);
     QCOMPARE(QDir(documents).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
         QStringList({QStringLiteral("print-0001-sheet-1.pdf"), QStringLiteral("print-0002-sheet-1.pdf")}));
-}
-
-// A wrapping cell whose text is a hair too wide for one line at its own size (the screen's rounded
-// metrics keep it on one line) prints on one line a little smaller, not broken in two.
-void tst_CellPrint::wrappedTextKeepsItsLine()
-{
-    const double px = 794.0 / 2100;
-    // The ink's extent inside cell (2, 2) when column 2 is width tenths wide.
-    auto inkExtent = [px](int width) {
-        CellWorkbook book;
-        CellSheet &s = book.sheets[0];
-        s.resize(2, 2);
-        s.colWidths[1] = 500;
-        s.colWidths[2] = width;
-        s.rowHeights[1] = 300;
-        s.rowHeights[2] = 600;
-        Cell &cell = s.cell(2, 2);
-        cell.text = QStringLiteral("WWWW");
-        cell.format.textStyle = 2;
-        const QImage image = firstPage(book, QSize(794, 1123));
-        const QRect area(QPoint(int((230 + 500) * px), int((250 + 300) * px)),
-            QPoint(int((230 + 500 + width) * px) + 1, int((250 + 900) * px)));
-        QRect extent;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (qGray(image.pixel(x, y)) < 160)
-                    extent |= QRect(x, y, 1, 1);
-            }
-        }
-        return extent;
-    };
-    const QRect wide = inkExtent(1000);
-    QVERIFY(!wide.isEmpty());
-    // The narrowest column that holds the text whole at its own size.
-    int whole = 0;
-    for (int width = 400; width >= 40; width -= 2) {
-        const QRect ink = inkExtent(width);
-        if (ink.width() < wide.width() - 1 || ink.height() > wide.height() + 1)
-            break;
-        whole = width;
-    }
-    QVERIFY(whole > 40);
-    for (int width : {whole - 2, whole - 4}) {
-        const QRect ink = inkExtent(width);
-        QVERIFY2(ink.height() < wide.height() * 1.3,
-            qPrintable(QStringLiteral("broken in two at %1 (ink %2 high, one line %3)")
-                           .arg(width)
-                           .arg(ink.height())
-                           .arg(wide.height())));
-    }
 }
 
 void tst_CellPrint::sheetsWrittenSideBySide_data()
