@@ -3,11 +3,16 @@
 // Prints the best and the median of several paints in milliseconds, and while scrolling to
 // fresh rows the worst paint beside the median; exits with 1 when that worst paint at
 // 1920x1080 exceeds one 120 Hz frame (8 ms), so a regression shows.
+// Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
+// views it paints (the benchmark's sheets at several scroll positions, and a sheet of every kind
+// of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares
+// them pixel by pixel.
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +52,166 @@ CellWorkbook formattedBook(int rows, int cols)
         sheet.merges.append({1, r, 3, r + 1});
     book.sheets = {sheet};
     return book;
+}
+
+// Every kind of cell the painter tells apart: numbers, Chinese and Latin texts (kerned, ending
+// in a space), texts that need shaping, wrapped and multi-line texts, bold, italic and underlined
+// ones, check cells, texts overflowing to the right, left and both sides, fills, borders, merged
+// blocks, and rows and columns of several sizes in every font of the table.
+CellWorkbook varietyBook(int rows, int cols)
+{
+    CellWorkbook book;
+    book.palette = {255, 14665873, 0xFFFFFF, 0x00C0FF};
+    CellSheet sheet;
+    sheet.resize(rows, cols);
+    sheet.label = QStringLiteral("第1页");
+    for (int c = 1; c <= cols; ++c)
+        sheet.colWidths[c] = c % 5 == 0 ? 300 : c % 7 == 0 ? 120 : CellSheet::DefaultColWidth;
+    for (int r = 1; r <= rows; ++r) {
+        sheet.rowHeights[r] = r % 9 == 0 ? 110 : r % 4 == 0 ? 70 : CellSheet::DefaultRowHeight;
+        for (int c = 1; c <= cols; ++c) {
+            Cell &cell = sheet.cell(c, r);
+            CellFormat &f = cell.format;
+            f.font = (r + 2 * c) % 18 - 1;
+            f.fontSize = 9 + (r * 3 + c) % 6;
+            f.align = (r + c) % 3 == 0 ? 1 | 16 : (r + c) % 3 == 1 ? 4 | 32 : 2 | 8;
+            switch ((r * 7 + c) % 13) {
+            case 0: cell.text = QString::number(r * 0.75 + c * 1.5); break;
+            case 1: cell.text = QStringLiteral("检验批 %1-%2").arg(r).arg(c); break;
+            case 2: cell.text = QStringLiteral("AVATAR Wall %1 Ty").arg(r * c); break;
+            case 3: cell.text = QStringLiteral("\u0643\u0644\u0645\u0629 %1").arg(r); break;
+            case 4:
+                cell.text = QStringLiteral("钢筋保护层厚度检查记录，共%1处，均符合设计要求。").arg(r);
+                f.textStyle = 2;
+                break;
+            case 5: cell.text = QStringLiteral("第一行 %1\n第二行").arg(r); break;
+            case 6:
+                cell.text = QStringLiteral("加粗 Bold %1").arg(c);
+                f.fontStyle = 2;
+                break;
+            case 7:
+                cell.text = QStringLiteral("Italic fj %1").arg(r);
+                f.fontStyle = 4;
+                break;
+            case 8:
+                cell.text = QStringLiteral("下划线 %1").arg(r);
+                f.fontStyle = 8;
+                break;
+            case 9:
+                cell.type = 4;
+                cell.number = r % 2;
+                cell.hasNumber = true;
+                break;
+            case 10: cell.text = QStringLiteral("右对齐的很长很长的文本内容 %1 end ").arg(r); break;
+            case 11: cell.text = QStringLiteral("C30混凝土 HRB400 居中的长文本 %1").arg(r); break;
+            default: cell.text = QStringLiteral("℃ ±0.5 №%1（共2页）").arg(r);
+            }
+            if ((r * 7 + c) % 13 == 10)
+                f.align = 4 | 32;
+            if ((r * 7 + c) % 13 == 11)
+                f.align = 2 | 32;
+            f.backColor = (r + c) % 11 == 0 ? (r + c) % 4 : -1;
+            if ((r + c) % 5 != 0)
+                sheet.setEdge(CellSheet::Horizontal, c, r, {2 + (r + c) % 5, (r + c) % 7 == 0 ? 1 : -1});
+            if ((r * c) % 4 != 0)
+                sheet.setEdge(CellSheet::Vertical, c, r, {2 + (r * c) % 4, -1});
+        }
+    }
+    for (int r = 2; r + 2 <= rows; r += 15) {
+        sheet.merges.append({2, r, 3, r + 1});
+        sheet.merges.append({6, r + 1, 8, r + 1});
+    }
+    book.sheets = {sheet};
+    return book;
+}
+
+// The views the check compares, by name, painted one after another on the controls they use.
+QVector<QPair<QString, QImage>> renderedViews()
+{
+    QVector<QPair<QString, QImage>> views;
+    auto paint = [](QAxWidget &w) {
+        auto *view = static_cast<CellView *>(static_cast<CellControl *>(w.controlObject())->view());
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view->paintView(p);
+        return image;
+    };
+    auto scrollTo = [](QAxWidget &w, int row) {
+        static_cast<CellView *>(static_cast<CellControl *>(w.controlObject())->view())->verticalBar()->setValue(row);
+    };
+    auto show = [](QAxWidget &w, const CellWorkbook &book, const QSize &size) {
+        static_cast<CellControl *>(w.controlObject())->setWorkbook(book);
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+    };
+    for (const QSize &size : {QSize(1280, 800), QSize(1920, 1080)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+        show(w, formattedBook(5000, 30), size);
+        views.append({QStringLiteral("formatted-%1-top").arg(at), paint(w)});
+        for (int row = 98; row < 4800; row += 97 * 7) {
+            scrollTo(w, row);
+            views.append({QStringLiteral("formatted-%1-row%2").arg(at).arg(row), paint(w)});
+        }
+        scrollTo(w, 98);
+        views.append({QStringLiteral("formatted-%1-row98-again").arg(at), paint(w)});
+    }
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    show(w, varietyBook(400, 30), QSize(1600, 1000));
+    for (const double zoom : {1.0, 0.8, 1.5}) {
+        w.dynamicCall("SetScreenScale(int, double)", 0, zoom);
+        for (const int row : {1, 47, 230}) {
+            scrollTo(w, row);
+            views.append({QStringLiteral("variety-zoom%1-row%2").arg(zoom).arg(row), paint(w)});
+        }
+    }
+    return views;
+}
+
+// Writes (dump) or compares (compare) the rendered views; 1 when any differs.
+int checkViews(bool dump, const QString &folder)
+{
+    QDir dir(folder);
+    if (dump && !dir.mkpath(QStringLiteral(".")))
+        return 2;
+    int differences = 0;
+    for (const auto &[name, image] : renderedViews()) {
+        const QString path = dir.filePath(name + QStringLiteral(".png"));
+        if (dump) {
+            if (!image.save(path))
+                return 2;
+            continue;
+        }
+        const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+        if (saved.isNull()) {
+            std::printf("%s: nothing to compare with\n", qPrintable(name));
+            return 2;
+        }
+        int differing = 0;
+        QPoint first(-1, -1);
+        if (saved.size() == image.size()) {
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(saved.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if (a[x] != b[x] && differing++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+        } else {
+            differing = -1;
+        }
+        if (differing == 0)
+            std::printf("%s: same\n", qPrintable(name));
+        else if (differing < 0)
+            std::printf("%s: other size\n", qPrintable(name));
+        else
+            std::printf(
+                "%s: %d pixels differ, the first at (%d, %d)\n", qPrintable(name), differing, first.x(), first.y());
+        differences += differing != 0;
+    }
+    return differences == 0 ? 0 : 1;
 }
 
 constexpr double kWorstScrollPaintMs = 8;
@@ -115,6 +280,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CellControl::registerControl();
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
+        return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
     bool worstTooSlow = false;
     for (const QSize &size : sizes) {
