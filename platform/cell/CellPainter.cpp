@@ -220,7 +220,8 @@ void CellPainter::paintCells(
     }
     if (m_collectClipped) {
         m_collectClipped = false;
-        paintGlyphBatches(p);
+        p.setPen(Qt::black);
+        drawGlyphBatches(p, m_glyphBatches);
         paintClippedTexts(p, grid.rows.first().pos, grid.rows.last().pos + grid.rows.last().size);
     }
     // A block cut by the grid's edge or a page break is drawn whole and clipped by the painter.
@@ -475,11 +476,15 @@ bool CellPainter::paintLine(
                                        : box.top() + (box.height() - font.height) / 2;
     const bool fits = width <= box.width() && font.height <= rect.height();
     if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
-        m_clippedTexts.append({rect.left(), rect.right(), QPoint(x, y), laid, font.font});
+        ClipGroup &group = clipGroup(rect.left(), rect.right());
+        if (laid.shaped())
+            group.shaped.append({QPoint(x, y), laid, font.font});
+        else
+            batchGlyphs(group.batches, laid, QPointF(x, y), rect.left(), rect.right());
         return true;
     }
     if (fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1 && !laid.shaped()) {
-        batchGlyphs(laid, QPointF(x, y));
+        batchGlyphs(m_glyphBatches, laid, QPointF(x, y));
         return true;
     }
     if (!fits) {
@@ -492,32 +497,47 @@ bool CellPainter::paintLine(
     return true;
 }
 
-void CellPainter::batchGlyphs(const LaidText &text, const QPointF &topLeft)
+void CellPainter::batchGlyphs(
+    QVector<GlyphBatch> &batches, const LaidText &text, const QPointF &topLeft, int left, int right)
 {
+    const bool bounded = left != std::numeric_limits<int>::min() || right != std::numeric_limits<int>::max();
     for (const CellGlyphSpan &span : text.run) {
         if (!span.count)
             continue;
         const QRawFont &font = *span.font;
-        auto batch = std::find_if(
-            m_glyphBatches.begin(), m_glyphBatches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
-        if (batch == m_glyphBatches.end())
-            batch = m_glyphBatches.insert(m_glyphBatches.end(), GlyphBatch {font, {}, {}});
-        appendPart(batch->glyphs, text.store->glyphs, span.start, span.count);
+        auto batch
+            = std::find_if(batches.begin(), batches.end(), [&font](const GlyphBatch &b) { return b.font == font; });
+        if (batch == batches.end())
+            batch = batches.insert(batches.end(), GlyphBatch {font, {}, {}});
         // Placed as drawing the run at topLeft would place them.
         const QPointF *at = text.store->positions.constData() + span.start;
-        for (int k = 0; k < span.count; ++k)
-            batch->positions.append(topLeft + at[k]);
+        if (!bounded) {
+            appendPart(batch->glyphs, text.store->glyphs, span.start, span.count);
+            for (int k = 0; k < span.count; ++k)
+                batch->positions.append(topLeft + at[k]);
+            continue;
+        }
+        // No glyph reaches two ems beyond where it is placed: those farther out would leave no
+        // pixel inside the bounds, and are not drawn at all.
+        const quint32 *glyphs = text.store->glyphs.constData() + span.start;
+        const double reach = 2 * font.pixelSize() + 2;
+        for (int k = 0; k < span.count; ++k) {
+            const QPointF pos = topLeft + at[k];
+            if (pos.x() < left - reach || pos.x() > right + reach)
+                continue;
+            batch->glyphs.append(glyphs[k]);
+            batch->positions.append(pos);
+        }
     }
 }
 
-void CellPainter::paintGlyphBatches(QPainter &p)
+void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches)
 {
     // Fonts this paint did not use are let go.
-    m_glyphBatches.erase(std::remove_if(m_glyphBatches.begin(), m_glyphBatches.end(),
-                             [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
-        m_glyphBatches.end());
-    p.setPen(Qt::black);
-    for (GlyphBatch &batch : m_glyphBatches) {
+    batches.erase(
+        std::remove_if(batches.begin(), batches.end(), [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
+        batches.end());
+    for (GlyphBatch &batch : batches) {
         QGlyphRun run;
         run.setRawFont(batch.font);
         run.setGlyphIndexes(batch.glyphs);
@@ -529,28 +549,53 @@ void CellPainter::paintGlyphBatches(QPainter &p)
     }
 }
 
+CellPainter::ClipGroup &CellPainter::clipGroup(int left, int right)
+{
+    // Cells come row by row, so the group wanted is most often the last one or the one after it.
+    const int n = m_clipGroups.size();
+    for (int k = 0; k < n; ++k) {
+        const int i = (m_lastClipGroup + k) % n;
+        if (m_clipGroups[i].left == left && m_clipGroups[i].right == right) {
+            m_lastClipGroup = i;
+            return m_clipGroups[i];
+        }
+    }
+    m_lastClipGroup = n;
+    m_clipGroups.append(ClipGroup());
+    m_clipGroups.last().left = left;
+    m_clipGroups.last().right = right;
+    return m_clipGroups.last();
+}
+
 // Each clip change makes the raster engine rebuild its clip data for the whole device height, so
-// texts wider than their cell are drawn after all cells, one clip per column: a cell's text stays
-// inside its own rectangle and no other cell paints there, so the picture is the same.
+// texts wider than their cell are drawn after all cells, one clip per column, in one glyph run
+// per font: a cell's text stays inside its own rectangle and no other cell paints there, so the
+// picture is the same.
 void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
 {
-    QVector<ClippedText> &texts = m_clippedTexts;
-    std::stable_sort(texts.begin(), texts.end(), [](const ClippedText &a, const ClippedText &b) {
-        return a.left != b.left ? a.left < b.left : a.right < b.right;
-    });
-    for (int i = 0; i < texts.size();) {
-        const int left = texts[i].left, right = texts[i].right;
+    // Columns this paint did not use are let go.
+    m_clipGroups.erase(std::remove_if(m_clipGroups.begin(), m_clipGroups.end(),
+                           [](const ClipGroup &g) {
+                               return g.shaped.isEmpty()
+                                   && std::all_of(g.batches.cbegin(), g.batches.cend(),
+                                       [](const GlyphBatch &b) { return b.glyphs.isEmpty(); });
+                           }),
+        m_clipGroups.end());
+    std::sort(m_clipGroups.begin(), m_clipGroups.end(),
+        [](const ClipGroup &a, const ClipGroup &b) { return a.left != b.left ? a.left < b.left : a.right < b.right; });
+    m_lastClipGroup = 0;
+    for (ClipGroup &group : m_clipGroups) {
         p.save();
-        p.setClipRect(QRect(QPoint(left, int(top)), QPoint(right, int(bottom))), Qt::IntersectClip);
+        p.setClipRect(QRect(QPoint(group.left, int(top)), QPoint(group.right, int(bottom))), Qt::IntersectClip);
         p.setPen(Qt::black);
-        for (; i < texts.size() && texts[i].left == left && texts[i].right == right; ++i) {
-            if (texts[i].text.shaped())
-                p.setFont(texts[i].font);
-            texts[i].text.draw(p, texts[i].at);
+        drawGlyphBatches(p, group.batches);
+        for (const ClippedText &text : qAsConst(group.shaped)) {
+            p.setFont(text.font);
+            text.text.draw(p, text.at);
         }
+        group.shaped.resize(0);
         p.restore();
     }
-    texts.clear();
 }
 
 QRect CellPainter::checkBoxOnScreen(const QRect &cell)

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -144,10 +145,9 @@ private:
         // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
     };
-    // A one-line text wider than its cell, drawn after all cells under its column's clip.
+    // A one-line text wider than its cell that needs shaping, drawn after all cells.
     struct ClippedText
     {
-        int left, right;
         QPoint at;
         LaidText text;
         QFont font;
@@ -161,10 +161,23 @@ private:
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
     };
+    // The one-line texts wider than their cells in one column (from left to right), drawn after
+    // all cells under one clip: glyph runs in one run per font, shaped texts one by one.
+    struct ClipGroup
+    {
+        int left = 0, right = 0;
+        QVector<GlyphBatch> batches;
+        QVector<ClippedText> shaped;
+    };
     QVector<GlyphBatch> m_glyphBatches;
+    QVector<ClipGroup> m_clipGroups; // kept with their room from paint to paint
+    int m_lastClipGroup = 0;
     QMap<quint64, QVector<QLineF>> m_borderBatches; // edges by direction, style and colour
-    void batchGlyphs(const LaidText &text, const QPointF &topLeft);
-    void paintGlyphBatches(QPainter &p);
+    // Glyphs between left and right (pixels) and those that may reach in; all without bounds.
+    void batchGlyphs(QVector<GlyphBatch> &batches, const LaidText &text, const QPointF &topLeft,
+        int left = std::numeric_limits<int>::min(), int right = std::numeric_limits<int>::max());
+    static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches);
+    ClipGroup &clipGroup(int left, int right);
     struct TextFit
     {
         double points = 0;
@@ -196,7 +209,6 @@ private:
     bool m_fitTexts = true;
     double m_floor = PaperFloorPoints;
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
-    QVector<ClippedText> m_clippedTexts;
 
     QHash<quint64, Font> m_fonts;
     struct CachedPicture
