@@ -131,6 +131,7 @@ void CellPainter::clearFonts()
     m_texts.clear();
     m_oldTexts.clear();
     m_glyphStore.reset();
+    m_spareGlyphStore.reset();
 }
 
 const QImage &CellPainter::picture(int index)
@@ -265,7 +266,6 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     if (cell.contentHidden || cell.text.isEmpty())
         return;
     const Font &font = cellFont(f, p.device());
-    p.setPen(Qt::black);
     const QString text = cellDisplayText(cell.text);
     const Qt::Alignment align = cellTextAlignment(cell);
     const QRectF box = textBox(clip);
@@ -274,11 +274,14 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         // A mark picture (a failing value's triangle, a slash) lies under the value: the value
         // keeps a ground of its own, so the mark's lines do not run through its digits.
         const bool marked = cell.picture >= 0 && !picture(cell.picture).isNull();
+        p.setPen(Qt::black);
         paintFittedText(p, clip, box, align, wrap, text, f, marked);
         return;
     }
+    // A screen line sets the pen only where it draws at once: most are gathered and drawn later.
     if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
         return;
+    p.setPen(Qt::black);
     p.setFont(font.font);
     int flags = int(align);
     if (wrap)
@@ -464,9 +467,6 @@ bool CellPainter::paintLine(
         return false;
     const QRect rect = clipF.toRect(), box = boxF.toRect();
     const LaidText &laid = laidOutText(font, text, p);
-    // Glyph runs carry their fonts; a laid-out text draws with the painter's.
-    if (laid.shaped())
-        p.setFont(font.font);
     const int width = int(laid.width + 0.5);
     const int x = align & Qt::AlignRight ? box.right() + 1 - width
         : align & Qt::AlignHCenter       ? box.left() + (box.width() - width) / 2
@@ -491,6 +491,10 @@ bool CellPainter::paintLine(
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
     }
+    p.setPen(Qt::black);
+    // Glyph runs carry their fonts; a laid-out text draws with the painter's.
+    if (laid.shaped())
+        p.setFont(font.font);
     laid.draw(p, QPointF(x, y));
     if (!fits)
         p.restore();
@@ -902,6 +906,16 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
     }
 }
 
+// A store with room for a generation's glyphs: growing it on the way would copy it, and take
+// fresh memory, within a single paint. The room is taken only as glyphs fill it.
+std::shared_ptr<CellGlyphStore> CellPainter::newGlyphStore()
+{
+    auto store = std::make_shared<CellGlyphStore>();
+    store->glyphs.reserve(TextsPerGeneration * GlyphsPerText);
+    store->positions.reserve(TextsPerGeneration * GlyphsPerText);
+    return store;
+}
+
 // Laid-out texts live in two generations: a full one becomes the old one, which the following
 // paints drop a slice at a time, so no single paint pays for destroying thousands of layouts.
 // A text still shown when its generation ages is taken over from the old one, not laid out again.
@@ -912,7 +926,7 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
     if (it != m_texts.constEnd())
         return *it;
     if (!m_glyphStore)
-        m_glyphStore = std::make_shared<CellGlyphStore>();
+        m_glyphStore = newGlyphStore();
     LaidText laid;
     laid.store = m_glyphStore;
     const auto old = m_oldTexts.constFind(key);
@@ -942,8 +956,17 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
         m_oldTexts.clear(); // only when scrolling outruns the slices
         m_oldTexts.swap(m_texts);
         m_oldNext = m_oldTexts.begin();
-        // The new generation starts a store of its own; this text's glyphs go with it.
-        auto store = std::make_shared<CellGlyphStore>();
+        // The new generation starts a store of its own; this text's glyphs go with it. It is the
+        // store of the generation before the old one when no text holds that any more: its room
+        // is kept, so scrolling does not wait for fresh memory to be handed out and copied.
+        std::shared_ptr<CellGlyphStore> store;
+        if (m_spareGlyphStore && m_spareGlyphStore.use_count() == 1) {
+            store = std::move(m_spareGlyphStore);
+            store->glyphs.resize(0);
+            store->positions.resize(0);
+        } else {
+            store = newGlyphStore();
+        }
         for (CellGlyphSpan &span : laid.run) {
             if (!span.count)
                 continue;
@@ -952,10 +975,14 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
             appendPart(store->positions, m_glyphStore->positions, span.start, span.count);
             span.start = start;
         }
-        m_glyphStore = store;
+        m_spareGlyphStore = std::exchange(m_glyphStore, store);
         laid.store = store;
     }
     ++m_laidSinceDrop;
+    // A generation's table is sized for all its texts at once: growing it on the way would
+    // rehash thousands of texts within a single paint, and dropping them would shrink it again.
+    if (m_texts.capacity() < TextsPerGeneration)
+        m_texts.reserve(TextsPerGeneration);
     return *m_texts.insert(key, laid);
 }
 

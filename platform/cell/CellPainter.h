@@ -221,9 +221,12 @@ private:
     // Single-line texts laid out once per font: repainting and scrolling reuse them.
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;
+    static constexpr int GlyphsPerText = 12; // room kept for a generation's glyphs
+    static std::shared_ptr<CellGlyphStore> newGlyphStore();
     QHash<TextKey, LaidText> m_texts, m_oldTexts;
     // The glyphs of m_texts; each generation has its own, let go with its last text.
     std::shared_ptr<CellGlyphStore> m_glyphStore;
+    std::shared_ptr<CellGlyphStore> m_spareGlyphStore; // the old generation's, for the next one
     QHash<TextKey, LaidText>::iterator m_oldNext; // the next old text to drop, while any are left
     int m_laidSinceDrop = 0;
 };

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -534,15 +535,24 @@ void CellView::paintView(QPainter &p)
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     const QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
-    p.fillRect(whole, cellColor(quint32(m_control->m_wndBkColor)));
     computeLines();
     const QRect area = sheetArea();
+    const int left = m_control->viewLeft(), top = m_control->viewTop();
+    // The cells' white and the window's colour around them, each pixel filled once: a full
+    // view's picture is larger than the processor's caches, and every pass over it costs.
+    QRect cells;
+    if (!m_cols.isEmpty() && !m_rows.isEmpty())
+        cells = QRect(QPoint(left, top),
+            QPoint(m_cols.last().pos + m_cols.last().size - 1, m_rows.last().pos + m_rows.last().size - 1))
+                    .intersected(area);
+    const QColor window = cellColor(quint32(m_control->m_wndBkColor));
+    for (const QRect &r : QRegion(whole).subtracted(QRegion(cells)))
+        p.fillRect(r, window);
     p.save();
     p.setClipRect(area);
-    const int left = m_control->viewLeft(), top = m_control->viewTop();
     if (!m_cols.isEmpty() && !m_rows.isEmpty()) {
         const int right = m_cols.last().pos + m_cols.last().size, bottom = m_rows.last().pos + m_rows.last().size;
-        p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::white);
+        p.fillRect(cells, Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
         // One-pixel fills: stroking them as lines costs the raster engine several times more.
         if (s.showGrid) {
