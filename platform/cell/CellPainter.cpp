@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,11 +126,18 @@ const CellPainter::Font &CellPainter::cellFont(const CellFormat &f, const QPaint
     return font(index, (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, f.fontStyle, device);
 }
 
+CellPainter::~CellPainter()
+{
+    clearFonts();
+}
+
 void CellPainter::clearFonts()
 {
     m_fonts.clear();
     m_texts.clear();
     m_oldTexts.clear();
+    keepGlyphStore(std::move(m_glyphStore));
+    keepGlyphStore(std::move(m_spareGlyphStore));
     m_glyphStore.reset();
     m_spareGlyphStore.reset();
 }
@@ -906,14 +914,44 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
     }
 }
 
+namespace {
+
+// Glyph stores no text holds any more, emptied with their room, for the next generation or the
+// next painter on the thread: filling fresh memory makes the system hand it out page by page,
+// which a new control's first scrolling would wait for.
+std::vector<std::shared_ptr<CellGlyphStore>> &keptGlyphStores()
+{
+    static thread_local std::vector<std::shared_ptr<CellGlyphStore>> kept;
+    return kept;
+}
+constexpr size_t MaxKeptGlyphStores = 2;
+
+} // namespace
+
 // A store with room for a generation's glyphs: growing it on the way would copy it, and take
 // fresh memory, within a single paint. The room is taken only as glyphs fill it.
 std::shared_ptr<CellGlyphStore> CellPainter::newGlyphStore()
 {
+    std::vector<std::shared_ptr<CellGlyphStore>> &kept = keptGlyphStores();
+    if (!kept.empty()) {
+        std::shared_ptr<CellGlyphStore> store = std::move(kept.back());
+        kept.pop_back();
+        return store;
+    }
     auto store = std::make_shared<CellGlyphStore>();
     store->glyphs.reserve(TextsPerGeneration * GlyphsPerText);
     store->positions.reserve(TextsPerGeneration * GlyphsPerText);
     return store;
+}
+
+void CellPainter::keepGlyphStore(std::shared_ptr<CellGlyphStore> store)
+{
+    std::vector<std::shared_ptr<CellGlyphStore>> &kept = keptGlyphStores();
+    if (!store || store.use_count() > 1 || kept.size() >= MaxKeptGlyphStores)
+        return;
+    store->glyphs.resize(0);
+    store->positions.resize(0);
+    kept.push_back(std::move(store));
 }
 
 // Laid-out texts live in two generations: a full one becomes the old one, which the following
@@ -959,14 +997,8 @@ const CellPainter::LaidText &CellPainter::laidOutText(const Font &font, const QS
         // The new generation starts a store of its own; this text's glyphs go with it. It is the
         // store of the generation before the old one when no text holds that any more: its room
         // is kept, so scrolling does not wait for fresh memory to be handed out and copied.
-        std::shared_ptr<CellGlyphStore> store;
-        if (m_spareGlyphStore && m_spareGlyphStore.use_count() == 1) {
-            store = std::move(m_spareGlyphStore);
-            store->glyphs.resize(0);
-            store->positions.resize(0);
-        } else {
-            store = newGlyphStore();
-        }
+        keepGlyphStore(std::move(m_spareGlyphStore));
+        std::shared_ptr<CellGlyphStore> store = newGlyphStore();
         for (CellGlyphSpan &span : laid.run) {
             if (!span.count)
                 continue;

@@ -76,6 +76,9 @@ public:
     static QRect checkBoxOnScreen(const QRect &cell);
     // The workbook must outlive the painter.
     CellPainter(const CellWorkbook &book, Target target);
+    ~CellPainter();
+    CellPainter(const CellPainter &) = delete;
+    CellPainter &operator=(const CellPainter &) = delete;
 
     // The zoom on screen, the print scale on paper: sizes in the sheet are multiplied by it.
     void setScale(double scale) { m_scale = scale; }
@@ -223,6 +226,8 @@ private:
     static constexpr int TextsPerGeneration = 12000;
     static constexpr int GlyphsPerText = 12; // room kept for a generation's glyphs
     static std::shared_ptr<CellGlyphStore> newGlyphStore();
+    // Keeps a store no text holds any more for newGlyphStore; lets any other go.
+    static void keepGlyphStore(std::shared_ptr<CellGlyphStore> store);
     QHash<TextKey, LaidText> m_texts, m_oldTexts;
     // The glyphs of m_texts; each generation has its own, let go with its last text.
     std::shared_ptr<CellGlyphStore> m_glyphStore;
