@@ -698,14 +698,15 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
             line);
     };
     const CellLine &lastCol = grid.cols.last(), &lastRow = grid.rows.last();
-    for (int rs = 0; rs < nr; ++rs) {
-        const CellLine &r = grid.rows[rs];
-        for (int cs = 0; cs <= nc; ++cs) {
-            const int c = cs < nc ? grid.cols[cs].index : lastCol.index + 1;
+    // Column by column, so each batch's vertical edges come in the order they join up in.
+    for (int cs = 0; cs <= nc; ++cs) {
+        const int c = cs < nc ? grid.cols[cs].index : lastCol.index + 1;
+        const double x = (cs < nc ? grid.cols[cs].pos : lastCol.pos + lastCol.size) - inset;
+        for (int rs = 0; rs < nr; ++rs) {
+            const CellLine &r = grid.rows[rs];
             const CellBorder b = s.edge(CellSheet::Vertical, c, r.index);
             if (b.style < 2 || skip(cs - 1, rs, cs > 0 ? grid.cols[cs - 1].index : c - 1, r.index, cs, rs, c, r.index))
                 continue;
-            const double x = (cs < nc ? grid.cols[cs].pos : lastCol.pos + lastCol.size) - inset;
             draw(b, QLineF(x, r.pos - inset, x, r.pos + r.size - inset));
         }
     }
@@ -732,10 +733,13 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
             // screen they lie on whole pixels, so edges that continue one another are one fill.
             const bool horizontal = it.key() >> 48;
             QVector<QLineF> &lines = it.value();
-            std::sort(lines.begin(), lines.end(), [horizontal](const QLineF &a, const QLineF &b) {
+            const auto before = [horizontal](const QLineF &a, const QLineF &b) {
                 return horizontal ? std::make_pair(a.y1(), a.x1()) < std::make_pair(b.y1(), b.x1())
                                   : std::make_pair(a.x1(), a.y1()) < std::make_pair(b.x1(), b.y1());
-            });
+            };
+            // Collected in this order already, unless the grid's lines are not in sheet order.
+            if (!std::is_sorted(lines.cbegin(), lines.cend(), before))
+                std::sort(lines.begin(), lines.end(), before);
             for (int i = 0; i < lines.size();) {
                 QLineF l = lines[i];
                 for (++i; i < lines.size() && lines[i].p1() == l.p2(); ++i)

@@ -652,29 +652,40 @@ void CellView::paintHeadings(QPainter &p) const
     if (rowHeading) {
         // The heading row holds the column letters.
         p.fillRect(QRect(area.left(), area.top(), area.width(), top - area.top()), face);
+        // Marks, then lines, then labels, each with one pen: a label stays inside its own box, so
+        // the only line it meets is its own right one, drawn before it either way.
+        QVector<QLine> lines;
+        lines.reserve(m_cols.size());
         for (const Line &c : qAsConst(m_cols)) {
             const QRect r(c.pos, area.top(), c.size, top - area.top());
             if (showSel && c.index >= v.selection.c1 && c.index <= v.selection.c2)
                 p.fillRect(r, marked);
-            p.setPen(line);
-            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-            p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignCenter, cellColumnName(c.index));
+            lines.append(QLine(r.right(), r.top(), r.right(), r.bottom()));
         }
+        p.setPen(line);
+        p.drawLines(lines);
+        p.setPen(Qt::black);
+        for (const Line &c : qAsConst(m_cols))
+            p.drawText(QRect(c.pos, area.top(), c.size, top - area.top()), Qt::AlignCenter, cellColumnName(c.index));
         p.setPen(line);
         p.drawLine(area.left(), top - 1, area.right(), top - 1);
     }
     if (colHeading) {
         p.fillRect(QRect(area.left(), top, left - area.left(), area.bottom() + 1 - top), face);
+        QVector<QLine> lines;
+        lines.reserve(m_rows.size());
         for (const Line &r : qAsConst(m_rows)) {
             const QRect rr(area.left(), r.pos, left - area.left(), r.size);
             if (showSel && r.index >= v.selection.r1 && r.index <= v.selection.r2)
                 p.fillRect(rr, marked);
-            p.setPen(line);
-            p.drawLine(rr.left(), rr.bottom(), rr.right(), rr.bottom());
-            p.setPen(Qt::black);
-            p.drawText(rr, Qt::AlignCenter, QString::number(r.index));
+            lines.append(QLine(rr.left(), rr.bottom(), rr.right(), rr.bottom()));
         }
+        p.setPen(line);
+        p.drawLines(lines);
+        p.setPen(Qt::black);
+        for (const Line &r : qAsConst(m_rows))
+            p.drawText(
+                QRect(area.left(), r.pos, left - area.left(), r.size), Qt::AlignCenter, QString::number(r.index));
         p.setPen(line);
         p.drawLine(left - 1, top, left - 1, area.bottom());
     }
