@@ -48,6 +48,12 @@ long YDKStartup::processorMs()
 
 YDKStartup::~YDKStartup() = default;
 
+void YDKStartup::prepareToolkit()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 void YDKStartup::setUpProcess()
 {
     static bool done = false;

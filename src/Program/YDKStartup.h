@@ -1,6 +1,7 @@
 // How the program starts and ends, in one place: main runs it, and so do the tests that drive
 // the whole program, so neither can leave out a step the other takes. The steps are called in
-// main's order: setUpProcess, removeLeftovers (first instance only), the login window,
+// main's order: prepareToolkit (before the application object, which the journeys make
+// offscreen themselves), setUpProcess, removeLeftovers (first instance only), the login window,
 // prepareMainWindow, showMainWindow, and release after the event loop.
 #pragma once
 
@@ -20,6 +21,11 @@ public:
     YDKStartup(const YDKStartup &) = delete;
     YDKStartup &operator=(const YDKStartup &) = delete;
 
+    // Before the application object exists: the toolkit's start-up settings. Nothing in the
+    // program draws through OpenGL, so under X11 the toolkit loads no OpenGL driver (loading a
+    // software driver takes longer than building and showing the whole login window). A value
+    // the user set is kept.
+    static void prepareToolkit();
     // Once the application object exists, before the first window: the log format, the plug-in
     // folder, the font substitutions, the hosted controls with the spreadsheet's own menus and
     // dialogs, the process seams and the window registrations. A second call does nothing.

@@ -5,16 +5,22 @@
 // libraries up to main, main to the login window, the login itself, the main window), in time
 // and in the processor time the program reports on those lines, which other work on a busy
 // machine stretches far less.
-// Usage: bench_startup [offscreen|xcb] (xcb uses $DISPLAY, e.g. under Xvfb).
+// Usage: bench_startup [offscreen|xcb] (xcb uses $DISPLAY, e.g. under Xvfb). Under X11 the
+// benchmark stays connected to the display while it runs, as a desktop session keeps it in use:
+// an X server left without clients resets, and the next program's start would wait while the
+// server rebuilds its keyboard map.
 #include "ProgramFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -86,7 +92,11 @@ qint64 median(std::vector<qint64> values)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool x11 = argc > 1 && std::strcmp(argv[1], "xcb") == 0;
+    if (x11)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const std::unique_ptr<QCoreApplication> app(
+        x11 ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     const QString platform = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("offscreen");
     ProgramFixture fixture;
     QString error;
