@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
     RVNApplication app(argc, argv);
+    YDKStartup::settleToolkit();
     RVNUniqueAppInstance instance(kInstanceKey);
     YDKStartup startup;
     startup.setUpProcess();

@@ -1,5 +1,6 @@
-// The toolkit settings the program makes before its application object exists: under X11 no
-// OpenGL driver is loaded, unless the user chose an integration of their own.
+// The toolkit settings the program makes around its application object: under X11 no OpenGL
+// driver is loaded, unless the user chose an integration of their own, and the programs it
+// starts later find the environment as the user left it.
 #include "YDKStartup.h"
 
 #include <QtTest>
@@ -17,7 +18,7 @@ void tst_ToolkitSettings::openGlIntegration_data()
 {
     QTest::addColumn<bool>("userSet");
     QTest::addColumn<QByteArray>("userValue");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("whileStarting");
     QTest::newRow("not set") << false << QByteArray() << QByteArray("none");
     QTest::newRow("the user's GLX") << true << QByteArray("xcb_glx") << QByteArray("xcb_glx");
     QTest::newRow("the user's EGL") << true << QByteArray("xcb_egl") << QByteArray("xcb_egl");
@@ -28,18 +29,23 @@ void tst_ToolkitSettings::openGlIntegration()
 {
     QFETCH(bool, userSet);
     QFETCH(QByteArray, userValue);
-    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, whileStarting);
     if (userSet)
         qputenv("QT_XCB_GL_INTEGRATION", userValue);
     else
         qunsetenv("QT_XCB_GL_INTEGRATION");
+
     YDKStartup::prepareToolkit();
     QVERIFY(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
-    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), expected);
-    // A second call, as a restart of the start-up steps would make, changes nothing.
-    YDKStartup::prepareToolkit();
-    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), expected);
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), whileStarting);
+
+    YDKStartup::settleToolkit();
+    QCOMPARE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"), userSet);
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), userValue);
+    // Settling twice takes nothing of the user's away.
+    YDKStartup::settleToolkit();
+    QCOMPARE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"), userSet);
 }
 
-QTEST_APPLESS_MAIN(tst_ToolkitSettings)
+QTEST_MAIN(tst_ToolkitSettings)
 #include "tst_toolkitsettings.moc"
