@@ -8,15 +8,17 @@
 // window's size (bench_startupbare) the same way, so the line on the program's own share tells
 // what the program adds to what any toolkit window costs on this machine.
 // Usage: bench_startup [offscreen|xcb] (xcb uses $DISPLAY, e.g. under Xvfb). Under X11 the
-// benchmark stays connected to the display while it runs, as a desktop session keeps it in use:
-// an X server left without clients resets, and the next program's start would wait while the
-// server rebuilds its keyboard map.
+// starts find what a desktop session gives them: the benchmark stays connected to the display
+// (an X server left without clients resets, and the next start would wait while the server
+// rebuilds its keyboard map), and without a session message bus it starts one of its own (else
+// the toolkit's accessibility support has each start fork itself to look for a bus).
 #include "ProgramFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +88,32 @@ Start timeOneStart(
     return start;
 }
 
+// A private session message bus for the runs; address() is empty when none could be started.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        m_daemon.start(
+            daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(5000))
+            m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    }
+    ~SessionBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
 qint64 median(std::vector<qint64> values)
 {
     std::sort(values.begin(), values.end());
@@ -111,7 +139,13 @@ int main(int argc, char *argv[])
     std::vector<qint64> toMain, toLogin, login, toWindow, total;
     std::vector<qint64> cpuMain, cpuLogin, cpuLoginDone, cpuWindow;
     std::vector<qint64> bare, cpuBare;
-    const QProcessEnvironment environment = fixture.environment(1, 0, platform);
+    QProcessEnvironment environment = fixture.environment(1, 0, platform);
+    std::unique_ptr<SessionBus> bus;
+    if (x11 && !environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
+        bus = std::make_unique<SessionBus>();
+        if (!bus->address().isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    }
     // The bare window with the toolkit settings the program makes for itself.
     QProcessEnvironment bareEnvironment = environment;
     if (!bareEnvironment.contains(QStringLiteral("QT_XCB_GL_INTEGRATION")))
