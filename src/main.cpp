@@ -22,9 +22,11 @@ const QString kInstanceKey = QStringLiteral("49ABD688-71EE-4CB4-A558-9F7E8EC703E
 
 int main(int argc, char *argv[])
 {
+    YDKStartup::prepareToolkit();
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
     RVNApplication app(argc, argv);
+    YDKStartup::settleToolkit();
     RVNUniqueAppInstance instance(kInstanceKey);
     YDKStartup startup;
     startup.setUpProcess();

@@ -24,12 +24,16 @@
 #include "YDKWindowMakers.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <QTranslator>
 
 #include <ctime>
 
 namespace {
+
+const char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+bool s_toolkitSettingMade = false;
 
 template<typename Release> void releaseStep(const char *name, Release release)
 {
@@ -47,6 +51,26 @@ long YDKStartup::processorMs()
 }
 
 YDKStartup::~YDKStartup() = default;
+
+void YDKStartup::prepareToolkit()
+{
+    if (qEnvironmentVariableIsSet(kGlIntegration))
+        return;
+    qputenv(kGlIntegration, "none");
+    s_toolkitSettingMade = true;
+}
+
+void YDKStartup::settleToolkit()
+{
+    if (!s_toolkitSettingMade)
+        return;
+    s_toolkitSettingMade = false;
+    // The X11 toolkit reads the setting when it first needs its OpenGL integration (at the first
+    // window, or at this question) and keeps what it chose for the rest of the run.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QOpenGLContext::supportsThreadedOpenGL();
+    qunsetenv(kGlIntegration);
+}
 
 void YDKStartup::setUpProcess()
 {

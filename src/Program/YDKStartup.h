@@ -1,7 +1,8 @@
 // How the program starts and ends, in one place: main runs it, and so do the tests that drive
 // the whole program, so neither can leave out a step the other takes. The steps are called in
-// main's order: setUpProcess, removeLeftovers (first instance only), the login window,
-// prepareMainWindow, showMainWindow, and release after the event loop.
+// main's order: prepareToolkit and settleToolkit around the application object (the journeys
+// make theirs offscreen and need neither), setUpProcess, removeLeftovers (first instance only),
+// the login window, prepareMainWindow, showMainWindow, and release after the event loop.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,15 @@ public:
     YDKStartup(const YDKStartup &) = delete;
     YDKStartup &operator=(const YDKStartup &) = delete;
 
+    // Before the application object exists: the toolkit's start-up settings. Nothing in the
+    // program draws through OpenGL, so under X11 the toolkit loads no OpenGL driver (loading a
+    // software driver takes longer than building and showing the whole login window). A value
+    // the user set is kept.
+    static void prepareToolkit();
+    // Right after the application object exists: has the toolkit settle what prepareToolkit set
+    // and gives the environment back as the user had it, so the programs started from here (the
+    // desktop's opener, a browser, the updater) load OpenGL as they always do.
+    static void settleToolkit();
     // Once the application object exists, before the first window: the log format, the plug-in
     // folder, the font substitutions, the hosted controls with the spreadsheet's own menus and
     // dialogs, the process seams and the window registrations. A second call does nothing.
