@@ -476,17 +476,6 @@ int wrappedLines(
     return lines;
 }
 
-// A text of number characters alone, as measured values are.
-bool isNumberText(const QString &text)
-{
-    for (const QChar ch : text) {
-        const ushort u = ch.unicode();
-        if ((u < '0' || u > '9') && u != '.' && u != '-' && u != '+')
-            return false;
-    }
-    return true;
-}
-
 // Wrapping measures every shorter start of a line until one fits. Tables repeat their texts on
 // every sheet and at every open, so with the default measurer the counts are kept.
 int wrappedLinesKept(
@@ -531,10 +520,7 @@ int wrappedLinesKept(
     if (last.key.text.isSharedWith(cell.text) && last.key.family.isSharedWith(family) && last.key.points == points
         && last.key.width == width && last.key.bold == bold && last.key.italic == italic)
         return last.lines;
-    // Numbers fill most of a table, new ones at every open: they are kept apart, so they cannot
-    // push out the few texts (labels, filled values) that come back at every open.
-    static std::unordered_map<Key, int, KeyHash> keptNumbers, keptTexts;
-    auto &kept = isNumberText(cell.text) ? keptNumbers : keptTexts;
+    static std::unordered_map<Key, int, KeyHash> kept;
     Key key {family, cell.text, points, width, bold, italic};
     auto hit = kept.find(key);
     if (hit == kept.end()) {
