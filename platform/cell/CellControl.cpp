@@ -583,6 +583,24 @@ int CellControl::bestHeight(int row) const
     const QString *family = nullptr;
     int best = 0;
     const Cell *cells = sheet->rowCells(row);
+    // Loading a sheet asks each row once; fitting asks one row again and again with one cell
+    // changed, so from the second ask in a row on its cells' needs are kept and reused where
+    // nothing they were measured from changed. Only the default measurer's results depend on
+    // their arguments alone.
+    RowHeights &memo = m_rowHeights;
+    const bool same = memo.sheet == m_bestSheet && memo.row == row;
+    if (!same || !CellTextMeasurer::currentIsDefault()) {
+        memo.kept = false;
+        memo.cells.clear();
+    } else if (!memo.kept) {
+        memo.kept = true;
+        memo.cells.resize(sheet->cols);
+    }
+    memo.sheet = m_bestSheet;
+    memo.row = row;
+    if (memo.kept && memo.cells.size() != sheet->cols)
+        memo.cells = QVector<HeightInputs>(sheet->cols);
+    HeightInputs *kept = memo.kept ? memo.cells.data() : nullptr;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
         if (owners && owners[c - 1] >= 0) {
@@ -597,6 +615,13 @@ int CellControl::bestHeight(int row) const
         const Cell &cell = cells ? cells[c - 1] : CellSheet::blankCell();
         const CellFormat &f = cell.format;
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
+        HeightInputs *in = kept ? kept + (c - 1) : nullptr;
+        if (in && in->points == points && in->fontStyle == f.fontStyle && in->textStyle == f.textStyle
+            && in->widthTenths == widthTenths && in->text.isSharedWith(cell.text)
+            && in->family.isSharedWith(fontFamily(f.font))) {
+            best = std::max(best, in->need);
+            continue;
+        }
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
         if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
             lastFont = f.font;
@@ -608,7 +633,10 @@ int CellControl::bestHeight(int row) const
         const int lines = f.textStyle == 2 && !cell.text.isEmpty()
             ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
             : lineCount(cell.text);
-        best = std::max(best, lines * lastHeight + 4);
+        const int need = lines * lastHeight + 4;
+        if (in)
+            *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, need};
+        best = std::max(best, need);
     }
     return best > 0 ? best : oneLine();
 }

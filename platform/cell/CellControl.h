@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <QtNumeric>
 #include <memory>
 
 class QObject;
@@ -241,6 +242,23 @@ private:
     QVector<SheetView> m_views;
     int m_bestSheet = 0;
     mutable QVector<MergeIndex> m_mergeIndex; // per sheet
+    // What each cell of one row asked of the best height, with everything it was measured from:
+    // fitting a row asks for it again after every change of one cell's font size. Each entry keeps
+    // its strings, so their characters cannot be changed or reused while it lasts.
+    struct HeightInputs
+    {
+        QString text, family;
+        double points = qQNaN(); // matches nothing
+        int fontStyle = 0, textStyle = 0, widthTenths = 0;
+        int need = 0;
+    };
+    struct RowHeights
+    {
+        int sheet = -1, row = 0;
+        bool kept = false; // the row was asked for twice in a row: its cells are kept
+        QVector<HeightInputs> cells;
+    };
+    mutable RowHeights m_rowHeights;
     int m_walkCol = 0, m_walkRow = 0;
     bool m_formulasDirty = false;
 
