@@ -1,18 +1,32 @@
 # Shared build helpers: precompiled Qt headers for the layer libraries, and one way to
 # declare tests, fuzz targets and benchmarks so that each links only what it names.
 
-# Precompile the Qt headers a library's sources use most. Worth it for libraries with
-# several sources; single-file tests do without.
+# Precompile the Qt headers a library's sources use most, once for all libraries: one set with
+# the widgets and one without. None of these headers looks at the QT_<MODULE>_LIB macros that
+# differ between libraries, so each set serves every library of its kind. Worth it for libraries
+# with several sources; the tests share sets of their own (ydk_share_test_headers).
 function(ydk_qt_pch target)
   set(options WIDGETS)
   cmake_parse_arguments(P "${options}" "" "" ${ARGN})
   set(headers <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QVector>
               <QtCore/QMap> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
               <QtCore/QStringList> <QtCore/QDebug> <memory> <vector>)
+  set(owner ydkqtheaders_core)
+  set(libs Qt5::Core)
   if(P_WIDGETS)
     list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter>)
+    set(owner ydkqtheaders_widgets)
+    set(libs Qt5::Widgets)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the libraries' shared precompiled headers.\n")
+    add_library(${owner} OBJECT ${source})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${owner} PRIVATE ${libs})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
 # ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS])
@@ -122,17 +136,6 @@ function(_ydk_qt_modules target out)
   set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
-# Every target defined in <dir> and the folders below it.
-function(_ydk_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _ydk_targets_below(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # Gives every program of the tests' folder that links Qt's test library (the tests, a gallery or
 # two) one precompiled set of Qt and test headers, built once for all that see the same Qt macros:
 # <QtTest> declares different things with QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so there
@@ -142,7 +145,8 @@ endfunction()
 # themselves, as do fuzz targets (other instrumentation) and tests marked OWN_HEADERS. Call once,
 # at the end of the tests' folder.
 function(ydk_share_test_headers)
-  _ydk_targets_below(${CMAKE_CURRENT_SOURCE_DIR} targets)
+  # Every target of this folder and those below it (YdkLayering.cmake).
+  _ydk_collect_targets(${CMAKE_CURRENT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(own ${target} YDK_OWN_HEADERS)
