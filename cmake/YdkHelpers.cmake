@@ -1,29 +1,48 @@
 # Shared build helpers: precompiled Qt headers for the layer libraries, and one way to
 # declare tests, fuzz targets and benchmarks so that each links only what it names.
 
-# Precompile the Qt headers a library's sources use most. Worth it for libraries with
-# several sources; single-file tests do without.
+# Precompile the Qt headers a library's sources use most, once for all libraries: one set with
+# the widgets and one without. None of these headers looks at the QT_<MODULE>_LIB macros that
+# differ between libraries, so each set serves every library of its kind. Worth it for libraries
+# with several sources; the tests share sets of their own (ydk_share_test_headers).
 function(ydk_qt_pch target)
   set(options WIDGETS)
   cmake_parse_arguments(P "${options}" "" "" ${ARGN})
   set(headers <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QVector>
               <QtCore/QMap> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
               <QtCore/QStringList> <QtCore/QDebug> <memory> <vector>)
+  set(owner ydkqtheaders_core)
+  set(libs Qt5::Core)
   if(P_WIDGETS)
     list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter>)
+    set(owner ydkqtheaders_widgets)
+    set(libs Qt5::Widgets)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the libraries' shared precompiled headers.\n")
+    add_library(${owner} OBJECT ${source})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${owner} PRIVATE ${libs})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
-# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS])
 # The label "sanitize" also puts the test into the sanitizer build's suite (target sanitize-suite).
 # Builds tst_<name>, registers it with CTest and runs it headless from the build folder.
+# The test compiles with the tests' shared precompiled Qt headers (ydk_share_test_headers) unless
+# OWN_HEADERS: for a test that sets a macro before it includes <QtTest>.
 function(ydk_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_HEADERS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target tst_${name})
   # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once).
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS} rvnbase ydktestlogging)
+  if(T_OWN_HEADERS)
+    set_property(TARGET ${target} PROPERTY YDK_OWN_HEADERS ON)
+  endif()
   # Fixtures live in data/ beside the test's first source.
   list(GET T_SOURCES 0 first)
   get_filename_component(source_dir ${first} DIRECTORY)
@@ -87,4 +106,91 @@ function(ydk_add_benchmark name)
   endif()
   add_executable(bench_${name} ${B_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${B_LIBS})
+endfunction()
+
+# The Qt modules (Gui, Widgets, ...) whose usage requirements reach <target> through its links.
+function(_ydk_qt_modules target out)
+  set(modules "")
+  set(seen "")
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  while(queue)
+    list(POP_FRONT queue lib)
+    # $<LINK_ONLY:...> links without passing on compile definitions.
+    if(lib IN_LIST seen OR lib MATCHES "^\\$<" OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    if(lib MATCHES "^Qt5::(.+)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    endif()
+    get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND queue ${next})
+    endif()
+  endwhile()
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Gives every program of the tests' folder that links Qt's test library (the tests, a gallery or
+# two) one precompiled set of Qt and test headers, built once for all that see the same Qt macros:
+# <QtTest> declares different things with QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so there
+# is one set per combination of these. Parsing Qt's headers is most of a test source's compile
+# time. A target's own -D definitions (fixture paths) appear in none of these headers, so they do
+# not stop the reuse; the test library's QT_TESTCASE_BUILDDIR does, so targets without it keep to
+# themselves, as do fuzz targets (other instrumentation) and tests marked OWN_HEADERS. Call once,
+# at the end of the tests' folder.
+function(ydk_share_test_headers)
+  # Every target of this folder and those below it (YdkLayering.cmake).
+  _ydk_collect_targets(${CMAKE_CURRENT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own ${target} YDK_OWN_HEADERS)
+    get_target_property(pch ${target} PRECOMPILE_HEADERS)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$" OR target MATCHES "^fuzz_" OR own OR pch)
+      continue()
+    endif()
+    _ydk_qt_modules(${target} modules)
+    if(NOT "Test" IN_LIST modules)
+      continue()
+    endif()
+    set(key core)
+    set(libs Qt5::Test)
+    set(headers <QtTest/QtTest> <memory> <vector> <functional> <algorithm> <string>)
+    if("Gui" IN_LIST modules)
+      set(key gui)
+      list(APPEND libs Qt5::Gui)
+      list(APPEND headers <QtGui/QGuiApplication> <QtGui/QImage> <QtGui/QPainter> <QtGui/QScreen>)
+    endif()
+    if("Widgets" IN_LIST modules)
+      set(key widgets)
+      list(APPEND libs Qt5::Widgets)
+      list(APPEND headers <QtWidgets/QApplication> <QtWidgets/QPushButton> <QtWidgets/QLabel>
+                          <QtWidgets/QLineEdit> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
+                          <QtWidgets/QTableWidget> <QtWidgets/QTreeWidget> <QtWidgets/QMenu>)
+    endif()
+    if("Network" IN_LIST modules)
+      string(APPEND key _network)
+      list(APPEND libs Qt5::Network)
+    endif()
+    set(owner ydktestheaders_${key})
+    if(NOT TARGET ${owner})
+      set(source ${CMAKE_BINARY_DIR}/tests/${owner}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the tests' shared precompiled headers.\n")
+      add_library(${owner} OBJECT ${source})
+      set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+      target_link_libraries(${owner} PRIVATE ${libs})
+      target_precompile_headers(${owner} PRIVATE ${headers})
+    endif()
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+    # A test's Q_OBJECT classes are moc'ed into its own source, so the target's collected moc file
+    # is nearly always empty: loading the headers there would cost more than it saves.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
 endfunction()

@@ -4,8 +4,8 @@
 #include "PondrelDispatch.h"
 
 namespace {
-const DispatchMember members[] = {{"InitResources", 1}, {"UninitResources", 2}, {"WriteRecord", 3}, {"StartUpload", 4},
-    {"StopUpload", 5}, {"UploadCallBack", 6}, {"FreeUploadCallBack", 7}};
+const DispatchMember recorderMembers[] = {{"InitResources", 1}, {"UninitResources", 2}, {"WriteRecord", 3},
+    {"StartUpload", 4}, {"StopUpload", 5}, {"UploadCallBack", 6}, {"FreeUploadCallBack", 7}};
 
 // The host's file name after its last separator; false when the path has none.
 bool hostFileName(std::string *name)
@@ -53,7 +53,7 @@ HRESULT CRecordUserOperating::GetTypeInfo(UINT, LCID, ITypeInfo **info)
 
 HRESULT CRecordUserOperating::GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID, DISPID *ids)
 {
-    return dispatchIdsOfNames(members, 7, riid, names, count, ids);
+    return dispatchIdsOfNames(recorderMembers, 7, riid, names, count, ids);
 }
 
 HRESULT CRecordUserOperating::Invoke(

@@ -3,7 +3,7 @@
 #include "PondrelDispatch.h"
 
 namespace {
-const DispatchMember members[] = {{"UploadRecord", 1}, {"setUrl", 2}};
+const DispatchMember uploadInfoMembers[] = {{"UploadRecord", 1}, {"setUrl", 2}};
 }
 
 CUploadInfo::CUploadInfo(IUnknown *outer)
@@ -30,7 +30,7 @@ HRESULT CUploadInfo::GetTypeInfo(UINT, LCID, ITypeInfo **info)
 
 HRESULT CUploadInfo::GetIDsOfNames(REFIID riid, LPOLESTR *names, UINT count, LCID, DISPID *ids)
 {
-    return dispatchIdsOfNames(members, 2, riid, names, count, ids);
+    return dispatchIdsOfNames(uploadInfoMembers, 2, riid, names, count, ids);
 }
 
 HRESULT CUploadInfo::Invoke(

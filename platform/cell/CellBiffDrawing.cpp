@@ -11,7 +11,7 @@
 
 namespace {
 
-enum : quint16 { MsoDrawingGroup = 0x00EB, MsoDrawing = 0x00EC, Obj = 0x005D, Continue = 0x003C };
+enum : quint16 { MsoDrawingGroup = 0x00EB, MsoDrawing = 0x00EC, Obj = 0x005D };
 constexpr int ShapesPerDrawing = 1024; // shape ids of drawing n run from n * 1024
 
 // An Office drawing record: version and instance, type, length, then its body.
@@ -165,7 +165,8 @@ void CellBiffDrawing::writeGroup(CellBiffStream &out) const
     const QByteArray body = art(0, 0, 0xF006, dgg.bytes() + clusters.bytes()) + art(0xF, m_pngs.size(), 0xF001, store);
     const QByteArray all = art(0xF, 0, 0xF000, body);
     for (int at = 0; at < all.size(); at += CellBiffStream::MaxBody)
-        out.write(at == 0 ? MsoDrawingGroup : Continue, CellBiffRecord().raw(all.mid(at, CellBiffStream::MaxBody)));
+        out.write(at == 0 ? MsoDrawingGroup : CellBiffStream::ContinueRecord,
+            CellBiffRecord().raw(all.mid(at, CellBiffStream::MaxBody)));
 }
 
 void CellBiffDrawing::writeSheet(int sheet, CellBiffStream &out) const

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr quint16 Sst = 0x00FC, Continue = 0x003C, ExtSst = 0x00FF;
+constexpr quint16 Sst = 0x00FC, ExtSst = 0x00FF;
 
 bool fitsOneByte(const QString &s)
 {
@@ -124,7 +124,7 @@ void CellBiffStream::writeStrings(const QStringList &unique, quint32 references)
     rec.u32(references).u32(quint32(unique.size()));
     auto flush = [&] {
         write(id, rec);
-        id = Continue;
+        id = CellBiffStream::ContinueRecord;
         rec = CellBiffRecord();
     };
     for (int i = 0; i < unique.size(); ++i) {

@@ -33,6 +33,8 @@ class CellBiffStream
 {
 public:
     static constexpr int MaxBody = 8224;
+    // The record that carries on a body longer than MaxBody.
+    static constexpr quint16 ContinueRecord = 0x003C;
     // Most texts the format keeps in one cell: longer ones are cut there.
     static constexpr int MaxCellText = 32767;
 

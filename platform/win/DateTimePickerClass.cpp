@@ -24,7 +24,7 @@ void GetLocalTime(SYSTEMTIME *time)
 namespace platform {
 namespace windows {
 namespace {
-const wchar_t kStateProperty[] = L"#DateTimeState";
+const wchar_t kPickerStateProperty[] = L"#DateTimeState";
 
 struct PickerState
 {
@@ -40,7 +40,7 @@ struct PickerState
 
 PickerState *pickerState(HWND window)
 {
-    return static_cast<PickerState *>(GetPropW(window, kStateProperty));
+    return static_cast<PickerState *>(GetPropW(window, kPickerStateProperty));
 }
 
 void redraw(HWND window)
@@ -165,14 +165,14 @@ LRESULT dateTimePickerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_NCCREATE) {
         auto *created = new PickerState;
         GetLocalTime(&created->time);
-        SetPropW(window, kStateProperty, created);
+        SetPropW(window, kPickerStateProperty, created);
         return DefWindowProcW(window, message, wParam, lParam);
     }
     if (!state)
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_NCDESTROY:
-        RemovePropW(window, kStateProperty);
+        RemovePropW(window, kPickerStateProperty);
         delete state;
         return 0;
     case DTM_SETSYSTEMTIME: {

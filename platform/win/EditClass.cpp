@@ -12,7 +12,7 @@
 namespace platform {
 namespace windows {
 namespace {
-const wchar_t kStateProperty[] = L"#EditState";
+const wchar_t kEditStateProperty[] = L"#EditState";
 
 struct EditState
 {
@@ -32,7 +32,7 @@ struct EditState
 
 EditState *editState(HWND window)
 {
-    return static_cast<EditState *>(GetPropW(window, kStateProperty));
+    return static_cast<EditState *>(GetPropW(window, kEditStateProperty));
 }
 
 std::wstring textOf(HWND window)
@@ -260,14 +260,14 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         auto *created = new EditState;
         if (reinterpret_cast<const CREATESTRUCTW *>(lParam)->style & ES_PASSWORD)
             created->passwordChar = L'*';
-        SetPropW(window, kStateProperty, created);
+        SetPropW(window, kEditStateProperty, created);
         return DefWindowProcW(window, message, wParam, lParam);
     }
     if (!state)
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_NCDESTROY:
-        RemovePropW(window, kStateProperty);
+        RemovePropW(window, kEditStateProperty);
         delete state;
         return 0;
     case WM_SETTEXT: {

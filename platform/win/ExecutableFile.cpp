@@ -7,16 +7,16 @@
 
 namespace platform {
 namespace {
-std::mutex overrideMutex;
-std::string overridePath;
+std::mutex pathOverrideMutex;
+std::string pathOverride;
 } // namespace
 
 std::string executableFilePath()
 {
     {
-        std::lock_guard<std::mutex> lock(overrideMutex);
-        if (!overridePath.empty())
-            return overridePath;
+        std::lock_guard<std::mutex> lock(pathOverrideMutex);
+        if (!pathOverride.empty())
+            return pathOverride;
     }
     // The running file stays where it was started from; read its link once.
     static const std::string self = [] {
@@ -31,8 +31,8 @@ std::string executableFilePath()
 
 void setExecutableFilePathOverride(const std::string &path)
 {
-    std::lock_guard<std::mutex> lock(overrideMutex);
-    overridePath = path;
+    std::lock_guard<std::mutex> lock(pathOverrideMutex);
+    pathOverride = path;
 }
 
 } // namespace platform

@@ -5,7 +5,7 @@
 
 namespace {
 
-platform::DetachedStartHandler &handler()
+platform::DetachedStartHandler &startHandler()
 {
     static platform::DetachedStartHandler h;
     return h;
@@ -15,8 +15,8 @@ platform::DetachedStartHandler &handler()
 
 bool platform::startDetached(const QString &program, const QStringList &arguments)
 {
-    if (handler())
-        return handler()(program, arguments);
+    if (startHandler())
+        return startHandler()(program, arguments);
     // QProcess would search PATH for a bare name; callers always name a file.
     if (!QFileInfo(program).isExecutable())
         return false;
@@ -25,5 +25,5 @@ bool platform::startDetached(const QString &program, const QStringList &argument
 
 void platform::setDetachedStartHandler(DetachedStartHandler handler)
 {
-    ::handler() = std::move(handler);
+    startHandler() = std::move(handler);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-platform::ShellOpenHandler &handler()
+platform::ShellOpenHandler &openHandler()
 {
     static platform::ShellOpenHandler h;
     return h;
@@ -16,13 +16,13 @@ platform::ShellOpenHandler &handler()
 
 bool platform::shellOpen(const QString &target)
 {
-    if (handler())
-        return handler()(target);
+    if (openHandler())
+        return openHandler()(target);
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
     return QDesktopServices::openUrl(url);
 }
 
 void platform::setShellOpenHandler(ShellOpenHandler handler)
 {
-    ::handler() = std::move(handler);
+    openHandler() = std::move(handler);
 }

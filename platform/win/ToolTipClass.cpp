@@ -12,7 +12,7 @@
 namespace platform {
 namespace windows {
 namespace {
-const wchar_t kStateProperty[] = L"#ToolTipState";
+const wchar_t kToolTipStateProperty[] = L"#ToolTipState";
 // Room between the frame and the text.
 constexpr int kMarginX = 5, kMarginY = 3;
 // How far below the pointer the tip opens: the height of the arrow cursor.
@@ -36,10 +36,10 @@ struct ToolTipState
 
 ToolTipState &stateOf(HWND window)
 {
-    auto *state = static_cast<ToolTipState *>(GetPropW(window, kStateProperty));
+    auto *state = static_cast<ToolTipState *>(GetPropW(window, kToolTipStateProperty));
     if (!state) {
         state = new ToolTipState;
-        SetPropW(window, kStateProperty, state);
+        SetPropW(window, kToolTipStateProperty, state);
     }
     return *state;
 }
@@ -158,7 +158,7 @@ LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             w->toolTipLog.emplace_back(message, wParam);
     }
     if (message == WM_NCDESTROY) {
-        delete static_cast<ToolTipState *>(RemovePropW(window, kStateProperty));
+        delete static_cast<ToolTipState *>(RemovePropW(window, kToolTipStateProperty));
         return DefWindowProcW(window, message, wParam, lParam);
     }
     ToolTipState &state = stateOf(window);

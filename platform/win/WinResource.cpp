@@ -18,7 +18,7 @@ struct Entry
 };
 
 // A number is kept as "#<number>", the text form the wide API also accepts for it.
-std::wstring keyOf(LPCWSTR id)
+std::wstring resourceKey(LPCWSTR id)
 {
     if (IS_INTRESOURCE(id))
         return L"#" + std::to_wstring(std::uintptr_t(id));
@@ -55,7 +55,7 @@ void registerResource(LPCWSTR type, LPCWSTR name, const void *data, std::size_t 
     if (!type || !name)
         return;
     std::lock_guard<std::mutex> lock(tableLock());
-    const std::wstring t = keyOf(type), n = keyOf(name);
+    const std::wstring t = resourceKey(type), n = resourceKey(name);
     for (Entry &e : table()) {
         if (e.type == t && e.name == n) {
             // Handles given out stay valid: the entry is emptied, not erased.
@@ -81,7 +81,7 @@ HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type)
     if (!name || !type)
         return nullptr;
     std::lock_guard<std::mutex> lock(tableLock());
-    const std::wstring t = keyOf(type), n = keyOf(name);
+    const std::wstring t = resourceKey(type), n = resourceKey(name);
     for (Entry &e : table())
         if (e.type == t && e.name == n && e.data)
             return reinterpret_cast<HRSRC>(&e);

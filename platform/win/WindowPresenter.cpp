@@ -32,7 +32,7 @@ POINT pointOf(const QPoint &p)
     return POINT {p.x(), p.y()};
 }
 
-int keyOf(int qtKey)
+int virtualKeyOf(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return 'A' + (qtKey - Qt::Key_A);
@@ -127,7 +127,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (const int key = keyOf(event->key()))
+        if (const int key = virtualKeyOf(event->key()))
             injectKey(key, true);
         for (const QChar c : event->text())
             if (c.isPrint())
@@ -135,7 +135,7 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent *event) override
     {
-        if (const int key = keyOf(event->key()))
+        if (const int key = virtualKeyOf(event->key()))
             injectKey(key, false);
     }
 

@@ -2,13 +2,13 @@
 // back what it added when the content shrinks, and shrinks a cell's font to fit its width.
 #include "YDKExcelEdit.h"
 
+#include "YDKCellModes.h"
+
 #include "QAxWidget.h"
 #include "YDKExcelWidget.h"
 
 namespace {
 
-const int kLocked = 5;
-const int kWrapped = 2;
 // Height an enlarged row may keep above its best height before it is given back.
 const int kRowSlack = 16;
 // Pixels a text needs beside its advance.

@@ -2,6 +2,8 @@
 // queries the fitting uses.
 #include "YDKExcelEdit.h"
 
+#include "YDKCellModes.h"
+
 #include "QAxWidget.h"
 #include "YDKEditRecords.h"
 
@@ -11,9 +13,6 @@
 #include <QIcon>
 
 namespace {
-
-const int kLocked = 5;
-const int kWrapped = 2;
 
 int currentSheet(QAxWidget *ocx)
 {

@@ -2,6 +2,8 @@
 // formula wizard and the user-defined characters of the symbol picker.
 #include "YDKExcelEdit.h"
 
+#include "YDKCellModes.h"
+
 #include "FontSubstitutions.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -17,8 +19,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const int kLocked = 5;
 
 struct Mark
 {

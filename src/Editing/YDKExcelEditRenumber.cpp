@@ -67,7 +67,7 @@ void writeNumber(QAxWidget *ocx, const NumberCell &cell, int number)
     ocx->dynamicCall("SetCellString(int, int, int, QString)", cell.column, cell.row, cell.sheet, text);
 }
 
-QString tableIdOf(const QTreeWidgetItem *item)
+QString itemTableId(const QTreeWidgetItem *item)
 {
     return item->data(0, TableIdRole).toString();
 }
@@ -167,17 +167,17 @@ void YDKExcelEdit::applyRenumber(int start, int rule)
         // The counters follow only a table that took its number: a load failure ends the run
         // with this table as it was, a failed write-back passes on to the next table.
         if (!renumberTableFile(item, number)) {
-            qCWarning(lcEditing, "Table %s kept its number: its write-back failed", qUtf8Printable(tableIdOf(item)));
+            qCWarning(lcEditing, "Table %s kept its number: its write-back failed", qUtf8Printable(itemTableId(item)));
             continue;
         }
         item->setData(0, TableCounterRole, number);
-        YDKServerManager::instance()->changeCounter(tableIdOf(item), number);
+        YDKServerManager::instance()->changeCounter(itemTableId(item), number);
     }
 }
 
 bool YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
 {
-    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
+    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, itemTableId(item));
     const TabTable tab = tabOf(m_excelWidget, path);
     NumberCell cell;
     if (tab.index >= 0) {
@@ -222,7 +222,7 @@ int YDKExcelEdit::templateNumberingType(const QString &templateId)
 
 bool YDKExcelEdit::isNumberCellEmpty(QTreeWidgetItem *item)
 {
-    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableIdOf(item));
+    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, itemTableId(item));
     const TabTable tab = tabOf(m_excelWidget, path);
     NumberCell cell;
     if (tab.index >= 0)

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QColor kDefaultText(88, 88, 88);
-const QColor kSelectedText(75, 117, 162);
+const QColor kPageText(88, 88, 88);
+const QColor kPageSelectedText(75, 117, 162);
 constexpr int kNavigationWidth = 243;
 constexpr int kRowHeight = 80;
 
@@ -130,12 +130,12 @@ CZLUserAccountPage::CZLUserAccountPage(QWidget *parent)
         table->insertRow(i);
         table->setRowHeight(i, kRowHeight);
         table->setCellWidget(i, 0, m_items.at(i));
-        m_items.at(i)->setTextColor(kDefaultText);
+        m_items.at(i)->setTextColor(kPageText);
     }
     m_currentRow = 0;
     table->selectRow(0);
     m_items.at(0)->setPicture(QStringLiteral(":res/Images/userdata_hover_press.png"));
-    m_items.at(0)->setTextColor(kSelectedText);
+    m_items.at(0)->setTextColor(kPageSelectedText);
 
     for (CZLUserPage *page : qAsConst(m_pages))
         page->loadData();

@@ -8,8 +8,8 @@ namespace {
 
 const QString kDefault = QStringLiteral("default");
 const QString kSelected = QStringLiteral("selected");
-const QColor kDefaultText(88, 88, 88);
-const QColor kSelectedText(75, 117, 162);
+const QColor kItemText(88, 88, 88);
+const QColor kItemSelectedText(75, 117, 162);
 
 } // namespace
 
@@ -33,7 +33,7 @@ YDKAcctWidgetItem::YDKAcctWidgetItem(
     m_layout->addStretch();
 
     setPicture(defaultPicture);
-    setTextColor(kDefaultText);
+    setTextColor(kItemText);
 }
 
 YDKAcctWidgetItem::~YDKAcctWidgetItem() = default;
@@ -41,13 +41,13 @@ YDKAcctWidgetItem::~YDKAcctWidgetItem() = default;
 void YDKAcctWidgetItem::setDefaultLook()
 {
     setPicture(m_pictures.value(kDefault));
-    setTextColor(kDefaultText);
+    setTextColor(kItemText);
 }
 
 void YDKAcctWidgetItem::setSelectedLook()
 {
     setPicture(m_pictures.value(kSelected));
-    setTextColor(kSelectedText);
+    setTextColor(kItemSelectedText);
 }
 
 void YDKAcctWidgetItem::setPicture(const QString &path)

@@ -1,5 +1,7 @@
 #include "YDKProjWorkEdit.h"
+
 #include "YDKProjectLog.h"
+#include "YDKProjectWorkDefaults.h"
 
 #include "LumoObserver.h"
 #include "ProjTreeRole.h"
@@ -51,9 +53,7 @@ const QString kNationalStandard = QStringLiteral("GB50300-2013");
 const QString kLocalStandardTag = QStringLiteral("建筑工程资料管理规程DB");
 const QString kHiddenWorksTag = QStringLiteral("C51Mating");
 const QString kInspectionTag = QStringLiteral("B");
-const QString kHiddenWorksDefaultId = QStringLiteral("0c5ac5f6-88ed-424a-9b6d-799d689df5df");
 const QString kHiddenWorksDefaultName = QStringLiteral("C5-1-1 隐蔽工程验收记录");
-const QString kInspectionDefaultId = QStringLiteral("925739b0-ec84-44f8-9ae8-1824ea1cf0df");
 const QString kInspectionDefaultName = QStringLiteral("B2-4 工程报验单");
 const QString kStandardField = QStringLiteral("standard");
 

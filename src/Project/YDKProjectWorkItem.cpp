@@ -1,5 +1,7 @@
 #include "YDKProjectWorkItem.h"
 
+#include "YDKProjectWorkDefaults.h"
+
 #include "LumoObserver.h"
 #include "ProjTreeRole.h"
 #include "YDKMessageBox.h"
@@ -21,10 +23,7 @@
 
 namespace {
 
-const QString kHiddenWorksDefaultId = QStringLiteral("0c5ac5f6-88ed-424a-9b6d-799d689df5df");
-const QString kInspectionDefaultId = QStringLiteral("925739b0-ec84-44f8-9ae8-1824ea1cf0df");
-
-bool sameText(const QString &a, const QString &b)
+bool sameTextIgnoringCase(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -210,7 +209,7 @@ void YDKProjectWorkItem::findStandardForms()
 QString YDKProjectWorkItem::takeMainTemplate(QStringList &ids) const
 {
     for (int i = 0; i < ids.size(); ++i) {
-        if (!sameText(ids.at(i), m_hiddenWorksId) && !sameText(ids.at(i), m_inspectionId))
+        if (!sameTextIgnoringCase(ids.at(i), m_hiddenWorksId) && !sameTextIgnoringCase(ids.at(i), m_inspectionId))
             return ids.takeAt(i);
     }
     return ids.isEmpty() ? QString() : ids.takeFirst();
@@ -256,7 +255,7 @@ void YDKProjectWorkItem::doCopyWork()
     YDKMessageBox::showInfo(QStringLiteral("复制作业失败"), this);
     if (tablesCreated) {
         for (const QString &tableId : m_copy.table_id.split(QLatin1Char(','))) {
-            if (!tableId.isEmpty() && !sameText(tableId, QStringLiteral("null")))
+            if (!tableId.isEmpty() && !sameTextIgnoringCase(tableId, QStringLiteral("null")))
                 publishTopicValue("ProjWorkEdit/delWork", tableId);
         }
     }
@@ -266,7 +265,7 @@ void YDKProjectWorkItem::doCopyWork()
 
 void YDKProjectWorkItem::doDelWork()
 {
-    const bool hasTables = !sameText(m_work->table_id, QStringLiteral("null"));
+    const bool hasTables = !sameTextIgnoringCase(m_work->table_id, QStringLiteral("null"));
     if (hasTables && YDKMessageBox::showQuestion(QStringLiteral("存在参考表格,是否删除?"), this) != 1024)
         return;
     // The work goes first: its tables are only deleted once the service has let it go.

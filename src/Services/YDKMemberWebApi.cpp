@@ -13,8 +13,8 @@
 namespace {
 
 // The login thread may make the client first.
-QMutex s_instanceLock;
-YDKMemberWebApi *s_instance = nullptr;
+QMutex s_memberWebApiLock;
+YDKMemberWebApi *s_memberWebApi = nullptr;
 
 const QString kProductCode = QStringLiteral("KVEP");
 const QString kMemberInfoFailed = QStringLiteral("系统异常,登陆账号失败");
@@ -77,17 +77,17 @@ void readMember(const QJsonObject &m, const char *idKey, bool withStationAndQuar
 
 YDKMemberWebApi *YDKMemberWebApi::instance()
 {
-    QMutexLocker lock(&s_instanceLock);
-    if (!s_instance)
-        s_instance = new YDKMemberWebApi;
-    return s_instance;
+    QMutexLocker lock(&s_memberWebApiLock);
+    if (!s_memberWebApi)
+        s_memberWebApi = new YDKMemberWebApi;
+    return s_memberWebApi;
 }
 
 void YDKMemberWebApi::releaseInstance()
 {
-    QMutexLocker lock(&s_instanceLock);
-    delete s_instance;
-    s_instance = nullptr;
+    QMutexLocker lock(&s_memberWebApiLock);
+    delete s_memberWebApi;
+    s_memberWebApi = nullptr;
 }
 
 YDKMemberWebApi::YDKMemberWebApi() = default;

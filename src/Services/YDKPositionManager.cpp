@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-YDKPositionManager *s_instance = nullptr;
+YDKPositionManager *s_positionManager = nullptr;
 
 // Records hold names as the service lists them, with "#" written "%23"; the windows show and
 // pass "#". Either spelling finds the record.
@@ -21,15 +21,15 @@ bool sameName(const YDKPosition *position, const QString &text)
 
 YDKPositionManager *YDKPositionManager::instance()
 {
-    if (!s_instance)
-        s_instance = new YDKPositionManager;
-    return s_instance;
+    if (!s_positionManager)
+        s_positionManager = new YDKPositionManager;
+    return s_positionManager;
 }
 
 void YDKPositionManager::release()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_positionManager;
+    s_positionManager = nullptr;
 }
 
 YDKPositionManager::YDKPositionManager() = default;

@@ -27,21 +27,21 @@
 #include <optional>
 
 namespace {
-YDKServerManager *s_instance = nullptr;
+YDKServerManager *s_serverManager = nullptr;
 constexpr int kAes128Mode = 1;
 } // namespace
 
 YDKServerManager *YDKServerManager::instance()
 {
-    if (!s_instance)
-        s_instance = new YDKServerManager;
-    return s_instance;
+    if (!s_serverManager)
+        s_serverManager = new YDKServerManager;
+    return s_serverManager;
 }
 
 void YDKServerManager::releaseInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_serverManager;
+    s_serverManager = nullptr;
 }
 
 YDKServerManager::YDKServerManager(QObject *parent)

@@ -1,5 +1,6 @@
 // Fitting the filling cells at load: fonts lowered in half points down to 6, rows grown where
 // a text does not fit even then.
+#include "YDKCllFitFonts.h"
 #include "YDKCllWidget.h"
 
 #include "QAxWidget.h"
@@ -7,9 +8,6 @@
 #include <tuple>
 
 namespace {
-
-constexpr double kFontFloor = 6;
-constexpr double kFontStep = 0.5;
 
 std::tuple<int, int, int> cellKey(const YDKCllConfig::FillingRuleInfo &record)
 {

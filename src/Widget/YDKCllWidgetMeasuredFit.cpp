@@ -1,6 +1,7 @@
 // Fitting the random cells of a measured item after a fill: each cell's font to its column (in
 // half points, lowered to no less than 6, raised to no more than 10), one size per row, columns
 // widened where a text does not fit at 6, and such sheets fitted to the printable width.
+#include "YDKCllFitFonts.h"
 #include "YDKCllWidget.h"
 #include "YDKSpreadsheetFit.h"
 
@@ -13,10 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr double kFontFloor = 6;
-constexpr double kFontCeiling = 10;
-constexpr double kFontStep = 0.5;
 
 using Cell = YDKCllConfig::CellInfo;
 using ColumnKey = QPair<int, int>; // column, sheet

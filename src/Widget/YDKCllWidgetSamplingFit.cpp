@@ -1,6 +1,7 @@
 // Fitting the sampling cells of inspection lots after a capacity entry. The control measures a
 // whole column, so each cell is measured with the other rows of its column emptied for the
 // moment and written back from a snapshot taken at the start.
+#include "YDKCllFitFonts.h"
 #include "YDKCllWidget.h"
 
 #include "QAxWidget.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr double kFontFloor = 6;
-constexpr double kFontCeiling = 10;
-constexpr double kFontStep = 0.5;
 // Leading argument of the width calls: pixels, the unit of the best width.
 constexpr int kPixels = 1;
 constexpr int kUnfittedRule = 1;

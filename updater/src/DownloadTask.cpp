@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr const char *kSource = "DownloadTask";
+constexpr const char *kDownloadTaskSource = "DownloadTask";
 
 // Waits before a segment's attempts: the first after the base, each attempt that received
 // nothing doubles it up to the cap; after kMaxIdleAttempts such attempts in a row the segment
@@ -163,7 +163,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> CDownloadTask::SplitRanges(st
 DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM &param)
 {
     m_param = param;
-    HOPVANE_TRACE(kSource, 177, "CreateTask() URL = %s\r\n", CUtil::TToANSI(param.url).c_str());
+    HOPVANE_TRACE(kDownloadTaskSource, 177, "CreateTask() URL = %s\r\n", CUtil::TToANSI(param.url).c_str());
     if (!looksLikeUrl(param.url)) {
         m_info.state = DOWNLOAD_BAD_URL;
         return m_info;
@@ -180,7 +180,7 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM &param)
     m_tempPath = m_base.tempPath = CUtil::GetTempPathW(param.filePath);
     m_base.fileSize = CSegmentDownloader::QueryFileSizeOnce(m_base.url);
     if (m_base.fileSize == 0) {
-        HOPVANE_TRACE(kSource, 204, "无法下载URL = (%s)无效\r\n", CUtil::TToANSI(param.url).c_str());
+        HOPVANE_TRACE(kDownloadTaskSource, 204, "无法下载URL = (%s)无效\r\n", CUtil::TToANSI(param.url).c_str());
         m_info.state = DOWNLOAD_NOT_FOUND;
         return m_info;
     }
@@ -224,7 +224,7 @@ std::shared_ptr<DOWNLOAD_SEGMENT> CDownloadTask::NewSegment(std::int64_t start, 
 
 void CDownloadTask::SingleDownload()
 {
-    HOPVANE_TRACE(kSource, 146, "*** *** single download\r\n");
+    HOPVANE_TRACE(kDownloadTaskSource, 146, "*** *** single download\r\n");
     std::lock_guard<std::recursive_mutex> tableLock(m_tableLock);
     std::lock_guard<std::recursive_mutex> taskLock(m_taskLock);
     m_table.push_back({std::make_shared<CSegmentDownloader>(), NewSegment(0, 0), nullptr});
@@ -236,14 +236,14 @@ void CDownloadTask::SingleDownload()
 
 void CDownloadTask::MultiDownload(int taskCount)
 {
-    HOPVANE_TRACE(kSource, 64, "*** *** multi download\r\n");
+    HOPVANE_TRACE(kDownloadTaskSource, 64, "*** *** multi download\r\n");
     bool resumed = LoadCfg();
     std::lock_guard<std::recursive_mutex> tableLock(m_tableLock);
     std::lock_guard<std::recursive_mutex> taskLock(m_taskLock);
     // Segments of another size (the package was published again under its name) would ask for
     // ranges the service no longer has, for good: the download starts over.
     if (resumed && !RecordsFit(m_records, m_base.fileSize)) {
-        HOPVANE_TRACE(kSource, 66, "resume file does not fit the size %lld, starting over\r\n",
+        HOPVANE_TRACE(kDownloadTaskSource, 66, "resume file does not fit the size %lld, starting over\r\n",
             static_cast<long long>(m_base.fileSize));
         m_cfgHeader = CfgHeader();
         resumed = false;
@@ -292,15 +292,15 @@ void CDownloadTask::CreateDownloadThread()
         entry.thread = thread;
         errno = 0;
         thread->start([self, thread] {
-            HOPVANE_TRACE(kSource, 746, "entry thread_name = %s, thread_id = %d\r\n", "CDownloadTask::DownloadThread",
-                int(platform::currentThreadId()));
+            HOPVANE_TRACE(kDownloadTaskSource, 746, "entry thread_name = %s, thread_id = %d\r\n",
+                "CDownloadTask::DownloadThread", int(platform::currentThreadId()));
             const bool ok = self->RunSegment(thread);
-            HOPVANE_TRACE(kSource, 755, "leave thread_name = %s, thread_id = %d\r\n", "CDownloadTask::DownloadThread",
-                int(platform::currentThreadId()));
+            HOPVANE_TRACE(kDownloadTaskSource, 755, "leave thread_name = %s, thread_id = %d\r\n",
+                "CDownloadTask::DownloadThread", int(platform::currentThreadId()));
             return ok ? 0 : 1;
         });
-        HOPVANE_TRACE(
-            kSource, 951, "%s _beginthreadex(), error_message = %d\r\n", "CDownloadTask::CreateDownloadThread", errno);
+        HOPVANE_TRACE(kDownloadTaskSource, 951, "%s _beginthreadex(), error_message = %d\r\n",
+            "CDownloadTask::CreateDownloadThread", errno);
     }
 }
 
@@ -334,8 +334,8 @@ bool CDownloadTask::RunSegment(const std::shared_ptr<platform::WorkerThread> &se
             return true;
         // A file that cannot be written (a full disk) does not get better by fetching again.
         if (const int error = entry.downloader->WriteError()) {
-            HOPVANE_TRACE(kSource, 890, "****** cannot write %s: %s%s\r\n", CUtil::TToANSI(m_tempPath).c_str(),
-                std::strerror(error), error == ENOSPC ? " (磁盘已满)" : "");
+            HOPVANE_TRACE(kDownloadTaskSource, 890, "****** cannot write %s: %s%s\r\n",
+                CUtil::TToANSI(m_tempPath).c_str(), std::strerror(error), error == ENOSPC ? " (磁盘已满)" : "");
             m_writeError = error;
             return false;
         }
@@ -370,9 +370,10 @@ bool CDownloadTask::RunSegment(const std::shared_ptr<platform::WorkerThread> &se
         // The counter counts attempts in a row that received nothing; one that received bytes
         // starts it again.
         retry = received > 0 ? 0 : retry + 1;
-        HOPVANE_TRACE(kSource, 907, "****** downloading, retry num = %d\r\n", retry);
+        HOPVANE_TRACE(kDownloadTaskSource, 907, "****** downloading, retry num = %d\r\n", retry);
         if (retry >= kMaxIdleAttempts) {
-            HOPVANE_TRACE(kSource, 910, "****** 已到最大尝试次数，返回“暂停中” downloading, retry num = %d\r\n", retry);
+            HOPVANE_TRACE(kDownloadTaskSource, 910,
+                "****** 已到最大尝试次数，返回“暂停中” downloading, retry num = %d\r\n", retry);
             return false;
         }
     }
@@ -393,11 +394,11 @@ void CDownloadTask::UpdateTaskDataThread(std::promise<std::uint32_t> *started)
                 }
             }
         } else if (message.message == WM_UPDATE_THREAD_EXIT) {
-            HOPVANE_TRACE(kSource, 543, "UpdateTaskDataThread() recv exit message\r\n");
+            HOPVANE_TRACE(kDownloadTaskSource, 543, "UpdateTaskDataThread() recv exit message\r\n");
             return;
         } else {
-            HOPVANE_TRACE(
-                kSource, 548, "****** UpdateTaskDataThread() exception msg.message = %u\r\n", message.message);
+            HOPVANE_TRACE(kDownloadTaskSource, 548, "****** UpdateTaskDataThread() exception msg.message = %u\r\n",
+                message.message);
         }
     }
 }
@@ -459,7 +460,7 @@ int CDownloadTask::GetTaskState()
         }
     }
     if (failures) {
-        HOPVANE_TRACE(kSource, 1005, "下载%s中断\r\n", CUtil::TToANSI(m_param.url).c_str());
+        HOPVANE_TRACE(kDownloadTaskSource, 1005, "下载%s中断\r\n", CUtil::TToANSI(m_param.url).c_str());
         return DOWNLOAD_INTERRUPTED;
     }
     if (!m_table.empty())
@@ -475,7 +476,7 @@ void CDownloadTask::Stop()
     m_probe.Stop();
     if (m_dispatchThread) {
         if (!m_dispatchThread->waitFor(5000))
-            HOPVANE_TRACE(kSource, 408, "***TerminateThread-->CDownloadTask::WaitDispatch.\n");
+            HOPVANE_TRACE(kDownloadTaskSource, 408, "***TerminateThread-->CDownloadTask::WaitDispatch.\n");
         m_dispatchThread.reset();
     }
     StopDownloadThreads();
@@ -487,7 +488,7 @@ void CDownloadTask::Stop()
     if (update) {
         platform::postThreadMessage(m_updateThreadId, WM_UPDATE_THREAD_EXIT, 0, 0);
         if (!update->waitFor(5000))
-            HOPVANE_TRACE(kSource, 479, "***TerminateThread-->CDownloadTask::StopUpdateThread.\n");
+            HOPVANE_TRACE(kDownloadTaskSource, 479, "***TerminateThread-->CDownloadTask::StopUpdateThread.\n");
         m_updateThreadId = 0;
     }
     SaveCfg();
@@ -546,10 +547,10 @@ bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback call
     const bool match = digest == lowerAscii(CUtil::TToANSI(m_param.md5));
     info.state = match ? DOWNLOAD_MD5_OK : DOWNLOAD_MD5_FAILED;
     if (match)
-        HOPVANE_TRACE(kSource, 368, "%s,文件MD5 = %s, path = %s MD5校验成功\r\n", "CDownloadTask::MD5Check",
+        HOPVANE_TRACE(kDownloadTaskSource, 368, "%s,文件MD5 = %s, path = %s MD5校验成功\r\n", "CDownloadTask::MD5Check",
             digest.c_str(), CUtil::TToANSI(m_tempPath).c_str());
     else
-        HOPVANE_TRACE(kSource, 357, "%s,文件MD5 = %s, path = %s MD5校验失败\r\n", "CDownloadTask::MD5Check",
+        HOPVANE_TRACE(kDownloadTaskSource, 357, "%s,文件MD5 = %s, path = %s MD5校验失败\r\n", "CDownloadTask::MD5Check",
             digest.c_str(), CUtil::TToANSI(m_tempPath).c_str());
     if (callback)
         callback(&info);

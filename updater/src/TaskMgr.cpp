@@ -12,7 +12,7 @@
 #include <fstream>
 
 namespace {
-constexpr const char *kSource = "TaskMgr";
+constexpr const char *kTaskMgrSource = "TaskMgr";
 }
 
 CTaskMgr &CTaskMgr::GetInstance()
@@ -29,7 +29,7 @@ CTaskMgr::CTaskMgr()
 {
     m_notifyThread = std::make_shared<platform::WorkerThread>();
     m_notifyThread->start([this] {
-        HOPVANE_TRACE(kSource, 158, "thread_name = %s, thread_id = %d\r\n", "CTaskMgr::NotifyThread",
+        HOPVANE_TRACE(kTaskMgrSource, 158, "thread_name = %s, thread_id = %d\r\n", "CTaskMgr::NotifyThread",
             int(platform::currentThreadId()));
         while (platform::interruptibleSleep(1000)) {
             std::lock_guard<std::recursive_mutex> manager(m_managerLock);
@@ -67,8 +67,8 @@ DOWNLOAD_SOFTWARE_INFO CTaskMgr::CreateTask(const DOWNLOAD_PARAM &param)
             mutexes.Create(param.url);
         return info;
     }
-    HOPVANE_TRACE(kSource, 94, "CreateTask() failed, url = %s, directory = %s\r\n", CUtil::TToANSI(param.url).c_str(),
-        CUtil::TToANSI(param.filePath).c_str());
+    HOPVANE_TRACE(kTaskMgrSource, 94, "CreateTask() failed, url = %s, directory = %s\r\n",
+        CUtil::TToANSI(param.url).c_str(), CUtil::TToANSI(param.filePath).c_str());
     info.taskId = 0;
     return info;
 }
@@ -82,7 +82,7 @@ bool CTaskMgr::PauseTask(std::int32_t taskId)
         auto found = std::find_if(m_list.begin(), m_list.end(),
             [taskId](const Entry &entry) { return entry.taskId == taskId && entry.task; });
         if (found == m_list.end()) {
-            HOPVANE_TRACE(kSource, 120, "PauseTask() TaskId = %d error, TaskIndex = %d\r\n", taskId, m_lastId);
+            HOPVANE_TRACE(kTaskMgrSource, 120, "PauseTask() TaskId = %d error, TaskIndex = %d\r\n", taskId, m_lastId);
             return false;
         }
         task = found->task;
@@ -135,11 +135,11 @@ bool CTaskMgr::Notify(unsigned periodMs)
             }
             entry.task.reset();
             removed = final = true;
-            HOPVANE_TRACE(kSource, 211, "%s,url = %s, path = %s 下载完成\r\n", "CTaskMgr::Notify",
+            HOPVANE_TRACE(kTaskMgrSource, 211, "%s,url = %s, path = %s 下载完成\r\n", "CTaskMgr::Notify",
                 CUtil::TToANSI(info.url).c_str(), CUtil::TToANSI(info.filePath).c_str());
         } else if (info.state == DOWNLOAD_INTERRUPTED) {
             info.writeError = entry.task->WriteError();
-            HOPVANE_TRACE(kSource, 216, "%s,url = %s, path = %s 下载中断\r\n", "CTaskMgr::Notify",
+            HOPVANE_TRACE(kTaskMgrSource, 216, "%s,url = %s, path = %s 下载中断\r\n", "CTaskMgr::Notify",
                 CUtil::TToANSI(info.url).c_str(), CUtil::TToANSI(info.filePath).c_str());
             entry.task->Stop();
             entry.task.reset();
@@ -170,7 +170,7 @@ bool CTaskMgr::CloseThread()
         return false;
     thread->interrupt();
     if (!thread->waitFor(5000))
-        HOPVANE_TRACE(kSource, 45, "***TerminateThread-->CTaskMgr::CloseThread.\n");
+        HOPVANE_TRACE(kTaskMgrSource, 45, "***TerminateThread-->CTaskMgr::CloseThread.\n");
     return true;
 }
 

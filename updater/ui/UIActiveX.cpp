@@ -10,11 +10,6 @@
 
 namespace DuiLib {
 namespace {
-bool meets(const RECT &a, const RECT &b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 RECT atOrigin(const RECT &r)
 {
     return RECT {0, 0, r.right - r.left, r.bottom - r.top};
@@ -744,7 +739,7 @@ void CActiveXUI::SetAttribute(const wchar_t *name, const wchar_t *value)
 
 void CActiveXUI::Paint(HDC dc, const RECT &dirty)
 {
-    if (!meets(dirty, m_rcBounds) || !m_pControl || !m_pControl->m_bWindowless || !m_pControl->m_pViewObject)
+    if (!RectsMeet(dirty, m_rcBounds) || !m_pControl || !m_pControl->m_bWindowless || !m_pControl->m_pViewObject)
         return;
     const RECT r = m_rcBounds;
     m_pControl->m_pViewObject->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &r, &r, nullptr, 0);

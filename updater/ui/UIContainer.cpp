@@ -11,12 +11,6 @@
 namespace DuiLib {
 
 namespace {
-bool meets(const RECT &a, const RECT &b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right)
-        && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
 RECT intersect(const RECT &a, const RECT &b)
 {
     return RECT {
@@ -682,8 +676,8 @@ void CContainerUI::paintChildren(HDC dc, const RECT &dirty)
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
             for (int i = 0; i < m_items.GetSize(); ++i) {
                 CControlUI *child = childAt(i);
-                if (child->IsVisible() && child->IsFloat() && meets(child->GetBounds(), dirty)
-                    && meets(child->GetBounds(), m_rcBounds))
+                if (child->IsVisible() && child->IsFloat() && RectsMeet(child->GetBounds(), dirty)
+                    && RectsMeet(child->GetBounds(), m_rcBounds))
                     child->Paint(dc, dirty);
             }
         } else {
@@ -691,24 +685,24 @@ void CContainerUI::paintChildren(HDC dc, const RECT &dirty)
             childClip.SetRectClip(dc, inner);
             for (int i = 0; i < m_items.GetSize(); ++i) {
                 CControlUI *child = childAt(i);
-                if (!child->IsVisible() || !meets(child->GetBounds(), dirty))
+                if (!child->IsVisible() || !RectsMeet(child->GetBounds(), dirty))
                     continue;
                 if (child->IsFloat()) {
-                    if (!meets(child->GetBounds(), m_rcBounds))
+                    if (!RectsMeet(child->GetBounds(), m_rcBounds))
                         continue;
                     childClip.SelectOuterClip(dc);
                     child->Paint(dc, dirty);
                     childClip.SelectInnerClip(dc);
-                } else if (meets(child->GetBounds(), content)) {
+                } else if (RectsMeet(child->GetBounds(), content)) {
                     child->Paint(dc, dirty);
                 }
             }
             childClip.Release();
         }
     }
-    if (shown(m_pVerticalScrollBar) && meets(m_pVerticalScrollBar->GetBounds(), dirty))
+    if (shown(m_pVerticalScrollBar) && RectsMeet(m_pVerticalScrollBar->GetBounds(), dirty))
         m_pVerticalScrollBar->Paint(dc, dirty);
-    if (shown(m_pHorizontalScrollBar) && meets(m_pHorizontalScrollBar->GetBounds(), dirty))
+    if (shown(m_pHorizontalScrollBar) && RectsMeet(m_pHorizontalScrollBar->GetBounds(), dirty))
         m_pHorizontalScrollBar->Paint(dc, dirty);
 }
 

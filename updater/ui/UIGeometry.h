@@ -54,4 +54,11 @@ public:
     void Union(const RECT &other) { Join(other); }
 };
 
+// Whether two rectangles share a pixel; an empty rectangle meets nothing.
+inline bool RectsMeet(const RECT &a, const RECT &b)
+{
+    return (a.left > b.left ? a.left : b.left) < (a.right < b.right ? a.right : b.right)
+        && (a.top > b.top ? a.top : b.top) < (a.bottom < b.bottom ? a.bottom : b.bottom);
+}
+
 } // namespace DuiLib
