@@ -1,6 +1,20 @@
 # Shared build helpers: precompiled Qt headers for the layer libraries, and one way to
 # declare tests, fuzz targets and benchmarks so that each links only what it names.
 
+# The target that compiles a shared set of precompiled headers, made on first use: an object
+# library of one empty source in folder, linked to libs for their include paths and macros.
+function(ydk_header_owner owner folder libs headers)
+  if(TARGET ${owner})
+    return()
+  endif()
+  set(source ${folder}/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles a shared set of precompiled headers.\n")
+  add_library(${owner} OBJECT ${source})
+  set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  target_link_libraries(${owner} PRIVATE ${libs})
+  target_precompile_headers(${owner} PRIVATE ${headers})
+endfunction()
+
 # Precompile the Qt headers a library's sources use most, once for all libraries: one set with
 # the widgets and one without. None of these headers looks at the QT_<MODULE>_LIB macros that
 # differ between libraries, so each set serves every library of its kind. Worth it for libraries
@@ -18,14 +32,7 @@ function(ydk_qt_pch target)
     set(owner ydkqtheaders_widgets)
     set(libs Qt5::Widgets)
   endif()
-  if(NOT TARGET ${owner})
-    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the libraries' shared precompiled headers.\n")
-    add_library(${owner} OBJECT ${source})
-    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    target_link_libraries(${owner} PRIVATE ${libs})
-    target_precompile_headers(${owner} PRIVATE ${headers})
-  endif()
+  ydk_header_owner(${owner} ${CMAKE_BINARY_DIR} "${libs}" "${headers}")
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
@@ -178,14 +185,7 @@ function(ydk_share_test_headers)
       list(APPEND libs Qt5::Network)
     endif()
     set(owner ydktestheaders_${key})
-    if(NOT TARGET ${owner})
-      set(source ${CMAKE_BINARY_DIR}/tests/${owner}.cpp)
-      file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the tests' shared precompiled headers.\n")
-      add_library(${owner} OBJECT ${source})
-      set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-      target_link_libraries(${owner} PRIVATE ${libs})
-      target_precompile_headers(${owner} PRIVATE ${headers})
-    endif()
+    ydk_header_owner(${owner} ${CMAKE_BINARY_DIR}/tests "${libs}" "${headers}")
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
     # A test's Q_OBJECT classes are moc'ed into its own source, so the target's collected moc file
     # is nearly always empty: loading the headers there would cost more than it saves.
