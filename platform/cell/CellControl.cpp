@@ -589,18 +589,14 @@ int CellControl::bestHeight(int row) const
     // their arguments alone.
     RowHeights &memo = m_rowHeights;
     const bool same = memo.sheet == m_bestSheet && memo.row == row;
-    if (!same || !CellTextMeasurer::currentIsDefault()) {
-        memo.kept = false;
+    const bool keep = same && CellTextMeasurer::currentIsDefault();
+    if (!keep)
         memo.cells.clear();
-    } else if (!memo.kept) {
-        memo.kept = true;
-        memo.cells.resize(sheet->cols);
-    }
+    else if (memo.cells.size() != sheet->cols)
+        memo.cells = QVector<HeightInputs>(sheet->cols);
     memo.sheet = m_bestSheet;
     memo.row = row;
-    if (memo.kept && memo.cells.size() != sheet->cols)
-        memo.cells = QVector<HeightInputs>(sheet->cols);
-    HeightInputs *kept = memo.kept ? memo.cells.data() : nullptr;
+    HeightInputs *kept = keep ? memo.cells.data() : nullptr;
     for (int c = 1; c <= sheet->cols; ++c) {
         int widthTenths = sheet->colWidths[c];
         if (owners && owners[c - 1] >= 0) {

@@ -255,8 +255,7 @@ private:
     struct RowHeights
     {
         int sheet = -1, row = 0;
-        bool kept = false; // the row was asked for twice in a row: its cells are kept
-        QVector<HeightInputs> cells;
+        QVector<HeightInputs> cells; // kept from the second ask for the same row on
     };
     mutable RowHeights m_rowHeights;
     int m_walkCol = 0, m_walkRow = 0;
