@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kColumns = 7;
+constexpr int kChoiceColumns = 7;
 
 const char kProvinceStyle[]
     = "QPushButton{width:80px;height:24px;font-weight:bold;font-size:13px;color:#649ad3;border:none;background:white;}"
@@ -33,7 +33,7 @@ YDKAddWeatherCityDlg::YDKAddWeatherCityDlg(YDKWeatherCitySettingDlg *page, QWidg
     for (int i = 0; i < names.size(); ++i) {
         auto *button = new QPushButton(names.at(i), this);
         button->setStyleSheet(QString::fromUtf8(kProvinceStyle));
-        provinceGrid->addWidget(button, i / kColumns + 1, i % kColumns);
+        provinceGrid->addWidget(button, i / kChoiceColumns + 1, i % kChoiceColumns);
         m_provinces->addButton(button, i);
     }
     connect(m_provinces, &QButtonGroup::idClicked, this, &YDKAddWeatherCityDlg::provinceClick);
@@ -66,7 +66,7 @@ void YDKAddWeatherCityDlg::provinceClick(int province)
     for (int i = 0; i < cities.size(); ++i) {
         auto *box = new QCheckBox(cities.at(i), this);
         box->setObjectName(QStringLiteral("checkBox"));
-        m_cityGrid->addWidget(box, i / kColumns + 1, i % kColumns);
+        m_cityGrid->addWidget(box, i / kChoiceColumns + 1, i % kChoiceColumns);
         m_boxes.append(box);
     }
 }

@@ -1,5 +1,6 @@
 #include "YDKContactTableItemDelegate.h"
 
+#include "YDKContactColumns.h"
 #include "YDKContactUnits.h"
 #include "YDKCustomComboBox.h"
 #include "YDKProject.h"
@@ -8,9 +9,9 @@
 #include "RVNCustomComboBoxEx.h"
 #include "RVNCustomLineEdit.h"
 
-namespace {
+using namespace sitelog;
 
-enum Column { UnitType = 0, UnitName = 1, IsDefault = 3, Role = 4 };
+namespace {
 
 QFont eudcFont(const QFont &base)
 {

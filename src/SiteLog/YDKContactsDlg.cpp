@@ -1,5 +1,6 @@
 #include "YDKContactsDlg.h"
 
+#include "YDKContactColumns.h"
 #include "YDKContactTableItemDelegate.h"
 #include "YDKContactUnits.h"
 #include "YDKContactsPreviewDlg.h"
@@ -27,20 +28,10 @@
 #include <algorithm>
 #include <vector>
 
+using namespace sitelog;
+
 namespace {
 
-enum Column {
-    UnitType = 0,
-    UnitName,
-    Name,
-    IsDefault,
-    Role,
-    Phone,
-    Mail,
-    QQ,
-    Memo,
-    ColumnCount,
-};
 // Loaded values beyond the nine cells.
 enum LoadedValue { LoadedTag = ColumnCount, LoadedChanged };
 

@@ -4,6 +4,7 @@
 #include "YDKWeatherCache.h"
 #include "YDKWeatherData.h"
 #include "YDKWeatherIcons.h"
+#include "YDKWeatherShared.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,11 +14,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace sitelog;
+
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int kRows = 6;
-constexpr int kColumns = 7;
+constexpr int kWeekDays = 7;
 
 const char kHeaderStyle[] = "QHeaderView::section {color:#8b96aa;font: 80 12pt '微软雅黑';background:#344d78;border: "
                             "0px solid #344d78;}";
@@ -25,9 +27,6 @@ const char kTableStyle[]
     = "QTableView::item {background:url(://res/Images/weather_bg1.png) center no-repeat;background-color:#344d78;}"
       "                                 QTableView::item:hover{border: 1px solid rgb(117, 146, 178);}"
       "                                 QTableView::item:selected{border: 1px solid rgb(117, 146, 178);}";
-const char kCloseStyle[] = "QPushButton{border-image: url(:/res/Images/weather_close.png);}"
-                           "                                           QPushButton:hover{border-image: "
-                           "url(:/res/Images/weather_close_hover.png);}";
 
 // The season picture is chosen by today's month, whatever month is shown.
 QString seasonStyle(int month)
@@ -69,13 +68,13 @@ YDKWeatherDlg::YDKWeatherDlg(YDKProject *project, YDKWeatherCache *cache, const 
     ensureYDKResources();
     const QDate today = QDate::currentDate();
 
-    m_table = new QTableWidget(kRows, kColumns, this);
+    m_table = new QTableWidget(kRows, kWeekDays, this);
     m_table->setObjectName(QStringLiteral("dayTable"));
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->verticalHeader()->setVisible(false);
-    for (int column = 0; column < kColumns; ++column)
+    for (int column = 0; column < kWeekDays; ++column)
         m_table->setColumnWidth(column, 134);
     for (int row = 0; row < kRows; ++row)
         m_table->setRowHeight(row, 96);
@@ -229,7 +228,7 @@ void YDKWeatherDlg::fillMonthTable(const QDate &date, const QDate &prev, const Q
 
     int n = 1;
     for (int row = lastRow, column = lastColumn + 1; row < kRows; ++row, column = 0) {
-        for (; column < kColumns; ++column)
+        for (; column < kWeekDays; ++column)
             placeDay(row, column, QDate(next.year(), next.month(), n++), true);
     }
 }

@@ -10,6 +10,7 @@
 #include "YDKWeatherData.h"
 #include "YDKWeatherDlg.h"
 #include "YDKWeatherIcons.h"
+#include "YDKWeatherShared.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace sitelog;
+
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int kStripColumns = 6;
 
 // Day names as a Chinese user reads them ("周四"), whatever the machine's own locale.
@@ -39,8 +41,6 @@ const char kLocationStyle[] = "QPushButton{border-image: url(:/res/Images/locati
                               "QPushButton:hover{border-image: url(:/res/Images/location_hover.png);}";
 const char kHistoryStyle[] = "QPushButton{border-image: url(:/res/Images/weather_month_bg.png);}"
                              "QPushButton:hover{border-image: url(:/res/Images/weather_month_hover.png);}";
-const char kCloseStyle[] = "QPushButton{border-image: url(:/res/Images/weather_close.png);}"
-                           "QPushButton:hover{border-image: url(:/res/Images/weather_close_hover.png);}";
 const char kStripStyle[] = "QTableWidget::item{border-right:1px solid #345a89; background-color: rgb(52, 73, 116);}";
 
 QString cellKey(int row, int column)

@@ -4,6 +4,7 @@
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKTemplteEditDelegate.h"
+#include "YDKTestAccountNames.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -11,11 +12,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-} // namespace
+using namespace testaccount;
 
 YDKTemplteDialog::YDKTemplteDialog(QWidget *parent)
     : QWidget(parent)

@@ -5,16 +5,16 @@
 #include "YDKProject.h"
 #include "YDKTableFile.h"
 #include "YDKTestAccountModel.h"
+#include "YDKTestAccountNames.h"
 #include "YDKUtils.h"
 
 #include <QDate>
 
 #include <memory>
 
-namespace {
+using namespace testaccount;
 
-const QString kSummary = QStringLiteral("汇总表");
-const QString kAssessment = QStringLiteral("评定表");
+namespace {
 
 // The configuration of the table file; an unreadable file gives an empty one, in which every
 // line and cell lookup fails with "下标错误".

@@ -7,16 +7,14 @@
 #include "YDKProjectData.h"
 #include "YDKTestAccountEdit.h"
 #include "YDKTestAccountModel.h"
+#include "YDKTestAccountNames.h"
 #include "YDKTestAccountView.h"
 
 #include <QTreeWidgetItem>
 
-namespace {
+using namespace testaccount;
 
-const QString kConcrete = QStringLiteral("混凝土");
-const QString kMortar = QStringLiteral("砂浆");
-const QString kSummary = QStringLiteral("汇总表");
-const QString kAssessment = QStringLiteral("评定表");
+namespace {
 
 QString searchTagOf(const QString &material, const QString &kind)
 {

@@ -14,6 +14,7 @@
 #include "YDKSpecialCharPopup.h"
 #include "YDKTestAccountModel.h"
 #include "YDKTestAccountModelMgr.h"
+#include "YDKTestAccountNames.h"
 #include "YDKTestAccountView.h"
 
 #include <QButtonGroup>
@@ -26,9 +27,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace testaccount;
+
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QByteArray kUpdateTopic = QByteArrayLiteral("TestAccount/UpdateData");
 constexpr int kStepCount = 4;
 const char *const kStepNames[kStepCount] = {"基本信息", "养护信息", "送检信息", "检验完成"};

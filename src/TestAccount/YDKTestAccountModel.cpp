@@ -1,5 +1,6 @@
 #include "YDKTestAccountModel.h"
 #include "YDKTestAccountLog.h"
+#include "YDKTestAccountNames.h"
 
 #include <QColor>
 #include <QDate>
@@ -7,10 +8,11 @@
 #include <QDebug>
 #include <QStringList>
 
+using namespace testaccount;
+
 namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int kMaxShownAge = 60;
 
 bool isDateColumn(int column)

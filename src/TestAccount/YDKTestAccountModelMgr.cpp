@@ -5,6 +5,7 @@
 #include "YDKSytConfig.h"
 #include "YDKTestAccountLog.h"
 #include "YDKTestAccountModel.h"
+#include "YDKTestAccountNames.h"
 #include "YDKTestAccountTime.h"
 #include "YDKWarringDialog.h"
 
@@ -13,10 +14,10 @@
 #include <QDesktopWidget>
 #include <QScreen>
 
+using namespace testaccount;
+
 namespace {
 
-const QString kConcrete = QStringLiteral("混凝土");
-const QString kMortar = QStringLiteral("砂浆");
 constexpr int kCallsBetweenRefreshes = 60;
 const QString kSameCondition = QStringLiteral("同条件养护");
 constexpr int kTemperatureLimit = YDKAccumulatedTemperature::kLimit;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kColumnWidths[] = {50, 150, 80, 100, 50, 80};
+constexpr int kPreviewColumnWidths[] = {50, 150, 80, 100, 50, 80};
 } // namespace
 
 YDKTestAccountPreview::YDKTestAccountPreview(const Texts &texts, QWidget *parent)
@@ -65,7 +65,7 @@ YDKTestAccountPreview::YDKTestAccountPreview(const Texts &texts, QWidget *parent
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < 6; ++column)
-        m_table->setColumnWidth(column, kColumnWidths[column]);
+        m_table->setColumnWidth(column, kPreviewColumnWidths[column]);
     auto *tableRow = new QHBoxLayout;
     tableRow->setContentsMargins(10, 8, 10, 0);
     tableRow->addWidget(m_table);

@@ -12,6 +12,7 @@
 #include "YDKTestAccountEdit.h"
 #include "YDKTestAccountEmptyAttontionWidget.h"
 #include "YDKTestAccountModel.h"
+#include "YDKTestAccountNames.h"
 #include "YDKTestAccountView.h"
 #include "YDKUserSession.h"
 
@@ -22,10 +23,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+using namespace testaccount;
 
-const QString kConcrete = QStringLiteral("混凝土");
-const QString kMortar = QStringLiteral("砂浆");
+namespace {
 
 } // namespace
 

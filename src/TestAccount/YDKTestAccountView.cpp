@@ -59,7 +59,7 @@ const PageMode &pageModeOf(int mode)
 }
 
 constexpr int kPageModeCount = 4;
-constexpr int kColumnWidths[YDKTestAccountColumnCount]
+constexpr int kLedgerColumnWidths[YDKTestAccountColumnCount]
     = {44, 60, 190, 200, 200, 200, 100, 110, 100, 100, 200, 150, 150, 200, 100, 200, 100, 100, 200, 100, 100};
 
 } // namespace
@@ -151,7 +151,7 @@ void YDKTestAccountView::buildTable()
     m_table->setSelectionModel(m_selection);
     m_table->setRowHeight(0, 44);
     for (int column = 0; column < YDKTestAccountColumnCount; ++column)
-        m_table->setColumnWidth(column, kColumnWidths[column]);
+        m_table->setColumnWidth(column, kLedgerColumnWidths[column]);
     m_table->setColumnHidden(AddToSummary, true);
 }
 

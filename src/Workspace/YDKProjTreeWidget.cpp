@@ -3,15 +3,16 @@
 #include "ProjTreeRole.h"
 #include "YDKMessageBox.h"
 #include "YDKServerManager.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
-namespace {
+using namespace workspace;
 
-const int kUserFolder = 3;
+namespace {
 
 int lastChildOrder(const QTreeWidgetItem *item)
 {

@@ -24,6 +24,7 @@
 #include "YDKSynchronousExcelThread.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUserSession.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -38,10 +39,10 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
 
-const int kStartPage = 0;
-const int kTablePage = 2;
 const int kEditingPage = 3;
 const int kFindGroup = 4;
 const int kToolsGroup = 5;
@@ -55,12 +56,6 @@ const QString kWhite = QStringLiteral("background: white");
 const QString kToolButtonStyle
     = QStringLiteral("QToolButton{border: 0px; background:white;}QToolButton:hover{border: 1px solid rgb(214, 226, "
                      "243); background: rgb(214, 226, 243);}");
-
-ribbon::RibbonGroup *groupOf(ribbon::RibbonBar *bar, int pageIndex, int groupIndex)
-{
-    ribbon::RibbonPage *page = bar ? bar->page(pageIndex) : nullptr;
-    return page ? page->group(groupIndex) : nullptr;
-}
 
 QToolButton *toolButton(QWidget *parent, const QString &icon, const QString &toolTip)
 {

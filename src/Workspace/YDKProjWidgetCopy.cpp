@@ -19,9 +19,12 @@
 #include "YDKServerManager.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QRegularExpression>
 #include <QTreeWidgetItem>
+
+using namespace workspace;
 
 namespace {
 
@@ -56,11 +59,6 @@ void renumberCopy(YDKProject *project, const QString &path, int counter)
         table.writeBack();
     } catch (const YDKException &) {
     }
-}
-
-QString projectIdOf(YDKProject *project)
-{
-    return project && project->projectData() ? project->projectData()->projectInfo().proId : QString();
 }
 
 // The first "construction-site" filling rule; null when the configuration has none.

@@ -18,6 +18,7 @@
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 #include "YDKWidget.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +31,10 @@
 #include <QTreeWidgetItem>
 #include <QWidgetAction>
 
+using namespace workspace;
+
 namespace {
 
-const int kStartPage = 0;
-const int kTablePage = 2;
 const int kStartPrintGroup = 4;
 
 YDKProjWidgetExcel::PrintWindows &printWindows()
@@ -47,11 +48,6 @@ QAction *addLarge(ribbon::RibbonGroup *group, const QString &icon, const QString
     QAction *action = group->addAction(QIcon(icon), text, Qt::ToolButtonTextUnderIcon);
     action->setEnabled(false);
     return action;
-}
-
-void addToolFlag(QWidget *w)
-{
-    w->setWindowFlags(w->windowFlags() | Qt::Tool);
 }
 
 } // namespace

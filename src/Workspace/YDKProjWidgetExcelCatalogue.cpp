@@ -15,12 +15,15 @@
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKTreeBuilders.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+using namespace workspace;
 
 namespace {
 
@@ -32,20 +35,6 @@ const QString kLotRecords = QStringLiteral("检验批质量验收记录");
 bool tagIs(const QTreeWidgetItem *item, const QString &tag)
 {
     return item->data(0, SearchTagRole).toString().compare(tag, Qt::CaseInsensitive) == 0;
-}
-
-QString nodeName(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, NodeNameRole).toString() : QString();
-}
-
-// Parent first, top-level item last.
-QList<QTreeWidgetItem *> ancestorsOf(const QTreeWidgetItem *item)
-{
-    QList<QTreeWidgetItem *> chain;
-    for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
-        chain.append(up);
-    return chain;
 }
 
 // The first run of digits as a number; -1 without digits.
@@ -62,11 +51,6 @@ QString numbered(QTreeWidgetItem *item, QTreeWidgetItem *parent)
     if (name.contains(QRegularExpression(QStringLiteral("\\d+"))))
         return name;
     return QStringLiteral("%1").arg(parent->indexOfChild(item) + 1, 2, 10, QLatin1Char('0')) + name;
-}
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

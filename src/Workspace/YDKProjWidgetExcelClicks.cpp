@@ -21,6 +21,7 @@
 #include "YDKTableRestore.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -29,9 +30,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
 
-const QString kRequestFormTag = QStringLiteral("B");
 const QString kLotFolderName = QStringLiteral("检验批质量验收记录");
 const QString kLogNameSeparator = QStringLiteral("@@@");
 const QRegularExpression kLogName(QRegularExpression::anchoredPattern(QStringLiteral(".*[@][@][@].*")));

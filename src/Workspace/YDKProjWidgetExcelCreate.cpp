@@ -18,20 +18,16 @@
 #include "YDKServerManager.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
-
-const QString kRequestFormTag = QStringLiteral("B");
-
-QString projectId(YDKProject *project)
-{
-    return project->projectData() ? project->projectData()->projectInfo().proId : QString();
-}
 
 // The order index of the parent's last child; empty when it has none.
 int lastChildOrder(QTreeWidgetItem *parent, int none)
@@ -153,7 +149,7 @@ bool YDKProjWidgetExcel::registerNewTable(const QString &name, const QString &no
     }
     table.order = lastChildOrder(table.parent, emptyOrder) + 1;
     table.counter = nextTableCounter(templateId);
-    if (YDKServerManager::instance()->uploadNewExcel(table.id, name, templateId, projectId(m_project), orderIndex,
+    if (YDKServerManager::instance()->uploadNewExcel(table.id, name, templateId, projectIdOf(m_project), orderIndex,
             table.parentId, relation, table.counter, table.path, false)
         < 0) {
         QFile::remove(table.path);

@@ -15,6 +15,7 @@
 #include "YDKServerManager.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 #include "YDKWriteDisclosurOcx.h"
 
 #include <QDir>
@@ -22,18 +23,7 @@
 #include <QIcon>
 #include <QTreeWidgetItem>
 
-namespace {
-
-const QString kFolderCreateFailed = QStringLiteral("文件夹创建失败");
-// The folder kind of the user's folders, which disclosure division folders share.
-constexpr int kUserFolderType = 3;
-
-QString projectIdOf(YDKProject *project)
-{
-    return project->projectData() ? project->projectData()->projectInfo().proId : QString();
-}
-
-} // namespace
+using namespace workspace;
 
 void YDKProjWidgetExcel::doNewDisclosureFile(const QVariantList &values)
 {
@@ -114,7 +104,7 @@ QTreeWidgetItem *YDKProjWidgetExcel::addDivisionFolder(QTreeWidgetItem *parent, 
 {
     YDKServerManager *server = YDKServerManager::instance();
     const QString parentId = parent->data(0, NodeIdRole).toString();
-    const QString nodeId = server->addTreeNode(name, parentId, projectIdOf(m_project), kUserFolderType);
+    const QString nodeId = server->addTreeNode(name, parentId, projectIdOf(m_project), kUserFolder);
     // A folder without a node id could never hold a registered table.
     if (nodeId.isEmpty())
         return nullptr;
@@ -140,7 +130,7 @@ QTreeWidgetItem *YDKProjWidgetExcel::addDivisionFolder(QTreeWidgetItem *parent, 
     item->setData(0, ParentIdRole, parentId);
     item->setData(0, IsTableRole, false);
     item->setData(0, OrderIndexRole, position + 1);
-    item->setData(0, TreeTypeRole, kUserFolderType);
+    item->setData(0, TreeTypeRole, kUserFolder);
     parent->insertChild(position, item);
     if (item->treeWidget())
         item->setHidden(false);

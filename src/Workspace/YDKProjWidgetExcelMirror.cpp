@@ -9,26 +9,18 @@
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKTreeBuilders.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QRegularExpression>
 #include <QTreeWidgetItem>
 
-namespace {
+using namespace workspace;
 
-const QString kFolderCreateFailed = QStringLiteral("文件夹创建失败");
+namespace {
 
 bool isJypGb(const QTreeWidgetItem *item)
 {
     return item->data(0, SearchTagRole).toString().compare(kTableCodeJYP_GB, Qt::CaseInsensitive) == 0;
-}
-
-// The item's ancestors from its parent (index 0) up to the top-level item.
-QList<QTreeWidgetItem *> ancestorsOf(const QTreeWidgetItem *item)
-{
-    QList<QTreeWidgetItem *> chain;
-    for (QTreeWidgetItem *up = item ? item->parent() : nullptr; up; up = up->parent())
-        chain.append(up);
-    return chain;
 }
 
 QString firstDigits(const QString &text)

@@ -17,16 +17,18 @@
 #include "YDKSharedConstants.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
 
 const QString kNoTables = QStringLiteral("此文件夹下没有表！");
-const QString kFolderCreateFailed = QStringLiteral("文件夹创建失败");
 
 bool hasDirectTable(const QTreeWidgetItem *folder)
 {
@@ -35,16 +37,6 @@ bool hasDirectTable(const QTreeWidgetItem *folder)
             return true;
     }
     return false;
-}
-
-QString nodeName(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, NodeNameRole).toString() : QString();
-}
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "YDKServerManager.h"
 #include "YDKTabWidget.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,14 +28,11 @@
 
 #include <memory>
 
+using namespace workspace;
+
 namespace {
 
 const qint64 kMaxImportBytes = 10485760;
-
-void addToolFlag(QWidget *w)
-{
-    w->setWindowFlags(w->windowFlags() | Qt::Tool);
-}
 
 // A notice that does not wait for the user.
 void showNoticeLater(const QString &text, QWidget *parent)

@@ -15,14 +15,13 @@
 #include "YDKProjectManager.h"
 #include "YDKSearchEdit.h"
 #include "YDKTreeItemWalkers.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QTreeWidgetItem>
 
-namespace {
-// A control whose search never comes back to its first hit must not hold the program.
-const int kMaxFindCalls = 100000;
+using namespace workspace;
 
-const char *const kFind = "Find(QString, int, int, int, int)";
+namespace {
 
 bool nameMatches(const QTreeWidgetItem *item, const QString &text)
 {
@@ -43,12 +42,6 @@ QTreeWidgetItem *searchStart(QTreeWidget *tree, bool up)
 QString tablePath(const YDKProject *project, const QTreeWidgetItem *item)
 {
     return project->editPath() + item->data(0, TableIdRole).toString() + QStringLiteral(".ydk");
-}
-
-bool isTableCandidate(const QTreeWidgetItem *item)
-{
-    return item->data(0, IsTableRole).toBool()
-        && !item->data(0, TemplateIdRole).toString().contains(QStringLiteral("is_user_import_file"));
 }
 
 QPoint cursorOf(QAxWidget *control)

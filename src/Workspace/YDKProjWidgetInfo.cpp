@@ -7,12 +7,14 @@
 #include "YDKEditRecords.h"
 #include "YDKProjWidget.h"
 #include "YDKProjectOverview.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QAction>
 
+using namespace workspace;
+
 namespace {
 
-const int kStartPage = 0;
 const int kInfoPage = 1;
 
 YDKProjWidgetInfo::ContactsMaker &contactsMaker()

@@ -15,20 +15,20 @@
 #include "YDKProjectManager.h"
 #include "YDKTreeItemWalkers.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QTreeWidgetItem>
 
 #include <set>
 #include <tuple>
 
+using namespace workspace;
+
 namespace {
 
 const int kReadOnlyInput = 5;
 const int kPlainInput = 0;
-// A control whose search never comes back to a handled cell must not hold the program.
-const int kMaxFindCalls = 100000;
 
-const char *const kFind = "Find(QString, int, int, int, int)";
 const char *const kGetCellString = "GetCellString(int, int, int)";
 const char *const kSetCellString = "SetCellString(int, int, int, QString)";
 const char *const kGetCellInput = "GetCellInput(int, int, int)";
@@ -86,12 +86,6 @@ void keepAsUserValue(YDKCllConfig *config, const CellAddress &cell, const QStrin
 YDKCllConfig *tabConfig(const YDKExcelTabInfo &info)
 {
     return info.cllWidget ? info.cllWidget->getCllConfig().data() : nullptr;
-}
-
-bool isTableCandidate(const QTreeWidgetItem *item)
-{
-    return item->data(0, IsTableRole).toBool()
-        && !item->data(0, TemplateIdRole).toString().contains(QStringLiteral("is_user_import_file"));
 }
 
 bool isShownOnly(const YDKExcelTabInfo &info)

@@ -24,6 +24,7 @@
 #include "YDKUtils.h"
 #include "YDKWeatherCache.h"
 #include "YDKWidget.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -36,10 +37,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
 
-const int kStartPage = 0;
-const int kTablePage = 2;
 const int kToolsPage = 4;
 const int kStartToolsGroup = 5;
 const int kTableSecondGroup = 1;
@@ -55,12 +56,6 @@ YDKProjWidgetTool::Services &services()
 {
     static YDKProjWidgetTool::Services s;
     return s;
-}
-
-ribbon::RibbonGroup *groupOf(ribbon::RibbonBar *bar, int pageIndex, int groupIndex)
-{
-    ribbon::RibbonPage *page = bar ? bar->page(pageIndex) : nullptr;
-    return page ? page->group(groupIndex) : nullptr;
 }
 
 QTreeWidgetItem *findItemByNodeName(const YDKProjectTreeItems &items, const QString &name)
@@ -83,11 +78,6 @@ QTreeWidgetItem *findDescendantByTableId(QTreeWidgetItem *item, const QString &t
             return found;
     }
     return nullptr;
-}
-
-void addToolFlag(QWidget *w)
-{
-    w->setWindowFlags(w->windowFlags() | Qt::Tool);
 }
 
 } // namespace

@@ -10,17 +10,19 @@
 #include "YDKProject.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QIcon>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+
+using namespace workspace;
 
 namespace {
 
 const QString kFolderIcon = QStringLiteral(":/res/Icons/filefolder.png");
 const QString kOpenFolderIcon = QStringLiteral(":/res/Icons/filefolderopen.png");
 const QString kTemplateIcon = QStringLiteral(":/res/Icons/template.png");
-const QString kImportMarker = QStringLiteral("is_user_import_file");
 const QString kLogSeparator = QStringLiteral("@@@");
 
 bool isFolder(const QString &templateId, int treeType)

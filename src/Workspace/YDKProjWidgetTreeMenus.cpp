@@ -12,6 +12,7 @@
 #include "YDKServerManager.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
+#include "YDKWorkspaceShared.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -19,10 +20,10 @@
 #include <QMetaObject>
 #include <QTreeWidgetItem>
 
+using namespace workspace;
+
 namespace {
 
-const QString kImportMarker = QStringLiteral("is_user_import_file");
-const int kUserFolder = 3;
 const int kAnswerOk = 1024;
 const int kMenuOffset = 15;
 
