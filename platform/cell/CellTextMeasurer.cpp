@@ -22,6 +22,12 @@ public:
     {
         if (!hasFonts())
             return fallbackAdvance(points, text);
+        // Random values are new texts at every fill, and a table holds thousands of different
+        // numbers: summed at once, they never look among the texts seen, where they are not kept.
+        Metrics &m = metrics(family, points, bold, italic);
+        qreal sum;
+        if (summedNumber(m, text, sum))
+            return int(std::ceil(sum));
         // Loading a table measures the same texts in the same fonts over and over (best sizes
         // of every row), mostly as the very strings measured before (a cell's shared text, a
         // family of the font table): those answer by their data, other texts by their
@@ -32,7 +38,7 @@ public:
         if (seen.text.isSharedWith(text) && seen.family.isSharedWith(family) && seen.points == points
             && seen.style == style)
             return seen.width;
-        return measure(family, points, bold, italic, text, slot);
+        return measure(m, family, points, bold, italic, text, slot);
     }
     int lineHeight(const QString &family, double points, bool bold, bool italic) override
     {
@@ -42,17 +48,12 @@ public:
     }
 
 private:
+    struct Metrics;
+    // A text that is no number of summed characters, in the font of m.
     Q_NEVER_INLINE int measure(
-        const QString &family, double points, bool bold, bool italic, const QString &text, int slot)
+        Metrics &m, const QString &family, double points, bool bold, bool italic, const QString &text, int slot)
     {
-        Metrics &m = metrics(family, points, bold, italic);
         int width;
-        qreal sum;
-        // Random values are new texts at every fill, and a table holds thousands of different
-        // numbers: summed, they need no place in the table nor among the texts seen, where
-        // they would only push out texts that cost a lookup.
-        if (summedNumber(m, text, sum))
-            return int(std::ceil(sum));
         const auto hit = m.advances.constFind(text);
         if (hit != m.advances.constEnd()) {
             width = *hit;
@@ -214,14 +215,16 @@ private:
         int style = 0;
         Metrics *metrics = nullptr;
     };
-    static constexpr int RecentCount = 16;
+    // Fitting a cell's font steps through a dozen sizes, and a heavy table's cells alternate
+    // between dozens of fonts.
+    static constexpr int RecentCount = 64;
     Recent m_recent[RecentCount];
     static int recentSlot(const QString &family, double points, int style)
     {
         quint64 size;
         std::memcpy(&size, &points, sizeof size);
         const quint64 key = quint64(quintptr(family.constData())) ^ size ^ (quint64(style) << 40);
-        return int((key * 0x9e3779b97f4a7c15ull) >> 60) & (RecentCount - 1);
+        return int((key * 0x9e3779b97f4a7c15ull) >> 58) & (RecentCount - 1);
     }
 
     // Texts measured lately, by the addresses of their characters and family. Each entry keeps
