@@ -1,5 +1,6 @@
 // The program: one instance, the login window first, then the ribbon main window; after its
 // event loop the process-wide services are released in a fixed order.
+#include "QMyAesWarmUp.h"
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
 #include "RVNSingleInstance.h"
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
     startup.removeLeftovers();
 
     {
+        // The login window opens the saved password while it is built.
+        QMyAesWarmUp cipherWarmUp;
         YDKLoginFrm login;
         seams::applyAutoLoginDelay(login);
         qCDebug(lcApp) << "showing the login window";
