@@ -5,6 +5,7 @@
 #include "RVNBaseUtils.h"
 #include "RVNSingleInstance.h"
 #include "YDKAppLog.h"
+#include "YDKFontConfigWarmUp.h"
 #include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
 #include "YDKProcessSeams.h"
@@ -24,9 +25,11 @@ const QString kInstanceKey = QStringLiteral("49ABD688-71EE-4CB4-A558-9F7E8EC703E
 int main(int argc, char *argv[])
 {
     YDKStartup::prepareToolkit();
+    YDKFontConfigWarmUp fontConfig;
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
     RVNApplication app(argc, argv);
+    fontConfig.wait();
     YDKStartup::settleToolkit();
     RVNUniqueAppInstance instance(kInstanceKey);
     YDKStartup startup;
