@@ -1,9 +1,11 @@
 // The program: one instance, the login window first, then the ribbon main window; after its
 // event loop the process-wide services are released in a fixed order.
+#include "QMyAesWarmUp.h"
 #include "RVNApplication.h"
 #include "RVNBaseUtils.h"
 #include "RVNSingleInstance.h"
 #include "YDKAppLog.h"
+#include "YDKFontConfigWarmUp.h"
 #include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
 #include "YDKProcessSeams.h"
@@ -23,9 +25,11 @@ const QString kInstanceKey = QStringLiteral("49ABD688-71EE-4CB4-A558-9F7E8EC703E
 int main(int argc, char *argv[])
 {
     YDKStartup::prepareToolkit();
+    YDKFontConfigWarmUp fontConfig;
     // The crypto library stays initialised until the last service client is gone.
     QCA::Initializer cryptoInit;
     RVNApplication app(argc, argv);
+    fontConfig.wait();
     YDKStartup::settleToolkit();
     RVNUniqueAppInstance instance(kInstanceKey);
     YDKStartup startup;
@@ -44,6 +48,8 @@ int main(int argc, char *argv[])
     startup.removeLeftovers();
 
     {
+        // The login window opens the saved password while it is built.
+        QMyAesWarmUp cipherWarmUp;
         YDKLoginFrm login;
         seams::applyAutoLoginDelay(login);
         qCDebug(lcApp) << "showing the login window";

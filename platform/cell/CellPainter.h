@@ -29,10 +29,12 @@ class QPainter;
 struct CellFormat;
 struct CellRange;
 
-// The glyphs of characters in a font's two raw fonts, as far as they were looked up.
+// The glyphs of characters in a font's two raw fonts, and the advances of glyphs before the
+// glyph that follows them (kerned) or before none, as far as they were looked up.
 struct CellGlyphMaps
 {
     QHash<ushort, quint32> glyphs[2];
+    QHash<quint64, qreal> advances[2];
 };
 
 // The glyphs of laid-out texts, kept together: a text refers to its part by position, so

@@ -54,6 +54,23 @@ quint32 glyphOf(const QRawFont &raw, QHash<ushort, quint32> &known, QChar ch)
     return glyph;
 }
 
+// A glyph's advance before next, kerned as the font pairs them, or before nothing (NoGlyph) at the
+// end of a run: looked up once per pair, as one call for a whole run would give it (the font
+// kerns pair by pair). New texts while scrolling repeat the same few hundred pairs.
+constexpr quint32 NoGlyph = 0xffffffff;
+qreal advanceOf(const QRawFont &raw, QHash<quint64, qreal> &known, quint32 glyph, quint32 next)
+{
+    const quint64 key = quint64(glyph) << 32 | next;
+    const auto hit = known.constFind(key);
+    if (hit != known.constEnd())
+        return *hit;
+    const quint32 pair[2] = {glyph, next};
+    QPointF advances[2];
+    raw.advancesForGlyphIndexes(pair, advances, next == NoGlyph ? 1 : 2, QRawFont::KernedAdvances);
+    known.insert(key, advances[0].x());
+    return advances[0].x();
+}
+
 // The glyphs of a one-line text as the text layout places them: each character from the main
 // font, a Chinese one it lacks from the Chinese font, on the baseline of the taller font used.
 // False when neither has a character (the layout would look further), for characters that need
@@ -95,7 +112,6 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
     }
     QVarLengthArray<quint32, 64> ids[2];
     QVarLengthArray<QPointF, 64> positions[2];
-    QVarLengthArray<QPointF, 64> advances(n);
     qreal x = 0;
     qreal ascent = 0;
     for (int start = 0; start < n;) {
@@ -103,15 +119,12 @@ bool glyphRuns(const QRawFont (&raw)[2], CellGlyphMaps &known, const QString &te
         int end = start;
         while (end < n && fontOf[end] == f)
             ++end;
-        std::fill(advances.begin(), advances.end(), QPointF());
-        raw[f].advancesForGlyphIndexes(
-            glyphs.constData() + start, advances.data(), end - start, QRawFont::KernedAdvances);
         ids[f].reserve(n);
         positions[f].reserve(n);
-        for (int k = 0; k < end - start; ++k) {
-            ids[f].append(glyphs[start + k]);
+        for (int k = start; k < end; ++k) {
+            ids[f].append(glyphs[k]);
             positions[f].append(QPointF(x, 0));
-            x += advances[k].x();
+            x += advanceOf(raw[f], known.advances[f], glyphs[k], k + 1 < end ? glyphs[k + 1] : NoGlyph);
         }
         ascent = std::max(ascent, raw[f].ascent());
         start = end;

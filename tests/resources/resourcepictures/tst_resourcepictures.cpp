@@ -4,7 +4,9 @@
 #include "YDKResources.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
@@ -15,6 +17,7 @@ class tst_ResourcePictures : public QObject
 
 private slots:
     void opaquePicturesCarryNoAlpha();
+    void loginPicturesStoreRowsUnfiltered();
 };
 
 void tst_ResourcePictures::opaquePicturesCarryNoAlpha()
@@ -45,6 +48,43 @@ void tst_ResourcePictures::opaquePicturesCarryNoAlpha()
     }
     QVERIFY(pictures > 10);
     QVERIFY2(withAlpha.isEmpty(), qPrintable(withAlpha.join(QStringLiteral(", "))));
+}
+
+// The login window's background is decoded before the window shows. Its rows are stored as they
+// are: undoing the predicting row filters an image editor picks costs more than the whole rest
+// of its decode, and the file is no larger without them.
+void tst_ResourcePictures::loginPicturesStoreRowsUnfiltered()
+{
+    ensureYDKResources();
+    QFile file(QStringLiteral(":/res/Icons/login/logBackGround.png"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    QByteArray stream;
+    quint32 width = 0, height = 0;
+    int bytesPerPixel = 0;
+    for (int at = 8; at + 12 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray data = png.mid(at + 8, int(length));
+        if (type == "IHDR") {
+            width = qFromBigEndian<quint32>(data.constData());
+            height = qFromBigEndian<quint32>(data.constData() + 4);
+            QCOMPARE(int(data.at(8)), 8); // bits a channel
+            bytesPerPixel = data.at(9) == 2 ? 3 : data.at(9) == 6 ? 4 : 0;
+            QCOMPARE(int(data.at(12)), 0); // not interlaced
+        } else if (type == "IDAT") {
+            stream += data;
+        }
+        at += 12 + int(length);
+    }
+    QVERIFY(bytesPerPixel > 0);
+    const int rowBytes = 1 + int(width) * bytesPerPixel;
+    QByteArray sized(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(rowBytes) * height, sized.data());
+    const QByteArray rows = qUncompress(sized + stream);
+    QCOMPARE(rows.size(), rowBytes * int(height));
+    for (quint32 y = 0; y < height; ++y)
+        QVERIFY2(rows.at(int(y) * rowBytes) == 0, qPrintable(QStringLiteral("row %1 is filtered").arg(y)));
 }
 
 QTEST_GUILESS_MAIN(tst_ResourcePictures)

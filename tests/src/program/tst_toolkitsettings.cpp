@@ -1,6 +1,10 @@
 // The toolkit settings the program makes around its application object: under X11 no OpenGL
 // driver is loaded, unless the user chose an integration of their own, and the programs it
-// starts later find the environment as the user left it.
+// starts later find the environment as the user left it. The font configuration read beside the
+// application object leaves the environment alone while it runs and gives the desktop's start-up
+// notice id back (to the toolkit under X11, which takes it out of the environment itself; here,
+// offscreen, to the environment).
+#include "YDKFontConfigWarmUp.h"
 #include "YDKStartup.h"
 
 #include <QtTest>
@@ -11,7 +15,13 @@ class tst_ToolkitSettings : public QObject
 private slots:
     void openGlIntegration_data();
     void openGlIntegration();
-    void cleanup() { qunsetenv("QT_XCB_GL_INTEGRATION"); }
+    void startupNoticeId_data();
+    void startupNoticeId();
+    void cleanup()
+    {
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+        qunsetenv("DESKTOP_STARTUP_ID");
+    }
 };
 
 void tst_ToolkitSettings::openGlIntegration_data()
@@ -45,6 +55,28 @@ void tst_ToolkitSettings::openGlIntegration()
     // Settling twice takes nothing of the user's away.
     YDKStartup::settleToolkit();
     QCOMPARE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"), userSet);
+}
+
+void tst_ToolkitSettings::startupNoticeId_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::newRow("started with a notice") << true;
+    QTest::newRow("started without one") << false;
+}
+
+void tst_ToolkitSettings::startupNoticeId()
+{
+    QFETCH(bool, set);
+    if (set)
+        qputenv("DESKTOP_STARTUP_ID", "desktop-launcher_TIME4711");
+    YDKFontConfigWarmUp fontConfig;
+    QVERIFY(!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    fontConfig.wait();
+    QCOMPARE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"), set);
+    if (set)
+        QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), QByteArray("desktop-launcher_TIME4711"));
+    fontConfig.wait();
+    QCOMPARE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"), set);
 }
 
 QTEST_MAIN(tst_ToolkitSettings)
