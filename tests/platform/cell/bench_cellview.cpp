@@ -214,7 +214,8 @@ int checkViews(bool dump, const QString &folder)
     return differences == 0 ? 0 : 1;
 }
 
-constexpr double kWorstScrollPaintMs = 8;
+// A paint well inside one frame, so scrolling keeps up with the wheel.
+constexpr double kWorstScrollPaintMs = 6;
 
 struct Timing
 {
@@ -294,8 +295,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         auto *view = static_cast<CellView *>(cell->view());
         const Timing small = paintTimes(view, 30);
-        std::printf("200 x 30 sheet, %dx%d view: best %.2f ms, median %.2f ms (limit 8)\n", size.width(), size.height(),
-            small.best, small.median);
+        std::printf("200 x 30 sheet, %dx%d view: best %.2f ms, median %.2f ms (limit %.0f)\n", size.width(),
+            size.height(), small.best, small.median, kWorstScrollPaintMs);
 
         cell->setWorkbook(formattedBook(5000, 30));
         QCoreApplication::processEvents();
