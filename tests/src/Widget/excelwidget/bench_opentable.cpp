@@ -124,12 +124,6 @@ public:
             return false;
         }
         int sheets = 0;
-        const Timing decode = measure(
-            [&] {
-                QByteArray d, c;
-                readTableFile(path, d, c);
-            },
-            m_rounds);
         // Closing a table is no part of opening it: each open's control and controller are
         // deleted after its time is taken.
         std::unique_ptr<QAxWidget> ocx;
@@ -138,17 +132,12 @@ public:
             controller.reset();
             ocx.reset();
         };
-        const Timing open = measure(
+        const auto [decode, open] = measureAlternately(
             [&] {
                 QByteArray d, c;
                 readTableFile(path, d, c);
-                ocx = std::make_unique<QAxWidget>();
-                controller = std::make_unique<YDKCllWidget>(
-                    &m_project, QStringLiteral("bench"), ocx.get(), c, QStringLiteral("bench"));
-                m_container.loadOcx(ocx.get(), false, controller.get(), d, false);
-                sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
             },
-            m_rounds, close);
+            [&] { sheets = openFile(path, ocx, controller); }, m_rounds, close);
         // Where the time goes: the load with display settings alone (as a template: no margins, no
         // initialisation), the configuration's parse, and the initialisation.
         const Timing load = measure(
@@ -171,12 +160,7 @@ public:
                 controller->init();
             },
             m_rounds, close);
-        CellWorkbook book;
-        qint64 cells = 0;
-        if (CellDocument::load(document, &book)) {
-            for (const CellSheet &sheet : book.sheets)
-                cells += qint64(sheet.rows) * sheet.cols;
-        }
+        const qint64 cells = cellCount(document);
         m_out << "table: " << path << ", " << sheets << " sheets, " << cells << " cells, " << document.size()
               << " document bytes\n";
         m_out << QStringLiteral("bare decode (read, decipher, inflate): best %1 ms, median %2 ms\n")
@@ -200,24 +184,68 @@ public:
                      .arg(open.cpuMedian, 0, 'f', 2)
                      .arg(open.cpuMedian / decode.cpuMedian, 0, 'f', 2);
         // Processor time: a busy machine stretches the wall time of single runs, not the work.
-        m_lastPerCellUs = cells > 0 ? open.cpuMedian * 1000 / cells : 0;
         m_out << QStringLiteral("  per cell (medians): open %1 us, decode %2 us; processor time: open %3 us\n")
                      .arg(cells > 0 ? open.median * 1000 / cells : 0, 0, 'f', 3)
                      .arg(cells > 0 ? decode.median * 1000 / cells : 0, 0, 'f', 3)
-                     .arg(m_lastPerCellUs, 0, 'f', 3);
+                     .arg(cells > 0 ? open.cpuMedian * 1000 / cells : 0, 0, 'f', 3);
         m_out.flush();
         return true;
     }
+    // The open's median processor time per cell of each table, in microseconds. The tables are
+    // opened in turn, round after round, so that a change in the machine's load weighs on all alike.
+    QVector<double> perCellInTurn(const QStringList &paths)
+    {
+        QVector<Samples> samples(paths.size());
+        QVector<qint64> cells;
+        for (const QString &path : paths) {
+            QByteArray document, config;
+            readTableFile(path, document, config);
+            cells.append(cellCount(document));
+        }
+        std::unique_ptr<QAxWidget> ocx;
+        std::unique_ptr<YDKCllWidget> controller;
+        for (int r = 0; r < m_rounds; ++r) {
+            for (int i = 0; i < paths.size(); ++i) {
+                samples[i].take([&] { openFile(paths.at(i), ocx, controller); });
+                controller.reset();
+                ocx.reset();
+            }
+        }
+        QVector<double> perCell;
+        for (int i = 0; i < paths.size(); ++i)
+            perCell.append(cells.at(i) > 0 ? samples[i].timing().cpuMedian * 1000 / cells.at(i) : 0);
+        return perCell;
+    }
     void setRounds(int rounds) { m_rounds = rounds; }
-    // The open's median processor time per cell of the last table run, in microseconds.
-    double lastPerCellUs() const { return m_lastPerCellUs; }
 
 private:
+    // Reads and opens a table file as the container does; returns its sheet count.
+    int openFile(const QString &path, std::unique_ptr<QAxWidget> &ocx, std::unique_ptr<YDKCllWidget> &controller)
+    {
+        QByteArray d, c;
+        readTableFile(path, d, c);
+        ocx = std::make_unique<QAxWidget>();
+        controller = std::make_unique<YDKCllWidget>(
+            &m_project, QStringLiteral("bench"), ocx.get(), c, QStringLiteral("bench"));
+        m_container.loadOcx(ocx.get(), false, controller.get(), d, false);
+        return ocx->dynamicCall("GetTotalSheets()").toInt();
+    }
+
+    static qint64 cellCount(const QByteArray &document)
+    {
+        CellWorkbook book;
+        qint64 cells = 0;
+        if (CellDocument::load(document, &book)) {
+            for (const CellSheet &sheet : book.sheets)
+                cells += qint64(sheet.rows) * sheet.cols;
+        }
+        return cells;
+    }
+
     QTextStream &m_out;
     YDKProjectInfo m_info;
     YDKProject m_project {m_info};
     YDKExcelWidget m_container {&m_project, nullptr};
-    double m_lastPerCellUs = 0;
     int m_rounds = 30;
 };
 
@@ -320,14 +348,15 @@ int main(int argc, char **argv)
             return 2;
     }
     // The same full-size table at growing sheet lengths: the cost per cell stays flat.
-    QVector<double> perCell;
+    QStringList lengths;
     for (const int rows : {100, 200, 400}) {
         const RealisticTable table = buildRealisticTable(10, rows, 30);
         const QString path = dir.filePath(QStringLiteral("realistic-10x%1x30.ydk").arg(rows));
         if (!writeTableFile(table.document, table.config, path) || !bench.run(path))
             return 2;
-        perCell.append(bench.lastPerCellUs());
+        lengths.append(path);
     }
+    const QVector<double> perCell = bench.perCellInTurn(lengths);
     const auto [low, high] = std::minmax_element(perCell.cbegin(), perCell.cend());
     out << QStringLiteral("open's processor time per cell at 100, 200, 400 rows per sheet: %1, %2, %3 us; spread %4 % "
                           "(goal: at most 25 %)\n")
