@@ -5,7 +5,7 @@
 #include <QPen>
 #include <QString>
 
-class Cell;
+struct Cell;
 
 // Palette and control colours are stored as 0x00BBGGRR.
 QColor cellColor(quint32 bgr);

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class Cell;
+struct Cell;
 class CellSheet;
 class CellWorkbook;
 class QPaintDevice;

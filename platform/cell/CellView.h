@@ -11,7 +11,7 @@
 
 class CellControl;
 class CellPainter;
-class Cell;
+struct Cell;
 class CellSheet;
 class QListWidget;
 class QPainter;

@@ -345,12 +345,12 @@ YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window)
     if (!clickAction(window, QStringLiteral("施工日志")))
         return nullptr;
     YDKConstructionLogDlg *log = nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         QWidget *sub = window->constructLogSubWindow();
         log = sub && sub->isVisible() ? sub->findChild<YDKConstructionLogDlg *>() : nullptr;
         return log && visibleControl(log);
     });
-    return log && visibleControl(log) ? log : nullptr;
+    return shown ? log : nullptr;
 }
 
 bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log)

@@ -20,7 +20,7 @@ namespace journey {
 inline const QString kProjectName = QStringLiteral("旅程示范楼");
 // The concrete specimen J5 enters into the test ledger.
 inline const LedgerEntryInput kLedgerEntry {QStringLiteral("旅程三层柱"), QStringLiteral("旅程HNT-01"),
-    QStringLiteral("30"), QStringLiteral("31.2"), QStringLiteral("旅程报告-01"), QStringLiteral("33.5")};
+    QStringLiteral("30"), QStringLiteral("31.2"), QStringLiteral("旅程报告-01"), QStringLiteral("33.5"), QDate()};
 
 // The table of that name in the project tree (a folder of the same name is passed over).
 QTreeWidgetItem *tableNamed(QTreeWidget *tree, const QString &name);
