@@ -49,7 +49,8 @@ public:
 
 private:
     struct Metrics;
-    // A text that is no number of summed characters, in the font of m.
+    // A text other than a summed number, in m's font: from the font's table of widths or
+    // measured, and kept among the texts seen.
     Q_NEVER_INLINE int measure(
         Metrics &m, const QString &family, double points, bool bold, bool italic, const QString &text, int slot)
     {

@@ -1,6 +1,6 @@
 // The cipher warm-up loads QCA's providers on its own thread while the program goes on: ciphers
-// used meanwhile must work (they wait for the providers), and a warm-up nobody waited for must
-// end cleanly. Each case runs in a process of its own, before anything else has used QCA.
+// used meanwhile must work (they wait for the providers). The test process uses QCA for nothing
+// else, so the first cipher meets the providers still loading.
 #include "QMyAes.h"
 #include "QMyAesWarmUp.h"
 
