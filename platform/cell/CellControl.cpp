@@ -483,9 +483,6 @@ int wrappedLinesKept(
 {
     if (!CellTextMeasurer::currentIsDefault() || width <= 0)
         return wrappedLines(m, family, points, bold, italic, cell, width);
-    // A one-line text that fits needs no wrapping (the measurer keeps its advance).
-    if (lineCount(cell.text) == 1 && m.advance(family, points, bold, italic, cell.text) <= width)
-        return 1;
     struct Key
     {
         QString family, text;
@@ -507,19 +504,24 @@ int wrappedLinesKept(
         }
     };
     // Within one table the very strings come back: the last counts answer by the strings' data
-    // (kept, so it cannot be reused for other texts), before any hashing of their characters.
-    // Narrow columns of measured values wrap thousands of different numbers in one table.
+    // (kept, so it cannot be reused for other texts) and the size, before any hashing of their
+    // characters. Narrow columns of measured values wrap thousands of different numbers in one
+    // table, and fitting a cell's font asks for the same text at each size in turn, twice.
     struct Recent
     {
         Key key {QString(), QString(), qQNaN(), 0, false, false};
         int lines = 0;
     };
     static Recent recent[4096];
-    const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9);
+    const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9)
+        ^ (quint64(qRound(points * 2)) << 40) ^ quint64(width);
     Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 52];
     if (last.key.text.isSharedWith(cell.text) && last.key.family.isSharedWith(family) && last.key.points == points
         && last.key.width == width && last.key.bold == bold && last.key.italic == italic)
         return last.lines;
+    // A one-line text that fits needs no wrapping (the measurer keeps its advance).
+    if (lineCount(cell.text) == 1 && m.advance(family, points, bold, italic, cell.text) <= width)
+        return 1;
     static std::unordered_map<Key, int, KeyHash> kept;
     Key key {family, cell.text, points, width, bold, italic};
     auto hit = kept.find(key);
@@ -574,14 +576,11 @@ int CellControl::bestHeight(int row) const
     auto oneLine = [&] { return m.lineHeight(fontFamily(-1), m_book.defaultFontSize, false, false) + 4; };
     if (!sheet || row < 1 || row > sheet->rows)
         return oneLine();
-    const MergeIndex &index = mergeIndex(m_bestSheet);
-    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (row - 1) * sheet->cols;
     // Neighbouring cells mostly share a font: its family and line height are asked once per
     // run of them.
     int lastFont = -2, lastStyle = -1, lastHeight = 0;
     double lastPoints = -1;
     const QString *family = nullptr;
-    int best = 0;
     const Cell *cells = sheet->rowCells(row);
     // Loading a sheet asks each row once; fitting asks one row again and again with one cell
     // changed, so from the second ask in a row on its cells' needs are kept and reused where
@@ -590,6 +589,8 @@ int CellControl::bestHeight(int row) const
     RowHeights &memo = m_rowHeights;
     const bool same = memo.sheet == m_bestSheet && memo.row == row;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
+    if (!keep || memo.cells.size() != sheet->cols)
+        memo.columns.clear();
     if (!keep)
         memo.cells.clear();
     else if (memo.cells.size() != sheet->cols)
@@ -597,27 +598,16 @@ int CellControl::bestHeight(int row) const
     memo.sheet = m_bestSheet;
     memo.row = row;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
-    for (int c = 1; c <= sheet->cols; ++c) {
-        int widthTenths = sheet->colWidths[c];
-        if (owners && owners[c - 1] >= 0) {
-            const CellRange *block = &index.merges[owners[c - 1]];
-            // A block within this row counts through its top-left cell, wrapped at the block's
-            // width; a block over several rows has no single row to size.
-            if (block->r1 != block->r2 || c != block->c1)
-                continue;
-            for (int k = block->c1 + 1; k <= block->c2; ++k)
-                widthTenths += sheet->colWidths[k];
-        }
+    // What column c's cell, shown widthTenths wide, needs.
+    auto need = [&](int c, int widthTenths) {
         const Cell &cell = cells ? cells[c - 1] : CellSheet::blankCell();
         const CellFormat &f = cell.format;
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         HeightInputs *in = kept ? kept + (c - 1) : nullptr;
         if (in && in->points == points && in->fontStyle == f.fontStyle && in->textStyle == f.textStyle
             && in->widthTenths == widthTenths && in->text.isSharedWith(cell.text)
-            && in->family.isSharedWith(fontFamily(f.font))) {
-            best = std::max(best, in->need);
-            continue;
-        }
+            && in->family.isSharedWith(fontFamily(f.font)))
+            return in->need;
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
         if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
             lastFont = f.font;
@@ -629,10 +619,39 @@ int CellControl::bestHeight(int row) const
         const int lines = f.textStyle == 2 && !cell.text.isEmpty()
             ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
             : lineCount(cell.text);
-        const int need = lines * lastHeight + 4;
+        const int result = lines * lastHeight + 4;
         if (in)
-            *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, need};
-        best = std::max(best, need);
+            *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, result};
+        return result;
+    };
+    int best = 0;
+    if (kept && !memo.columns.isEmpty() && memo.merges.isSharedWith(sheet->merges)
+        && memo.widths.isSharedWith(sheet->colWidths)) {
+        for (const QPair<int, int> &column : qAsConst(memo.columns))
+            best = std::max(best, need(column.first, column.second));
+        return best > 0 ? best : oneLine();
+    }
+    const MergeIndex &index = mergeIndex(m_bestSheet);
+    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (row - 1) * sheet->cols;
+    memo.columns.clear();
+    for (int c = 1; c <= sheet->cols; ++c) {
+        int widthTenths = sheet->colWidths[c];
+        if (owners && owners[c - 1] >= 0) {
+            const CellRange *block = &index.merges[owners[c - 1]];
+            // A block within this row counts through its top-left cell, wrapped at the block's
+            // width; a block over several rows has no single row to size.
+            if (block->r1 != block->r2 || c != block->c1)
+                continue;
+            for (int k = block->c1 + 1; k <= block->c2; ++k)
+                widthTenths += sheet->colWidths[k];
+        }
+        if (kept)
+            memo.columns.append({c, widthTenths});
+        best = std::max(best, need(c, widthTenths));
+    }
+    if (kept) {
+        memo.merges = sheet->merges;
+        memo.widths = sheet->colWidths;
     }
     return best > 0 ? best : oneLine();
 }

@@ -256,6 +256,12 @@ private:
     {
         int sheet = -1, row = 0;
         QVector<HeightInputs> cells; // kept from the second ask for the same row on
+        // The row's measured columns with their widths, valid while the sheet holds the very
+        // block list and widths they were found from (holding them shares them: a change gives
+        // the sheet lists of its own).
+        QVector<QPair<int, int>> columns;
+        QVector<CellRange> merges;
+        QVector<int> widths;
     };
     mutable RowHeights m_rowHeights;
     int m_walkCol = 0, m_walkRow = 0;

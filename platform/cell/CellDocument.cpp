@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -89,34 +90,69 @@ public:
     }
 };
 
+// Most cell texts are numbers and other ASCII: those are widened directly, the rest decoded as
+// UTF-8.
+QString decodeText(const char *bytes, size_t size)
+{
+    quint64 high = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= quint8(bytes[i]);
+    if (high & 0x8080808080808080ull)
+        return QString::fromUtf8(bytes, int(size));
+    QString text(int(size), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (size_t k = 0; k < size; ++k)
+        out[k] = QChar(ushort(bytes[k]));
+    return text;
+}
+
 // Texts by their bytes, decoded once: open addressing over a table kept at most half full.
-// The bytes are the document body's, which outlives the table. A large table's slots are fresh
-// memory that the system has to hand out page by page at every open, so the slots are kept for
-// the next load on the thread, emptied.
+// The table outlives the load on its thread: a large table's slots are fresh memory the system
+// would hand out page by page at every open, and tables opened one after another share most of
+// their texts (numbers, marks, names), which then stay decoded and shared. A kept text is known
+// by a copy of its bytes, or for a short one by size and hash alone: the body it was read from
+// is gone.
 class TextTable
 {
 public:
     TextTable()
     {
-        m_slots.swap(kept().entries);
-        m_taken.swap(kept().taken);
+        Storage &k = kept();
+        m_slots.swap(k.entries);
+        m_taken.swap(k.taken);
+        m_kept = m_taken.size();
+        m_load = ++k.load;
     }
     ~TextTable()
     {
-        for (const size_t i : m_taken)
-            m_slots[i] = Slot();
-        m_taken.clear();
-        if (m_slots.size() <= MaxKeptSlots) {
-            kept().entries.swap(m_slots);
-            kept().taken.swap(m_taken);
-        }
+        if (m_slots.size() > MaxKeptSlots)
+            return;
+        for (size_t n = m_kept; n < m_taken.size(); ++n)
+            ownBytes(m_slots[m_taken[n]]);
+        // Now and then the texts no load read lately leave; when there are too many, all but
+        // this load's, or all.
+        if (m_taken.size() > MaxKeptTexts)
+            forgetOlderThan(1);
+        else if (m_load % KeptLoads == 0)
+            forgetOlderThan(KeptLoads);
+        if (m_taken.size() > MaxKeptTexts)
+            forgetOlderThan(0);
+        Storage &k = kept();
+        k.entries.swap(m_slots);
+        k.taken.swap(m_taken);
     }
     TextTable(const TextTable &) = delete;
     TextTable &operator=(const TextTable &) = delete;
 
     const QString &take(const char *bytes, size_t size)
     {
-        if (m_used * 2 >= m_slots.size())
+        if (m_taken.size() * 2 >= m_slots.size())
             grow();
         const quint64 h = hash(bytes, size);
         const size_t mask = m_slots.size() - 1;
@@ -126,13 +162,14 @@ public:
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
             Slot &slot = m_slots[i];
             if (!slot.bytes) {
-                slot = {bytes, size, h, QString::fromUtf8(bytes, int(size))};
-                ++m_used;
+                slot = {bytes, size, h, decodeText(bytes, size), {}, m_load};
                 m_taken.push_back(i);
                 return slot.text;
             }
-            if (slot.hash == h && slot.size == size && (size <= 8 || std::memcmp(slot.bytes, bytes, size) == 0))
+            if (slot.hash == h && slot.size == size && (size <= 8 || std::memcmp(slot.bytes, bytes, size) == 0)) {
+                slot.load = m_load;
                 return slot.text;
+            }
         }
     }
 
@@ -143,7 +180,42 @@ private:
         size_t size = 0;
         quint64 hash = 0;
         QString text;
+        QByteArray owned; // a kept long text's bytes
+        quint32 load = 0; // the last load that read it
     };
+
+    static void ownBytes(Slot &slot)
+    {
+        static const char shortText = 0; // marks the slot taken; never read
+        if (slot.size <= 8) {
+            slot.bytes = &shortText;
+        } else {
+            slot.owned = QByteArray(slot.bytes, int(slot.size));
+            slot.bytes = slot.owned.constData();
+        }
+    }
+    // Drops the texts that none of the last `loads` loads read.
+    void forgetOlderThan(quint32 loads)
+    {
+        auto stays = [&](const Slot &slot) { return quint32(m_load - slot.load) < loads; };
+        if (std::all_of(m_taken.cbegin(), m_taken.cend(), [&](size_t i) { return stays(m_slots[i]); }))
+            return;
+        std::vector<Slot> stay;
+        for (const size_t i : m_taken) {
+            if (stays(m_slots[i]))
+                stay.push_back(std::move(m_slots[i]));
+            m_slots[i] = Slot();
+        }
+        m_taken.clear();
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : stay) {
+            size_t i = size_t(slot.hash) & mask;
+            while (m_slots[i].bytes)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+            m_taken.push_back(i);
+        }
+    }
 
     static quint64 hash(const char *bytes, size_t size)
     {
@@ -178,18 +250,22 @@ private:
     {
         std::vector<Slot> entries;
         std::vector<size_t> taken;
+        quint32 load = 0;
     };
     static Storage &kept()
     {
         static thread_local Storage storage;
         return storage;
     }
-    // 8 MB of slots: room for a quarter of a million distinct texts.
-    static constexpr size_t MaxKeptSlots = size_t(1) << 18;
+    // 6 MB of slots at most, and the texts of a large table.
+    static constexpr size_t MaxKeptSlots = size_t(1) << 17;
+    static constexpr size_t MaxKeptTexts = size_t(1) << 15;
+    static constexpr quint32 KeptLoads = 4;
 
     std::vector<Slot> m_slots;
-    std::vector<size_t> m_taken; // the slots in use
-    size_t m_used = 0;
+    std::vector<size_t> m_taken; // the slots in use, the kept ones first
+    size_t m_kept = 0;
+    quint32 m_load = 0;
 };
 
 class Reader

@@ -5,6 +5,7 @@
 
 #include "QAxWidget.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -24,9 +25,6 @@ QPair<int, int> rowKey(const YDKCllConfig::FillingRuleInfo &record)
 void YDKCllWidget::fitFillingCells()
 {
     QAxWidget *x = m_control;
-    auto hasPicture = [x](const FillingRule &r) {
-        return x->dynamicCall("GetCellImageIndex(int,int,int)", r.column, r.row, r.sheet).toInt() >= 0;
-    };
     auto setSize = [x](const FillingRule &r, double size) {
         x->dynamicCall("SetCellFontSize(int, int, int, double)", r.column, r.row, r.sheet, size);
     };
@@ -37,7 +35,7 @@ void YDKCllWidget::fitFillingCells()
     QMap<QPair<int, int>, QList<FillingRule>> rowCells;
     for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
         const FillingRule record = m_cllConfig->fillingRuleAt(i);
-        if (hasPicture(record))
+        if (x->dynamicCall("GetCellImageIndex(int,int,int)", record.column, record.row, record.sheet).toInt() >= 0)
             continue;
         rowCells[rowKey(record)].append(record);
         double size
@@ -48,33 +46,31 @@ void YDKCllWidget::fitFillingCells()
     }
 
     // Each cell is measured with the row's other filling cells at the floor, so the row's need
-    // is what this cell alone asks for.
+    // is what this cell alone asks for. A row's needs depend on its own cells only, so its cells
+    // go to the floor once and each is measured from its own size in turn.
     QMap<QPair<int, int>, int> rowNeeds;
-    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
-        const FillingRule record = m_cllConfig->fillingRuleAt(i);
-        if (hasPicture(record))
-            continue;
-        const QList<FillingRule> row = rowCells.value(rowKey(record));
-        for (const FillingRule &other : row) {
-            if (other.column != record.column)
-                setSize(other, kFontFloor);
-        }
-        const int height = x->dynamicCall("GetRowHeight(int, int, int)", 1, record.row, record.sheet).toInt();
-        int best = bestHeight(record);
-        double size = startSizes.value(cellKey(record), 0);
-        while (height < best) {
-            if (size <= kFontFloor)
-                break;
-            size -= kFontStep;
+    for (auto row = rowCells.cbegin(); row != rowCells.cend(); ++row) {
+        for (const FillingRule &cell : *row)
+            setSize(cell, kFontFloor);
+        int rowNeed = 0;
+        for (const FillingRule &record : *row) {
+            double size = startSizes.value(cellKey(record), 0);
             setSize(record, size);
-            best = bestHeight(record);
+            const int height = x->dynamicCall("GetRowHeight(int, int, int)", 1, record.row, record.sheet).toInt();
+            int best = bestHeight(record);
+            while (height < best) {
+                if (size <= kFontFloor)
+                    break;
+                size -= kFontStep;
+                setSize(record, size);
+                best = bestHeight(record);
+            }
+            rowNeed = std::max(rowNeed, height >= best ? height : best);
+            setSize(record, kFontFloor);
         }
-        const int need = height >= best ? height : best;
-        const auto stored = rowNeeds.constFind(rowKey(record));
-        if (stored == rowNeeds.constEnd() || *stored < need)
-            rowNeeds.insert(rowKey(record), need);
-        for (const FillingRule &other : row)
-            setSize(other, startSizes.value(cellKey(other), 0));
+        rowNeeds.insert(row.key(), rowNeed);
+        for (const FillingRule &cell : *row)
+            setSize(cell, startSizes.value(cellKey(cell), 0));
     }
 
     applyFillingFit(startSizes, rowNeeds);

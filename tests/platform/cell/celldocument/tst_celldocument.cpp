@@ -273,27 +273,38 @@ void tst_CellDocument::shortTextsKeptApart()
     QVERIFY(loaded == book);
 }
 
-// The decoder keeps its text table for the next load: a load after another, of other texts at
-// the same places, and of fewer texts, gives each document's own.
+// The decoder keeps its texts for the next loads: a load after another, of other texts of the
+// same lengths at the same places (the previous document's bytes gone, its buffer perhaps reused),
+// of fewer texts, of more texts than are kept, and many loads on, gives each document's own; a
+// text read again is shared with the earlier load's.
 void tst_CellDocument::consecutiveLoadsKeepTheirOwnTexts()
 {
-    const auto book = [](const QString &prefix, int rows) {
+    const auto book = [](const QString &prefix, int rows, int cols = 20) {
         CellWorkbook b;
-        b.sheets[0].resize(rows, 20);
+        b.sheets[0].resize(rows, cols);
         for (int r = 1; r <= rows; ++r) {
-            for (int c = 1; c <= 20; ++c)
-                b.sheets[0].cell(c, r).text = prefix + QString::number(r * 20 + c);
+            for (int c = 1; c <= cols; ++c)
+                b.sheets[0].cell(c, r).text = prefix + QString::number(r * cols + c);
         }
         return b;
     };
     const CellWorkbook first = book(QStringLiteral("甲检验批"), 300), second = book(QStringLiteral("乙检验批"), 300),
-                       third = book(QStringLiteral("甲检验批"), 3);
-    for (const CellWorkbook *expected : {&first, &second, &third, &first}) {
-        const QByteArray bytes = CellDocument::save(*expected);
+                       third = book(QStringLiteral("甲检验批"), 3), shortOnes = book(QStringLiteral("a"), 300),
+                       others = book(QStringLiteral("b"), 300), many = book(QString(), 2000, 30);
+    QVector<const CellWorkbook *> order {&first, &second, &third, &first, &shortOnes, &others, &many, &shortOnes};
+    for (int i = 0; i < 6; ++i)
+        order << &first << &shortOnes << &others;
+    CellWorkbook previous;
+    for (const CellWorkbook *expected : qAsConst(order)) {
         CellWorkbook loaded;
-        QVERIFY(CellDocument::load(bytes, &loaded));
+        QVERIFY(CellDocument::load(CellDocument::save(*expected), &loaded));
         QCOMPARE(CellDocumentBuilder::firstDifference(loaded, *expected), QString());
+        QVERIFY(loaded == *expected);
+        previous = std::move(loaded);
     }
+    CellWorkbook again;
+    QVERIFY(CellDocument::load(CellDocument::save(others), &again));
+    QVERIFY(again.sheets[0].cell(3, 7).text.isSharedWith(previous.sheets[0].cell(3, 7).text));
 }
 
 // Only rows with a cell that is not blank get cells: at a load, and after reading calls; a

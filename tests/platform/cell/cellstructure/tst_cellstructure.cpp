@@ -108,6 +108,7 @@ private slots:
     void bestSizes_data();
     void bestSizes();
     void bestSizesFollowMergeChanges();
+    void rowBestHeightAskedAgainFollowsChanges();
     void defaultMeasurerMatchesFontMetrics();
     void defaultMeasurerFollowsChangedStrings();
     void startAndSaveEdit();
@@ -842,6 +843,51 @@ void tst_CellStructure::bestSizesFollowMergeChanges()
 
 // The default measurer sums cached character advances for numbers; whatever the route, its
 // answers are the font metrics' own, for new texts and for texts it has measured before.
+// Asked again for one row, as fitting a font does, the default measurer's best height keeps
+// what it found for each cell and which columns it measured; after each change to the row's
+// cells, widths or blocks it is still what a control given the same workbook afresh answers.
+void tst_CellStructure::rowBestHeightAskedAgainFollowsChanges()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(3, 4);
+    for (int c = 1; c <= 4; ++c) {
+        s.cell(c, 2).text = c == 2 ? QStringLiteral("钢筋安装检验批质量验收记录").repeated(3) : QStringLiteral("合格");
+        s.cell(c, 2).format.textStyle = 2;
+    }
+    std::unique_ptr<QAxWidget> w(control(book));
+    QAxWidget &x = *w;
+    auto askTwice = [](QAxWidget &on) {
+        on.dynamicCall("GetRowHeight(int, int, int)", 1, 2, 0); // names the sheet measured
+        const int first = on.dynamicCall("GetRowBestHeight(int)", 2).toInt();
+        const int second = on.dynamicCall("GetRowBestHeight(int)", 2).toInt();
+        return first == second ? first : -1;
+    };
+    auto fresh = [&] {
+        std::unique_ptr<QAxWidget> other(control(cellOf(w.get())->workbook()));
+        other->dynamicCall("GetRowHeight(int, int, int)", 1, 2, 0);
+        return other->dynamicCall("GetRowBestHeight(int)", 2).toInt();
+    };
+    const QVector<QPair<const char *, std::function<void()>>> steps {
+        {"narrow a column", [&] { x.dynamicCall("SetColWidth(int, int, int, int)", 1, 30, 2, 0); }},
+        {"merge two cells of the row", [&] { x.dynamicCall("MergeCells(int, int, int, int)", 2, 2, 3, 2); }},
+        {"larger font", [&] { x.dynamicCall("SetCellFontSize(int, int, int, double)", 2, 2, 0, 20.0); }},
+        {"unmerge", [&] { x.dynamicCall("UnMergeCells(int, int, int, int)", 2, 2, 3, 2); }},
+        {"longer text",
+            [&] { x.dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QString(400, QLatin1Char('w'))); }},
+        {"widen a column", [&] { x.dynamicCall("SetColWidth(int, int, int, int)", 1, 400, 2, 0); }},
+    };
+    int before = askTwice(x);
+    QCOMPARE(before, fresh());
+    for (const auto &step : steps) {
+        step.second();
+        const int after = askTwice(x);
+        QVERIFY2(after == fresh(), step.first);
+        QVERIFY2(after != before, step.first);
+        before = after;
+    }
+}
+
 void tst_CellStructure::defaultMeasurerMatchesFontMetrics()
 {
     QImage device(1, 1, QImage::Format_ARGB32);
