@@ -598,16 +598,50 @@ int CellControl::bestHeight(int row) const
     memo.sheet = m_bestSheet;
     memo.row = row;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
-    // What column c's cell, shown widthTenths wide, needs.
-    auto need = [&](int c, int widthTenths) {
+    // Asked again, the row's measured columns and their widths are the ones found before while
+    // the sheet holds the very block list and widths they were found from.
+    const bool layoutKept = kept && !memo.columns.isEmpty() && memo.merges.isSharedWith(sheet->merges)
+        && memo.widths.isSharedWith(sheet->colWidths);
+    const QPair<int, int> *known = layoutKept ? memo.columns.constData() : nullptr;
+    const int count = layoutKept ? memo.columns.size() : sheet->cols;
+    const int *owners = nullptr;
+    const MergeIndex *index = nullptr;
+    if (!layoutKept) {
+        memo.columns.clear();
+        index = &mergeIndex(m_bestSheet);
+        owners = index->owner.isEmpty() ? nullptr : index->owner.constData() + (row - 1) * sheet->cols;
+    }
+    int best = 0;
+    for (int k = 0; k < count; ++k) {
+        int c, widthTenths;
+        if (known) {
+            c = known[k].first;
+            widthTenths = known[k].second;
+        } else {
+            c = k + 1;
+            widthTenths = sheet->colWidths[c];
+            if (owners && owners[c - 1] >= 0) {
+                const CellRange *block = &index->merges[owners[c - 1]];
+                // A block within this row counts through its top-left cell, wrapped at the
+                // block's width; a block over several rows has no single row to size.
+                if (block->r1 != block->r2 || c != block->c1)
+                    continue;
+                for (int j = block->c1 + 1; j <= block->c2; ++j)
+                    widthTenths += sheet->colWidths[j];
+            }
+            if (kept)
+                memo.columns.append({c, widthTenths});
+        }
         const Cell &cell = cells ? cells[c - 1] : CellSheet::blankCell();
         const CellFormat &f = cell.format;
         const double points = f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize;
         HeightInputs *in = kept ? kept + (c - 1) : nullptr;
         if (in && in->points == points && in->fontStyle == f.fontStyle && in->textStyle == f.textStyle
             && in->widthTenths == widthTenths && in->text.isSharedWith(cell.text)
-            && in->family.isSharedWith(fontFamily(f.font)))
-            return in->need;
+            && in->family.isSharedWith(fontFamily(f.font))) {
+            best = std::max(best, in->need);
+            continue;
+        }
         const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
         if (f.font != lastFont || points != lastPoints || f.fontStyle != lastStyle) {
             lastFont = f.font;
@@ -619,37 +653,12 @@ int CellControl::bestHeight(int row) const
         const int lines = f.textStyle == 2 && !cell.text.isEmpty()
             ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
             : lineCount(cell.text);
-        const int result = lines * lastHeight + 4;
+        const int need = lines * lastHeight + 4;
         if (in)
-            *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, result};
-        return result;
-    };
-    int best = 0;
-    if (kept && !memo.columns.isEmpty() && memo.merges.isSharedWith(sheet->merges)
-        && memo.widths.isSharedWith(sheet->colWidths)) {
-        for (const QPair<int, int> &column : qAsConst(memo.columns))
-            best = std::max(best, need(column.first, column.second));
-        return best > 0 ? best : oneLine();
+            *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, need};
+        best = std::max(best, need);
     }
-    const MergeIndex &index = mergeIndex(m_bestSheet);
-    const int *owners = index.owner.isEmpty() ? nullptr : index.owner.constData() + (row - 1) * sheet->cols;
-    memo.columns.clear();
-    for (int c = 1; c <= sheet->cols; ++c) {
-        int widthTenths = sheet->colWidths[c];
-        if (owners && owners[c - 1] >= 0) {
-            const CellRange *block = &index.merges[owners[c - 1]];
-            // A block within this row counts through its top-left cell, wrapped at the block's
-            // width; a block over several rows has no single row to size.
-            if (block->r1 != block->r2 || c != block->c1)
-                continue;
-            for (int k = block->c1 + 1; k <= block->c2; ++k)
-                widthTenths += sheet->colWidths[k];
-        }
-        if (kept)
-            memo.columns.append({c, widthTenths});
-        best = std::max(best, need(c, widthTenths));
-    }
-    if (kept) {
+    if (kept && !layoutKept) {
         memo.merges = sheet->merges;
         memo.widths = sheet->colWidths;
     }
