@@ -589,8 +589,6 @@ int CellControl::bestHeight(int row) const
     RowHeights &memo = m_rowHeights;
     const bool same = memo.sheet == m_bestSheet && memo.row == row;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
-    if (!keep || memo.cells.size() != sheet->cols)
-        memo.columns.clear();
     if (!keep)
         memo.cells.clear();
     else if (memo.cells.size() != sheet->cols)

@@ -1,6 +1,7 @@
 // Best row heights and column widths: wrapped texts, blocks, the sheet measured, what is kept
 // between asks, and the default measurer against the font metrics.
 #include "CellControl.h"
+#include "CellControlFixture.h"
 #include "CellDocument.h"
 #include "CellTextMeasurer.h"
 #include "QAxWidget.h"
@@ -27,15 +28,6 @@ private slots:
     void rowBestHeightAskedAgainFollowsChanges();
     void defaultMeasurerMatchesFontMetrics();
     void defaultMeasurerFollowsChangedStrings();
-
-private:
-    QAxWidget *control(const CellWorkbook &book)
-    {
-        auto *w = new QAxWidget(QString::fromLatin1(CellControl::ClassId));
-        static_cast<CellControl *>(w->controlObject())->setWorkbook(book);
-        return w;
-    }
-    static CellControl *cellOf(QAxWidget *w) { return static_cast<CellControl *>(w->controlObject()); }
 };
 
 namespace {
@@ -92,7 +84,7 @@ void tst_CellBestSizes::bestSizes()
     s.cell(3, 6).text = QStringLiteral("elevenchars");
     s.merges.append({3, 6, 3, 7});
     book.sheets.append(s);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     // The most recent call naming a sheet chooses the sheet measured.
     w->dynamicCall("GetCellString(int, int, int)", 1, 1, 1);
     const int index = call.section(QLatin1Char(' '), 1).toInt();
@@ -126,7 +118,7 @@ void tst_CellBestSizes::bestSizesFollowMergeChanges()
     other.label = QStringLiteral("Sheet2");
     other.merges = {{1, 1, 1, 3}};
     book.sheets.append(other);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QAxWidget &x = *w;
     auto sizes = [](QAxWidget &on) {
         QStringList all;
@@ -169,7 +161,7 @@ void tst_CellBestSizes::bestSizesFollowMergeChanges()
         QCoreApplication::processEvents(); // one undo step each
         step.second();
         const QString after = sizes(x);
-        std::unique_ptr<QAxWidget> fresh(control(cellOf(w.get())->workbook()));
+        std::unique_ptr<QAxWidget> fresh(controlFor(cellOf(w.get())->workbook()));
         QVERIFY2(after == sizes(*fresh), step.first);
         if (after == before)
             unchanged << QLatin1String(step.first);
@@ -192,7 +184,7 @@ void tst_CellBestSizes::rowBestHeightAskedAgainFollowsChanges()
         s.cell(c, 2).text = c == 2 ? QStringLiteral("钢筋安装检验批质量验收记录").repeated(3) : QStringLiteral("合格");
         s.cell(c, 2).format.textStyle = 2;
     }
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QAxWidget &x = *w;
     auto askTwice = [](QAxWidget &on) {
         on.dynamicCall("GetRowHeight(int, int, int)", 1, 2, 0); // names the sheet measured
@@ -201,7 +193,7 @@ void tst_CellBestSizes::rowBestHeightAskedAgainFollowsChanges()
         return first == second ? first : -1;
     };
     auto fresh = [&] {
-        std::unique_ptr<QAxWidget> other(control(cellOf(w.get())->workbook()));
+        std::unique_ptr<QAxWidget> other(controlFor(cellOf(w.get())->workbook()));
         other->dynamicCall("GetRowHeight(int, int, int)", 1, 2, 0);
         return other->dynamicCall("GetRowBestHeight(int)", 2).toInt();
     };

@@ -2,6 +2,7 @@
 // merges, pictures, floating images, drop lists and formula references with their cells; merges,
 // selection walk, Find, formulas and the edit commit that follows the cell while handlers edit.
 #include "CellControl.h"
+#include "CellControlFixture.h"
 #include "CellDocument.h"
 #include "CellDocumentBuilder.h"
 #include "QAxWidget.h"
@@ -99,15 +100,6 @@ private slots:
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
-
-private:
-    QAxWidget *control(const CellWorkbook &book)
-    {
-        auto *w = new QAxWidget(QString::fromLatin1(CellControl::ClassId));
-        static_cast<CellControl *>(w->controlObject())->setWorkbook(book);
-        return w;
-    }
-    static CellControl *cellOf(QAxWidget *w) { return static_cast<CellControl *>(w->controlObject()); }
 };
 
 void tst_CellStructure::linesMoveEverything_data()
@@ -160,7 +152,7 @@ void tst_CellStructure::linesMoveEverything()
     QFETCH(int, count);
     QFETCH(QString, expected);
     QFETCH(QString, textAtD4);
-    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    std::unique_ptr<QAxWidget> w(controlFor(movingBook()));
     if (signature.startsWith("Insert"))
         w->dynamicCall(signature.constData(), at, count, 0, 0);
     else
@@ -201,7 +193,7 @@ void tst_CellStructure::bordersFollowTheirCells()
     QFETCH(QString, expected);
     CellWorkbook book;
     book.sheets[0].resize(4, 4);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     w->dynamicCall("DrawGridLine(int, int, int, int, int, int, int)", 2, 2, 3, 3, 1, 2, -1);
     if (signature.startsWith("Insert"))
         w->dynamicCall(signature.constData(), at, 1, 0, mode);
@@ -238,7 +230,7 @@ void tst_CellStructure::insertThenDeleteTakesTheNewLine()
     QFETCH(bool, rows);
     CellWorkbook book;
     book.sheets[0].resize(4, 4);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     for (int i = 1; i <= 4; ++i)
         w->dynamicCall("SetCellString(int, int, int, QString)", rows ? 1 : i, rows ? i : 1, 0, QString::number(i));
     w->dynamicCall("MoveToCell(int, int)", rows ? 1 : 2, rows ? 2 : 1);
@@ -277,7 +269,7 @@ void tst_CellStructure::insertedLinesCopyFormats()
     QFETCH(int, expectedHeight);
     CellWorkbook book;
     book.sheets[0].resize(4, 3);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     w->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("not copied"));
     w->dynamicCall("SetCellAlign(int, int, int, int)", 2, 2, 0, 4);
     w->dynamicCall("SetCellInput(int, int, int, int)", 2, 2, 0, 5);
@@ -361,7 +353,7 @@ void tst_CellStructure::blankRowsMoveAsWrittenRowsDo()
 
 void tst_CellStructure::sheetsInsertDeleteCopy()
 {
-    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    std::unique_ptr<QAxWidget> w(controlFor(movingBook()));
     QAxWidget &x = *w;
     x.dynamicCall("SetCurSheet(int)", 0);
     x.dynamicCall("InsertSheet(int, int)", 0, 2);
@@ -391,7 +383,7 @@ void tst_CellStructure::sheetsInsertDeleteCopy()
 
 void tst_CellStructure::merges()
 {
-    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    std::unique_ptr<QAxWidget> w(controlFor(movingBook()));
     QAxWidget &x = *w;
     auto range = [&x](int c, int r) {
         QVariantList v {c, r, 0, 0, 0, 0};
@@ -450,7 +442,7 @@ void tst_CellStructure::insertedLineMovesOnlyTheBlocksItReaches()
     CellSheet &s = book.sheets[0];
     s.resize(20, 16);
     s.merges = {{1, 8, 1, 9}, {2, 8, 3, 8}, {2, 9, 3, 9}, {2, 12, 2, 13}, {7, 7, 14, 7}};
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QCOMPARE(w->dynamicCall(signature.constData(), at, 1, 0, 2).toInt(), 1);
     const CellSheet &after = cellOf(w.get())->workbook().sheets[0];
     QStringList shown;
@@ -472,7 +464,7 @@ void tst_CellStructure::insertedLineMovesOnlyTheBlocksItReaches()
 
 void tst_CellStructure::selectionWalk()
 {
-    std::unique_ptr<QAxWidget> w(control(movingBook()));
+    std::unique_ptr<QAxWidget> w(controlFor(movingBook()));
     // The selection B3:C4 touches block B2:C3 and grows to take all of it.
     cellOf(w.get())->userSelect(2, 3, 3, 4);
     QVariantList range {0, 0, 0, 0};
@@ -518,7 +510,7 @@ void tst_CellStructure::find()
     other.resize(2, 2);
     other.cell(1, 1).text = QStringLiteral("elsewhere");
     book.sheets.append(other);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     w->dynamicCall("MoveToCell(int, int)", from.section(QLatin1Char(','), 0, 0).toInt(),
         from.section(QLatin1Char(','), 1, 1).toInt());
     for (const QString &hit : hits) {
@@ -590,7 +582,7 @@ void tst_CellStructure::formulas()
     s.cell(5, 3).formula = QStringLiteral("=D1");
     if (formula == QLatin1String("=D1"))
         s.cell(4, 1).formula = QStringLiteral("=E3");
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 4, 1, 0).toString(), result);
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 4, 1, 0).toInt(), 1);
     // Changes recompute; SetCellString never makes a formula.
@@ -625,7 +617,7 @@ void tst_CellStructure::editCommitFollowsTheCell()
     QFETCH(int, changeEvents);
     CellWorkbook book;
     book.sheets[0].resize(5, 3);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QAxWidget *x = w.get();
     QString seenOld;
     int seenCol = 0;
@@ -665,7 +657,7 @@ void tst_CellStructure::undoStepsPerBatch()
 {
     CellWorkbook book;
     book.sheets[0].resize(3, 3);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("before undo is on"));
     QCOMPARE(cellOf(w.get())->undoDepth(), 0);
     w->dynamicCall("EnableUndo(int)", 1);
@@ -691,7 +683,7 @@ void tst_CellStructure::startAndSaveEdit()
     CellWorkbook book;
     book.sheets[0].resize(3, 3);
     book.sheets[0].cell(2, 2).formula = QStringLiteral("=1+1");
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QStringList events;
     connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *) { events << name; });
     int allow = -1;
@@ -720,7 +712,7 @@ void tst_CellStructure::clipboardAndClearSkipLockedCells()
 {
     CellWorkbook book;
     book.sheets[0].resize(3, 3);
-    std::unique_ptr<QAxWidget> w(control(book));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
     QAxWidget &x = *w;
     auto text = [&x](int c, int r) { return x.dynamicCall("GetCellString(int, int, int)", c, r, 0).toString(); };
     x.dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QStringLiteral("a"));
@@ -752,7 +744,7 @@ void tst_CellStructure::clipboardAndClearSkipLockedCells()
 
 void tst_CellStructure::paletteAndFonts()
 {
-    std::unique_ptr<QAxWidget> w(control(CellWorkbook()));
+    std::unique_ptr<QAxWidget> w(controlFor(CellWorkbook()));
     QAxWidget &x = *w;
     QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 0).toInt(), -1);
     QCOMPARE(x.dynamicCall("FindColorIndex(int, int)", 255, 1).toInt(), 0);
