@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtNumeric>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -581,6 +582,8 @@ int CellControl::bestHeight(int row) const
     int lastFont = -2, lastStyle = -1, lastHeight = 0;
     double lastPoints = -1;
     const QString *family = nullptr;
+    const CellNumberAdvances *numbers = nullptr;
+    bool numbersAsked = false;
     const Cell *cells = sheet->rowCells(row);
     // Loading a sheet asks each row once; fitting asks one row again and again with one cell
     // changed, so from the second ask in a row on its cells' needs are kept and reused where
@@ -647,10 +650,24 @@ int CellControl::bestHeight(int row) const
             lastStyle = f.fontStyle;
             family = &fontFamily(f.font);
             lastHeight = m.lineHeight(*family, points, bold, italic);
+            numbersAsked = false;
         }
-        const int lines = f.textStyle == 2 && !cell.text.isEmpty()
-            ? wrappedLinesKept(m, *family, points, bold, italic, cell, tenthsToPx(widthTenths) - 4)
-            : lineCount(cell.text);
+        int lines;
+        if (f.textStyle == 2 && !cell.text.isEmpty()) {
+            // Most cells of a table are numbers that fit their column: summed here, without a
+            // call per cell.
+            const int width = tenthsToPx(widthTenths) - 4;
+            if (!numbersAsked) {
+                numbers = m.numberAdvances(*family, points, bold, italic);
+                numbersAsked = true;
+            }
+            qreal sum;
+            lines = width > 0 && numbers && numbers->sum(cell.text, sum) && std::ceil(sum) <= width
+                ? 1
+                : wrappedLinesKept(m, *family, points, bold, italic, cell, width);
+        } else {
+            lines = lineCount(cell.text);
+        }
         const int need = lines * lastHeight + 4;
         if (in)
             *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, need};

@@ -932,7 +932,7 @@ bool CellDocument::load(const QByteArray &bytes, CellWorkbook *book)
     const int fontCount = r.count();
     b.fonts.clear();
     for (int i = 0; i < fontCount && r.ok(); ++i)
-        b.fonts.append(r.text());
+        b.fonts.append(r.cellText());
     const int paletteCount = r.count();
     for (int i = 0; i < paletteCount && r.ok(); ++i) {
         const quint64 v = r.varint();

@@ -26,7 +26,7 @@ public:
         // numbers: summed at once, they never look among the texts seen, where they are not kept.
         Metrics &m = metrics(family, points, bold, italic);
         qreal sum;
-        if (summedNumber(m, text, sum))
+        if (m.numbersAdd > 0 && m.numbers.sum(text, sum))
             return int(std::ceil(sum));
         // Loading a table measures the same texts in the same fonts over and over (best sizes
         // of every row), mostly as the very strings measured before (a cell's shared text, a
@@ -45,6 +45,14 @@ public:
         if (!hasFonts())
             return int(std::ceil(points * 96.0 / 72.0 * 1.2));
         return metrics(family, points, bold, italic).height;
+    }
+    const CellNumberAdvances *numberAdvances(const QString &family, double points, bool bold, bool italic) override
+    {
+        if (!hasFonts())
+            return nullptr;
+        Metrics &m = metrics(family, points, bold, italic);
+        knowNumbers(m);
+        return m.numbersAdd > 0 ? &m.numbers : nullptr;
     }
 
 private:
@@ -85,9 +93,6 @@ private:
     // A table may use every family of its font table in several sizes (17 families in four
     // sizes are 68 fonts): fewer places would drop and rebuild fonts cell after cell.
     static constexpr int MaxFonts = 256;
-    // Number characters: random measured values are new texts of these alone.
-    static constexpr char NumberChars[] = "0123456789.-+";
-    static constexpr int NumberCharCount = int(sizeof(NumberChars)) - 1;
     struct Metrics
     {
         QFontMetricsF metrics;
@@ -96,32 +101,25 @@ private:
         // 1 when a number's advance is the sum of its characters' (no kerning or other shaping
         // between them in this font), -1 when not, 0 before that is known.
         int numbersAdd = 0;
-        qreal numberAdvances[NumberCharCount] = {};
+        CellNumberAdvances numbers;
     };
-    static int numberCharIndex(QChar ch)
-    {
-        const ushort u = ch.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
-    }
     // A de Bruijn sequence of the number characters: each ordered pair appears once.
     static QString everyPair()
     {
         QString text;
-        int a[2 * NumberCharCount + 1] = {};
+        int a[2 * CellNumberAdvances::Count + 1] = {};
         // Lyndon words of length 1 or 2 in order, joined (the standard construction).
         std::function<void(int, int)> build = [&](int t, int p) {
             if (t > 2) {
                 if (2 % p == 0) {
                     for (int j = 1; j <= p; ++j)
-                        text += QLatin1Char(NumberChars[a[j]]);
+                        text += QLatin1Char(CellNumberAdvances::Chars[a[j]]);
                 }
                 return;
             }
             a[t] = a[t - p];
             build(t + 1, p);
-            for (int j = a[t - p] + 1; j < NumberCharCount; ++j) {
+            for (int j = a[t - p] + 1; j < CellNumberAdvances::Count; ++j) {
                 a[t] = j;
                 build(t + 1, t);
             }
@@ -129,40 +127,30 @@ private:
         build(1, 1);
         return text + text.front(); // the cycle's last pair
     }
+    // Whether numbers are summed in m's font: one text holding every ordered pair of number
+    // characters once is measured, since kerning or shaping between any two changes its advance
+    // from the sum of the characters' own.
+    static void knowNumbers(Metrics &m)
+    {
+        if (m.numbersAdd != 0)
+            return;
+        static const QString pairs = everyPair();
+        qreal sum = 0;
+        for (int i = 0; i < CellNumberAdvances::Count; ++i)
+            m.numbers.advance[i] = m.metrics.horizontalAdvance(QLatin1Char(CellNumberAdvances::Chars[i]));
+        for (const QChar ch : pairs)
+            sum += m.numbers.advance[CellNumberAdvances::indexOf(ch)];
+        m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
+    }
     // The advance of a text as the font metrics give it. Shaping a new text costs far more than
     // adding cached advances, so texts of number characters only are summed where the font is
     // known to place every pair of them side by side unchanged: the layout then gives the same
     // sum, in the same 1/64 pixel steps.
     static qreal numberAdvance(Metrics &m, const QString &text)
     {
-        if (m.numbersAdd == 0) {
-            // One text holding every ordered pair of them once: kerning or shaping between any
-            // two changes its advance from the sum of the characters' own.
-            static const QString pairs = everyPair();
-            qreal sum = 0;
-            for (int i = 0; i < NumberCharCount; ++i)
-                m.numberAdvances[i] = m.metrics.horizontalAdvance(QLatin1Char(NumberChars[i]));
-            for (const QChar ch : pairs)
-                sum += m.numberAdvances[numberCharIndex(ch)];
-            m.numbersAdd = m.metrics.horizontalAdvance(pairs) == sum ? 1 : -1;
-        }
+        knowNumbers(m);
         qreal width;
-        return summedNumber(m, text, width) ? width : m.metrics.horizontalAdvance(text);
-    }
-    // The advance of a text of number characters only as the sum of theirs, where the font is
-    // known to allow that; false for any other text.
-    static bool summedNumber(const Metrics &m, const QString &text, qreal &width)
-    {
-        if (m.numbersAdd <= 0 || text.isEmpty())
-            return false;
-        width = 0;
-        for (const QChar ch : text) {
-            const int i = numberCharIndex(ch);
-            if (i < 0)
-                return false;
-            width += m.numberAdvances[i];
-        }
-        return true;
+        return m.numbersAdd > 0 && m.numbers.sum(text, width) ? width : m.metrics.horizontalAdvance(text);
     }
     // GUI thread only, as every control is.
     Metrics &metrics(const QString &family, double points, bool bold, bool italic)
@@ -187,7 +175,7 @@ private:
                 std::fill(std::begin(m_recent), std::end(m_recent), Recent());
             }
             const QFontMetricsF fm(font(family, points, bold, italic), device());
-            it = m_fonts.insert(key, std::make_shared<Metrics>(Metrics {fm, int(std::ceil(fm.height())), {}}));
+            it = m_fonts.insert(key, std::make_shared<Metrics>(Metrics {fm, int(std::ceil(fm.height())), {}, 0, {}}));
         }
         m_recent[slot] = {family, points, int(bold) | int(italic) << 1, it->get()};
         return *it->get();

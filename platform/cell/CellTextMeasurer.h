@@ -5,6 +5,38 @@
 
 #include <QString>
 
+// A font's advances of the number characters, for a font that places any two of them side by
+// side unchanged (no kerning or other shaping between them): a number's advance is then the sum
+// of its characters', in the font's own 1/64 pixel steps.
+struct CellNumberAdvances
+{
+    static constexpr char Chars[] = "0123456789.-+";
+    static constexpr int Count = int(sizeof(Chars)) - 1;
+    qreal advance[Count] = {};
+
+    static int indexOf(QChar ch)
+    {
+        const ushort u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
+    }
+    // The advance of a text of number characters only; false for any other text.
+    bool sum(const QString &text, qreal &width) const
+    {
+        if (text.isEmpty())
+            return false;
+        width = 0;
+        for (const QChar ch : text) {
+            const int i = indexOf(ch);
+            if (i < 0)
+                return false;
+            width += advance[i];
+        }
+        return true;
+    }
+};
+
 class CellTextMeasurer
 {
 public:
@@ -13,6 +45,10 @@ public:
     virtual int advance(const QString &family, double points, bool bold, bool italic, const QString &text) = 0;
     // Height of one line in pixels.
     virtual int lineHeight(const QString &family, double points, bool bold, bool italic) = 0;
+    // The font's number advances where its numbers are summed, else null: a table holds
+    // thousands of measured values, and callers sizing its rows sum them without a call per
+    // text. A number's advance() is then the sum rounded up.
+    virtual const CellNumberAdvances *numberAdvances(const QString &, double, bool, bool) { return nullptr; }
 
     // The measurer every control uses; null restores the default. Not owned.
     static void setCurrent(CellTextMeasurer *measurer);

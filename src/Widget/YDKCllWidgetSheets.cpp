@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTreeWidgetItem>
 #include <QVector>
+#include <algorithm>
 
 namespace {
 
@@ -64,25 +65,32 @@ void YDKCllWidget::scanSheet(int sheet)
     const int columns = m_control->dynamicCall("GetCols(int)", sheet).toInt();
     if (rows <= 1 || columns <= 1)
         return;
-    // The sheet is read with one call that says of every cell what the scan needs (text or
-    // none, a doubled return, check cell, picture) instead of three calls per cell; only texts
-    // that change are read. A control without batch reads answers nothing, and the cells are
-    // read one by one.
+    // The sheet is read a few rows per call, each call saying of every cell what the scan needs
+    // (text or none, a doubled return, check cell, picture) instead of three calls per cell;
+    // only texts that change are read. The rows' best heights are asked while their cells are
+    // still in the processor's caches. A control without batch reads answers nothing, and the
+    // cells are read one by one.
     const int width = columns - 1;
-    const int cells = width * (rows - 1);
-    const QVector<int> states
-        = m_control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, width, rows - 1, sheet)
-              .value<QVector<int>>();
-    // A rewritten text may change formula results read in advance: from then on, cell by cell.
-    bool batched = states.size() == cells;
+    constexpr int RowsPerRead = 8;
+    QVector<int> states;
+    bool batched = false;
     for (int r = 1; r < rows; ++r) {
+        // A rewritten text may change formula results read in advance: the rest of those rows
+        // are read cell by cell, and the next rows afresh.
+        if ((r - 1) % RowsPerRead == 0) {
+            const int count = std::min(RowsPerRead, rows - r);
+            states = m_control
+                         ->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, r, width, r + count - 1, sheet)
+                         .value<QVector<int>>();
+            batched = states.size() == width * count;
+        }
         bool hasText = false; // a row without text keeps its height
         bool hasPicture = false;
         for (int c = 1; c < columns; ++c) {
             int state;
             QString read;
             if (batched) {
-                state = states.at((r - 1) * width + (c - 1));
+                state = states.at((r - 1) % RowsPerRead * width + (c - 1));
             } else {
                 state = m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0 ? CellPicture
                                                                                                            : 0;

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ private slots:
     void bestSizes();
     void bestSizesFollowMergeChanges();
     void rowBestHeightAskedAgainFollowsChanges();
+    void rowBestHeightSumsNumbersAsTheMeasurerDoes();
     void defaultMeasurerMatchesFontMetrics();
     void defaultMeasurerFollowsChangedStrings();
 };
@@ -217,6 +219,70 @@ void tst_CellBestSizes::rowBestHeightAskedAgainFollowsChanges()
     }
 }
 
+// The row's best height sums the numbers of wrapped cells itself, from the default measurer's
+// number advances; whether they fit or wrap, its answers are those of the measurer's own
+// advances, as a measurer without number advances gives them.
+void tst_CellBestSizes::rowBestHeightSumsNumbersAsTheMeasurerDoes()
+{
+    class Forwarding : public CellTextMeasurer
+    {
+    public:
+        explicit Forwarding(CellTextMeasurer &to)
+            : m_to(to)
+        {
+        }
+        int advance(const QString &family, double points, bool bold, bool italic, const QString &text) override
+        {
+            return m_to.advance(family, points, bold, italic, text);
+        }
+        int lineHeight(const QString &family, double points, bool bold, bool italic) override
+        {
+            return m_to.lineHeight(family, points, bold, italic);
+        }
+
+    private:
+        CellTextMeasurer &m_to;
+    };
+    QVERIFY(CellTextMeasurer::currentIsDefault());
+    Forwarding forwarding(CellTextMeasurer::current());
+    const auto restore = qScopeGuard([] { CellTextMeasurer::setCurrent(nullptr); });
+    const QStringList texts {QStringLiteral("0"), QStringLiteral("12.5"), QStringLiteral("-0.75"),
+        QStringLiteral("+98765.4321"), QStringLiteral("1111"), QStringLiteral("123456789012345678"),
+        QStringLiteral("7.0-3.5"), QStringLiteral("1e+10"), QStringLiteral("12 mm")};
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(texts.size(), 1);
+    for (int r = 1; r <= texts.size(); ++r) {
+        s.cell(1, r).text = texts.at(r - 1);
+        s.cell(1, r).format.textStyle = 2;
+        s.cell(1, r).format.fontStyle = r % 2 ? 0 : 2;
+    }
+    std::unique_ptr<QAxWidget> w(controlFor(book));
+    auto best = [&w](int row) {
+        w->dynamicCall("GetRowHeight(int, int, int)", 1, row, 0); // names the sheet measured
+        return w->dynamicCall("GetRowBestHeight(int)", row).toInt();
+    };
+    int fitting = 0, wrapped = 0;
+    // Every width to a little under half a pixel, so each text's last width that wraps and
+    // first that fits are both asked.
+    for (int width = 0; width <= 250; ++width) {
+        w->dynamicCall("SetColWidth(int, int, int, int)", 1, width, 1, 0);
+        for (int r = 1; r <= texts.size(); ++r) {
+            CellTextMeasurer::setCurrent(nullptr);
+            const int summed = best(r);
+            CellTextMeasurer::setCurrent(&forwarding);
+            const int measured = best(r);
+            QVERIFY2(summed == measured, qPrintable(QStringLiteral("%1 at width %2").arg(texts.at(r - 1)).arg(width)));
+            const int oneLine
+                = forwarding.lineHeight(book.fonts.value(book.defaultFont), book.defaultFontSize, r % 2 == 0, false)
+                + 4;
+            (summed == oneLine ? fitting : wrapped)++;
+        }
+    }
+    // Both roads were taken: numbers that fit their column and numbers that wrap.
+    QVERIFY(fitting > 0 && wrapped > 0);
+}
+
 void tst_CellBestSizes::defaultMeasurerMatchesFontMetrics()
 {
     QImage device(1, 1, QImage::Format_ARGB32);
@@ -227,6 +293,7 @@ void tst_CellBestSizes::defaultMeasurerMatchesFontMetrics()
         QStringLiteral("1e+10"), QStringLiteral("12 mm"), QStringLiteral("检验批 3")};
     CellTextMeasurer &m = CellTextMeasurer::current();
     QVERIFY(CellTextMeasurer::currentIsDefault());
+    int summingFonts = 0;
     for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
              QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("宋体")}) {
         for (double points = 6; points <= 10.5; points += 0.5) {
@@ -241,9 +308,22 @@ void tst_CellBestSizes::defaultMeasurerMatchesFontMetrics()
                             int(std::ceil(metrics.horizontalAdvance(text))));
                     }
                 }
+                // Where the font's numbers are summed, callers sum them to the same advances.
+                const CellNumberAdvances *numbers = m.numberAdvances(family, points, bold, false);
+                summingFonts += numbers != nullptr;
+                for (const QString &text : numbers ? texts : QStringList()) {
+                    const bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+                        return CellNumberAdvances::indexOf(ch) >= 0;
+                    });
+                    qreal sum = -1;
+                    QCOMPARE(numbers->sum(text, sum), number);
+                    if (number)
+                        QCOMPARE(int(std::ceil(sum)), int(std::ceil(metrics.horizontalAdvance(text))));
+                }
             }
         }
     }
+    QVERIFY(summingFonts > 0);
 }
 
 // The default measurer knows strings it measured lately by their data; a string changed in

@@ -506,7 +506,8 @@ void tst_CllWidget::sheetScan()
 {
     FakeMeasurer fake;
     CellTextMeasurer::setCurrent(&fake);
-    CellWorkbook book = workbook(6, 4, 2);
+    // Long enough that the scan reads its rows in several calls.
+    CellWorkbook book = workbook(20, 4, 2);
     CellSheet &s = book.sheets[1];
     s.cell(1, 1).text = QStringLiteral("a\r\r\r\rb");
     s.cell(2, 2).text = QStringLiteral("a\r\r\rb");
@@ -523,6 +524,12 @@ void tst_CllWidget::sheetScan()
     s.rowHeights[5] = 10;
     s.rowHeights[6] = 10; // empty: keeps its height
     s.rowHeights[4] = 400; // taller than its text: never lowered
+    // After a rewritten text, the rest of the rows read with it and the rows after them.
+    s.cell(4, 8).text = QStringLiteral("g\r\r\r\rh");
+    s.cell(1, 9).text = QStringLiteral("e\r\r\r\rf");
+    s.cell(3, 17).text = QStringLiteral("tall\r\ntall\r\ntall");
+    s.rowHeights[12] = 10;
+    s.rowHeights[17] = 10;
     Table t = openTable(nullptr, book, config(QString()));
     t.controller->init();
     CellTextMeasurer::setCurrent(nullptr);
@@ -538,6 +545,10 @@ void tst_CllWidget::sheetScan()
     QCOMPARE(after.rowHeights[4], 400);
     QCOMPARE(after.rowHeights[5], 10);
     QCOMPARE(after.rowHeights[6], 10);
+    QCOMPARE(after.cell(4, 8).text, QStringLiteral("g\r\rh"));
+    QCOMPARE(after.cell(1, 9).text, QStringLiteral("e\r\rf"));
+    QCOMPARE(after.rowHeights[12], 10);
+    QVERIFY(after.rowHeights[17] > 10);
     QCOMPARE(t.control->dynamicCall("GetCurSheet()").toInt(), 0);
 }
 
