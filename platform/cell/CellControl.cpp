@@ -654,17 +654,17 @@ int CellControl::bestHeight(int row) const
         }
         int lines;
         if (f.textStyle == 2 && !cell.text.isEmpty()) {
-            // Most cells of a table are numbers that fit their column: summed here, without a
-            // call per cell.
+            // Most cells of a table are numbers: summed and wrapped here, without a call per cell.
             const int width = tenthsToPx(widthTenths) - 4;
             if (!numbersAsked) {
                 numbers = m.numberAdvances(*family, points, bold, italic);
                 numbersAsked = true;
             }
             qreal sum;
-            lines = width > 0 && numbers && numbers->sum(cell.text, sum) && std::ceil(sum) <= width
-                ? 1
-                : wrappedLinesKept(m, *family, points, bold, italic, cell, width);
+            if (width > 0 && numbers && numbers->sum(cell.text, sum))
+                lines = std::ceil(sum) <= width ? 1 : numbers->wrappedLines(cell.text, width);
+            else
+                lines = wrappedLinesKept(m, *family, points, bold, italic, cell, width);
         } else {
             lines = lineCount(cell.text);
         }

@@ -270,6 +270,23 @@ CellTextMeasurer *installed = nullptr;
 
 } // namespace
 
+int CellNumberAdvances::wrappedLines(const QString &text, int width) const
+{
+    int lines = 0;
+    for (int from = 0; from < text.size(); ++lines) {
+        // The longest start of the rest that fits, as a line measured on its own.
+        int take = 1;
+        qreal sum = 0;
+        for (int k = from; k < text.size(); ++k) {
+            sum += advance[indexOf(text.at(k))];
+            if (std::ceil(sum) <= width)
+                take = k - from + 1;
+        }
+        from += take;
+    }
+    return lines;
+}
+
 void CellTextMeasurer::setCurrent(CellTextMeasurer *measurer)
 {
     installed = measurer;

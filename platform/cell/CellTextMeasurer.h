@@ -35,6 +35,9 @@ struct CellNumberAdvances
         }
         return true;
     }
+    // The lines a text of number characters only takes wrapped at width pixels: as many
+    // characters a line as fit, at least one, each line's advance summed from its start.
+    int wrappedLines(const QString &text, int width) const;
 };
 
 class CellTextMeasurer
