@@ -46,6 +46,7 @@ private slots:
     void manyRepeatedTextsRoundTrip();
     void shortTextsKeptApart();
     void consecutiveLoadsKeepTheirOwnTexts();
+    void loadedTextsCountTheirHolders();
     void blankRowsStayWithoutCells();
     void edgesRoundTrip();
     void badBuffersKeepThePreviousWorkbook_data();
@@ -305,6 +306,35 @@ void tst_CellDocument::consecutiveLoadsKeepTheirOwnTexts()
     CellWorkbook again;
     QVERIFY(CellDocument::load(CellDocument::save(others), &again));
     QVERIFY(again.sheets[0].cell(3, 7).text.isSharedWith(previous.sheets[0].cell(3, 7).text));
+}
+
+// A load counts a repeated text's references for its cells in advance; once over, a text's
+// count is its holders' again: here, after the loads that follow have let it go, one string's.
+void tst_CellDocument::loadedTextsCountTheirHolders()
+{
+    CellWorkbook repeated;
+    repeated.sheets[0].resize(40, 20);
+    for (int r = 1; r <= 40; ++r) {
+        for (int c = 1; c <= 20; ++c)
+            repeated.sheets[0].cell(c, r).text = (r + c) % 7 ? QStringLiteral("合格") : QString::number(r * c);
+    }
+    CellWorkbook other;
+    other.sheets[0].resize(3, 3);
+    other.sheets[0].cell(1, 1).text = QStringLiteral("x");
+    const QByteArray bytes = CellDocument::save(repeated), otherBytes = CellDocument::save(other);
+    QString held;
+    for (int round = 0; round < 3; ++round) {
+        CellWorkbook loaded;
+        QVERIFY(CellDocument::load(bytes, &loaded));
+        QVERIFY(loaded == repeated);
+        held = loaded.sheets[0].cell(1, 1).text;
+        QVERIFY(held.isSharedWith(loaded.sheets[0].cell(3, 1).text));
+    }
+    for (int i = 0; i < 8; ++i) {
+        CellWorkbook loaded;
+        QVERIFY(CellDocument::load(otherBytes, &loaded));
+    }
+    QCOMPARE(held.data_ptr()->ref.atomic.loadRelaxed(), 1);
 }
 
 // Only rows with a cell that is not blank get cells: at a load, and after reading calls; a
