@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QtNumeric>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -661,8 +660,10 @@ int CellControl::bestHeight(int row) const
                 numbersAsked = true;
             }
             qreal sum;
+            // The advance is the sum rounded up, which fits a whole number of pixels exactly
+            // when the sum does.
             if (width > 0 && numbers && numbers->sum(cell.text, sum))
-                lines = std::ceil(sum) <= width ? 1 : numbers->wrappedLines(cell.text, width);
+                lines = sum <= width ? 1 : numbers->wrappedLines(cell.text, width);
             else
                 lines = wrappedLinesKept(m, *family, points, bold, italic, cell, width);
         } else {

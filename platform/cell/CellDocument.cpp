@@ -227,9 +227,18 @@ private:
             h = (h ^ word) * K;
             h ^= h >> 29;
         }
+        // The last 0 to 7 bytes as one little-endian number, read in at most two loads: two
+        // that overlap give the same bytes at the same places.
         quint64 tail = 0;
-        for (size_t k = 0; k < size; ++k)
-            tail |= quint64(quint8(bytes[k])) << (8 * k);
+        if (size >= 4) {
+            quint32 low, high;
+            std::memcpy(&low, bytes, 4);
+            std::memcpy(&high, bytes + size - 4, 4);
+            tail = qFromLittleEndian(low) | quint64(qFromLittleEndian(high)) << (8 * (size - 4));
+        } else if (size > 0) {
+            const auto byte = [bytes](size_t k) { return quint64(quint8(bytes[k])) << (8 * k); };
+            tail = byte(0) | byte(size / 2) | byte(size - 1);
+        }
         h = (h ^ tail) * K;
         return h ^ (h >> 31);
     }

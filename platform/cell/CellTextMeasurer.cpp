@@ -274,12 +274,13 @@ int CellNumberAdvances::wrappedLines(const QString &text, int width) const
 {
     int lines = 0;
     for (int from = 0; from < text.size(); ++lines) {
-        // The longest start of the rest that fits, as a line measured on its own.
+        // The longest start of the rest that fits, as a line measured on its own (its advance
+        // rounded up fits the whole pixels exactly when the sum does).
         int take = 1;
         qreal sum = 0;
         for (int k = from; k < text.size(); ++k) {
             sum += advance[indexOf(text.at(k))];
-            if (std::ceil(sum) <= width)
+            if (sum <= width)
                 take = k - from + 1;
         }
         from += take;

@@ -16,10 +16,10 @@ struct CellNumberAdvances
 
     static int indexOf(QChar ch)
     {
-        const ushort u = ch.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        return u == '.' ? 10 : u == '-' ? 11 : u == '+' ? 12 : -1;
+        // From '+' to '9': "+,-./0123456789".
+        static constexpr signed char fromPlus[] = {12, -1, 11, 10, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const unsigned k = unsigned(ch.unicode()) - '+';
+        return k < sizeof(fromPlus) ? fromPlus[k] : -1;
     }
     // The advance of a text of number characters only; false for any other text.
     bool sum(const QString &text, qreal &width) const
