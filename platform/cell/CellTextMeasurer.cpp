@@ -279,7 +279,9 @@ int CellNumberAdvances::wrappedLines(const QString &text, int width) const
         int take = 1;
         qreal sum = 0;
         for (int k = from; k < text.size(); ++k) {
-            sum += advance[indexOf(text.at(k))];
+            const int i = indexOf(text.at(k));
+            Q_ASSERT(i >= 0);
+            sum += advance[i];
             if (sum <= width)
                 take = k - from + 1;
         }

@@ -308,8 +308,8 @@ void tst_CellDocument::consecutiveLoadsKeepTheirOwnTexts()
     QVERIFY(again.sheets[0].cell(3, 7).text.isSharedWith(previous.sheets[0].cell(3, 7).text));
 }
 
-// A load counts a repeated text's references for its cells in advance; once over, a text's
-// count is its holders' again: here, after the loads that follow have let it go, one string's.
+// The texts a load shares among cells and keeps for the next loads are counted for each holder:
+// once the loads that follow let a text go, its one string left holds it alone.
 void tst_CellDocument::loadedTextsCountTheirHolders()
 {
     CellWorkbook repeated;
