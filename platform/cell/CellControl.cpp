@@ -649,13 +649,15 @@ int CellControl::bestHeight(int row) const
             lastStyle = f.fontStyle;
             family = &fontFamily(f.font);
             lastHeight = m.lineHeight(*family, points, bold, italic);
+            numbers = nullptr;
             numbersAsked = false;
         }
         int lines;
         if (f.textStyle == 2 && !cell.text.isEmpty()) {
             // Most cells of a table are numbers: summed and wrapped here, without a call per cell.
             const int width = tenthsToPx(widthTenths) - 4;
-            if (!numbersAsked) {
+            // Asked once per font, and only for a text that may be a number.
+            if (!numbersAsked && CellNumberAdvances::indexOf(cell.text.front()) >= 0) {
                 numbers = m.numberAdvances(*family, points, bold, italic);
                 numbersAsked = true;
             }
