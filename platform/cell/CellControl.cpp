@@ -505,8 +505,8 @@ int wrappedLinesKept(
     };
     // Within one table the very strings come back: the last counts answer by the strings' data
     // (kept, so it cannot be reused for other texts) and the size, before any hashing of their
-    // characters. Narrow columns of measured values wrap thousands of different numbers in one
-    // table, and fitting a cell's font asks for the same text at each size in turn, twice.
+    // characters. Fitting a cell's font asks for the same text at each size in turn, twice;
+    // numbers come here only in fonts whose numbers are not summed.
     struct Recent
     {
         Key key {QString(), QString(), qQNaN(), 0, false, false};
