@@ -1,5 +1,6 @@
 #include "CellPainter.h"
 
+#include "CellGlyphBlit.h"
 #include "CellPaint.h"
 #include "CellVectorAppend.h"
 #include "CellWorkbook.h"
@@ -538,11 +539,14 @@ void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches)
         std::remove_if(batches.begin(), batches.end(), [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
         batches.end());
     for (GlyphBatch &batch : batches) {
-        QGlyphRun run;
-        run.setRawFont(batch.font);
-        run.setGlyphIndexes(batch.glyphs);
-        run.setPositions(batch.positions);
-        p.drawGlyphRun(QPointF(0, 0), run);
+        if (!cellglyphs::blit(
+                p, batch.font, batch.glyphs.constData(), batch.positions.constData(), batch.glyphs.size())) {
+            QGlyphRun run;
+            run.setRawFont(batch.font);
+            run.setGlyphIndexes(batch.glyphs);
+            run.setPositions(batch.positions);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
         // Kept with their capacity for the next paint.
         batch.glyphs.resize(0);
         batch.positions.resize(0);
