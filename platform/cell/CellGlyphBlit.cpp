@@ -8,6 +8,10 @@
 #include <QtGui/private/qpaintengine_raster_p.h>
 #include <QtGui/private/qrawfont_p.h>
 
+#include <algorithm>
+#include <cstring>
+#include <emmintrin.h>
+
 namespace cellglyphs {
 
 namespace {
@@ -28,27 +32,52 @@ inline quint32 blackOver(quint32 pixel, quint32 coverage)
     return (coverage << 24) + byteMul(pixel, 255 - coverage);
 }
 
-// Black over white at every coverage: most text lies on white.
-struct OverWhite
+// Black at a coverage over white is the grey of the coverage's complement, opaque.
+inline quint32 blackOverWhite(quint32 coverage)
 {
-    quint32 pixel[256];
-    OverWhite()
-    {
-        for (quint32 c = 0; c < 256; ++c)
-            pixel[c] = blackOver(0xffffffffu, c);
-    }
-};
+    return 0xff000000u | (255 - coverage) * 0x010101u;
+}
 
-void blendRow(quint32 *dst, const uchar *coverage, int n)
+void blendPixels(quint32 *dst, const uchar *coverage, int n)
 {
-    static const OverWhite overWhite;
     for (int i = 0; i < n; ++i) {
         const quint32 c = coverage[i];
         if (!c)
             continue;
         const quint32 d = dst[i];
-        dst[i] = d == 0xffffffffu ? overWhite.pixel[c] : blackOver(d, c);
+        dst[i] = d == 0xffffffffu ? blackOverWhite(c) : blackOver(d, c);
     }
+}
+
+// Four pixels at a time, the quickest where all four are white, as most of a text's are.
+void blendRow(quint32 *dst, const uchar *coverage, int n)
+{
+    const __m128i white = _mm_set1_epi32(-1), opaque = _mm_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint32 four;
+        std::memcpy(&four, coverage + i, 4);
+        if (!four)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        // Each pixel's coverage complement in all four of its channels.
+        __m128i rest = _mm_cvtsi32_si128(int(~four));
+        rest = _mm_unpacklo_epi8(rest, rest);
+        rest = _mm_unpacklo_epi16(rest, rest);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(d, white)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_or_si128(rest, opaque));
+            continue;
+        }
+        // blackOver on each channel in sixteen bits: x * a, then its rounded division by 255.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(rest, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(rest, zero));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        const __m128i covered = _mm_andnot_si128(rest, opaque); // the coverage in each alpha byte
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), covered));
+    }
+    blendPixels(dst + i, coverage + i, n - i);
 }
 
 struct Placed
@@ -88,28 +117,56 @@ bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPoint
     const QFontEngine::GlyphFormat format
         = p.device() && p.device()->devType() == QInternal::Widget ? QFontEngine::Format_None : QFontEngine::Format_A8;
     // All glyphs are looked up before any is drawn, so a refusal leaves the picture untouched.
+    // A run repeats a few characters at a few subpixel phases: each glyph is asked of the font
+    // engine once per run, and each phase once per run, as the phase depends only on where in its
+    // pixel a glyph starts (at 0 exactly it is asked as the painter asks it).
+    const qreal dx = matrix.dx(), dy = matrix.dy();
+    QFixed phases[64];
+    bool phaseKnown[64] = {};
+    struct Known
+    {
+        quint32 glyph = 0xffffffffu;
+        int phase = 0;
+        const QFontEngine::Glyph *data = nullptr;
+    };
+    Known known[256];
     QVarLengthArray<Placed, 256> placed(count);
     for (int i = 0; i < count; ++i) {
-        const QFixedPoint at = QFixedPoint::fromPointF(matrix.map(positions[i]));
-        const QFontEngine::Glyph *glyph
-            = fontEngine->glyphData(glyphs[i], fontEngine->subPixelPositionForX(at.x), format, matrix);
+        const QFixedPoint at = QFixedPoint::fromPointF(QPointF(positions[i].x() + dx, positions[i].y() + dy));
+        QFixed phase;
+        if (at.x == 0) {
+            phase = fontEngine->subPixelPositionForX(at.x);
+        } else {
+            const int within = at.x.value() & 63;
+            if (!phaseKnown[within]) {
+                phases[within] = fontEngine->subPixelPositionForX(QFixed::fromFixed(64 + within));
+                phaseKnown[within] = true;
+            }
+            phase = phases[within];
+        }
+        Known &k = known[(glyphs[i] * 8 + quint32(phase.value())) & 255];
+        if (k.glyph != glyphs[i] || k.phase != phase.value())
+            k = {glyphs[i], phase.value(), fontEngine->glyphData(glyphs[i], phase, format, matrix)};
+        const QFontEngine::Glyph *glyph = k.data;
         if (glyph && glyph->format != QFontEngine::Format_A8)
             return false;
         placed[i] = {glyph, glyph ? at.x.floor().toInt() + glyph->x : 0, glyph ? at.y.round().toInt() - glyph->y : 0};
     }
     const QRect clip = engine->clipBoundingRect().intersected(QRect(0, 0, buffer->width(), buffer->height()));
+    const int clipLeft = clip.left(), clipTop = clip.top(), clipRight = clip.right(), clipBottom = clip.bottom();
     uchar *bits = buffer->buffer();
     const qsizetype bytesPerLine = buffer->bytesPerLine();
     for (const Placed &g : placed) {
         if (!g.glyph || !g.glyph->data)
             continue;
-        const QRect r = QRect(g.x, g.y, g.glyph->width, g.glyph->height).intersected(clip);
-        if (r.isEmpty())
+        const int left = std::max(g.x, clipLeft), right = std::min(g.x + g.glyph->width - 1, clipRight);
+        const int top = std::max(g.y, clipTop), bottom = std::min(g.y + g.glyph->height - 1, clipBottom);
+        if (left > right || top > bottom)
             continue;
         const int pitch = (g.glyph->width + 3) & ~3; // coverage rows are padded to four bytes
-        const uchar *coverage = g.glyph->data + (r.top() - g.y) * pitch + (r.left() - g.x);
-        for (int y = r.top(); y <= r.bottom(); ++y, coverage += pitch)
-            blendRow(reinterpret_cast<quint32 *>(bits + y * bytesPerLine) + r.left(), coverage, r.width());
+        const uchar *coverage = g.glyph->data + (top - g.y) * pitch + (left - g.x);
+        for (int y = top; y <= bottom; ++y, coverage += pitch)
+            blendRow(reinterpret_cast<quint32 *>(bits + y * bytesPerLine) + left, coverage, right - left + 1);
     }
     return true;
 }
