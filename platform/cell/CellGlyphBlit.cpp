@@ -88,7 +88,8 @@ struct Placed
 
 } // namespace
 
-bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count)
+bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count,
+    const QPointF &origin)
 {
     QPaintEngine *paintEngine = p.paintEngine();
     if (count <= 0 || !paintEngine || paintEngine->type() != QPaintEngine::Raster || !font.isValid())
@@ -132,7 +133,8 @@ bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPoint
     Known known[256];
     QVarLengthArray<Placed, 256> placed(count);
     for (int i = 0; i < count; ++i) {
-        const QFixedPoint at = QFixedPoint::fromPointF(QPointF(positions[i].x() + dx, positions[i].y() + dy));
+        const QPointF placedAt = origin + positions[i]; // summed in the painter's order
+        const QFixedPoint at = QFixedPoint::fromPointF(QPointF(placedAt.x() + dx, placedAt.y() + dy));
         QFixed phase;
         if (at.x == 0) {
             phase = fontEngine->subPixelPositionForX(at.x);

@@ -4,18 +4,18 @@
 // per-pixel blending, where text on white needs one look-up per pixel.
 #pragma once
 
-#include <QtGlobal>
+#include <QPointF>
 
 class QPainter;
-class QPointF;
 class QRawFont;
 
 namespace cellglyphs {
 
-// Draws the glyphs of font at positions (painter coordinates) in black; false, with nothing
+// Draws the glyphs of font at positions plus origin (painter coordinates) in black; false, with nothing
 // drawn, where the painter would not draw them as this does (another pen, a transformation
 // beyond a translation, a clip that is not a rectangle, another picture format, glyphs that are
 // not plain coverage maps, ...): the caller then draws them with the painter.
-bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count);
+bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count,
+    const QPointF &origin = QPointF(0, 0));
 
 } // namespace cellglyphs

@@ -115,6 +115,40 @@ const CellPainter::Font &CellPainter::cellFont(const CellFormat &f, const QPaint
     return font(index, (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, f.fontStyle, device);
 }
 
+void CellPainter::paintLabel(QPainter &p, const QRect &box, const QString &text, const QFont &labelFont)
+{
+    // Kept beside the table's fonts under an index no table reaches, one entry per font.
+    const quint64 key = (quint64(0xffff) << 48) | (quint64(qHash(labelFont.key())) << 8)
+        | quint64(p.device() ? p.device()->logicalDpiY() & 0xff : 0);
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.constEnd()) {
+        Font entry;
+        entry.key = key;
+        entry.font = labelFont;
+        entry.height = QFontMetrics(labelFont, p.device()).height();
+        useOwnGlyphs(entry, p.device());
+        if (m_fonts.size() > 256)
+            clearFonts();
+        it = m_fonts.insert(key, entry);
+    }
+    const LaidText &laid = laidOutText(*it, text, p);
+    const QFontMetricsF metrics(labelFont, p.device());
+    const double height = metrics.ascent() + metrics.descent();
+    const QPointF at(box.x() + (box.width() - laid.width) / 2, box.y() + (box.height() - height) / 2);
+    // Placed as the painter places it, and cut at the box where it does not fit, as it cuts it.
+    const bool fits = QRectF(box).contains(QRectF(at, QSizeF(laid.width, height)));
+    if (!fits) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
+    p.setPen(Qt::black);
+    if (laid.shaped())
+        p.setFont(it->font);
+    laid.draw(p, at);
+    if (!fits)
+        p.restore();
+}
+
 CellPainter::~CellPainter()
 {
     clearFonts();

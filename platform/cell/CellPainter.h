@@ -113,6 +113,9 @@ public:
     const Font &font(int index, double points, int style, const QPaintDevice *device);
     const Font &cellFont(const CellFormat &format, const QPaintDevice *device);
     int fontCount() const { return int(m_fonts.size()); }
+    // Screen: one line of text in font (a font of the view's own, not the table's), centred in
+    // box as QPainter::drawText(box, Qt::AlignCenter, text) draws it, laid out once and reused.
+    void paintLabel(QPainter &p, const QRect &box, const QString &text, const QFont &font);
     // Forgets the fonts and the laid-out texts that use them.
     void clearFonts();
     // A picture of the workbook decoded once, grey in single colour; null when there is none.

@@ -2,6 +2,7 @@
 // would place them alike, and the two generations of laid-out texts that scrolling reuses.
 #include "CellPainter.h"
 
+#include "CellGlyphBlit.h"
 #include "CellVectorAppend.h"
 
 #include <QFontDatabase>
@@ -184,11 +185,14 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
     for (const CellGlyphSpan &span : run) {
         if (!span.count)
             continue;
+        // The store outlives the run: nothing is added to it while a text is drawn.
+        const quint32 *ids = store->glyphs.constData() + span.start;
+        const QPointF *at = store->positions.constData() + span.start;
+        if (cellglyphs::blit(p, *span.font, ids, at, span.count, topLeft))
+            continue;
         QGlyphRun glyphs;
         glyphs.setRawFont(*span.font);
-        // The store outlives the run: nothing is added to it while a text is drawn.
-        glyphs.setRawData(
-            store->glyphs.constData() + span.start, store->positions.constData() + span.start, span.count);
+        glyphs.setRawData(ids, at, span.count);
         p.drawGlyphRun(topLeft, glyphs);
     }
 }

@@ -666,7 +666,8 @@ void CellView::paintHeadings(QPainter &p) const
         p.drawLines(lines);
         p.setPen(Qt::black);
         for (const Line &c : qAsConst(m_cols))
-            p.drawText(QRect(c.pos, area.top(), c.size, top - area.top()), Qt::AlignCenter, cellColumnName(c.index));
+            m_painter->paintLabel(
+                p, QRect(c.pos, area.top(), c.size, top - area.top()), cellColumnName(c.index), small);
         p.setPen(line);
         p.drawLine(area.left(), top - 1, area.right(), top - 1);
     }
@@ -684,8 +685,8 @@ void CellView::paintHeadings(QPainter &p) const
         p.drawLines(lines);
         p.setPen(Qt::black);
         for (const Line &r : qAsConst(m_rows))
-            p.drawText(
-                QRect(area.left(), r.pos, left - area.left(), r.size), Qt::AlignCenter, QString::number(r.index));
+            m_painter->paintLabel(
+                p, QRect(area.left(), r.pos, left - area.left(), r.size), QString::number(r.index), small);
         p.setPen(line);
         p.drawLine(left - 1, top, left - 1, area.bottom());
     }

@@ -1,9 +1,11 @@
 // The view blends its texts' glyphs into the picture itself: it must draw exactly what the
 // painter would, pixel for pixel, on every painter it takes on, and leave to the painter (with
-// nothing drawn) every painter it would draw differently on. A window shows what the view paints.
+// nothing drawn) every painter it would draw differently on. Its headings' labels land where the
+// painter's centred text does, and a window shows what the view paints.
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "CellGlyphBlit.h"
+#include "CellPainter.h"
 #include "CellView.h"
 #include "QAxWidget.h"
 #include "cellviewfixture.h"
@@ -49,6 +51,7 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void drawsAsThePainter_data();
     void drawsAsThePainter();
+    void labelsDrawAsThePainter();
     void windowShowsWhatTheViewPaints();
 };
 
@@ -145,6 +148,41 @@ void tst_CellGlyphBlit::drawsAsThePainter()
                                      .arg(py)
                                      .arg(actual.pixel(px, py), 8, 16)
                                      .arg(expected.pixel(px, py), 8, 16)));
+        }
+    }
+}
+
+// The view's headings: each label laid out once and drawn by the view itself lands exactly where
+// the painter's centred text would, and is cut at its box as the painter cuts it.
+void tst_CellGlyphBlit::labelsDrawAsThePainter()
+{
+    CellWorkbook book;
+    CellPainter painter(book, CellPainter::Screen);
+    QFont font;
+    font.setPixelSize(12);
+    const QStringList labels = {QStringLiteral("A"), QStringLiteral("XFD"), QStringLiteral("7"), QStringLiteral("4812"),
+        QStringLiteral("65535")};
+    for (const QSize &box : {QSize(72, 20), QSize(41, 20), QSize(30, 7), QSize(9, 17), QSize(25, 13), QSize(73, 21)}) {
+        for (const QString &label : labels) {
+            const QRect r(QPoint(3, 4), box);
+            QImage expected(90, 30, QImage::Format_RGB32);
+            expected.fill(0xf0f0f0);
+            {
+                QPainter p(&expected);
+                p.setFont(font);
+                p.drawText(r, Qt::AlignCenter, label);
+            }
+            // Laid out afresh, then drawn again from what was kept.
+            for (int time = 0; time < 2; ++time) {
+                QImage actual(expected.size(), expected.format());
+                actual.fill(0xf0f0f0);
+                {
+                    QPainter p(&actual);
+                    painter.paintLabel(p, r, label, font);
+                }
+                QVERIFY2(actual == expected,
+                    qPrintable(QStringLiteral("%1 in %2x%3").arg(label).arg(box.width()).arg(box.height())));
+            }
         }
     }
 }
