@@ -9,6 +9,7 @@
 #include <QtGui/private/qrawfont_p.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -89,7 +90,7 @@ struct Placed
 } // namespace
 
 bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count,
-    const QPointF &origin)
+    const QPointF &origin, const QRect &within)
 {
     QPaintEngine *paintEngine = p.paintEngine();
     if (count <= 0 || !paintEngine || paintEngine->type() != QPaintEngine::Raster || !font.isValid())
@@ -154,7 +155,12 @@ bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPoint
             return false;
         placed[i] = {glyph, glyph ? at.x.floor().toInt() + glyph->x : 0, glyph ? at.y.round().toInt() - glyph->y : 0};
     }
-    const QRect clip = engine->clipBoundingRect().intersected(QRect(0, 0, buffer->width(), buffer->height()));
+    QRect clip = engine->clipBoundingRect().intersected(QRect(0, 0, buffer->width(), buffer->height()));
+    if (within.isValid()) {
+        if (dx != std::floor(dx) || dy != std::floor(dy))
+            return false;
+        clip &= within.translated(int(dx), int(dy));
+    }
     const int clipLeft = clip.left(), clipTop = clip.top(), clipRight = clip.right(), clipBottom = clip.bottom();
     uchar *bits = buffer->buffer();
     const qsizetype bytesPerLine = buffer->bytesPerLine();

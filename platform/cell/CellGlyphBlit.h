@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 
 class QPainter;
 class QRawFont;
@@ -16,6 +17,6 @@ namespace cellglyphs {
 // beyond a translation, a clip that is not a rectangle, another picture format, glyphs that are
 // not plain coverage maps, ...): the caller then draws them with the painter.
 bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPointF *positions, int count,
-    const QPointF &origin = QPointF(0, 0));
+    const QPointF &origin = QPointF(0, 0), const QRect &within = QRect());
 
 } // namespace cellglyphs

@@ -42,8 +42,12 @@ void CellGrid::findBlocks(const CellSheet &s)
         colSlot[cols[k].index - firstCol] = k;
     for (int k = 0; k < rows.size(); ++k)
         rowSlot[rows[k].index - firstRow] = k;
+    near.resize(0);
+    const CellRange around {firstCol - 1, firstRow - 1, lastCol + 1, lastRow + 1};
     for (int m = 0; m < s.merges.size(); ++m) {
         const CellRange &b = s.merges[m];
+        if (b.intersects(around))
+            near.append(m);
         if (!b.intersects(shown))
             continue;
         for (int r = std::max(b.r1, firstRow); r <= std::min(b.r2, lastRow); ++r) {
@@ -60,7 +64,18 @@ int CellGrid::blockAt(const CellSheet &s, int cs, int rs, int c, int r) const
 {
     if (cs >= 0 && cs < cols.size() && rs >= 0 && rs < rows.size())
         return blocks[rs * cols.size() + cs];
-    return s.isCell(c, r) ? s.mergeAt(c, r) : -1;
+    if (!s.isCell(c, r))
+        return -1;
+    // The cells next to the grid are asked for most: the blocks that reach them are at hand.
+    if (!cols.isEmpty() && !rows.isEmpty() && c >= cols.first().index - 1 && c <= cols.last().index + 1
+        && r >= rows.first().index - 1 && r <= rows.last().index + 1) {
+        for (const int m : near) {
+            if (s.merges[m].contains(c, r))
+                return m;
+        }
+        return -1;
+    }
+    return s.mergeAt(c, r);
 }
 
 CellPainter::CellPainter(const CellWorkbook &book, Target target)
@@ -566,20 +581,24 @@ void CellPainter::batchGlyphs(
     }
 }
 
-void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches)
+void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches, const QRect &within)
 {
     // Fonts this paint did not use are let go.
     batches.erase(
         std::remove_if(batches.begin(), batches.end(), [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
         batches.end());
     for (GlyphBatch &batch : batches) {
-        if (!cellglyphs::blit(
-                p, batch.font, batch.glyphs.constData(), batch.positions.constData(), batch.glyphs.size())) {
+        if (!cellglyphs::blit(p, batch.font, batch.glyphs.constData(), batch.positions.constData(), batch.glyphs.size(),
+                QPointF(0, 0), within)) {
+            p.save();
+            if (within.isValid())
+                p.setClipRect(within, Qt::IntersectClip);
             QGlyphRun run;
             run.setRawFont(batch.font);
             run.setGlyphIndexes(batch.glyphs);
             run.setPositions(batch.positions);
             p.drawGlyphRun(QPointF(0, 0), run);
+            p.restore();
         }
         // Kept with their capacity for the next paint.
         batch.glyphs.resize(0);
@@ -623,9 +642,14 @@ void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
         [](const ClipGroup &a, const ClipGroup &b) { return a.left != b.left ? a.left < b.left : a.right < b.right; });
     m_lastClipGroup = 0;
     for (ClipGroup &group : m_clipGroups) {
+        const QRect clip(QPoint(group.left, int(top)), QPoint(group.right, int(bottom)));
+        // Glyph runs are blended within the column by the view itself, without a clip change.
+        if (group.shaped.isEmpty()) {
+            drawGlyphBatches(p, group.batches, clip);
+            continue;
+        }
         p.save();
-        p.setClipRect(QRect(QPoint(group.left, int(top)), QPoint(group.right, int(bottom))), Qt::IntersectClip);
-        p.setPen(Qt::black);
+        p.setClipRect(clip, Qt::IntersectClip);
         drawGlyphBatches(p, group.batches);
         for (const ClippedText &text : qAsConst(group.shaped)) {
             p.setFont(text.font);

@@ -64,6 +64,7 @@ struct CellGrid
 {
     QVector<CellLine> cols, rows;
     QVector<int> blocks; // per shown cell, row by row: its merged block or -1
+    QVector<int> near; // the merged blocks that reach the shown cells or the cells around them
 
     void findBlocks(const CellSheet &s);
     // The merged block of shown cell (cs, rs), or of sheet cell (c, r) when it is not shown.
@@ -184,7 +185,9 @@ private:
     // Glyphs between left and right (pixels) and those that may reach in; all without bounds.
     void batchGlyphs(QVector<GlyphBatch> &batches, const LaidText &text, const QPointF &topLeft,
         int left = std::numeric_limits<int>::min(), int right = std::numeric_limits<int>::max());
-    static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches);
+    // Each batch in one run per font; within: a rectangle the glyphs stay in besides the
+    // painter's clip.
+    static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches, const QRect &within = QRect());
     ClipGroup &clipGroup(int left, int right);
     struct TextFit
     {

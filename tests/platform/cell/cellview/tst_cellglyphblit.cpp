@@ -63,24 +63,28 @@ void tst_CellGlyphBlit::drawsAsThePainter_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("blitted");
+    QTest::addColumn<QRect>("within"); // a rectangle the glyphs are kept in besides the clip
     const int rgb32 = QImage::Format_RGB32, premultiplied = QImage::Format_ARGB32_Premultiplied;
     const QColor white(Qt::white), fill(0xd9, 0xe1, 0xf2), clear(0, 0, 0, 0);
-    QTest::newRow("white, small") << int(Plain) << rgb32 << white << 9.0 << false << true;
-    QTest::newRow("white, bold") << int(Plain) << rgb32 << white << 10.5 << true << true;
-    QTest::newRow("filled cell") << int(Plain) << rgb32 << fill << 12.0 << false << true;
-    QTest::newRow("transparent picture") << int(Plain) << premultiplied << clear << 10.5 << false << true;
-    QTest::newRow("translated") << int(Translated) << rgb32 << white << 14.0 << false << true;
-    QTest::newRow("clipped") << int(Clipped) << rgb32 << fill << 10.5 << true << true;
+    QTest::newRow("white, small") << int(Plain) << rgb32 << white << 9.0 << false << true << QRect();
+    QTest::newRow("white, bold") << int(Plain) << rgb32 << white << 10.5 << true << true << QRect();
+    QTest::newRow("filled cell") << int(Plain) << rgb32 << fill << 12.0 << false << true << QRect();
+    QTest::newRow("transparent picture") << int(Plain) << premultiplied << clear << 10.5 << false << true << QRect();
+    QTest::newRow("translated") << int(Translated) << rgb32 << white << 14.0 << false << true << QRect();
+    QTest::newRow("clipped") << int(Clipped) << rgb32 << fill << 10.5 << true << true << QRect();
     QTest::newRow("translated and clipped")
-        << int(TranslatedAndClipped) << premultiplied << white << 9.0 << false << true;
-    QTest::newRow("region clip") << int(RegionClip) << rgb32 << white << 10.5 << false << false;
-    QTest::newRow("scaled") << int(Scaled) << rgb32 << white << 10.5 << false << false;
-    QTest::newRow("red pen") << int(RedPen) << rgb32 << white << 10.5 << false << false;
-    QTest::newRow("half opaque") << int(HalfOpaque) << rgb32 << white << 10.5 << false << false;
-    QTest::newRow("multiply") << int(Multiply) << rgb32 << white << 10.5 << false << false;
+        << int(TranslatedAndClipped) << premultiplied << white << 9.0 << false << true << QRect();
+    QTest::newRow("within a column") << int(Plain) << rgb32 << white << 10.5 << false << true << QRect(31, 5, 40, 60);
+    QTest::newRow("translated and clipped, within a column")
+        << int(TranslatedAndClipped) << rgb32 << fill << 9.0 << true << true << QRect(60, -8, 25, 50);
+    QTest::newRow("region clip") << int(RegionClip) << rgb32 << white << 10.5 << false << false << QRect();
+    QTest::newRow("scaled") << int(Scaled) << rgb32 << white << 10.5 << false << false << QRect();
+    QTest::newRow("red pen") << int(RedPen) << rgb32 << white << 10.5 << false << false << QRect();
+    QTest::newRow("half opaque") << int(HalfOpaque) << rgb32 << white << 10.5 << false << false << QRect();
+    QTest::newRow("multiply") << int(Multiply) << rgb32 << white << 10.5 << false << false << QRect();
     QTest::newRow("other picture format")
-        << int(Plain) << int(QImage::Format_RGB888) << white << 10.5 << false << false;
-    QTest::newRow("huge font") << int(Plain) << rgb32 << white << 90.0 << false << false;
+        << int(Plain) << int(QImage::Format_RGB888) << white << 10.5 << false << false << QRect();
+    QTest::newRow("huge font") << int(Plain) << rgb32 << white << 90.0 << false << false << QRect();
 }
 
 // Glyphs at fractional positions in every subpixel phase, overlapping one another, over text
@@ -93,6 +97,7 @@ void tst_CellGlyphBlit::drawsAsThePainter()
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(bool, blitted);
+    QFETCH(QRect, within);
     QFont font;
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -126,16 +131,21 @@ void tst_CellGlyphBlit::drawsAsThePainter()
     {
         QPainter p(&expected);
         setUp(p, Setup(setup));
+        if (within.isValid())
+            p.setClipRect(within, Qt::IntersectClip);
         p.drawGlyphRun(QPointF(), run());
     }
     {
         QPainter p(&actual);
         setUp(p, Setup(setup));
         const QImage before = actual;
-        const bool done = cellglyphs::blit(p, raw, glyphs.constData(), positions.constData(), glyphs.size());
+        const bool done
+            = cellglyphs::blit(p, raw, glyphs.constData(), positions.constData(), glyphs.size(), QPointF(0, 0), within);
         QCOMPARE(done, blitted);
         if (!done) {
             QVERIFY(actual == before); // a refusal draws nothing
+            if (within.isValid())
+                p.setClipRect(within, Qt::IntersectClip);
             p.drawGlyphRun(QPointF(), run());
         }
     }
