@@ -140,12 +140,12 @@ bool blit(QPainter &p, const QRawFont &font, const quint32 *glyphs, const QPoint
         if (at.x == 0) {
             phase = fontEngine->subPixelPositionForX(at.x);
         } else {
-            const int within = at.x.value() & 63;
-            if (!phaseKnown[within]) {
-                phases[within] = fontEngine->subPixelPositionForX(QFixed::fromFixed(64 + within));
-                phaseKnown[within] = true;
+            const int fraction = at.x.value() & 63;
+            if (!phaseKnown[fraction]) {
+                phases[fraction] = fontEngine->subPixelPositionForX(QFixed::fromFixed(64 + fraction));
+                phaseKnown[fraction] = true;
             }
-            phase = phases[within];
+            phase = phases[fraction];
         }
         Known &k = known[(glyphs[i] * 8 + quint32(phase.value())) & 255];
         if (k.glyph != glyphs[i] || k.phase != phase.value())
