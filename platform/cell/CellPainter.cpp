@@ -132,9 +132,15 @@ const CellPainter::Font &CellPainter::cellFont(const CellFormat &f, const QPaint
 
 void CellPainter::paintLabel(QPainter &p, const QRect &box, const QString &text, const QFont &labelFont)
 {
-    // Kept beside the table's fonts under an index no table reaches, one entry per font.
-    const quint64 key = (quint64(0xffff) << 48) | (quint64(qHash(labelFont.key())) << 8)
-        | quint64(p.device() ? p.device()->logicalDpiY() & 0xff : 0);
+    // Kept beside the table's fonts under an index no table reaches, one entry per font; the
+    // view asks with the same font for every label.
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    if (labelFont != m_labelFont || dpi != m_labelDpi) {
+        m_labelFont = labelFont;
+        m_labelDpi = dpi;
+        m_labelKey = (quint64(0xffff) << 48) | (quint64(qHash(labelFont.key())) << 8) | quint64(dpi & 0xff);
+    }
+    const quint64 key = m_labelKey;
     auto it = m_fonts.constFind(key);
     if (it == m_fonts.constEnd()) {
         Font entry;
@@ -650,6 +656,7 @@ void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
         }
         p.save();
         p.setClipRect(clip, Qt::IntersectClip);
+        p.setPen(Qt::black);
         drawGlyphBatches(p, group.batches);
         for (const ClippedText &text : qAsConst(group.shaped)) {
             p.setFont(text.font);

@@ -222,6 +222,9 @@ private:
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
 
     QHash<quint64, Font> m_fonts;
+    QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi, and its key
+    int m_labelDpi = -1;
+    quint64 m_labelKey = 0;
     struct CachedPicture
     {
         QByteArray bytes;
