@@ -428,9 +428,11 @@ void tst_WindowSystem::messageBoxOnWorkerThread()
     GetWindowRect(box, &r);
     // Centred on the owner, with its caption bar painted.
     QCOMPARE((r.left + r.right) / 2, 300);
-    while (platform::windows::windowImage(box).pixel(5, 5) == 0 && timer.elapsed() < 5000)
+    // The box's thread paints its face before its caption: wait for the caption, not any paint.
+    const QRgb caption = QColor(46, 110, 190).rgba();
+    while (platform::windows::windowImage(box).pixel(5, 5) != caption && timer.elapsed() < 5000)
         QThread::msleep(1);
-    QCOMPARE(platform::windows::windowImage(box).pixel(5, 5), QColor(46, 110, 190).rgba());
+    QCOMPARE(platform::windows::windowImage(box).pixel(5, 5), caption);
     if (click) {
         const POINT ok {r.right - 16 - 40, r.bottom - 16 - 13};
         platform::windows::injectMouseButton(VK_LBUTTON, true, ok);
