@@ -107,16 +107,22 @@ const CellPainter::Font &CellPainter::font(int index, double points, int style, 
     auto it = m_fonts.constFind(key);
     if (it != m_fonts.constEnd())
         return *it;
-    Font entry;
-    entry.key = key;
-    entry.font = QFont(m_book.fonts.value(index));
+    QFont f(m_book.fonts.value(index));
     // Sizes are points at a fixed 96 DPI on screen, whatever the device says; on paper the painter
     // draws in tenths of a millimetre, 254 to the inch.
-    entry.font.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / (dpi > 0 ? dpi : 96)));
-    entry.font.setBold(style & 2);
-    entry.font.setItalic(style & 4);
-    entry.font.setUnderline(style & 8);
-    entry.height = QFontMetrics(entry.font, device).height();
+    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / (dpi > 0 ? dpi : 96)));
+    f.setBold(style & 2);
+    f.setItalic(style & 4);
+    f.setUnderline(style & 8);
+    return keepFont(key, f, device);
+}
+
+const CellPainter::Font &CellPainter::keepFont(quint64 key, const QFont &font, const QPaintDevice *device)
+{
+    Font entry;
+    entry.key = key;
+    entry.font = font;
+    entry.height = QFontMetrics(font, device).height();
     if (m_screen)
         useOwnGlyphs(entry, device);
     if (m_fonts.size() > 256)
@@ -139,22 +145,13 @@ void CellPainter::paintLabel(QPainter &p, const QRect &box, const QString &text,
         m_labelFont = labelFont;
         m_labelDpi = dpi;
         m_labelKey = (quint64(0xffff) << 48) | (quint64(qHash(labelFont.key())) << 8) | quint64(dpi & 0xff);
+        const QFontMetricsF metrics(labelFont, p.device());
+        m_labelHeight = metrics.ascent() + metrics.descent();
     }
-    const quint64 key = m_labelKey;
-    auto it = m_fonts.constFind(key);
-    if (it == m_fonts.constEnd()) {
-        Font entry;
-        entry.key = key;
-        entry.font = labelFont;
-        entry.height = QFontMetrics(labelFont, p.device()).height();
-        useOwnGlyphs(entry, p.device());
-        if (m_fonts.size() > 256)
-            clearFonts();
-        it = m_fonts.insert(key, entry);
-    }
-    const LaidText &laid = laidOutText(*it, text, p);
-    const QFontMetricsF metrics(labelFont, p.device());
-    const double height = metrics.ascent() + metrics.descent();
+    auto it = m_fonts.constFind(m_labelKey);
+    const Font &entry = it != m_fonts.constEnd() ? *it : keepFont(m_labelKey, labelFont, p.device());
+    const LaidText &laid = laidOutText(entry, text, p);
+    const double height = m_labelHeight;
     const QPointF at(box.x() + (box.width() - laid.width) / 2, box.y() + (box.height() - height) / 2);
     // Placed as the painter places it, and cut at the box where it does not fit, as it cuts it.
     const bool fits = QRectF(box).contains(QRectF(at, QSizeF(laid.width, height)));
@@ -164,7 +161,7 @@ void CellPainter::paintLabel(QPainter &p, const QRect &box, const QString &text,
     }
     p.setPen(Qt::black);
     if (laid.shaped())
-        p.setFont(it->font);
+        p.setFont(entry.font);
     laid.draw(p, at);
     if (!fits)
         p.restore();

@@ -208,6 +208,8 @@ private:
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
     void paintClippedTexts(QPainter &p, double top, double bottom);
     void useOwnGlyphs(Font &entry, const QPaintDevice *device);
+    // A font made and kept under key, with its line height and (on screen) its own glyphs.
+    const Font &keepFont(quint64 key, const QFont &font, const QPaintDevice *device);
     void paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell);
     QRectF pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const;
     const LaidText &laidOutText(const Font &font, const QString &text, QPainter &p);
@@ -222,9 +224,10 @@ private:
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
 
     QHash<quint64, Font> m_fonts;
-    QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi, and its key
+    QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi: its key and line
     int m_labelDpi = -1;
     quint64 m_labelKey = 0;
+    double m_labelHeight = 0;
     struct CachedPicture
     {
         QByteArray bytes;
