@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtCrypto>
 #include <QtTest>
@@ -216,6 +217,12 @@ void tst_ReplyLimits::fileReplies()
     QFETCH(int, result);
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
+    // Rows that write the file need that much disk, and the tests running beside this one need
+    // room too: filling the disk would fail them instead of this one.
+    const qint64 written = announced && result != 1 ? 0 : size;
+    const qint64 room = QStorageInfo(dir.path()).bytesAvailable();
+    if (written > 0 && room < written + (qint64(4) << 30))
+        QSKIP(qPrintable(QStringLiteral("needs %1 MiB of free disk, %2 MiB free").arg(written >> 20).arg(room >> 20)));
     m_server->setReply({"attachment start ", " end", size, announced});
     const bool measured = resetPeakRss();
     QCOMPARE(YDKServerManager::instance()->downloadAcsoryFile("att1", "big.bin", folder), result);
