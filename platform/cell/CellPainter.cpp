@@ -155,16 +155,7 @@ void CellPainter::paintLabel(QPainter &p, const QRect &box, const QString &text,
     const QPointF at(box.x() + (box.width() - laid.width) / 2, box.y() + (box.height() - height) / 2);
     // Placed as the painter places it, and cut at the box where it does not fit, as it cuts it.
     const bool fits = QRectF(box).contains(QRectF(at, QSizeF(laid.width, height)));
-    if (!fits) {
-        p.save();
-        p.setClipRect(box, Qt::IntersectClip);
-    }
-    p.setPen(Qt::black);
-    if (laid.shaped())
-        p.setFont(entry.font);
-    laid.draw(p, at);
-    if (!fits)
-        p.restore();
+    laid.drawIn(p, at, entry.font, box, fits);
 }
 
 CellPainter::~CellPainter()
@@ -536,17 +527,7 @@ bool CellPainter::paintLine(
         batchGlyphs(m_glyphBatches, laid, QPointF(x, y));
         return true;
     }
-    if (!fits) {
-        p.save();
-        p.setClipRect(rect, Qt::IntersectClip);
-    }
-    p.setPen(Qt::black);
-    // Glyph runs carry their fonts; a laid-out text draws with the painter's.
-    if (laid.shaped())
-        p.setFont(font.font);
-    laid.draw(p, QPointF(x, y));
-    if (!fits)
-        p.restore();
+    laid.drawIn(p, QPointF(x, y), font.font, rect, fits);
     return true;
 }
 

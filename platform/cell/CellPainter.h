@@ -153,6 +153,8 @@ private:
         bool shaped() const { return !run[0].count && !run[1].count; }
         // A shaped text draws with the painter's font, which must be the one it was laid out in.
         void draw(QPainter &p, const QPointF &topLeft) const;
+        // In black, in font when shaped; cut at clip unless it fits.
+        void drawIn(QPainter &p, const QPointF &topLeft, const QFont &font, const QRect &clip, bool fits) const;
     };
     // A one-line text wider than its cell that needs shaping, drawn after all cells.
     struct ClippedText

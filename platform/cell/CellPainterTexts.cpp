@@ -197,6 +197,22 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
     }
 }
 
+void CellPainter::LaidText::drawIn(
+    QPainter &p, const QPointF &topLeft, const QFont &font, const QRect &clip, bool fits) const
+{
+    if (!fits) {
+        p.save();
+        p.setClipRect(clip, Qt::IntersectClip);
+    }
+    p.setPen(Qt::black);
+    // Glyph runs carry their fonts; a laid-out text draws with the painter's.
+    if (shaped())
+        p.setFont(font);
+    draw(p, topLeft);
+    if (!fits)
+        p.restore();
+}
+
 namespace {
 
 // Glyph stores no text holds any more, emptied with their room, for the next generation or the
