@@ -1,6 +1,5 @@
 #include "CellPainter.h"
 
-#include "CellGlyphBlit.h"
 #include "CellPaint.h"
 #include "CellVectorAppend.h"
 #include "CellWorkbook.h"
@@ -565,25 +564,18 @@ void CellPainter::batchGlyphs(
     }
 }
 
-void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches, const QRect &within)
+void CellPainter::drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches)
 {
     // Fonts this paint did not use are let go.
     batches.erase(
         std::remove_if(batches.begin(), batches.end(), [](const GlyphBatch &b) { return b.glyphs.isEmpty(); }),
         batches.end());
     for (GlyphBatch &batch : batches) {
-        if (!cellglyphs::blit(p, batch.font, batch.glyphs.constData(), batch.positions.constData(), batch.glyphs.size(),
-                QPointF(0, 0), within)) {
-            p.save();
-            if (within.isValid())
-                p.setClipRect(within, Qt::IntersectClip);
-            QGlyphRun run;
-            run.setRawFont(batch.font);
-            run.setGlyphIndexes(batch.glyphs);
-            run.setPositions(batch.positions);
-            p.drawGlyphRun(QPointF(0, 0), run);
-            p.restore();
-        }
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
         // Kept with their capacity for the next paint.
         batch.glyphs.resize(0);
         batch.positions.resize(0);
@@ -627,11 +619,6 @@ void CellPainter::paintClippedTexts(QPainter &p, double top, double bottom)
     m_lastClipGroup = 0;
     for (ClipGroup &group : m_clipGroups) {
         const QRect clip(QPoint(group.left, int(top)), QPoint(group.right, int(bottom)));
-        // Glyph runs are blended within the column by the view itself, without a clip change.
-        if (group.shaped.isEmpty()) {
-            drawGlyphBatches(p, group.batches, clip);
-            continue;
-        }
         p.save();
         p.setClipRect(clip, Qt::IntersectClip);
         p.setPen(Qt::black);

@@ -187,9 +187,8 @@ private:
     // Glyphs between left and right (pixels) and those that may reach in; all without bounds.
     void batchGlyphs(QVector<GlyphBatch> &batches, const LaidText &text, const QPointF &topLeft,
         int left = std::numeric_limits<int>::min(), int right = std::numeric_limits<int>::max());
-    // Each batch in one run per font; within: a rectangle the glyphs stay in besides the
-    // painter's clip.
-    static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches, const QRect &within = QRect());
+    // Each batch in one run per font.
+    static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches);
     ClipGroup &clipGroup(int left, int right);
     struct TextFit
     {

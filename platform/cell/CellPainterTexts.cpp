@@ -2,7 +2,6 @@
 // would place them alike, and the two generations of laid-out texts that scrolling reuses.
 #include "CellPainter.h"
 
-#include "CellGlyphBlit.h"
 #include "CellVectorAppend.h"
 
 #include <QFontDatabase>
@@ -188,8 +187,6 @@ void CellPainter::LaidText::draw(QPainter &p, const QPointF &topLeft) const
         // The store outlives the run: nothing is added to it while a text is drawn.
         const quint32 *ids = store->glyphs.constData() + span.start;
         const QPointF *at = store->positions.constData() + span.start;
-        if (cellglyphs::blit(p, *span.font, ids, at, span.count, topLeft))
-            continue;
         QGlyphRun glyphs;
         glyphs.setRawFont(*span.font);
         glyphs.setRawData(ids, at, span.count);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegion>
@@ -16,6 +17,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -81,18 +84,18 @@ void CellView::ensureChildren()
     connect(m_vBar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing)
             return;
+        const Placement before = placement();
         m_control->m_views[m_control->m_cur].topRow = v;
-        m_linesValid = false;
+        showScrolled(before);
         syncEditor();
-        update();
     });
     connect(m_hBar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing)
             return;
+        const Placement before = placement();
         m_control->m_views[m_control->m_cur].leftCol = v;
-        m_linesValid = false;
+        showScrolled(before);
         syncEditor();
-        update();
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_syncing || index < 0)
@@ -436,10 +439,17 @@ QRect CellView::floatRect(int index) const
     if ((m_draggingFloat || m_resizingFloat) && f.name == m_selectedFloat)
         unzoomed = m_dragNow;
     const double zoom = m_control->m_zoom;
-    const int ox = m_control->viewLeft() - int(scrolledPx(false) * zoom + 0.5);
-    const int oy = m_control->viewTop() - int(scrolledPx(true) * zoom + 0.5);
-    return QRect(ox + int(unzoomed.x() * zoom + 0.5), oy + int(unzoomed.y() * zoom + 0.5),
+    const QPoint origin = floatOrigin();
+    return QRect(origin.x() + int(unzoomed.x() * zoom + 0.5), origin.y() + int(unzoomed.y() * zoom + 0.5),
         std::max(1, int(unzoomed.width() * zoom + 0.5)), std::max(1, int(unzoomed.height() * zoom + 0.5)));
+}
+
+// Where the sheet's top-left pixel lies for the floating images.
+QPoint CellView::floatOrigin() const
+{
+    const double zoom = m_control->m_zoom;
+    return QPoint(m_control->viewLeft() - int(scrolledPx(false) * zoom + 0.5),
+        m_control->viewTop() - int(scrolledPx(true) * zoom + 0.5));
 }
 
 QRect CellView::floatImageRect(const QString &name) const
@@ -521,22 +531,88 @@ CellView::Hit CellView::hitTest(const QPoint &pos) const
 
 // --- Painting ----------------------------------------------------------------------------------------
 
-void CellView::paintEvent(QPaintEvent *)
+CellView::Placement CellView::placement() const
+{
+    computeLines();
+    Placement at {m_cols, m_rows, {}};
+    for (int k = 0; k < sheet().floats.size(); ++k)
+        at.floats.append(floatRect(k));
+    return at;
+}
+
+// A scroll moves the pixels already drawn and paints only what comes into view, where the sheet
+// moved as a whole: every line still shown by the same amount and size, along one axis, and the
+// floating images with them. Otherwise (rounding at a zoom, page-break dashes out of step, the
+// open editor, a repaint already due) the view is painted afresh.
+void CellView::showScrolled(const Placement &before)
+{
+    m_linesValid = false;
+    const Placement now = placement();
+    constexpr int NoShift = std::numeric_limits<int>::min();
+    auto shift = [](const QVector<Line> &was, const QVector<Line> &is) {
+        int by = NoShift;
+        for (int i = 0, j = 0; i < was.size() && j < is.size();) {
+            if (was[i].index < is[j].index) {
+                ++i;
+            } else if (was[i].index > is[j].index) {
+                ++j;
+            } else {
+                const int d = is[j].pos - was[i].pos;
+                if (was[i].size != is[j].size || (by != NoShift && d != by))
+                    return NoShift;
+                by = d;
+                ++i;
+                ++j;
+            }
+        }
+        return by;
+    };
+    const int dx = shift(before.cols, now.cols), dy = shift(before.rows, now.rows);
+    if (dx == 0 && dy == 0 && before.floats == now.floats)
+        return;
+    // Images are placed from the sheet's pixel sizes, lines line by line: they may drift apart.
+    const QRect area = sheetArea();
+    bool imagesMove = before.floats.size() == now.floats.size();
+    for (int k = 0; imagesMove && k < now.floats.size(); ++k)
+        imagesMove = (!before.floats[k].intersects(area) && !now.floats[k].intersects(area))
+            || now.floats[k] == before.floats[k].translated(dx, dy);
+    // The page breaks' dashes start at the view's edge, so they look the same moved only by
+    // whole periods.
+    const bool breaksMove = !m_control->m_pageBreak || (dx % PageBreakDashPx == 0 && dy % PageBreakDashPx == 0);
+    if (dx == NoShift || dy == NoShift || (dx != 0 && dy != 0) || !imagesMove || !breaksMove || m_updatePending
+        || (m_editor && m_editor->isVisible())) {
+        update();
+        return;
+    }
+    // Rows move with their headings under the fixed heading row, columns with theirs beside
+    // the fixed heading column; the frame stays where it is.
+    QRect moved = dy != 0 ? QRect(QPoint(area.left(), m_control->viewTop()), area.bottomRight())
+                          : QRect(QPoint(m_control->viewLeft(), area.top()), area.bottomRight());
+    if (m_control->m_border)
+        moved &= rect().adjusted(1, 1, -1, -1);
+    scroll(dx, dy, moved);
+}
+
+// --- Painting ----------------------------------------------------------------------------------------
+
+void CellView::paintEvent(QPaintEvent *event)
 {
     m_updatePending = false;
     QPainter p(this);
-    paintView(p);
+    paintView(p, event->rect());
 }
 
-void CellView::paintView(QPainter &p)
+void CellView::paintView(QPainter &p, const QRect &dirty)
 {
     m_painter->dropOldTexts(OldTextsDroppedPerPaint);
     m_control->ensureFormulas();
     const CellSheet &s = sheet();
-    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    const QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
+    QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
+    const QRect frame = whole;
+    if (dirty.isValid())
+        whole &= dirty;
     computeLines();
-    const QRect area = sheetArea();
+    const QRect area = sheetArea().intersected(whole);
     const int left = m_control->viewLeft(), top = m_control->viewTop();
     // The cells' white and the window's colour around them, each pixel filled once: a full
     // view's picture is larger than the processor's caches, and every pass over it costs.
@@ -550,25 +626,34 @@ void CellView::paintView(QPainter &p)
         p.fillRect(r, window);
     p.save();
     p.setClipRect(area);
-    if (!m_cols.isEmpty() && !m_rows.isEmpty()) {
-        const int right = m_cols.last().pos + m_cols.last().size, bottom = m_rows.last().pos + m_rows.last().size;
+    // Only the rows that reach the painted part, and one more on each side for what crosses
+    // their edges (thick borders, glyphs reaching beyond their line).
+    int firstRow = 0, lastRow = int(m_rows.size()) - 1;
+    while (firstRow < lastRow && m_rows[firstRow].pos + m_rows[firstRow].size <= area.top())
+        ++firstRow;
+    while (lastRow > firstRow && m_rows[lastRow].pos > area.bottom())
+        --lastRow;
+    firstRow = std::max(0, firstRow - 1);
+    lastRow = std::min(int(m_rows.size()) - 1, lastRow + 1);
+    if (!m_cols.isEmpty() && !m_rows.isEmpty() && !cells.isEmpty()) {
+        const int right = cells.right() + 1, bottom = cells.bottom() + 1;
         p.fillRect(cells, Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
         // One-pixel fills: stroking them as lines costs the raster engine several times more.
         if (s.showGrid) {
             const QColor grid(0xd4, 0xd4, 0xd4);
             for (const Line &c : qAsConst(m_cols))
-                p.fillRect(QRect(c.pos + c.size - 1, top, 1, bottom - top), grid);
-            for (const Line &r : qAsConst(m_rows))
-                p.fillRect(QRect(left, r.pos + r.size - 1, right - left, 1), grid);
+                p.fillRect(QRect(c.pos + c.size - 1, cells.top(), 1, bottom - cells.top()), grid);
+            for (int k = firstRow; k <= lastRow; ++k)
+                p.fillRect(QRect(cells.left(), m_rows[k].pos + m_rows[k].size - 1, right - cells.left(), 1), grid);
         }
         CellGrid grid;
         grid.cols.reserve(m_cols.size());
         for (const Line &c : qAsConst(m_cols))
             grid.cols.append({c.index, double(c.pos), double(c.size)});
-        grid.rows.reserve(m_rows.size());
-        for (const Line &r : qAsConst(m_rows))
-            grid.rows.append({r.index, double(r.pos), double(r.size)});
+        grid.rows.reserve(lastRow - firstRow + 1);
+        for (int k = firstRow; k <= lastRow; ++k)
+            grid.rows.append({m_rows[k].index, double(m_rows[k].pos), double(m_rows[k].size)});
         grid.findBlocks(s);
         m_painter->setScale(m_control->m_zoom);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
@@ -594,14 +679,13 @@ void CellView::paintView(QPainter &p)
     }
     if (s.selectMode != 0)
         paintSelection(p);
-    paintHeadings(p);
+    paintHeadings(p, area);
     p.restore();
     if (m_control->m_border) {
         p.setPen(QColor(0x9a, 0x9a, 0x9a));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(whole.adjusted(0, 0, -1, -1));
+        p.drawRect(frame.adjusted(0, 0, -1, -1));
     }
-    Q_UNUSED(v)
 }
 
 void CellView::paintSelection(QPainter &p) const
@@ -635,7 +719,7 @@ void CellView::paintSelection(QPainter &p) const
     }
 }
 
-void CellView::paintHeadings(QPainter &p) const
+void CellView::paintHeadings(QPainter &p, const QRect &dirty) const
 {
     const bool rowHeading = m_control->m_headingRow, colHeading = m_control->m_headingCol;
     if (!rowHeading && !colHeading)
@@ -644,12 +728,14 @@ void CellView::paintHeadings(QPainter &p) const
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     const QRect area = sheetArea();
     const int left = m_control->viewLeft(), top = m_control->viewTop();
+    // Labels only where they are painted: a scroll paints a band of the view.
+    auto shows = [&dirty](const QRect &box) { return box.intersects(dirty); };
     const QColor face(0xf0, 0xf0, 0xf0), marked(0xd2, 0xd2, 0xd2), line(0xc0, 0xc0, 0xc0);
     QFont small = font();
     small.setPixelSize(12);
     p.setFont(small);
     const bool showSel = s.selectMode != 0;
-    if (rowHeading) {
+    if (rowHeading && dirty.top() < top) {
         // The heading row holds the column letters.
         p.fillRect(QRect(area.left(), area.top(), area.width(), top - area.top()), face);
         // Marks, then lines, then labels, each with one pen: a label stays inside its own box, so
@@ -665,13 +751,15 @@ void CellView::paintHeadings(QPainter &p) const
         p.setPen(line);
         p.drawLines(lines);
         p.setPen(Qt::black);
-        for (const Line &c : qAsConst(m_cols))
-            m_painter->paintLabel(
-                p, QRect(c.pos, area.top(), c.size, top - area.top()), cellColumnName(c.index), small);
+        for (const Line &c : qAsConst(m_cols)) {
+            const QRect box(c.pos, area.top(), c.size, top - area.top());
+            if (shows(box))
+                m_painter->paintLabel(p, box, cellColumnName(c.index), small);
+        }
         p.setPen(line);
         p.drawLine(area.left(), top - 1, area.right(), top - 1);
     }
-    if (colHeading) {
+    if (colHeading && dirty.left() < left) {
         p.fillRect(QRect(area.left(), top, left - area.left(), area.bottom() + 1 - top), face);
         QVector<QLine> lines;
         lines.reserve(m_rows.size());
@@ -684,9 +772,11 @@ void CellView::paintHeadings(QPainter &p) const
         p.setPen(line);
         p.drawLines(lines);
         p.setPen(Qt::black);
-        for (const Line &r : qAsConst(m_rows))
-            m_painter->paintLabel(
-                p, QRect(area.left(), r.pos, left - area.left(), r.size), QString::number(r.index), small);
+        for (const Line &r : qAsConst(m_rows)) {
+            const QRect box(area.left(), r.pos, left - area.left(), r.size);
+            if (shows(box))
+                m_painter->paintLabel(p, box, QString::number(r.index), small);
+        }
         p.setPen(line);
         p.drawLine(left - 1, top, left - 1, area.bottom());
     }

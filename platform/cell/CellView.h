@@ -49,8 +49,9 @@ public:
     QScrollBar *verticalBar() const { return m_vBar; }
     // Opens the drop list of the active cell as its button does.
     void openDropList();
-    // Paints what paintEvent shows into any device (benchmark, pixel checks).
-    void paintView(QPainter &p);
+    // Paints what paintEvent shows into any device (benchmark, pixel checks); with dirty, only
+    // what lies in it.
+    void paintView(QPainter &p, const QRect &dirty = QRect());
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,6 +73,12 @@ private:
     struct Line
     {
         int index, pos, size;
+    };
+    // Where the sheet lies on screen: its shown lines and its floating images.
+    struct Placement
+    {
+        QVector<Line> cols, rows;
+        QVector<QRect> floats;
     };
     struct Hit
     {
@@ -95,8 +102,12 @@ private:
     QRect floatRect(int index) const;
     Hit hitTest(const QPoint &pos) const;
     int scrolledPx(bool rows) const;
+    QPoint floatOrigin() const;
+    Placement placement() const;
+    // The scroll position changed since before: moves what is drawn and paints what comes in.
+    void showScrolled(const Placement &before);
 
-    void paintHeadings(QPainter &p) const;
+    void paintHeadings(QPainter &p, const QRect &dirty) const;
     void paintSelection(QPainter &p) const;
     // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
     void paintPageBreaks(QPainter &p) const;
@@ -130,4 +141,6 @@ private:
     // Fonts, pictures and laid-out texts live as long as the view.
     std::unique_ptr<CellPainter> m_painter;
     static constexpr int OldTextsDroppedPerPaint = 512;
+    // The length of one dash and gap of the page breaks' one-pixel Qt::DashLine (4 and 2).
+    static constexpr int PageBreakDashPx = 6;
 };

@@ -168,18 +168,18 @@ void CellView::wheelEvent(QWheelEvent *event)
 void CellView::scrollBy(int rows, int cols)
 {
     const CellSheet &s = sheet();
+    const Placement before = placement();
     CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     v.topRow = std::max(1, std::min(std::max(1, s.rows), v.topRow + rows));
     v.leftCol = std::max(1, std::min(std::max(1, s.cols), v.leftCol + cols));
-    m_linesValid = false;
     if (m_vBar) {
         m_syncing = true;
         m_vBar->setValue(v.topRow);
         m_hBar->setValue(v.leftCol);
         m_syncing = false;
     }
+    showScrolled(before);
     syncEditor();
-    update();
 }
 
 bool CellView::focusNextPrevChild(bool)

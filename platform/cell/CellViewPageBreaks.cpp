@@ -26,6 +26,7 @@ void CellView::paintPageBreaks(QPainter &p) const
     }
     if (lines.isEmpty())
         return;
+    // Dashes from each line's start at the view's edge, PageBreakDashPx long with their gap.
     p.setPen(QPen(QColor(0x1f, 0x4e, 0xc8), 1, Qt::DashLine));
     p.drawLines(lines);
 }

@@ -1,8 +1,11 @@
 // Paint time of the spreadsheet view: the visible part of a formatted 200 x 30 sheet, and the
 // same window scrolled deep into a 5 000-row sheet (the cost must not grow with the sheet).
 // Prints the best and the median of several paints in milliseconds, and while scrolling to
-// fresh rows the worst paint beside the median; exits with 1 when that worst paint at
-// 1920x1080 exceeds one 120 Hz frame (8 ms), so a regression shows.
+// fresh rows the worst paint beside the median. Then the shown window scrolled by the wheel, a
+// notch (three rows) at a time into rows never painted: the time from the wheel event until
+// the window holds the new picture, which moves what is drawn and paints the rows that come
+// in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
+// (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
 // Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
 // views it paints (the benchmark's sheets at several scroll positions, and a sheet of every kind
 // of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 
@@ -214,8 +218,10 @@ int checkViews(bool dump, const QString &folder)
     return differences == 0 ? 0 : 1;
 }
 
-// A paint well inside one frame, so scrolling keeps up with the wheel.
-constexpr double kWorstScrollPaintMs = 6;
+// A full paint inside one 120 Hz frame; a wheel step, which paints only the rows it brings in,
+// a fraction of one.
+constexpr double kWorstScrollPaintMs = 8;
+constexpr double kWorstWheelStepMs = 2;
 
 struct Timing
 {
@@ -274,6 +280,60 @@ QVector<double> freshScrollPaints(const QSize &size, int rounds)
     return best;
 }
 
+// The parts of the view its paints cover.
+class PaintWatch : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+struct WheelSteps
+{
+    QVector<double> ms; // sorted, one per step
+    int paintedRows = 0; // pixel rows the last step painted
+};
+
+// The wheel over the shown window, one notch per step down from the top of a fresh control in
+// each round; a step's time is its best over the rounds.
+WheelSteps wheelSteps(const QSize &size, int steps, int rounds)
+{
+    WheelSteps result;
+    result.ms.fill(1e9, steps);
+    for (int round = 0; round < rounds; ++round) {
+        QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+        auto *cell = static_cast<CellControl *>(w.controlObject());
+        cell->setWorkbook(formattedBook(5000, 30));
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        auto *view = static_cast<CellView *>(cell->view());
+        view->repaint();
+        PaintWatch watch;
+        view->installEventFilter(&watch);
+        const QPointF at(view->width() / 2, view->height() / 2);
+        for (int step = 0; step < steps; ++step) {
+            watch.painted = QRegion();
+            QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QElapsedTimer t;
+            t.start();
+            QApplication::sendEvent(view, &wheel);
+            QCoreApplication::processEvents();
+            result.ms[step] = std::min(result.ms[step], t.nsecsElapsed() / 1e6);
+            result.paintedRows = watch.painted.boundingRect().height();
+        }
+        view->removeEventFilter(&watch);
+    }
+    std::sort(result.ms.begin(), result.ms.end());
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,7 +345,7 @@ int main(int argc, char **argv)
     if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
         return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
-    bool worstTooSlow = false;
+    bool worstTooSlow = false, wheelTooSlow = false;
     for (const QSize &size : sizes) {
         QAxWidget w(QString::fromLatin1(CellControl::ClassId));
         auto *cell = static_cast<CellControl *>(w.controlObject());
@@ -312,6 +372,13 @@ int main(int argc, char **argv)
             size.width(), size.height(), ms[ms.size() / 2], ms.last(), kWorstScrollPaintMs);
         if (size == QSize(1920, 1080) && ms.last() > kWorstScrollPaintMs)
             worstTooSlow = true;
+        const WheelSteps wheel = wheelSteps(size, 150, 5);
+        std::printf("5000 x 30 sheet, %dx%d window, wheel notches of three rows into fresh rows (best of 5 per "
+                    "step, %d pixel rows painted): median %.2f ms, worst %.2f ms (limit %.0f)\n",
+            size.width(), size.height(), wheel.paintedRows, wheel.ms[wheel.ms.size() / 2], wheel.ms.last(),
+            kWorstWheelStepMs);
+        if (size == QSize(1920, 1080) && wheel.ms.last() > kWorstWheelStepMs)
+            wheelTooSlow = true;
     }
     // Calls on a shown control: the view must not slow callers' per-cell loops down.
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
@@ -331,5 +398,7 @@ int main(int argc, char **argv)
     std::printf("shown control: 100000 GetCellString %.2f ms, 6000 SetCellFontSize %.2f ms\n", reads, writes);
     if (worstTooSlow)
         std::printf("FAIL: the worst paint while scrolling at 1920x1080 is above %.0f ms\n", kWorstScrollPaintMs);
-    return worstTooSlow ? 1 : 0;
+    if (wheelTooSlow)
+        std::printf("FAIL: the worst wheel step at 1920x1080 is above %.0f ms\n", kWorstWheelStepMs);
+    return worstTooSlow || wheelTooSlow ? 1 : 0;
 }

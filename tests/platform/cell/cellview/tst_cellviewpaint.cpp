@@ -1,0 +1,327 @@
+// What the view's window shows. Scrolling moves the pixels already drawn and paints only what
+// comes into view: after every scroll the window must show what a full repaint of the same
+// position shows (a stale moved pixel of a selection, a text running across a band's edge, a
+// merged block or the fixed headings would differ). The test runs with a user font configuration
+// that renders text in subpixel colours, as many desktops do: the window's glyphs then differ
+// from a picture's, so the window is compared with itself. The headings' labels land where the
+// painter's centred text does.
+#include "CellControl.h"
+#include "CellDocumentBuilder.h"
+#include "CellPainter.h"
+#include "CellView.h"
+#include "QAxWidget.h"
+#include "cellviewfixture.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// The fixture's table, then rows of several heights (or all of the common one) with texts
+// running into their empty neighbours (left, right, both ways), merged blocks over several rows,
+// fills, thick and dashed edges and a floating image, far enough down and right to scroll
+// through.
+CellWorkbook longTable(bool evenRows)
+{
+    CellWorkbook book = cellviewfixture::table();
+    CellSheet &s = book.sheets[0];
+    const QVector<CellFloatImage> stamps = s.floats;
+    s.resize(240, 24);
+    // The stamp, and another one lower down that scrolls through the view.
+    s.floats = stamps + stamps;
+    s.floats[1].name = QStringLiteral("lower");
+    s.floats[1].anchorCol = 3;
+    s.floats[1].anchorRow = 21;
+    for (int c = 11; c <= 24; ++c)
+        s.colWidths[c] = pxToTenths(c % 3 == 0 ? 110 : 64);
+    for (int r = 12; r <= 240; ++r) {
+        s.rowHeights[r] = pxToTenths(evenRows ? 20 : r % 7 == 0 ? 47 : r % 5 == 0 ? 13 : 20);
+        const int c = 2 + r % 9;
+        Cell &cell = s.cell(c, r);
+        cell.text = QStringLiteral("第%1行 检验批质量验收记录 AVATAR Wall").arg(r);
+        cell.format.align = (r % 3 == 0 ? 1 : r % 3 == 1 ? 4 : 2) | 32;
+        cell.format.fontSize = 9 + r % 4;
+        s.cell(c + 5, r).text = QString::number(r * 1.25);
+        if (r % 4 == 0)
+            s.cell(12 + r % 5, r).format.backColor = 2;
+        s.setEdge(CellSheet::Horizontal, c, r, {r % 2 ? 4 : 7, r % 3 == 0 ? 1 : -1});
+        s.setEdge(CellSheet::Vertical, 14, r, {4, -1});
+    }
+    for (int r = 14; r + 3 <= 240; r += 11) {
+        s.merges.append({13, r, 15, r + 2});
+        s.cell(13, r).text = QStringLiteral("合并 %1").arg(r);
+        s.cell(13, r).format.align = 2 | 16;
+        s.cell(13, r).format.backColor = 0;
+    }
+    if (evenRows) {
+        for (int r = 1; r <= 11; ++r)
+            s.rowHeights[r] = pxToTenths(20);
+    }
+    return book;
+}
+
+// A shown control in a window, with the parts of the view each paint covered.
+struct Window
+{
+    QWidget window;
+    QAxWidget *ax;
+    CellView *view;
+    QRegion painted;
+
+    explicit Window(const CellWorkbook &book)
+    {
+        ax = new QAxWidget(QString::fromLatin1(CellControl::ClassId), &window);
+        auto *box = new QVBoxLayout(&window);
+        box->setContentsMargins(37, 23, 11, 9);
+        box->addWidget(ax);
+        auto *cell = static_cast<CellControl *>(ax->controlObject());
+        cell->setWorkbook(book);
+        view = static_cast<CellView *>(cell->view());
+        window.resize(900, 560);
+    }
+    QImage shown()
+    {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(QRect(view->mapTo(&window, QPoint()), view->size()));
+    }
+    QPoint at(int c, int r) { return view->cellRect(c, r).center(); }
+};
+
+// Records the parts of a widget its paints cover.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QRegion &painted)
+        : m_painted(painted)
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &m_painted;
+};
+
+void wheel(QWidget *view, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(view->width() / 2, view->height() / 2);
+    QWheelEvent event(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+}
+
+int area(const QRegion &region)
+{
+    int sum = 0;
+    for (const QRect &r : region)
+        sum += r.width() * r.height();
+    return sum;
+}
+
+// Where two pictures differ: the count and the first.
+QString difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("other size");
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (pa[x] != pb[x] && count++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    return count ? QStringLiteral("%1 pixels differ, the first at (%2, %3)").arg(count).arg(first.x()).arg(first.y())
+                 : QString();
+}
+
+} // namespace
+
+class tst_CellViewPaint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { CellControl::registerControl(); }
+    void scrolledWindowShowsAFullRepaint_data();
+    void scrolledWindowShowsAFullRepaint();
+    void labelsDrawAsThePainter();
+};
+
+void tst_CellViewPaint::scrolledWindowShowsAFullRepaint_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("bands"); // each step paints a band of the view, not all of it
+    auto row = [](const char *name, const char *setup, const char *steps, bool bands) {
+        QTest::newRow(name) << QString::fromLatin1(setup) << QString::fromLatin1(steps) << bands;
+    };
+    // Page breaks are shown unless a row hides them; their dashes move with the cells only by
+    // whole dashes, as rows of 20 pixels three at a time do.
+    row("rows by the wheel", "nobreaks", "down down up down fast down up", true);
+    row("columns by the wheel", "nobreaks", "right right left right", true);
+    row("rows of several heights, page breaks", "", "down down up down fast down up right left", false);
+    row("even rows, page breaks", "even", "down down up fast up right", true);
+    row("scroll bar arrow and page", "nobreaks", "arrow arrow page arrow", false);
+    row("framed, without headings", "nobreaks frame bare", "down right up left", true);
+    row("zoomed 80 %", "nobreaks zoom80", "down down up right", false);
+    row("zoomed 150 %", "nobreaks zoom150", "down up right left", false);
+    row("while editing", "nobreaks edit", "down up right", false);
+}
+
+void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, steps);
+    QFETCH(bool, bands);
+    const QStringList setups = setup.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Window w(longTable(setups.contains(QLatin1String("even"))));
+    for (const QString &s : setups) {
+        if (s == QLatin1String("frame"))
+            w.ax->setProperty("Border", 1);
+        else if (s == QLatin1String("bare")) {
+            w.ax->dynamicCall("SetRowHidden(int, int)", 0, 0);
+            w.ax->dynamicCall("SetColHidden(int, int)", 0, 0);
+        } else if (s.startsWith(QLatin1String("zoom")))
+            w.ax->dynamicCall("SetScreenScale(int, double)", 0, s.mid(4).toInt() / 100.0);
+        else if (s == QLatin1String("nobreaks"))
+            w.ax->dynamicCall("ShowPageBreak(int)", 0);
+    }
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    CellView *view = w.view;
+    // A selection from a cell down past the view's bottom, dragged as the user does.
+    QTest::mousePress(view, Qt::LeftButton, {}, w.at(2, 3));
+    QMouseEvent drag(QEvent::MouseMove, w.at(4, 14), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, w.at(4, 14));
+    if (setups.contains(QLatin1String("edit"))) {
+        QTest::keyClick(view, Qt::Key_X);
+        QTRY_VERIFY(view->editor()->isVisible());
+    }
+    // Scrolled down a little first, so the steps up move too.
+    view->verticalBar()->setValue(9);
+    QCoreApplication::processEvents();
+    view->repaint();
+    // The window's glyphs are drawn in subpixel colours, as the font configuration asks.
+    const QImage start = w.shown();
+    const QRect textCell = view->cellRect(2 + 13 % 9, 13);
+    int coloured = 0;
+    for (int y = textCell.top(); y <= textCell.bottom(); ++y) {
+        for (int x = textCell.left(); x <= textCell.right(); ++x) {
+            const QColor c = start.pixelColor(x, y);
+            coloured += std::abs(c.red() - c.blue()) > 24;
+        }
+    }
+    QVERIFY(coloured > 0);
+
+    PaintWatch watch(w.painted);
+    view->installEventFilter(&watch);
+    QScrollBar *bar = view->verticalBar();
+    int k = 0;
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const QString name = QStringLiteral("step %1 (%2)").arg(k++).arg(step);
+        const int top = bar->value();
+        w.painted = QRegion();
+        if (step == QLatin1String("down"))
+            wheel(view, -1);
+        else if (step == QLatin1String("up"))
+            wheel(view, 1);
+        else if (step == QLatin1String("fast"))
+            wheel(view, -3);
+        else if (step == QLatin1String("right"))
+            wheel(view, -3, Qt::ShiftModifier);
+        else if (step == QLatin1String("left"))
+            wheel(view, 3, Qt::ShiftModifier);
+        else if (step == QLatin1String("arrow"))
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+        else if (step == QLatin1String("page"))
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3 * bar->width()));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (step != QLatin1String("right") && step != QLatin1String("left"))
+            QVERIFY2(bar->value() != top, qPrintable(name));
+        QVERIFY2(!w.painted.isEmpty(), qPrintable(name));
+        if (bands)
+            QVERIFY2(area(w.painted) * 2 < view->width() * view->height(),
+                qPrintable(name + QStringLiteral(": painted %1 pixels").arg(area(w.painted))));
+        const QImage scrolled = w.shown();
+        view->repaint();
+        const QString differs = difference(scrolled, w.shown());
+        QVERIFY2(differs.isEmpty(), qPrintable(name + QStringLiteral(": ") + differs));
+    }
+}
+
+// The view's headings: each label laid out once and drawn by the view itself lands exactly where
+// the painter's centred text would, and is cut at its box as the painter cuts it.
+void tst_CellViewPaint::labelsDrawAsThePainter()
+{
+    CellWorkbook book;
+    CellPainter painter(book, CellPainter::Screen);
+    QFont font;
+    font.setPixelSize(12);
+    const QStringList labels = {QStringLiteral("A"), QStringLiteral("XFD"), QStringLiteral("7"), QStringLiteral("4812"),
+        QStringLiteral("65535")};
+    for (const QSize &box : {QSize(72, 20), QSize(41, 20), QSize(30, 7), QSize(9, 17), QSize(25, 13), QSize(73, 21)}) {
+        for (const QString &label : labels) {
+            const QRect r(QPoint(3, 4), box);
+            QImage expected(90, 30, QImage::Format_RGB32);
+            expected.fill(0xf0f0f0);
+            {
+                QPainter p(&expected);
+                p.setFont(font);
+                p.drawText(r, Qt::AlignCenter, label);
+            }
+            // Laid out afresh, then drawn again from what was kept.
+            for (int time = 0; time < 2; ++time) {
+                QImage actual(expected.size(), expected.format());
+                actual.fill(0xf0f0f0);
+                {
+                    QPainter p(&actual);
+                    painter.paintLabel(p, r, label, font);
+                }
+                QVERIFY2(actual == expected,
+                    qPrintable(QStringLiteral("%1 in %2x%3").arg(label).arg(box.width()).arg(box.height())));
+            }
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    // The user's font configuration, read when the application's fonts are first looked up:
+    // subpixel colours on an ordinary horizontal RGB screen.
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("fontconfig")))
+        return 2;
+    QFile conf(home.filePath(QStringLiteral("fontconfig/fonts.conf")));
+    if (!conf.open(QIODevice::WriteOnly))
+        return 2;
+    conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+               "  <match target=\"font\">\n"
+               "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+               "    <edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit>\n"
+               "  </match>\n</fontconfig>\n");
+    conf.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    QApplication app(argc, argv);
+    tst_CellViewPaint test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cellviewpaint.moc"
