@@ -599,13 +599,28 @@ void CellView::paintEvent(QPaintEvent *event)
 {
     m_updatePending = false;
     QPainter p(this);
-    paintView(p, event->rect());
+    m_painter->dropOldTexts(OldTextsDroppedPerPaint);
+    m_control->ensureFormulas();
+    // A scroll bar that repaints has what lies under it painted too: the band a scroll brings in
+    // and that strip are painted apart, not as the whole height they span together.
+    const QRegion &region = event->region();
+    if (region.rectCount() > 4) {
+        paintPart(p, event->rect());
+        return;
+    }
+    for (const QRect &r : region)
+        paintPart(p, r);
 }
 
 void CellView::paintView(QPainter &p, const QRect &dirty)
 {
     m_painter->dropOldTexts(OldTextsDroppedPerPaint);
     m_control->ensureFormulas();
+    paintPart(p, dirty);
+}
+
+void CellView::paintPart(QPainter &p, const QRect &dirty)
+{
     const CellSheet &s = sheet();
     QRect whole = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : rect();
     const QRect frame = whole;

@@ -107,6 +107,8 @@ private:
     // The scroll position changed since before: moves what is drawn and paints what comes in.
     void showScrolled(const Placement &before);
 
+    // What lies in dirty (all of the device when it is null).
+    void paintPart(QPainter &p, const QRect &dirty);
     void paintHeadings(QPainter &p, const QRect &dirty) const;
     void paintSelection(QPainter &p) const;
     // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
