@@ -1,7 +1,8 @@
 // The spreadsheet control's on-screen part: draws the current sheet (headings, grid, floating
 // images, selection, and its cells through the CellPainter that prints them too) and turns the
 // user's mouse and keys into the control's user actions, which raise the events. Only the visible
-// cells are painted, so the cost does not grow with the sheet.
+// cells are painted, so the cost does not grow with the sheet; a scroll moves what is drawn and
+// paints only the rows or columns that come into view.
 #pragma once
 
 #include <QVector>
