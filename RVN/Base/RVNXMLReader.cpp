@@ -15,6 +15,7 @@ const char kCDataMismatch[] = "XML 标识符号不匹配";
 const char kEmptyConstruct[] = "XML节点内容不能为空";
 const char kTagMismatch[] = "XML标识符不匹配";
 const char kIllegalContent[] = "节点内容非法";
+const char kTooDeep[] = "XML节点嵌套层次过深";
 
 const int kMinCommentLength = 7; // "<!--" + "-->"
 const int kMinCDataLength = 12; // "<![CDATA[" + "]]>"
@@ -221,6 +222,10 @@ void RVNXMLReader::adoptRoot(CRVNXMLNode *node)
 
 void RVNXMLReader::openElement(CRVNXMLNode *node)
 {
+    // Deeper trees are no configuration of ours: refused here, they cost neither the writer's
+    // time nor the recursion of whoever walks the tree later.
+    if (m_open.size() >= size_t(MaxDepth))
+        fail(kTooDeep);
     m_open.push_back({node, m_pending.size()});
     m_current = node;
 }

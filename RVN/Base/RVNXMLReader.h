@@ -1,7 +1,8 @@
 // The library's forgiving XML reader: builds CRVNXMLNode trees from text, index by index.
 // Closing tags are not matched by name, a second top-level element is read into the first,
 // and a ">" inside a double-quoted attribute value is taken as "&gt;". Errors throw
-// RVNException "<text>，错误位置 <position of the construct's '<'>" with code -1.
+// RVNException "<text>，错误位置 <position of the construct's '<'>" with code -1; elements
+// nested deeper than MaxDepth are refused with "XML节点嵌套层次过深".
 #pragma once
 
 #include <QString>
@@ -14,6 +15,9 @@ class CRVNXMLNode;
 class RVNXMLReader
 {
 public:
+    // Open elements at most; a table's configuration nests a handful.
+    static constexpr int MaxDepth = 256;
+
     // Reads text from start into a new tree for the document. Returns the root with one
     // reference for the caller, or null when the text holds no node.
     static CRVNXMLNode *readDocument(const QString &text, int start, quint8 options, CRVNXMLDocument *document);
