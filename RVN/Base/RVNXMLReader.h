@@ -47,7 +47,12 @@ private:
         size_t firstChild; // its children's first index in m_pending
     };
 
-    QString m_text;
+    const QString m_text;
+    // The construct being read as the quote rule wrote it, when it did (m_tagRewritten).
+    QString m_tag;
+    bool m_tagRewritten = false;
+    // Characters the quote rule added before the current construct, counted in positions.
+    int m_inserted = 0;
     CRVNXMLNode *m_root; // referenced by the reader while it reads
     CRVNXMLNode *m_current = nullptr; // the innermost open element
     // The open elements, outermost first, and the children read for them: an element gets its

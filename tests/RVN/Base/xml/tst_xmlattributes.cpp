@@ -353,12 +353,14 @@ void tst_XmlAttributes::manyAttributesReadInLinearTime_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("distinct"); // names repeat after this many
-    QTest::newRow("200,000 names") << 200000 << 200000;
-    QTest::newRow("100,000 names twice") << 200000 << 100000;
-    QTest::newRow("one name 200,000 times") << 200000 << 1;
+    QTest::addColumn<bool>("angle"); // every value holds an unescaped ">"
+    QTest::newRow("200,000 names") << 200000 << 200000 << false;
+    QTest::newRow("100,000 names twice") << 200000 << 100000 << false;
+    QTest::newRow("one name 200,000 times") << 200000 << 1 << false;
+    QTest::newRow("200,000 values holding >") << 200000 << 200000 << true;
     // Around the point where the names taken go into a hash.
-    QTest::newRow("17 names twice") << 34 << 17;
-    QTest::newRow("16 names twice") << 32 << 16;
+    QTest::newRow("17 names twice") << 34 << 17 << false;
+    QTest::newRow("16 names twice") << 32 << 16 << false;
 }
 
 // An element with any number of attributes reads in time linear in its text; the first of a
@@ -367,10 +369,11 @@ void tst_XmlAttributes::manyAttributesReadInLinearTime()
 {
     QFETCH(int, count);
     QFETCH(int, distinct);
+    QFETCH(bool, angle);
     QByteArray text("<e");
-    text.reserve(count * 18);
+    text.reserve(count * 20);
     for (int i = 0; i < count; ++i)
-        text += " a" + QByteArray::number(i % distinct) + "=\"" + QByteArray::number(i) + '"';
+        text += " a" + QByteArray::number(i % distinct) + "=\"" + QByteArray::number(i) + (angle ? ">\"" : "\"");
     text += "/>";
     IRVNXMLDocumentPtr document;
     document.createXMLDocument();
@@ -383,7 +386,7 @@ void tst_XmlAttributes::manyAttributesReadInLinearTime()
     for (int i : {0, distinct / 2, distinct - 1}) {
         const QString name = QStringLiteral("a%1").arg(i);
         QCOMPARE(attributes->indexOf(name), i);
-        QCOMPARE(element.attribute(name), QString::number(i));
+        QCOMPARE(element.attribute(name), QString::number(i) + (angle ? QStringLiteral(">") : QString()));
     }
 }
 
