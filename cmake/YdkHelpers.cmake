@@ -101,7 +101,11 @@ function(ydk_add_fuzzer name)
     list(APPEND args ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
   endif()
   add_test(NAME fuzz_${name} COMMAND ${target} ${args})
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 600)
+  # Whatever a target writes goes below a temporary folder of its own, as a test's does.
+  set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_fuzz_${name})
+  file(MAKE_DIRECTORY ${tmp})
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 600
+    ENVIRONMENT "TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}")
   set_property(GLOBAL APPEND PROPERTY YDK_SANITIZE_TARGETS ${target})
 endfunction()
 

@@ -3,6 +3,8 @@
 #include "CRVNXMLNodeAttribute.h"
 #include "RVNXMLText.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 
@@ -126,9 +128,22 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
     // they need instead of growing one by one.
     thread_local std::vector<Entry> scratch;
     scratch.clear();
-    const auto known = [](const QString &name) {
-        return std::any_of(
-            scratch.begin(), scratch.end(), [&](const Entry &entry) { return sameText(entry.name, name); });
+    // The first of a name wins. A tag's few attributes are searched; foreign text may carry any
+    // number of them, and past a handful the names taken go into a hash so that reading stays
+    // linear in the text.
+    constexpr size_t kSearched = 16;
+    QSet<QString> taken;
+    const auto known = [&taken](const QString &name) {
+        if (scratch.size() <= kSearched) {
+            return std::any_of(
+                scratch.begin(), scratch.end(), [&](const Entry &entry) { return sameText(entry.name, name); });
+        }
+        if (taken.isEmpty()) {
+            taken.reserve(int(scratch.size()) * 2);
+            for (const Entry &entry : scratch)
+                taken.insert(entry.name);
+        }
+        return taken.contains(name);
     };
     RVNXMLSharedTexts &names = RVNXMLSharedTexts::names();
     RVNXMLSharedTexts &values = RVNXMLSharedTexts::values();
@@ -164,6 +179,8 @@ void RVNXMLAttributeStore::setXmlRange(const QString &text, int begin, int end)
             // Stored values are written back between double quotes.
             if (quote == QLatin1Char('\''))
                 value.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+            if (!taken.isEmpty())
+                taken.insert(name);
             scratch.push_back({std::move(name), std::move(value), nullptr});
         }
         pos = close + 1;

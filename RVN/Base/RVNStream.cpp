@@ -110,7 +110,10 @@ qint64 GBlockMemoryStream::writeData(const char *data, qint64 length)
     if (end > m_size) {
         if (end > BlockSize * m_blockCount) {
             const qint64 wanted = end / BlockSize + 1;
-            m_blocks.reserve(int(wanted));
+            // Grown by half at least: a stream written window by window must not copy its
+            // block list on every write.
+            if (wanted > m_blocks.capacity())
+                m_blocks.reserve(int(qMax(wanted, qint64(m_blocks.capacity()) * 3 / 2)));
             while (m_blocks.size() < wanted) {
                 auto *block = new QByteArray;
                 block->resize(int(BlockSize));
@@ -186,12 +189,17 @@ int compressStream(QIODevice *source, QIODevice *target)
 
 bool decompressStreamComplete(QIODevice *source, QIODevice *target)
 {
+    return decompressStreamBounded(source, target, -1) == InflateResult::Complete;
+}
+
+InflateResult decompressStreamBounded(QIODevice *source, QIODevice *target, qint64 maxOutput)
+{
     if (!source)
-        return false;
+        return InflateResult::Incomplete;
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     if (inflateInit2(&zs, 15) != Z_OK)
-        return false;
+        return InflateResult::Incomplete;
     source->seek(0);
     QByteArray input = source->readAll();
 
@@ -200,7 +208,9 @@ bool decompressStreamComplete(QIODevice *source, QIODevice *target)
     const qint64 total = input.size();
     bool ended = false;
     bool failed = false;
+    bool tooLarge = false;
     qint64 produced = 0;
+    qint64 written = 0;
     do {
         zs.next_out = reinterpret_cast<Bytef *>(out.data());
         zs.avail_out = Window;
@@ -225,16 +235,23 @@ bool decompressStreamComplete(QIODevice *source, QIODevice *target)
             }
         }
         produced = Window - qint64(zs.avail_out);
-        if (produced > 0)
+        if (maxOutput >= 0 && written + produced > maxOutput) {
+            produced = maxOutput - written;
+            tooLarge = true;
+        }
+        if (produced > 0 && target)
             target->write(out.constData(), produced);
-    } while (produced == Window && !ended && !failed);
+        written += produced;
+    } while (produced == Window && !ended && !failed && !tooLarge);
     inflateEnd(&zs);
-    return ended;
+    if (tooLarge)
+        return InflateResult::TooLarge;
+    return ended ? InflateResult::Complete : InflateResult::Incomplete;
 }
 
 void decompressStream(QIODevice *source, QIODevice *target)
 {
-    decompressStreamComplete(source, target);
+    decompressStreamBounded(source, target, -1);
 }
 
 GMemoryStream *compressToMemoryStream(QIODevice *source)

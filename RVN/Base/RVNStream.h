@@ -69,6 +69,16 @@ void decompressStream(QIODevice *source, QIODevice *target);
 // As decompressStream, but says whether the zlib stream ended properly (its trailer checked).
 bool decompressStreamComplete(QIODevice *source, QIODevice *target);
 
+enum class InflateResult {
+    Complete, // the stream ended properly
+    Incomplete, // truncated or corrupt: what could be inflated was written
+    TooLarge, // it would inflate past the bound: at most the bound was written
+};
+// Inflates as decompressStreamComplete does, checking the bound (bytes; negative: none) while
+// inflating, so a small stream that inflates without end costs neither the time nor the memory
+// of its full size. A null target only measures: nothing is kept.
+InflateResult decompressStreamBounded(QIODevice *source, QIODevice *target, qint64 maxOutput);
+
 // New streams positioned at 0, or null for a null source; the caller deletes them.
 GMemoryStream *compressToMemoryStream(QIODevice *source);
 GBlockMemoryStream *decompressToBlockStream(QIODevice *source);

@@ -15,6 +15,7 @@ const char kCDataMismatch[] = "XML 标识符号不匹配";
 const char kEmptyConstruct[] = "XML节点内容不能为空";
 const char kTagMismatch[] = "XML标识符不匹配";
 const char kIllegalContent[] = "节点内容非法";
+const char kTooDeep[] = "XML节点嵌套层次过深";
 
 const int kMinCommentLength = 7; // "<!--" + "-->"
 const int kMinCDataLength = 12; // "<![CDATA[" + "]]>"
@@ -57,7 +58,8 @@ void RVNXMLReader::readInto(const QString &text, CRVNXMLNode *node)
 
 void RVNXMLReader::fail(const char *message) const
 {
-    raiseRVNException(QString::fromUtf8(message) + QStringLiteral("，错误位置 ") + QString::number(m_pos), -1);
+    raiseRVNException(
+        QString::fromUtf8(message) + QStringLiteral("，错误位置 ") + QString::number(m_pos + m_inserted), -1);
 }
 
 void RVNXMLReader::read(int start)
@@ -155,19 +157,33 @@ bool RVNXMLReader::readCData(int gt)
 }
 
 // While the construct holds an odd number of double quotation marks its ">" lies inside an
-// attribute value: it becomes "&gt;" and the construct runs on to the next ">".
+// attribute value: it becomes "&gt;" and the construct runs on to the next ">". The construct so
+// written goes into m_tag (the text itself is never changed, which would cost a copy of the rest
+// of it per ">"); positions count the three characters each "&gt;" adds.
 int RVNXMLReader::applyQuoteRule(int gt)
 {
+    m_tagRewritten = false;
     int quotes = 0;
     int scanned = m_pos;
+    int copied = m_pos;
+    int inserted = 0;
+    const QChar *chars = m_text.constData();
     for (;;) {
-        const QChar *chars = m_text.constData();
         quotes += int(std::count(chars + scanned, chars + gt + 1, QLatin1Char('"')));
-        if (quotes % 2 == 0)
+        if (quotes % 2 == 0) {
+            if (m_tagRewritten)
+                m_tag.append(chars + copied, gt + 1 - copied);
+            m_inserted += inserted;
             return gt;
-        m_text[gt] = QLatin1Char('&');
-        m_text.insert(gt + 1, QLatin1String("gt;"));
-        scanned = gt + 4;
+        }
+        if (!m_tagRewritten) {
+            m_tag.clear();
+            m_tagRewritten = true;
+        }
+        m_tag.append(chars + copied, gt - copied);
+        m_tag.append(QLatin1String("&gt;"));
+        inserted += 3;
+        copied = scanned = gt + 1;
         gt = m_text.indexOf(QLatin1Char('>'), scanned);
         if (gt < 0)
             fail(kSymbolMismatch);
@@ -184,7 +200,10 @@ void RVNXMLReader::readStartTag(int gt)
     } else {
         node = addNode(RVNXML_ELEMENT);
     }
-    node->setTagXmlRange(m_text, m_pos, tagEnd);
+    if (m_tagRewritten)
+        node->setTagXmlRange(m_tag, 0, m_tag.size());
+    else
+        node->setTagXmlRange(m_text, m_pos, tagEnd);
     // An empty element closes at once: the open element stays the current one.
     if (m_text.at(gt - 1) != QLatin1Char('/'))
         openElement(node);
@@ -221,6 +240,10 @@ void RVNXMLReader::adoptRoot(CRVNXMLNode *node)
 
 void RVNXMLReader::openElement(CRVNXMLNode *node)
 {
+    // Deeper trees are no configuration of ours: refused here, they cost neither the writer's
+    // time nor the recursion of whoever walks the tree later.
+    if (m_open.size() >= size_t(MaxDepth))
+        fail(kTooDeep);
     m_open.push_back({node, m_pending.size()});
     m_current = node;
 }

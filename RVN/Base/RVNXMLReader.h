@@ -1,7 +1,8 @@
 // The library's forgiving XML reader: builds CRVNXMLNode trees from text, index by index.
 // Closing tags are not matched by name, a second top-level element is read into the first,
 // and a ">" inside a double-quoted attribute value is taken as "&gt;". Errors throw
-// RVNException "<text>，错误位置 <position of the construct's '<'>" with code -1.
+// RVNException "<text>，错误位置 <position of the construct's '<'>" with code -1; elements
+// nested deeper than MaxDepth are refused with "XML节点嵌套层次过深".
 #pragma once
 
 #include <QString>
@@ -14,6 +15,9 @@ class CRVNXMLNode;
 class RVNXMLReader
 {
 public:
+    // Open elements at most; a table's configuration nests a handful.
+    static constexpr int MaxDepth = 256;
+
     // Reads text from start into a new tree for the document. Returns the root with one
     // reference for the caller, or null when the text holds no node.
     static CRVNXMLNode *readDocument(const QString &text, int start, quint8 options, CRVNXMLDocument *document);
@@ -43,7 +47,12 @@ private:
         size_t firstChild; // its children's first index in m_pending
     };
 
-    QString m_text;
+    const QString m_text;
+    // The construct being read as the quote rule wrote it, when it did (m_tagRewritten).
+    QString m_tag;
+    bool m_tagRewritten = false;
+    // Characters the quote rule added before the current construct, counted in positions.
+    int m_inserted = 0;
     CRVNXMLNode *m_root; // referenced by the reader while it reads
     CRVNXMLNode *m_current = nullptr; // the innermost open element
     // The open elements, outermost first, and the children read for them: an element gets its

@@ -11,6 +11,17 @@
 
 namespace {
 const int kFlushChars = 1 << 16;
+
+std::function<void()> &pieceHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void RVNXMLWriter::setPieceHook(const std::function<void()> &hook)
+{
+    pieceHook() = hook;
 }
 
 RVNXMLWriter::RVNXMLWriter(QIODevice *device, bool indent, bool utf8, const QString &separator, bool storedText)
@@ -135,12 +146,15 @@ void RVNXMLWriter::putIndent(int level)
 {
     if (!m_indent)
         return;
-    for (int i = 0; i < level; ++i)
+    const int levels = qMin(level, MaxIndentLevels);
+    for (int i = 0; i < levels; ++i)
         m_pending += QLatin1String("    ");
 }
 
 void RVNXMLWriter::put(const QString &piece)
 {
+    if (const std::function<void()> &hook = pieceHook())
+        hook();
     m_pending += piece;
     if (m_pending.size() >= kFlushChars)
         flush();

@@ -16,8 +16,6 @@ namespace {
 
 const char Magic[8] = {'Y', 'D', 'K', 'C', 'E', 'L', 'L', '\x1a'};
 constexpr int HeaderSize = 8 + 2 + 4;
-// Decompressed bodies above this are refused before any allocation.
-constexpr quint32 MaxBody = 256u * 1024 * 1024;
 
 class Writer
 {
@@ -901,6 +899,8 @@ QByteArray CellDocument::save(const CellWorkbook &book)
     for (int i = 0; i < book.sheets.size(); ++i)
         writeSheet(w, book.sheets[i], cellFormats[i], pictureMap);
 
+    if (w.data.size() > MaxBody)
+        return QByteArray();
     uLongf packedSize = compressBound(uLong(w.data.size()));
     QByteArray out(HeaderSize + int(packedSize), '\0');
     // Fast compression: saves run on every tab switch and the bytes stay deterministic.

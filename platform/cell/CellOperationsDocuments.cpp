@@ -30,10 +30,14 @@ struct CellOperations::Documents
             return 0;
         }
         x.ensureFormulas();
+        const QByteArray bytes = CellDocument::save(x.m_book);
+        // Too large to be read back: the save fails rather than leave a file that cannot open.
+        if (bytes.isEmpty())
+            return 0;
         QSaveFile file(a.s(0));
         if (!file.open(QIODevice::WriteOnly))
             return 0;
-        file.write(CellDocument::save(x.m_book));
+        file.write(bytes);
         if (!file.commit())
             return 0;
         x.m_lastSaved = a.s(0);

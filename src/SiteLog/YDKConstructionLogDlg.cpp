@@ -16,6 +16,7 @@
 #include "YDKTabWidget.h"
 #include "YDKUserSession.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -123,6 +125,12 @@ YDKConstructionLogDlg::YDKConstructionLogDlg(YDKProject *project, YDKProjWidgetT
     m_dateTable->setCurrentCell(row, column);
     dateTabelItemDoubleClicked(row, column);
     connect(this, &YDKConstructionLogDlg::copyLog, this, &YDKConstructionLogDlg::doCopyLog);
+
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setObjectName(QStringLiteral("logSaveTimer"));
+    m_saveTimer->setInterval(SaveIntervalMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &YDKConstructionLogDlg::saveOnTimer);
+    m_saveTimer->start();
 }
 
 YDKConstructionLogDlg::~YDKConstructionLogDlg() = default;
@@ -334,15 +342,43 @@ void YDKConstructionLogDlg::comboboxChanged(const QString &)
     m_monthLabel->setText(QString::number(month));
 }
 
+bool YDKConstructionLogDlg::saveOpenLog(bool onlyModified)
+{
+    const int index = m_excelWidget ? m_excelWidget->getCurrentIndex() : -1;
+    if (index < 0 || m_saving)
+        return true;
+    if (onlyModified && !m_excelWidget->getCurrentTabInfo().modified)
+        return true;
+    // The failure box runs a loop of its own, in which the timer must not save again.
+    m_saving = true;
+    const bool saved = m_excelWidget->saveTab(index, false) == 1;
+    m_saving = false;
+    return saved;
+}
+
+void YDKConstructionLogDlg::saveOnTimer()
+{
+    // A dialog over the log (printing, copying) is working with it: the next tick saves.
+    if (QApplication::activeModalWidget())
+        return;
+    // One failure box, not one a minute: leaving the log or opening a day tries again.
+    if (!saveOpenLog(true))
+        m_saveTimer->stop();
+}
+
 void YDKConstructionLogDlg::closeAllWidget()
 {
+    saveOpenLog(false);
     close();
     emit closeWidget();
 }
 
 void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
 {
+    // Closing the open log saves it.
     m_excelWidget->closeAllTab();
+    if (m_saveTimer)
+        m_saveTimer->start();
     QTreeWidgetItem *item = m_tool->findLogTableItem(dateOfCell(row, column), QString());
     if (!item) {
         tell(QStringLiteral("此天没有建立日志！"));
@@ -433,6 +469,10 @@ void YDKConstructionLogDlg::doDeleteLog()
 
 void YDKConstructionLogDlg::doBbackMainWnd()
 {
+    // The window and its log stay for the user's return; the edits go to disk and the upload
+    // queue now, so that nothing typed depends on the program ending well.
+    if (saveOpenLog(false))
+        m_saveTimer->start();
     if (QObject *mainWindow = YDKUserSession::current()->getMainWindow())
         QMetaObject::invokeMethod(mainWindow, "hideConstructLogWnd");
 }

@@ -1,7 +1,9 @@
 // The construction-log window of the open project: one table per day, made from the project's
 // construction-log template through the project window's tools group. A month calendar marks
 // the days that have a log; the table area shows one day's log at a time. The main window shows
-// it as a sub-window of its own.
+// it as a sub-window of its own. The open log is saved (and so queued for upload) whenever the
+// user leaves it, and every minute while it holds unsaved edits, as a table is when its tab
+// closes: a program that is killed loses at most that minute.
 #pragma once
 
 #include <QMap>
@@ -13,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class QVBoxLayout;
 class YDKExcelWidget;
 class YDKProjWidgetTool;
@@ -39,6 +42,11 @@ public:
     static QString cellKey(int row, int column);
     static QString dateText(int year, int month, int day);
 
+    // How often the open log is saved while it holds unsaved edits.
+    static constexpr int SaveIntervalMs = 60000;
+    // The timer of that save (object name "logSaveTimer").
+    QTimer *saveTimer() const { return m_saveTimer; }
+
 signals:
     void closeWidget();
     void copyLog(const QStringList &dates);
@@ -61,6 +69,10 @@ private:
     // Shows the text in a box with 取消 (button mode 1) parented to this window.
     void tell(const QString &text);
     bool requireOpenLog();
+    // Saves the open log (writing its upload-queue copy too); with onlyModified, only when it
+    // holds unsaved edits. A failed save says "表格保存失败"; false then.
+    bool saveOpenLog(bool onlyModified);
+    void saveOnTimer();
 
     YDKProjWidgetTool *m_tool;
     YDKProject *m_project;
@@ -79,4 +91,6 @@ private:
     QPushButton *m_copyButton = nullptr;
     QPushButton *m_backButton = nullptr;
     QVBoxLayout *m_logCellVBox = nullptr;
+    QTimer *m_saveTimer = nullptr;
+    bool m_saving = false;
 };

@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int HeaderSize = 20;
+// The enciphered image: the image and its padding to the cipher's 8-byte blocks.
+constexpr qint64 MaxCipherSize = kMaxTableImageSize + 8;
 
 void putWord(char *image, int offset, quint32 value)
 {
@@ -48,8 +50,15 @@ std::unique_ptr<GBlockMemoryStream> streamOf(const char *data, int length)
 bool decodeImage(const QByteArray &fileBytes, QByteArray &image)
 {
     auto compressed = streamOf(fileBytes.constData(), fileBytes.size());
+    // Measured first, keeping nothing: a file that inflates past the bound is refused without
+    // the memory of what it inflates to (touching that much is what costs the time).
+    const InflateResult measured = decompressStreamBounded(compressed.get(), nullptr, MaxCipherSize);
+    if (measured == InflateResult::TooLarge)
+        qWarning("Table file inflates past %lld bytes", kMaxTableImageSize);
+    if (measured != InflateResult::Complete)
+        return false;
     GBlockMemoryStream plainCipher(QIODevice::ReadWrite);
-    if (!decompressStreamComplete(compressed.get(), &plainCipher))
+    if (decompressStreamBounded(compressed.get(), &plainCipher, MaxCipherSize) != InflateResult::Complete)
         return false;
     plainCipher.seek(0);
     GBlockMemoryStream plain(QIODevice::ReadWrite);
@@ -78,16 +87,23 @@ QByteArray encipherAndCompress(const char *data, int length)
 QByteArray decompressAndDecipher(const char *data, int length)
 {
     auto compressed = streamOf(data, length);
-    std::unique_ptr<GBlockMemoryStream> cipher(decompressToBlockStream(compressed.get()));
-    cipher->seek(0);
+    if (decompressStreamBounded(compressed.get(), nullptr, MaxCipherSize) == InflateResult::TooLarge)
+        raiseRVNException(QString(), -1);
+    GBlockMemoryStream cipher(QIODevice::ReadWrite);
+    decompressStreamBounded(compressed.get(), &cipher, MaxCipherSize);
+    cipher.seek(0);
     GBlockMemoryStream plain(QIODevice::ReadWrite);
     plain.seek(0);
-    cipherStream(cipher.get(), &plain, tableFileKey(), false);
+    cipherStream(&cipher, &plain, tableFileKey(), false);
     return readAllFrom(&plain);
 }
 
 bool writeTableFile(const QByteArray &part1, const QByteArray &part2, const QString &path)
 {
+    if (HeaderSize + qint64(part1.size()) + qint64(part2.size()) > kMaxTableImageSize) {
+        qWarning("Table file %s would be too large to read back", qUtf8Printable(path));
+        return false;
+    }
     const quint32 len1 = quint32(part1.size());
     const quint32 len2 = quint32(part2.size());
     QByteArray image(int(HeaderSize + len1 + len2), '\0');

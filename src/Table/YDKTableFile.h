@@ -8,13 +8,20 @@
 
 class QMutex;
 
+// The largest image (header and both parts) a table file holds; the largest real table is a
+// small fraction of it. Reading stops inflating at this size, so a file that inflates without
+// end is refused at once; writing refuses a larger image, so no table is written that could
+// not be read back.
+constexpr qint64 kMaxTableImageSize = 64 * 1024 * 1024;
+
 // Writes the two parts to the path in one step (YDKAtomicFile): an existing table survives a
-// failed write, and a reported write is on disk. Returns false on failure.
+// failed write, and a reported write is on disk. Returns false on failure, and for parts too
+// large for one image.
 bool writeTableFile(const QByteArray &part1, const QByteArray &part2, const QString &path);
 
 // Reads the two parts. Returns false, leaving both outputs untouched, when the file is missing,
-// empty, not a complete zlib stream, not enciphered with our key, or its header points outside
-// the image.
+// empty, not a complete zlib stream, inflates past kMaxTableImageSize, is not enciphered with
+// our key, or its header points outside the image.
 bool readTableFile(const QString &path, QByteArray &part1, QByteArray &part2);
 
 // The decoding half of readTableFile, on the file's bytes.
@@ -23,7 +30,8 @@ bool decodeTableFileBytes(const QByteArray &fileBytes, QByteArray &part1, QByteA
 // Enciphers then compresses one buffer (the writer's transform).
 QByteArray encipherAndCompress(const char *data, int length);
 // Decompresses then deciphers one buffer. Throws RVNException (empty message) when the
-// decompressed data is shorter than one cipher block or its final block is not ours.
+// decompressed data is shorter than one cipher block, longer than a table image, or its final
+// block is not ours.
 QByteArray decompressAndDecipher(const char *data, int length);
 
 // The whole file into bytes; false (bytes untouched) when it cannot be opened for reading.

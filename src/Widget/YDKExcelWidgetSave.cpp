@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 const QString kSaveFailed = QStringLiteral("表格保存失败");
@@ -76,9 +78,16 @@ bool postTable(const QString &tableId, const QByteArray &bytes)
 
 bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
 {
+    // Writing the configuration may run out of memory (or refuse its tree): that is this
+    // table's failed save, asked about as any other, never the end of every open tab.
     QByteArray config;
-    if (info.cllWidget)
-        info.cllWidget->getConfigBytes(config);
+    try {
+        if (info.cllWidget)
+            info.cllWidget->getConfigBytes(config);
+    } catch (const std::exception &e) {
+        qCWarning(lcWidget) << "cannot write the configuration of" << info.filePath << e.what();
+        return false;
+    }
     const QString cacheFolder = m_project ? m_project->cacheFolderFor(info.filePath) : QString();
     return YDKTableSave::save(
         info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);

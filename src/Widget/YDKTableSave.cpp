@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QMutexLocker>
 
+#include <new>
+
 namespace {
 
 // The document of the first attempt that reported success and left a non-empty file.
@@ -36,10 +38,8 @@ bool saveDocument(QAxWidget *control, YDKTableSave::Mode mode, QByteArray &docum
     return false;
 }
 
-} // namespace
-
-bool YDKTableSave::save(
-    QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder, Mode mode)
+bool packAndWriteTable(QAxWidget *control, const QByteArray &config, const QString &tablePath,
+    const QString &cacheFolder, YDKTableSave::Mode mode)
 {
     if (!control || tablePath.isEmpty())
         return false;
@@ -56,4 +56,19 @@ bool YDKTableSave::save(
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool YDKTableSave::save(
+    QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder, Mode mode)
+{
+    // Packing a large table needs memory of its size: without it the save fails, nothing
+    // replaced, rather than ending the program.
+    try {
+        return packAndWriteTable(control, config, tablePath, cacheFolder, mode);
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcWidget) << "out of memory saving" << tablePath;
+        return false;
+    }
 }

@@ -25,7 +25,8 @@ enum class Mode {
 // replaced in one step while the table copies lock is held, so a crash leaves whole files and
 // the queue never older than the table. The document is taken only from an attempt that
 // reported success and left a non-empty file; otherwise neither file is touched. The
-// temporary file is deleted on every path. Returns whether both files hold the new save.
+// temporary file is deleted on every path. Returns whether both files hold the new save; a
+// save that runs out of memory is a failed one.
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
     Mode mode = Mode::Full);
 

@@ -1,11 +1,13 @@
 // A day's construction log, end to end: the demo user opens the demo project, writes where work
 // was done in today's log, copies the log to the next day and prints that copy. The log's
-// "施工部位" holds only what the user typed, in both logs and on paper.
+// "施工部位" holds only what the user typed, in both logs and on paper. Then a run that ends as a
+// kill ends it, right after the user left the log with 返回, loses nothing of it.
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyMain.h"
 #include "JourneyWorld.h"
+#include "StoredService.h"
 
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
@@ -15,15 +17,20 @@
 #include "YDKMainWindow.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace journey;
 
@@ -32,6 +39,10 @@ namespace {
 // The log template's "施工部位" cell.
 const QPoint kSiteCell(2, 9);
 const QString kSite = QStringLiteral("三层柱钢筋绑扎");
+const QString kSiteBeforeKill = QStringLiteral("四层梁板模板安装");
+// Set in the run that is ended as a kill ends it; its exit code says it got that far.
+const char kKilledRun[] = "YDK_JOURNEY_KILLED_RUN";
+const int kKilledExitCode = 77;
 
 QString dateText(const QDate &day)
 {
@@ -96,6 +107,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void logCopiedToTheNextDayAndPrinted();
+    void logLeftWithBackSurvivesAKill();
 
 private:
     bool openDemoProject();
@@ -106,8 +118,11 @@ private:
 void tst_JourneyLog::initTestCase()
 {
     QVERIFY(m_world.isValid());
-    QVERIFY(m_world.prepare());
-    QVERIFY(m_world.startService());
+    // The killed run works in the world of the run that started it, whose environment it has.
+    if (!qEnvironmentVariableIsSet(kKilledRun)) {
+        QVERIFY(m_world.prepare());
+        QVERIFY(m_world.startService());
+    }
     // Every box shows as it shows a person; one that no step expects fails that step.
     watchBoxes();
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
@@ -235,6 +250,75 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QVERIFY(back);
     QVERIFY(click(back));
     QTRY_VERIFY(window->projWidget()->isVisible());
+}
+
+// Today's log typed into and left with 返回; the program then ends as a kill ends it (_exit in a
+// run of its own: no shut-down, no last save, no upload). Started again, the log shows the text,
+// and the service gets it.
+void tst_JourneyLog::logLeftWithBackSurvivesAKill()
+{
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        YDKMainWindow *window = m_world.window();
+        QVERIFY2(window && window->currentProject(), "the demo project did not open");
+        YDKConstructionLogDlg *log = openConstructionLog(window);
+        QVERIFY(log);
+        QAxWidget *control = shownLog(log, QDate::currentDate());
+        QVERIFY(control);
+        QVERIFY(typeIntoCell(control, kSiteCell, kSiteBeforeKill));
+        QVERIFY(leaveConstructionLog(window, log));
+        ::_exit(kKilledExitCode);
+    }
+
+    m_world.quit();
+    QProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kKilledRun), QStringLiteral("1"));
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::MergedChannels);
+    killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("logLeftWithBackSurvivesAKill")});
+    QVERIFY2(killed.waitForStarted(10000), qPrintable(killed.errorString()));
+    if (!killed.waitForFinished(120000))
+        killed.kill();
+    killed.waitForFinished(5000);
+    const QString output = QString::fromUtf8(killed.readAll());
+    QVERIFY2(killed.exitStatus() == QProcess::NormalExit && killed.exitCode() == kKilledExitCode,
+        qPrintable(output.right(3000)));
+
+    QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
+    YDKMainWindow *window = m_world.openMainWindow();
+    QVERIFY(window);
+    QVERIFY(openDemoProject());
+    YDKConstructionLogDlg *log = openConstructionLog(window);
+    QVERIFY(log);
+    QAxWidget *control = shownLog(log, QDate::currentDate());
+    QVERIFY(control);
+    QCOMPARE(siteText(control), kSiteBeforeKill);
+    JourneyWorld::shoot(log, QStringLiteral("log-after-kill"));
+
+    // The queued copy reaches the service with the next upload pass.
+    const QString tableId = QFileInfo(log->excelWidget()->getCurrentTabInfo().filePath).completeBaseName();
+    const QString projectId = window->currentProject()->projectData()->projectInfo().proId;
+    const QString copy = m_world.path(QStringLiteral("stored-log.ydk"));
+    QString found;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && found != kSiteBeforeKill) {
+        const StoredService stored(m_world.dataFolder());
+        QVERIFY2(stored.isValid(), qPrintable(stored.error()));
+        for (const DocumentStore::Table &table : stored.tables(projectId)) {
+            if (table.id != tableId)
+                continue;
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(table.file);
+            file.close();
+            if (fileCells(window->currentProject(), copy).values().contains(kSiteBeforeKill))
+                found = kSiteBeforeKill;
+        }
+        if (found != kSiteBeforeKill)
+            QTest::qWait(200);
+    }
+    QCOMPARE(found, kSiteBeforeKill);
+    QVERIFY(leaveConstructionLog(window, log));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyLog)

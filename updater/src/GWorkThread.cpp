@@ -326,11 +326,21 @@ void GWorkThread::downloadFinished()
         const std::wstring status = loadString(IDS_UNZIP);
         send(UM_STATUS, WPARAM(status.c_str()));
         bool unpacked = false;
+        std::wstring refusal;
         try {
             GZip zip(m_packagePath);
             unpacked = zip.unzipFile();
+            refusal = zip.refusal();
         } catch (const std::runtime_error &error) {
             GLOG_WARNING(error.what());
+        }
+        if (!refusal.empty()) {
+            // A damaged package: nothing of it runs, and the user learns why (a hidden run only
+            // writes it to the log, which unzipFile did).
+            const std::wstring shown = L"更新包已损坏，不能安装。\n" + refusal;
+            send(UM_STATUS, WPARAM(shown.c_str()));
+            if (!m_params.hide)
+                showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
         }
         if (!unpacked) {
             GLOG_WARNING(gbk(L"解压缩失败"));

@@ -7,10 +7,12 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace hopvane {
 namespace {
@@ -69,7 +71,14 @@ unsigned unpackedMode(bool unixHost, unsigned recorded)
     return (bits & 0755u) | 0600u;
 }
 
+std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom)
+{
+    const std::uint64_t multiple = packageSize > UINT64_MAX / kUnpackFactor ? UINT64_MAX : packageSize * kUnpackFactor;
+    return std::min(std::max(multiple, kUnpackFloor), freeRoom);
+}
+
 GZip::GZip(const std::wstring &zipPath)
+    : m_path(zipPath)
 {
     m_zip = unzOpen64(utf8Path(zipPath).c_str());
     if (!m_zip)
@@ -86,8 +95,16 @@ GZip::~GZip()
         unzClose(m_zip);
 }
 
+bool GZip::refuse(const std::wstring &reason)
+{
+    m_refusal = reason;
+    GLOG_ERROR(toNarrow(L"更新包已损坏：") << toNarrow(reason));
+    return false;
+}
+
 bool GZip::unzipFile(const std::string &targetFolder)
 {
+    m_refusal.clear();
     std::wstring folder = targetFolder.empty() ? m_folder : toWide(targetFolder);
     replaceAll(folder, L"\\", L"/");
     if (!endsWith(folder, L"/", false))
@@ -101,7 +118,10 @@ bool GZip::unzipFile(const std::string &targetFolder)
         GLOG_ERROR(text);
         return false;
     }
-    std::vector<char> buffer(4096);
+
+    // Every name and the sizes the package claims are judged before anything is written: a
+    // package refused halfway must not leave an installer missing files.
+    std::uint64_t claimed = 0;
     for (int result = first; result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
         unz_file_info64 info;
         char rawName[512] = {};
@@ -109,10 +129,41 @@ bool GZip::unzipFile(const std::string &targetFolder)
             return false;
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
-        if (!isSafeEntryName(stored) || !isSafeEntryName(name)) {
-            GLOG_WARNING(toNarrow(L"压缩包中的路径不安全，已跳过：") << toNarrow(name));
-            continue;
-        }
+        if (!isSafeEntryName(stored) || !isSafeEntryName(name))
+            return refuse(L"包中的路径不安全：" + name);
+        claimed += info.uncompressed_size;
+        if (claimed < info.uncompressed_size)
+            claimed = UINT64_MAX;
+    }
+    struct stat package;
+    const std::uint64_t packageSize
+        = ::stat(utf8Path(m_path).c_str(), &package) == 0 ? std::uint64_t(package.st_size) : 0;
+    struct statvfs disk;
+    const std::uint64_t freeRoom = ::statvfs(utf8Path(folder).c_str(), &disk) == 0
+        ? std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize)
+        : UINT64_MAX;
+    const std::uint64_t bound = maxUnpackedSize(packageSize, freeRoom);
+    if (claimed > bound) {
+        return refuse(
+            L"解压后共 " + std::to_wstring(claimed) + L" 字节，超出上限 " + std::to_wstring(bound) + L" 字节");
+    }
+
+    // The files this call wrote, removed again when the package turns out damaged after all.
+    std::vector<std::string> written;
+    const auto refuseWritten = [&](const std::wstring &reason) {
+        for (const std::string &path : written)
+            std::remove(path.c_str());
+        return refuse(reason);
+    };
+    std::uint64_t total = 0;
+    std::vector<char> buffer(4096);
+    for (int result = unzGoToFirstFile(m_zip); result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
+        unz_file_info64 info;
+        char rawName[512] = {};
+        if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        const std::string stored(rawName);
+        const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
         const std::wstring output = folder + name;
         if (stored.back() == '/') {
             makeDirsForFile(output);
@@ -120,24 +171,40 @@ bool GZip::unzipFile(const std::string &targetFolder)
         }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
-        std::FILE *file = std::fopen(utf8Path(output).c_str(), "wb");
+        const std::string outputPath = utf8Path(output);
+        std::FILE *file = std::fopen(outputPath.c_str(), "wb");
         if (!file) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             unzCloseCurrentFile(m_zip);
             continue;
         }
+        written.push_back(outputPath);
+        std::uint64_t entryBytes = 0;
+        bool pastBound = false;
         int read = 0;
-        while ((read = unzReadCurrentFile(m_zip, buffer.data(), unsigned(buffer.size()))) > 0)
+        while ((read = unzReadCurrentFile(m_zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+            entryBytes += std::uint64_t(read);
+            total += std::uint64_t(read);
+            // An entry larger than it claims is damage whatever the bound.
+            if (entryBytes > info.uncompressed_size || total > bound) {
+                pastBound = true;
+                break;
+            }
             std::fwrite(buffer.data(), 1, std::size_t(read), file);
-        const bool written = std::fclose(file) == 0;
+        }
+        const bool closed = std::fclose(file) == 0;
+        if (pastBound) {
+            unzCloseCurrentFile(m_zip);
+            return refuseWritten(L"解压后的大小超出上限 " + std::to_wstring(bound) + L" 字节：" + name);
+        }
         // A damaged entry fails the whole unpacking: an installer half written must not run.
-        if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK || !written) {
+        if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK || !closed) {
             GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
-            std::remove(utf8Path(output).c_str());
+            std::remove(outputPath.c_str());
             return false;
         }
-        ::chmod(utf8Path(output).c_str(),
-            unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
+        ::chmod(
+            outputPath.c_str(), unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
     }
     return true;
 }

@@ -1,9 +1,12 @@
-// Unpacks a downloaded zip package beside itself. Entries that would land outside the target
-// folder (absolute paths, drives, a leading separator, "..") or whose path parts are no plain
-// names are skipped; a file gets 0644, or 0755 at most when its entry records Unix bits, so an
-// installer stays runnable and nothing unpacked is writable by others or set-id.
+// Unpacks a downloaded zip package beside itself. A package with an entry that would land
+// outside the target folder (absolute paths, drives, a leading separator, "..") or whose path
+// parts are no plain names (control characters included) is refused as damaged before anything
+// is written, and so is one that would unpack to more than its bound (maxUnpackedSize); a file
+// gets 0644, or 0755 at most when its entry records Unix bits, so an installer stays runnable
+// and nothing unpacked is writable by others or set-id.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -20,14 +23,30 @@ public:
 
     // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder), replacing
     // files of the same name. A file that cannot be written is skipped with a warning. False
-    // when the archive has no first entry or an entry cannot be read whole.
+    // when the archive has no first entry or an entry cannot be read whole, and, with the
+    // reason in refusal() and the log, for a damaged package: an unsafe entry name, or more to
+    // unpack than the bound. What this call wrote of a refused package is removed again.
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
+    // Why the last unzipFile refused the package as damaged; empty when it did not.
+    const std::wstring &refusal() const { return m_refusal; }
 
 private:
+    bool refuse(const std::wstring &reason);
+
     void *m_zip = nullptr;
     std::wstring m_folder;
+    std::wstring m_path;
+    std::wstring m_refusal;
 };
+
+// Packages of installers compress a few times at most; a bomb compresses a thousandfold.
+constexpr std::uint64_t kUnpackFactor = 32;
+// Small packages of text compress better than any installer: they may unpack this much.
+constexpr std::uint64_t kUnpackFloor = 64ull * 1024 * 1024;
+// What a package of packageSize bytes may unpack to on a disk with freeRoom bytes left:
+// kUnpackFactor times its size (kUnpackFloor at least), never more than the free room.
+std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom);
 
 // True for a stored entry name that stays inside the target folder.
 bool isSafeEntryName(const std::string &name);

@@ -38,6 +38,57 @@ inline bool writeZip(const QString &path, const std::vector<Entry> &entries)
     return zipClose(zip, nullptr) == ZIP_OK;
 }
 
+// A raw deflate stream of `mebibytes` MiB of zeros, made in a moment: one MiB deflated up to a
+// full flush (byte-aligned, needing nothing before it) repeated, then an empty final block.
+// About 1 KiB per MiB; crc is the CRC-32 of what it inflates to.
+struct ZeroDeflate
+{
+    QByteArray data;
+    uLong crc = 0;
+    quint64 size = 0;
+};
+
+inline ZeroDeflate zeroDeflate(int mebibytes)
+{
+    const QByteArray mebibyte(1 << 20, '\0');
+    z_stream zs {};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray chunk(int(deflateBound(&zs, uLong(mebibyte.size()))) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mebibyte.constData()));
+    zs.avail_in = uInt(mebibyte.size());
+    zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
+    zs.avail_out = uInt(chunk.size());
+    deflate(&zs, Z_FULL_FLUSH);
+    chunk.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    const uLong one
+        = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(mebibyte.constData()), uInt(mebibyte.size()));
+    ZeroDeflate result;
+    result.crc = crc32(0, nullptr, 0);
+    for (int i = 0; i < mebibytes; ++i) {
+        result.data += chunk;
+        result.crc = crc32_combine(result.crc, one, mebibyte.size());
+    }
+    result.data += QByteArray("\x03\x00", 2); // the final block: empty, fixed codes
+    result.size = quint64(mebibytes) << 20;
+    return result;
+}
+
+// A zip of one entry holding the raw deflate data, claiming `claimedSize` bytes and the CRC.
+inline bool writeRawZip(const QString &path, const std::string &name, const ZeroDeflate &entry, quint64 claimedSize)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info {};
+    info.external_fa = uLong(0100644u) << 16;
+    zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_COMPRESSION,
+        1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (3u << 8) | 20u, 0, 0);
+    zipWriteInFileInZip(zip, entry.data.constData(), unsigned(entry.data.size()));
+    zipCloseFileInZipRaw64(zip, ZPOS64_T(claimedSize), entry.crc);
+    return zipClose(zip, nullptr) == ZIP_OK;
+}
+
 // An installer script that leaves `marker` behind.
 inline QByteArray installerScript(const QString &marker)
 {

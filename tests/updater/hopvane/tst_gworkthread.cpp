@@ -138,6 +138,8 @@ private slots:
     void failedRunsEnd_data();
     void failedRunsEnd();
     void userDeclines();
+    void damagedPackagesRefused_data();
+    void damagedPackagesRefused();
     void fullDiskSaidInTheWindow();
     void closingMidDownloadStopsItFirst();
 
@@ -510,6 +512,75 @@ void tst_GWorkThread::userDeclines()
     setScriptedAnswers({IDNO});
     COMPARE_MESSAGES(run(), QStringList({"show", "progress 100", "done", "user quit"}));
     QVERIFY(m_started.isEmpty());
+}
+
+void tst_GWorkThread::damagedPackagesRefused_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QString>("reason");
+    for (bool hide : {false, true}) {
+        const char *shown = hide ? "hidden" : "shown";
+        QTest::addRow("zip bomb, %s", shown) << "bomb" << hide << QStringLiteral("超出上限");
+        QTest::addRow("one unsafe entry, %s", shown) << "unsafe" << hide << QStringLiteral("路径不安全：../setup.exe");
+    }
+}
+
+// A verified download that is a zip bomb or holds one entry with an unsafe name is refused as
+// damaged: nothing is unpacked, nothing starts, and the log and (in a visible run) the window
+// say why.
+void tst_GWorkThread::damagedPackagesRefused()
+{
+    QFETCH(QString, package);
+    QFETCH(bool, hide);
+    QFETCH(QString, reason);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    const QString zipPath = m_dir->path() + "/served.zip";
+    if (package == "bomb") {
+        const ZeroDeflate entry = zeroDeflate(1024);
+        QVERIFY(writeRawZip(zipPath, "setup.exe", entry, entry.size));
+    } else {
+        QVERIFY(writeZip(zipPath,
+            {{"setup.exe", installerScript("/dev/null"), 0755}, {"readme.txt", "r", 0644},
+                {"../setup.exe", "#!/bin/sh\n", 0755}}));
+    }
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    m_params.hide = hide;
+    const QString damaged = QStringLiteral("更新包已损坏，不能安装。\n");
+    int code = 0;
+    const QStringList messages = run(&code);
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY(messages.contains("status 解压缩"));
+    bool said = false;
+    for (const QString &message : messages)
+        said = said || (message.startsWith("status " + damaged) && message.contains(reason));
+    QVERIFY2(said, qPrintable(messages.join(", ")));
+    QVERIFY(m_started.isEmpty());
+    // Nothing unpacked: beside the package only what the download itself keeps.
+    const QStringList left = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(!left.contains("setup.exe") && !left.contains("readme.txt"), qPrintable(left.join(' ')));
+    QVERIFY(!QFile::exists(m_dir->path() + "/updates/setup.exe"));
+    if (hide) {
+        QVERIFY(askedBoxes().empty());
+    } else {
+        QCOMPARE(askedBoxes().size(), 1);
+        const QString text = QString::fromStdWString(askedBoxes().front().text);
+        QVERIFY2(text.startsWith(damaged) && text.contains(reason), qPrintable(text));
+        QCOMPARE(askedBoxes().front().style, UINT(MB_ICONWARNING | MB_OK));
+    }
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QVERIFY(logged.contains(gbk->fromUnicode(QStringLiteral("更新包已损坏："))));
+    QVERIFY(logged.contains(gbk->fromUnicode(reason)));
 }
 
 // The package does not fit the download folder's disk: the visible run's window says so in its

@@ -1,5 +1,5 @@
-// Unpacking a package (modes kept, unsafe names and damaged entries refused) and the installer
-// starts by kind.
+// Unpacking a package (modes kept; unsafe names, bombs and damaged entries refused) and the
+// installer starts by kind.
 #include "GLog.h"
 #include "GUtil.h"
 #include "GZip.h"
@@ -23,8 +23,11 @@ private slots:
     void unpacksFilesFoldersAndModes();
     void modesAreMasked_data();
     void modesAreMasked();
-    void skipsNamesLeavingTheFolder_data();
-    void skipsNamesLeavingTheFolder();
+    void refusesUnsafeNames_data();
+    void refusesUnsafeNames();
+    void refusesWhatUnpacksPastTheBound_data();
+    void refusesWhatUnpacksPastTheBound();
+    void unpackBound();
     void fileBeforeItsFolderIsSkipped();
     void refusesWhatIsNoGoodZip_data();
     void refusesWhatIsNoGoodZip();
@@ -115,7 +118,7 @@ void tst_GZip::modesAreMasked()
     QCOMPARE(unsigned(info.st_mode) & 07777u, unpacked);
 }
 
-void tst_GZip::skipsNamesLeavingTheFolder_data()
+void tst_GZip::refusesUnsafeNames_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("parent") << QByteArray("../evil.sh");
@@ -125,22 +128,76 @@ void tst_GZip::skipsNamesLeavingTheFolder_data()
     QTest::newRow("leading backslash") << QByteArray("\\evil.sh");
     QTest::newRow("drive") << QByteArray("C:evil.sh");
     QTest::newRow("control character") << QByteArray("a\x01b.sh");
+    QTest::newRow("line feed") << QByteArray("setup\n.exe");
     QTest::newRow("current folder only") << QByteArray("./");
 }
 
-void tst_GZip::skipsNamesLeavingTheFolder()
+// One unsafe entry makes the whole package damaged: nothing of it is unpacked, not even the
+// entries before it, and the log says which entry.
+void tst_GZip::refusesUnsafeNames()
 {
     QFETCH(QByteArray, name);
     QVERIFY(QDir().mkpath(path("pkg")));
-    QVERIFY(writeZip(path("pkg/setup.zip"), {{name.toStdString(), "bad", 0755}, {"ok.txt", "ok", 0644}}));
+    QVERIFY(writeZip(path("pkg/setup.zip"), {{"ok.txt", "ok", 0644}, {name.toStdString(), "bad", 0755}}));
     GZip zip(path("pkg/setup.zip").toStdWString());
-    QVERIFY(zip.unzipFile());
-    QCOMPARE(contents(path("pkg/ok.txt")), QByteArray("ok"));
+    QVERIFY(!zip.unzipFile());
+    QVERIFY(QString::fromStdWString(zip.refusal()).contains(QStringLiteral("路径不安全")));
+    QCOMPARE(QDir(path("pkg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {QStringLiteral("setup.zip")});
     QVERIFY(!QFile::exists(path("evil.sh")));
     QVERIFY(!QFile::exists("/tmp/evil.sh") || contents("/tmp/evil.sh") != "bad");
     QVERIFY(!isSafeEntryName(name.toStdString()) || !isSafeEntryName(QString::fromLatin1(name).toStdWString()));
-    QVERIFY(log().contains("GLOG_WARNING"));
-    QVERIFY(log().contains(name));
+    QVERIFY(log().contains("GLOG_ERROR"));
+    QVERIFY(log().contains(toNarrow(L"更新包已损坏").c_str()));
+    // The log ends its lines with CR LF, a line feed in the name too.
+    QVERIFY(log().contains(QByteArray(name).replace("\n", "\r\n")));
+}
+
+void tst_GZip::refusesWhatUnpacksPastTheBound_data()
+{
+    QTest::addColumn<int>("mebibytes"); // what the entry inflates to
+    QTest::addColumn<qint64>("claimed"); // what it says it holds; -1: the truth
+    QTest::addColumn<bool>("refusedAsDamaged");
+    QTest::newRow("1 GiB of zeros") << 1024 << qint64(-1) << true;
+    QTest::newRow("just past the floor") << int(kUnpackFloor >> 20) + 1 << qint64(-1) << true;
+    // Claiming a harmless size: reading stops there, and the checksum fails the entry.
+    QTest::newRow("1 GiB claiming 1000 bytes") << 1024 << qint64(1000) << false;
+}
+
+// A zip bomb is refused before anything is written when it says what it holds, and stops at what
+// it claims when it lies; either way nothing is left and no time or disk is spent on it.
+void tst_GZip::refusesWhatUnpacksPastTheBound()
+{
+    QFETCH(int, mebibytes);
+    QFETCH(qint64, claimed);
+    QFETCH(bool, refusedAsDamaged);
+    const ZeroDeflate entry = zeroDeflate(mebibytes);
+    QVERIFY(QDir().mkpath(path("pkg")));
+    QVERIFY(writeRawZip(path("pkg/setup.zip"), "setup.exe", entry, claimed < 0 ? entry.size : quint64(claimed)));
+    QVERIFY(QFileInfo(path("pkg/setup.zip")).size() < 2 * 1024 * 1024);
+    GZip zip(path("pkg/setup.zip").toStdWString());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!zip.unzipFile());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(zip.refusal().empty(), !refusedAsDamaged);
+    if (refusedAsDamaged) {
+        QVERIFY(QString::fromStdWString(zip.refusal()).contains(QStringLiteral("超出上限")));
+        QVERIFY(log().contains(toNarrow(L"更新包已损坏").c_str()));
+    }
+    QCOMPARE(QDir(path("pkg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {QStringLiteral("setup.zip")});
+}
+
+void tst_GZip::unpackBound()
+{
+    const std::uint64_t mib = 1024 * 1024;
+    // A multiple of the package, a floor for small ones, never past the free room.
+    QCOMPARE(maxUnpackedSize(10 * mib, UINT64_MAX), kUnpackFactor * 10 * mib);
+    QCOMPARE(maxUnpackedSize(1000, UINT64_MAX), kUnpackFloor);
+    QCOMPARE(maxUnpackedSize(10 * mib, 5 * mib), 5 * mib);
+    QCOMPARE(maxUnpackedSize(UINT64_MAX / 2, UINT64_MAX), UINT64_MAX);
+    QCOMPARE(maxUnpackedSize(0, 0), std::uint64_t(0));
 }
 
 void tst_GZip::fileBeforeItsFolderIsSkipped()

@@ -4,17 +4,30 @@
 #include "ChunkedDecoder.h"
 #include "Http.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+std::string registryFile;
+
+void removeRegistryFile()
+{
+    std::remove(registryFile.c_str());
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The trace reads its level from the registry stand-in: keep that away from the user's file.
-    static std::string file = "/tmp/fuzz_httpheader-registry-" + std::to_string(::getpid());
-    ::setenv("YDK_REGISTRY_FILE", file.c_str(), 1);
+    // The trace reads its level from the registry stand-in: keep that away from the user's file,
+    // in the run's own temporary folder, and gone when the run ends.
+    const char *tmp = std::getenv("TMPDIR");
+    registryFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_httpheader-registry-" + std::to_string(::getpid());
+    ::setenv("YDK_REGISTRY_FILE", registryFile.c_str(), 1);
+    std::atexit(removeRegistryFile);
     return 0;
 }
 

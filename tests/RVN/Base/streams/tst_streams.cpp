@@ -1,5 +1,6 @@
 #include "RVNStream.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
@@ -68,6 +69,8 @@ private slots:
     void damagedInputEnds_data();
     void damagedInputEnds();
     void helpersPositionAtZero();
+    void boundedInflation_data();
+    void boundedInflation();
 };
 
 void tst_Streams::blockCounts_data()
@@ -219,6 +222,39 @@ void tst_Streams::helpersPositionAtZero()
     std::unique_ptr<GBlockMemoryStream> inflated(decompressToBlockStream(compressed.get()));
     QCOMPARE(inflated->pos(), qint64(0));
     QCOMPARE(inflated->readAll(), input);
+}
+
+void tst_Streams::boundedInflation_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<int>("result"); // InflateResult
+    // 200000 bytes inflate in windows of 61440: bounds inside, at and past a window's end.
+    QTest::newRow("no bound") << 200000 << qint64(-1) << int(InflateResult::Complete);
+    QTest::newRow("bound at the size") << 200000 << qint64(200000) << int(InflateResult::Complete);
+    QTest::newRow("one byte short") << 200000 << qint64(199999) << int(InflateResult::TooLarge);
+    QTest::newRow("bound at a window's end") << 200000 << qint64(61440) << int(InflateResult::TooLarge);
+    QTest::newRow("size at a window's end") << 61440 << qint64(61440) << int(InflateResult::Complete);
+    QTest::newRow("bound zero") << 1 << qint64(0) << int(InflateResult::TooLarge);
+    QTest::newRow("empty input, bound zero") << 0 << qint64(0) << int(InflateResult::Incomplete);
+}
+
+void tst_Streams::boundedInflation()
+{
+    QFETCH(int, size);
+    QFETCH(qint64, bound);
+    const QByteArray original = sample(size);
+    QBuffer source;
+    source.setData(size > 0 ? compressBytes(original) : QByteArray());
+    source.open(QIODevice::ReadOnly);
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    QTEST(int(decompressStreamBounded(&source, &target, bound)), "result");
+    // Never more than the bound is written, and what is written is the stream's start.
+    QVERIFY(bound < 0 || target.data().size() <= bound);
+    QVERIFY(original.startsWith(target.data()));
+    if (bound < 0 || bound >= size)
+        QCOMPARE(target.data(), original);
 }
 
 QTEST_GUILESS_MAIN(tst_Streams)

@@ -3,6 +3,7 @@
 #include "GInterfacePtr.h"
 #include "IRVNXMLDocumentPtr.h"
 #include "RVNException.h"
+#include "ResourceMeter.h"
 
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
     void collectionOperations();
     void nodeAttributeShortcuts();
     void nodeAttributeObjectsStayShared();
+    void manyAttributesReadInLinearTime_data();
+    void manyAttributesReadInLinearTime();
 };
 
 void tst_XmlAttributes::attributeListText_data()
@@ -344,6 +347,47 @@ void tst_XmlAttributes::nodeAttributeObjectsStayShared()
     QCOMPARE(collection->xml(), QStringLiteral("b=\"2\" d=\"4\""));
     AttributePtr(collection->attribute(QStringLiteral("e")), false)->setRawValue(QStringLiteral("5"));
     QCOMPARE(dump(collection), QStringLiteral("b=2;d=4;e=5"));
+}
+
+void tst_XmlAttributes::manyAttributesReadInLinearTime_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("distinct"); // names repeat after this many
+    QTest::addColumn<bool>("angle"); // every value holds an unescaped ">"
+    QTest::newRow("200,000 names") << 200000 << 200000 << false;
+    QTest::newRow("100,000 names twice") << 200000 << 100000 << false;
+    QTest::newRow("one name 200,000 times") << 200000 << 1 << false;
+    QTest::newRow("200,000 values holding >") << 200000 << 200000 << true;
+    // Around the point where the names taken go into a hash.
+    QTest::newRow("17 names twice") << 34 << 17 << false;
+    QTest::newRow("16 names twice") << 32 << 16 << false;
+}
+
+// An element with any number of attributes reads in time linear in its text; the first of a
+// name wins, as it does for a few.
+void tst_XmlAttributes::manyAttributesReadInLinearTime()
+{
+    QFETCH(int, count);
+    QFETCH(int, distinct);
+    QFETCH(bool, angle);
+    QByteArray text("<e");
+    text.reserve(count * 20);
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i % distinct) + "=\"" + QByteArray::number(i) + (angle ? ">\"" : "\"");
+    text += "/>";
+    IRVNXMLDocumentPtr document;
+    document.createXMLDocument();
+    bool loaded = false;
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { loaded = document->loadFromBytes(text); }), 1000, 200);
+    QVERIFY(loaded);
+    IRVNXMLNodePtr element = document.documentElement();
+    AttributesPtr attributes(element->attributes(), false);
+    QCOMPARE(attributes->count(), distinct);
+    for (int i : {0, distinct / 2, distinct - 1}) {
+        const QString name = QStringLiteral("a%1").arg(i);
+        QCOMPARE(attributes->indexOf(name), i);
+        QCOMPARE(element.attribute(name), QString::number(i) + (angle ? QStringLiteral(">") : QString()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_XmlAttributes)

@@ -4,7 +4,10 @@
 #include "IRVNXMLNodePtr.h"
 #include "RVNException.h"
 #include "RVNStream.h"
+#include "RVNXMLReader.h"
 #include "RVNXMLText.h"
+#include "RVNXMLWriter.h"
+#include "ResourceMeter.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -52,7 +55,10 @@ private slots:
     void unescape();
     void findSubString_data();
     void findSubString();
+    void deepNesting_data();
     void deepNesting();
+    void deepTreesWrittenInLinearSize_data();
+    void deepTreesWrittenInLinearSize();
     void nodeStreams();
     void files();
 };
@@ -359,20 +365,80 @@ void tst_XmlReadWrite::findSubString()
     QCOMPARE(::findSubString(sub, text, from), expected);
 }
 
+void tst_XmlReadWrite::deepNesting_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("at the bound") << RVNXMLReader::MaxDepth;
+    QTest::newRow("one past the bound") << RVNXMLReader::MaxDepth + 1;
+    QTest::newRow("20,000 levels") << 20000;
+    QTest::newRow("1,000,000 levels") << 1000000;
+}
+
+// Nesting is read up to the bound; deeper text is refused where it passes the bound, at once,
+// and the document keeps nothing of it.
 void tst_XmlReadWrite::deepNesting()
 {
-    // Reading, writing and freeing a very deep tree must not exhaust the call stack.
-    const int depth = 100000;
+    QFETCH(int, depth);
     QByteArray text;
+    text.reserve(depth * 7 + 4);
     for (int i = 0; i < depth; ++i)
         text += "<a>";
     text += "leaf";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
     IRVNXMLDocumentPtr document = newDocument(RVNXML_DEFAULT_OPTIONS, false, false);
-    QVERIFY(document->loadFromBytes(text));
-    const QByteArray written = saved(document);
-    QVERIFY(written.startsWith("<a> <a> "));
-    QVERIFY(written.contains("<a> <a>leaf</a> </a> </a> "));
-    QCOMPARE(written.count("</a>"), depth);
+    QString message;
+    const auto load = [&] {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            document->loadFromStream(&buffer);
+        } catch (const RVNException &e) {
+            message = e.message();
+        }
+    };
+    RESOURCE_BOUNDS(resourcemeter::measure(load), 1000, 100);
+    if (depth <= RVNXMLReader::MaxDepth) {
+        QCOMPARE(message, QString());
+        const QByteArray written = saved(document);
+        QCOMPARE(written.count("</a>"), depth);
+        QVERIFY(written.contains("<a> <a>leaf</a> </a> "));
+    } else {
+        QCOMPARE(message, QStringLiteral("XML节点嵌套层次过深，错误位置 %1").arg(RVNXMLReader::MaxDepth * 3));
+        QVERIFY(document->isEmpty());
+    }
+}
+
+void tst_XmlReadWrite::deepTreesWrittenInLinearSize_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::newRow("formatted") << true;
+    QTest::newRow("one line") << false;
+}
+
+// A tree built in code is not bounded by the reader: writing, copying and freeing one 20,000
+// levels deep takes neither the call stack nor more than its size (indentation stops growing).
+void tst_XmlReadWrite::deepTreesWrittenInLinearSize()
+{
+    QFETCH(bool, formatted);
+    const int depth = 20000;
+    IRVNXMLDocumentPtr document = newDocument(RVNXML_DEFAULT_OPTIONS, formatted, true);
+    QVERIFY(document->loadFromText(QStringLiteral("<a/>")));
+    IRVNXMLNodePtr node = document.documentElement();
+    for (int i = 1; i < depth; ++i)
+        node = IRVNXMLNodePtr(node->addChild(QStringLiteral("a")), false);
+    node.reset();
+    QByteArray written;
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { written = saved(document); }), 1000, 100);
+    QCOMPARE(written.count("</a>"), depth - 1);
+    const int widestIndent = RVNXMLWriter::MaxIndentLevels * 4;
+    QVERIFY2(written.size() < depth * (widestIndent + 16) * 2, qPrintable(QString::number(written.size())));
+    if (formatted) {
+        // Indentation grows with the level up to its bound and stays there.
+        QVERIFY(written.contains("\r\n" + QByteArray(widestIndent, ' ') + "<a>\r\n"));
+        QVERIFY(!written.contains(QByteArray(widestIndent + 1, ' ')));
+        QVERIFY(written.contains("\r\n        <a>\r\n            <a>\r\n"));
+    }
     IRVNXMLNodePtr deep(document.documentElement()->cloneNode(true), false);
     document.reset();
     deep.reset();

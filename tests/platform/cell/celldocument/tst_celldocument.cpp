@@ -11,6 +11,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
+#include <zlib.h>
+
 namespace {
 
 // The control without a host window: the document needs no widget, so this test runs without
@@ -422,6 +425,17 @@ void tst_CellDocument::badBuffersKeepThePreviousWorkbook_data()
     QByteArray shortClaim = valid;
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(valid.constData() + 10) - 1, shortClaim.data() + 10);
     QTest::newRow("claims one byte less") << shortClaim;
+    // A body of zeros one byte past the bound, packed as a thousandth of that: refused on its
+    // claim, before anything is inflated.
+    const QByteArray zeros(int(CellDocument::MaxBody) + 1, '\0');
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    QByteArray bomb(14 + int(packedSize), '\0');
+    compress2(reinterpret_cast<Bytef *>(bomb.data() + 14), &packedSize,
+        reinterpret_cast<const Bytef *>(zeros.constData()), uLong(zeros.size()), 9);
+    bomb.resize(14 + int(packedSize));
+    std::memcpy(bomb.data(), valid.constData(), 10);
+    qToLittleEndian<quint32>(quint32(zeros.size()), bomb.data() + 10);
+    QTest::newRow("claims a body past the bound") << bomb;
     QTest::newRow("trailing garbage") << valid + QByteArray("zz");
 }
 
@@ -476,6 +490,14 @@ void tst_CellDocument::failedSaveAnswersZero()
     cell->setFailingSaves(1);
     QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("x.cll")), 1).toInt(), 0);
     QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("x.cll")), 1).toInt(), 1);
+    // A workbook whose body would pass the bound could never be read again: its save fails.
+    CellWorkbook large;
+    large.sheets[0].resize(1, 1);
+    large.pictures.append({QByteArray(int(CellDocument::MaxBody), 'p'), QByteArrayLiteral("png")});
+    large.sheets[0].cell(1, 1).picture = 0;
+    cell->setWorkbook(std::move(large));
+    QCOMPARE(w.dynamicCall("SaveFile(QString, int)", m_dir.filePath(QStringLiteral("large.cll")), 1).toInt(), 0);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("large.cll"))));
     cell->setRejectReads(true);
     QFile f(m_dir.filePath(QStringLiteral("x.cll")));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -82,6 +82,9 @@ private slots:
     void printAndCopyNeedOpenLog();
     void printSavesAndOpensPrintPanel();
     void backHidesWindow();
+    void leavingSavesTheLog_data();
+    void leavingSavesTheLog();
+    void failedTimedSaveSaidOnce();
     void copyDialogDays();
     void copyDialogCommit_data();
     void copyDialogCommit();
@@ -579,6 +582,84 @@ void tst_ConstructionLog::backHidesWindow()
     QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
     QCOMPARE(hide.count(), 1);
+}
+
+void tst_ConstructionLog::leavingSavesTheLog_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("edited");
+    for (bool edited : {true, false}) {
+        const char *what = edited ? "edited" : "unchanged";
+        QTest::addRow("返回, %s", what) << "back" << edited;
+        QTest::addRow("closing the window, %s", what) << "close" << edited;
+        QTest::addRow("the minute's save, %s", what) << "timer" << edited;
+    }
+}
+
+// The open log goes to its file and the upload queue whenever the user leaves it, and on the
+// minute while it holds edits; leaving with 返回 or on the minute keeps the window and its log.
+void tst_ConstructionLog::leavingSavesTheLog()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, edited);
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    QCOMPARE(w->saveTimer()->interval(), 60000);
+    QVERIFY(w->saveTimer()->isActive());
+    YDKExcelWidget *tabs = w->excelWidget();
+    QAxWidget *ocx = tabs->getCurrentOcx();
+    QVERIFY(ocx);
+    const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
+    const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    QFile::remove(queued);
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 9, 0, QStringLiteral("离开前写的"));
+    tabs->getTabInfoList()[tabs->getCurrentIndex()].modified = edited;
+    YDKMessageBoxScript boxes;
+    if (road == "back") {
+        w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    } else if (road == "close") {
+        w->closeAllWidget();
+    } else {
+        w->saveTimer()->setInterval(20);
+        QTest::qWait(200);
+    }
+    QCOMPARE(boxes.texts(), QStringList());
+    // A timed save writes only what changed; leaving writes the log in any case.
+    const bool written = edited || road != "timer";
+    QCOMPARE(QFile::exists(queued), written);
+    if (written) {
+        QByteArray document, config, queuedDocument, queuedConfig;
+        QVERIFY(readTableFile(path, document, config));
+        QVERIFY(readTableFile(queued, queuedDocument, queuedConfig));
+        QCOMPARE(queuedDocument, document);
+        YDKHiddenTable saved(m_fixture.project.get(), path);
+        QCOMPARE(saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(),
+            QStringLiteral("离开前写的"));
+        QVERIFY(!tabs->getTabInfoList().isEmpty() && !tabs->getTabInfoList().first().modified);
+    }
+    if (road != "close")
+        QCOMPARE(tabs->getCurrentOcx(), ocx);
+}
+
+// A timed save that fails says so once, not once a minute; leaving tries again.
+void tst_ConstructionLog::failedTimedSaveSaidOnce()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    YDKExcelWidget *tabs = w->excelWidget();
+    QAxWidget *ocx = tabs->getCurrentOcx();
+    tabs->getTabInfoList()[tabs->getCurrentIndex()].modified = true;
+    static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(-1);
+    YDKMessageBoxScript boxes;
+    w->saveTimer()->setInterval(20);
+    QTest::qWait(300);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("表格保存失败")});
+    QVERIFY(!w->saveTimer()->isActive());
+    static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(0);
+    w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    QVERIFY(QFile::exists(m_fixture.project->cachePath() + QStringLiteral("today.ydk")));
+    QVERIFY(w->saveTimer()->isActive());
+    QCOMPARE(boxes.texts().size(), 1);
 }
 
 void tst_ConstructionLog::copyDialogDays()

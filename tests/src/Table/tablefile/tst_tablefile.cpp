@@ -1,4 +1,5 @@
 #include "RVNException.h"
+#include "ResourceMeter.h"
 #include "YDKAtomicFile.h"
 #include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
@@ -37,6 +38,36 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// A zlib stream of `mebibytes` MiB of zeros, made in a moment: one MiB deflated raw up to a
+// full flush (byte-aligned, needing nothing before it) repeated, then the final block and the
+// checksum. About 1 KiB per MiB.
+QByteArray zeroBomb(int mebibytes)
+{
+    const QByteArray mebibyte(1 << 20, '\0');
+    z_stream zs {};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray chunk(int(deflateBound(&zs, uLong(mebibyte.size()))) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mebibyte.constData()));
+    zs.avail_in = uInt(mebibyte.size());
+    zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
+    zs.avail_out = uInt(chunk.size());
+    deflate(&zs, Z_FULL_FLUSH);
+    chunk.resize(int(zs.total_out));
+    deflateEnd(&zs);
+    const uLong one
+        = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(mebibyte.constData()), uInt(mebibyte.size()));
+    uLong sum = adler32(0, nullptr, 0);
+    QByteArray stream("\x78\xda", 2);
+    for (int i = 0; i < mebibytes; ++i) {
+        stream += chunk;
+        sum = adler32_combine(sum, one, mebibyte.size());
+    }
+    stream += QByteArray("\x03\x00", 2); // the final block: empty, fixed codes
+    char trailer[4];
+    qToBigEndian(quint32(sum), trailer);
+    return stream + QByteArray(trailer, 4);
+}
+
 QByteArray imageWithHeader(quint32 off1, quint32 len1, quint32 off2, quint32 len2, int bodySize)
 {
     QByteArray image(20 + bodySize, 'b');
@@ -63,6 +94,9 @@ private slots:
     void privateSaveFiles_data();
     void privateSaveFiles();
     void decipherOfShortDataThrows();
+    void inflationBounded_data();
+    void inflationBounded();
+    void tooLargeImageNotWritten();
 };
 
 void tst_TableFile::emptyParts()
@@ -332,6 +366,63 @@ void tst_TableFile::decipherOfShortDataThrows()
 {
     const QByteArray tiny = qCompress(QByteArray(5, 'x')).mid(4);
     QVERIFY_EXCEPTION_THROWN(decompressAndDecipher(tiny.constData(), tiny.size()), RVNException);
+}
+
+void tst_TableFile::inflationBounded_data()
+{
+    QTest::addColumn<int>("mebibytes");
+    QTest::newRow("1 MiB of zeros") << 1;
+    QTest::newRow("just past the image bound") << int(kMaxTableImageSize >> 20) + 1;
+    QTest::newRow("1 GiB of zeros") << 1024;
+    QTest::newRow("8 GiB of zeros") << 8192;
+}
+
+// A small file that inflates without end is refused while it inflates: in well under a second,
+// holding no more than the bound. Anything the bound lets through still fails the cipher.
+void tst_TableFile::inflationBounded()
+{
+    QFETCH(int, mebibytes);
+    const QByteArray bomb = zeroBomb(mebibytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomb.ydk"));
+    writeRaw(path, bomb);
+    // The stream is sound: a reader without the bound would inflate all of it.
+    QByteArray head(1 << 16, Qt::Uninitialized);
+    uLongf headLength = uLongf(head.size());
+    uLong sourceLength = uLong(bomb.size());
+    QCOMPARE(uncompress2(reinterpret_cast<Bytef *>(head.data()), &headLength,
+                 reinterpret_cast<const Bytef *>(bomb.constData()), &sourceLength),
+        Z_BUF_ERROR);
+    QByteArray p1("keep1"), p2("keep2");
+    bool read = true;
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { read = readTableFile(path, p1, p2); }), 1000, 100);
+    QVERIFY(!read);
+    QCOMPARE(p1, QByteArray("keep1"));
+    QCOMPARE(p2, QByteArray("keep2"));
+    bool threw = false;
+    const auto decode = [&] {
+        try {
+            decompressAndDecipher(bomb.constData(), bomb.size());
+        } catch (const RVNException &) {
+            threw = true;
+        }
+    };
+    RESOURCE_BOUNDS(resourcemeter::measure(decode), 1000, 100);
+    QVERIFY(threw);
+}
+
+// What could not be read back is never written: the save fails and the old file stays.
+void tst_TableFile::tooLargeImageNotWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ydk"));
+    QVERIFY(writeTableFile(QByteArray("doc"), QByteArray("<cll/>"), path));
+    const QByteArray before = fileBytes(path);
+    const QByteArray config("<cll/>");
+    const QByteArray document(int(kMaxTableImageSize) - 20 - config.size() + 1, 'd');
+    QVERIFY(!writeTableFile(document, config, path));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("t.ydk")});
 }
 
 QTEST_GUILESS_MAIN(tst_TableFile)

@@ -7,7 +7,9 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "RVNXMLWriter.h"
 #include "RelationButtons.h"
+#include "ResourceMeter.h"
 #include "ServiceDouble.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
@@ -103,6 +105,9 @@ private slots:
     void closeAfterFailedSave();
     void closedTabIsFreed();
     void openCloseCyclesKeepMemory();
+    void outOfMemoryIsAFailedSave_data();
+    void outOfMemoryIsAFailedSave();
+    void deeplyNestedConfiguration();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
@@ -826,6 +831,103 @@ void tst_ExcelWidgetSave::openCloseCyclesKeepMemory()
 #endif
 #endif
     QVERIFY2(growth < 10 * 1024, qPrintable(QString::number(growth)));
+}
+
+void tst_ExcelWidgetSave::outOfMemoryIsAFailedSave_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("save") << "save";
+    QTest::newRow("close button") << "close button";
+    QTest::newRow("final upload") << "final upload";
+}
+
+// Writing the configuration runs out of memory: the save fails as any failed save does (its box,
+// the close roads' question), the table and its queue copy stay as they were, the program goes
+// on, and neither that tab's edits nor another tab's are lost.
+void tst_ExcelWidgetSave::outOfMemoryIsAFailedSave()
+{
+    QFETCH(QString, road);
+    QAxWidget *other = openEdited(QStringLiteral("t2"), QStringLiteral("另一张"));
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("内存不足前"));
+    QVERIFY(other && ocx);
+    YDKExcelWidget *w = container();
+    w->setCurrentIndex(w->findTab(edited("t1")));
+    const QByteArray before = contents(edited("t1"));
+    const QByteArray otherBefore = contents(edited("t2"));
+    int pieces = 0;
+    RVNXMLWriter::setPieceHook([&pieces] {
+        ++pieces;
+        throw std::bad_alloc();
+    });
+    auto unhook = qScopeGuard([] { RVNXMLWriter::setPieceHook({}); });
+    m_double.document().clearCalls();
+    YDKMessageBoxScript boxes({QMessageBox::Cancel});
+    if (road == "save")
+        QCOMPARE(w->saveTab(w->findTab(edited("t1")), false), 0);
+    else if (road == "close button")
+        w->tabCloseRequested(w->findTab(edited("t1")));
+    else
+        QVERIFY(!w->uploadCurrentFile());
+    QVERIFY(pieces > 0);
+    QCOMPARE(boxes.texts(), QStringList {road == "save" ? kSaveFailed : kSaveChoice});
+    QCOMPARE(contents(edited("t1")), before);
+    QVERIFY(!QFile::exists(cached("t1")));
+    QCOMPARE(m_double.document().calls().size(), 0);
+    QCOMPARE(w->tabWidget()->count(), 2);
+    for (const YDKExcelTabInfo &info : w->getTabInfoList())
+        QVERIFY(info.modified);
+
+    // Memory back: both tables save with everything typed into them.
+    unhook.dismiss();
+    RVNXMLWriter::setPieceHook({});
+    for (QAxWidget *control : {ocx, other}) {
+        const int index = w->findTab(edited(control == ocx ? "t1" : "t2"));
+        QCOMPARE(w->saveTab(index, false), 1);
+        QByteArray document, config;
+        QVERIFY(readTableFile(w->getTabInfoList().at(index).filePath, document, config));
+        QCOMPARE(document, CellDocument::save(cellOf(control)->workbook()));
+    }
+    QVERIFY(contents(edited("t2")) != otherBefore);
+    QCOMPARE(boxes.texts().size(), 1);
+}
+
+// A table whose configuration nests 20,000 levels: the configuration is refused as it is read,
+// so the table opens without its filling rules and saves at once, its configuration bytes kept
+// as they came; a tab open beside it keeps its edits.
+void tst_ExcelWidgetSave::deeplyNestedConfiguration()
+{
+    QAxWidget *other = openEdited(QStringLiteral("t2"), QStringLiteral("旁边的表"));
+    QVERIFY(other);
+    QByteArray document, config;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config));
+    QByteArray deep = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<cll>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</a>";
+    deep += "</cll>";
+    QVERIFY(writeTableFile(document, deep, edited("t1")));
+    YDKExcelWidget *w = container();
+    YDKMessageBoxScript boxes;
+    int opened = -1;
+    RESOURCE_BOUNDS(
+        resourcemeter::measure([&] { opened = w->openTable(edited("t1"), QStringLiteral("t1")); }), 1000, 100);
+    QVERIFY(opened >= 0);
+    const int index = w->findTab(edited("t1"));
+    QVERIFY(index >= 0);
+    int saved = 0;
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { saved = w->saveTab(index, false); }), 1000, 100);
+    QCOMPARE(saved, 1);
+    QByteArray savedDocument, savedConfig;
+    QVERIFY(readTableFile(edited("t1"), savedDocument, savedConfig));
+    QCOMPARE(savedConfig, deep);
+    QCOMPARE(boxes.texts(), QStringList());
+    const int otherIndex = w->findTab(edited("t2"));
+    QVERIFY(w->getTabInfoList().at(otherIndex).modified);
+    QCOMPARE(w->saveTab(otherIndex, false), 1);
+    QByteArray otherDocument, otherConfig;
+    QVERIFY(readTableFile(edited("t2"), otherDocument, otherConfig));
+    QCOMPARE(otherDocument, CellDocument::save(cellOf(other)->workbook()));
 }
 
 QTEST_MAIN(tst_ExcelWidgetSave)
