@@ -1,4 +1,6 @@
-// Time and peak memory of one piece of work, for tests that feed hostile input. The peak is the
+// Time and peak memory of one piece of work, for tests that feed hostile input. The time judged is
+// the processor time the process spent (user and system): on a shared CI machine the wall clock
+// also counts waiting for a core, which says nothing of the work's own cost. The peak is the
 // resident high-water mark above what the process held when the work began: the kernel's mark
 // is reset first (clear_refs), so earlier work in the same test does not count.
 #pragma once
@@ -6,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtGlobal>
+
+#include <ctime>
 
 namespace resourcemeter {
 
@@ -45,9 +49,18 @@ inline qint64 statusKiB(const char *key)
     return -1;
 }
 
+// Processor time of the whole process so far, in milliseconds.
+inline qint64 processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 struct Measure
 {
-    qint64 elapsedMs = 0;
+    qint64 elapsedMs = 0; // processor time
+    qint64 wallMs = 0;
     qint64 peakMiB = -1; // -1: not measurable here (no reset of the mark, or a sanitizer)
 };
 
@@ -59,9 +72,11 @@ template<typename Work> Measure measure(Work work)
     const qint64 before = statusKiB("VmRSS:");
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuBefore = processCpuMs();
     work();
     Measure result;
-    result.elapsedMs = timer.elapsed();
+    result.elapsedMs = processCpuMs() - cpuBefore;
+    result.wallMs = timer.elapsed();
     const qint64 peak = statusKiB("VmHWM:");
     if (reset && !sanitized() && before >= 0 && peak >= 0)
         result.peakMiB = qMax<qint64>(0, peak - before) / 1024;
@@ -74,7 +89,8 @@ template<typename Work> Measure measure(Work work)
 #define RESOURCE_BOUNDS(measure, maxMs, maxMiB)                                                                        \
     do {                                                                                                               \
         const resourcemeter::Measure m_ = (measure);                                                                   \
-        qInfo("took %lld ms, peak %lld MiB above the start", m_.elapsedMs, m_.peakMiB);                                \
+        qInfo("took %lld ms of processor time (%lld ms wall), peak %lld MiB above the start", m_.elapsedMs, m_.wallMs, \
+            m_.peakMiB);                                                                                               \
         QVERIFY2(m_.elapsedMs < resourcemeter::timeBoundMs(maxMs), qPrintable(QString::number(m_.elapsedMs)));         \
         QVERIFY2(m_.peakMiB < (maxMiB), qPrintable(QString::number(m_.peakMiB)));                                      \
     } while (false)
