@@ -369,11 +369,21 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
 
     // A long text widens its column when the cursor comes to it; typing elsewhere afterwards
     // is the action, the widening no step of its own.
-    // The empty block right of the component kinds, where a text is no measured value.
-    const QPoint longCell(13, 20);
+    // A long text in a narrow, wrapping cell: its row grows when the cursor comes to it. That
+    // growing is no step of its own, whether the cursor comes after typing or before it.
+    const QPoint longCell(4, 9);
     QVERIFY(typeIntoCell(
         lot, longCell, QStringLiteral("旅程：三层柱钢筋绑扎位置与间距说明，以现场复核为准，另附照片两张")));
     QTest::qWait(30);
+    const int height = lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt();
+    failed = undoneBy("typing, then a cursor move over a fitted cell", [&] {
+        if (!typeIntoCell(lot, {8, 13}, QStringLiteral("2")))
+            return false;
+        QTest::qWait(30);
+        return clickCell(lot, longCell)
+            && lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt() > height;
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     failed = undoneBy("a cursor move over a fitted cell, then typing", [&] {
         if (!clickCell(lot, longCell))
             return false;

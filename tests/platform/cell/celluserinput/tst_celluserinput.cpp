@@ -358,6 +358,8 @@ void tst_CellUserInput::undoStepIsOneUserChange_data()
     // The program widens the column of a cell the cursor comes to: no step of its own.
     QTest::newRow("fitting after a cursor move")
         << "fitonmove; edit 1 1 a; click 2 2; edit 2 1 b" << QStringList {"a", ""};
+    QTest::newRow("a cursor move after typing")
+        << "fitonmove; edit 1 1 a; click 2 2; click 3 3" << QStringList {"", ""};
     QTest::newRow("an API call that changed nothing") << "edit 1 1 a; samewidth" << QStringList {"", ""};
     QTest::newRow("redo, then a new value") << "edit 1 1 a; undo; redo; edit 1 1 b" << QStringList {"a", ""};
     // A message box in a handler runs its own loop; the edits after it are steps of their own.
