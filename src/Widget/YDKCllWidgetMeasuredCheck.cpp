@@ -98,20 +98,21 @@ void YDKCllWidget::applyCellChanges()
         const auto [column, row, sheet] = key;
         QString text = now.value(key);
         bool number = false;
-        const float value = text.trimmed().toFloat(&number);
+        float value = text.trimmed().toFloat(&number);
         if (!text.isEmpty() && !number) {
-            // As typing it would be: the cell keeps what it showed.
+            // As typing it would be: the cell keeps what it showed, checked again (a pasted cell
+            // may have brought a picture along).
             refused = true;
             text = m_measuredShown.value(key);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
-            continue;
+            value = text.trimmed().toFloat(&number);
         }
         MeasuredInterval interval;
         if (text.isEmpty()) {
             // No value, no mark: a cleared cell shows no failure.
             setTriangleMark(column, row, sheet, false);
-        } else if (measuredIntervalAt(column, row, sheet, interval)) {
+        } else if (number && measuredIntervalAt(column, row, sheet, interval)) {
             const bool outside = !interval.contains(value);
             // A failing value that came with its mark (a copied cell) keeps it; each new mark
             // adds the picture to the document's list.
