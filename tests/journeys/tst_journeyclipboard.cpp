@@ -242,7 +242,8 @@ void tst_JourneyClipboard::blockFromAnotherProgramFillsMeasuredRows()
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-pasted"));
 }
 
-// The values copied in the inspection-lot table go over the clipboard into another table's tab.
+// The values copied in the inspection-lot table go over the clipboard into another table's tab,
+// pasted there with the ribbon's 粘贴.
 void tst_JourneyClipboard::blockCopiedInOneTabPastesInAnother()
 {
     QAxWidget *lot = lotTable();
@@ -256,8 +257,9 @@ void tst_JourneyClipboard::blockCopiedInOneTabPastesInAnother()
     QVERIFY2(catalog && catalog != lot, "the catalog table does not open in a tab of its own");
     const QPoint target = emptyBlock(catalog, 4, 3);
     QVERIFY2(target.x() >= 0, "the catalog shows no 4 × 3 empty cells");
+    // The ribbon's 粘贴 reads the same clipboard as Ctrl+V.
     QVERIFY(clickCell(catalog, target));
-    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QVERIFY(clickAction(m_world.window(), QStringLiteral("粘贴")));
     QCOMPARE(blockTexts(catalog, target, 4, 3), copied);
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-other-tab"));
     QVERIFY(closeCurrentTab(m_world.window()));
