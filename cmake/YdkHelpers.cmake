@@ -36,13 +36,15 @@ function(ydk_qt_pch target)
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
-# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS])
+# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS] [X_SERVER])
 # The label "sanitize" also puts the test into the sanitizer build's suite (target sanitize-suite).
-# Builds tst_<name>, registers it with CTest and runs it headless from the build folder.
+# Builds tst_<name>, registers it with CTest and runs it headless from the build folder; with
+# X_SERVER under an X server of its own (xvfb-run), for what the offscreen platform lacks, such as
+# a clipboard shared with other programs.
 # The test compiles with the tests' shared precompiled Qt headers (ydk_share_test_headers) unless
 # OWN_HEADERS: for a test that sets a macro before it includes <QtTest>.
 function(ydk_add_test name)
-  cmake_parse_arguments(T "OWN_HEADERS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_HEADERS;X_SERVER" "" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target tst_${name})
   # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once).
   add_executable(${target} ${T_SOURCES})
@@ -55,14 +57,20 @@ function(ydk_add_test name)
   get_filename_component(source_dir ${first} DIRECTORY)
   get_filename_component(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/${source_dir}/data" ABSOLUTE)
   target_compile_definitions(${target} PRIVATE YDK_TEST_DATA="${data_dir}")
-  add_test(NAME ${name} COMMAND ${target})
+  set(platform offscreen)
+  if(T_X_SERVER)
+    set(platform xcb)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${name} COMMAND ${target})
+  endif()
   # A temporary folder of its own: the program's save routine goes through fixed names below the
   # temporary folder, which tests running side by side would otherwise share. The shared documents
   # folder (the updater's log) goes there too, not to the machine's.
   set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_${name})
   file(MAKE_DIRECTORY ${tmp})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")

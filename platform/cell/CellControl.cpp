@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtNumeric>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -81,6 +82,34 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
     const int sheet = m_cur;
     for (const QPoint &p : cells) {
         QVariantList args {p.x(), p.y(), sheet};
+        fire("ChangeCell(int,int,int)", args);
+    }
+}
+
+void CellControl::raiseChangedSince(const CellWorkbook &before)
+{
+    QVector<std::array<int, 3>> cells;
+    bool resized = before.sheets.size() != m_book.sheets.size();
+    for (int s = 0; s < m_book.sheets.size() && !resized; ++s) {
+        const CellSheet &now = m_book.sheets.at(s), &then = before.sheets.at(s);
+        if (now.rows != then.rows || now.cols != then.cols || now.cellRows.size() != then.cellRows.size()) {
+            resized = true;
+            break;
+        }
+        for (int r = 1; r <= now.rows; ++r) {
+            // Rows a change did not touch are still shared with the snapshot.
+            if (now.cellRows.at(r - 1).isSharedWith(then.cellRows.at(r - 1)))
+                continue;
+            for (int c = 1; c <= now.cols; ++c) {
+                if (now.cell(c, r) != then.cell(c, r))
+                    cells.append({c, r, s});
+            }
+        }
+    }
+    if (resized && !m_book.sheets.isEmpty())
+        cells = {{m_views[m_cur].col, m_views[m_cur].row, m_cur}};
+    for (const auto &cell : qAsConst(cells)) {
+        QVariantList args {cell[0], cell[1], cell[2]};
         fire("ChangeCell(int,int,int)", args);
     }
 }
@@ -178,15 +207,62 @@ void CellControl::clearCallLog()
 
 void CellControl::beforeChange()
 {
-    if (!m_undoOn || m_batchOpen)
+    if (!m_undoOn || m_batchOpen || m_foldDepth > 0 || m_foldTurn)
         return;
-    // One step per batch of API changes within one event-loop turn, or per user edit.
+    openStep();
+}
+
+void CellControl::beginUserStep()
+{
+    closeStep();
+    m_foldTurn = false;
+    if (m_undoOn)
+        openStep();
+}
+
+void CellControl::openStep()
+{
     m_undo.append(m_book);
     if (m_undo.size() > UndoDepth)
         m_undo.removeFirst();
+    m_redoKept = m_redo;
     m_redo.clear();
     m_batchOpen = true;
-    QTimer::singleShot(0, m_context.get(), [this] { m_batchOpen = m_eventDepth > 0; });
+    armStepEnd(++m_batchGeneration, 0);
+}
+
+void CellControl::armStepEnd(quint64 generation, int delay)
+{
+    QTimer::singleShot(delay, m_context.get(), [this, generation] {
+        if (!m_batchOpen || generation != m_batchGeneration)
+            return;
+        // Within an event (a message box of a handler runs its own loop) the step is not over yet;
+        // it ends once the event is.
+        if (m_eventDepth > 0)
+            armStepEnd(generation, 20);
+        else
+            closeStep();
+    });
+}
+
+void CellControl::closeStep()
+{
+    if (!m_batchOpen)
+        return;
+    m_batchOpen = false;
+    if (!m_undo.isEmpty() && m_undo.last() == m_book) {
+        m_undo.removeLast();
+        m_redo = m_redoKept;
+    }
+    m_redoKept.clear();
+}
+
+void CellControl::foldUntilTurnEnd()
+{
+    if (m_foldTurn)
+        return;
+    m_foldTurn = true;
+    QTimer::singleShot(0, m_context.get(), [this] { m_foldTurn = false; });
 }
 
 void CellControl::resetViews()
@@ -247,9 +323,14 @@ void CellControl::fire(const char *signature, QVariantList &args)
 {
     const QVariantList before = args;
     if (m_host) {
+        // A cursor move's handlers only follow it (fitting the new cell): what they change is no
+        // step of its own.
+        const bool move = !std::strncmp(signature, "SelChanged", 10) || !std::strncmp(signature, "MouseLClick", 11);
+        m_foldDepth += move;
         ++m_eventDepth;
         m_host->fireEvent(QByteArray(signature), args);
         --m_eventDepth;
+        m_foldDepth -= move;
     }
     notifyView();
     if (m_logCalls)
@@ -273,7 +354,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
         if (allow.value(2).toInt() == 0)
             return false;
     }
-    beforeChange();
+    beginUserStep();
     const PendingCommit outer = m_commit;
     m_commit = {sheet, col, row, true};
     QVariantList finish {text, 1};

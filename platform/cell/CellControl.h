@@ -109,7 +109,11 @@ public:
     // Arrow keys, Tab, Page keys: moves the active cell by (dc, dr), stepping over merged blocks;
     // extend = Shift held, the selection grows from the active cell instead.
     void userMove(int dc, int dr, bool extend);
-    // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y.
+    // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
+    // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
+    // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
+    // while the clipboard still holds them, else its text split the same way. Undo and redo raise
+    // ChangeCell for the cells they changed.
     void userCopy();
     void userCut();
     void userPaste();
@@ -186,7 +190,17 @@ private:
     CellSheet &current() { return m_book.sheets[m_cur]; }
     bool userLocked(const Cell &cell) const { return (cell.format.input & 5) == 5; }
 
+    // Undo steps. An API change opens a step unless one is open (all changes of one event-loop
+    // turn are one step); a user's change always opens its own. A step that changed nothing is
+    // dropped when it closes, so no undo press ever does nothing.
     void beforeChange();
+    void beginUserStep();
+    void openStep();
+    void closeStep();
+    void armStepEnd(quint64 generation, int delay);
+    // Changes made while handlers follow a cursor move (fitting the new cell) or an undo or redo
+    // (the program keeping its marks and counts) join the present state: no step of their own.
+    void foldUntilTurnEnd();
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
@@ -212,6 +226,9 @@ private:
     bool pasteAt(int c0, int r0, QVector<QPoint> *changed);
     bool clearSelection(int bits, QVector<QPoint> *changed);
     void raiseChanged(const QVector<QPoint> &cells);
+    // ChangeCell for every cell whose content differs from the workbook before (one for the
+    // active cell when a sheet's size changed).
+    void raiseChangedSince(const CellWorkbook &before);
     // The view shows what changed at its next paint.
     void notifyView();
     void restore(const CellWorkbook &book);
@@ -289,13 +306,11 @@ private:
 
     bool m_undoOn = false;
     bool m_batchOpen = false;
+    quint64 m_batchGeneration = 0;
+    int m_foldDepth = 0; // inside the handlers of a cursor move
+    bool m_foldTurn = false; // after an undo or redo, until the turn ends or the user changes
     QVector<CellWorkbook> m_undo, m_redo;
-
-    struct Clipboard
-    {
-        int rows = 0, cols = 0;
-        QVector<Cell> cells;
-    } m_clipboard;
+    QVector<CellWorkbook> m_redoKept; // what an open step cleared; back when it changed nothing
 
     bool m_logCalls = false;
     QVector<CallRecord> m_callLog;

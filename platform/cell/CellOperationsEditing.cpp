@@ -2,8 +2,9 @@
 // dialogs and the sheet-tab menu.
 #include "CellOperations_p.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "CellClipboard.h"
+
+#include <QHash>
 
 struct CellOperations::Editing
 {
@@ -82,18 +83,24 @@ struct CellOperations::Editing
 
     static QVariant discardUndo(CellControl &x, CellArgs &)
     {
+        x.closeStep();
         x.m_undo.clear();
         x.m_redo.clear();
         return 1;
     }
 
-    // Restores the last workbook of one history, keeping the present one in the other.
+    // Restores the last workbook of one history, keeping the present one in the other. A step
+    // still open is closed first, so one that changed nothing is gone before it could be undone.
     static QVariant step(CellControl &x, QVector<CellWorkbook> &from, QVector<CellWorkbook> &to)
     {
+        x.closeStep();
+        while (!from.isEmpty() && from.last() == x.m_book)
+            from.removeLast();
         if (from.isEmpty())
             return 0;
         to.append(x.m_book);
         x.restore(from.takeLast());
+        x.foldUntilTurnEnd();
         return 1;
     }
     static QVariant undo(CellControl &x, CellArgs &) { return step(x, x.m_undo, x.m_redo); }
@@ -125,18 +132,21 @@ bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *c
     CellSheet &s = current();
     if (!CellOperations::inside(s, range))
         return false;
-    m_clipboard.cols = range.c2 - range.c1 + 1;
-    m_clipboard.rows = range.r2 - range.r1 + 1;
-    m_clipboard.cells.clear();
-    QString plain;
+    CellClipboard::Block block;
+    block.cols = range.c2 - range.c1 + 1;
+    block.rows = range.r2 - range.r1 + 1;
+    block.rich = true;
+    block.pictures = m_book.pictures;
+    QVector<QStringList> texts;
     for (int r = range.r1; r <= range.r2; ++r) {
+        QStringList line;
         for (int c = range.c1; c <= range.c2; ++c) {
-            m_clipboard.cells.append(s.cell(c, r));
-            plain += s.cell(c, r).text + QLatin1Char(c < range.c2 ? '\t' : '\n');
+            block.cells.append(s.cell(c, r));
+            line << s.cell(c, r).text;
         }
+        texts << line;
     }
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::clipboard()->setText(plain);
+    CellClipboard::put(block, CellClipboard::textOf(texts));
     if (cut) {
         for (int r = range.r1; r <= range.r2; ++r) {
             for (int c = range.c1; c <= range.c2; ++c) {
@@ -155,20 +165,46 @@ bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *c
 
 bool CellControl::pasteAt(int c0, int r0, QVector<QPoint> *changed)
 {
-    if (m_book.readOnly || m_clipboard.cells.isEmpty())
+    if (m_book.readOnly)
         return false;
     CellSheet &s = current();
-    if (!s.isCell(c0, r0))
+    CellClipboard::Block block;
+    if (!s.isCell(c0, r0) || !CellClipboard::take(block))
         return false;
-    for (int r = 0; r < m_clipboard.rows; ++r) {
-        for (int c = 0; c < m_clipboard.cols; ++c) {
+    // Pictures of the copied cells by their index in this workbook's list: the same picture
+    // when the list holds it (a copy within the workbook), else added.
+    QHash<int, int> pictureIndex;
+    auto localPicture = [&](int index) {
+        if (index < 0 || index >= block.pictures.size())
+            return -1;
+        auto known = pictureIndex.constFind(index);
+        if (known != pictureIndex.constEnd())
+            return *known;
+        int local = m_book.pictures.indexOf(block.pictures.at(index));
+        if (local < 0) {
+            m_book.pictures.append(block.pictures.at(index));
+            local = m_book.pictures.size() - 1;
+        }
+        pictureIndex.insert(index, local);
+        return local;
+    };
+    for (int r = 0; r < block.rows; ++r) {
+        for (int c = 0; c < block.cols; ++c) {
             if (!s.isCell(c0 + c, r0 + r) || userLocked(s.cell(c0 + c, r0 + r)))
                 continue;
             Cell &cell = s.cell(c0 + c, r0 + r);
-            const Cell &from = m_clipboard.cells[r * m_clipboard.cols + c];
-            if (changed && cell != from)
+            const Cell before = cell;
+            const Cell &from = block.cells.at(r * block.cols + c);
+            if (block.rich) {
+                cell = from;
+                cell.picture = localPicture(from.picture);
+            } else {
+                // Text from another program is content only: the cell keeps its format.
+                cell.clearContent();
+                cell.text = from.text;
+            }
+            if (changed && cell != before)
                 changed->append(QPoint(c0 + c, r0 + r));
-            cell = from;
         }
     }
     return true;

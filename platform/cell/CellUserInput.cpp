@@ -210,7 +210,7 @@ void CellControl::userCut()
     commitOpenEditor();
     if (m_book.readOnly)
         return;
-    beforeChange();
+    beginUserStep();
     QVector<QPoint> changed;
     copyRange(m_views[m_cur].selection, true, &changed);
     m_formulasDirty = true;
@@ -220,9 +220,9 @@ void CellControl::userCut()
 void CellControl::userPaste()
 {
     commitOpenEditor();
-    if (m_book.readOnly || m_clipboard.cells.isEmpty())
+    if (m_book.readOnly)
         return;
-    beforeChange();
+    beginUserStep();
     QVector<QPoint> changed;
     const SheetView &v = m_views[m_cur];
     pasteAt(v.col, v.row, &changed);
@@ -235,8 +235,10 @@ void CellControl::userUndo()
     commitOpenEditor();
     if (m_book.readOnly)
         return; // the user may not change a read-only workbook, not even back
+    const CellWorkbook before = m_book;
     QVariantList none;
-    invoke("Undo()", none);
+    if (invoke("Undo()", none).toInt() == 1)
+        raiseChangedSince(before);
 }
 
 void CellControl::userRedo()
@@ -244,8 +246,10 @@ void CellControl::userRedo()
     commitOpenEditor();
     if (m_book.readOnly)
         return;
+    const CellWorkbook before = m_book;
     QVariantList none;
-    invoke("Redo()", none);
+    if (invoke("Redo()", none).toInt() == 1)
+        raiseChangedSince(before);
 }
 
 bool CellControl::userMayMoveFloatImage(const QString &name) const
@@ -267,7 +271,7 @@ void CellControl::userMoveFloatImage(const QString &name, int left, int top, int
         if (floats[k].name != name)
             continue;
         // The snapshot first: references taken before it would write into the undo step.
-        beforeChange();
+        beginUserStep();
         CellSheet &s = current();
         CellFloatImage &f = s.floats[k];
         s.cellAtPx(std::max(0, left), std::max(0, top), &f.anchorCol, &f.anchorRow, &f.dx, &f.dy);
@@ -286,7 +290,7 @@ void CellControl::userDeleteFloatImage(const QString &name)
     for (int k = 0; k < s.floats.size(); ++k) {
         if (s.floats[k].name != name)
             continue;
-        beforeChange();
+        beginUserStep();
         s.floats.remove(k);
         SheetView &v = m_views[m_cur];
         if (v.floatCursor > k)
@@ -397,7 +401,7 @@ void CellControl::userToggleCheck(int col, int row)
     const int oldCol = v.col, oldRow = v.row;
     if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(oldCol, oldRow);
-    beforeChange();
+    beginUserStep();
     Cell &cell = current().cell(col, row);
     const double now = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
     cell.clearContent();
@@ -464,7 +468,7 @@ void CellControl::runFormatDialog()
         return;
     const CellFormat chosen = dialog.format;
     const int border = dialog.border;
-    beforeChange();
+    beginUserStep();
     // Only what the user changed reaches the cells: a selection of mixed formats keeps the rest.
     const int sheet = m_cur;
     const CellRange r = m_views[m_cur].selection;
@@ -529,7 +533,7 @@ void CellControl::runFormulaDialog(int col, int row)
         return;
     if (!formula.startsWith(QLatin1Char('=')))
         formula.prepend(QLatin1Char('='));
-    beforeChange();
+    beginUserStep();
     // Stored without asking AllowInputFormula: the ribbon's formula command works while typed
     // formulas are refused.
     Cell &cell = current().cell(col, row);
@@ -563,7 +567,7 @@ void CellControl::runSortDialog()
     }
     if (check.size() != m_book.sheets.size())
         return;
-    beforeChange();
+    beginUserStep();
     QVector<CellSheet> sheets;
     QVector<SheetView> views;
     for (int i : qAsConst(order)) {

@@ -54,6 +54,14 @@ QString YDKExcelEdit::currentTableName() const
     return info.cllWidget ? info.cllWidget->tableName() : QString();
 }
 
+void YDKExcelEdit::followCellChanges()
+{
+    if (!m_excelWidget || m_excelWidget->getCurrentIndex() < 0)
+        return;
+    if (YDKCllWidget *controller = m_excelWidget->getCurrentTabInfo().cllWidget)
+        controller->applyCellChanges();
+}
+
 void YDKExcelEdit::setEditActionsEnabled()
 {
     const int index = m_excelWidget ? m_excelWidget->getCurrentIndex() : -1;

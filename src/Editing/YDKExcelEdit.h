@@ -241,6 +241,9 @@ private:
     QAxWidget *control() const;
     // The name the current tab's configuration was built with; empty without one.
     QString currentTableName() const;
+    // After a command changed cells through the control's interface: the current table's
+    // measured cells are checked and recounted as typed values are.
+    void followCellChanges();
     // One row or column at the current cell; records, calls the control, publishes the shift.
     void editRowOrColumn(const QString &record, bool column, bool insert);
     // The font family list and size box of a page's font group.

@@ -122,6 +122,7 @@ void YDKExcelEdit::cutRange()
         return;
     const Range r = selection(ocx);
     ocx->dynamicCall("CutRange(int, int, int, int)", r.firstCol, r.firstRow, r.lastCol, r.lastRow);
+    followCellChanges();
 }
 
 void YDKExcelEdit::copyRange()
@@ -142,6 +143,7 @@ void YDKExcelEdit::pasteRange()
     YDKEditRecords::write(QStringLiteral("黏贴"));
     const Range r = selection(ocx);
     ocx->dynamicCall("Paste(int, int, int, int, int)", r.firstCol, r.firstRow, 2, 1, 1);
+    followCellChanges();
 }
 
 void YDKExcelEdit::undo()
@@ -151,6 +153,7 @@ void YDKExcelEdit::undo()
         return;
     YDKEditRecords::write(QStringLiteral("撤销"));
     ocx->dynamicCall("Undo()");
+    followCellChanges();
 }
 
 void YDKExcelEdit::redo()
@@ -160,4 +163,5 @@ void YDKExcelEdit::redo()
         return;
     YDKEditRecords::write(QStringLiteral("重做"));
     ocx->dynamicCall("Redo()");
+    followCellChanges();
 }

@@ -271,6 +271,7 @@ void YDKExcelEdit::clearCellContent()
     const int sheet = currentSheet(ocx);
     ocx->dynamicCall("Clear(int)", 1);
     ocx->dynamicCall("SetCellImage(int, int, int, int, int, int, int)", col, row, sheet, -1, 1, 0, 0);
+    followCellChanges();
 }
 
 int YDKExcelEdit::cellTextWidth(int column, int row, int sheet)

@@ -90,6 +90,7 @@ void YDKCllWidget::initSheets()
     connectControlEvents();
     fillRequestNumber();
     initMeasuredItems();
+    rememberMeasuredTexts();
     fitFillingCells();
     const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
     for (int s = 0; s < sheets; ++s)
@@ -148,6 +149,15 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::MouseDClick, this, &YDKCllWidget::onMouseDClick);
     connect(m_control, &QAxWidget::SelChanged, this, &YDKCllWidget::onSelChanged);
     connect(m_control, &QAxWidget::CheckCellChanged, this, &YDKCllWidget::checkCellChanged);
+    // A paste, cut, clear, undo or redo of the user raises one change per cell: the first finds
+    // all the cells the action changed, the others find nothing new.
+    connect(m_control, &QAxWidget::ChangeCell, this, [this] {
+        try {
+            applyCellChanges();
+        } catch (const RVNException &e) {
+            reportFailure(e.message());
+        }
+    });
 }
 
 int YDKCllWidget::getConfigBytes(QByteArray &out) const

@@ -151,6 +151,14 @@ public:
     // One value within the interval at the digits (-1 tens, 0 whole, 1..3 decimals), as text;
     // empty when no value at those digits lies within it.
     QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
+    // Checks every measured cell whose text changed since the controller last saw it (a paste,
+    // a cut, a clear, a replace, an undo, a pop-up's choice) as a typed value is checked: a
+    // number is marked when outside its row's tolerance and unmarked inside, an emptied cell
+    // loses its mark, and text that is no number is refused with "只能输入数字!" (one box for
+    // all of them) and the cell gets back what it showed. Then the records of the changed cells
+    // are recounted, each once. The control's ChangeCell events run it; callers that change
+    // cells through the control's interface (which raises no events) call it afterwards.
+    void applyCellChanges();
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_seeded = std::make_unique<QRandomGenerator>(seed); }
     // ---- Measured digits and pass rates (YDKCllWidgetMeasuredCheck.cpp)
@@ -372,4 +380,10 @@ private:
     // Set by setRandomSeed; draws come from the application's generator until then (seeding a
     // generator of its own costs more than the draws of a whole open).
     std::unique_ptr<QRandomGenerator> m_seeded;
+    // The text of each measured cell as last checked, by (column, row, sheet).
+    QMap<std::tuple<int, int, int>, QString> m_measuredShown;
+    void rememberMeasuredTexts();
+    // The tolerance of the first record holding the cell, as a typed value in it is checked;
+    // false when none evaluates.
+    bool measuredIntervalAt(int column, int row, int sheet, MeasuredInterval &interval) const;
 };

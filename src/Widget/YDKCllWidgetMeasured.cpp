@@ -129,6 +129,8 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
         return;
     fitMeasuredItem(record);
     reconcileMeasuredCounts(record);
+    // Drawn, marked and counted here: no change for applyCellChanges to check again.
+    rememberMeasuredTexts();
 }
 
 int YDKCllWidget::itemDecimals(const ToleranceItem &item) const

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -37,7 +38,103 @@ bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sh
             reconcileMeasuredCounts(record, {column, row, sheet, text});
         found = found || inRecord;
     }
+    // Checked here: the change the control raises after storing it is no news.
+    if (found)
+        m_measuredShown.insert({column, row, sheet}, text);
     return found;
+}
+
+// ---- values that came by other roads than typing
+
+void YDKCllWidget::rememberMeasuredTexts()
+{
+    m_measuredShown.clear();
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            m_measuredShown.insert({cell.column, cell.row, cell.sheet},
+                m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
+        }
+    }
+}
+
+bool YDKCllWidget::measuredIntervalAt(int column, int row, int sheet, MeasuredInterval &interval) const
+{
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        const MeasuredRecord &record = m_cllConfig->measuredAt(i);
+        const bool holds = std::any_of(record.randoms.cbegin(), record.randoms.cend(),
+            [&](const YDKCllConfig::CellInfo &cell) { return sameCell(cell, column, row, sheet); });
+        if (!holds)
+            continue;
+        for (const ToleranceItem &item : record.formulas) {
+            if (item.row == row && item.sheet == sheet && measuredInterval(record, item, interval))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void YDKCllWidget::applyCellChanges()
+{
+    using Key = std::tuple<int, int, int>;
+    QList<Key> changed;
+    QMap<Key, QString> now;
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            const Key key {cell.column, cell.row, cell.sheet};
+            if (now.contains(key))
+                continue;
+            const QString text
+                = m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString();
+            now.insert(key, text);
+            if (text != m_measuredShown.value(key))
+                changed.append(key);
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    bool refused = false;
+    for (const Key &key : qAsConst(changed)) {
+        const auto [column, row, sheet] = key;
+        QString text = now.value(key);
+        bool number = false;
+        float value = text.trimmed().toFloat(&number);
+        if (!text.isEmpty() && !number) {
+            // As typing it would be: the cell keeps what it showed, checked again (a pasted cell
+            // may have brought a picture along).
+            refused = true;
+            text = m_measuredShown.value(key);
+            m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
+            now.insert(key, text);
+            value = text.trimmed().toFloat(&number);
+        }
+        MeasuredInterval interval;
+        if (text.isEmpty()) {
+            // No value, no mark: a cleared cell shows no failure.
+            setTriangleMark(column, row, sheet, false);
+        } else if (number && measuredIntervalAt(column, row, sheet, interval)) {
+            const bool outside = !interval.contains(value);
+            // A failing value that came with its mark (a copied cell) keeps it; each new mark
+            // adds the picture to the document's list.
+            const bool marked
+                = m_control->dynamicCall("GetCellImageIndex(int,int,int)", column, row, sheet).toInt() >= 0;
+            if (!outside || !marked)
+                setTriangleMark(column, row, sheet, outside);
+        }
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        m_measuredShown.insert(it.key(), it.value());
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        const MeasuredRecord record = m_cllConfig->measuredAt(i);
+        const bool touched
+            = std::any_of(record.randoms.cbegin(), record.randoms.cend(), [&](const YDKCllConfig::CellInfo &cell) {
+                  return changed.contains(Key {cell.column, cell.row, cell.sheet});
+              });
+        if (touched)
+            reconcileMeasuredCounts(record);
+    }
+    if (refused)
+        YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
 }
 
 void YDKCllWidget::checkMeasuredRecordInput(
@@ -47,8 +144,11 @@ void YDKCllWidget::checkMeasuredRecordInput(
         if (!sameCell(cell, column, row, sheet))
             continue;
         found = true;
-        // Emptying a cell is accepted as it is, mark and all.
-        if (!text.isEmpty())
+        // An emptied cell holds no value to fail: a mark left on it would show a failure the
+        // record does not count.
+        if (text.isEmpty())
+            setTriangleMark(column, row, sheet, false);
+        else
             checkMeasuredValue(text, record, column, row, sheet);
         return;
     }

@@ -104,6 +104,7 @@ void YDKCllWidget::setExcelNum(int column, int row, const QString &text)
     const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
     m_control->dynamicCall("SetCellNumType(int, int, int, int)", column, row, sheet, kTextNumberType);
     m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
+    applyCellChanges();
 }
 
 void YDKCllWidget::setCellDate(const QDate &date)
@@ -132,6 +133,7 @@ void YDKCllWidget::setCellDate(const QDate &date)
     setDatePart(text, month, day, date.day());
     text += rest;
     m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
+    applyCellChanges();
 }
 
 QString YDKCllWidget::numberPrefix() const

@@ -93,6 +93,18 @@ bool isShownOnly(const YDKExcelTabInfo &info)
     return info.isTemplate || info.isAttachmentPreview;
 }
 
+// A replaced value in a measured cell is checked and counted as a typed one; a hidden control
+// has no controller.
+void followReplacedCells(YDKExcelWidget *tabs, QAxWidget *control)
+{
+    if (!tabs)
+        return;
+    for (const YDKExcelTabInfo &info : tabs->getTabInfoList()) {
+        if (info.ocx == control && info.cllWidget)
+            info.cllWidget->applyCellChanges();
+    }
+}
+
 } // namespace
 
 void YDKProjWidget::replaceInCurrentTable(
@@ -132,6 +144,7 @@ void YDKProjWidget::replaceInCurrentTable(
     }
     writeCell(control, cell, replaced, readOnly);
     keepAsUserValue(config, cell, replaced);
+    followReplacedCells(tabs, control);
 }
 
 int YDKProjWidget::replaceInControl(
@@ -168,6 +181,8 @@ int YDKProjWidget::replaceInControl(
         }
         result = control->dynamicCall(kFind, findText, 1, 0, 0, 0).toInt();
     }
+    if (changed > 0)
+        followReplacedCells(excelWidget(), control);
     return changed;
 }
 

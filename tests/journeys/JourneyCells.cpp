@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 namespace journey {
@@ -101,6 +102,8 @@ bool scrollTo(CellView *view, QPoint cell)
 }
 
 // Clicks the cell where it is drawn; false when it is not on screen or the click went elsewhere.
+} // namespace
+
 bool clickCell(QAxWidget *control, QPoint cell)
 {
     CellView *view = viewOf(control);
@@ -114,6 +117,27 @@ bool clickCell(QAxWidget *control, QPoint cell)
     return control->dynamicCall("GetCurrentCol()").toInt() == cell.x()
         && control->dynamicCall("GetCurrentRow()").toInt() == cell.y();
 }
+
+bool dragOverCells(QAxWidget *control, QPoint from, QPoint to)
+{
+    CellView *view = viewOf(control);
+    if (!clickCell(control, from) || !scrollTo(view, to))
+        return false;
+    QWindow *window = view->window()->windowHandle();
+    auto inWindow = [&](QPoint cell) {
+        return window->mapFromGlobal(view->mapToGlobal(view->cellRect(cell.x(), cell.y()).center()));
+    };
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(from));
+    QTest::mouseMove(window, inWindow(to));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(to));
+    QVariantList range {0, 0, 0, 0};
+    control->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    return range
+        == QVariantList {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
+            std::max(from.y(), to.y())};
+}
+
+namespace {
 
 RVNCalendarWidget *shownCalendar()
 {

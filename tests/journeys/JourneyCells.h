@@ -31,6 +31,11 @@ CellTexts fileCells(YDKProject *project, const QString &path);
 // The places where two readings differ, with both texts, for a failure message.
 QString differences(const CellTexts &got, const CellTexts &expected);
 
+// Brings the cell into view and clicks it; true when it became the current cell.
+bool clickCell(QAxWidget *control, QPoint cell);
+// Clicks `from` and drags the mouse to `to`; true when the cells between are selected.
+bool dragOverCells(QAxWidget *control, QPoint from, QPoint to);
+
 // Clicks the cell, types the text as an input method commits it and ends with Enter; true when
 // the cell then holds the text.
 bool typeIntoCell(QAxWidget *control, QPoint cell, const QString &text);

@@ -6,12 +6,14 @@
 #include "JourneyWorld.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "RibbonBackstageView.h"
 #include "RibbonBar.h"
 #include "RibbonPage.h"
 #include "YDKConstructionLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
+#include "YDKOpenProjectBackstagePage.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProjectManager.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidgetItemIterator>
@@ -359,6 +362,34 @@ bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log)
     if (!click(back))
         return false;
     return QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); });
+}
+
+bool openListedProject(YDKMainWindow *window)
+{
+    QAction *projects = nullptr;
+    for (QAction *action : window->backstageView()->findChildren<QAction *>())
+        projects = action->text() == QStringLiteral("工程") ? action : projects;
+    QWidget *button = projects ? window->backstageView()->widgetForAction(projects) : nullptr;
+    if (!button || !button->isVisible())
+        return false;
+    if (!click(button))
+        return false;
+    if (!QTest::qWaitFor([window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }))
+        return false;
+    QTableWidget *rows = nullptr;
+    const bool listed = QTest::qWaitFor([&] {
+        for (QTableWidget *table : window->openProjectPage()->findChildren<QTableWidget *>())
+            rows = table->isVisible() && table->rowCount() > 0 ? table : rows;
+        return rows != nullptr;
+    });
+    if (!listed)
+        return false;
+    const QPoint at = rows->visualRect(rows->model()->index(0, 0)).center();
+    if (!click(rows->viewport(), at) || !doubleClick(rows->viewport(), at))
+        return false;
+    return QTest::qWaitFor(
+        [window] { return window->currentProject() && window->projWidget() && window->projWidget()->isVisible(); },
+        15000);
 }
 
 QAxWidget *openTable(YDKMainWindow *window, const QString &templateId)

@@ -79,6 +79,10 @@ YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window);
 // Leaves the construction log with its 返回 button; false when the project page does not show.
 bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log);
 
+// Opens the first project the backstage's project page lists (the demo project, for the demo
+// user) with a double click on its row; false when its page does not show.
+bool openListedProject(YDKMainWindow *window);
+
 // Opens the table made from the template as a person does, with a double click on its tree
 // item; the control of its tab, or null.
 QAxWidget *openTable(YDKMainWindow *window, const QString &templateId);

@@ -143,34 +143,9 @@ void tst_JourneyLog::cleanupTestCase()
     m_world.stopService();
 }
 
-// The backstage's project page lists the demo project; a double click on its row opens it.
 bool tst_JourneyLog::openDemoProject()
 {
-    YDKMainWindow *window = m_world.window();
-    QAction *projects = nullptr;
-    for (QAction *action : window->backstageView()->findChildren<QAction *>())
-        projects = action->text() == QStringLiteral("工程") ? action : projects;
-    QWidget *button = projects ? window->backstageView()->widgetForAction(projects) : nullptr;
-    if (!button || !button->isVisible())
-        return false;
-    if (!click(button))
-        return false;
-    if (!QTest::qWaitFor([window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }))
-        return false;
-    QTableWidget *rows = nullptr;
-    const bool listed = QTest::qWaitFor([&] {
-        for (QTableWidget *table : window->openProjectPage()->findChildren<QTableWidget *>())
-            rows = table->isVisible() && table->rowCount() > 0 ? table : rows;
-        return rows != nullptr;
-    });
-    if (!listed)
-        return false;
-    const QPoint at = rows->visualRect(rows->model()->index(0, 0)).center();
-    if (!click(rows->viewport(), at) || !doubleClick(rows->viewport(), at))
-        return false;
-    return QTest::qWaitFor(
-        [window] { return window->currentProject() && window->projWidget() && window->projWidget()->isVisible(); },
-        15000);
+    return openListedProject(m_world.window());
 }
 
 void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()

@@ -4,6 +4,8 @@
 #include "CellDocument.h"
 #include "QAxWidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -306,6 +308,8 @@ void tst_CellCalls::everySignatureReachesItsOperation()
     CellControl *cell = cellOf(w);
     QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", CellDocument::save(fixtureBook())).toInt(), 1);
     cell->setCallLogEnabled(true);
+    // Copies go to the clipboard every control shares: each row starts with nothing to paste.
+    QGuiApplication::clipboard()->clear();
     QVariant result;
     if (listForm) {
         result = w.dynamicCall(signature.constData(), args);

@@ -4,6 +4,9 @@
 #include "CellDocumentBuilder.h"
 #include "QAxWidget.h"
 
+#include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtTest>
 
 class tst_CellUserInput : public QObject
@@ -19,6 +22,11 @@ private slots:
     void formulaWizardBypassesTheFormulaCheck();
     void sortDialogReordersSheets_data();
     void sortDialogReordersSheets();
+    void clipboardTextComesBackAsCopied_data();
+    void clipboardTextComesBackAsCopied();
+    void pasteTakesOwnCellsOnlyWhileTheClipboardHoldsThem();
+    void undoStepIsOneUserChange_data();
+    void undoStepIsOneUserChange();
 };
 
 void tst_CellUserInput::actionsRaiseTheirEvents_data()
@@ -250,6 +258,171 @@ void tst_CellUserInput::sortDialogReordersSheets()
         now << w.dynamicCall("GetSheetLabel(int)", s).toString();
     QCOMPARE(now, labels);
     QCOMPARE(w.dynamicCall("GetCurSheet()").toInt(), current); // sheet "a" stays current
+}
+
+void tst_CellUserInput::clipboardTextComesBackAsCopied_data()
+{
+    QTest::addColumn<QString>("clip"); // what another program put on the clipboard
+    QTest::addColumn<int>("columns"); // of the pasted block
+    QTest::addColumn<QStringList>("cells"); // the first column's texts after the paste
+    QTest::addColumn<QString>("copied"); // what a copy of the pasted block gives, when not clip
+
+    QTest::newRow("tabs") << "a\tb\tc\r\nd\te\tf\r\n" << 3 << QStringList {"a", "d"} << QString();
+    QTest::newRow("empty cells between tabs") << "\t\tx\r\ny\t\t\r\n" << 3 << QStringList {"", "y"} << QString();
+    QTest::newRow("quoted tab and line break") << "\"a\tb\"\t\"two\r\nlines\"\r\nc\td\r\n"
+                                               << 2 << QStringList {"a\tb", "c"} << QString();
+    QTest::newRow("quoted quotes") << "\"say \"\"hi\"\"\"\t\"q\"\"x\"\r\n"
+                                   << 2 << QStringList {"say \"hi\""} << QString();
+    // A quote inside a cell that does not start with one is no quoting.
+    QTest::newRow("a bare quote") << "5\"\t6\r\n" << 2 << QStringList {"5\""} << "\"5\"\"\"\t6\r\n";
+    QTest::newRow("CJK") << "钢筋\t绑扎\r\n检验批\t合格\r\n" << 2 << QStringList {"钢筋", "检验批"} << QString();
+    // Other programs end rows with "\n" and may leave out the last line break.
+    QTest::newRow("LF rows without a trailing line break")
+        << "1\t2\n3\t4" << 2 << QStringList {"1", "3"} << "1\t2\r\n3\t4\r\n";
+    QTest::newRow("a blank row") << "1\r\n\r\n3\r\n" << 1 << QStringList {"1", "", "3"} << QString();
+    QString rows;
+    QStringList firsts;
+    for (int r = 1; r <= 500; ++r) {
+        rows += QStringLiteral("%1\t第%1行\r\n").arg(r);
+        firsts << QString::number(r);
+    }
+    QTest::newRow("500 rows") << rows << 2 << firsts << QString();
+}
+
+// Text another program copied is pasted cell by cell; copying the pasted block gives the text.
+void tst_CellUserInput::clipboardTextComesBackAsCopied()
+{
+    QFETCH(QString, clip);
+    QFETCH(int, columns);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, copied);
+    CellDocumentBuilder b;
+    b.sheet(0, 600, 8);
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    QGuiApplication::clipboard()->setText(clip);
+    cell->userClick(2, 3, 1);
+    cell->userPaste();
+    for (int r = 0; r < cells.size(); ++r)
+        QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 2, 3 + r, 0).toString(), cells.at(r));
+    cell->userSelect(2, 3, 2 + columns - 1, 3 + cells.size() - 1);
+    cell->userCopy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied.isEmpty() ? clip : copied);
+}
+
+// Copied cells keep their formats over the clipboard into another control; once another
+// program copied, a paste takes that program's text and the cells keep their own formats.
+void tst_CellUserInput::pasteTakesOwnCellsOnlyWhileTheClipboardHoldsThem()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 5, 5);
+    b.text(1, 1, 0, QStringLiteral("粗")).workbook().sheets[0].cell(1, 1).format.fontStyle = 2;
+    QAxWidget from(QString::fromLatin1(CellControl::ClassId)), to(QString::fromLatin1(CellControl::ClassId));
+    from.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    CellDocumentBuilder empty;
+    empty.sheet(0, 5, 5);
+    to.dynamicCall("ReadFromBuffer(QVariant)", empty.bytes());
+    auto *source = static_cast<CellControl *>(from.controlObject());
+    auto *target = static_cast<CellControl *>(to.controlObject());
+    source->userSelect(1, 1, 1, 1);
+    source->userCopy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("粗\r\n"));
+    target->userClick(2, 2, 1);
+    target->userPaste();
+    QCOMPARE(to.dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("粗"));
+    QCOMPARE(to.dynamicCall("GetCellFontStyle(int, int, int)", 2, 2, 0).toInt(), 2);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("细\r\n"));
+    target->userClick(3, 3, 1);
+    target->userPaste();
+    QCOMPARE(to.dynamicCall("GetCellString(int, int, int)", 3, 3, 0).toString(), QStringLiteral("细"));
+    QCOMPARE(to.dynamicCall("GetCellFontStyle(int, int, int)", 3, 3, 0).toInt(), 0);
+    // An empty clipboard pastes nothing.
+    QGuiApplication::clipboard()->clear();
+    QStringList changed;
+    connect(
+        &to, &QAxWidget::ChangeCell, &to, [&](int c, int r, int) { changed << QStringLiteral("%1,%2").arg(c).arg(r); });
+    target->userPaste();
+    QVERIFY(changed.isEmpty());
+}
+
+void tst_CellUserInput::undoStepIsOneUserChange_data()
+{
+    // Actions, ";"-separated, each in an event-loop turn of its own; then one undo. The texts of
+    // cells (1, 1) and (2, 1) afterwards.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("typing") << "edit 1 1 a; edit 2 1 b" << QStringList {"a", ""};
+    QTest::newRow("two edits in one turn are two steps") << "edit 1 1 a, edit 2 1 b" << QStringList {"a", ""};
+    // The program widens the column of a cell the cursor comes to: no step of its own.
+    QTest::newRow("fitting after a cursor move")
+        << "fitonmove; edit 1 1 a; click 2 2; edit 2 1 b" << QStringList {"a", ""};
+    QTest::newRow("a cursor move after typing")
+        << "fitonmove; edit 1 1 a; click 2 2; click 3 3" << QStringList {"", ""};
+    QTest::newRow("an API call that changed nothing") << "edit 1 1 a; samewidth" << QStringList {"", ""};
+    QTest::newRow("redo, then a new value") << "edit 1 1 a; undo; redo; edit 1 1 b" << QStringList {"a", ""};
+    // A message box in a handler runs its own loop; the edits after it are steps of their own.
+    QTest::newRow("after a refused input")
+        << "edit 1 1 a; edit 2 1 x; edit 2 1 b; edit 1 1 c" << QStringList {"a", "b"};
+    QTest::newRow("paste") << "edit 1 1 a; copy 1 1; paste 2 1" << QStringList {"a", ""};
+}
+
+void tst_CellUserInput::undoStepIsOneUserChange()
+{
+    QFETCH(QString, actions);
+    QFETCH(QStringList, texts);
+    CellDocumentBuilder b;
+    b.sheet(0, 4, 4);
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    w.dynamicCall("EnableUndo(int)", 1);
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    connect(&w, &QAxWidget::EditFinish, &w, [&](QString &text, int &) {
+        if (text != QLatin1String("x"))
+            return;
+        // The box of a refusal: a loop of its own, while the control waits in its event.
+        QEventLoop box;
+        QTimer::singleShot(60, &box, &QEventLoop::quit);
+        box.exec();
+        text = w.dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString();
+    });
+    for (const QString &turn : actions.split(QLatin1Char(';'))) {
+        for (const QString &action : turn.split(QLatin1Char(','))) {
+            const QStringList a = action.trimmed().split(QLatin1Char(' '));
+            auto n = [&a](int i) { return a.value(i).toInt(); };
+            if (a[0] == QLatin1String("edit")) {
+                cell->userEdit(n(1), n(2), a.value(3));
+            } else if (a[0] == QLatin1String("click")) {
+                cell->userClick(n(1), n(2), 1);
+            } else if (a[0] == QLatin1String("undo")) {
+                cell->userUndo();
+            } else if (a[0] == QLatin1String("redo")) {
+                cell->userRedo();
+            } else if (a[0] == QLatin1String("copy")) {
+                cell->userSelect(n(1), n(2), n(1), n(2));
+                cell->userCopy();
+            } else if (a[0] == QLatin1String("paste")) {
+                cell->userClick(n(1), n(2), 1);
+                cell->userPaste();
+            } else if (a[0] == QLatin1String("samewidth")) {
+                w.dynamicCall("SetColWidth(int, int, int, int)", 1,
+                    w.dynamicCall("GetColWidth(int, int, int)", 1, 3, 0).toInt(), 3, 0);
+            } else if (a[0] == QLatin1String("fitonmove")) {
+                connect(&w, &QAxWidget::SelChanged, &w, [&w](int, int, int column, int) {
+                    w.dynamicCall("SetColWidth(int, int, int, int)", 1,
+                        w.dynamicCall("GetColWidth(int, int, int)", 1, column, 0).toInt() + 5, column, 0);
+                });
+            } else {
+                QFAIL(qPrintable(action));
+            }
+        }
+        QTest::qWait(5);
+    }
+    QTest::qWait(100); // the last step ends with its turn
+    cell->userUndo();
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 1, 1, 0).toString(), texts.at(0));
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), texts.at(1));
 }
 
 QTEST_MAIN(tst_CellUserInput)

@@ -656,7 +656,7 @@ void tst_CellView::clipboardMirrorsPlainText()
     Shown s(smallBook());
     s.cell->userSelect(1, 1, 2, 2);
     s.keys("CtrlC");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old\tb1\nbelow\tb2\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old\tb1\r\nbelow\tb2\r\n"));
     // Paste over a range holding a locked cell: the locked cell keeps its text.
     s.cell->userClick(1, 5, 1);
     s.seen.clear();

@@ -136,8 +136,8 @@ void tst_CllMeasuredCheck::typedValue_data()
                                    << QList<bool> {true, false} << 0;
     QTest::newRow("not a number keeps text and mark") << Records {{"[-5,5]"}} << QStringList {"5.1", "abc"}
                                                       << QStringList {"5.1", "5.1"} << QList<bool> {true, true} << 1;
-    QTest::newRow("emptied keeps the mark")
-        << Records {{"[-5,5]"}} << QStringList {"7", ""} << QStringList {"7", ""} << QList<bool> {true, true} << 0;
+    QTest::newRow("emptied loses the mark")
+        << Records {{"[-5,5]"}} << QStringList {"7", ""} << QStringList {"7", ""} << QList<bool> {true, false} << 0;
     // The empty tolerance passes the row on to the next item; the third never decides.
     QTest::newRow("first usable item decides") << Records {{"", "[0,1]", "[0,10]"}} << QStringList {"5", "0.5"}
                                                << QStringList {"5", "0.5"} << QList<bool> {true, false} << 0;

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "YDKConclusionOptions.h"
 
+#include <QClipboard>
 #include <QtTest>
 #include <cmath>
 
@@ -79,6 +80,8 @@ private slots:
     void itemPassesAtItsRate();
     void countFollowsClearedValues_data();
     void countFollowsClearedValues();
+    void otherRoadsThanTypingKeepTheCounts_data();
+    void otherRoadsThanTypingKeepTheCounts();
 
 private:
     // Checks every measured row against its values and marks; returns the rows below their pass
@@ -240,6 +243,81 @@ void tst_CllMeasuredCounts::countFollowsClearedValues()
     if (stated.isEmpty()) {
         t.cell()->userEdit(14, 13, QStringLiteral("2"));
         QCOMPARE(t.text(6, 13), QString::number(count + 1));
+    }
+}
+
+void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts_data()
+{
+    // Actions ("|"-separated): "clip TEXT" another program copies the text ("\\t", "\\n"),
+    // "paste C R" and "select C1 R1 C2 R2" the user's, "cut", "copy", "undo", "redo" the user's keys,
+    // "clear" the ribbon's command through the control's interface.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QStringList>("cells"); // "C R text" expected afterwards
+    QTest::addColumn<int>("refusals");
+
+    QTest::newRow("values from another program")
+        << "clip 5\\t-20\\t10\\t11\\n0\\t25\\t-20\\t30\\n|paste 7 10" << QStringList {"8 10 -20", "10 11 30"} << 0;
+    QTest::newRow("a passing value over a failing one")
+        << "clip 99\\n|paste 7 10|clip 1\\n|paste 7 10" << QStringList {"7 10 1"} << 0;
+    QTest::newRow("cut") << "select 9 10 10 11|cut" << QStringList {"9 10 ", "10 11 "} << 0;
+    QTest::newRow("cells with their marks copied to another row")
+        << "clip 99\\t1\\n|paste 7 12|select 7 12 8 12|copy|paste 7 13" << QStringList {"7 13 99", "8 13 1"} << 0;
+    QTest::newRow("clear through the interface") << "select 7 10 8 12|clear" << QStringList {"7 11 ", "8 12 "} << 0;
+    QTest::newRow("undo of a paste") << "clip 99\\t98\\n|paste 7 15|undo" << QStringList {} << 0;
+    QTest::newRow("redo of a paste") << "clip 99\\t98\\n|paste 7 15|undo|redo" << QStringList {"8 15 98"} << 0;
+    // As typing it: one message, and the cells keep what they showed.
+    QTest::newRow("text that is no number") << "clip abc\\t4\\tx\\n|paste 7 13" << QStringList {"8 13 4"} << 1;
+}
+
+void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
+{
+    QFETCH(QString, actions);
+    QFETCH(QStringList, cells);
+    QFETCH(int, refusals);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    QTest::qWait(5);
+    const QString before7 = t.text(7, 13), before9 = t.text(9, 13);
+    ShownMessages shown;
+    for (const QString &action : actions.split(QLatin1Char('|'))) {
+        const QString verb = action.section(QLatin1Char(' '), 0, 0);
+        const QStringList n = action.section(QLatin1Char(' '), 1).split(QLatin1Char(' '));
+        if (verb == QLatin1String("clip")) {
+            QGuiApplication::clipboard()->setText(action.section(QLatin1Char(' '), 1)
+                                                      .replace(QLatin1String("\\t"), QLatin1String("\t"))
+                                                      .replace(QLatin1String("\\n"), QLatin1String("\r\n")));
+        } else if (verb == QLatin1String("paste")) {
+            t.cell()->userClick(n.at(0).toInt(), n.at(1).toInt(), 1);
+            t.cell()->userPaste();
+        } else if (verb == QLatin1String("select")) {
+            t.cell()->userSelect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt());
+        } else if (verb == QLatin1String("cut")) {
+            t.cell()->userCut();
+        } else if (verb == QLatin1String("copy")) {
+            t.cell()->userCopy();
+        } else if (verb == QLatin1String("undo")) {
+            t.cell()->userUndo();
+        } else if (verb == QLatin1String("redo")) {
+            t.cell()->userRedo();
+        } else if (verb == QLatin1String("clear")) {
+            t.control->dynamicCall("Clear(int)", 1);
+            t.controller->applyCellChanges();
+        } else {
+            QFAIL(qPrintable(action));
+        }
+        QTest::qWait(5); // each action in a turn of its own, as a person's
+    }
+    for (const QString &expected : cells) {
+        const QStringList c = expected.split(QLatin1Char(' '));
+        QCOMPARE(t.text(c.at(0).toInt(), c.at(1).toInt()), c.value(2));
+    }
+    const int failingRows = verifyRows(t, false);
+    QVERIFY2(failingRows >= 0, qPrintable(QString::number(failingRows)));
+    QCOMPARE(shown.texts, QStringList(QVector<QString>(refusals, QStringLiteral("只能输入数字!")).toList()));
+    if (refusals > 0) {
+        QCOMPARE(t.text(7, 13), before7);
+        QCOMPARE(t.text(9, 13), before9);
     }
 }
 

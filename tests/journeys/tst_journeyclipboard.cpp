@@ -1,0 +1,416 @@
+// The clipboard a person shares with other programs, and the record the measured rows keep: a
+// block of values copied in another program (xclip, a process of its own) pasted into the
+// inspection-lot table, a block copied in one table pasted into another, every road that changes
+// measured values (cut, 清除单元格内容, Delete, 替换当前表, undo, redo) leaving marks and counts
+// that agree with the values shown, and one Ctrl+Z taking back one action. Runs under an X
+// server: the offscreen platform's clipboard is the process's own.
+#include "JourneyBoxes.h"
+#include "JourneyCells.h"
+#include "JourneyHands.h"
+#include "JourneyMain.h"
+#include "JourneyWorld.h"
+
+#include "CellControl.h"
+#include "CellView.h"
+#include "QAxWidget.h"
+#include "YDKExcelWidget.h"
+#include "YDKFindWidget.h"
+#include "YDKMainWindow.h"
+#include "YDKProjWidget.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace journey;
+
+namespace {
+
+const QString kLotTemplate = QStringLiteral("demo-tpl-01");
+const QString kCatalogTemplate = QStringLiteral("demo-tpl-06");
+
+// The measured rows of the inspection-lot form with the tolerance its column 4 prints (row 16:
+// ±20 about the design value 200); values stand in columns 7 to 14, the check record in 15, the
+// result in 16, the minimum sampling count in 5.
+struct MeasuredRow
+{
+    int row;
+    double low, high;
+};
+const MeasuredRow kRows[] = {{10, -10, 10}, {11, -20, 20}, {12, -10, 10}, {13, -5, 5}, {14, -20, 0}, {15, -10, 10},
+    {16, 180, 220}, {17, 0, 20}, {18, 0, 5}, {19, 0, 3}};
+
+QString text(QAxWidget *control, int column, int row)
+{
+    return control->dynamicCall("GetCellString(int, int, int)", column, row, 0).toString();
+}
+
+bool marked(QAxWidget *control, int column, int row)
+{
+    return control->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt() >= 0;
+}
+
+// Counts the values each measured row shows, as a person checks the form, and lists where a
+// mark, a check record or a result says otherwise. A row without values is left out: it
+// states nothing.
+QStringList recordDisagreements(QAxWidget *control)
+{
+    QStringList wrong;
+    for (const MeasuredRow &r : kRows) {
+        int shown = 0, passed = 0;
+        for (int c = 7; c <= 14; ++c) {
+            const QString value = text(control, c, r.row);
+            bool number = false;
+            const double x = value.toDouble(&number);
+            const bool outside = number && (x < r.low || x > r.high);
+            if (marked(control, c, r.row) != outside)
+                wrong << QStringLiteral("(%1,%2) %3 %4").arg(c).arg(r.row).arg(value, outside ? "unmarked" : "marked");
+            shown += number;
+            passed += number && !outside;
+        }
+        if (shown == 0)
+            continue;
+        const QString record = QStringLiteral("抽查 %1处，合格 %2处").arg(shown).arg(passed);
+        if (text(control, 15, r.row) != record)
+            wrong << QStringLiteral("row %1 reads %2, not %3").arg(r.row).arg(text(control, 15, r.row), record);
+        bool stated = false;
+        const int minimum = text(control, 5, r.row).toInt(&stated);
+        const double rate = std::floor(double(passed) / shown * 1000 + 0.5) / 10;
+        const QString result = stated && minimum > shown ? QStringLiteral("×")
+            : rate == 100                                ? QStringLiteral("100%")
+                                                         : QString::number(rate, 'f', 1) + QLatin1Char('%');
+        if (text(control, 16, r.row) != result)
+            wrong << QStringLiteral("row %1 result %2, not %3").arg(r.row).arg(text(control, 16, r.row), result);
+    }
+    return wrong;
+}
+
+// Another program copies the text: xclip owns the clipboard until someone else takes it.
+bool copyInAnotherProgram(const QString &clip)
+{
+    QProcess xclip;
+    xclip.start(
+        QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    if (!xclip.waitForStarted()) {
+        qWarning() << "xclip does not start:" << xclip.errorString();
+        return false;
+    }
+    xclip.write(clip.toUtf8());
+    xclip.closeWriteChannel();
+    // It forks to serve the clipboard; the process started here ends.
+    xclip.waitForFinished();
+    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == clip; });
+}
+
+QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, int rows)
+{
+    QStringList texts;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            texts << text(control, topLeft.x() + c, topLeft.y() + r);
+    }
+    return texts;
+}
+
+// Empty cells a person may type into, columns × rows of them, whole in view.
+QPoint emptyBlock(QAxWidget *control, int columns, int rows)
+{
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    const int sheet = control->dynamicCall("GetCurSheet()").toInt();
+    const int lastColumn = control->dynamicCall("GetCols(int)", sheet).toInt() - columns + 1;
+    const int lastRow = control->dynamicCall("GetRows(int)", sheet).toInt() - rows + 1;
+    auto free = [&](int column, int row) {
+        return control->dynamicCall("GetCellInput(int, int, int)", column, row, sheet).toInt() == 0
+            && text(control, column, row).isEmpty()
+            && control->dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", column, row, 0, 0, 0, 0).toInt()
+            != 1
+            && view->rect().contains(view->cellRect(column, row)) && view->cellRect(column, row).width() > 20;
+    };
+    for (int row = 1; row <= lastRow; ++row) {
+        for (int column = 1; column <= lastColumn; ++column) {
+            bool all = true;
+            for (int r = 0; r < rows && all; ++r) {
+                for (int c = 0; c < columns && all; ++c)
+                    all = free(column + c, row + r);
+            }
+            if (all)
+                return {column, row};
+        }
+    }
+    return {-1, -1};
+}
+
+// Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.
+bool pressOnTable(QAxWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    const QPoint current(
+        control->dynamicCall("GetCurrentCol()").toInt(), control->dynamicCall("GetCurrentRow()").toInt());
+    if (!clickCell(control, current))
+        return false;
+    // The click's own turn ends, as it does between a person's click and key.
+    QTest::qWait(30);
+    return pressKey(key, modifiers);
+}
+
+} // namespace
+
+class tst_JourneyClipboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void blockFromAnotherProgramFillsMeasuredRows();
+    void blockCopiedInOneTabPastesInAnother();
+    void everyRoadKeepsTheRecord();
+    void oneCtrlZTakesBackOneAction();
+
+private:
+    QAxWidget *lotTable();
+
+    JourneyWorld m_world;
+};
+
+void tst_JourneyClipboard::initTestCase()
+{
+    QVERIFY2(qgetenv("QT_QPA_PLATFORM") == "xcb", "needs an X server: the clipboard is shared with xclip there");
+    QVERIFY(m_world.isValid());
+    QVERIFY(m_world.prepare());
+    QVERIFY(m_world.startService());
+    watchBoxes();
+    QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
+    QVERIFY(m_world.openMainWindow());
+    QVERIFY(openListedProject(m_world.window()));
+}
+
+void tst_JourneyClipboard::cleanup()
+{
+    const QStringList unexpected = takeUnexpectedBoxes();
+    QVERIFY2(
+        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+}
+
+void tst_JourneyClipboard::cleanupTestCase()
+{
+    m_world.quit();
+    m_world.stopService();
+}
+
+QAxWidget *tst_JourneyClipboard::lotTable()
+{
+    QAxWidget *control = openTable(m_world.window(), kLotTemplate);
+    // Its first open fills the measured rows; what follows starts from a settled table.
+    QTest::qWait(50);
+    return control;
+}
+
+// A 3 × 4 block copied in another program lands on rows 10 to 12 from column 7: every value
+// stands where it was copied, exactly the ones outside their row's tolerance are marked, and
+// each row's check record and result count what it shows.
+void tst_JourneyClipboard::blockFromAnotherProgramFillsMeasuredRows()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY2(lot, "the inspection-lot table does not open");
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    const QStringList values {"5", "-20", "10", "11", "0", "25", "-20", "30", "3.5", "-10.5", "8.765", "0"};
+    QString clip;
+    for (int r = 0; r < 3; ++r)
+        clip += values.mid(r * 4, 4).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    QVERIFY(copyInAnotherProgram(clip));
+
+    QVERIFY(clickCell(lot, {7, 10}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(blockTexts(lot, {7, 10}, 4, 3), values);
+    const QStringList wrong = recordDisagreements(lot);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    // The block's own verdicts, beside the rows' counts: -20, 11; 25, 30; -10.5.
+    QList<QPoint> marks;
+    for (int r = 10; r <= 12; ++r) {
+        for (int c = 7; c <= 10; ++c) {
+            if (marked(lot, c, r))
+                marks << QPoint(c, r);
+        }
+    }
+    QCOMPARE(marks, (QList<QPoint> {{8, 10}, {10, 10}, {8, 11}, {10, 11}, {8, 12}}));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-pasted"));
+}
+
+// The values copied in the inspection-lot table go over the clipboard into another table's tab,
+// pasted there with the ribbon's 粘贴.
+void tst_JourneyClipboard::blockCopiedInOneTabPastesInAnother()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY(dragOverCells(lot, {7, 10}, {10, 12}));
+    QVERIFY(pressKey(Qt::Key_C, Qt::ControlModifier));
+    const QStringList copied = blockTexts(lot, {7, 10}, 4, 3);
+    QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(copied.mid(0, 4).join(QLatin1Char('\t'))));
+
+    QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
+    QVERIFY2(catalog && catalog != lot, "the catalog table does not open in a tab of its own");
+    const QPoint target = emptyBlock(catalog, 4, 3);
+    QVERIFY2(target.x() >= 0, "the catalog shows no 4 × 3 empty cells");
+    // The ribbon's 粘贴 reads the same clipboard as Ctrl+V.
+    QVERIFY(clickCell(catalog, target));
+    QVERIFY(clickAction(m_world.window(), QStringLiteral("粘贴")));
+    QCOMPARE(blockTexts(catalog, target, 4, 3), copied);
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-other-tab"));
+    QVERIFY(closeCurrentTab(m_world.window()));
+}
+
+// Cut, 清除单元格内容 and Delete on blocks, 替换当前表 with a value outside its tolerance, then
+// Ctrl+Z and Ctrl+Y: after each the marks and counts agree with the values shown.
+void tst_JourneyClipboard::everyRoadKeepsTheRecord()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
+    auto agrees = [lot](const char *after) {
+        const QStringList wrong = recordDisagreements(lot);
+        return wrong.isEmpty() ? QString() : QString::fromLatin1(after) + QLatin1Char('\n') + wrong.join('\n');
+    };
+
+    QVERIFY(dragOverCells(lot, {9, 10}, {10, 10}));
+    QVERIFY(pressKey(Qt::Key_X, Qt::ControlModifier));
+    QCOMPARE(blockTexts(lot, {9, 10}, 2, 1), QStringList({"", ""}));
+    QVERIFY2(agrees("cut").isEmpty(), qPrintable(agrees("cut")));
+
+    QVERIFY(dragOverCells(lot, {7, 11}, {8, 12}));
+    QVERIFY(chooseFromContextMenu(view, view->cellRect(8, 12).center(), QStringLiteral("清除单元格内容")));
+    QCOMPARE(blockTexts(lot, {7, 11}, 2, 2), QStringList({"", "", "", ""}));
+    QVERIFY2(agrees("清除单元格内容").isEmpty(), qPrintable(agrees("清除单元格内容")));
+
+    QVERIFY(dragOverCells(lot, {12, 13}, {13, 14}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QVERIFY2(agrees("Delete").isEmpty(), qPrintable(agrees("Delete")));
+
+    // 8.765 stands only in (9, 12), inside ±10; replaced it becomes 28.765, outside.
+    QVERIFY(clickAction(m_world.window(), QStringLiteral("查找替换")));
+    YDKFindWidget *find = nullptr;
+    QTRY_VERIFY((find = m_world.window()->findChild<YDKFindWidget *>()) && find->isVisible());
+    QRadioButton *content = nullptr;
+    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
+        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
+    QVERIFY(content && click(content));
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            edits << edit;
+    }
+    QCOMPARE(edits.size(), 2);
+    std::sort(edits.begin(), edits.end(),
+        [find](QLineEdit *a, QLineEdit *b) { return a->mapTo(find, QPoint()).y() < b->mapTo(find, QPoint()).y(); });
+    typeText(edits.at(0), QStringLiteral("8.765"));
+    typeText(edits.at(1), QStringLiteral("28.765"));
+    QAbstractButton *table = visibleButton(find, QStringLiteral("替换当前表"));
+    QVERIFY(table && click(table));
+    QTRY_COMPARE(text(lot, 9, 12), QStringLiteral("28.765"));
+    QVERIFY(marked(lot, 9, 12));
+    QVERIFY2(agrees("替换当前表").isEmpty(), qPrintable(agrees("替换当前表")));
+    find->window()->close();
+
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QCOMPARE(text(lot, 9, 12), QStringLiteral("8.765"));
+    QVERIFY2(agrees("Ctrl+Z").isEmpty(), qPrintable(agrees("Ctrl+Z")));
+    QVERIFY(pressOnTable(lot, Qt::Key_Y));
+    QCOMPARE(text(lot, 9, 12), QStringLiteral("28.765"));
+    QVERIFY2(agrees("Ctrl+Y").isEmpty(), qPrintable(agrees("Ctrl+Y")));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-roads"));
+}
+
+// Each single action, then one Ctrl+Z: the table shows what it showed before that action, and
+// the record still agrees with its values.
+void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
+{
+    YDKMainWindow *window = m_world.window();
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    auto undoneBy = [&](const char *action, const std::function<bool()> &act) {
+        QTest::qWait(30);
+        const CellTexts before = shownCells(lot);
+        const int rows = lot->dynamicCall("GetRows(int)", 0).toInt();
+        if (!act())
+            return QStringLiteral("%1 could not be done").arg(action);
+        QTest::qWait(30);
+        if (shownCells(lot) == before && lot->dynamicCall("GetRows(int)", 0).toInt() == rows)
+            return QStringLiteral("%1 changed nothing").arg(action);
+        if (!pressOnTable(lot, Qt::Key_Z))
+            return QStringLiteral("no Ctrl+Z after %1").arg(action);
+        if (shownCells(lot) != before)
+            return QStringLiteral("Ctrl+Z after %1:\n%2").arg(action, differences(shownCells(lot), before));
+        if (lot->dynamicCall("GetRows(int)", 0).toInt() != rows)
+            return QStringLiteral("Ctrl+Z after %1 left %2 rows").arg(action).arg(rows);
+        const QStringList wrong = recordDisagreements(lot);
+        return wrong.isEmpty() ? QString() : QStringLiteral("after %1:\n%2").arg(action, wrong.join('\n'));
+    };
+    QString failed;
+
+    failed = undoneBy("typing", [&] { return typeIntoCell(lot, {7, 13}, QStringLiteral("1")); });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    failed = undoneBy("paste", [&] {
+        return copyInAnotherProgram(QStringLiteral("4\t-40\r\n")) && clickCell(lot, {7, 15})
+            && pressKey(Qt::Key_V, Qt::ControlModifier);
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    failed = undoneBy("生成随机数", [&] {
+        QPushButton *random = nullptr;
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            random = button->text() == QStringLiteral("随机数") && button->isVisible() ? button : random;
+        return random && chooseFromMenu(random, QStringLiteral("生成随机数"));
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // A long text widens its column when the cursor comes to it; typing elsewhere afterwards
+    // is the action, the widening no step of its own.
+    // A long text in a narrow, wrapping cell: its row grows when the cursor comes to it. That
+    // growing is no step of its own, whether the cursor comes after typing or before it.
+    const QPoint longCell(4, 9);
+    QVERIFY(typeIntoCell(
+        lot, longCell, QStringLiteral("旅程：三层柱钢筋绑扎位置与间距说明，以现场复核为准，另附照片两张")));
+    QTest::qWait(30);
+    const int height = lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt();
+    failed = undoneBy("typing, then a cursor move over a fitted cell", [&] {
+        if (!typeIntoCell(lot, {8, 13}, QStringLiteral("2")))
+            return false;
+        QTest::qWait(30);
+        return clickCell(lot, longCell)
+            && lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt() > height;
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    failed = undoneBy("a cursor move over a fitted cell, then typing", [&] {
+        if (!clickCell(lot, longCell))
+            return false;
+        QTest::qWait(30);
+        return typeIntoCell(lot, {8, 13}, QStringLiteral("2"));
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    failed = undoneBy("插入行", [&] {
+        // On the form's last row, below the measured rows.
+        return clickCell(lot, {13, 25}) && clickAction(window, QStringLiteral("插入行"));
+    });
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    {
+        ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
+        QVERIFY(!typeIntoCell(lot, {7, 13}, QStringLiteral("abc")));
+        QTRY_COMPARE(refusal.answered.size(), 1);
+        failed = undoneBy("typing after a refused input", [&] {
+            return typeIntoCell(lot, {9, 13}, QStringLiteral("3"));
+        });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+    JourneyWorld::shoot(window, QStringLiteral("clipboard-undo"));
+}
+
+YDK_JOURNEY_MAIN(tst_JourneyClipboard)
+#include "tst_journeyclipboard.moc"
