@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -131,6 +132,7 @@ private slots:
     void printerWithoutInstalledPrinters_data();
     void printerWithoutInstalledPrinters();
     void fromThePreview();
+    void typedHeaderAndFooterPrintAsTyped();
     void previewSettingAction();
 
 private:
@@ -479,6 +481,45 @@ void tst_PageSetting::fromThePreview()
     YDKPrintPreviewDlg again(table.path(), table.cacheFolder(), table.source(), nullptr);
     QCOMPARE(cellOf(again.previewControl())->workbook().print.para[0], 0);
     QCOMPARE(cellOf(again.previewControl())->workbook().print.printer, QStringLiteral("办公室打印机"));
+}
+
+// Typed into the page setup of the preview, the header and footer are on the printed page
+// exactly as typed, in the margins above and below the cells.
+void tst_PageSetting::typedHeaderAndFooterPrintAsTyped()
+{
+    QDir(m_pdf.path()).removeRecursively();
+    QDir().mkpath(m_pdf.path());
+    Table table(markedBook(1));
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    YDKMessageBoxScript boxes;
+    {
+        YDKPrintPageSettingDlg setting(&preview, nullptr, nullptr);
+        setting.show();
+        child<QTabWidget>(&setting, "tabWidget")->setCurrentIndex(2);
+        QTextEdit *left = child<QTextEdit>(&setting, "topLeftHeaderTextEdit");
+        left->moveCursor(QTextCursor::End);
+        type(left, QStringLiteral("Header-L"));
+        QTextEdit *mid = child<QTextEdit>(&setting, "bottomMidFooterTextEdit");
+        mid->moveCursor(QTextCursor::End);
+        type(mid, QStringLiteral("Footer-M"));
+        child<QPushButton>(&setting, "confirmButton")->click();
+    }
+    preview.doPrint(false);
+    const QStringList files = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), m_pdf.path() + QLatin1Char('/') + files.first(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList printed;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            printed.append(line.trimmed());
+    }
+    QVERIFY(printed.size() >= 3);
+    QCOMPARE(printed.first(), QStringLiteral("Header-L"));
+    QCOMPARE(printed.last(), QStringLiteral("Footer-M"));
 }
 
 void tst_PageSetting::previewSettingAction()
