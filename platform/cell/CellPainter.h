@@ -211,6 +211,8 @@ private:
     QFont measuringFont(int index, double points, int style) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
+    // One fitted line with its left end at x and its baseline at y; bold thickens its outline.
+    void drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold);
     // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
     void paintCutMark(QPainter &p, const QRectF &clip);
     bool paintLine(

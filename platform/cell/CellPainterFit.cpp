@@ -8,9 +8,12 @@
 #include "CellWorkbook.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
 
 #include <climits>
 #include <cmath>
@@ -183,7 +186,12 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
 {
     const TextFit fit = fitText(clip, box, wrap, text, f);
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    p.setFont(font(index, fit.points, f.fontStyle, p.device()).font);
+    // On paper a bold text is drawn in its regular face and thickened along its outline: the
+    // Chinese faces have no bold of their own, and a made-up bold is drawn differently on each
+    // device (smeared on a preview's picture, stroked or not at all by PDF viewers). Drawn once,
+    // it is also once in the PDF's text layer.
+    const bool bold = !m_screen && (f.fontStyle & 2);
+    p.setFont(font(index, fit.points, bold ? f.fontStyle & ~2 : f.fontStyle, p.device()).font);
     const QFontMetricsF fm(p.font(), p.device());
     const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
@@ -222,11 +230,41 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     if (ownGround)
         p.fillRect(need, ground);
     for (const auto &line : qAsConst(lines))
-        p.drawText(line.first, line.second);
+        drawFittedLine(p, line.first, line.second, bold);
     if (!inside)
         p.restore();
     if (!fit.whole && m_screen)
         paintCutMark(p, clip);
+}
+
+void CellPainter::drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold)
+{
+    p.drawText(at, line);
+    if (!bold || line.isEmpty())
+        return;
+    QTextLayout layout(line, p.font(), p.device());
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (laid.isValid())
+        laid.setLineWidth(1e9); // the line was fitted already: it is laid out as one
+    layout.endLayout();
+    if (!laid.isValid())
+        return;
+    QPainterPath outline;
+    double em = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        em = std::max(em, raw.pixelSize());
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int k = 0; k < glyphs.size(); ++k)
+            outline.addPath(raw.pathForGlyph(glyphs[k]).translated(positions[k]));
+    }
+    outline.translate(at.x(), at.y() - laid.ascent());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.strokePath(outline, QPen(p.pen().color(), em / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.restore();
 }
 
 void CellPainter::paintCutMark(QPainter &p, const QRectF &clip)

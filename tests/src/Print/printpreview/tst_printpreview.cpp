@@ -327,6 +327,9 @@ void tst_PrintPreview::previewIsThePrint()
     s.cell(3, 4).text = QStringLiteral("87.5 %");
     s.cell(3, 4).format.fontSize = 20;
     s.cell(1, 8).text = QStringLiteral("LAST LINE");
+    s.cell(1, 1).text = QString::fromUtf8("检验批报验申请表");
+    s.cell(1, 1).format.fontStyle = 2;
+    s.cell(1, 1).format.fontSize = 18;
     QImage stamp(90, 90, QImage::Format_RGB32);
     stamp.fill(Qt::white);
     {
@@ -370,6 +373,10 @@ void tst_PrintPreview::previewIsThePrint()
     QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
     const QImage printed = QImage(m_pdf.path() + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(printed.size(), shown.size());
+    if (!qEnvironmentVariableIsEmpty("YDK_PREVIEW_SHOTS")) {
+        shown.save(qEnvironmentVariable("YDK_PREVIEW_SHOTS") + QStringLiteral("/preview-%1.png").arg(singleColour));
+        printed.save(qEnvironmentVariable("YDK_PREVIEW_SHOTS") + QStringLiteral("/printed-%1.png").arg(singleColour));
+    }
 
     // Compared a little blurred, so antialiasing and hinting do not count; a line broken
     // elsewhere, a missing stamp or header, or another colour does.
