@@ -310,9 +310,14 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const QRectF box = textBox(clip);
     const bool wrap = f.textStyle == 2;
     // A screen line sets the pen only where it draws at once: most are gathered and drawn later.
-    // A line that fits its cell is drawn so; any other text is fitted as paper fits it.
-    if (m_screen && !wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
-        return;
+    // A line that fits its cell is drawn so, and one that fits at a smaller size is drawn so at
+    // that size, as paper shrinks it first; any other text is fitted as paper fits it.
+    if (m_screen && !text.contains(QLatin1Char('\n'))) {
+        if ((!wrap || m_fitTexts) && paintLine(p, clip, box, align, text, font))
+            return;
+        if (m_fitTexts && !wrap && paintShrunkLine(p, clip, box, align, text, f, font))
+            return;
+    }
     if (m_fitTexts) {
         // A mark picture (a failing value's triangle, a slash) lies under the value: the value
         // keeps a ground of its own, so the mark's lines do not run through its digits.
@@ -330,6 +335,29 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     p.setClipRect(clip, Qt::IntersectClip);
     p.drawText(box, flags, text);
     p.restore();
+}
+
+// Screen only: a line too wide for its cell at its own size, drawn at the largest size (in the
+// fitting's steps, down to the floor) at which it fits, with the laid-out texts and glyph runs of
+// any other line: scrolling brings in such cells by the hundred. false when no size does.
+bool CellPainter::paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align,
+    const QString &text, const CellFormat &f, const Font &own)
+{
+    constexpr double Step = 0.5;
+    const double floor = textFloor();
+    const double points = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    const double width = laidOutText(own, text, p).width;
+    if (width <= 0 || points <= floor)
+        return false;
+    // Advances grow with the size: the size that fits is found in a step or two from the ratio.
+    const double target = points * (box.width() - 1) / width;
+    double size = points - std::ceil((points - target) / Step - 1e-9) * Step;
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    for (int tries = 0; tries < 3 && size >= floor - 1e-9; ++tries, size -= Step) {
+        if (paintLine(p, clip, box, align, text, font(index, size, f.fontStyle, p.device())))
+            return true;
+    }
+    return false;
 }
 
 // Screen only: one line laid out once, placed by its size, clipped only when it does not fit.

@@ -217,6 +217,8 @@ private:
     void paintCutMark(QPainter &p, const QRectF &clip);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
+    bool paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text,
+        const CellFormat &f, const Font &own);
     void paintClippedTexts(QPainter &p, double top, double bottom);
     void useOwnGlyphs(Font &entry, const QPaintDevice *device);
     // A font made and kept under key, with its line height and (on screen) its own glyphs.
