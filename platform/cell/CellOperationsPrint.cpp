@@ -120,6 +120,14 @@ struct CellOperations::Print
         return 1;
     }
 
+    // (k): option k of PrintPara as set (0 grid lines, 1 single colour), so a page setup shows
+    // the options the table prints with.
+    static QVariant printGetPara(CellControl &x, CellArgs &a)
+    {
+        const int k = a.i(0);
+        return k >= 0 && k < 4 ? x.m_book.print.para[k] : 0;
+    }
+
     static QVariant printPara1(CellControl &x, CellArgs &a)
     {
         x.m_book.print.para1[0] = a.i(0);
@@ -174,6 +182,13 @@ struct CellOperations::Print
         return out;
     }
 
+    // (sheet, page, width): the printed page as a picture of the paper, width pixels wide.
+    static QVariant printPageImage(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        return CellPrinting::pageImage(x.m_book, a.i(0), a.i(1), a.i(2), CellControl::now(), tableName(x));
+    }
+
     static QVariant setCellPrintHide(CellControl &x, CellArgs &a)
     {
         return storeIn(addressed(x, a), &Cell::printHide, a.i(3) != 0);
@@ -207,6 +222,7 @@ CellOperations::Table CellOperations::print()
         {"GetMergeRangePrintAttr", 1, Reads, &Print::getMergeRangePrintAttr},
         {"SetMergeRangePrintAttr", 2, Changes, &Print::setMergeRangePrintAttr},
         {"PrintPara", 4, Changes, &Print::printPara},
+        {"PrintGetPara", 1, Reads, &Print::printGetPara},
         {"PrintPara1", 2, Changes, &Print::printPara1},
         {"PrintSetPrintCopies", 1, Reads, &Print::printSetPrintCopies},
         {"GetPrinter", 0, Reads, &Print::getPrinter},
@@ -218,5 +234,6 @@ CellOperations::Table CellOperations::print()
         {"PrintSetTableName", 1, Reads, &Print::printSetTableName},
         {"PrintGetTableName", 0, Reads, &Print::printGetTableName},
         {"GetPrintCutCells", 1, Reads, &Print::getPrintCutCells},
+        {"PrintPageImage", 3, Reads, &Print::printPageImage},
     };
 }

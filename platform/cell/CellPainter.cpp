@@ -8,7 +8,6 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMap>
-#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -309,7 +308,16 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const Qt::Alignment align = cellTextAlignment(cell);
     const QRectF box = textBox(clip);
     const bool wrap = f.textStyle == 2;
-    if (!m_screen && m_fitTexts) {
+    // A screen line sets the pen only where it draws at once: most are gathered and drawn later.
+    // A line that fits its cell is drawn so, and one that fits at a smaller size is drawn so at
+    // that size, as paper shrinks it first; any other text is fitted as paper fits it.
+    if (m_screen && !text.contains(QLatin1Char('\n'))) {
+        if ((!wrap || m_fitTexts) && paintLine(p, clip, box, align, text, font))
+            return;
+        if (m_fitTexts && !wrap && paintShrunkLine(p, clip, box, align, text, f, font))
+            return;
+    }
+    if (m_fitTexts) {
         // A mark picture (a failing value's triangle, a slash) lies under the value: the value
         // keeps a ground of its own, so the mark's lines do not run through its digits.
         const bool marked = cell.picture >= 0 && !picture(cell.picture).isNull();
@@ -317,9 +325,6 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         paintFittedText(p, clip, box, align, wrap, text, f, marked);
         return;
     }
-    // A screen line sets the pen only where it draws at once: most are gathered and drawn later.
-    if (!wrap && !text.contains(QLatin1Char('\n')) && paintLine(p, clip, box, align, text, font))
-        return;
     p.setPen(Qt::black);
     p.setFont(font.font);
     int flags = int(align);
@@ -331,171 +336,27 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     p.restore();
 }
 
-QRectF CellPainter::textBox(const QRectF &clip) const
-{
-    const double line = m_screen ? 1 : sheetPixel();
-    return clip.adjusted(2 * line, line, -2 * line, 0);
-}
-
-bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device)
-{
-    if (m_screen || !m_fitTexts || cell.printHide || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
-        return true;
-    const QString text = cellDisplayText(cell.text);
-    return fitText(full, textBox(full), cellTextAlignment(cell), cell.format.textStyle == 2, text, cell.format, device)
-        .whole;
-}
-
-// Paper is the record: a text that does not fit its cell at its own size is printed smaller,
-// but never below the floor (PaperFloorPoints), the least a person reads on paper. One-line texts first
-// shrink on their line; then the text wraps and shrinks further down to the floor. A text that
-// still does not fit is cut at its cell's edge (and the print asks before that happens).
-CellPainter::TextFit CellPainter::fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, const CellFormat &f, const QPaintDevice *device)
-{
-    // A fit measures the text at up to a dozen sizes. A lot series prints the same texts in the
-    // same cells sheet after sheet, and the print's check for cut cells measured them already;
-    // print jobs run on several threads, so the fits they share are guarded.
-    static QMutex guard;
-    static QHash<QString, TextFit> known;
-    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    const double own = std::max((f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, m_floor);
-    QString key = text;
-    key += QChar(0);
-    key += m_book.fonts.value(index);
-    for (double number : {own, m_floor, box.width(), box.height(), clip.height()}) {
-        const qint64 bits = qRound64(number * 4096);
-        key.append(reinterpret_cast<const QChar *>(&bits), int(sizeof bits / sizeof(QChar)));
-    }
-    key += QChar(ushort(f.fontStyle & 14));
-    key += QChar(ushort(int(align) & 0xffff));
-    key += QChar(ushort(wrap));
-    key += QChar(ushort(device ? device->logicalDpiY() : 96));
-    {
-        QMutexLocker locked(&guard);
-        const auto hit = known.constFind(key);
-        if (hit != known.constEnd())
-            return *hit;
-    }
-    const TextFit fit = measureFit(clip, box, align, wrap, text, index, own, f.fontStyle, device);
-    QMutexLocker locked(&guard);
-    if (known.size() >= 20000)
-        known.clear();
-    known.insert(key, fit);
-    return fit;
-}
-
-CellPainter::TextFit CellPainter::measureFit(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, int index, double own, int style, const QPaintDevice *device)
+// Screen only: a line too wide for its cell at its own size, drawn at the largest size (in the
+// fitting's steps, down to the floor) at which it fits, with the laid-out texts and glyph runs of
+// any other line: scrolling brings in such cells by the hundred. false when no size does.
+bool CellPainter::paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align,
+    const QString &text, const CellFormat &f, const Font &own)
 {
     constexpr double Step = 0.5;
-    const int lineFlags = int(align), wrapFlags = int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-    const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
-    auto fits = [&](double points, int flags) {
-        const QFontMetricsF fm(font(index, points, style, device).font, device);
-        const QRectF need = fm.boundingRect(box, flags, text);
-        // A hair of slack: metrics are rounded to the device's pixels.
-        return need.width() <= box.width() + 0.01 && need.height() <= clip.height() + 0.01;
-    };
-    // The largest size from own down to the floor, in steps, at which the text fits; the sizes
-    // that fit form a run down from the first that does, so halving finds it.
-    auto largestFitting = [&](int flags, double &points) {
-        const int steps = int(std::floor((own - m_floor) / Step + 1e-9));
-        if (fits(own, flags)) {
-            points = own;
-            return true;
-        }
-        int lo = 1, hi = steps; // the answer is own - k * Step for the least k in [lo, hi] that fits
-        if (hi < lo || !fits(own - hi * Step, flags))
-            return false;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (fits(own - mid * Step, flags))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        points = own - hi * Step;
-        return true;
-    };
-    TextFit fit {own, oneLine ? lineFlags : wrapFlags, true};
-    if (largestFitting(fit.flags, fit.points))
-        return fit;
-    if (oneLine) {
-        fit.flags = wrapFlags;
-        if (largestFitting(wrapFlags, fit.points))
-            return fit;
-    }
-    fit.points = m_floor;
-    fit.whole = false;
-    return fit;
-}
-
-void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, const CellFormat &f, bool ownGround)
-{
-    const TextFit fit = fitText(clip, box, align, wrap, text, f, p.device());
+    const double floor = textFloor();
+    const double points = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    const double width = laidOutText(own, text, p).width;
+    if (width <= 0 || points <= floor)
+        return false;
+    // Advances grow with the size: the size that fits is found in a step or two from the ratio.
+    const double target = points * (box.width() - 1) / width;
+    double size = points - std::ceil((points - target) / Step - 1e-9) * Step;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    p.setFont(font(index, fit.points, f.fontStyle, p.device()).font);
-    const QFontMetricsF fm(p.font(), p.device());
-    const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
-    const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
-    if (fit.whole) {
-        // Text that fits is laid into the box; the box's insets give way before the text is cut.
-        const QRectF at = fm.boundingRect(box, fit.flags, text).height() <= box.height() + 0.01
-            ? box
-            : QRectF(box.left(), clip.top(), box.width(), clip.height());
-        const QRectF need = fm.boundingRect(at, fit.flags, text);
-        // A text inside its cell needs no clip of its own: each clip makes the PDF page restate
-        // the whole clip stack around the text.
-        const bool inside = clip.contains(need);
-        if (!inside) {
-            p.save();
-            p.setClipRect(clip, Qt::IntersectClip);
-        }
-        if (ownGround)
-            p.fillRect(need, ground);
-        p.drawText(at, fit.flags, text);
-        if (!inside)
-            p.restore();
-        return;
+    for (int tries = 0; tries < 3 && size >= floor - 1e-9; ++tries, size -= Step) {
+        if (paintLine(p, clip, box, align, text, font(index, size, f.fontStyle, p.device())))
+            return true;
     }
-    p.save();
-    p.setClipRect(clip, Qt::IntersectClip);
-    paintCutText(p, clip, box, align, text, ownGround ? ground : QColor());
-    p.restore();
-}
-
-// The lines of a text too long for its cell at the floor size that lie wholly inside the cell:
-// what is cut is not drawn at all, so the paper carries no hidden half of it. The first line is
-// drawn even in a cell lower than one line, clipped, so the cell is never silently blank.
-void CellPainter::paintCutText(
-    QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const QColor &ground)
-{
-    QTextOption option(Qt::Alignment(int(align) & int(Qt::AlignHorizontal_Mask)));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QString laid = text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, p.font(), p.device());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    const double room = clip.height();
-    for (QTextLine line = layout.createLine(); line.isValid() && y <= room; line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    const QPointF origin(box.left(), clip.top());
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        if (i > 0 && line.y() + line.height() > room + 0.01)
-            break;
-        if (ground.isValid())
-            p.fillRect(line.naturalTextRect().translated(origin), ground);
-        line.draw(&p, origin);
-    }
+    return false;
 }
 
 // Screen only: one line laid out once, placed by its size, clipped only when it does not fit.
@@ -514,6 +375,8 @@ bool CellPainter::paintLine(
         : align & Qt::AlignBottom      ? box.bottom() + 1 - font.height
                                        : box.top() + (box.height() - font.height) / 2;
     const bool fits = width <= box.width() && font.height <= rect.height();
+    if (!fits && m_fitTexts)
+        return false;
     if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
         ClipGroup &group = clipGroup(rect.left(), rect.right());
         if (laid.shaped())

@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QStaticText>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -87,15 +88,17 @@ public:
     void setScale(double scale) { m_scale = scale; }
     // Paper only: black text and lines, no fills, grey pictures.
     void setMono(bool mono);
-    // Paper only: texts too large for their cells are printed smaller (the default), or cut.
+    // Texts too large for their cells are shown and printed smaller, wrapped where a line may
+    // break (the default), or cut. On screen a cut text's cell is marked.
     void setFitTexts(bool fit) { m_fitTexts = fit; }
     // The least size a fitted text is printed at, in points on paper.
     static constexpr double PaperFloorPoints = 6;
     // Tests only: another least size (a check that it catches smaller texts lowers it).
     void setTextFloor(double points) { m_floor = points; }
-    // Paper only: whether the cell's text prints whole in a cell of that size (in the painter's
-    // paper units) on a device of that resolution, or is cut at the cell's edge.
-    bool printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device);
+    // Whether the cell's text shows whole in a cell of that size (in the painter's units), or is
+    // cut at the cell's edge. Fits are measured at one resolution whatever the device, so the
+    // device only keeps the signature its callers use.
+    bool printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device = nullptr);
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
 
@@ -190,23 +193,31 @@ private:
     // Each batch in one run per font.
     static void drawGlyphBatches(QPainter &p, QVector<GlyphBatch> &batches);
     ClipGroup &clipGroup(int left, int right);
+    // A text fitted into its cell: its size and lines, measured at one resolution for every
+    // device so the preview breaks lines where paper does; whole false when it is cut.
     struct TextFit
     {
         double points = 0;
-        int flags = 0;
+        QStringList lines;
+        double lineHeight = 0, ascent = 0; // painter units
         bool whole = true;
     };
     QRectF textBox(const QRectF &clip) const;
-    TextFit fitText(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap, const QString &text,
-        const CellFormat &f, const QPaintDevice *device);
-    TextFit measureFit(const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap, const QString &text,
-        int font, double own, int style, const QPaintDevice *device);
+    double textFloor() const;
+    TextFit fitText(const QRectF &clip, const QRectF &box, bool wrap, const QString &text, const CellFormat &f);
+    TextFit measureFit(
+        const QRectF &clip, const QRectF &box, bool wrap, const QString &text, int font, double own, int style) const;
+    QFont measuringFont(int index, double points, int style) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
-    void paintCutText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text,
-        const QColor &ground);
+    // One fitted line with its left end at x and its baseline at y; bold thickens its outline.
+    void drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold);
+    // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
+    void paintCutMark(QPainter &p, const QRectF &clip);
     bool paintLine(
         QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text, const Font &font);
+    bool paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const QString &text,
+        const CellFormat &f, const Font &own);
     void paintClippedTexts(QPainter &p, double top, double bottom);
     void useOwnGlyphs(Font &entry, const QPaintDevice *device);
     // A font made and kept under key, with its line height and (on screen) its own glyphs.

@@ -179,6 +179,30 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
     return file.commit();
 }
 
+QImage pageImage(
+    const CellWorkbook &book, int sheet, int page, int width, const QDateTime &now, const QString &tableName)
+{
+    if (sheet < 0 || sheet >= book.sheets.size() || width <= 0)
+        return QImage();
+    const CellPaginator pages(book, sheet);
+    if (page < 0 || page >= pages.pageCount())
+        return QImage();
+    const QSizeF paper = pages.paper(); // tenths of a millimetre
+    QImage image(width, qRound(width * paper.height() / paper.width()), QImage::Format_ARGB32_Premultiplied);
+    // The picture's resolution is the paper's, so fonts take their printed size on it.
+    const int dotsPerMetre = qRound(width / (paper.width() / 10000.0));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    CellPageRenderer renderer(book, pages);
+    renderer.setTableName(tableName);
+    renderer.paint(p, page, now);
+    return image;
+}
+
 QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet)
 {
     if (sheet < 0 || sheet >= book.sheets.size())

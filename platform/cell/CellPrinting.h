@@ -5,6 +5,7 @@
 #include "CellPageRenderer.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 
 class CellWorkbook;
@@ -22,6 +23,11 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
 // existing one untouched. A workbook without pages gives one blank page.
 bool exportPdf(
     const CellWorkbook &book, const QString &path, const QDateTime &now, const QString &tableName = QString());
+
+// Page page (from 0) of a sheet as a print job paints it, the whole paper width pixels wide:
+// what the print preview shows. Null for a page the sheet does not have.
+QImage pageImage(const CellWorkbook &book, int sheet, int page, int width, const QDateTime &now,
+    const QString &tableName = QString());
 
 // The cells of a sheet whose text a print would cut at the cell's edge, row by row.
 QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet);

@@ -10,6 +10,7 @@
 #include "YDKSharedConstants.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,10 +18,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -40,15 +43,23 @@ bool isPlaceholder(const QString &text)
     return std::find(std::begin(kPlaceholders), std::end(kPlaceholders), text) != std::end(kPlaceholders);
 }
 
+// Set on an editor while it shows its grey position mark and nothing the user typed.
+const char *const kShowsPlaceholder = "showsPlaceholder";
+// Where the mark lies in an untouched editor: after the empty first paragraph.
+constexpr int kMarkPosition = 1;
+
 QLabel *heading(const QString &text, QWidget *parent)
 {
     return printform::heading(text, QStringLiteral("QLabel{color: rgb(58, 58, 58)}"), parent);
 }
 
-QSpinBox *marginBox(const QString &name, int value, QWidget *parent)
+// Millimetres to a tenth, as the control keeps them: a margin of 9.3 mm stays 9.3 mm when
+// another setting is confirmed.
+QDoubleSpinBox *marginBox(const QString &name, double value, QWidget *parent)
 {
-    auto *box = new QSpinBox(parent);
+    auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
+    box->setDecimals(1);
     box->setRange(0, 500);
     box->setValue(value);
     box->setMinimumSize(80, 26);
@@ -209,6 +220,9 @@ QTextEdit *YDKPrintPageSettingDlg::newEditor(const QString &name, const QString 
     grey.setForeground(QColor(colour));
     cursor.insertBlock(centred, plain);
     cursor.insertText(mark, grey);
+    editor->setProperty(kShowsPlaceholder, true);
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+        [this, editor](int at, int removed, int added) { dropPlaceholder(editor, at, removed, added); });
     return editor;
 }
 
@@ -279,9 +293,17 @@ void YDKPrintPageSettingDlg::loadSettings()
 
     loadParts(control->dynamicCall("PrintGetHeader()").toString(), m_header);
     loadParts(control->dynamicCall("PrintGetFooter()").toString(), m_footer);
-    QSpinBox *const margins[4] = {m_left, m_top, m_right, m_bottom};
+    QDoubleSpinBox *const margins[4] = {m_left, m_top, m_right, m_bottom};
     for (int k = 0; k < 4; ++k)
-        margins[k]->setValue(control->dynamicCall("PrintGetMargin(int)", k).toInt() / 10);
+        margins[k]->setValue(control->dynamicCall("PrintGetMargin(int)", k).toInt() / 10.0);
+    // The options as the control keeps them, so confirming another change does not switch
+    // them back; a control that does not report them leaves the form's states.
+    QCheckBox *const options[2] = {m_cellLines, m_singleColor};
+    for (int k = 0; k < 2; ++k) {
+        const QVariant value = control->dynamicCall("PrintGetPara(int)", k);
+        if (value.isValid())
+            options[k]->setChecked(value.toInt() != 0);
+    }
     m_hAlign->setChecked(control->dynamicCall("PrintGetHAlign(int)", 0).toInt() > 0);
     m_vAlign->setChecked(control->dynamicCall("PrintGetVAlign(int)", 0).toInt() > 0);
     if (control->dynamicCall("PrintGetOrient()").toInt() == 0)
@@ -300,6 +322,7 @@ void YDKPrintPageSettingDlg::loadParts(const QString &joined, QTextEdit *const e
         if (parts[k].isEmpty())
             continue;
         editors[k]->clear();
+        editors[k]->setTextColor(Qt::black);
         editors[k]->append(parts[k]);
         editors[k]->setAlignment(alignments[k]);
     }
@@ -310,7 +333,7 @@ QStringList YDKPrintPageSettingDlg::partsOf(QTextEdit *const editors[3]) const
     QStringList parts;
     for (int k = 0; k < 3; ++k) {
         QString text = editors[k]->toPlainText();
-        if (text == kPlaceholders[k]) {
+        if (editors[k]->property(kShowsPlaceholder).toBool()) {
             parts.append(QString());
             continue;
         }
@@ -355,8 +378,9 @@ void YDKPrintPageSettingDlg::doConfirm()
     const QStringList footer = partsOf(m_footer);
     control->dynamicCall("PrintSetHead(string, string, string)", header[0], header[1], header[2]);
     control->dynamicCall("PrintSetFoot(string, string,string)", footer[0], footer[1], footer[2]);
-    control->dynamicCall("PrintSetMargin(int, int, int, int)", m_top->value() * 10, m_left->value() * 10,
-        m_bottom->value() * 10, m_right->value() * 10);
+    auto tenths = [](const QDoubleSpinBox *box) { return qRound(box->value() * 10); };
+    control->dynamicCall(
+        "PrintSetMargin(int, int, int, int)", tenths(m_top), tenths(m_left), tenths(m_bottom), tenths(m_right));
     control->dynamicCall("PrintSetAlign()", m_hAlign->isChecked() ? 1 : 0, m_vAlign->isChecked() ? 1 : 0);
     if (m_landscape->isChecked())
         control->dynamicCall("PrintSetOrient(int)", 1);
@@ -403,7 +427,7 @@ void YDKPrintPageSettingDlg::toggleCode(QCheckBox *box, const QString &code)
     const bool present = editor->toPlainText().contains(code);
     if (box->isChecked() && !present) {
         editor->setFontFamily(m_fontList->currentText());
-        if (isPlaceholder(editor->toPlainText())) {
+        if (editor->property(kShowsPlaceholder).toBool() || isPlaceholder(editor->toPlainText())) {
             editor->clear();
             editor->insertPlainText(QStringLiteral("\n"));
         }
@@ -412,6 +436,36 @@ void YDKPrintPageSettingDlg::toggleCode(QCheckBox *box, const QString &code)
         editor->setPlainText(editor->toPlainText().split(code).join(QString()));
     }
     editor->moveCursor(QTextCursor::End);
+}
+
+// The grey position mark is no content: the first change the user makes to an untouched editor
+// takes it out, wherever the typing went, and what was typed is black, not the mark's grey.
+void YDKPrintPageSettingDlg::dropPlaceholder(QTextEdit *editor, int at, int removed, int added)
+{
+    if (m_droppingPlaceholder || !editor->property(kShowsPlaceholder).toBool())
+        return;
+    if (removed == added && isPlaceholder(editor->toPlainText()))
+        return; // a change of format only
+    editor->setProperty(kShowsPlaceholder, false);
+    QScopedValueRollback<bool> guard(m_droppingPlaceholder, true);
+    int mark = kMarkPosition;
+    if (at + removed <= mark)
+        mark += added - removed;
+    else if (at <= mark)
+        mark = -1; // the mark itself was replaced or deleted
+    QTextDocument *document = editor->document();
+    if (mark >= 0) {
+        QTextCursor cursor(document);
+        cursor.setPosition(mark);
+        cursor.setPosition(mark + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    QTextCharFormat black;
+    black.setForeground(QColor(Qt::black));
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(black);
+    editor->mergeCurrentCharFormat(black);
 }
 
 void YDKPrintPageSettingDlg::syncInsertChecks()

@@ -9,6 +9,7 @@
 class QAxWidget;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -58,10 +59,12 @@ private:
     QAxWidget *editedControl() const;
     void syncInsertChecks();
     void toggleCode(QCheckBox *box, const QString &code);
+    void dropPlaceholder(QTextEdit *editor, int at, int removed, int added);
 
     YDKPrintPreviewDlg *m_preview;
     QAxWidget *m_control;
     QTextEdit *m_current = nullptr;
+    bool m_droppingPlaceholder = false;
     GFontListEx *m_fontList = nullptr;
 
     QTabWidget *m_tabs = nullptr;
@@ -69,10 +72,10 @@ private:
     QCheckBox *m_singleColor = nullptr;
     QCheckBox *m_cellLines = nullptr;
     QCheckBox *m_backImage = nullptr;
-    QSpinBox *m_top = nullptr;
-    QSpinBox *m_bottom = nullptr;
-    QSpinBox *m_left = nullptr;
-    QSpinBox *m_right = nullptr;
+    QDoubleSpinBox *m_top = nullptr;
+    QDoubleSpinBox *m_bottom = nullptr;
+    QDoubleSpinBox *m_left = nullptr;
+    QDoubleSpinBox *m_right = nullptr;
     QCheckBox *m_vAlign = nullptr;
     QCheckBox *m_hAlign = nullptr;
     QRadioButton *m_landscape = nullptr;

@@ -26,12 +26,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -256,7 +259,20 @@ void YDKPrintPreviewDlg::buildSheetPage(int sheet)
     m_pageViewLayout->addWidget(paper);
 
     page->setProperty("WndBkColor", 0xFFFFFF);
-    m_totalPages += toInt(m_preview->dynamicCall("PrintGetPages(int)", sheet));
+    const int pages = toInt(m_preview->dynamicCall("PrintGetPages(int)", sheet));
+    m_totalPages += pages;
+
+    // The paper shows the sheet as the preview control prints it, drawn by the print itself:
+    // its colours, line breaks, sizes, pictures and stamps, margins, header and footer. The page
+    // control keeps its place in the paper's layout but is not shown over it.
+    QVector<QImage> printed;
+    const bool portrait = toInt(page->dynamicCall("PrintGetOrient()")) == 0;
+    const double tall = portrait ? 2960.0 / 2090.0 : 2090.0 / 2960.0; // paper height per width
+    const int width = std::min(paper->minimumWidth() - 4, int((paper->minimumHeight() - 4) / tall));
+    for (int n = 0; n < pages; ++n)
+        printed.append(m_preview->dynamicCall("PrintPageImage(int, int, int)", sheet, n, width).value<QImage>());
+    paper->setPages(printed);
+    page->hide();
 }
 
 void YDKPrintPreviewDlg::clearPages()

@@ -133,9 +133,26 @@ struct Result
     double smallest = 0; // points; 0 when nothing was printed
     int outside = 0; // a word drawn where no text cell is
     int overlapping = 0; // a mark over most of its value, away from where marks go
+    int split = 0; // a number, date, code or Latin word broken across lines
     int pages = 0;
     QStringList faults;
 };
+
+// The pieces of a cell's text a line must never break: numbers with their signs, decimals and
+// units, dates, codes and Latin words.
+inline QStringList unbreakables(const QString &text)
+{
+    static const QRegularExpression piece(
+        QStringLiteral("[0-9]+\\s*年\\s*[0-9]+\\s*月(\\s*[0-9]+\\s*日)?|[0-9]+\\s*月\\s*[0-9]+\\s*日"
+                       "|[A-Za-z0-9±+\\-]*[A-Za-z0-9](?:[.\\-/:_][A-Za-z0-9]+)*(?:\\s?[%‰℃°])?"));
+    QStringList out;
+    for (auto it = piece.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured();
+        if (found.size() >= 2)
+            out.append(found);
+    }
+    return out;
+}
 
 inline QString squeezed(const QString &text)
 {
@@ -292,6 +309,31 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                     << QStringLiteral("%1: the picture of (%2, %3) covers its value").arg(where).arg(t.c).arg(t.r);
             }
             const bool cutReported = reported.contains({t.c, t.r});
+            // The printed lines of the cell, each read left to right: every piece that must not
+            // break lies within one of them.
+            QStringList lines;
+            double lineY = 0;
+            for (int i = 0; i < t.words.size(); ++i) {
+                const Word &w = t.words[i];
+                if (i == 0 || std::abs(w.box.center().y() - lineY) > w.box.height() / 2) {
+                    lines.append(QString());
+                    lineY = w.box.center().y();
+                }
+                lines.last() += squeezed(w.text);
+            }
+            if (!cutReported) {
+                for (const QString &piece : unbreakables(t.text)) {
+                    const QString whole = squeezed(piece);
+                    if (std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(whole); })) {
+                        ++res.split;
+                        res.faults << QStringLiteral("%1: \"%2\" of (%3, %4) is broken across lines: %5")
+                                          .arg(where, piece)
+                                          .arg(t.c)
+                                          .arg(t.r)
+                                          .arg(lines.join(QStringLiteral(" / ")));
+                    }
+                }
+            }
             const QString got = squeezed(joined), want = squeezed(t.text);
             if (got != want && cutReported && !got.isEmpty() && want.startsWith(got)) {
                 // Cut at its edge, as the print said it would be: its beginning is on paper.

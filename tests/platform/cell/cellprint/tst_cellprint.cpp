@@ -3,6 +3,7 @@
 #include "CellControl.h"
 #include "CellPageRenderer.h"
 #include "CellPaginator.h"
+#include "CellPainter.h"
 #include "CellView.h"
 #include "CellWorkbook.h"
 #include "PrintRoute.h"
@@ -125,6 +126,8 @@ private slots:
     void sheetsWrittenSideBySide_data();
     void sheetsWrittenSideBySide();
     void viewShowsPageBreaks();
+    void screenShowsWhatPaperPrints_data();
+    void screenShowsWhatPaperPrints();
 
 private:
     // The PDFs PrintSheet wrote into the route folder, oldest first.
@@ -658,6 +661,58 @@ void tst_CellPrint::viewShowsPageBreaks()
     QCOMPARE(call(control, "ShowPageBreak(int)", {0}).toInt(), 1);
     QCOMPARE(breakInk(false, lastCol), 0);
     QCOMPARE(breakInk(true, lastRow), 0);
+}
+
+void tst_CellPrint::screenShowsWhatPaperPrints_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("cell"); // tenths of a millimetre
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<bool>("whole");
+
+    const QString conclusion
+        = QStringLiteral("Reinforcement, formwork and concrete cover were checked on site. ").repeated(5);
+    QTest::newRow("percentage wider than its cell") << QStringLiteral("87.5 %") << QSize(120, 53) << false << true;
+    QTest::newRow("long conclusion in a tall cell") << conclusion << QSize(1200, 300) << true << true;
+    QTest::newRow("long conclusion in one line's height") << conclusion << QSize(1200, 53) << false << false;
+    QTest::newRow("text that fits") << QStringLiteral("12.30") << QSize(300, 53) << false << true;
+}
+
+// The screen shows a text whole where paper prints it whole, by the same fitting down to the
+// size that prints at the least readable one; where it must cut, the cell carries a mark.
+void tst_CellPrint::screenShowsWhatPaperPrints()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, cell);
+    QFETCH(bool, wrapped);
+    QFETCH(bool, whole);
+    CellWorkbook book = grid(1, 1, cell.width(), cell.height());
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 12;
+    c.format.textStyle = wrapped ? 2 : 0;
+    book.print.scale = 1.0;
+    CellPainter paper(book, CellPainter::Paper);
+    QCOMPARE(paper.printsWhole(QRectF(QPointF(), QSizeF(cell)), c), whole);
+
+    // On screen at 96 DPI, the cell drawn with its grid line at its right and bottom edge.
+    const QSize px(qRound(cell.width() * 96 / 254.0) + 1, qRound(cell.height() * 96 / 254.0) + 1);
+    CellPainter screen(book, CellPainter::Screen);
+    QCOMPARE(screen.printsWhole(QRectF(QPointF(), QSizeF(px)), c), whole);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCell(p, QRectF(QPointF(), QSizeF(px)), c);
+    }
+    int marked = 0;
+    for (int y = px.height() - 5; y < px.height() - 1; ++y) {
+        for (int x = px.width() - 5; x < px.width() - 1; ++x) {
+            const QColor ink = shown.pixelColor(x, y);
+            marked += ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+        }
+    }
+    QCOMPARE(marked > 0, !whole);
 }
 
 QTEST_MAIN(tst_CellPrint)

@@ -14,10 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -81,6 +84,15 @@ template<typename T> T *child(QWidget *w, const char *name)
     return w->findChild<T *>(QString::fromLatin1(name));
 }
 
+// Key presses carrying each character, as a keyboard (or an input method) types them.
+void type(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 void focus(QTextEdit *editor)
 {
     QFocusEvent in(QEvent::FocusIn);
@@ -114,9 +126,13 @@ private slots:
     void options();
     void insertCodes();
     void insertChecksFollowTheEditor();
+    void typedTextReplacesThePlaceholder_data();
+    void typedTextReplacesThePlaceholder();
+    void reopenedKeepsWhatWasConfirmed();
     void printerWithoutInstalledPrinters_data();
     void printerWithoutInstalledPrinters();
     void fromThePreview();
+    void typedHeaderAndFooterPrintAsTyped();
     void previewSettingAction();
 
 private:
@@ -151,21 +167,21 @@ std::unique_ptr<YDKPrintPageSettingDlg> tst_PageSetting::open()
 void tst_PageSetting::margins_data()
 {
     QTest::addColumn<QVector<int>>("tenths"); // left, top, right, bottom as the control holds them
-    QTest::addColumn<QVector<int>>("shown"); // left, top, right, bottom in the spin boxes
+    QTest::addColumn<QVector<double>>("shown"); // left, top, right, bottom in the spin boxes, mm
     QTest::addColumn<QVariantList>("written"); // top, left, bottom, right
 
-    QTest::newRow("155 tenths shows 15, written 150")
-        << QVector<int> {155, 150, 100, 150} << QVector<int> {15, 15, 10, 15} << QVariantList {150, 150, 150, 100};
-    QTest::newRow("above 5000 shows 500")
-        << QVector<int> {6000, 150, 100, 150} << QVector<int> {500, 15, 10, 15} << QVariantList {150, 5000, 150, 100};
+    QTest::newRow("155 tenths shows 15.5, written back unchanged")
+        << QVector<int> {155, 150, 100, 93} << QVector<double> {15.5, 15, 10, 9.3} << QVariantList {150, 155, 93, 100};
+    QTest::newRow("above 5000 shows 500") << QVector<int> {6000, 150, 100, 150} << QVector<double> {500, 15, 10, 15}
+                                          << QVariantList {150, 5000, 150, 100};
     QTest::newRow("200, 150, 100, 150 unchanged")
-        << QVector<int> {200, 150, 100, 150} << QVector<int> {20, 15, 10, 15} << QVariantList {150, 200, 150, 100};
+        << QVector<int> {200, 150, 100, 150} << QVector<double> {20, 15, 10, 15} << QVariantList {150, 200, 150, 100};
 }
 
 void tst_PageSetting::margins()
 {
     QFETCH(QVector<int>, tenths);
-    QFETCH(QVector<int>, shown);
+    QFETCH(QVector<double>, shown);
     QFETCH(QVariantList, written);
 
     for (int k = 0; k < 4; ++k)
@@ -174,7 +190,7 @@ void tst_PageSetting::margins()
     auto dialog = open();
     const char *names[4] = {"leftMarginSpinBox", "topMarginSpinBox", "rightMarginSpinBox", "bottomMarginSpinBox"};
     for (int k = 0; k < 4; ++k)
-        QCOMPARE(child<QSpinBox>(dialog.get(), names[k])->value(), shown[k]);
+        QCOMPARE(child<QDoubleSpinBox>(dialog.get(), names[k])->value(), shown[k]);
     dialog->doConfirm();
     QCOMPARE(argsOf("PrintSetMargin(int, int, int, int)"), written);
     QCOMPARE(boxes.texts(), QStringList {"设定成功"});
@@ -316,6 +332,81 @@ void tst_PageSetting::insertChecksFollowTheEditor()
     QCOMPARE(mid->toPlainText(), QStringLiteral("\n中"));
 }
 
+void tst_PageSetting::typedTextReplacesThePlaceholder_data()
+{
+    QTest::addColumn<int>("cursor"); // where the user's typing goes: 0 start, 1 end, 2 over everything
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("typed after the mark") << 1 << QStringLiteral("Header-L");
+    QTest::newRow("typed before the mark") << 0 << QStringLiteral("示范页脚 第1页");
+    QTest::newRow("typed over the mark") << 2 << QStringLiteral("中");
+}
+
+// A header or footer typed into an untouched editor prints exactly as typed: the grey position
+// mark never becomes part of it, and untouched editors send nothing.
+void tst_PageSetting::typedTextReplacesThePlaceholder()
+{
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    YDKMessageBoxScript boxes;
+    auto dialog = open();
+    dialog->show();
+    child<QTabWidget>(dialog.get(), "tabWidget")->setCurrentIndex(2);
+    QTextEdit *editors[2] = {child<QTextEdit>(dialog.get(), "topLeftHeaderTextEdit"),
+        child<QTextEdit>(dialog.get(), "bottomMidFooterTextEdit")};
+    for (QTextEdit *editor : editors) {
+        editor->setFocus();
+        if (cursor == 1)
+            editor->moveCursor(QTextCursor::End);
+        else if (cursor == 2)
+            editor->selectAll();
+        else
+            editor->moveCursor(QTextCursor::Start);
+        type(editor, typed);
+    }
+    dialog->doConfirm();
+    QCOMPARE(argsOf("PrintSetHead(string, string, string)"), (QVariantList {typed, "", ""}));
+    QCOMPARE(argsOf("PrintSetFoot(string, string,string)"), (QVariantList {"", typed, ""}));
+    QVERIFY(editors[0]->toPlainText().contains(typed));
+    QCOMPARE(child<QTextEdit>(dialog.get(), "topRightHeaderTextEdit")->toPlainText(), QStringLiteral("\n右"));
+}
+
+// Over the table's own control: what was confirmed is what the dialog shows when opened again,
+// and confirming an unrelated change keeps it (single colour off, margins to a tenth of a mm).
+void tst_PageSetting::reopenedKeepsWhatWasConfirmed()
+{
+    CellWorkbook book = markedBook(1);
+    book.print.margins[0] = 93;
+    auto control = newControl(book);
+    YDKMessageBoxScript boxes;
+    {
+        YDKPrintPageSettingDlg dialog(nullptr, control.get(), nullptr);
+        QCOMPARE(child<QDoubleSpinBox>(&dialog, "leftMarginSpinBox")->value(), 9.3);
+        QVERIFY(child<QCheckBox>(&dialog, "singleColorCheckBox")->isChecked());
+        child<QCheckBox>(&dialog, "singleColorCheckBox")->click();
+        child<QDoubleSpinBox>(&dialog, "topMarginSpinBox")->setValue(12.7);
+        child<QPushButton>(&dialog, "confirmButton")->click();
+    }
+    QCOMPARE(cellOf(control.get())->workbook().print.para[1], 0);
+    QCOMPARE(cellOf(control.get())->workbook().print.margins[1], 127);
+    {
+        YDKPrintPageSettingDlg dialog(nullptr, control.get(), nullptr);
+        QVERIFY(!child<QCheckBox>(&dialog, "singleColorCheckBox")->isChecked());
+        QVERIFY(child<QCheckBox>(&dialog, "printCellLineCheckBox")->isChecked());
+        QCOMPARE(child<QDoubleSpinBox>(&dialog, "leftMarginSpinBox")->value(), 9.3);
+        QCOMPARE(child<QDoubleSpinBox>(&dialog, "topMarginSpinBox")->value(), 12.7);
+        child<QRadioButton>(&dialog, "hPrintradioButton")->click();
+        child<QPushButton>(&dialog, "confirmButton")->click();
+    }
+    const CellPrintSettings kept = cellOf(control.get())->workbook().print;
+    QCOMPARE(kept.orient, 1);
+    QCOMPARE(kept.para[1], 0);
+    QCOMPARE(kept.margins[0], 93);
+    QCOMPARE(kept.margins[1], 127);
+    QCOMPARE(kept.margins[2], kMarkedMargins[2]);
+    QCOMPARE(kept.margins[3], kMarkedMargins[3]);
+}
+
 void tst_PageSetting::printerWithoutInstalledPrinters_data()
 {
     QTest::addColumn<QString>("controlPrinter");
@@ -354,7 +445,7 @@ void tst_PageSetting::fromThePreview()
     YDKMessageBoxScript boxes;
     YDKPrintPageSettingDlg setting(&preview, nullptr, nullptr);
     child<QCheckBox>(&setting, "printCellLineCheckBox")->setChecked(false);
-    child<QSpinBox>(&setting, "leftMarginSpinBox")->setValue(30);
+    child<QDoubleSpinBox>(&setting, "leftMarginSpinBox")->setValue(30);
     child<QRadioButton>(&setting, "hPrintradioButton")->setChecked(true);
     child<QComboBox>(&setting, "printersComboBox")->setCurrentText(QStringLiteral("办公室打印机"));
     QTextEdit *left = child<QTextEdit>(&setting, "topLeftHeaderTextEdit");
@@ -390,6 +481,45 @@ void tst_PageSetting::fromThePreview()
     YDKPrintPreviewDlg again(table.path(), table.cacheFolder(), table.source(), nullptr);
     QCOMPARE(cellOf(again.previewControl())->workbook().print.para[0], 0);
     QCOMPARE(cellOf(again.previewControl())->workbook().print.printer, QStringLiteral("办公室打印机"));
+}
+
+// Typed into the page setup of the preview, the header and footer are on the printed page
+// exactly as typed, in the margins above and below the cells.
+void tst_PageSetting::typedHeaderAndFooterPrintAsTyped()
+{
+    QDir(m_pdf.path()).removeRecursively();
+    QDir().mkpath(m_pdf.path());
+    Table table(markedBook(1));
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    YDKMessageBoxScript boxes;
+    {
+        YDKPrintPageSettingDlg setting(&preview, nullptr, nullptr);
+        setting.show();
+        child<QTabWidget>(&setting, "tabWidget")->setCurrentIndex(2);
+        QTextEdit *left = child<QTextEdit>(&setting, "topLeftHeaderTextEdit");
+        left->moveCursor(QTextCursor::End);
+        type(left, QStringLiteral("Header-L"));
+        QTextEdit *mid = child<QTextEdit>(&setting, "bottomMidFooterTextEdit");
+        mid->moveCursor(QTextCursor::End);
+        type(mid, QStringLiteral("Footer-M"));
+        child<QPushButton>(&setting, "confirmButton")->click();
+    }
+    preview.doPrint(false);
+    const QStringList files = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), m_pdf.path() + QLatin1Char('/') + files.first(), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList printed;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            printed.append(line.trimmed());
+    }
+    QVERIFY(printed.size() >= 3);
+    QCOMPARE(printed.first(), QStringLiteral("Header-L"));
+    QCOMPARE(printed.last(), QStringLiteral("Footer-M"));
 }
 
 void tst_PageSetting::previewSettingAction()

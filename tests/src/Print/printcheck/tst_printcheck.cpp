@@ -27,7 +27,7 @@ const QString kMark = QStringLiteral(YDK_MARK_PICTURE);
 struct Totals
 {
     int sheets = 0, cells = 0, clipped = 0, outside = 0, overlapping = 0, pageFaults = 0;
-    int cut = 0, reported = 0, small = 0;
+    int cut = 0, reported = 0, small = 0, split = 0;
     double smallest = 0;
     QStringList faults;
 
@@ -39,6 +39,7 @@ struct Totals
         cut += r.cut;
         reported += r.reported;
         small += r.small;
+        split += r.split;
         if (r.smallest > 0 && (smallest == 0 || r.smallest < smallest))
             smallest = r.smallest;
         outside += r.outside;
@@ -156,6 +157,9 @@ private slots:
     void demoLibrary();
     void overLongTexts_data();
     void overLongTexts();
+    void wordsStayWhole_data();
+    void wordsStayWhole();
+    void boldTextOnce();
     void markLeavesValueReadable();
     void stampLeavesValuesVisible();
 
@@ -225,7 +229,7 @@ void tst_PrintCheck::demoLibrary()
     }
     qInfo().noquote() << QStringLiteral("print check: %1 sheets, %2 cells checked, clipped %3, outside %4, "
                                         "overlapping marks %5, page counts %6, smallest %7 pt, cut cells %8 "
-                                        "(reported %9)")
+                                        "(reported %9), broken words %10")
                              .arg(totals.sheets)
                              .arg(totals.cells)
                              .arg(totals.clipped)
@@ -235,10 +239,12 @@ void tst_PrintCheck::demoLibrary()
                                                          : QStringLiteral("%1 not as intended").arg(totals.pageFaults))
                              .arg(totals.smallest, 0, 'f', 1)
                              .arg(totals.cut)
-                             .arg(totals.reported);
+                             .arg(totals.reported)
+                             .arg(totals.split);
     for (const QString &fault : qAsConst(totals.faults))
         qWarning().noquote() << fault;
     QCOMPARE(totals.small, 0);
+    QCOMPARE(totals.split, 0);
     QCOMPARE(totals.cut, totals.reported);
     QCOMPARE(totals.clipped, 0);
     QCOMPARE(totals.outside, 0);
@@ -297,6 +303,73 @@ void tst_PrintCheck::overLongTexts()
         QVERIFY(r.smallest >= 5.66);
         QCOMPARE(r.reported, 1); // the six-fold text; the single one fits at 6 pt or above
     }
+}
+
+void tst_PrintCheck::wordsStayWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("colTenths");
+    QTest::addColumn<bool>("wrapped"); // the cell's own wrapping style
+
+    // Each cell is too narrow for its text at 12 pt but wide enough at the least printed size.
+    QTest::newRow("measured value") << QStringLiteral("198.5") << 100 << true;
+    QTest::newRow("value with trailing zero") << QStringLiteral("12.30") << 100 << true;
+    QTest::newRow("date") << u("2026年12月14日") << 200 << true;
+    QTest::newRow("date in a sentence") << u("于2026年12月14日进行隐蔽验收，符合设计要求") << 200 << true;
+    QTest::newRow("code") << QStringLiteral("BG-2026-12-0001") << 220 << true;
+    QTest::newRow("Latin words") << QStringLiteral("Reinforcement inspection passed") << 160 << true;
+    QTest::newRow("percentage with its sign") << QStringLiteral("87.5 %") << 100 << true;
+    QTest::newRow("one line of its own style") << QStringLiteral("87.5 %") << 100 << false;
+    QTest::newRow("number and unit in text") << u("钢筋间距偏差12mm，保护层厚度25mm，合格率87.5%") << 300 << true;
+}
+
+// Texts in cells too narrow for them at their own size print smaller, and where they wrap they
+// break between words: a number, a date, a code or a Latin word is on one line.
+void tst_PrintCheck::wordsStayWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, colTenths);
+    QFETCH(bool, wrapped);
+    CellWorkbook book;
+    addSheet(book, 0, 3, 3, colTenths, 100, QStringLiteral("row"));
+    Cell &c = book.sheets[0].cell(2, 2);
+    c.text = text;
+    c.format.fontSize = 12;
+    c.format.textStyle = wrapped ? 2 : 0;
+    const QString path = m_temp.path() + QStringLiteral("/words.pdf");
+    printPage(book, path);
+    const printcheck::Result r = printcheck::checkSheet(book, 0, printcheck::readWords(path), 1);
+    QVERIFY2(r.split == 0 && r.clipped == 0 && r.cut == r.reported, qPrintable(r.faults.join(QLatin1Char('\n'))));
+    QCOMPARE(r.reported, 0);
+}
+
+// A bold text is in the PDF's text layer once, so search and copy find it once.
+void tst_PrintCheck::boldTextOnce()
+{
+    CellWorkbook book;
+    addSheet(book, 0, 3, 3, 600, 100, QStringLiteral("row"));
+    book.print.para[0] = 0; // no cell lines: only the texts' ink counts
+    Cell &c = book.sheets[0].cell(1, 2);
+    c.text = u("施工单位检查结果");
+    c.format.fontStyle = 2;
+    c.format.fontSize = 12;
+    book.sheets[0].cell(1, 3).text = QStringLiteral("Bold Latin");
+    book.sheets[0].cell(1, 3).format.fontStyle = 2;
+    const QString path = m_temp.path() + QStringLiteral("/bold.pdf");
+    printPage(book, path);
+    const QString text
+        = QString::fromUtf8(printcheck::toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
+    QCOMPARE(text.count(u("施工单位检查结果")), 1);
+    QCOMPARE(text.count(QStringLiteral("Bold Latin")), 1);
+    // Still bold: thicker strokes than the same text in its regular weight.
+    const QImage bold = rendered(path);
+    c.format.fontStyle = 0;
+    book.sheets[0].cell(1, 3).format.fontStyle = 0;
+    printPage(book, path);
+    const QImage regular = rendered(path);
+    auto dark = [](const QColor &ink) { return ink.lightness() < 128; };
+    const QRectF row(0, 0, 595, 842);
+    QVERIFY(inkIn(bold, row, dark) > inkIn(regular, row, dark) * 1.15);
 }
 
 // The failing-value mark of a measured cell is drawn where marks go (centred, at its own

@@ -11,6 +11,7 @@
 #include "YDKTitleWidget.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -185,7 +186,7 @@ void tst_PrintDlg::pageSetupUnfolds()
 
     // The panel edits the tab's control.
     YDKMessageBoxScript boxes;
-    child<QSpinBox>(panel, "leftMarginSpinBox")->setValue(31);
+    child<QDoubleSpinBox>(panel, "leftMarginSpinBox")->setValue(31);
     panel->doConfirm();
     QCOMPARE(table.source()->dynamicCall("PrintGetMargin(int)", 0).toInt(), 310);
 }

@@ -14,6 +14,7 @@
 #include "YDKTableFile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutexLocker>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -87,6 +90,8 @@ private slots:
     void printing();
     void printFromWindowAction();
     void headerPrintsTheTableName();
+    void previewIsThePrint_data();
+    void previewIsThePrint();
     void zoom();
     void copyPrintSettingsAndRebuild();
     void headerWithoutThreeParts();
@@ -294,6 +299,110 @@ void tst_PrintPreview::headerPrintsTheTableName()
     QVERIFY2(printed.contains(QStringLiteral("钢筋安装检验批甲")), qPrintable(printed));
     const QString label = printfixture::cellOf(preview.previewControl())->workbook().sheets[0].label;
     QVERIFY2(!printed.contains(label), qPrintable(printed));
+}
+
+void tst_PrintPreview::previewIsThePrint_data()
+{
+    QTest::addColumn<int>("singleColour");
+
+    QTest::newRow("single colour") << 1;
+    QTest::newRow("in colour") << 0;
+}
+
+// The paper of the preview and the printed page, rendered at one scale, are one picture: the
+// same line breaks and sizes, the stamp on both, grey where the print is grey, the margins as
+// paper and the header in them.
+void tst_PrintPreview::previewIsThePrint()
+{
+    QFETCH(int, singleColour);
+    CellWorkbook book;
+    addSheet(book, 0, 8, 3, 600, 120, QStringLiteral("row"));
+    book.print.para[1] = singleColour;
+    book.print.header[1] = QStringLiteral("HEADER-MID");
+    CellSheet &s = book.sheets[0];
+    s.cell(2, 2).text = QStringLiteral("Concrete cover measured at every bar of the slab, all within tolerance "
+                                       "except 198.5 and 12.30 which were checked again on BG-2026-12-0001");
+    s.cell(2, 2).format.textStyle = 2;
+    s.rowHeights[2] = 300;
+    s.cell(3, 4).text = QStringLiteral("87.5 %");
+    s.cell(3, 4).format.fontSize = 20;
+    s.cell(1, 8).text = QStringLiteral("LAST LINE");
+    s.cell(1, 1).text = QString::fromUtf8("检验批报验申请表");
+    s.cell(1, 1).format.fontStyle = 2;
+    s.cell(1, 1).format.fontSize = 18;
+    QImage stamp(90, 90, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    {
+        QPainter p(&stamp);
+        p.setPen(QPen(Qt::red, 6));
+        p.drawEllipse(QRect(8, 8, 74, 74));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+    book.pictures.append({bytes, "png"});
+    CellFloatImage f;
+    f.name = QStringLiteral("stamp");
+    f.picture = 0;
+    f.anchorCol = 2;
+    f.anchorRow = 5;
+    f.width = stamp.width();
+    f.height = stamp.height();
+    s.floats.append(f);
+    Table table(book);
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    preview.resize(1000, 1400);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    YDKPaperWidget *paper = preview.paperWidgets().value(0);
+    QVERIFY(paper);
+    QCOMPARE(paper->pages().size(), 1);
+    const QRect onScreen = paper->pageRect(0);
+    const QImage shown = paper->grab().toImage().copy(onScreen).convertToFormat(QImage::Format_RGB32);
+
+    preview.doPrint(false);
+    const QStringList files = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString pdf = m_pdf.path() + QLatin1Char('/') + files.first();
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-scale-to-x"), QString::number(onScreen.width()), QStringLiteral("-scale-to-y"),
+            QString::number(onScreen.height()), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            m_pdf.path() + QStringLiteral("/page")});
+    QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage printed = QImage(m_pdf.path() + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(printed.size(), shown.size());
+    if (!qEnvironmentVariableIsEmpty("YDK_PREVIEW_SHOTS")) {
+        shown.save(qEnvironmentVariable("YDK_PREVIEW_SHOTS") + QStringLiteral("/preview-%1.png").arg(singleColour));
+        printed.save(qEnvironmentVariable("YDK_PREVIEW_SHOTS") + QStringLiteral("/printed-%1.png").arg(singleColour));
+    }
+
+    // Compared a little blurred, so antialiasing and hinting do not count; a line broken
+    // elsewhere, a missing stamp or header, or another colour does.
+    const QSize coarse = shown.size() / 4;
+    const QImage a = shown.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = printed.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differing = 0, colouredShown = 0, colouredPrinted = 0, inked = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor ca = a.pixelColor(x, y), cb = b.pixelColor(x, y);
+            differing += std::abs(qGray(ca.rgb()) - qGray(cb.rgb())) > 60;
+            inked += qGray(cb.rgb()) < 200;
+            colouredShown += ca.hsvSaturation() > 80;
+            colouredPrinted += cb.hsvSaturation() > 80;
+        }
+    }
+    QVERIFY(inked > 100);
+    QVERIFY2(differing * 200 < a.width() * a.height(),
+        qPrintable(QStringLiteral("%1 of %2 coarse pixels differ").arg(differing).arg(a.width() * a.height())));
+    if (singleColour) {
+        QCOMPARE(colouredShown, 0);
+        QCOMPARE(colouredPrinted, 0);
+    } else {
+        QVERIFY(colouredPrinted > 10);
+        QVERIFY(colouredShown > colouredPrinted / 2 && colouredShown < colouredPrinted * 2);
+    }
 }
 
 void tst_PrintPreview::zoom()

@@ -1,0 +1,282 @@
+// Fitting a cell's text into its cell, for paper and screen alike: the text shrinks on its line,
+// then wraps where a line may break and shrinks further, down to the least readable size; what
+// still does not fit is cut at the cell's edge (the print asks first, the screen marks the cell).
+#include "CellPainter.h"
+
+#include "CellPaint.h"
+#include "CellTextLines.h"
+#include "CellWorkbook.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QMutex>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The resolution every fit is measured at: that of a print job. The preview draws on the screen
+// and the page on paper, and both break a text's lines where this one does.
+class FitReferenceDevice : public QPaintDevice
+{
+public:
+    static constexpr int Dpi = 1200;
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return Dpi;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        default: return 1000;
+        }
+    }
+};
+
+const QPaintDevice &fitReference()
+{
+    static const FitReferenceDevice device;
+    return device;
+}
+
+} // namespace
+
+QRectF CellPainter::textBox(const QRectF &clip) const
+{
+    const double line = m_screen ? 1 : sheetPixel();
+    return clip.adjusted(2 * line, line, -2 * line, 0);
+}
+
+// The least size a text is fitted to: on paper the floor itself; on screen the size that prints
+// at the floor, at the zoom, so the screen cuts exactly what paper cuts.
+double CellPainter::textFloor() const
+{
+    if (!m_screen)
+        return m_floor;
+    const double printScale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
+    return m_floor / printScale * m_scale;
+}
+
+bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *)
+{
+    if (!m_fitTexts || (!m_screen && cell.printHide) || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
+        return true;
+    const QRectF clip = m_screen ? full.adjusted(0, 0, -1, -1) : full;
+    return fitText(clip, textBox(clip), cell.format.textStyle == 2, cellDisplayText(cell.text), cell.format).whole;
+}
+
+QFont CellPainter::measuringFont(int index, double points, int style) const
+{
+    QFont f(m_book.fonts.value(index));
+    // In the painter's units at the reference resolution: pixels at 96 DPI on screen, tenths of
+    // a millimetre on paper.
+    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / FitReferenceDevice::Dpi));
+    f.setBold(style & 2);
+    f.setItalic(style & 4);
+    f.setUnderline(style & 8);
+    return f;
+}
+
+CellPainter::TextFit CellPainter::fitText(
+    const QRectF &clip, const QRectF &box, bool wrap, const QString &text, const CellFormat &f)
+{
+    // A fit measures the text at up to a dozen sizes. A lot series prints the same texts in the
+    // same cells sheet after sheet, the print's check for cut cells measured them already, and
+    // the screen paints them again and again; print jobs run on several threads, so the fits
+    // they share are guarded.
+    static QMutex guard;
+    static QHash<QString, TextFit> known;
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    const double floor = textFloor();
+    const double own = std::max((f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, floor);
+    QString key = text;
+    key += QChar(0);
+    key += m_book.fonts.value(index);
+    for (double number : {own, floor, box.width(), box.height(), clip.height()}) {
+        const qint64 bits = qRound64(number * 4096);
+        key.append(reinterpret_cast<const QChar *>(&bits), int(sizeof bits / sizeof(QChar)));
+    }
+    key += QChar(ushort(f.fontStyle & 14));
+    key += QChar(ushort(wrap));
+    key += QChar(ushort(m_screen));
+    {
+        QMutexLocker locked(&guard);
+        const auto hit = known.constFind(key);
+        if (hit != known.constEnd())
+            return *hit;
+    }
+    const TextFit fit = measureFit(clip, box, wrap, text, index, own, f.fontStyle);
+    QMutexLocker locked(&guard);
+    if (known.size() >= 20000)
+        known.clear();
+    known.insert(key, fit);
+    return fit;
+}
+
+// One-line texts first shrink on their line; then the text wraps where a line may break and
+// shrinks further down to the floor. A number, a date, a code or a word never breaks inside:
+// where such a piece is wider than the cell the text shrinks instead.
+CellPainter::TextFit CellPainter::measureFit(
+    const QRectF &clip, const QRectF &box, bool wrap, const QString &text, int index, double own, int style) const
+{
+    constexpr double Step = 0.5;
+    const double floor = textFloor();
+    const QPaintDevice *device = &fitReference();
+    const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
+    // A hair of slack: metrics are rounded to the device's pixels.
+    const double width = box.width() + 0.01, height = clip.height() + 0.01;
+    TextFit fit;
+    auto layOut = [&](double points, bool wrapping, bool force, TextFit &into) {
+        const QFontMetricsF fm(measuringFont(index, points, style), device);
+        into.points = points;
+        into.lineHeight = fm.height();
+        into.ascent = fm.ascent();
+        if (!wrapping) {
+            into.lines = QStringList {text};
+            return fm.horizontalAdvance(text) <= width && fm.height() <= height;
+        }
+        const bool whole = celltext::wrapLines(
+            text, width, [&fm](const QString &t) { return fm.horizontalAdvance(t); }, into.lines, force);
+        return whole && into.lines.size() * fm.height() <= height;
+    };
+    // The largest size from own down to the floor, in steps, at which the text fits; the sizes
+    // that fit form a run down from the first that does, so halving finds it.
+    auto largestFitting = [&](bool wrapping) {
+        if (layOut(own, wrapping, false, fit))
+            return true;
+        const int steps = int(std::floor((own - floor) / Step + 1e-9));
+        int lo = 1, hi = steps; // the answer is own - k * Step for the least k in [lo, hi] that fits
+        if (hi < lo || !layOut(own - hi * Step, wrapping, false, fit))
+            return false;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            TextFit probe;
+            if (layOut(own - mid * Step, wrapping, false, probe))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        layOut(own - hi * Step, wrapping, false, fit);
+        return true;
+    };
+    if (oneLine && largestFitting(false))
+        return fit;
+    if (largestFitting(true))
+        return fit;
+    // Cut: at the floor, broken where it must be, the lines that fit the cell drawn.
+    layOut(floor, true, true, fit);
+    fit.whole = false;
+    return fit;
+}
+
+void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
+    const QString &text, const CellFormat &f, bool ownGround)
+{
+    const TextFit fit = fitText(clip, box, wrap, text, f);
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    // On paper a bold text is drawn in its regular face and thickened along its outline: the
+    // Chinese faces have no bold of their own, and a made-up bold is drawn differently on each
+    // device (smeared on a preview's picture, stroked or not at all by PDF viewers). Drawn once,
+    // it is also once in the PDF's text layer.
+    const bool bold = !m_screen && (f.fontStyle & 2);
+    p.setFont(font(index, fit.points, bold ? f.fontStyle & ~2 : f.fontStyle, p.device()).font);
+    const QFontMetricsF fm(p.font(), p.device());
+    const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
+    const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
+
+    // Lines that fit lie in the box; its insets give way before a text is cut. A cut text starts
+    // at the cell's top and shows the lines that lie wholly inside, the first one always, so the
+    // cell is never silently blank.
+    const double total = fit.lines.size() * fit.lineHeight;
+    const QRectF at
+        = fit.whole && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
+    double y = at.top();
+    if (fit.whole && (align & Qt::AlignBottom))
+        y = at.bottom() - total;
+    else if (fit.whole && (align & Qt::AlignVCenter))
+        y = at.top() + (at.height() - total) / 2;
+    QVector<QPair<QPointF, QString>> lines;
+    QRectF need;
+    for (int i = 0; i < fit.lines.size(); ++i, y += fit.lineHeight) {
+        if (i > 0 && y + fit.lineHeight > clip.bottom() + 0.01)
+            break;
+        const QString &line = fit.lines[i];
+        const double w = fm.horizontalAdvance(line);
+        const double x = align & Qt::AlignRight ? at.right() - w
+            : align & Qt::AlignHCenter          ? at.left() + (at.width() - w) / 2
+                                                : at.left();
+        lines.append({QPointF(x, y + fit.ascent), line});
+        need |= QRectF(x, y, w, fit.lineHeight);
+    }
+    // A text inside its cell needs no clip of its own: each clip makes the PDF page restate the
+    // whole clip stack around the text.
+    const bool inside = clip.contains(need);
+    if (!inside) {
+        p.save();
+        p.setClipRect(clip, Qt::IntersectClip);
+    }
+    if (ownGround)
+        p.fillRect(need, ground);
+    for (const auto &line : qAsConst(lines))
+        drawFittedLine(p, line.first, line.second, bold);
+    if (!inside)
+        p.restore();
+    if (!fit.whole && m_screen)
+        paintCutMark(p, clip);
+}
+
+void CellPainter::drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold)
+{
+    p.drawText(at, line);
+    if (!bold || line.isEmpty())
+        return;
+    QTextLayout layout(line, p.font(), p.device());
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (laid.isValid())
+        laid.setLineWidth(1e9); // the line was fitted already: it is laid out as one
+    layout.endLayout();
+    if (!laid.isValid())
+        return;
+    QPainterPath outline;
+    double em = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        em = std::max(em, raw.pixelSize());
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int k = 0; k < glyphs.size(); ++k)
+            outline.addPath(raw.pathForGlyph(glyphs[k]).translated(positions[k]));
+    }
+    outline.translate(at.x(), at.y() - laid.ascent());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.strokePath(outline, QPen(p.pen().color(), em / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.restore();
+}
+
+void CellPainter::paintCutMark(QPainter &p, const QRectF &clip)
+{
+    constexpr double Side = 6;
+    if (clip.width() < 2 * Side || clip.height() < Side)
+        return;
+    const QPointF corner = clip.bottomRight();
+    const QPointF mark[3] = {corner, corner - QPointF(Side, 0), corner - QPointF(0, Side)};
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xd0, 0x30, 0x30));
+    p.drawPolygon(mark, 3);
+    p.restore();
+}

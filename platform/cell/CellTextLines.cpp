@@ -1,0 +1,148 @@
+#include "CellTextLines.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isWideChar(ushort u)
+{
+    return (u >= 0x2e80 && u <= 0x9fff) || (u >= 0xf900 && u <= 0xfaff) || (u >= 0xfe30 && u <= 0xfe4f)
+        || (u >= 0xff00 && u <= 0xffef) || (u >= 0xac00 && u <= 0xd7af);
+}
+
+// Marks that belong to what stands before them: a line never starts with one.
+bool isClosing(ushort u)
+{
+    static const QString marks = QStringLiteral("，。、；：？！）》」』】〕〉〗〙”’％‰℃°′″…・—～,.;:!?)]}%'\"·");
+    return marks.contains(QChar(u));
+}
+
+// Marks that belong to what follows them: a line never ends with one.
+bool isOpening(ushort u)
+{
+    static const QString marks = QStringLiteral("（《「『【〔〈〖〘“‘([{￥$#№±≤≥<>=~");
+    return marks.contains(QChar(u));
+}
+
+bool isDigit(ushort u)
+{
+    return (u >= '0' && u <= '9') || (u >= 0xff10 && u <= 0xff19);
+}
+
+} // namespace
+
+namespace celltext {
+
+QVector<bool> breakPoints(const QString &text)
+{
+    const int n = text.size();
+    QVector<bool> may(n + 1, false);
+    for (int i = 1; i < n; ++i) {
+        const ushort prev = text.at(i - 1).unicode(), cur = text.at(i).unicode();
+        const bool prevSpace = text.at(i - 1).isSpace(), curSpace = text.at(i).isSpace();
+        if (curSpace || cur == '\n' || prev == '\n')
+            continue; // typed breaks are the caller's
+        if (prevSpace) {
+            may[i] = !isClosing(cur);
+            continue;
+        }
+        if (isClosing(cur) || isOpening(prev))
+            continue;
+        if (!isWideChar(prev) && !isWideChar(cur))
+            continue; // inside a number, a code or a Latin word
+        if (isDigit(prev) && isWideChar(cur))
+            continue; // a number and its unit: "3天", "2026年"
+        may[i] = true;
+    }
+    // A date reads as one: "2026年12月14日", "12月14日", "2026年12月".
+    static const QRegularExpression date(QStringLiteral("[0-9０-９]+\\s*年\\s*[0-9０-９]+\\s*月(\\s*[0-9０-９]+\\s*["
+                                                        "日号])?|[0-9０-９]+\\s*月\\s*[0-9０-９]+\\s*[日号]"));
+    for (auto it = date.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (int i = m.capturedStart() + 1; i < m.capturedEnd(); ++i)
+            may[i] = false;
+    }
+    may[0] = may[n] = false;
+    return may;
+}
+
+namespace {
+
+QString withoutTrailingSpace(const QString &text)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// One paragraph (no typed breaks) into lines.
+bool wrapParagraph(const QString &text, double width, const std::function<double(const QString &)> &advance,
+    QStringList &lines, bool force)
+{
+    if (text.isEmpty()) {
+        lines.append(QString());
+        return true;
+    }
+    const QVector<bool> may = breakPoints(text);
+    // The pieces between break points, each measured once; a line is as wide as its pieces.
+    QVector<int> starts;
+    for (int i = 0; i < text.size(); ++i) {
+        if (i == 0 || may[i])
+            starts.append(i);
+    }
+    starts.append(text.size());
+    int lineStart = 0;
+    double used = 0;
+    bool whole = true;
+    for (int k = 0; k + 1 < starts.size(); ++k) {
+        const int s = starts[k], e = starts[k + 1];
+        const QString piece = text.mid(s, e - s);
+        const double inked = advance(withoutTrailingSpace(piece));
+        if (s > lineStart && used + inked > width) {
+            lines.append(withoutTrailingSpace(text.mid(lineStart, s - lineStart)));
+            lineStart = s;
+            used = 0;
+        }
+        if (inked <= width) {
+            used += advance(piece);
+            continue;
+        }
+        whole = false;
+        if (!force)
+            return false;
+        // Cut where it must: as many characters a line as fit, at least one; the rest starts
+        // the line that follows.
+        int from = s;
+        while (advance(withoutTrailingSpace(text.mid(from, e - from))) > width) {
+            int to = from + 1;
+            while (to < e && advance(text.mid(from, to + 1 - from)) <= width)
+                ++to;
+            lines.append(text.mid(from, to - from));
+            from = to;
+        }
+        lineStart = from;
+        used = advance(text.mid(from, e - from));
+    }
+    lines.append(withoutTrailingSpace(text.mid(lineStart)));
+    return whole;
+}
+
+} // namespace
+
+bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
+    QStringList &lines, bool force)
+{
+    lines.clear();
+    bool whole = true;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        if (!wrapParagraph(paragraph, width, advance, lines, force)) {
+            whole = false;
+            if (!force)
+                return false;
+        }
+    }
+    return whole;
+}
+
+} // namespace celltext

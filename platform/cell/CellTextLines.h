@@ -1,0 +1,25 @@
+// Where a cell's text may break into lines, and its lines at a given width. A line breaks where a
+// reader breaks one: after spaces, between Chinese characters, at the typed line breaks; never
+// inside a number, a date, a code or a Latin word ("198.5", "2026年12月14日", "BG-2026-12-0001"),
+// never before closing or after opening punctuation, and never between a number and its unit.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace celltext {
+
+// Whether a line may end before text[i] (0 < i < size); typed line breaks are not asked here.
+QVector<bool> breakPoints(const QString &text);
+
+// The text's lines no wider than width as advance measures them, typed line breaks kept and
+// spaces at a line's end left out. false when a piece that may not break is wider than width:
+// lines then holds no answer, unless force is set, when such a piece breaks where it must (a
+// text printed cut at its cell's edge).
+bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
+    QStringList &lines, bool force = false);
+
+} // namespace celltext
