@@ -192,11 +192,13 @@ void tst_ExportCheck::initTestCase()
             for (const QString &pdf : QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
                 c.printed += pdfPages(c.printedPdfs + QLatin1Char('/') + pdf);
 
-            // 表格 → 导出 → PDF and Excel, from the same control.
+            // 表格 → 导出 → PDF and Excel, from the same control; the table file stays as it was.
+            const QByteArray saved = fileBytes(path);
             c.exportedPdf = exported + QLatin1Char('/') + c.name + QStringLiteral(".pdf");
             QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.exportedPdf, YDKPrintExport::Format::Pdf), 1);
             c.workbook = workbooks + QLatin1Char('/') + c.name + QStringLiteral(".xls");
             QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.workbook, YDKPrintExport::Format::Workbook), 1);
+            QVERIFY(fileBytes(path) == saved);
             m_cases.append(c);
         }
     }
