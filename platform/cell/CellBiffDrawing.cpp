@@ -1,6 +1,7 @@
 #include "CellBiffDrawing.h"
 
 #include "CellBiffStream.h"
+#include "CellPictureInk.h"
 #include "CellWorkbook.h"
 
 #include <QBuffer>
@@ -65,6 +66,7 @@ QRect cellPictureRect(const QRect &box, const QSize &image, const Cell &cell)
 CellBiffDrawing::CellBiffDrawing(const CellWorkbook &book)
     : m_book(book)
     , m_blipOfPicture(book.pictures.size(), 0)
+    , m_inkBlipOfPicture(book.pictures.size(), 0)
     , m_sizes(book.pictures.size())
     , m_shapes(book.sheets.size())
 {
@@ -94,7 +96,7 @@ CellBiffDrawing::CellBiffDrawing(const CellWorkbook &book)
         }
         for (const CellFloatImage &f : s.floats) {
             QSize size;
-            const int blip = blipOf(f.picture, &size);
+            const int blip = blipOf(f.picture, &size, true);
             if (blip <= 0 || f.width <= 0 || f.height <= 0)
                 continue;
             const QRect px(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
@@ -105,11 +107,11 @@ CellBiffDrawing::CellBiffDrawing(const CellWorkbook &book)
     }
 }
 
-int CellBiffDrawing::blipOf(int picture, QSize *size)
+int CellBiffDrawing::blipOf(int picture, QSize *size, bool ink)
 {
     if (picture < 0 || picture >= m_book.pictures.size())
         return 0;
-    int &blip = m_blipOfPicture[picture];
+    int &blip = (ink ? m_inkBlipOfPicture : m_blipOfPicture)[picture];
     if (blip == 0) {
         const CellPicture &p = m_book.pictures[picture];
         const QImage image = QImage::fromData(p.bytes);
@@ -117,12 +119,14 @@ int CellBiffDrawing::blipOf(int picture, QSize *size)
             blip = -1;
         } else {
             QByteArray png = p.bytes;
-            if (!png.startsWith("\x89PNG")) {
-                // The store holds every picture as PNG, which every reader of the format shows.
+            // The store holds every picture as PNG, which every reader of the format shows; a
+            // floating one as its ink over transparency, as the view and the print lay it down,
+            // so a stamp hides no value under it.
+            if (ink || !png.startsWith("\x89PNG")) {
                 png.clear();
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
+                (ink ? cellPictureInk(image) : image).save(&buffer, "PNG");
             }
             m_pngs.append(png);
             m_sizes[picture] = image.size();

@@ -1,6 +1,6 @@
 // The pictures of an exported workbook as Office drawing records: the workbook's picture store
-// (each picture used, as PNG) and, per sheet, its floating pictures and cell pictures as picture
-// shapes anchored to the cells under them.
+// (each picture used, as PNG; floating ones as their ink over transparency) and, per sheet, its floating pictures and
+// cell pictures as picture shapes anchored to the cells under them.
 #pragma once
 
 #include <QByteArray>
@@ -34,11 +34,14 @@ private:
         int blip; // from 1
         Anchor anchor;
     };
-    int blipOf(int picture, QSize *size);
+    // ink: the picture as it floats over the cells (only its ink, see cellPictureInk), stored
+    // apart from the same picture shown whole in a cell.
+    int blipOf(int picture, QSize *size, bool ink = false);
 
     const CellWorkbook &m_book;
     QVector<QByteArray> m_pngs;
     QVector<int> m_blipOfPicture; // 0: not stored (yet); -1: not readable
+    QVector<int> m_inkBlipOfPicture;
     QVector<QSize> m_sizes;
     QVector<QVector<Shape>> m_shapes; // by sheet
 };

@@ -69,6 +69,33 @@ struct Value
     QString format; // empty: the general format
 };
 
+// The number type the program gives cells whose digits are a code (serial numbers, dates).
+constexpr int TextNumberType = 7;
+
+// A text the program wrote for a number it accepted (a measured value, a numeric input, a count):
+// plain decimal digits as a reader shows them again, with the decimals kept in the format. Codes
+// stay texts: a leading zero ("007"), a sign or exponent a reader would drop ("+5", "1e5"), a
+// minus zero, or more digits than a double holds exactly.
+bool plainNumber(const QString &text, double *number, QString *format)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(?:0|[1-9][0-9]*)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        return false;
+    int digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15)
+        return false;
+    const double parsed = text.toDouble();
+    if (parsed == 0 && text.startsWith(QLatin1Char('-')))
+        return false;
+    *number = parsed;
+    const int decimals = m.capturedLength(1);
+    *format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    return true;
+}
+
 Value valueOf(const Cell &cell)
 {
     Value v;
@@ -100,6 +127,10 @@ Value valueOf(const Cell &cell)
             return v;
         }
     }
+    if (cell.format.numType != TextNumberType && plainNumber(cell.text, &v.number, &v.format)) {
+        v.kind = Value::Number;
+        return v;
+    }
     v.kind = Value::Text;
     v.text = cell.text;
     v.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -113,7 +144,7 @@ Value valueOf(const Cell &cell)
     return v;
 }
 
-void writeSettings(const CellPrintSettings &p, CellBiffStream &out)
+void writeSettings(const CellPrintSettings &p, const QSize &fit, CellBiffStream &out)
 {
     out.write(CalcMode, CellBiffRecord().u16(1));
     out.write(CalcCount, CellBiffRecord().u16(100));
@@ -126,7 +157,9 @@ void writeSettings(const CellPrintSettings &p, CellBiffStream &out)
     out.write(GridSet, CellBiffRecord().u16(1));
     out.write(Guts, CellBiffRecord().zeros(8));
     out.write(DefaultRowHeight, CellBiffRecord().u16(0).u16(twips(CellSheet::DefaultRowHeight)));
-    out.write(WsBool, CellBiffRecord().u16(0x04C1));
+    // Fitting to pages makes a reader scale the sheet as our print fits it, whatever its fonts.
+    const bool fitted = fit.width() > 0 && fit.height() > 0;
+    out.write(WsBool, CellBiffRecord().u16(0x04C1 | (fitted ? 0x0100 : 0)));
 
     auto sections = [](const QString *parts) {
         static const char *const codes[3] = {"&L", "&C", "&R"};
@@ -150,7 +183,8 @@ void writeSettings(const CellPrintSettings &p, CellBiffStream &out)
     // centred in their margins, about 3.5 mm high.
     const int scale = std::max(10, std::min(400, int(std::floor((p.scale > 0 ? p.scale : 1.0) * 100 + 1e-6))));
     CellBiffRecord setup;
-    setup.u16(9).u16(scale).u16(1).u16(1).u16(1); // A4, scale, first page number, fit 1 x 1 (unused)
+    setup.u16(9).u16(scale).u16(1); // A4, scale, first page number
+    setup.u16(fitted ? std::min(fit.width(), 32767) : 1).u16(fitted ? std::min(fit.height(), 32767) : 1);
     setup.u16((p.orient == 1 ? 0 : 0x02) | (p.para[1] == 1 ? 0x08 : 0));
     setup.u16(600).u16(600);
     setup.f64(inches((p.margins[1] - 35) / 2)).f64(inches((p.margins[3] - 35) / 2));
@@ -197,14 +231,14 @@ QString CellBiffSheet::headerCodes(const QString &text)
     return out;
 }
 
-void CellBiffSheet::write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings,
-    const CellBiffDrawing &drawing, CellBiffStream &out)
+void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit, CellBiffStyles &styles,
+    CellBiffStrings &strings, const CellBiffDrawing &drawing, CellBiffStream &out)
 {
     const CellSheet &s = book.sheets[sheet];
     const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
 
     out.writeBof(CellBiffStream::Worksheet);
-    writeSettings(book.print, out);
+    writeSettings(book.print, fit, out);
     out.write(DefColWidth, CellBiffRecord().u16(8));
     for (int c = 1; c <= cols; ++c) {
         const int px = tenthsToPx(s.colWidths[c]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,8 @@ namespace CellBiffSheet {
 constexpr int MaxRows = 65536;
 constexpr int MaxCols = 256;
 
-void write(const CellWorkbook &book, int sheet, CellBiffStyles &styles, CellBiffStrings &strings,
+// fit: the pages wide and tall the sheet's print is fitted to; not valid: the stored scale.
+void write(const CellWorkbook &book, int sheet, const QSize &fit, CellBiffStyles &styles, CellBiffStrings &strings,
     const CellBiffDrawing &drawing, CellBiffStream &out);
 
 // A header or footer part in the format's codes: page, pages, date, time and sheet name keep

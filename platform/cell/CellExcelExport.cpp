@@ -117,14 +117,23 @@ QString CellExcelExport::sheetName(const QString &label, QStringList &taken, int
     return unique;
 }
 
-QByteArray CellExcelExport::bytes(const CellWorkbook &book)
+QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize> &fits)
 {
     CellBiffStyles styles(book);
     CellBiffStrings strings;
     const CellBiffDrawing drawing(book);
     QVector<CellBiffStream> sheets(book.sheets.size());
-    for (int s = 0; s < book.sheets.size(); ++s)
-        CellBiffSheet::write(book, s, styles, strings, drawing, sheets[s]);
+    for (int s = 0; s < book.sheets.size(); ++s) {
+        // Without a fit of the print's, the pages our own pagination makes: a reader whose
+        // fonts and widths come out a little larger then shrinks the sheet instead of printing
+        // its last column alone on further pages.
+        QSize fit = fits.value(s);
+        if (!fit.isValid() || fit.isEmpty()) {
+            const CellPaginator pages(book, s);
+            fit = pages.pageCount() > 0 ? QSize(pages.colBands().size(), pages.rowBands().size()) : QSize();
+        }
+        CellBiffSheet::write(book, s, fit, styles, strings, drawing, sheets[s]);
+    }
 
     CellBiffStream g;
     g.writeBof(CellBiffStream::Globals);
@@ -181,13 +190,13 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book)
         {{QStringLiteral("Workbook"), stream}}, QByteArray(ExcelClassId, int(sizeof ExcelClassId)));
 }
 
-bool CellExcelExport::write(const CellWorkbook &book, const QString &path)
+bool CellExcelExport::write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcCell) << "cannot write" << path << file.errorString();
         return false;
     }
-    file.write(bytes(book));
+    file.write(bytes(book, fits));
     return file.commit();
 }

@@ -47,7 +47,10 @@ struct CellOperations::Documents
     static QVariant exportExcelFile(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
-        return CellExcelExport::write(x.m_book, a.s(0)) ? 1 : 0;
+        QVector<QSize> fits;
+        for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())
+            fits.append(fit.toSize());
+        return CellExcelExport::write(x.m_book, a.s(0), fits) ? 1 : 0;
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }

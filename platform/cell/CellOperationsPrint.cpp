@@ -172,6 +172,21 @@ struct CellOperations::Print
     }
     static QVariant printGetTableName(CellControl &x, CellArgs &) { return tableName(x); }
 
+    // (sheet, pages wide, pages tall): what the print engine fitted the sheet to, for the page
+    // setup of an exported workbook; 0 pages clears it. Kept by the control, not the document.
+    static QVariant printSetFitPages(CellControl &x, CellArgs &a)
+    {
+        const int sheet = a.i(0);
+        if (sheet < 0 || sheet >= x.m_book.sheets.size())
+            return 0;
+        QVariantList fits = x.m_context->property(printFitPagesKey).toList();
+        while (fits.size() <= sheet)
+            fits.append(QSize());
+        fits[sheet] = a.i(1) > 0 && a.i(2) > 0 ? QSize(a.i(1), a.i(2)) : QSize();
+        x.m_context->setProperty(printFitPagesKey, fits);
+        return 1;
+    }
+
     // (sheet): the cells whose text a print would cut, each as [column, row, text], row by row.
     static QVariant getPrintCutCells(CellControl &x, CellArgs &a)
     {
@@ -233,6 +248,7 @@ CellOperations::Table CellOperations::print()
         {"ExportPdfFile", 4, Reads, &Print::exportPdfFile},
         {"PrintSetTableName", 1, Reads, &Print::printSetTableName},
         {"PrintGetTableName", 0, Reads, &Print::printGetTableName},
+        {"PrintSetFitPages", 3, Reads, &Print::printSetFitPages},
         {"GetPrintCutCells", 1, Reads, &Print::getPrintCutCells},
         {"PrintPageImage", 3, Reads, &Print::printPageImage},
     };

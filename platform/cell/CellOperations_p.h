@@ -55,6 +55,8 @@ struct CellOperations
     static Table editing();
 
     // Shared by the groups.
+    // The property of the control's context holding the print's fit per sheet (QSize list).
+    static constexpr const char *printFitPagesKey = "printFitPages";
     static QVariant done(bool applied) { return applied ? 1 : 0; }
     // A setting takes a value; the call answers 1.
     template<typename T, typename V> static QVariant store(T &setting, const V &value)

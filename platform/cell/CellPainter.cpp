@@ -1,6 +1,7 @@
 #include "CellPainter.h"
 
 #include "CellPaint.h"
+#include "CellPictureInk.h"
 #include "CellVectorAppend.h"
 #include "CellWorkbook.h"
 
@@ -211,25 +212,7 @@ const QImage &CellPainter::floatPicture(int index)
     if (c.bytes.constData() == bytes.constData() && c.bytes.size() == bytes.size())
         return c.image;
     c.bytes = bytes;
-    // The white of the paper becomes transparency: a pixel keeps as much cover as it is darker
-    // than white in its lightest channel, and the colour that gives it back over white. Pure white
-    // goes, ink stays as it was, and a scan's near-white speckles and soft edges fade instead of
-    // standing as light dots over the cells.
-    c.image = source.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < c.image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(c.image.scanLine(y));
-        for (int x = 0; x < c.image.width(); ++x) {
-            const QRgb px = line[x];
-            const int light = qMin(qRed(px), qMin(qGreen(px), qBlue(px)));
-            const int cover = 255 - light;
-            if (cover == 0) {
-                line[x] = qRgba(0, 0, 0, 0);
-                continue;
-            }
-            auto ink = [light, cover](int channel) { return (channel - light) * 255 / cover; };
-            line[x] = qRgba(ink(qRed(px)), ink(qGreen(px)), ink(qBlue(px)), cover * qAlpha(px) / 255);
-        }
-    }
+    c.image = cellPictureInk(source);
     return c.image;
 }
 

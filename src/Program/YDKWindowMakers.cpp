@@ -8,6 +8,7 @@
 #include "YDKMainWindow.h"
 #include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
+#include "YDKPrintExport.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
@@ -37,6 +38,11 @@ void registerWindowMakers()
         return new YDKNestPrintDlg(project, control, path, nullptr);
     };
     YDKProjWidgetExcel::setPrintWindows(windows);
+    YDKProjWidgetExcel::setTableExporter(
+        [](QAxWidget *control, const QString &tablePath, const QString &target, bool pdf) {
+            return YDKPrintExport::exportTable(
+                control, tablePath, target, pdf ? YDKPrintExport::Format::Pdf : YDKPrintExport::Format::Workbook);
+        });
     YDKProjWidgetInfo::setContactsMaker([](YDKProject *project) { return new YDKContactsDlg(project, nullptr); });
     YDKMainWindow::setConstructionLogWindowMaker([](YDKProject *project, YDKProjWidgetTool *tool, QWidget *mainWindow) {
         return new YDKConstructionLogDlg(project, tool, mainWindow);

@@ -63,6 +63,11 @@ public:
         std::function<QWidget *(YDKProject *, QAxWidget *, const QString &)> nestPrint;
     };
     static void setPrintWindows(const PrintWindows &windows);
+    // Writes a tab's control as the print lays it out: (control, table file, target, pdf) gives
+    // 1 when written, 0 when not. The print subsystem registers it; without it the control's
+    // own export runs.
+    using TableExporter = std::function<int(QAxWidget *, const QString &, const QString &, bool)>;
+    static void setTableExporter(const TableExporter &exporter);
 
     // None of the pointers is owned. editable false keeps every changing action disabled.
     YDKProjWidgetExcel(YDKProject *project, QTreeWidget *projectTree, YDKExcelWidget *excelWidget,
@@ -253,8 +258,9 @@ public slots:
     // "Excel" / "PDF" of the export menu: checks the tab, keeps the format, asks for a folder.
     void onExportFormatChosen();
     void showExportFolderDialog();
-    // Writes the current tab's table, unsaved edits included, as folder/<tab text>.xls or .pdf;
-    // "导出成功" or "导出未成功".
+    // Writes the current tab's table, unsaved edits included, as folder/<table name>.xls or
+    // .pdf. An existing file is replaced only after the user agreed. "导出成功" with the file's
+    // path, or "导出未成功" (also for a name the name rule refuses).
     void doSaveFileToSelectedPath(const QString &folder);
     QString exportFormat() const { return m_exportFormat; }
 

@@ -15,14 +15,18 @@
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKServiceName.h"
 #include "YDKTabWidget.h"
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -60,15 +64,44 @@ QString importIcon(const QString &extension)
     return QString();
 }
 
-// The tab's text as a file name: the characters no file name may hold become "-".
+// The table's name as a file name: the characters no file name may hold become "-", and the
+// blanks around it go.
 QString exportFileName(QString text)
 {
     for (const QChar c : QStringLiteral("/|\\:*?<>\""))
         text.replace(c, QLatin1Char('-'));
-    return text;
+    return text.trimmed();
+}
+
+YDKProjWidgetExcel::TableExporter &tableExporter()
+{
+    static YDKProjWidgetExcel::TableExporter exporter;
+    return exporter;
+}
+
+// Where the last export went in this run: the next folder dialog starts there (else in the
+// documents folder, or the home folder where there is none).
+QString &lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString exportStartFolder()
+{
+    const QString last = lastExportFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 } // namespace
+
+void YDKProjWidgetExcel::setTableExporter(const TableExporter &exporter)
+{
+    tableExporter() = exporter;
+}
 
 void YDKProjWidgetExcel::connectTransferActions()
 {
@@ -194,6 +227,7 @@ void YDKProjWidgetExcel::showExportFolderDialog()
     files->setFileMode(QFileDialog::Directory);
     files->setOption(QFileDialog::ShowDirsOnly);
     files->setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    files->setDirectory(exportStartFolder());
     connect(files, &QFileDialog::fileSelected, this, &YDKProjWidgetExcel::doSaveFileToSelectedPath);
     connect(files, &QFileDialog::fileSelected, &frame, &QWidget::close);
     frame.exec();
@@ -208,7 +242,13 @@ void YDKProjWidgetExcel::doSaveFileToSelectedPath(const QString &folder)
         return;
     const YDKExcelTabInfo info = m_excelWidget->getCurrentTabInfo();
     const QString tableId = extractFileNameNoExt(info.filePath);
-    const QString path = YDKProjectManager::instance()->tableFilePath(m_project, tableId);
+    // A table kept outside the Edit folder (the original record in "orignal") is its own file;
+    // the service does not know it.
+    const bool projectTable = !m_project
+        || QFileInfo(info.filePath).absolutePath() == QFileInfo(m_project->editPath() + tableId).absolutePath();
+    const QString path = projectTable || !fileExists(info.filePath)
+        ? YDKProjectManager::instance()->tableFilePath(m_project, tableId)
+        : info.filePath;
     if (path.isEmpty())
         return;
 
@@ -226,11 +266,39 @@ void YDKProjWidgetExcel::doSaveFileToSelectedPath(const QString &folder)
     if (!control)
         return;
 
-    const QString target = folder + QLatin1Char('/') + exportFileName(m_excelWidget->tabWidget()->tabText(index));
+    const bool pdf = m_exportFormat == QLatin1String("pdf");
+    if (!pdf && m_exportFormat != QLatin1String("xls")) {
+        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        return;
+    }
+    // Named after the table, never after its tab's caption, which the tab bar shortens.
+    QAxWidget *named = info.ocx ? info.ocx : control;
+    QString name = exportFileName(named->dynamicCall("PrintGetTableName()").toString());
+    if (name.isEmpty())
+        name = tableId;
+    const QString fileName = name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".xls"));
+    if (!YDKServiceName::accept(fileName, "export")) {
+        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        return;
+    }
+    const QString target = QDir(folder).filePath(fileName);
+    if (QFileInfo::exists(target)) {
+        const QString question = QStringLiteral("%1 已存在，是否替换？").arg(QDir::toNativeSeparators(target));
+        if (YDKMessageBox::showQuestion(question, parentWidget()) != QMessageBox::Ok)
+            return;
+    }
+
     int result = 0;
-    if (m_exportFormat == QLatin1String("xls"))
-        result = control->dynamicCall("ExportExcelFile(string)", QString(target + ".xls")).toInt();
-    else if (m_exportFormat == QLatin1String("pdf"))
-        result = control->dynamicCall("ExportPdfFile(string,int,int,int)", QString(target + ".pdf"), 0, 0, 3).toInt();
-    YDKMessageBox::showInfo(result != 0 ? QStringLiteral("导出成功") : QStringLiteral("导出未成功"), parentWidget());
+    if (tableExporter())
+        result = tableExporter()(control, path, target, pdf);
+    else if (pdf)
+        result = control->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
+    else
+        result = control->dynamicCall("ExportExcelFile(string)", target).toInt();
+    if (result == 0) {
+        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        return;
+    }
+    lastExportFolder() = folder;
+    YDKMessageBox::showInfo(QStringLiteral("导出成功\n%1").arg(QDir::toNativeSeparators(target)), parentWidget());
 }

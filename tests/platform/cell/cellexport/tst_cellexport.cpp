@@ -38,6 +38,32 @@ struct Expected
     double number = 0;
 };
 
+// A text as the program writes a number it accepted: an optional minus, digits without a
+// leading zero before further digits, at most one point with digits after it, at most 15 digits
+// in all, and not a minus zero.
+bool plainDecimal(const QString &t)
+{
+    int at = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    int digits = 0, point = -1;
+    bool nonZero = false;
+    for (int i = at; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('.') && point < 0 && i > at) {
+            point = i;
+        } else if (t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            ++digits;
+            nonZero = nonZero || t[i] != QLatin1Char('0');
+        } else {
+            return false;
+        }
+    }
+    const int intDigits = (point < 0 ? t.size() : point) - at;
+    if (digits == 0 || intDigits == 0 || point == t.size() - 1 || digits > 15)
+        return false;
+    if (intDigits > 1 && t[at] == QLatin1Char('0'))
+        return false;
+    return at == 0 || nonZero;
+}
+
 Expected expected(const CellSheet &s, int c, int r)
 {
     Expected e;
@@ -58,6 +84,8 @@ Expected expected(const CellSheet &s, int c, int r)
     if (cell.hasNumber)
         return {Expected::Number, cell.text, cell.number};
     if (!cell.formula.isEmpty() && numeric)
+        return {Expected::Number, cell.text, parsed};
+    if (cell.format.numType != 7 && plainDecimal(cell.text))
         return {Expected::Number, cell.text, parsed};
     QString text = cell.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -185,6 +213,9 @@ private slots:
     void officeReadsTheSameTexts();
     void officeKeepsMergesAndPictures();
     void officePrintsAsManyPages();
+    void officePrintsOnTheFittedPages();
+    void xlrdReadsNumbersAndCodes_data();
+    void xlrdReadsNumbersAndCodes();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
     void sheetNames_data();
@@ -373,6 +404,13 @@ void tst_CellExport::initTestCase()
     CellWorkbook half = form;
     half.print.scale = 0.5;
     addCase(QStringLiteral("page-half-scale"), half);
+    // The print fits this one onto a single page; the workbook says so, its widths unchanged.
+    addCase(QStringLiteral("page-fitted"), form);
+    {
+        Case &fitted = *findCase(QStringLiteral("page-fitted"));
+        QCOMPARE(call(*fitted.control, "PrintSetFitPages(int, int, int)", {0, 1, 1}).toInt(), 1);
+        QCOMPARE(call(*fitted.control, "ExportExcelFile(string)", {fitted.path}).toInt(), 1);
+    }
     CellWorkbook centred = form;
     centred.print.hCenter = centred.print.vCenter = 1;
     centred.print.header[1] = QStringLiteral("第&P页 共&S页");
@@ -565,11 +603,81 @@ void tst_CellExport::officePrintsAsManyPages()
     if (!convertAll(QStringLiteral("pdf"), out))
         QSKIP("the office suite is not installed");
     for (const Case &c : m_cases) {
+        if (c.name == QLatin1String("page-fitted"))
+            continue; // fitted as the print engine fits it: officePrintsOnTheFittedPages
         const int theirs = pdfPages(QDir(out).filePath(c.name + QStringLiteral(".pdf")));
         const int ours = ownPages(*c.control);
         if (theirs != ours)
             QFAIL(qPrintable(QStringLiteral("%1: %2 pages instead of %3").arg(c.name).arg(theirs).arg(ours)));
     }
+}
+
+void tst_CellExport::officePrintsOnTheFittedPages()
+{
+    CellControl &control = *findCase(QStringLiteral("page-fitted"))->control;
+    QVERIFY(call(control, "PrintGetPages(int)", {0}).toInt() > 1);
+    const QString pdf = m_dir.filePath(QStringLiteral("pdf/page-fitted.pdf"));
+    if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
+        QSKIP("the office suite is not installed");
+    QCOMPARE(pdfPages(pdf), 1);
+}
+
+void tst_CellExport::xlrdReadsNumbersAndCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("numType");
+    QTest::addColumn<QString>("read"); // kind|value|format as xlrd gives them
+
+    QTest::newRow("measured value") << QStringLiteral("198.5") << 0 << QStringLiteral("number|198.5|0.0");
+    QTest::newRow("trailing zero kept") << QStringLiteral("12.30") << 0 << QStringLiteral("number|12.3|0.00");
+    QTest::newRow("typed whole number") << QStringLiteral("200") << 0 << QStringLiteral("number|200.0|0");
+    QTest::newRow("count") << QStringLiteral("12") << 0 << QStringLiteral("number|12.0|0");
+    QTest::newRow("strength") << QStringLiteral("30.5") << 0 << QStringLiteral("number|30.5|0.0");
+    QTest::newRow("below one") << QStringLiteral("0.50") << 0 << QStringLiteral("number|0.5|0.00");
+    QTest::newRow("negative deviation") << QStringLiteral("-3") << 0 << QStringLiteral("number|-3.0|0");
+    QTest::newRow("leading zeros") << QStringLiteral("0001") << 0 << QStringLiteral("text|0001|");
+    QTest::newRow("code with dashes") << QStringLiteral("BG-2026-12-0001") << 0
+                                      << QStringLiteral("text|BG-2026-12-0001|");
+    QTest::newRow("exponent") << QStringLiteral("1e5") << 0 << QStringLiteral("text|1e5|");
+    QTest::newRow("plus sign") << QStringLiteral("+5") << 0 << QStringLiteral("text|+5|");
+    QTest::newRow("minus zero") << QStringLiteral("-0.0") << 0 << QStringLiteral("text|-0.0|");
+    QTest::newRow("16 digits") << QStringLiteral("1234567890123456") << 0 << QStringLiteral("text|1234567890123456|");
+    QTest::newRow("percent") << QStringLiteral("87.5%") << 0 << QStringLiteral("text|87.5%|");
+    QTest::newRow("digits in a text-number cell") << QStringLiteral("2026") << 7 << QStringLiteral("text|2026|");
+}
+
+void tst_CellExport::xlrdReadsNumbersAndCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, numType);
+    QFETCH(QString, read);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    CellWorkbook book;
+    book.sheets[0].resize(1, 1);
+    book.sheets[0].cell(1, 1).text = text;
+    book.sheets[0].cell(1, 1).format.numType = numType;
+    const QString path = m_dir.filePath(QStringLiteral("xlrd.xls"));
+    QVERIFY(CellExcelExport::write(book, path));
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+cell = book.sheet_by_index(0).cell(0, 0)
+if cell.ctype == xlrd.XL_CELL_NUMBER:
+    print('number|%r|%s' % (cell.value, book.format_map[book.xf_list[cell.xf_index].format_key].format_str))
+else:
+    print('text|%s|' % cell.value)
+)"),
+            path});
+    QVERIFY(xlrd.waitForFinished(60000));
+    const QByteArray error = xlrd.readAllStandardError();
+    if (error.contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    QVERIFY2(xlrd.exitCode() == 0, error.constData());
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
 }
 
 void tst_CellExport::longestTextIsCutAtTheLimit()

@@ -17,6 +17,7 @@
 #include "YDKMessageBox.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
+#include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 #include "YDKTitleWidget.h"
 #include "YDKUserSession.h"
@@ -26,7 +27,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -112,10 +115,15 @@ private slots:
     void exportRefused();
     void exportFiles_data();
     void exportFiles();
+    void exportNamedAfterTable_data();
+    void exportNamedAfterTable();
+    void exportAsksBeforeReplacing();
+    void exportFolderDialogStarts();
+    void exportOriginalRecord();
     void exportFailed();
 
 private:
-    QString writeTable(const QString &id);
+    QString writeTable(const QString &id, const QString &folder = QString());
     QString makeFile(const QString &name, qint64 size);
     QAxWidget *openCurrent(const QString &id, const QString &name);
     // Chooses the menu entry and the folder in the dialog it opens.
@@ -191,11 +199,11 @@ void tst_TableTransfer::cleanup()
     m_records.clear();
 }
 
-QString tst_TableTransfer::writeTable(const QString &id)
+QString tst_TableTransfer::writeTable(const QString &id, const QString &folder)
 {
     QByteArray document, config;
     readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config);
-    const QString path = m_fixture.project->editPath() + id + QStringLiteral(".ydk");
+    const QString path = (folder.isEmpty() ? m_fixture.project->editPath() : folder) + id + QStringLiteral(".ydk");
     return writeTableFile(document, config, path) ? path : QString();
 }
 
@@ -467,11 +475,11 @@ void tst_TableTransfer::exportFiles_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("head");
-    // The tab's text as shown, its blanks included.
+    // The table's name, each character no file name may hold as "-".
     // An Excel 97-2003 workbook is a compound document.
-    QTest::newRow("Excel") << "excel" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .xls")
+    QTest::newRow("Excel") << "excel" << QStringLiteral("A-B-C-D-E-F-G-H-I-.xls")
                            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    QTest::newRow("PDF") << "pdf" << QStringLiteral("  A-B-C-D-E-F-G-H-I-  .pdf") << QByteArray("%PDF");
+    QTest::newRow("PDF") << "pdf" << QStringLiteral("A-B-C-D-E-F-G-H-I-.pdf") << QByteArray("%PDF");
 }
 
 void tst_TableTransfer::exportFiles()
@@ -497,7 +505,7 @@ void tst_TableTransfer::exportFiles()
     QVERIFY(frame.typeRowHidden);
     QVERIFY(frame.nameRowHidden);
     QCOMPARE(frame.acceptLabel, QStringLiteral("保存"));
-    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功")});
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功\n") + QDir(folder).filePath(fileName)});
 
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {fileName});
     QFile file(folder + QLatin1Char('/') + fileName);
@@ -516,6 +524,135 @@ void tst_TableTransfer::exportFiles()
         }
         QCOMPARE(args.mid(1), QVariantList({0, 0, 3}));
     }
+}
+
+void tst_TableTransfer::exportNamedAfterTable_data()
+{
+    QTest::addColumn<QStringList>("names"); // the open tables; the last one is exported
+    const QString longName = QStringLiteral("钢筋安装工程检验批质量验收记录（主体结构）");
+    QTest::newRow("short name, one tab") << QStringList {QStringLiteral("表一")};
+    QTest::newRow("long name, one tab: caption shortened") << QStringList {longName};
+    QStringList many;
+    for (int k = 1; k <= 7; ++k)
+        many << QStringLiteral("检验批报验申请表%1号楼主体结构").arg(k);
+    QTest::newRow("seven tabs: captions shortened further") << many;
+    // The same first and last characters: shortened captions alike, files apart.
+    QTest::newRow("names alike at both ends")
+        << QStringList {QStringLiteral("钢筋安装工程检验批质量验收记录一二三四五六七八九十"),
+               QStringLiteral("钢筋安装工程检验批质量验收记录十九八七六五四三二一")};
+}
+
+void tst_TableTransfer::exportNamedAfterTable()
+{
+    QFETCH(QStringList, names);
+    for (int k = 0; k < names.size(); ++k)
+        QVERIFY(openCurrent(QStringLiteral("t%1").arg(k + 1), names[k]));
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("named"));
+    QVERIFY(QDir().mkpath(folder));
+    YDKMessageBoxScript boxes;
+    // Every open table in turn: each file bears its table's name, none is asked about.
+    QStringList expected;
+    for (int k = 0; k < names.size(); ++k) {
+        m_container->setCurrentIndex(k);
+        exportTo(QStringLiteral("excel"), folder);
+        expected << names[k] + QStringLiteral(".xls");
+    }
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(boxes.shown().size(), names.size());
+    if (names.size() > 1 || names[0].size() > 12)
+        QVERIFY(m_container->tabWidget()->tabText(names.size() - 1).trimmed() != names.last());
+}
+
+void tst_TableTransfer::exportAsksBeforeReplacing()
+{
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"), QStringLiteral("表一"));
+    QVERIFY(ocx);
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("again"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("表一.xls"));
+    auto bytes = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        YDKMessageBoxScript boxes;
+        exportTo(QStringLiteral("excel"), folder);
+    }
+    const QByteArray first = bytes();
+    QVERIFY(!first.isEmpty());
+    ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, QStringLiteral("第二次导出"));
+    const QString question = QDir::toNativeSeparators(target) + QStringLiteral(" 已存在，是否替换？");
+    {
+        YDKMessageBoxScript boxes({0}); // 取消
+        exportTo(QStringLiteral("excel"), folder);
+        QCOMPARE(boxes.texts(), QStringList {question});
+        QVERIFY(boxes.shown().first().cancelVisible);
+        QCOMPARE(bytes(), first);
+    }
+    {
+        YDKMessageBoxScript boxes({QMessageBox::Ok});
+        exportTo(QStringLiteral("excel"), folder);
+        QCOMPARE(boxes.texts(), QStringList({question, QStringLiteral("导出成功\n") + target}));
+        QVERIFY(bytes() != first);
+    }
+}
+
+void tst_TableTransfer::exportFolderDialogStarts()
+{
+    QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
+    auto startFolder = [this] {
+        QString start;
+        QAction *pdf = nullptr;
+        for (QAction *a : m_excel->exportMenu()->actions()) {
+            if (a->objectName() == QLatin1String("pdf"))
+                pdf = a;
+        }
+        withFrame(
+            [pdf] { pdf->trigger(); }, [&start](QFileDialog *files) { start = files->directory().absolutePath(); });
+        return start;
+    };
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("last"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        YDKMessageBoxScript boxes;
+        exportTo(QStringLiteral("excel"), folder);
+    }
+    QCOMPARE(startFolder(), QDir(folder).absolutePath());
+    // A folder that is gone: the documents folder (the home folder on a machine without one).
+    QVERIFY(QDir(folder).removeRecursively());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(startFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+}
+
+void tst_TableTransfer::exportOriginalRecord()
+{
+    const QString record = writeTable(QStringLiteral("t1originalRecordTable"), m_fixture.project->orignalPath());
+    QVERIFY(!record.isEmpty());
+    QVERIFY(m_container->openTable(record, QStringLiteral("原始记录表")) >= 0);
+    m_container->setCurrentIndex(0);
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("record"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("原始记录表.xls"));
+    YDKMessageBoxScript boxes;
+    exportTo(QStringLiteral("excel"), folder);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功\n") + target});
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"),
+            QStringLiteral("import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
+                           "print(b.nsheets, b.sheet_by_index(0).nrows)"),
+            target});
+    QVERIFY(xlrd.waitForFinished(60000));
+    if (xlrd.readAllStandardError().contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    const QStringList counts = QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char(' '));
+    QCOMPARE(counts.size(), 2);
+    QVERIFY(counts[0].toInt() >= 1);
+    QVERIFY(counts[1].toInt() > 0);
 }
 
 void tst_TableTransfer::exportFailed()

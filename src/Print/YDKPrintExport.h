@@ -1,0 +1,19 @@
+// Exporting a table as the print lays it out: the PDF file holds the pages 开始 → 打印 prints
+// (the print engine's pagination and fitting), and the workbook keeps the table's own sizes with
+// a page setup fitted to the same number of pages, so an office suite prints it alike.
+#pragma once
+
+#include <QString>
+
+class QAxWidget;
+
+namespace YDKPrintExport {
+
+enum class Format { Workbook, Pdf };
+
+// Writes what control shows (unsaved edits included; nothing is saved into the table) to target,
+// replacing it. tablePath is the table's file, whose configuration part the engine keeps beside
+// the document. Answers the control's export result: 1 written, 0 not (target then untouched).
+int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format);
+
+} // namespace YDKPrintExport

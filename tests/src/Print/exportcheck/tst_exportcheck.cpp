@@ -1,0 +1,385 @@
+// The three roads a table leaves the program by, checked from outside: every demo template,
+// filled with demo values and with over-long ones, printed through the engine (PDF route),
+// exported as PDF, and exported as a workbook that the office suite prints to PDF. All give the
+// same number of pages, and no number, date or code is broken over two lines in what the program
+// writes itself. A stamped workbook shows every value under its stamp in the office suite's
+// print, and its typed header and footer are printed as typed.
+#include "../DemoFill.h"
+#include "../PrintCheck.h"
+#include "../PrintFixture.h"
+
+#include "FontSubstitutions.h"
+#include "YDKPrintExport.h"
+#include "YDKPrintPreviewDlg.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtTest>
+
+using namespace printfixture;
+using namespace demofill;
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+constexpr int kDpi = 150;
+
+int pdfPages(const QString &pdf)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+              .match(QString::fromUtf8(printcheck::toolOutput(QStringLiteral("pdfinfo"), {pdf})));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The numbers, dates and codes of a text: what must never be broken over two lines.
+QStringList unbreakable(const QString &text)
+{
+    static const QRegularExpression token(
+        QStringLiteral("\\d{4}年\\d{1,2}月\\d{1,2}日|[0-9A-Za-z]+(?:[.\\-:/%][0-9A-Za-z]+)*"));
+    QStringList out;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QString t = it.next().captured();
+        if (t.size() > 1)
+            out << t;
+    }
+    return out;
+}
+
+// Tokens of the cells' texts that no single word of the PDF holds whole. Cells the print
+// reports as cut are left out: their end is not printed by design.
+QStringList brokenTokens(const CellWorkbook &book, const QSet<QString> &cutTexts, const printcheck::PdfText &pdf)
+{
+    QStringList broken;
+    for (const CellSheet &s : book.sheets) {
+        for (int r = 1; r <= s.rows; ++r) {
+            for (int c = 1; c <= s.cols; ++c) {
+                const Cell &cell = s.cell(c, r);
+                if (cell.text.isEmpty() || cell.contentHidden || cell.printHide || cutTexts.contains(cell.text)
+                    || s.rowHidden[r] || s.colHidden[c])
+                    continue;
+                const int m = s.mergeAt(c, r);
+                if (m >= 0 && (s.merges[m].c1 != c || s.merges[m].r1 != r))
+                    continue;
+                for (const QString &t : unbreakable(cell.text)) {
+                    const bool whole = std::any_of(pdf.words.begin(), pdf.words.end(),
+                        [&t](const printcheck::Word &w) { return w.text.contains(t); });
+                    if (whole)
+                        continue;
+                    // What was printed instead: the words holding its beginning.
+                    QStringList pieces;
+                    for (const printcheck::Word &w : pdf.words) {
+                        if (w.text.contains(t.left(4)))
+                            pieces << w.text;
+                    }
+                    broken << t + QStringLiteral(" (printed ") + pieces.join(QLatin1Char('/')) + QLatin1Char(')');
+                }
+            }
+        }
+    }
+    return broken;
+}
+
+QImage rendered(const QString &pdf)
+{
+    const QString base = pdf.chopped(4);
+    printcheck::toolOutput(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+int darkIn(const QImage &page, const QRectF &points)
+{
+    const QRect px = QRectF(points.topLeft() * kDpi / 72.0, points.size() * kDpi / 72.0).toAlignedRect();
+    int n = 0;
+    for (int y = std::max(0, px.top()); y <= std::min(page.height() - 1, px.bottom()); ++y) {
+        for (int x = std::max(0, px.left()); x <= std::min(page.width() - 1, px.right()); ++x)
+            n += page.pixelColor(x, y).lightness() < 110;
+    }
+    return n;
+}
+
+} // namespace
+
+class tst_ExportCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void samePagesOnEveryRoad_data();
+    void samePagesOnEveryRoad();
+    void nothingBrokenOverLines_data();
+    void nothingBrokenOverLines();
+    void stampHidesNoValueInWorkbook();
+    void headerAndFooterAsTyped();
+
+private:
+    struct Case
+    {
+        QString name;
+        CellWorkbook filled; // as the user filled it
+        QSet<QString> cutTexts; // the cells the print reports as cut
+        int printed = 0; // pages the print made
+        QString printedPdfs; // folder of the printed sheets
+        QString exportedPdf;
+        QString workbook;
+    };
+    QString officePdf(const QString &workbook) const;
+    void addStampedWorkbook();
+
+    QTemporaryDir m_temp;
+    QVector<Case> m_cases;
+    bool m_office = false;
+    QString m_stamped;
+    QStringList m_stampValues;
+};
+
+void tst_ExportCheck::initTestCase()
+{
+    QVERIFY(m_temp.isValid());
+    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+    platform::registerFontSubstitutions();
+    CellControl::registerControl();
+    for (const char *tool : {"pdftotext", "pdfinfo", "pdftoppm"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 (poppler-utils) is needed").arg(QLatin1String(tool))));
+    }
+    QElapsedTimer clock;
+    clock.start();
+
+    const QString workbooks = m_temp.filePath(QStringLiteral("xls"));
+    const QString exported = m_temp.filePath(QStringLiteral("exported"));
+    QDir().mkpath(workbooks);
+    QDir().mkpath(exported);
+    const QStringList templates
+        = QDir(kTemplates).entryList({QStringLiteral("demo-tpl-*.ydk")}, QDir::Files, QDir::Name);
+    QVERIFY(!templates.isEmpty());
+    for (const QString &file : templates) {
+        QByteArray document, config;
+        QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
+        for (Filling filling : {Filling::Demo, Filling::Long}) {
+            Case c;
+            c.name = file.chopped(4) + (filling == Filling::Demo ? QStringLiteral("-demo") : QStringLiteral("-long"));
+            const QString edit = m_temp.filePath(c.name + QStringLiteral("/Edit"));
+            QDir().mkpath(edit);
+            const QString path = edit + QLatin1Char('/') + file;
+            QVERIFY(writeTableFile(document, config, path));
+            auto source = YDKPrintPreviewDlg::loadTableControl(path, nullptr);
+            QVERIFY(source);
+            fill(cellOf(source.get()), config, filling);
+            c.filled = cellOf(source.get())->workbook();
+
+            // 开始 → 打印: every sheet through the engine into the PDF route.
+            c.printedPdfs = m_temp.filePath(c.name + QStringLiteral("/printed"));
+            CellControl::setPrintPdfFolder(c.printedPdfs);
+            {
+                YDKPrintPreviewDlg engine(path, QString(), source.get(), nullptr);
+                QVERIFY(engine.previewControl());
+                for (int s = 0; s < c.filled.sheets.size(); ++s) {
+                    for (const QVariant &cut :
+                        engine.previewControl()->dynamicCall("GetPrintCutCells(int)", s).toList())
+                        c.cutTexts.insert(cut.toList().value(2).toString());
+                }
+                engine.doPrint(false);
+            }
+            for (const QString &pdf : QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                c.printed += pdfPages(c.printedPdfs + QLatin1Char('/') + pdf);
+
+            // 表格 → 导出 → PDF and Excel, from the same control; the table file stays as it was.
+            const QByteArray saved = fileBytes(path);
+            c.exportedPdf = exported + QLatin1Char('/') + c.name + QStringLiteral(".pdf");
+            QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.exportedPdf, YDKPrintExport::Format::Pdf), 1);
+            c.workbook = workbooks + QLatin1Char('/') + c.name + QStringLiteral(".xls");
+            QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.workbook, YDKPrintExport::Format::Workbook), 1);
+            QVERIFY(fileBytes(path) == saved);
+            m_cases.append(c);
+        }
+    }
+    CellControl::setPrintPdfFolder(QString());
+    addStampedWorkbook();
+    const qint64 ours = clock.restart();
+
+    // One run of the office suite converts every workbook: each start costs seconds.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        return;
+    QStringList files;
+    for (const Case &c : qAsConst(m_cases))
+        files << c.workbook;
+    files << m_stamped;
+    QProcess convert;
+    convert.start(office,
+        QStringList {QStringLiteral("-env:UserInstallation=")
+                + QUrl::fromLocalFile(m_temp.filePath(QStringLiteral("office-profile"))).toString(),
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+            QStringLiteral("--outdir"), workbooks}
+            + files);
+    QVERIFY2(convert.waitForFinished(600000), "the office suite did not finish");
+    m_office = true;
+    qInfo("printed and exported %d tables in %.1f s; the office suite converted them in %.1f s", m_cases.size(),
+        ours / 1000.0, clock.elapsed() / 1000.0);
+}
+
+void tst_ExportCheck::cleanupTestCase()
+{
+    CellControl::setPrintPdfFolder(QString());
+}
+
+QString tst_ExportCheck::officePdf(const QString &workbook) const
+{
+    return workbook.chopped(4) + QStringLiteral(".pdf");
+}
+
+// Values in a column with a stamp over them: a white square of a scan with a red ring, and a
+// typed header and footer.
+void tst_ExportCheck::addStampedWorkbook()
+{
+    QImage stamp(240, 240, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    {
+        QPainter p(&stamp);
+        p.setPen(QPen(Qt::red, 8));
+        p.drawEllipse(QRect(10, 10, 220, 220));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    stamp.save(&buffer, "PNG");
+
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(12, 4);
+    for (int c = 1; c <= 4; ++c)
+        s.colWidths[c] = pxToTenths(110);
+    for (int r = 1; r <= 12; ++r) {
+        s.rowHeights[r] = pxToTenths(24);
+        for (int c = 1; c <= 4; ++c) {
+            const QString value = QStringLiteral("%1.%2").arg(190 + r).arg(c);
+            s.cell(c, r).text = value;
+            s.cell(c, r).format.fontSize = 12;
+            m_stampValues << value;
+        }
+    }
+    book.pictures.append({bytes, "png"});
+    CellFloatImage f;
+    f.name = QStringLiteral("stamp");
+    f.picture = 0;
+    f.anchorCol = 2;
+    f.anchorRow = 3;
+    f.width = 200;
+    f.height = 200;
+    s.floats.append(f);
+    book.print.header[0] = QStringLiteral("左Header-L");
+    book.print.header[1] = QStringLiteral("示范页眉");
+    book.print.footer[1] = QStringLiteral("示范页脚");
+    book.print.footer[2] = QStringLiteral("右Footer-R");
+    CellControl control(nullptr);
+    control.setWorkbook(book);
+    m_stamped = m_temp.filePath(QStringLiteral("xls/stamped.xls"));
+    QVariantList args {m_stamped};
+    QCOMPARE(control.invoke("ExportExcelFile(string)", args).toInt(), 1);
+}
+
+void tst_ExportCheck::samePagesOnEveryRoad_data()
+{
+    QTest::addColumn<int>("index");
+    for (int k = 0; k < m_cases.size(); ++k)
+        QTest::newRow(qPrintable(m_cases[k].name)) << k;
+}
+
+void tst_ExportCheck::samePagesOnEveryRoad()
+{
+    QFETCH(int, index);
+    const Case &c = m_cases[index];
+    QVERIFY(c.printed > 0);
+    QCOMPARE(pdfPages(c.exportedPdf), c.printed);
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    QCOMPARE(pdfPages(officePdf(c.workbook)), c.printed);
+}
+
+void tst_ExportCheck::nothingBrokenOverLines_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+void tst_ExportCheck::nothingBrokenOverLines()
+{
+    QFETCH(int, index);
+    const Case &c = m_cases[index];
+    QStringList pdfs {c.exportedPdf};
+    for (const QString &pdf : QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+        pdfs << c.printedPdfs + QLatin1Char('/') + pdf;
+    // The printed sheets are read together: a token may be on any of them.
+    printcheck::PdfText words;
+    for (const QString &pdf : pdfs.mid(1))
+        words.words += printcheck::readWords(pdf).words;
+    const QStringList printed = brokenTokens(c.filled, c.cutTexts, words);
+    QVERIFY2(printed.isEmpty(), qPrintable(QStringLiteral("printed: ") + printed.join(QStringLiteral(" | "))));
+    const QStringList exported = brokenTokens(c.filled, c.cutTexts, printcheck::readWords(c.exportedPdf));
+    QVERIFY2(exported.isEmpty(), qPrintable(QStringLiteral("exported: ") + exported.join(QStringLiteral(" | "))));
+}
+
+void tst_ExportCheck::stampHidesNoValueInWorkbook()
+{
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    const QString pdf = officePdf(m_stamped);
+    const printcheck::PdfText text = printcheck::readWords(pdf);
+    const QImage page = rendered(pdf);
+    QVERIFY(!page.isNull());
+    QStringList hidden;
+    for (const QString &value : qAsConst(m_stampValues)) {
+        const auto word = std::find_if(text.words.begin(), text.words.end(),
+            [&value](const printcheck::Word &w) { return w.page == 0 && w.text == value; });
+        QVERIFY2(word != text.words.end(), qPrintable(value));
+        // Red ink over a value is the stamp's ring: the value's own dark ink must still show.
+        if (darkIn(page, word->box) == 0)
+            hidden << value;
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden under the stamp: ") + hidden.join(QLatin1Char(' '))));
+    // The stamp is there: red ink on the page.
+    int red = 0;
+    for (int y = 0; y < page.height(); y += 2) {
+        for (int x = 0; x < page.width(); x += 2) {
+            const QColor px = page.pixelColor(x, y);
+            red += px.red() > 180 && px.green() < 100 && px.blue() < 100;
+        }
+    }
+    QVERIFY(red > 50);
+}
+
+void tst_ExportCheck::headerAndFooterAsTyped()
+{
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    const printcheck::PdfText text = printcheck::readWords(officePdf(m_stamped));
+    QVERIFY(text.pageSize.height() > 0);
+    // The words in the top and bottom margins, page 1, left to right.
+    auto band = [&text](bool top) {
+        QVector<printcheck::Word> words;
+        for (const printcheck::Word &w : text.words) {
+            const bool inBand = top ? w.box.bottom() < 50 : w.box.top() > text.pageSize.height() - 50;
+            if (w.page == 0 && inBand)
+                words << w;
+        }
+        std::sort(words.begin(), words.end(),
+            [](const printcheck::Word &a, const printcheck::Word &b) { return a.box.left() < b.box.left(); });
+        QStringList out;
+        for (const printcheck::Word &w : qAsConst(words))
+            out << w.text;
+        return out;
+    };
+    QCOMPARE(band(true), (QStringList {QStringLiteral("左Header-L"), QStringLiteral("示范页眉")}));
+    QCOMPARE(band(false), (QStringList {QStringLiteral("示范页脚"), QStringLiteral("右Footer-R")}));
+}
+
+QTEST_MAIN(tst_ExportCheck)
+#include "tst_exportcheck.moc"
