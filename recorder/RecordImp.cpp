@@ -201,6 +201,7 @@ void RecordImp::WriterThread()
             live[i] = TakeLiveTurn();
         std::vector<long long> liveIds;
         std::deque<QueuedRecord> refused;
+        const auto claimed = std::chrono::steady_clock::now();
         {
             std::lock_guard<std::mutex> lock(m_storeLock);
             const std::vector<long long> ids = InsertRecords(records, &live);
@@ -233,7 +234,7 @@ void RecordImp::WriterThread()
             std::lock_guard<std::mutex> lock(m_liveMutex);
             for (long long id : liveIds) {
                 if (m_liveQueue.size() < maxWaitingLive)
-                    m_liveQueue.push_back(id);
+                    m_liveQueue.emplace_back(id, claimed);
                 else
                     skipped.push_back(id);
             }
@@ -247,16 +248,19 @@ void RecordImp::LiveUploadThread()
 {
     while (true) {
         long long id = 0;
+        std::chrono::steady_clock::time_point claimed;
         {
             std::unique_lock<std::mutex> lock(m_liveMutex);
             m_liveCondition.wait(lock, [this] { return m_stop != 0 || !m_liveQueue.empty(); });
             if (m_stop != 0)
                 return;
-            id = m_liveQueue.front();
+            id = m_liveQueue.front().first;
+            claimed = m_liveQueue.front().second;
             m_liveQueue.pop_front();
         }
-        // The claim may have lapsed while the record waited, and another program taken it.
-        if (!RenewClaim(id))
+        // A claim near its end may lapse during the upload and another program take the row:
+        // it is renewed first (and the row dropped here when that is too late already).
+        if (std::chrono::steady_clock::now() - claimed > std::chrono::seconds(30) && !RenewClaim(id))
             continue;
         std::string record;
         bool stored;

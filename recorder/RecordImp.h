@@ -12,6 +12,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -147,8 +148,9 @@ private:
     std::mutex m_callbackLock;
     boost::thread_group m_writerThreads;
     std::unique_ptr<boost::thread> m_batchThread;
-    // Rows waiting for or in a live upload, oldest first, each claimed in the store.
-    std::deque<long long> m_liveQueue;
+    // Rows waiting for or in a live upload, oldest first, each claimed in the store, with the
+    // time its claim was made.
+    std::deque<std::pair<long long, std::chrono::steady_clock::time_point>> m_liveQueue;
     std::mutex m_liveMutex;
     std::condition_variable m_liveCondition;
     // Guards starting and ending batch runs; a start asked for while a run is finishing is kept
