@@ -6,8 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 RecordImp::RecordImp() = default;
 
@@ -41,6 +43,11 @@ int RecordImp::Init(int maxRecords, const char *exeName)
     m_exeName = exeName;
     m_maxRecords = maxRecords;
     m_stop = 0;
+    {
+        std::random_device entropy;
+        m_owner = (static_cast<long long>(entropy()) << 31 ^ entropy() ^ static_cast<long long>(::getpid()) << 16)
+            & 0x7fffffffffffffffLL;
+    }
     try {
         char addresses[sizeof m_macAddresses];
         if (ReadMacAddresses(addresses, sizeof addresses) == 0)
@@ -86,13 +93,22 @@ int RecordImp::StopThreads()
         m_batchThread->join();
         m_batchThread.reset();
     }
-    // Rows still waiting for a live upload stay stored; a later batch run sends them.
+    // Rows still waiting for a live upload stay stored, unclaimed: a later batch run of this
+    // or another program sends them.
     {
         std::lock_guard<std::mutex> live(m_liveMutex);
         m_liveQueue.clear();
     }
     std::lock_guard<std::mutex> store(m_storeLock);
-    m_liveIds.clear();
+    if (m_batchDb) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_batchDb, "Delete From RecordClaim Where Owner = ?", -1, &statement, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_int64(statement, 1, m_owner);
+            sqlite3_step(statement);
+        }
+        sqlite3_finalize(statement);
+    }
     return 1;
 }
 
@@ -185,16 +201,15 @@ void RecordImp::WriterThread()
             live[i] = TakeLiveTurn();
         std::vector<long long> liveIds;
         std::deque<QueuedRecord> refused;
+        const auto claimed = std::chrono::steady_clock::now();
         {
             std::lock_guard<std::mutex> lock(m_storeLock);
-            const std::vector<long long> ids = InsertRecords(records);
+            const std::vector<long long> ids = InsertRecords(records, &live);
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 if (ids[i] == 0)
                     refused.push_back(std::move(taken[i]));
-                else if (live[i]) {
-                    m_liveIds.insert(ids[i]);
+                else if (live[i])
                     liveIds.push_back(ids[i]);
-                }
             }
         }
         // A record the store refused was promised to be stored: it goes back in front, new
@@ -219,17 +234,13 @@ void RecordImp::WriterThread()
             std::lock_guard<std::mutex> lock(m_liveMutex);
             for (long long id : liveIds) {
                 if (m_liveQueue.size() < maxWaitingLive)
-                    m_liveQueue.push_back(id);
+                    m_liveQueue.emplace_back(id, claimed);
                 else
                     skipped.push_back(id);
             }
             m_liveCondition.notify_all();
         }
-        if (!skipped.empty()) {
-            std::lock_guard<std::mutex> lock(m_storeLock);
-            for (long long id : skipped)
-                m_liveIds.erase(id);
-        }
+        ReleaseClaims(skipped);
     }
 }
 
@@ -237,21 +248,25 @@ void RecordImp::LiveUploadThread()
 {
     while (true) {
         long long id = 0;
+        std::chrono::steady_clock::time_point claimed;
         {
             std::unique_lock<std::mutex> lock(m_liveMutex);
             m_liveCondition.wait(lock, [this] { return m_stop != 0 || !m_liveQueue.empty(); });
             if (m_stop != 0)
                 return;
-            id = m_liveQueue.front();
+            id = m_liveQueue.front().first;
+            claimed = m_liveQueue.front().second;
             m_liveQueue.pop_front();
         }
+        // A claim near its end may lapse during the upload and another program take the row:
+        // it is renewed first (and the row dropped here when that is too late already).
+        if (std::chrono::steady_clock::now() - claimed > std::chrono::seconds(30) && !RenewClaim(id))
+            continue;
         std::string record;
         bool stored;
         {
             std::lock_guard<std::mutex> lock(m_storeLock);
             stored = ReadRecord(id, record);
-            if (!stored)
-                m_liveIds.erase(id); // sent and deleted by another host sharing the file
         }
         if (!stored)
             continue;
@@ -260,14 +275,12 @@ void RecordImp::LiveUploadThread()
             std::lock_guard<std::mutex> lock(m_callbackLock);
             result = m_callback(m_callbackUser, record.c_str());
         }
-        if (result == 0)
+        if (result == 0) {
             DeleteBatch(id, id);
-        {
-            std::lock_guard<std::mutex> lock(m_storeLock);
-            m_liveIds.erase(id);
-        }
-        if (result == 0)
             StartBatchUpload();
+        } else {
+            ReleaseClaims({id});
+        }
     }
 }
 
@@ -305,16 +318,20 @@ void RecordImp::UploadBatchThread()
         while (m_stop == 0 && state == Running) {
             state = Done;
             std::vector<std::pair<long long, std::string>> rows;
-            bool cut = false;
-            if (m_callback && ReadBatch(rows, &cut) && !rows.empty()) {
-                state = cut ? Done : Running;
-                for (const auto &row : rows) {
-                    if (m_stop != 0 || m_callback(m_callbackUser, row.second.c_str()) != 0) {
+            if (m_callback && ReadBatch(rows) && !rows.empty()) {
+                state = Running;
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    if (m_stop != 0 || m_callback(m_callbackUser, rows[i].second.c_str()) != 0) {
                         state = UploadFailed;
+                        // The rest stay stored for a later run, of this program or another.
+                        std::vector<long long> unsent;
+                        for (std::size_t j = i; j < rows.size(); ++j)
+                            unsent.push_back(rows[j].first);
+                        ReleaseClaims(unsent);
                         break;
                     }
                     // Each row goes as soon as it is sent: a kill repeats at most one record.
-                    DeleteBatch(row.first, row.first);
+                    DeleteBatch(rows[i].first, rows[i].first);
                 }
             }
         }

@@ -4,18 +4,20 @@
 // live-upload thread, and a batch thread uploads stored records, ten at a time, after every
 // successful live upload. A record leaves the table only after its upload succeeded, so a
 // killed host loses at most what arrived in its last moments and may send a record twice.
+// Every program of one executable name shares the store file; a record is claimed in the store
+// (table "RecordClaim") before it is sent, so two programs on one store never both send it.
 // No Qt: hosts load it as it is.
 #pragma once
 
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +89,7 @@ private:
     enum StoreState { BeforeInit, Preparing, Storing, Refusing, Closed };
 
     void OpenDatabase();
-    // Makes the table and trims it; SQLITE_OK or the failing statement's code.
+    // Makes the tables and trims them; SQLITE_OK or the failing statement's code.
     int CreateTable();
     // Opens and prepares the store at Init; a damaged store is set aside and made anew once.
     // Returns the preparation's code (SQLITE_BUSY: locked, the writer finishes it).
@@ -99,15 +101,28 @@ private:
     // The new row's ID, or 0 when both tries failed. The caller holds m_storeLock.
     long long InsertRecord(const std::string &record);
     // Stores records in one transaction, oldest first; returns each one's ID (0: not stored).
-    // The caller holds m_storeLock.
-    std::vector<long long> InsertRecords(const std::vector<std::string> &records);
+    // A record whose live flag is set is claimed for this engine in the same transaction, so
+    // no other program sharing the store sees it unclaimed; the flag is cleared when the
+    // claim could not be made (the record then waits for a batch run). The caller holds
+    // m_storeLock.
+    std::vector<long long> InsertRecords(const std::vector<std::string> &records, std::vector<bool> *live = nullptr);
+    // Claims the row for this engine from now for the claim's lease; false when it could not be
+    // written. The caller holds m_storeLock and runs it inside a transaction of the connection.
+    bool ClaimRow(sqlite3 *db, long long id);
+    // Renews this engine's claim of the row; false when the row is gone or another program
+    // holds it now (ours lapsed). Takes m_storeLock.
+    bool RenewClaim(long long id);
+    // Gives claimed rows back, unsent: another program's batch run may take them now. Takes
+    // m_storeLock.
+    void ReleaseClaims(const std::vector<long long> &ids);
     // The stored text of one row; false when the row is gone. The caller holds m_storeLock.
     bool ReadRecord(long long id, std::string &record);
     void CloseDatabase();
-    // Up to 10 rows (ID, record), lowest ID first, ending before the first row that waits for a
-    // live upload; false when the read failed. *cut tells whether such a row ended the read.
-    bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows, bool *cut);
-    void DeleteBatch(long long first, long long last); // takes m_storeLock
+    // Claims and reads up to 10 rows (ID, record) that nobody holds a claim on, lowest ID first;
+    // false when the read failed (nothing is claimed then).
+    bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows);
+    // Deletes the rows and their claims; takes m_storeLock.
+    void DeleteBatch(long long first, long long last);
     void StartBatchUpload();
     void WriterThread();
     void LiveUploadThread();
@@ -133,10 +148,9 @@ private:
     std::mutex m_callbackLock;
     boost::thread_group m_writerThreads;
     std::unique_ptr<boost::thread> m_batchThread;
-    // Rows waiting for or in a live upload, oldest first; the batch run stops before them so
-    // no record goes out twice. m_liveIds is guarded by m_storeLock, the queue by m_liveMutex.
-    std::set<long long> m_liveIds;
-    std::deque<long long> m_liveQueue;
+    // Rows waiting for or in a live upload, oldest first, each claimed in the store, with the
+    // time its claim was made.
+    std::deque<std::pair<long long, std::chrono::steady_clock::time_point>> m_liveQueue;
     std::mutex m_liveMutex;
     std::condition_variable m_liveCondition;
     // Guards starting and ending batch runs; a start asked for while a run is finishing is kept
@@ -156,6 +170,9 @@ private:
     int m_maxRecords = 0;
     int m_afterLiveAttempt = 0; // writer thread only
     int m_storedSinceLive = 0; // writer thread only
+    // This engine's name on its claims: new at every Init, so claims of an earlier run (or of a
+    // killed program) are never taken for ours.
+    long long m_owner = 0;
     sqlite3 *m_batchDb = nullptr;
     sqlite3 *m_writerDb = nullptr;
     char m_macAddresses[1024] = {};

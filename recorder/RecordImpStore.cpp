@@ -1,6 +1,8 @@
 // The local store: "<data folder>/Pondrel/<executable name>.db" with the table RecordTable,
 // one connection for the writer (create, count, insert) and one for the batch thread (trim,
-// read, delete).
+// read, delete). Beside it the table RecordClaim names the engine that is sending a row, and
+// until when: every program on the store sends only rows it has claimed, so a record shared by
+// two programs goes out once.
 #include "RecordImp.h"
 
 #include "SystemFolders.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -22,7 +25,22 @@ const char createStatement[]
     = "Create Table If Not Exists  RecordTable( ID integer primary key autoincrement, Record text);";
 const char countStatement[] = "Select Count(*) From RecordTable";
 const char insertStatement[] = "Insert Into RecordTable(ID, Record) VALUES(?,?);";
-const char batchReadStatement[] = "Select * From RecordTable Order By ID Limit 10";
+// A claim lasts this long (seconds). Each upload is bounded at about a second, so a claim that
+// is older belongs to a program that was killed while sending; its rows are free again.
+constexpr long long claimLeaseSeconds = 120;
+const char createClaimStatement[]
+    = "Create Table If Not Exists RecordClaim( ID integer primary key, Owner integer, Until integer);";
+// Claims whose row is gone (sent, or trimmed by another program's start).
+const char dropOrphanClaimsStatement[] = "Delete From RecordClaim Where ID Not In (Select ID From RecordTable)";
+const char claimStatement[] = "Insert Or Replace Into RecordClaim(ID, Owner, Until) VALUES(?,?,?)";
+// The oldest rows that nobody holds a live claim on.
+const char batchReadStatement[] = "Select ID, Record From RecordTable Where ID Not In (Select ID From RecordClaim "
+                                  "Where Until > ?) Order By ID Limit 10";
+
+long long now()
+{
+    return static_cast<long long>(std::time(nullptr));
+}
 
 sqlite3 *openConnection(const std::string &path)
 {
@@ -97,7 +115,9 @@ bool RecordImp::FinishPreparing()
 
 int RecordImp::CreateTable()
 {
-    const int rc = sqlite3_exec(m_writerDb, createStatement, nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(m_writerDb, createStatement, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_writerDb, createClaimStatement, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
     const int rows = CountRecords();
@@ -111,6 +131,7 @@ int RecordImp::CreateTable()
             k);
         std::lock_guard<std::mutex> lock(m_storeLock);
         sqlite3_exec(m_batchDb, trim, nullptr, nullptr, nullptr);
+        sqlite3_exec(m_batchDb, dropOrphanClaimsStatement, nullptr, nullptr, nullptr);
     }
     return SQLITE_OK;
 }
@@ -151,25 +172,87 @@ long long RecordImp::InsertRecord(const std::string &record)
     return id;
 }
 
-std::vector<long long> RecordImp::InsertRecords(const std::vector<std::string> &records)
+std::vector<long long> RecordImp::InsertRecords(const std::vector<std::string> &records, std::vector<bool> *live)
 {
     std::vector<long long> ids(records.size(), 0);
     if (!m_writerDb || records.empty())
         return ids;
-    if (records.size() > 1 && sqlite3_exec(m_writerDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    bool claims = false;
+    for (std::size_t i = 0; live && i < live->size(); ++i)
+        claims = claims || (*live)[i];
+    if ((records.size() > 1 || claims)
+        && sqlite3_exec(m_writerDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         bool all = true;
-        for (std::size_t i = 0; i < records.size(); ++i) {
+        for (std::size_t i = 0; i < records.size() && all; ++i) {
             ids[i] = InsertRecord(records[i]);
-            all = all && ids[i] != 0;
+            all = ids[i] != 0 && (!live || !(*live)[i] || ClaimRow(m_writerDb, ids[i]));
         }
         if (all && sqlite3_exec(m_writerDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
             return ids;
         // Nothing of a failed transaction counts: every record gets its own insert below.
         sqlite3_exec(m_writerDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    // Unclaimed: another program could take such a row before a claim of ours landed, so these
+    // records go by batch runs only.
+    if (live)
+        live->assign(live->size(), false);
     for (std::size_t i = 0; i < records.size(); ++i)
         ids[i] = InsertRecord(records[i]);
     return ids;
+}
+
+bool RecordImp::ClaimRow(sqlite3 *db, long long id)
+{
+    sqlite3_stmt *statement = nullptr;
+    bool done = false;
+    if (sqlite3_prepare_v2(db, claimStatement, -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, id);
+        sqlite3_bind_int64(statement, 2, m_owner);
+        sqlite3_bind_int64(statement, 3, now() + claimLeaseSeconds);
+        done = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return done;
+}
+
+bool RecordImp::RenewClaim(long long id)
+{
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    if (!m_batchDb)
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    bool renewed = false;
+    if (sqlite3_prepare_v2(m_batchDb,
+            "Update RecordClaim Set Until = ? Where ID = ? And Owner = ? And ID In (Select ID From RecordTable)", -1,
+            &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, now() + claimLeaseSeconds);
+        sqlite3_bind_int64(statement, 2, id);
+        sqlite3_bind_int64(statement, 3, m_owner);
+        renewed = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(m_batchDb) == 1;
+    }
+    sqlite3_finalize(statement);
+    return renewed;
+}
+
+void RecordImp::ReleaseClaims(const std::vector<long long> &ids)
+{
+    std::lock_guard<std::mutex> lock(m_storeLock);
+    if (!m_batchDb || ids.empty())
+        return;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_batchDb, "Delete From RecordClaim Where ID = ? And Owner = ?", -1, &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_exec(m_batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (long long id : ids) {
+            sqlite3_bind_int64(statement, 1, id);
+            sqlite3_bind_int64(statement, 2, m_owner);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_exec(m_batchDb, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(statement);
 }
 
 bool RecordImp::ReadRecord(long long id, std::string &record)
@@ -192,41 +275,48 @@ bool RecordImp::ReadRecord(long long id, std::string &record)
     return found;
 }
 
-bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows, bool *cut)
+bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows)
 {
     rows.clear();
-    *cut = false;
-    // Under the store lock, so the read never meets the writer's insert half-way and sees
-    // every row the writer has marked for a live upload.
+    // Under the store lock, so the read never meets the writer's insert half-way; in one write
+    // transaction, so no other program reads the same rows before our claims stand.
     std::lock_guard<std::mutex> lock(m_storeLock);
-    char **table = nullptr;
-    int rowCount = 0;
-    int columns = 0;
-    const bool ok = m_batchDb
-        && sqlite3_get_table(m_batchDb, batchReadStatement, &table, &rowCount, &columns, nullptr) == SQLITE_OK
-        && columns == 2;
+    if (!m_batchDb || sqlite3_exec(m_batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    bool ok = sqlite3_prepare_v2(m_batchDb, batchReadStatement, -1, &statement, nullptr) == SQLITE_OK;
     if (ok) {
-        for (int row = 1; row <= rowCount; ++row) {
-            const char *id = table[row * 2];
-            const char *text = table[row * 2 + 1];
-            const long long value = id ? std::atoll(id) : 0;
-            if (m_liveIds.count(value)) {
-                *cut = true;
-                break;
-            }
-            rows.emplace_back(value, text ? text : "");
+        sqlite3_bind_int64(statement, 1, now());
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char *text = sqlite3_column_text(statement, 1);
+            rows.emplace_back(sqlite3_column_int64(statement, 0),
+                std::string(
+                    text ? reinterpret_cast<const char *>(text) : "", std::size_t(sqlite3_column_bytes(statement, 1))));
         }
+        ok = rc == SQLITE_DONE;
     }
-    sqlite3_free_table(table);
-    return ok;
+    sqlite3_finalize(statement);
+    for (std::size_t i = 0; ok && i < rows.size(); ++i)
+        ok = ClaimRow(m_batchDb, rows[i].first);
+    if (ok && sqlite3_exec(m_batchDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    rows.clear();
+    return false;
 }
 
 void RecordImp::DeleteBatch(long long first, long long last)
 {
-    char statement[128];
-    std::snprintf(statement, sizeof statement, "delete  from RecordTable where id >= %lld and id <=%lld", first, last);
+    char statement[256];
+    std::snprintf(statement, sizeof statement,
+        "BEGIN IMMEDIATE; delete  from RecordTable where id >= %lld and id <=%lld; Delete From RecordClaim Where ID "
+        ">= %lld And ID <= %lld; COMMIT;",
+        first, last, first, last);
     std::lock_guard<std::mutex> lock(m_storeLock);
-    sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr);
+    // A failure leaves the rows for a later run; the transaction must not stay open.
+    if (sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void RecordImp::CloseDatabase()

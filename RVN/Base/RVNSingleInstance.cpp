@@ -1,4 +1,5 @@
 #include "RVNSingleInstance.h"
+#include "ProgramFolder.h"
 #include "RVNLog.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,41 +31,73 @@ QString lockFolder()
     return data;
 }
 
-} // namespace
-
-QString RVNUniqueAppInstance::lockFilePath(const QString &key)
+QString lockFileName(const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return lockFolder() + QLatin1String("/ydk-instance-") + QString::fromLatin1(hash) + QLatin1String(".lock");
+    return QLatin1String("ydk-instance-") + QString::fromLatin1(hash) + QLatin1String(".lock");
 }
 
-RVNUniqueAppInstance::RVNUniqueAppInstance(const QString &key)
+enum class Lock { Taken, Held, Failed };
+
+// Takes the lock file at path without waiting; the descriptor stays open while it is held.
+// The program folder's file is shared by every user of the machine: it is made readable to all,
+// and a user who may not write it locks it read-only (a lock needs no write access).
+Lock takeLock(const QString &path, bool shared, int &fd)
 {
-    const QByteArray path = QFile::encodeName(lockFilePath(key));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        qCDebug(lcRvnBase) << "Unable to create single instance.";
-        return;
-    }
+    const QByteArray name = QFile::encodeName(path);
+    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, shared ? 0644 : 0600);
+    if (fd >= 0 && shared)
+        ::fchmod(fd, 0644); // against a narrow umask; fails harmlessly on another user's file
+    if (fd < 0 && shared && errno == EACCES)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Lock::Failed;
     int result;
     do
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        m_fd = fd;
-        return;
-    }
-    if (errno == EWOULDBLOCK)
-        m_running = true;
-    else
-        qCDebug(lcRvnBase) << "Unable to create single instance.";
+    if (result == 0)
+        return Lock::Held;
+    const Lock outcome = errno == EWOULDBLOCK ? Lock::Taken : Lock::Failed;
     ::close(fd);
+    fd = -1;
+    return outcome;
+}
+
+} // namespace
+
+QString RVNUniqueAppInstance::lockFilePath(const QString &key)
+{
+    return lockFolder() + QLatin1Char('/') + lockFileName(key);
+}
+
+QString RVNUniqueAppInstance::programLockFilePath(const QString &key)
+{
+    // Hidden, so it does not show among the program's own files.
+    return platform::programFolder() + QLatin1String("/.") + lockFileName(key);
+}
+
+RVNUniqueAppInstance::RVNUniqueAppInstance(const QString &key)
+{
+    const Lock program = takeLock(programLockFilePath(key), true, m_programFd);
+    const Lock user = program == Lock::Taken ? Lock::Failed : takeLock(lockFilePath(key), false, m_userFd);
+    if (program == Lock::Failed || (user == Lock::Failed && program != Lock::Taken))
+        qCDebug(lcRvnBase) << "Unable to create single instance.";
+    if (program == Lock::Taken || user == Lock::Taken) {
+        m_running = true;
+        // A refused start holds nothing: the next start after the first sees only the first.
+        if (m_programFd >= 0)
+            ::close(m_programFd);
+        m_programFd = -1;
+    }
 }
 
 RVNUniqueAppInstance::~RVNUniqueAppInstance()
 {
-    // The file stays: removing it could let a start that opened it meanwhile lock a file that
+    // The files stay: removing one could let a start that opened it meanwhile lock a file that
     // no longer has a name, beside a newer one.
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_userFd >= 0)
+        ::close(m_userFd);
+    if (m_programFd >= 0)
+        ::close(m_programFd);
 }

@@ -1,7 +1,9 @@
-// Tells whether another copy of the program already runs for the same user and data folder. The
-// first instance holds an exclusive lock on a file in the user's own data folder
-// ($XDG_DATA_HOME, else $XDG_RUNTIME_DIR). The system drops the lock when the process ends, however it
-// ends, so a crash never blocks later starts; other users and another TMPDIR do not share it.
+// Tells whether another copy of the program already runs on the same data. Two exclusive locks
+// are held: one on a file in the user's own data folder ($XDG_DATA_HOME, else $XDG_RUNTIME_DIR),
+// where the user's recorder store lives, and one on a file in the program folder, where the
+// projects, the upload queue and the saved login of every user of the machine live. A start
+// that finds either taken is the second one. The system drops the locks when the process ends,
+// however it ends, so a crash never blocks later starts.
 #pragma once
 
 #include <QString>
@@ -14,14 +16,18 @@ public:
     RVNUniqueAppInstance(const RVNUniqueAppInstance &) = delete;
     RVNUniqueAppInstance &operator=(const RVNUniqueAppInstance &) = delete;
 
-    // Whether another living instance held the key when this object was built. A lock file
-    // that cannot be made is logged ("Unable to create single instance.") and counts as alone.
+    // Whether another living instance held either lock when this object was built. A lock file
+    // that cannot be made is logged ("Unable to create single instance.") and that lock counts
+    // as free.
     bool isRunning() const { return m_running; }
 
-    // The lock file for the key.
+    // The user's lock file for the key.
     static QString lockFilePath(const QString &key);
+    // The program folder's lock file for the key.
+    static QString programLockFilePath(const QString &key);
 
 private:
     bool m_running = false;
-    int m_fd = -1;
+    int m_userFd = -1;
+    int m_programFd = -1;
 };

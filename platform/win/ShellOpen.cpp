@@ -1,7 +1,12 @@
 #include "ShellOpen.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSet>
+#include <QTextStream>
 #include <QUrl>
 
 namespace {
@@ -12,13 +17,111 @@ platform::ShellOpenHandler &openHandler()
     return h;
 }
 
+// The folders of one XDG kind: the home one first, then the shared ones.
+QStringList xdgFolders(
+    const char *homeVariable, const QString &homeDefault, const char *sharedVariable, const QString &sharedDefault)
+{
+    QString home = qEnvironmentVariable(homeVariable);
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + homeDefault;
+    QString shared = qEnvironmentVariable(sharedVariable);
+    if (shared.isEmpty())
+        shared = sharedDefault;
+    QStringList folders {home};
+    for (const QString &folder : shared.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// The values of one key of one group of a desktop-entry style file, split at ";".
+QStringList entryValues(const QString &path, const QString &group, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    bool inGroup = false;
+    QStringList values;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1Char('[') + group + QLatin1Char(']');
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == key)
+            values += line.mid(equals + 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return values;
+}
+
+// Whether a desktop entry of the applications folders offers itself for one of the types.
+bool entryOpens(const QString &applications, const QSet<QString> &types)
+{
+    QDir folder(applications);
+    const QFileInfoList entries = folder.entryInfoList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable);
+    for (const QFileInfo &entry : entries) {
+        const QString path = entry.filePath();
+        const QString group = QStringLiteral("Desktop Entry");
+        // A hidden entry is one the user deleted.
+        if (entryValues(path, group, QStringLiteral("Hidden")).value(0) == QLatin1String("true"))
+            continue;
+        for (const QString &type : entryValues(path, group, QStringLiteral("MimeType"))) {
+            if (types.contains(type))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool platform::desktopHasApplicationFor(const QString &path)
+{
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(path);
+    QSet<QString> types {mime.name()};
+    for (const QString &type : mime.allAncestors())
+        types.insert(type);
+    for (const QString &alias : mime.aliases())
+        types.insert(alias);
+
+    const QStringList config
+        = xdgFolders("XDG_CONFIG_HOME", QStringLiteral("/.config"), "XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+    const QStringList data = xdgFolders("XDG_DATA_HOME", QStringLiteral("/.local/share"), "XDG_DATA_DIRS",
+        QStringLiteral("/usr/local/share:/usr/share"));
+    QStringList lists;
+    for (const QString &folder : config)
+        lists.append(folder + QStringLiteral("/mimeapps.list"));
+    for (const QString &folder : data) {
+        lists.append(folder + QStringLiteral("/applications/mimeapps.list"));
+        lists.append(folder + QStringLiteral("/applications/defaults.list"));
+    }
+    for (const QString &list : qAsConst(lists)) {
+        for (const QString &type : qAsConst(types)) {
+            for (const char *group : {"Default Applications", "Added Associations"}) {
+                if (!entryValues(list, QLatin1String(group), type).isEmpty())
+                    return true;
+            }
+        }
+    }
+    for (const QString &folder : data) {
+        if (entryOpens(folder + QStringLiteral("/applications"), types))
+            return true;
+    }
+    return false;
+}
 
 bool platform::shellOpen(const QString &target)
 {
     if (openHandler())
         return openHandler()(target);
-    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
+    const QFileInfo info(target);
+    if (info.isFile() && !desktopHasApplicationFor(target))
+        return false;
+    const QUrl url = info.exists() ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
     return QDesktopServices::openUrl(url);
 }
 

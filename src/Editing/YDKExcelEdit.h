@@ -157,9 +157,9 @@ public:
     void showRenumberDialog();
     // Writes the numbering cell of a table: the number below 100 with three digits, by the
     // cell's type (0 the whole text, else only a trailing "-digits"). An open table is written
-    // in its tab and saved through it; a closed one is loaded hidden and written back to its
-    // Edit file and the upload queue, then its Edit copy is removed, so it is restored from the
-    // queue when next opened. false when that write-back failed: both files stay as they were.
+    // in its tab and saved through it; a closed one is loaded hidden and written back to the
+    // upload queue and over its Edit file in one step, so the table is never missing from the
+    // folder. false when that write-back failed: both files stay as they were.
     // Throws YDKException "文件打开失败" when the table cannot be loaded, "文件下载失败" when
     // it must be downloaded and cannot be.
     bool renumberTableFile(QTreeWidgetItem *item, int number);

@@ -21,9 +21,7 @@
 #include "YDKTreeItemWalkers.h"
 #include "YDKUtils.h"
 
-#include <QFile>
 #include <QHash>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSharedPointer>
@@ -191,13 +189,9 @@ bool YDKExcelEdit::renumberTableFile(QTreeWidgetItem *item, int number)
     YDKHiddenTable hidden(m_project, path);
     if (numberCellOf(hidden.config(), cell))
         writeNumber(hidden.control(), cell, number);
-    if (!hidden.writeBack())
-        return false;
-    // The table now waits in the upload queue; the Edit copy is restored from there when the
-    // table is next looked up. Under the copies lock, as the upload pass replaces it.
-    QMutexLocker copies(&tableCopiesMutex());
-    QFile::remove(path);
-    return true;
+    // The save replaces the Edit copy in one step beside the queued one: the table never goes
+    // missing to a click on the tree or a relation row while the upload pass is still to come.
+    return hidden.writeBack();
 }
 
 int YDKExcelEdit::templateNumberingType(const QString &templateId)

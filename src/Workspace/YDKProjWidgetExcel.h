@@ -307,6 +307,9 @@ private:
     QTreeWidgetItem *addTableItem(QTreeWidgetItem *parent, const QString &parentId, const QString &tableId,
         const QString &name, const QString &templateId, int counter, int orderIndex);
     void revealTable(QTreeWidgetItem *parent, QTreeWidgetItem *item, const QString &path);
+    // The failure text of a creation, saying how many tables of the request were made before it
+    // (they stay), so a partial request is not taken for one that made nothing.
+    QString creationFailureText(const QString &text) const;
 
     YDKProject *m_project;
     QTreeWidget *m_projectTree;
@@ -316,6 +319,8 @@ private:
     QString m_logTemplateId;
     YDKContextCreator *m_contextCreator = nullptr;
     YDKProjWidget *m_projWidget = nullptr;
+    // Tables a creation request has made so far; -1 outside a request.
+    int m_tablesMade = -1;
 
     // Owned by the ribbon groups, which the workspace may clear first.
     QPointer<QAction> m_quickPrint, m_preview, m_import, m_export, m_summary, m_catalogue, m_nestPrint, m_startPrint;

@@ -299,7 +299,11 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         }
         // Pictures show in a tab; every other kind opens in the desktop's application.
         if (!kTabShown.contains(extension, Qt::CaseSensitive)) {
-            platform::shellOpen(copy);
+            // Nothing would show otherwise: the user is told which file found no program.
+            if (!platform::shellOpen(copy))
+                YDKMessageBox::showInfo(
+                    QStringLiteral("文件未打开：没有可以打开“%1”的程序").arg(name.isEmpty() ? item->text(0) : name),
+                    this);
         } else if (m_excelWidget
             && m_excelWidget->openTable(copy, name, nullptr, templateId, false, false, true) >= 0) {
             // The preview shows the copy, so the tab is known by it.

@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -56,6 +57,8 @@ void YDKProjWidgetExcel::doNewExcel(
     relations.prepend(templateId);
     QStringList created;
     QString firstId;
+    m_tablesMade = 0;
+    const auto endRequest = qScopeGuard([this] { m_tablesMade = -1; });
     for (int i = 0; i < relations.size(); ++i) {
         const QString t = relations.at(i);
         QTreeWidgetItem *node = m_treeItems ? findTemplateItem(*m_treeItems, t) : nullptr;
@@ -65,25 +68,30 @@ void YDKProjWidgetExcel::doNewExcel(
         const int orderIndex = node->data(0, OrderIndexRole).toInt();
         QTreeWidgetItem *tagged = m_treeItems->value(nodeId);
         QString made;
-        if (tagged && tagged->data(0, SearchTagRole).toString() == kRequestFormTag && t != templateId) {
-            // A request form needs its main table; before that exists there is nothing to fill from.
-            QTreeWidgetItem *mainItem = m_treeItems->value(tableIds);
-            if (!mainItem)
-                continue;
-            const QString mainId = mainItem->data(0, NodeIdRole).toString();
-            const QString subItem = subItemNameOf(editFile(mainId));
-            made = createFilledTable(
-                name, nodeId, t, mainId, orderIndex, mainItem->data(0, NodeNameRole).toString(), subItem, i == 0);
-        } else {
-            made = createTableFromTemplate(name, nodeId, t, templateId, orderIndex, QString(), logDay, i == 0);
-            if (i == 0)
-                firstId = made;
+        try {
+            if (tagged && tagged->data(0, SearchTagRole).toString() == kRequestFormTag && t != templateId) {
+                // A request form needs its main table; before that exists there is nothing to fill from.
+                QTreeWidgetItem *mainItem = m_treeItems->value(tableIds);
+                if (!mainItem)
+                    continue;
+                const QString mainId = mainItem->data(0, NodeIdRole).toString();
+                const QString subItem = subItemNameOf(editFile(mainId));
+                made = createFilledTable(
+                    name, nodeId, t, mainId, orderIndex, mainItem->data(0, NodeNameRole).toString(), subItem, i == 0);
+            } else {
+                made = createTableFromTemplate(name, nodeId, t, templateId, orderIndex, QString(), logDay, i == 0);
+                if (i == 0)
+                    firstId = made;
+            }
+        } catch (const YDKException &e) {
+            throw YDKException(creationFailureText(e.message()));
         }
         if (made.isEmpty())
             return;
         if (t == templateId)
             tableIds = made;
         created.append(made);
+        ++m_tablesMade;
     }
     // A request that made nothing has no group to save and nothing to open.
     if (created.isEmpty())
@@ -153,7 +161,7 @@ bool YDKProjWidgetExcel::registerNewTable(const QString &name, const QString &no
             table.parentId, relation, table.counter, table.path, false)
         < 0) {
         QFile::remove(table.path);
-        YDKMessageBox::showInfo(kTextFileCreateFailed, this);
+        YDKMessageBox::showInfo(creationFailureText(kTextFileCreateFailed), this);
         return false;
     }
     return true;
@@ -172,7 +180,7 @@ QString YDKProjWidgetExcel::createFilledTable(const QString &name, const QString
         fillRequestForm(table, mainTableName, subItemName);
         // The unfilled copy stays when the save cannot be read back.
         if (!table.writeBack()) {
-            YDKMessageBox::showInfo(kTextFileCreateFailed, this);
+            YDKMessageBox::showInfo(creationFailureText(kTextFileCreateFailed), this);
             return QString();
         }
     }
@@ -181,6 +189,13 @@ QString YDKProjWidgetExcel::createFilledTable(const QString &name, const QString
     if (reveal)
         revealTable(created.parent, item, created.path);
     return created.id;
+}
+
+QString YDKProjWidgetExcel::creationFailureText(const QString &text) const
+{
+    if (m_tablesMade <= 0)
+        return text;
+    return text + QStringLiteral("\n已生成%1张表格，其余表格未生成").arg(m_tablesMade);
 }
 
 int YDKProjWidgetExcel::nextTableCounter(const QString &templateId) const
@@ -200,11 +215,11 @@ bool YDKProjWidgetExcel::copyTemplate(const QString &templateId, QString &tableI
     }
     YDKServerManager *server = YDKServerManager::instance();
     if (server->downloadTemplate(templateId, templateFile) < 1) {
-        YDKMessageBox::showInfo(server->downloadFailureText(), this);
+        YDKMessageBox::showInfo(creationFailureText(server->downloadFailureText()), this);
         return false;
     }
     if (!copyFile(templateFile, path, true)) {
-        YDKMessageBox::showInfo(folderWriteFailedText(QFileInfo(path).absolutePath()), this);
+        YDKMessageBox::showInfo(creationFailureText(folderWriteFailedText(QFileInfo(path).absolutePath())), this);
         return false;
     }
     return true;

@@ -146,7 +146,7 @@ bool YDKProjWidgetExcel::mirrorFolders(
                 level2 = grandChild;
         }
         if (!level2 && !makeLevel2(child)) {
-            YDKMessageBox::showInfo(kFolderCreateFailed, this);
+            YDKMessageBox::showInfo(creationFailureText(kFolderCreateFailed), this);
             return false;
         }
     }
@@ -155,12 +155,12 @@ bool YDKProjWidgetExcel::mirrorFolders(
 
     const QString id1 = server->addTreeNode(name1, target->data(0, NodeIdRole).toString(), project, 4);
     if (id1.isEmpty()) {
-        YDKMessageBox::showInfo(kFolderCreateFailed, this);
+        YDKMessageBox::showInfo(creationFailureText(kFolderCreateFailed), this);
         return false;
     }
     level1 = addFolderItem(nullptr, target, id1, numbered1, order1);
     if (!makeLevel2(level1)) {
-        YDKMessageBox::showInfo(kFolderCreateFailed, this);
+        YDKMessageBox::showInfo(creationFailureText(kFolderCreateFailed), this);
         return false;
     }
     return true;

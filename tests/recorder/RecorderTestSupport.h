@@ -32,6 +32,8 @@ inline int storedRows(const QString &databaseFile)
     sqlite3 *handle = nullptr;
     int rows = -1;
     if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The recorder may be committing right now: wait for it as its own connections do.
+        sqlite3_busy_timeout(handle, 2000);
         sqlite3_stmt *count = nullptr;
         if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM RecordTable", -1, &count, nullptr) == SQLITE_OK
             && sqlite3_step(count) == SQLITE_ROW)

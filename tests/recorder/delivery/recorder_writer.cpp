@@ -1,6 +1,8 @@
-// A host program for the recorder's kill trials: it records one operation a millisecond through
-// the recording object, uploading to the address given, and prints the number of every record
-// the object accepted, until it is killed. Usage: recorder_writer <url> <tag>
+// A host program for the recorder's delivery trials: it records one operation a millisecond
+// through the recording object, uploading to the address given, and prints the number of every
+// record the object accepted, until it is killed. With a count it stops after that many
+// records, prints "done" and keeps uploading until its standard input closes, then ends as the
+// main program does. Usage: recorder_writer <url> <tag> [count]
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
 #include "RecorderTestSupport.h"
@@ -15,8 +17,9 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    const qlonglong count = argc == 4 ? QByteArray(argv[3]).toLongLong() : 0;
     auto *recorder
         = createThrough<IRecordUserOperating>(&DllGetClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating);
     auto *upload = createThrough<IUploadInfo>(&DllGetClassObject, CLSID_UploadInfo, IID_IUploadInfo);
@@ -35,7 +38,7 @@ int main(int argc, char **argv)
     BSTR function = bstr(QStringLiteral("新建检验批表格"));
     BSTR product = bstr(QStringLiteral("YDK"));
     auto next = std::chrono::steady_clock::now();
-    for (qlonglong n = 1;; ++n) {
+    for (qlonglong n = 1; count == 0 || n <= count; ++n) {
         BSTR login = bstr(tag + QLatin1Char('-') + QString::number(n));
         long accepted = -1;
         recorder->WriteRecord(login, function, nullptr, nullptr, nullptr, product, nullptr, &accepted);
@@ -47,4 +50,14 @@ int main(int argc, char **argv)
         next += std::chrono::milliseconds(1);
         std::this_thread::sleep_until(next);
     }
+    if (::write(1, "done\n", 5) < 0)
+        return 5;
+    char buffer[64];
+    while (::read(0, buffer, sizeof buffer) > 0) { }
+    SysFreeString(function);
+    SysFreeString(product);
+    recorder->UninitResources();
+    recorder->Release();
+    upload->Release();
+    return 0;
 }

@@ -65,6 +65,7 @@ private slots:
     void initTestCase();
     void silentEndpointRefusesNothingAndLosesNothing();
     void killedHostLosesOnlyItsLastMoments();
+    void twoHostsOnOneStoreSendEachRecordOnce();
 
 private:
     QTemporaryDir m_data {
@@ -169,6 +170,71 @@ void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
     QVERIFY(acceptedTotal > kills * 100);
     QVERIFY(lostTotal * 100 <= acceptedTotal);
     QVERIFY(duplicates <= 10 * kills);
+}
+
+// Two programs of one name share one store (two users' sessions on one data folder, or a second
+// start): each sends only what it has claimed, so every record arrives once.
+void tst_RecorderDelivery::twoHostsOnOneStoreSendEachRecordOnce()
+{
+    RecordServiceDouble service;
+    const QString db = m_data.filePath("Pondrel/recorder_writer.db");
+    QFile::remove(db);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YDK_RECORD_SERVICE_URL"), service.url());
+    const int perHost = 1000;
+    QProcess hosts[2];
+    const QByteArray tags[2] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        hosts[i].setProcessEnvironment(env);
+        hosts[i].start(
+            QStringLiteral(RECORDER_WRITER), {service.url(), QString::fromLatin1(tags[i]), QString::number(perHost)});
+        QVERIFY(hosts[i].waitForStarted());
+    }
+    QByteArray printed[2];
+    const auto finishedWriting = [&] {
+        bool both = true;
+        for (int i = 0; i < 2; ++i) {
+            printed[i] += hosts[i].readAllStandardOutput();
+            both = both && printed[i].endsWith("done\n");
+        }
+        return both;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(finishedWriting(), 30000);
+    QSet<QByteArray> accepted;
+    for (int i = 0; i < 2; ++i) {
+        for (const QByteArray &line : printed[i].split('\n')) {
+            if (line.toLong() > 0)
+                accepted << tags[i] + '-' + line;
+        }
+    }
+    QCOMPARE(accepted.size(), 2 * perHost);
+    const auto deliveredAll = [&] {
+        const QHash<QByteArray, int> delivered = loginCounts(service.deliveredBodies());
+        for (const QByteArray &login : accepted) {
+            if (!delivered.contains(login))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(deliveredAll(), 60000);
+    for (QProcess &host : hosts) {
+        host.closeWriteChannel();
+        QVERIFY(host.waitForFinished(10000));
+        QCOMPARE(host.exitCode(), 0);
+    }
+    QCOMPARE(storedRows(db), 0);
+    int duplicates = 0;
+    QStringList twice;
+    const QHash<QByteArray, int> posted = loginCounts(postedBodies(service));
+    for (auto it = posted.cbegin(); it != posted.cend(); ++it) {
+        if (it.value() > 1) {
+            duplicates += it.value() - 1;
+            twice << QString::fromLatin1(it.key());
+        }
+    }
+    QVERIFY2(
+        duplicates == 0, qPrintable(QStringLiteral("%1 sent twice: ").arg(duplicates) + twice.mid(0, 20).join(' ')));
+    QCOMPARE(posted.size(), 2 * perHost);
 }
 
 QTEST_GUILESS_MAIN(tst_RecorderDelivery)

@@ -292,7 +292,7 @@ bool summaryCase(BenchProject &p, int n, double &perTableAt100)
 }
 
 // The renumbering case; false on a failed check. A renumbered table waits in the upload queue
-// without its Edit copy, which the baseline gets back first, as opening the table would.
+// beside its Edit copy; the baseline looks each one up first, as opening the table would.
 bool renumberCase(BenchProject &p, int n, const QByteArray &document, const QByteArray &config, double &at100)
 {
     YDKProject *project = p.fixture.project.get();

@@ -3,7 +3,10 @@
 #include "MemberAccounts.h"
 #include "ProgramFixture.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@ class tst_Program : public QObject
 private slots:
     void init();
     void cleanup();
+    void secondStartIsRefused_data();
     void secondStartIsRefused();
     void killedInstanceDoesNotBlock();
     void closingTheLoginWindowEndsTheProgram_data();
@@ -31,8 +35,9 @@ private slots:
     void autoLoginReachesTheMainWindowAndForcedLogoutShutsDown();
 
 private:
-    // Starts YDK; answer is the dialog seam's level.
-    QProcess *start(int answer, int autoLoginDelay = 0);
+    // Starts YDK; answer is the dialog seam's level. A home other than the fixture's stands for
+    // another user of the machine: own configuration, data and temporary folders.
+    QProcess *start(int answer, int autoLoginDelay = 0, const QString &home = QString());
     // Waits, keeping the double answering, until the output holds the text.
     bool waitForOutput(QProcess *process, const QString &text);
     bool waitForEnd(QProcess *process);
@@ -65,11 +70,22 @@ void tst_Program::cleanup()
     m_fixture.reset();
 }
 
-QProcess *tst_Program::start(int answer, int autoLoginDelay)
+QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home)
 {
     auto *process = new QProcess;
     m_processes.append(process);
-    process->setProcessEnvironment(m_fixture->environment(answer, autoLoginDelay, QStringLiteral("offscreen")));
+    QProcessEnvironment env = m_fixture->environment(answer, autoLoginDelay, QStringLiteral("offscreen"));
+    if (!home.isEmpty()) {
+        for (const QString &folder :
+            {QStringLiteral("/tmp"), QStringLiteral("/.config"), QStringLiteral("/.local/share")})
+            QDir().mkpath(home + folder);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    }
+    process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(ProgramFixture::programFile(), QStringList());
     return process;
@@ -103,11 +119,46 @@ bool tst_Program::waitForEnd(QProcess *process)
     return process->state() == QProcess::NotRunning;
 }
 
+namespace {
+// Every file below the folder with its size, time and contents' hash.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QByteArray hash = file.open(QIODevice::ReadOnly)
+            ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
+            : QByteArray("unreadable");
+        state.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(path)
+                         .arg(it.fileInfo().size())
+                         .arg(it.fileInfo().lastModified().toMSecsSinceEpoch())
+                         .arg(QString::fromLatin1(hash)));
+    }
+    state.sort();
+    return state;
+}
+} // namespace
+
+// The program folder holds every user's projects, upload queue and saved login: a second start
+// on it is refused whoever starts it, before it writes anything.
+void tst_Program::secondStartIsRefused_data()
+{
+    QTest::addColumn<bool>("otherHome");
+    QTest::newRow("same user") << false;
+    QTest::newRow("another user's home, same program folder") << true;
+}
+
 void tst_Program::secondStartIsRefused()
 {
+    QFETCH(bool, otherHome);
     QProcess *first = start(1, 600000);
     QVERIFY2(waitForOutput(first, kLoginMarker), qPrintable(output(first)));
-    QProcess *second = start(1);
+    QTemporaryDir home;
+    const QStringList before = folderState(programFolder());
+    QProcess *second = start(1, 0, otherHome ? home.path() : QString());
     QVERIFY(waitForEnd(second));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -117,6 +168,7 @@ void tst_Program::secondStartIsRefused()
                  QStringLiteral("answered dialog: 提示 ") + kRefusal + QStringLiteral(" | buttons: 确定")),
         qPrintable(output(second)));
     QVERIFY(!output(second).contains(kLoginMarker));
+    QCOMPARE(folderState(programFolder()), before);
     QCOMPARE(first->state(), QProcess::Running);
 }
 

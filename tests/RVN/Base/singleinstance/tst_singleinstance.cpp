@@ -25,12 +25,15 @@ public:
             process.start(runAs.first(), runAs.mid(1) + args);
         }
     }
-    // The user's data folder of every probe: a scratch folder, so the test leaves no lock files.
+    // The user's data folder and the program folder of every probe: scratch folders, so the
+    // test leaves no lock files.
     static QProcessEnvironment probeEnvironment()
     {
         static QTemporaryDir data;
+        static QTemporaryDir program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("YDK_PROGRAM_DIR"), program.path());
         return env;
     }
     QByteArray answer()
@@ -122,43 +125,53 @@ void tst_SingleInstance::keysAreIndependent()
     QVERIFY(b.release());
 }
 
-// One instance per user and data folder (where the user's recorder store lives too): what else
-// differs between two starts does not matter.
+// One instance per user data folder (where the user's recorder store lives) and per program
+// folder (where every user's projects, upload queue and saved login live): a start that shares
+// either with a running one is refused, whatever else differs.
 void tst_SingleInstance::scope_data()
 {
-    QTest::addColumn<QString>("difference");
+    QTest::addColumn<QStringList>("differences");
     QTest::addColumn<QByteArray>("second");
-    QTest::newRow("another TMPDIR") << "tmpdir" << QByteArray("running");
-    QTest::newRow("another runtime folder") << "runtime" << QByteArray("running");
-    QTest::newRow("another program folder") << "program" << QByteArray("running");
-    QTest::newRow("another data folder") << "data" << QByteArray("alone");
-    QTest::newRow("another user") << "user" << QByteArray("alone");
+    QTest::newRow("another TMPDIR") << QStringList {"tmpdir"} << QByteArray("running");
+    QTest::newRow("another runtime folder") << QStringList {"runtime"} << QByteArray("running");
+    QTest::newRow("another program folder") << QStringList {"program"} << QByteArray("running");
+    QTest::newRow("another data folder") << QStringList {"data"} << QByteArray("running");
+    QTest::newRow("another user") << QStringList {"user"} << QByteArray("running");
+    QTest::newRow("another data and program folder") << QStringList {"data", "program"} << QByteArray("alone");
+    QTest::newRow("another user and program folder") << QStringList {"user", "program"} << QByteArray("alone");
 }
 
 void tst_SingleInstance::scope()
 {
-    QFETCH(QString, difference);
+    QFETCH(QStringList, differences);
     QFETCH(QByteArray, second);
     QTemporaryDir scratch;
     const QString key = freshKey();
     QProcessEnvironment env = Instance::probeEnvironment();
-    env.insert("YDK_PROGRAM_DIR", scratch.path());
+    env.insert("YDK_PROGRAM_DIR", scratch.filePath("program"));
+    QVERIFY(QDir().mkpath(env.value("YDK_PROGRAM_DIR")));
     QStringList runAs;
     QProcessEnvironment other = env;
-    if (difference == "tmpdir") {
+    const bool otherUser = differences.contains("user");
+    if (otherUser && ::geteuid() != 0)
+        QSKIP("starting a process as another user needs root");
+    if (differences.contains("tmpdir")) {
         other.insert("TMPDIR", scratch.filePath("tmp"));
         QVERIFY(QDir().mkpath(other.value("TMPDIR")));
-    } else if (difference == "runtime") {
+    }
+    if (differences.contains("runtime"))
         other.insert("XDG_RUNTIME_DIR", scratch.path());
-    } else if (difference == "program") {
+    if (differences.contains("program")) {
         other.insert("YDK_PROGRAM_DIR", scratch.filePath("other"));
         QVERIFY(QDir().mkpath(other.value("YDK_PROGRAM_DIR")));
-    } else if (difference == "data") {
+        if (otherUser)
+            QVERIFY(::chown(QFile::encodeName(other.value("YDK_PROGRAM_DIR")).constData(), 65534, 65534) == 0);
+    }
+    if (differences.contains("data"))
         other.insert("XDG_DATA_HOME", scratch.filePath("data"));
-    } else {
-        if (::geteuid() != 0)
-            QSKIP("starting a process as another user needs root");
-        // The other user (nobody) with a data folder of its own, on the same program folder.
+    if (otherUser) {
+        // The other user (nobody) with a home of its own; the shared program folder stays ours,
+        // as an installed program's folder belongs to whoever installed it.
         const QString home = scratch.filePath("nobody");
         QVERIFY(QDir().mkpath(home));
         QVERIFY(QFile::setPermissions(scratch.path(),

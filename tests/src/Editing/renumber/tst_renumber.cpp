@@ -95,6 +95,7 @@ private slots:
     void failedTemplateDownload_data();
     void failedTemplateDownload();
     void openTableSavedThroughTab();
+    void relationRowDuringRenumbering();
     void loadFailureEndsRun();
     void failedWriteBackKeepsTable();
     void dialog_data();
@@ -280,9 +281,9 @@ void tst_Renumber::numberTexts()
 
     for (int i = 0; i < 3; ++i) {
         const QString id = items.at(i)->data(0, TableIdRole).toString();
-        // A closed table waits only in the upload queue, with its new number.
-        QVERIFY(!QFile::exists(editFile(id)));
+        // A closed table waits in the upload queue, and its Edit copy shows the same number.
         QCOMPARE(clltest::savedCellText(cacheFile(id), kColumn, kRow), texts.at(i));
+        QCOMPARE(contents(editFile(id)), contents(cacheFile(id)));
         QCOMPARE(clltest::savedCellText(cacheFile(id), 1, 1), QStringLiteral("表头"));
         QCOMPARE(items.at(i)->data(0, TableCounterRole).toInt(), start + i);
         QCOMPARE(serviceCounter(id), start + i);
@@ -467,9 +468,75 @@ void tst_Renumber::openTableSavedThroughTab()
     // Saved through the tab: its file and the queued copy both hold the number.
     QCOMPARE(clltest::savedCellText(editFile(QStringLiteral("open")), kColumn, kRow), QStringLiteral("O-004"));
     QCOMPARE(clltest::savedCellText(cacheFile(QStringLiteral("open")), kColumn, kRow), QStringLiteral("O-004"));
-    QVERIFY(!QFile::exists(editFile(QStringLiteral("closed"))));
+    QCOMPARE(clltest::savedCellText(editFile(QStringLiteral("closed")), kColumn, kRow), QStringLiteral("C-003"));
     QCOMPARE(clltest::savedCellText(cacheFile(QStringLiteral("closed")), kColumn, kRow), QStringLiteral("C-003"));
     QCOMPARE(counterCalls(), (QStringList {"closed=3", "open=4"}));
+}
+
+// The relation row of an open table switches to its closed partners while they are renumbered
+// and right after, before any upload pass: each one is there, with its number as far as given.
+void tst_Renumber::relationRowDuringRenumbering()
+{
+    writeTemplate(QStringLiteral("tpl"), 0);
+    QTreeWidgetItem *lots = folder(m_division, QStringLiteral("钢筋"));
+    for (const char *id : {"a", "b", "c"})
+        table(lots, QLatin1String(id), QStringLiteral("tpl"), QStringLiteral("旧"), 0);
+    const QString shown = QStringLiteral("shown");
+    QVERIFY(writeTableFile(document(QStringLiteral("旧")), numberConfig(kNoRecord), editFile(shown)));
+    QStringList relations {shown, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QVERIFY(m_bench->container->openTable(editFile(shown), shown, &relations) >= 0);
+    m_bench->container->resize(900, 600);
+    m_bench->container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_bench->container.get()));
+    m_bench->tree->setCurrentItem(lots);
+    // The button of the relation row captioned with the table's name.
+    const auto relationButton = [this](const QString &id) -> QPushButton * {
+        for (QPushButton *button : m_bench->container->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->text() == id)
+                return button;
+        }
+        return nullptr;
+    };
+    const auto shownNumber = [this] {
+        QAxWidget *ocx = m_bench->container->getCurrentOcx();
+        return ocx ? ocx->dynamicCall("GetCellString(int, int, int)", kColumn, kRow, 0).toString() : QString();
+    };
+    // Each counter call waits for the service: a click lands there, after the table before it
+    // was written and before the next one is.
+    QStringList seen;
+    int clicks = 0;
+    QTimer clicker;
+    connect(&clicker, &QTimer::timeout, this, [&] {
+        const QString id = QStringList {"a", "b", "c"}.at(clicks % 3);
+        QPushButton *button = relationButton(id);
+        if (!button)
+            return;
+        ++clicks;
+        QTest::mouseClick(button, Qt::LeftButton);
+        const bool switched = m_bench->container->getCurrentTabInfo().filePath == editFile(id);
+        seen.append(id + QLatin1Char('=') + (switched ? shownNumber() : QStringLiteral("not shown")));
+    });
+    clicker.start(0);
+
+    m_bench->edit->applyRenumber(1, 1);
+    clicker.stop();
+
+    QVERIFY2(clicks >= 3, qPrintable(seen.join(QLatin1Char(' '))));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QVERIFY2(
+        !seen.join(QLatin1Char(' ')).contains(QStringLiteral("not shown")), qPrintable(seen.join(QLatin1Char(' '))));
+    // Right after, before the upload pass has run: every partner opens with its new number.
+    const QStringList numbers {"001", "002", "003"};
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringList {"a", "b", "c"}.at(i);
+        // The row is laid out anew at each switch; its buttons show once the events are through.
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = relationButton(id)));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_bench->container->getCurrentTabInfo().filePath, editFile(id));
+        QCOMPARE(shownNumber(), numbers.at(i));
+    }
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 void tst_Renumber::loadFailureEndsRun()

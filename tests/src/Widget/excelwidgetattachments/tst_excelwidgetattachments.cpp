@@ -19,7 +19,6 @@
 #include "YDKTableFile.h"
 #include "YDKUtils.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -117,7 +116,6 @@ void tst_ExcelWidgetAttachments::initTestCase()
     QVERIFY(m_double.start());
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
     CellControl::registerControl();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
 }
 
 void tst_ExcelWidgetAttachments::init()
@@ -140,6 +138,11 @@ void tst_ExcelWidgetAttachments::init()
     m_double.document().clearCalls();
     m_project = std::make_unique<YDKProject>(testProjectInfo());
     m_opened.clear();
+    // What the shell's open hands to the desktop, as the desktop would get it.
+    platform::setShellOpenHandler([this](const QString &target) {
+        openUrl(QUrl::fromLocalFile(target));
+        return true;
+    });
 }
 
 void tst_ExcelWidgetAttachments::cleanup()
@@ -153,7 +156,6 @@ void tst_ExcelWidgetAttachments::cleanup()
 
 void tst_ExcelWidgetAttachments::cleanupTestCase()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     YDKServerManager::releaseInstance();
 }
 

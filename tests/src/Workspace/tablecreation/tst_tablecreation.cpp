@@ -82,6 +82,7 @@ private slots:
     void downloadFails();
     void templateFolderReadOnly();
     void registrationRefused();
+    void partnerRefusedAfterFirstMade();
     void nothingMade();
     void relatedFormWithoutMainTable();
     void mirrorPathOfTemplate_data();
@@ -384,7 +385,8 @@ void tst_TableCreation::downloadFails()
     QStringList related {kLot};
     QString ids = QStringLiteral("before");
     excel()->doNewExcel(QStringLiteral("记录"), kRecord, related, ids);
-    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
+    // The record table was made before the lot template failed: the box says so.
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败\n已生成1张表格，其余表格未生成")});
     QVERIFY(ids != QStringLiteral("before"));
     QVERIFY(m_store->table(ids)); // the record table stays
     QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
@@ -428,6 +430,43 @@ void tst_TableCreation::registrationRefused()
     QCOMPARE(QDir(m_project->editPath()).entryList(QDir::Files), QStringList {first + QStringLiteral(".ydk")});
     QCOMPARE(m_recordNode->childCount(), 1);
     QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
+}
+
+// A lot table with its request form while the service goes away: the lot table is made, the
+// form is refused, and the box says that one table was made.
+void tst_TableCreation::partnerRefusedAfterFirstMade()
+{
+    YDKProjWidgetExcel *e = excel();
+    // The new lot table is shown in the tree before its form is asked for.
+    connect(m_tree.get(), &QTreeWidget::currentItemChanged, this, [this] {
+        m_double.document().setReply(QStringLiteral("/api/v2/interface/table/uploadTable"),
+            QJsonObject {{"state", "500"}}, DocumentServiceDouble::Encoding::Aes128);
+    });
+    YDKMessageBoxScript script({1024});
+    QStringList related {kForm};
+    QString ids;
+    e->doNewExcel(QStringLiteral("钢筋(一)"), kLot, related, ids);
+    disconnect(m_tree.get(), &QTreeWidget::currentItemChanged, this, nullptr);
+
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件生成失败\n已生成1张表格，其余表格未生成")});
+    QTreeWidgetItem *lot = m_page->treeItems().value(ids);
+    QVERIFY(lot);
+    QCOMPARE(lot->parent(), m_lotNode);
+    QVERIFY(m_store->table(ids));
+    // The form's mirror folders may stand; no form table does.
+    const auto tablesBelow = [](QTreeWidgetItem *node, const auto &self) -> int {
+        int n = node->data(0, IsTableRole).toBool() ? 1 : 0;
+        for (int i = 0; i < node->childCount(); ++i)
+            n += self(node->child(i), self);
+        return n;
+    };
+    QCOMPARE(tablesBelow(m_formNode, tablesBelow), 0);
+    QCOMPARE(QDir(m_project->editPath()).entryList(QDir::Files), QStringList {ids + QStringLiteral(".ydk")});
+    // A request that fails at its first table still says only what failed.
+    QStringList none;
+    QString noIds;
+    e->doNewExcel(QStringLiteral("记录"), kRecord, none, noIds);
+    QCOMPARE(script.texts().last(), QStringLiteral("文件生成失败"));
 }
 
 void tst_TableCreation::nothingMade()
@@ -601,7 +640,7 @@ void tst_TableCreation::folderCreationFails()
     QStringList related {kRecord};
     QString ids;
     excel()->doNewExcel(QStringLiteral("钢筋"), kLot, related, ids);
-    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件夹创建失败")});
+    QCOMPARE(script.texts(), QStringList {QStringLiteral("文件夹创建失败\n已生成1张表格，其余表格未生成")});
     QCOMPARE(m_recordNode->childCount(), 0);
     QVERIFY(!m_page->treeItems().contains(QString()));
     // The main table stays; no relation list, nothing opened.

@@ -111,6 +111,7 @@ private slots:
     void importUploadRefused();
     void importOpenDelete_data();
     void importOpenDelete();
+    void importWithoutApplication();
     void exportRefused_data();
     void exportRefused();
     void exportFiles_data();
@@ -442,6 +443,38 @@ void tst_TableTransfer::importOpenDelete()
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("是否确定删除该文件")});
     QCOMPARE(m_folder->childCount(), 1);
     QCOMPARE(projectFiles(), before);
+}
+
+// A PDF on a desktop where no installed application opens PDF files: the box names the file.
+void tst_TableTransfer::importWithoutApplication()
+{
+    // A desktop with no applications at all.
+    QTemporaryDir desktop;
+    QVERIFY(desktop.isValid());
+    QHash<QByteArray, QByteArray> saved;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+        saved.insert(name, qgetenv(name));
+        qputenv(name, QFile::encodeName(desktop.filePath(QString::fromLatin1(name))));
+    }
+    const auto restore = qScopeGuard([&saved] {
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.value().isEmpty())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    });
+    m_tree->setCurrentItem(m_folder);
+    m_excel->doImportFilesSelected({makeFile(QStringLiteral("基础图纸.pdf"), 10)});
+    QCOMPARE(m_folder->childCount(), 2);
+    YDKMessageBoxScript boxes({QMessageBox::Ok});
+
+    // A double click: two clicks within the click interval.
+    m_excel->onTreeItemClicked(m_folder->child(1));
+    m_excel->onTreeItemClicked(m_folder->child(1));
+
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件未打开：没有可以打开“基础图纸.pdf”的程序")});
+    QVERIFY(m_container->getTabInfoList().isEmpty());
 }
 
 void tst_TableTransfer::exportRefused_data()

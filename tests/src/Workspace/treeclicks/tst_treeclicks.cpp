@@ -10,6 +10,7 @@
 #include "QAxWidget.h"
 #include "RelationButtons.h"
 #include "ServiceDouble.h"
+#include "ShellOpen.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceTree.h"
 #include "YDKDialog.h"
@@ -23,7 +24,6 @@
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -55,15 +55,19 @@ bool sameIcon(const QIcon &icon, const QString &file)
 }
 
 // Captures what the desktop would open.
-class UrlCatcher : public QObject
+// What the shell's open hands to the desktop, as the desktop would get it.
+class UrlCatcher
 {
-    Q_OBJECT
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    UrlCatcher()
+    {
+        platform::setShellOpenHandler([this](const QString &target) {
+            urls.append(QUrl::fromLocalFile(target));
+            return true;
+        });
+    }
+    ~UrlCatcher() { platform::setShellOpenHandler(nullptr); }
     QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
 };
 
 } // namespace
