@@ -61,6 +61,28 @@ struct Shown
         });
     }
 
+    // An editor still open commits when the window goes; the record is gone by then.
+    ~Shown() { QObject::disconnect(ax, &QAxWidget::signal, nullptr, nullptr); }
+
+    // Keys spelled as modifiers and a name: "Backspace", "Backtab", "CtrlEnd", "ShiftCtrlRight".
+    bool namedKey(QString k)
+    {
+        static const QHash<QString, Qt::Key> names {{"Backspace", Qt::Key_Backspace}, {"Backtab", Qt::Key_Backtab},
+            {"Home", Qt::Key_Home}, {"End", Qt::Key_End}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+            {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"A", Qt::Key_A}};
+        Qt::KeyboardModifiers modifiers;
+        for (const auto &[prefix, modifier] : {std::pair {QLatin1String("Shift"), Qt::ShiftModifier},
+                 std::pair {QLatin1String("Ctrl"), Qt::ControlModifier}}) {
+            if (k.startsWith(prefix) && names.contains(k.mid(prefix.size()).section(QLatin1String("Ctrl"), -1))) {
+                modifiers |= modifier;
+                k = k.mid(prefix.size());
+            }
+        }
+        if (!names.contains(k) || (k == QLatin1String("A") && modifiers == Qt::NoModifier))
+            return false;
+        QTest::keyClick(focus(), names.value(k), modifiers);
+        return true;
+    }
     QString text(int c, int r, int s = 0)
     {
         return ax->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
@@ -101,6 +123,8 @@ struct Shown
                 QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
             else if (k == QLatin1String("CtrlV"))
                 QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+            else if (namedKey(k))
+                ;
             else if (k == QLatin1String("Blur"))
                 other->setFocus(Qt::MouseFocusReason);
             else if (k == QLatin1String("Click22"))
@@ -143,6 +167,9 @@ private slots:
     void mouseRaisesItsEvents();
     void keysMoveAndEdit_data();
     void keysMoveAndEdit();
+    void doubleClickEditsAtTheClick_data();
+    void doubleClickEditsAtTheClick();
+    void typingNeverLandsInAPicture();
     void sheetTabsAndTheirMenu();
     void dropListPicking();
     void dropListShowsItsItemsAndLetsGo();
@@ -289,7 +316,7 @@ void tst_CellView::mouseRaisesItsEvents_data()
     QTest::newRow("row heading") << "rowheading 3" << QStringList {"SelChanged 1,1,1,3", "MouseLClick 1,3,2"};
     QTest::newRow("column heading") << "colheading 2" << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,3"};
     QTest::newRow("corner selects all") << "corner" << QStringList {"SelChanged 1,1,1,1", "MouseLClick 1,1,4"};
-    QTest::newRow("double click opens no editor")
+    QTest::newRow("double click raises its events, then edits")
         << "dclick 2 1"
         << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1"};
     QTest::newRow("drag a selection") << "drag 1 1 2 3"
@@ -342,7 +369,7 @@ void tst_CellView::mouseRaisesItsEvents()
         QCOMPARE(range, QVariantList({1, 1, 2, 3}));
     }
     QCOMPARE(s.seen, events);
-    QVERIFY(!s.view->editor()->isVisible());
+    QCOMPARE(s.view->editor()->isVisible(), verb == QLatin1String("dclick"));
 }
 
 void tst_CellView::keysMoveAndEdit_data()
@@ -360,11 +387,51 @@ void tst_CellView::keysMoveAndEdit_data()
                                                        "SelChanged 3,1,3,2", "SelChanged 3,2,3,3", "SelChanged 3,3,3,5"}
                                                 << QVariantList {3, 5, 3, 5};
     QTest::newRow("Delete empties the active cell")
-        << "Delete" << QStringList {"EditFinish ,1", "ChangeCell 1,1,0"} << QVariantList {1, 1, 1, 1};
-    QTest::newRow("stops at the edge") << "Tab Tab Tab Tab Tab Tab"
-                                       << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
-                                              "SelChanged 4,1,5,1"}
-                                       << QVariantList {5, 1, 5, 1};
+        << "Delete" << QStringList {"ChangeCell 1,1,0"} << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Delete empties the whole selection")
+        << "ShiftRight ShiftDown Delete"
+        << QStringList {"SelChanged 1,1,1,1", "SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0",
+               "ChangeCell 1,2,0", "ChangeCell 2,2,0"}
+        << QVariantList {1, 1, 2, 2};
+    QTest::newRow("Delete skips empty and locked cells")
+        << "CtrlDown CtrlDown ShiftRight Delete"
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6"} << QVariantList {1, 6, 2, 6};
+    QTest::newRow("Backspace empties the selection, then edits the active cell")
+        << "ShiftRight Backspace x Enter"
+        << QStringList {"SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0", "SelChanged 1,1,1,1",
+               "EditFinish x,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("arrows stop at the edge")
+        << "Right Right Right Right Right Right"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1"}
+        << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Tab at the last column goes on to the next row")
+        << "Tab Tab Tab Tab Tab"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
+               "SelChanged 5,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Tab from the editor in the last column")
+        << "Tab Tab Tab Tab new Tab"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
+               "EditFinish new,1", "ChangeCell 5,1,0", "SelChanged 5,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Shift+Tab at the first column goes back to the row above")
+        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,5,1"} << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Ctrl+Right to the end of the run, then to the edge")
+        << "CtrlRight CtrlRight" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,5,1"}
+        << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Ctrl+Down over empty cells to the next filled one, Ctrl+Up back")
+        << "CtrlDown CtrlDown CtrlUp" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Ctrl+Left at the first column stays") << "CtrlLeft" << QStringList() << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Shift+Ctrl+Right extends to the edge")
+        << "ShiftCtrlRight" << QStringList {"SelChanged 1,1,1,1"} << QVariantList {1, 1, 2, 1};
+    QTest::newRow("End: the last filled cell of the row")
+        << "End" << QStringList {"SelChanged 1,1,2,1"} << QVariantList {2, 1, 2, 1};
+    QTest::newRow("Ctrl+End: the last filled row and column, Ctrl+Home back")
+        << "CtrlEnd CtrlHome" << QStringList {"SelChanged 1,1,5,6", "SelChanged 5,6,1,1"} << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Ctrl+A selects every cell, the active one stays")
+        << "Right CtrlA" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,2,1"} << QVariantList {1, 1, 5, 6};
 }
 
 void tst_CellView::keysMoveAndEdit()
@@ -378,6 +445,96 @@ void tst_CellView::keysMoveAndEdit()
     QVariantList range {0, 0, 0, 0};
     s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range, selection);
+}
+
+void tst_CellView::doubleClickEditsAtTheClick_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("where"); // where in the cell the double click lands
+    QTest::addColumn<QString>("handler"); // what a MouseDClick handler does
+    QTest::addColumn<QString>("after"); // the cell after typing "X" and Enter
+
+    QTest::newRow("at the start of the text") << 1 << 2 << "left"
+                                              << ""
+                                              << "Xbelow";
+    QTest::newRow("after the end of the text") << 1 << 2 << "right"
+                                               << ""
+                                               << "belowX";
+    QTest::newRow("an empty cell") << 4 << 1 << "left"
+                                   << ""
+                                   << "X";
+    QTest::newRow("a handler's pop-up keeps the double click") << 1 << 2 << "left"
+                                                               << "popup"
+                                                               << "X";
+    QTest::newRow("a handler's own editor") << 1 << 2 << "right"
+                                            << "StartEdit"
+                                            << "belowX";
+    QTest::newRow("a locked cell opens nothing") << 1 << 6 << "left"
+                                                 << ""
+                                                 << "locked";
+}
+
+void tst_CellView::doubleClickEditsAtTheClick()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, where);
+    QFETCH(QString, handler);
+    QFETCH(QString, after);
+    Shown s(smallBook());
+    QWidget popup;
+    QObject::connect(s.ax, &QAxWidget::MouseDClick, s.ax, [&](int c, int r) {
+        if (handler == QLatin1String("popup"))
+            popup.show();
+        else if (handler == QLatin1String("StartEdit"))
+            s.ax->dynamicCall("StartEdit(int, int)", c, r);
+    });
+    const QRect cell = s.view->cellRect(col, row);
+    const QPoint at(where == QLatin1String("left") ? cell.left() + 2 : cell.right() - 2, cell.center().y());
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(s.view, Qt::LeftButton, {}, at);
+    if (popup.isVisible()) {
+        popup.close();
+        s.view->setFocus();
+    }
+    QTest::keyClick(s.focus(), 'X');
+    QTest::keyClick(s.focus(), Qt::Key_Return);
+    QCOMPARE(s.text(col, row), after);
+}
+
+void tst_CellView::typingNeverLandsInAPicture()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 10, 6).text(1, 1, 0, QStringLiteral("钢筋安装检验批质量验收记录"));
+    const int pic = b.picture(
+        cellviewfixture::png(QSize(60, 40), [](QPainter &p, const QSize &) { p.fillRect(0, 0, 60, 40, Qt::red); }),
+        "png");
+    b.floatImage(0, QStringLiteral("stamp"), pic, 2, 3, 60, 40, 2, 2);
+    Shown s(b.workbook());
+    const QPoint onStamp = s.view->floatImageRect(QStringLiteral("stamp")).center();
+
+    // A click selects the stamp; keys then change no cell, the title active before included.
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, onStamp);
+    QCOMPARE(s.view->selectedFloatImage(), QStringLiteral("stamp"));
+    s.keys("abc ime:图 Enter");
+    QCOMPARE(s.text(1, 1), QStringLiteral("钢筋安装检验批质量验收记录"));
+    QVERIFY(!s.view->editor()->isVisible());
+
+    // A double click goes to the cell beneath: the keys land there.
+    QTest::mouseDClick(s.view, Qt::LeftButton, {}, onStamp);
+    QVERIFY(s.view->selectedFloatImage().isEmpty());
+    s.keys("ok Enter");
+    QCOMPARE(s.text(1, 1), QStringLiteral("钢筋安装检验批质量验收记录"));
+    QPoint beneath;
+    for (int r = 1; r <= 10; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            if (s.view->cellRect(c, r).contains(onStamp))
+                beneath = QPoint(c, r);
+        }
+    }
+    QVERIFY(!beneath.isNull());
+    QCOMPARE(s.text(beneath.x(), beneath.y()), QStringLiteral("ok"));
 }
 
 void tst_CellView::sheetTabsAndTheirMenu()
