@@ -25,6 +25,32 @@
 
 namespace {
 
+// The two region boxes open their list at every press on their text: after the list closes,
+// however it closed, the next press opens it again. Otherwise the first press after the page
+// showed, and the first after each choice, opened nothing.
+class OpenAtEveryPress : public QObject
+{
+public:
+    explicit OpenAtEveryPress(YDKCustomComboBox *combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+        combo->setIsShow();
+        combo->view()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_combo->setIsShow();
+        return false;
+    }
+
+private:
+    YDKCustomComboBox *m_combo;
+};
+
 // Object name and picture of each category, in discipline-code order.
 struct Category
 {
@@ -96,6 +122,7 @@ YDKNewProjectBackstagePage::YDKNewProjectBackstagePage(QWidget *parent)
     for (YDKCustomComboBox *combo : {m_provinceCombo, m_cityCombo}) {
         combo->setFixedSize(200, 25);
         combo->setStyleSheet(combo->styleSheet() + QStringLiteral("QComboBox::hover{border: 1px solid #7198CA;}"));
+        new OpenAtEveryPress(combo);
     }
     m_provinceCombo->view()->setMinimumHeight(100);
     connect(

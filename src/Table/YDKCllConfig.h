@@ -23,8 +23,18 @@
 
 class YDKProjectSource;
 
-// The second value of a row or column edit message.
-enum class YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
+// The second value of a row, column or sheet edit message. A sheet edit names the sheet inserted or
+// deleted as index; a reorder passes, in place of the index, the list of the former sheet indexes in
+// their new order.
+enum class YDKTableShiftKind {
+    RowDeleted = 1,
+    ColumnDeleted = 2,
+    RowInserted = 3,
+    ColumnInserted = 4,
+    SheetInserted = 5,
+    SheetDeleted = 6,
+    SheetsReordered = 7
+};
 
 class YDKCllConfig : public QObject
 {
@@ -378,6 +388,9 @@ private:
     void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
     void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);
     void rekeyMeasuredFormulas();
+    // A sheet edit: every record and element follows its sheet to its new index (movedTo of
+    // the old one); those of a deleted sheet (-1) are dropped.
+    template<typename F> void onSheetsMoved(F movedTo);
 
     std::optional<QString> companyNamesForKey(const QString &key) const;
     std::optional<QString> signerNamesForKey(const QString &key) const;
