@@ -2,8 +2,8 @@
 // parsed once at construction into typed record lists that the table controller, the editing
 // ribbon, the workspace and the test ledger query. Write-back operations change the document
 // only; writeXml gives the bytes to save. A configuration built with a table name follows the
-// row and column edits of that table published on "ExcelWidget/updateIntelligentize", in its
-// lists and its document alike.
+// row, column and sheet edits of that table published on "ExcelWidget/updateIntelligentize", in
+// its lists and its document alike.
 #pragma once
 
 #include "IRVNXMLDocumentPtr.h"
@@ -345,9 +345,9 @@ public:
     void parseTableContent(const IRVNXMLDocumentPtr &document);
 
 public slots:
-    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name
-    // equals, exactly, the non-empty name this configuration was built with (as passed in, before "construction-site"
-    // trims its copy), so other open tables and short-lived configurations are left alone.
+    // A row, column or sheet edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table
+    // name equals, exactly, the non-empty name this configuration was built with (as passed in, before
+    // "construction-site" trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
 
 private:

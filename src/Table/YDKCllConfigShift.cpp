@@ -1,4 +1,4 @@
-// YDKCllConfig: following the row and column edits of the table, in the record lists and in the
+// YDKCllConfig: following the row, column and sheet edits of the table, in the record lists and in the
 // document alike.
 #include "YDKCllConfig.h"
 #include "YDKCllConfig_p.h"
@@ -66,10 +66,6 @@ template<typename L> QList<int> rowsOn(const L &list, int sheet)
     }
     return rows;
 }
-
-} // namespace
-
-namespace {
 
 bool isCellElement(const IRVNXMLNodePtr &node)
 {
