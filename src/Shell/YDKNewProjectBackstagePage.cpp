@@ -12,11 +12,14 @@
 #include "YDKUserSession.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +30,8 @@ namespace {
 
 // The two region boxes open their list at every press on their text: after the list closes,
 // however it closed, the next press opens it again. Otherwise the first press after the page
-// showed, and the first after each choice, opened nothing.
+// showed, and the first after each choice, opened nothing. The release of the press that opened
+// the list lands outside it and would close it at once.
 class OpenAtEveryPress : public QObject
 {
 public:
@@ -40,15 +44,24 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide)
-            m_combo->setIsShow();
+        switch (event->type()) {
+        case QEvent::Show: m_shown.start(); break;
+        case QEvent::Hide: m_combo->setIsShow(); break;
+        case QEvent::MouseButtonRelease: {
+            auto *list = static_cast<QWidget *>(watched);
+            const bool outside = !list->rect().contains(static_cast<QMouseEvent *>(event)->pos());
+            return outside && m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval();
+        }
+        default: break;
+        }
         return false;
     }
 
 private:
     YDKCustomComboBox *m_combo;
+    QElapsedTimer m_shown;
 };
 
 // Object name and picture of each category, in discipline-code order.

@@ -137,6 +137,9 @@ void tst_NewProjectPage::regionBoxesOpenAtEveryPress()
         QWidget *list = combo->view()->window();
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
         QTRY_VERIFY(list->isVisible()); // the first press
+        // The window system hands the press's release, beside the list, to the open list.
+        QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(-4, -4));
+        QVERIFY(list->isVisible());
         QTest::keyClick(combo->view(), Qt::Key_Down);
         QTest::keyClick(combo->view(), Qt::Key_Return); // a choice closes the list
         QTRY_VERIFY(!list->isVisible());
