@@ -85,13 +85,17 @@ public:
     void userSelect(int c1, int r1, int c2, int r2);
     // Left click; kind 1 cell, 2 row heading, 3 column heading, 4 corner, 5 sheet-tab bar.
     void userClick(int col, int row, int kind);
-    void userDoubleClick(int col, int row);
+    // Raises MouseDClick; when no handler opened the editor or a window of its own, a plain text
+    // cell the user may edit opens in the editor with its content. Answers whether it did.
+    bool userDoubleClick(int col, int row);
     // Right click; for kind 5 the items MenuStart handlers add with AddPopMenu go to the menu runner.
     void userRightClick(int col, int row, int kind);
     void userToggleCheck(int col, int row);
     void userPickDropItem(int col, int row, int item);
-    // The Delete key on the active cell: an edit to "".
-    void userDelete();
+    // Delete and Backspace: empties every cell of the selection the user may edit, as one undo
+    // step raising ChangeCell for each changed cell; Backspace (thenEdit) then opens the editor
+    // on the active cell.
+    void userClearSelection(bool thenEdit);
     // A click on another sheet's tab.
     void userSwitchSheet(int sheet);
 
@@ -109,6 +113,17 @@ public:
     // Arrow keys, Tab, Page keys: moves the active cell by (dc, dr), stepping over merged blocks;
     // extend = Shift held, the selection grows from the active cell instead.
     void userMove(int dc, int dr, bool extend);
+    // Ctrl+arrows: to the edge of the filled cells that way (the last filled cell before an empty
+    // one, or the next filled cell after empty ones, or the sheet's edge).
+    void userJump(int dc, int dr, bool extend);
+    // End: the last filled cell of the active row; Ctrl+End (wholeSheet): the last filled row and
+    // column of the sheet.
+    void userEnd(bool wholeSheet, bool extend);
+    // Ctrl+A: every cell; the active cell stays.
+    void userSelectAll();
+    // Tab and Shift+Tab: one cell right or left, from the last column on to the first cell of the
+    // next row (back: from the first to the last cell of the row above).
+    void userTab(bool back);
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
     // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
@@ -258,6 +273,9 @@ private:
     int m_cur = 0;
     QVector<SheetView> m_views;
     int m_bestSheet = 0;
+    // The former sheet indexes in the order the last sort dialog left them; empty when it was
+    // cancelled. Callers that keep sheet indexes of their own follow the sheets with it.
+    QVector<int> m_lastSortOrder;
     mutable QVector<MergeIndex> m_mergeIndex; // per sheet
     // What each cell of one row asked of the best height, with everything it was measured from:
     // fitting a row asks for it again after every change of one cell's font size. Each entry keeps

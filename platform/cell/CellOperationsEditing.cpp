@@ -79,6 +79,15 @@ struct CellOperations::Editing
         return 1;
     }
 
+    // The former sheet indexes in the order the last sort dialog left them; empty after a cancel.
+    static QVariant sheetSortOrder(CellControl &x, CellArgs &)
+    {
+        QVariantList order;
+        for (int i : qAsConst(x.m_lastSortOrder))
+            order.append(i);
+        return order;
+    }
+
     static QVariant enableUndo(CellControl &x, CellArgs &a) { return store(x.m_undoOn, a.i(0) != 0); }
 
     static QVariant discardUndo(CellControl &x, CellArgs &)
@@ -120,6 +129,7 @@ CellOperations::Table CellOperations::editing()
         {"CellPropertyDlg", 0, Reads, &Editing::cellPropertyDlg},
         {"FormulaWizard", 2, Reads, &Editing::formulaWizard},
         {"SortStyleSheetDlg", 0, Reads, &Editing::sortStyleSheetDlg},
+        {"GetSheetSortOrder", 0, Reads, &Editing::sheetSortOrder},
         {"EnableUndo", 1, Reads, &Editing::enableUndo},
         {"DiscardUndo", 0, Reads, &Editing::discardUndo},
         {"Undo", 0, Reads, &Editing::undo},

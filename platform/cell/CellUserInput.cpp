@@ -352,16 +352,6 @@ void CellControl::userClick(int col, int row, int kind)
     fire("MouseLClick(int,int,int)", args);
 }
 
-void CellControl::userDoubleClick(int col, int row)
-{
-    if (!current().isCell(col, row))
-        return;
-    userClick(col, row, 1);
-    // A double click opens no editor: handlers decide (StartEdit for formula cells).
-    QVariantList args {col, row};
-    fire("MouseDClick(int,int)", args);
-}
-
 void CellControl::userRightClick(int col, int row, int kind)
 {
     CellSheet &s = current();
@@ -432,15 +422,6 @@ void CellControl::userPickDropItem(int col, int row, int item)
     if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(fromCol, fromRow);
     commitEdit(m_cur, col, row, items[item]);
-}
-
-void CellControl::userDelete()
-{
-    const SheetView &v = m_views[m_cur];
-    if (!userMayEdit(v.col, v.row))
-        return;
-    commitOpenEditor();
-    commitEdit(m_cur, v.col, v.row, QString());
 }
 
 void CellControl::userSwitchSheet(int sheet)
@@ -547,6 +528,7 @@ void CellControl::runFormulaDialog(int col, int row)
 
 void CellControl::runSortDialog()
 {
+    m_lastSortOrder.clear();
     commitOpenEditor();
     if (m_book.readOnly || !sortRunner())
         return;
@@ -578,4 +560,5 @@ void CellControl::runSortDialog()
     m_views = views;
     m_cur = order.indexOf(m_cur); // the current sheet follows its sheet
     m_bestSheet = m_cur;
+    m_lastSortOrder = order;
 }

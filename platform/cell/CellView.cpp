@@ -485,7 +485,7 @@ QRect CellView::checkBoxRect(int col, int row) const
     return CellPainter::checkBoxOnScreen(cell);
 }
 
-CellView::Hit CellView::hitTest(const QPoint &pos) const
+CellView::Hit CellView::hitTest(const QPoint &pos, bool underFloats) const
 {
     Hit hit;
     const QRect area = sheetArea();
@@ -493,7 +493,7 @@ CellView::Hit CellView::hitTest(const QPoint &pos) const
         return hit;
     const CellSheet &s = sheet();
     // Floating images the user may move lie on top; locked ones let clicks through.
-    for (int k = s.floats.size() - 1; k >= 0; --k) {
+    for (int k = underFloats ? -1 : s.floats.size() - 1; k >= 0; --k) {
         if (!s.floats[k].attributes.value(4, true))
             continue;
         const QRect r = floatRect(k);

@@ -101,7 +101,8 @@ private:
     int rowY(int row) const;
     QRect blockRect(const CellRange &block) const;
     QRect floatRect(int index) const;
-    Hit hitTest(const QPoint &pos) const;
+    // underFloats: the cell beneath a floating image, as a double click takes it.
+    Hit hitTest(const QPoint &pos, bool underFloats = false) const;
     int scrolledPx(bool rows) const;
     QPoint floatOrigin() const;
     Placement placement() const;

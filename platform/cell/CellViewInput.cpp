@@ -146,14 +146,26 @@ void CellView::mouseReleaseEvent(QMouseEvent *)
 
 void CellView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const Hit hit = hitTest(event->pos());
-    if (event->button() != Qt::LeftButton || !hit.floatName.isEmpty())
+    if (event->button() != Qt::LeftButton)
         return;
+    // A stamp or picture over a form takes no double click: the cell beneath does, so the keys
+    // that follow go to that cell and never to the one active before.
+    const Hit hit = hitTest(event->pos(), true);
+    if (!m_selectedFloat.isEmpty()) {
+        m_selectedFloat.clear();
+        m_draggingFloat = m_resizingFloat = false;
+        update();
+    }
     if (hit.kind == 1 && !dropButtonRect().contains(event->pos())
-        && !checkBoxRect(hit.col, hit.row).contains(event->pos()))
-        m_control->userDoubleClick(hit.col, hit.row);
-    else
+        && !checkBoxRect(hit.col, hit.row).contains(event->pos())) {
+        const bool edits = m_control->userDoubleClick(hit.col, hit.row);
+        syncEditor(); // also an editor a handler opened
+        // Ours opens where the user clicked.
+        if (edits && m_editor && m_editor->isVisible())
+            m_editor->setTextCursor(m_editor->cursorForPosition(m_editor->viewport()->mapFrom(this, event->pos())));
+    } else {
         mousePressEvent(event);
+    }
 }
 
 void CellView::wheelEvent(QWheelEvent *event)
@@ -205,6 +217,18 @@ void CellView::keyPressEvent(QKeyEvent *event)
         c.userUndo();
     } else if (event->matches(QKeySequence::Redo) || (ctrl && event->key() == Qt::Key_Y)) {
         c.userRedo();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        c.userSelectAll();
+    } else if (ctrl
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Up
+            || event->key() == Qt::Key_Down)) {
+        c.userJump(event->key() == Qt::Key_Left ? -1
+                : event->key() == Qt::Key_Right ? 1
+                                                : 0,
+            event->key() == Qt::Key_Up         ? -1
+                : event->key() == Qt::Key_Down ? 1
+                                               : 0,
+            shift);
     } else {
         switch (event->key()) {
         case Qt::Key_Left: c.userMove(-1, 0, shift); break;
@@ -216,20 +240,22 @@ void CellView::keyPressEvent(QKeyEvent *event)
             else
                 c.userMove(0, 1, shift);
             break;
-        case Qt::Key_Tab: c.userMove(1, 0, false); break;
-        case Qt::Key_Backtab: c.userMove(-1, 0, false); break;
+        case Qt::Key_Tab: c.userTab(false); break;
+        case Qt::Key_Backtab: c.userTab(true); break;
         case Qt::Key_Return:
         case Qt::Key_Enter: c.userMove(0, shift ? -1 : 1, false); break;
         case Qt::Key_PageDown: c.userMove(0, page, shift); break;
         case Qt::Key_PageUp: c.userMove(0, -page, shift); break;
         case Qt::Key_Home: c.userMove(1 - v.col, ctrl ? 1 - v.row : 0, shift); break;
+        case Qt::Key_End: c.userEnd(ctrl, shift); break;
         case Qt::Key_F2: c.userStartEdit(v.col, v.row, QString(), false); break;
         case Qt::Key_Delete:
+        case Qt::Key_Backspace:
             if (!m_selectedFloat.isEmpty()) {
                 c.userDeleteFloatImage(m_selectedFloat);
                 m_selectedFloat.clear();
             } else {
-                c.userDelete();
+                c.userClearSelection(event->key() == Qt::Key_Backspace);
             }
             break;
         case Qt::Key_Space:
@@ -240,7 +266,9 @@ void CellView::keyPressEvent(QKeyEvent *event)
             Q_FALLTHROUGH();
         default: {
             const QString text = event->text();
-            if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
+            if (!m_selectedFloat.isEmpty() && !ctrl && !text.isEmpty()) {
+                // Typing never lands in a picture, nor in the cell active behind it.
+            } else if (!ctrl && !text.isEmpty() && text.at(0).isPrint()) {
                 c.userStartEdit(v.col, v.row, text, true);
             } else {
                 QWidget::keyPressEvent(event);
@@ -256,7 +284,7 @@ void CellView::inputMethodEvent(QInputMethodEvent *event)
 {
     // Composed input opens the editor on the active cell, which then takes the composition.
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    if (event->commitString().isEmpty() && event->preeditString().isEmpty())
+    if ((event->commitString().isEmpty() && event->preeditString().isEmpty()) || !m_selectedFloat.isEmpty())
         return;
     if (!m_control->userStartEdit(v.col, v.row, QString(), true) || !m_editor || !m_editor->isVisible())
         return;
@@ -293,8 +321,11 @@ bool CellView::eventFilter(QObject *watched, QEvent *event)
                 }
                 commitFromEditor(0, key->modifiers() & Qt::ShiftModifier ? -1 : 1);
                 return true;
-            case Qt::Key_Tab: commitFromEditor(1, 0); return true;
-            case Qt::Key_Backtab: commitFromEditor(-1, 0); return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                m_control->userTab(key->key() == Qt::Key_Backtab);
+                syncEditor();
+                return true;
             case Qt::Key_Escape:
                 m_control->userCancelEditor();
                 syncEditor();

@@ -101,6 +101,8 @@ YDKMessageBox::YDKMessageBox(QWidget *)
     textArea->setWidget(m_textLabel);
     m_okButton->setFixedSize(72, 28);
     m_okButton->setText(QStringLiteral("确定"));
+    // Enter presses 确定 wherever the focus is; Space presses the focused button, 确定 at first.
+    m_okButton->setDefault(true);
     m_okButton->setStyleSheet(QStringLiteral(
         "QPushButton{border: 1px; width: 70px; height: 25px; background-color: #4b74a2; color: white;}"));
     m_discardButton->setFixedSize(72, 28);
@@ -141,6 +143,7 @@ void YDKMessageBox::showEvent(QShowEvent *event)
 {
     fitToText(this);
     YDKDialog::showEvent(event);
+    m_okButton->setFocus(Qt::OtherFocusReason);
 }
 
 void YDKMessageBox::onOkclicked()

@@ -30,6 +30,8 @@ YDKTitleWidget::YDKTitleWidget(QWidget *window)
         button->setObjectName(QLatin1String(names[i]));
         button->setFixedSize(34, 30);
         button->setToolTip(tips[i]);
+        // Mouse buttons: in a dialog they must not become its default button for Return.
+        button->setAutoDefault(false);
         buttonRow->addWidget(button);
         m_buttons.append(button);
     }

@@ -13,5 +13,8 @@ public:
 
 // Moves w to the middle of the whole virtual desktop.
 void centerOnDesktop(QWidget *w);
+// Moves the window w to the middle of over's window, inside the screen that window is on; to the
+// middle of the desktop without one.
+void centerOver(QWidget *w, const QWidget *over);
 // Adds w to host's layout.
 void addToLayout(QWidget *host, QWidget *w);

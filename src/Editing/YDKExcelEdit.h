@@ -246,6 +246,9 @@ private:
     void followCellChanges();
     // One row or column at the current cell; records, calls the control, publishes the shift.
     void editRowOrColumn(const QString &record, bool column, bool insert);
+    // A sheet inserted at the current sheet plus offset; the configuration follows.
+    void insertSheetAt(int offset);
+    void publishSheetShift(int sheet, YDKTableShiftKind kind, const QVariant &index);
     // The font family list and size box of a page's font group.
     void addFontBoxes(ribbon::RibbonGroup *group, Page &page);
     void fitAfterSelection();

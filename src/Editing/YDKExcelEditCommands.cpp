@@ -4,6 +4,7 @@
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "QAxWidget.h"
+#include "YDKCllConfig.h"
 #include "YDKEditRecords.h"
 
 #include <QInputDialog>
@@ -64,16 +65,30 @@ void YDKExcelEdit::deleteColumn()
     editRowOrColumn(QStringLiteral("删除列"), true, false);
 }
 
+// The filling configuration addresses sheets by index: it follows every sheet that moves.
+void YDKExcelEdit::publishSheetShift(int sheet, YDKTableShiftKind kind, const QVariant &index)
+{
+    publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {sheet, int(kind), index, currentTableName()});
+}
+
+void YDKExcelEdit::insertSheetAt(int offset)
+{
+    QAxWidget *ocx = control();
+    if (!ocx)
+        return;
+    const int at = ocx->dynamicCall("GetCurSheet()").toInt() + offset;
+    if (ocx->dynamicCall("InsertSheet(int, int)", at, 1).toInt() > 0)
+        publishSheetShift(at, YDKTableShiftKind::SheetInserted, at);
+}
+
 void YDKExcelEdit::insertSheetBefore()
 {
-    if (QAxWidget *ocx = control())
-        ocx->dynamicCall("InsertSheet(int, int)", ocx->dynamicCall("GetCurSheet()").toInt(), 1);
+    insertSheetAt(0);
 }
 
 void YDKExcelEdit::insertSheetAfter()
 {
-    if (QAxWidget *ocx = control())
-        ocx->dynamicCall("InsertSheet(int, int)", ocx->dynamicCall("GetCurSheet()").toInt() + 1, 1);
+    insertSheetAt(1);
 }
 
 void YDKExcelEdit::copySheet()
@@ -81,6 +96,7 @@ void YDKExcelEdit::copySheet()
     QAxWidget *ocx = control();
     if (!ocx)
         return;
+    // The copy is appended: no sheet moves.
     const int cur = ocx->dynamicCall("GetCurSheet()").toInt();
     const int total = ocx->dynamicCall("GetTotalSheets()").toInt();
     ocx->dynamicCall("InsertSheet(int, int)", total, 1);
@@ -89,8 +105,12 @@ void YDKExcelEdit::copySheet()
 
 void YDKExcelEdit::deleteSheet()
 {
-    if (QAxWidget *ocx = control())
-        ocx->dynamicCall("DeleteSheet(int, int)", ocx->dynamicCall("GetCurSheet()").toInt(), 1);
+    QAxWidget *ocx = control();
+    if (!ocx)
+        return;
+    const int cur = ocx->dynamicCall("GetCurSheet()").toInt();
+    if (ocx->dynamicCall("DeleteSheet(int, int)", cur, 1).toInt() > 0)
+        publishSheetShift(cur, YDKTableShiftKind::SheetDeleted, cur);
 }
 
 void YDKExcelEdit::renameSheet()
@@ -111,8 +131,20 @@ void YDKExcelEdit::renameSheet()
 
 void YDKExcelEdit::sortSheets()
 {
-    if (QAxWidget *ocx = control())
-        ocx->dynamicCall("SortStyleSheetDlg()");
+    QAxWidget *ocx = control();
+    if (!ocx)
+        return;
+    ocx->dynamicCall("SortStyleSheetDlg()");
+    // The dialog may outlive the tab; ask the container again.
+    ocx = control();
+    if (!ocx)
+        return;
+    const QVariantList order = ocx->dynamicCall("GetSheetSortOrder()").toList();
+    bool moved = false;
+    for (int i = 0; i < order.size(); ++i)
+        moved = moved || order.at(i).toInt() != i;
+    if (moved)
+        publishSheetShift(0, YDKTableShiftKind::SheetsReordered, order);
 }
 
 void YDKExcelEdit::cutRange()

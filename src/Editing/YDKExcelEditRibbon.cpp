@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -161,6 +162,17 @@ void YDKExcelEdit::addFontBoxes(ribbon::RibbonGroup *group, Page &page)
     page.sizeBox->setMinimumContentsLength(4);
     page.sizeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(page.sizeBox, &QComboBox::textActivated, this, &YDKExcelEdit::editTextSize);
+    // A size may also be typed. Return applies it: a listed size through the box's own
+    // activation, any other here; the list stays as it is.
+    page.sizeBox->lineEdit()->setEnabled(true);
+    page.sizeBox->setReadOnly(false);
+    page.sizeBox->setInsertPolicy(QComboBox::NoInsert);
+    page.sizeBox->setCompleter(nullptr); // "1" stays 1
+    QComboBox *sizes = page.sizeBox;
+    connect(page.sizeBox->lineEdit(), &QLineEdit::returnPressed, this, [this, sizes] {
+        if (sizes->findText(sizes->currentText()) < 0)
+            editTextSize(sizes->currentText());
+    });
     group->addWidget(page.sizeBox);
 }
 

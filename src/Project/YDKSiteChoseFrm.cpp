@@ -110,6 +110,9 @@ void YDKSiteChoseFrm::choosePosition(
     frame.setContentWidget(&chooser);
     connect(&chooser, &YDKSiteChoseFrm::closeWidget, &frame, &QWidget::close);
     connect(&chooser, &YDKSiteChoseFrm::combinateText, opener, take);
+    // Over the window that opened it, not where the window system puts a new tool window.
+    frame.adjustSize();
+    centerOver(&frame, opener);
     frame.exec();
 }
 

@@ -12,11 +12,14 @@
 #include "YDKUserSession.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,6 +27,42 @@
 #include <memory>
 
 namespace {
+
+// The two region boxes open their list at every press on their text: after the list closes,
+// however it closed, the next press opens it again. Otherwise the first press after the page
+// showed, and the first after each choice, opened nothing. The release of the press that opened
+// the list lands outside it and would close it at once.
+class OpenAtEveryPress : public QObject
+{
+public:
+    explicit OpenAtEveryPress(YDKCustomComboBox *combo)
+        : QObject(combo)
+        , m_combo(combo)
+    {
+        combo->setIsShow();
+        combo->view()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show: m_shown.start(); break;
+        case QEvent::Hide: m_combo->setIsShow(); break;
+        case QEvent::MouseButtonRelease: {
+            auto *list = static_cast<QWidget *>(watched);
+            const bool outside = !list->rect().contains(static_cast<QMouseEvent *>(event)->pos());
+            return outside && m_shown.isValid() && m_shown.elapsed() < QApplication::doubleClickInterval();
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    YDKCustomComboBox *m_combo;
+    QElapsedTimer m_shown;
+};
 
 // Object name and picture of each category, in discipline-code order.
 struct Category
@@ -96,6 +135,7 @@ YDKNewProjectBackstagePage::YDKNewProjectBackstagePage(QWidget *parent)
     for (YDKCustomComboBox *combo : {m_provinceCombo, m_cityCombo}) {
         combo->setFixedSize(200, 25);
         combo->setStyleSheet(combo->styleSheet() + QStringLiteral("QComboBox::hover{border: 1px solid #7198CA;}"));
+        new OpenAtEveryPress(combo);
     }
     m_provinceCombo->view()->setMinimumHeight(100);
     connect(

@@ -2,8 +2,8 @@
 // parsed once at construction into typed record lists that the table controller, the editing
 // ribbon, the workspace and the test ledger query. Write-back operations change the document
 // only; writeXml gives the bytes to save. A configuration built with a table name follows the
-// row and column edits of that table published on "ExcelWidget/updateIntelligentize", in its
-// lists and its document alike.
+// row, column and sheet edits of that table published on "ExcelWidget/updateIntelligentize", in
+// its lists and its document alike.
 #pragma once
 
 #include "IRVNXMLDocumentPtr.h"
@@ -23,8 +23,18 @@
 
 class YDKProjectSource;
 
-// The second value of a row or column edit message.
-enum class YDKTableShiftKind { RowDeleted = 1, ColumnDeleted = 2, RowInserted = 3, ColumnInserted = 4 };
+// The second value of a row, column or sheet edit message. A sheet edit names the sheet inserted or
+// deleted as index; a reorder passes, in place of the index, the list of the former sheet indexes in
+// their new order.
+enum class YDKTableShiftKind {
+    RowDeleted = 1,
+    ColumnDeleted = 2,
+    RowInserted = 3,
+    ColumnInserted = 4,
+    SheetInserted = 5,
+    SheetDeleted = 6,
+    SheetsReordered = 7
+};
 
 class YDKCllConfig : public QObject
 {
@@ -335,9 +345,9 @@ public:
     void parseTableContent(const IRVNXMLDocumentPtr &document);
 
 public slots:
-    // A row or column edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table name
-    // equals, exactly, the non-empty name this configuration was built with (as passed in, before "construction-site"
-    // trims its copy), so other open tables and short-lived configurations are left alone.
+    // A row, column or sheet edit: [sheet, kind (YDKTableShiftKind), index, table name]. Applied only when the table
+    // name equals, exactly, the non-empty name this configuration was built with (as passed in, before
+    // "construction-site" trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
 
 private:
@@ -378,6 +388,9 @@ private:
     void syncSerialNumSections(const IRVNXMLNodePtr &root, int sheet);
     void syncContentEndElements(const IRVNXMLNodePtr &root, int sheet);
     void rekeyMeasuredFormulas();
+    // A sheet edit: every record and element follows its sheet to its new index (movedTo of
+    // the old one); those of a deleted sheet (-1) are dropped.
+    template<typename F> void onSheetsMoved(F movedTo);
 
     std::optional<QString> companyNamesForKey(const QString &key) const;
     std::optional<QString> signerNamesForKey(const QString &key) const;

@@ -1,4 +1,4 @@
-// YDKCllConfig: following the row and column edits of the table, in the record lists and in the
+// YDKCllConfig: following the row, column and sheet edits of the table, in the record lists and in the
 // document alike.
 #include "YDKCllConfig.h"
 #include "YDKCllConfig_p.h"
@@ -67,7 +67,85 @@ template<typename L> QList<int> rowsOn(const L &list, int sheet)
     return rows;
 }
 
+bool isCellElement(const IRVNXMLNodePtr &node)
+{
+    return node->isElement() && !node.hasChildNodes()
+        && (node.hasAttribute(QStringLiteral("x")) || node.hasAttribute(QStringLiteral("y"))
+            || node.hasAttribute(QStringLiteral("sheet")));
+}
+
+// Moves the "sheet" of every cell element below node; a cell without one lies on sheet 0 and is
+// given one when sheet 0 moves. The cells of a sampling item lie on its result cell's sheet and
+// only the result is moved; the item leaves as one unit with a deleted sheet.
+template<typename F> void moveSheetAttributes(const IRVNXMLNodePtr &node, F movedTo)
+{
+    IRVNXMLNodePtr child = node.childNode(QString());
+    while (!child.isNull()) {
+        const IRVNXMLNodePtr next = child.nextSiblingNamed(QString());
+        if (!child->isElement()) {
+            // text and comments carry no cell
+        } else if (isSamplingItem(child)) {
+            const IRVNXMLNodePtr result = findChildNode(child, QStringLiteral("result"));
+            const int sheet = sheetOf(result);
+            const int moved = movedTo(sheet);
+            if (moved < 0)
+                node.removeChild(child);
+            else if (moved != sheet && !result.isNull())
+                result.setAttributeInt(QStringLiteral("sheet"), moved);
+        } else if (child.hasChildNodes()) {
+            moveSheetAttributes(child, movedTo);
+        } else if (isCellElement(child)) {
+            const int sheet = sheetOf(child);
+            const int moved = movedTo(sheet);
+            if (moved < 0)
+                node.removeChild(child);
+            else if (moved != sheet)
+                child.setAttributeInt(QStringLiteral("sheet"), moved);
+        }
+        child = next;
+    }
+}
+
 } // namespace
+
+template<typename F> void YDKCllConfig::onSheetsMoved(F movedTo)
+{
+    const auto moveList = [&](auto &list) {
+        dropWhere(list, [&](const auto &r) { return movedTo(r.sheet) < 0; });
+        for (auto &r : list)
+            r.sheet = movedTo(r.sheet);
+    };
+    moveList(m_fillingRules);
+    moveList(m_inspectionUnits);
+    moveList(m_samplingItems);
+    moveList(m_jypSummaryCells);
+    moveList(m_fxSummaryCells);
+    moveList(m_inspectionResults);
+    moveList(m_requestForms);
+    moveList(m_numberCells);
+    moveList(m_dateCells);
+    for (MeasuredInfo &group : m_measuredGroups) {
+        moveList(group.selections);
+        moveList(group.formulas);
+        moveList(group.randoms);
+    }
+    moveList(m_samplingRecords);
+    moveList(m_tableTitles);
+    moveList(m_serialNumbers);
+    moveList(m_constructLogFields);
+    moveList(m_tcContentEndRows);
+    for (QList<SummaryInfo> *list : {&m_jypSummaries, &m_fxSummaries}) {
+        dropWhere(*list, [&](const SummaryInfo &r) { return movedTo(r.firstSheet) < 0 || movedTo(r.secondSheet) < 0; });
+        for (SummaryInfo &r : *list) {
+            r.firstSheet = movedTo(r.firstSheet);
+            r.secondSheet = movedTo(r.secondSheet);
+        }
+    }
+    dropWhere(m_ybjcCells, [&](const YbjcInfo &r) { return movedTo(r.projSheet) < 0; });
+    for (YbjcInfo &r : m_ybjcCells)
+        r.projSheet = movedTo(r.projSheet);
+    moveSheetAttributes(m_document.documentElement(), movedTo);
+}
 
 void YDKCllConfig::updateConfInfo(const QVariantList &values)
 {
@@ -80,6 +158,23 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
     case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
     case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
     case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
+    case YDKTableShiftKind::SheetInserted: onSheetsMoved([index](int s) { return s >= index ? s + 1 : s; }); break;
+    case YDKTableShiftKind::SheetDeleted:
+        onSheetsMoved([index](int s) { return s == index ? -1 : s > index ? s - 1 : s; });
+        break;
+    case YDKTableShiftKind::SheetsReordered: {
+        QVector<int> order; // former indexes in their new order
+        for (const QVariant &v : values.at(2).toList())
+            order.append(v.toInt());
+        QVector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size(); ++i) {
+            if (sorted.at(i) != i)
+                return; // not a reordering of the sheets
+        }
+        onSheetsMoved([&order](int s) { return s < order.size() ? int(order.indexOf(s)) : s; });
+        break;
+    }
     default: // other kinds are not edits of ours
         return;
     }

@@ -185,9 +185,19 @@ void YDKCllWidget::onSelChanged(int, int, int column, int row)
         const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
         for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
             const FillingRule record = m_cllConfig->fillingRuleAt(i);
-            if (record.name != QLatin1String("construction-site") || record.column != column || record.row != row
-                || record.sheet != sheet)
+            if (record.column != column || record.row != row || record.sheet != sheet)
                 continue;
+            if (record.name != QLatin1String("construction-site")) {
+                // Names and companies come from the contacts and units as they are now: the
+                // user may have added some in 通讯录 since the table opened.
+                const QString list = m_cllConfig->dropListForKey(record.name);
+                if (list.isEmpty() || list == record.dropList)
+                    continue;
+                m_cllConfig->fillingRuleAt(i).dropList = list;
+                m_control->dynamicCall(
+                    "SetDroplistCell(int, int, int, QString, int)", column, row, sheet, list, kDropListStyle);
+                continue;
+            }
             QStringList positions;
             const QString projectId
                 = m_project && m_project->projectData() ? m_project->projectData()->projectInfo().proId : QString();

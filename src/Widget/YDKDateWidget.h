@@ -1,5 +1,6 @@
 // The calendar pop-up of a date cell: modal by attribute, frameless, deleted on close; a clicked
-// date is handed on through confirmDate and closes it.
+// date, or the focused one on Return or Space, is handed on through confirmDate and closes it;
+// Esc closes it without a date.
 #pragma once
 
 #include "RVNCalendarWidget.h"
@@ -15,4 +16,6 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -86,6 +86,7 @@ void YDKExcelNumWidget::initUi()
     fields->addWidget(m_sequenceBox, withPrefix ? 7 : 5, Qt::AlignLeft);
 
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setDefault(true); // Return in any box confirms
     ok->setFixedHeight(30);
     ok->setStyleSheet(kStyleBlueButton);
     auto *cancelButton = new QPushButton(QStringLiteral("取消"), this);

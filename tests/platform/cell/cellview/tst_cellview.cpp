@@ -10,6 +10,7 @@
 #include "QAxWidget.h"
 #include "SortStyleSheetDlg.h"
 #include "cellviewfixture.h"
+#include "cellviewshown.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,108 +27,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-namespace {
-
-// A shown, focused control on a small fixture, with every event recorded by its generic name.
-struct Shown
-{
-    QWidget window;
-    QAxWidget *ax;
-    QLineEdit *other;
-    CellControl *cell;
-    CellView *view;
-    QStringList seen;
-
-    explicit Shown(const CellWorkbook &book)
-    {
-        ax = new QAxWidget(QString::fromLatin1(CellControl::ClassId), &window);
-        other = new QLineEdit(&window);
-        auto *box = new QVBoxLayout(&window);
-        box->addWidget(ax);
-        box->addWidget(other);
-        cell = static_cast<CellControl *>(ax->controlObject());
-        cell->setWorkbook(book);
-        view = static_cast<CellView *>(cell->view());
-        window.resize(800, 500);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        view->setFocus();
-        QObject::connect(ax, &QAxWidget::signal, ax, [this](const QString &name, int, void *argv) {
-            QStringList values;
-            for (const QVariant &v : *static_cast<QVariantList *>(argv))
-                values << v.toString();
-            seen << name.section(QLatin1Char('('), 0, 0) + QLatin1Char(' ') + values.join(QLatin1Char(','));
-        });
-    }
-
-    QString text(int c, int r, int s = 0)
-    {
-        return ax->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
-    }
-    QPoint at(int c, int r) { return view->cellRect(c, r).center(); }
-    QWidget *focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : view; }
-    // Keys as the user types them, each to whatever has the focus then.
-    void keys(const QString &script)
-    {
-        for (const QString &k : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (k == QLatin1String("Enter"))
-                QTest::keyClick(focus(), Qt::Key_Return);
-            else if (k == QLatin1String("AltEnter"))
-                QTest::keyClick(focus(), Qt::Key_Return, Qt::AltModifier);
-            else if (k == QLatin1String("Tab"))
-                QTest::keyClick(focus(), Qt::Key_Tab);
-            else if (k == QLatin1String("Esc"))
-                QTest::keyClick(focus(), Qt::Key_Escape);
-            else if (k == QLatin1String("F2"))
-                QTest::keyClick(focus(), Qt::Key_F2);
-            else if (k == QLatin1String("End"))
-                QTest::keyClick(focus(), Qt::Key_End);
-            else if (k == QLatin1String("Right"))
-                QTest::keyClick(focus(), Qt::Key_Right);
-            else if (k == QLatin1String("Down"))
-                QTest::keyClick(focus(), Qt::Key_Down);
-            else if (k == QLatin1String("ShiftRight"))
-                QTest::keyClick(focus(), Qt::Key_Right, Qt::ShiftModifier);
-            else if (k == QLatin1String("ShiftDown"))
-                QTest::keyClick(focus(), Qt::Key_Down, Qt::ShiftModifier);
-            else if (k == QLatin1String("Delete"))
-                QTest::keyClick(focus(), Qt::Key_Delete);
-            else if (k == QLatin1String("Space"))
-                QTest::keyClick(focus(), Qt::Key_Space);
-            else if (k == QLatin1String("CtrlC"))
-                QTest::keyClick(focus(), Qt::Key_C, Qt::ControlModifier);
-            else if (k == QLatin1String("CtrlX"))
-                QTest::keyClick(focus(), Qt::Key_X, Qt::ControlModifier);
-            else if (k == QLatin1String("CtrlV"))
-                QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
-            else if (k == QLatin1String("Blur"))
-                other->setFocus(Qt::MouseFocusReason);
-            else if (k == QLatin1String("Click22"))
-                QTest::mouseClick(view, Qt::LeftButton, {}, at(2, 2));
-            else if (k.startsWith(QLatin1String("ime:"))) {
-                QInputMethodEvent composed;
-                composed.setCommitString(k.mid(4));
-                QApplication::sendEvent(focus(), &composed);
-            } else
-                for (const QChar ch : k)
-                    QTest::keyClick(focus(), ch.toLatin1() ? ch.toLatin1() : 'x');
-        }
-    }
-};
-
-CellWorkbook smallBook()
-{
-    CellDocumentBuilder b;
-    b.sheet(0, 6, 5, QStringLiteral("一")).sheet(1, 3, 3, QStringLiteral("二"));
-    b.text(1, 1, 0, QStringLiteral("old")).text(1, 2, 0, QStringLiteral("below"));
-    b.text(2, 1, 0, QStringLiteral("b1")).text(2, 2, 0, QStringLiteral("b2"));
-    b.merge(0, 3, 3, 4, 4).checkCell(5, 5, 0, 0).dropList(5, 6, 0, QStringLiteral("甲\r\n乙\r\n"));
-    b.text(1, 6, 0, QStringLiteral("locked")).input(1, 6, 0, 5);
-    return b.workbook();
-}
-
-} // namespace
+using namespace cellviewtest;
 
 class tst_CellView : public QObject
 {
@@ -143,6 +43,9 @@ private slots:
     void mouseRaisesItsEvents();
     void keysMoveAndEdit_data();
     void keysMoveAndEdit();
+    void doubleClickEditsAtTheClick_data();
+    void doubleClickEditsAtTheClick();
+    void typingNeverLandsInAPicture();
     void sheetTabsAndTheirMenu();
     void dropListPicking();
     void dropListShowsItsItemsAndLetsGo();
@@ -289,7 +192,7 @@ void tst_CellView::mouseRaisesItsEvents_data()
     QTest::newRow("row heading") << "rowheading 3" << QStringList {"SelChanged 1,1,1,3", "MouseLClick 1,3,2"};
     QTest::newRow("column heading") << "colheading 2" << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,3"};
     QTest::newRow("corner selects all") << "corner" << QStringList {"SelChanged 1,1,1,1", "MouseLClick 1,1,4"};
-    QTest::newRow("double click opens no editor")
+    QTest::newRow("double click raises its events, then edits")
         << "dclick 2 1"
         << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1"};
     QTest::newRow("drag a selection") << "drag 1 1 2 3"
@@ -342,7 +245,7 @@ void tst_CellView::mouseRaisesItsEvents()
         QCOMPARE(range, QVariantList({1, 1, 2, 3}));
     }
     QCOMPARE(s.seen, events);
-    QVERIFY(!s.view->editor()->isVisible());
+    QCOMPARE(s.view->editor()->isVisible(), verb == QLatin1String("dclick"));
 }
 
 void tst_CellView::keysMoveAndEdit_data()
@@ -360,11 +263,51 @@ void tst_CellView::keysMoveAndEdit_data()
                                                        "SelChanged 3,1,3,2", "SelChanged 3,2,3,3", "SelChanged 3,3,3,5"}
                                                 << QVariantList {3, 5, 3, 5};
     QTest::newRow("Delete empties the active cell")
-        << "Delete" << QStringList {"EditFinish ,1", "ChangeCell 1,1,0"} << QVariantList {1, 1, 1, 1};
-    QTest::newRow("stops at the edge") << "Tab Tab Tab Tab Tab Tab"
-                                       << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
-                                              "SelChanged 4,1,5,1"}
-                                       << QVariantList {5, 1, 5, 1};
+        << "Delete" << QStringList {"ChangeCell 1,1,0"} << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Delete empties the whole selection")
+        << "ShiftRight ShiftDown Delete"
+        << QStringList {"SelChanged 1,1,1,1", "SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0",
+               "ChangeCell 1,2,0", "ChangeCell 2,2,0"}
+        << QVariantList {1, 1, 2, 2};
+    QTest::newRow("Delete skips empty and locked cells")
+        << "CtrlDown CtrlDown ShiftRight Delete"
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6"} << QVariantList {1, 6, 2, 6};
+    QTest::newRow("Backspace empties the selection, then edits the active cell")
+        << "ShiftRight Backspace x Enter"
+        << QStringList {"SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0", "SelChanged 1,1,1,1",
+               "EditFinish x,1", "ChangeCell 1,1,0", "SelChanged 1,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("arrows stop at the edge")
+        << "Right Right Right Right Right Right"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1"}
+        << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Tab at the last column goes on to the next row")
+        << "Tab Tab Tab Tab Tab"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
+               "SelChanged 5,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Tab from the editor in the last column")
+        << "Tab Tab Tab Tab new Tab"
+        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
+               "EditFinish new,1", "ChangeCell 5,1,0", "SelChanged 5,1,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Shift+Tab at the first column goes back to the row above")
+        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,5,1"} << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Ctrl+Right to the end of the run, then to the edge")
+        << "CtrlRight CtrlRight" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,5,1"}
+        << QVariantList {5, 1, 5, 1};
+    QTest::newRow("Ctrl+Down over empty cells to the next filled one, Ctrl+Up back")
+        << "CtrlDown CtrlDown CtrlUp" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,2"}
+        << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Ctrl+Left at the first column stays") << "CtrlLeft" << QStringList() << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Shift+Ctrl+Right extends to the edge")
+        << "ShiftCtrlRight" << QStringList {"SelChanged 1,1,1,1"} << QVariantList {1, 1, 2, 1};
+    QTest::newRow("End: the last filled cell of the row")
+        << "End" << QStringList {"SelChanged 1,1,2,1"} << QVariantList {2, 1, 2, 1};
+    QTest::newRow("Ctrl+End: the last filled row and column, Ctrl+Home back")
+        << "CtrlEnd CtrlHome" << QStringList {"SelChanged 1,1,5,6", "SelChanged 5,6,1,1"} << QVariantList {1, 1, 1, 1};
+    QTest::newRow("Ctrl+A selects every cell, the active one stays")
+        << "Right CtrlA" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,2,1"} << QVariantList {1, 1, 5, 6};
 }
 
 void tst_CellView::keysMoveAndEdit()
@@ -378,6 +321,96 @@ void tst_CellView::keysMoveAndEdit()
     QVariantList range {0, 0, 0, 0};
     s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range, selection);
+}
+
+void tst_CellView::doubleClickEditsAtTheClick_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("where"); // where in the cell the double click lands
+    QTest::addColumn<QString>("handler"); // what a MouseDClick handler does
+    QTest::addColumn<QString>("after"); // the cell after typing "X" and Enter
+
+    QTest::newRow("at the start of the text") << 1 << 2 << "left"
+                                              << ""
+                                              << "Xbelow";
+    QTest::newRow("after the end of the text") << 1 << 2 << "right"
+                                               << ""
+                                               << "belowX";
+    QTest::newRow("an empty cell") << 4 << 1 << "left"
+                                   << ""
+                                   << "X";
+    QTest::newRow("a handler's pop-up keeps the double click") << 1 << 2 << "left"
+                                                               << "popup"
+                                                               << "X";
+    QTest::newRow("a handler's own editor") << 1 << 2 << "right"
+                                            << "StartEdit"
+                                            << "belowX";
+    QTest::newRow("a locked cell opens nothing") << 1 << 6 << "left"
+                                                 << ""
+                                                 << "locked";
+}
+
+void tst_CellView::doubleClickEditsAtTheClick()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, where);
+    QFETCH(QString, handler);
+    QFETCH(QString, after);
+    Shown s(smallBook());
+    QWidget popup;
+    QObject::connect(s.ax, &QAxWidget::MouseDClick, s.ax, [&](int c, int r) {
+        if (handler == QLatin1String("popup"))
+            popup.show();
+        else if (handler == QLatin1String("StartEdit"))
+            s.ax->dynamicCall("StartEdit(int, int)", c, r);
+    });
+    const QRect cell = s.view->cellRect(col, row);
+    const QPoint at(where == QLatin1String("left") ? cell.left() + 2 : cell.right() - 2, cell.center().y());
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(s.view, Qt::LeftButton, {}, at);
+    if (popup.isVisible()) {
+        popup.close();
+        s.view->setFocus();
+    }
+    QTest::keyClick(s.focus(), 'X');
+    QTest::keyClick(s.focus(), Qt::Key_Return);
+    QCOMPARE(s.text(col, row), after);
+}
+
+void tst_CellView::typingNeverLandsInAPicture()
+{
+    CellDocumentBuilder b;
+    b.sheet(0, 10, 6).text(1, 1, 0, QStringLiteral("钢筋安装检验批质量验收记录"));
+    const int pic = b.picture(
+        cellviewfixture::png(QSize(60, 40), [](QPainter &p, const QSize &) { p.fillRect(0, 0, 60, 40, Qt::red); }),
+        "png");
+    b.floatImage(0, QStringLiteral("stamp"), pic, 2, 3, 60, 40, 2, 2);
+    Shown s(b.workbook());
+    const QPoint onStamp = s.view->floatImageRect(QStringLiteral("stamp")).center();
+
+    // A click selects the stamp; keys then change no cell, the title active before included.
+    QTest::mouseClick(s.view, Qt::LeftButton, {}, onStamp);
+    QCOMPARE(s.view->selectedFloatImage(), QStringLiteral("stamp"));
+    s.keys("abc ime:图 Enter");
+    QCOMPARE(s.text(1, 1), QStringLiteral("钢筋安装检验批质量验收记录"));
+    QVERIFY(!s.view->editor()->isVisible());
+
+    // A double click goes to the cell beneath: the keys land there.
+    QTest::mouseDClick(s.view, Qt::LeftButton, {}, onStamp);
+    QVERIFY(s.view->selectedFloatImage().isEmpty());
+    s.keys("ok Enter");
+    QCOMPARE(s.text(1, 1), QStringLiteral("钢筋安装检验批质量验收记录"));
+    QPoint beneath;
+    for (int r = 1; r <= 10; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            if (s.view->cellRect(c, r).contains(onStamp))
+                beneath = QPoint(c, r);
+        }
+    }
+    QVERIFY(!beneath.isNull());
+    QCOMPARE(s.text(beneath.x(), beneath.y()), QStringLiteral("ok"));
 }
 
 void tst_CellView::sheetTabsAndTheirMenu()

@@ -55,6 +55,10 @@ void tst_MessageBox::resultCodes_data()
     QTest::newRow("取消") << "cancel" << 4194304;
     QTest::newRow("close button") << "close" << 0;
     QTest::newRow("Escape") << "escape" << 0;
+    // 确定 is the default button and has the focus.
+    QTest::newRow("Return presses 确定") << "return" << 1024;
+    QTest::newRow("keypad Enter presses 确定") << "enter" << 1024;
+    QTest::newRow("Space presses 确定") << "space" << 1024;
 }
 
 void tst_MessageBox::resultCodes()
@@ -68,6 +72,7 @@ void tst_MessageBox::resultCodes()
         YDKMessageBox *box = activeBox();
         QVERIFY(box);
         seen = box;
+        QTimer::singleShot(3000, box, [box] { box->reject(); }); // a key that did nothing fails, never hangs
         QCOMPARE(box->size(), QSize(350, 190));
         QCOMPARE(box->parentWidget(), &parent);
         QVERIFY(box->windowFlags().testFlag(Qt::Tool));
@@ -78,8 +83,17 @@ void tst_MessageBox::resultCodes()
             buttonNamed(box, QStringLiteral("取消"))->click();
         else if (action == QLatin1String("close"))
             box->titleWidget()->button(2)->click();
-        else
+        else if (action == QLatin1String("escape"))
             QTest::keyClick(box, Qt::Key_Escape);
+        else {
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            if (action == QLatin1String("return"))
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (action == QLatin1String("enter"))
+                QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                QTest::keyClick(focus, Qt::Key_Space);
+        }
     });
     QCOMPARE(YDKMessageBox::showQuestion(QStringLiteral("确定删除吗？"), &parent), result);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

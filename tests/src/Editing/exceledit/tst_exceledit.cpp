@@ -19,6 +19,8 @@
 #include "YDKTableFile.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -106,6 +108,9 @@ private slots:
     void rowColumnCommands_data();
     void rowColumnCommands();
     void onlyCurrentTableShifts();
+    void measuredChecksFollowTheirSheet();
+    void typedFontSize_data();
+    void typedFontSize();
     void clipboard();
     void undoAfterInsert();
 
@@ -663,13 +668,15 @@ void tst_ExcelEdit::sheetCommands_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("current");
     QTest::addColumn<QStringList>("labelsAfter"); // "" = a new empty sheet
+    QTest::addColumn<QVariantList>("shift"); // sheet, kind, index of the message; empty for none
     // The fixture has two sheets labelled by the template; we relabel them "A", "B".
-    QTest::newRow("1049 does nothing") << 1049 << 0 << QStringList {"A", "B"};
-    QTest::newRow("insert before the first") << 1050 << 0 << QStringList {"", "A", "B"};
-    QTest::newRow("insert after the last") << 1051 << 1 << QStringList {"A", "B", ""};
-    QTest::newRow("copy the first appends") << 1052 << 0 << QStringList {"A", "B", "copy of A"};
-    QTest::newRow("delete the current") << 1053 << 0 << QStringList {"B"};
-    QTest::newRow("1056 does nothing") << 1056 << 1 << QStringList {"A", "B"};
+    QTest::newRow("1049 does nothing") << 1049 << 0 << QStringList {"A", "B"} << QVariantList();
+    QTest::newRow("insert before the first") << 1050 << 0 << QStringList {"", "A", "B"} << QVariantList {0, 5, 0};
+    QTest::newRow("insert after the last") << 1051 << 1 << QStringList {"A", "B", ""} << QVariantList {2, 5, 2};
+    QTest::newRow("copy the first appends, nothing moves")
+        << 1052 << 0 << QStringList {"A", "B", "copy of A"} << QVariantList();
+    QTest::newRow("delete the current") << 1053 << 0 << QStringList {"B"} << QVariantList {0, 6, 0};
+    QTest::newRow("1056 does nothing") << 1056 << 1 << QStringList {"A", "B"} << QVariantList();
 }
 
 void tst_ExcelEdit::sheetCommands()
@@ -677,6 +684,7 @@ void tst_ExcelEdit::sheetCommands()
     QFETCH(int, id);
     QFETCH(int, current);
     QFETCH(QStringList, labelsAfter);
+    QFETCH(QVariantList, shift);
     makeEdit();
     QAxWidget *ocx = openCurrent(QStringLiteral("a"));
     while (ocx->dynamicCall("GetTotalSheets()").toInt() < 2)
@@ -700,7 +708,11 @@ void tst_ExcelEdit::sheetCommands()
             QCOMPARE(label, labelsAfter.at(s));
     }
     QVERIFY(m_records.isEmpty());
-    QVERIFY(m_shifts.isEmpty());
+    QCOMPARE(m_shifts.size(), shift.isEmpty() ? 0 : 1);
+    if (!shift.isEmpty()) {
+        QCOMPARE(m_shifts.first().mid(0, 3), shift);
+        QCOMPARE(m_shifts.first().value(3).toString(), QStringLiteral("a")); // only this table's configuration
+    }
 }
 
 void tst_ExcelEdit::renameSheet_data()
@@ -805,6 +817,87 @@ void tst_ExcelEdit::onlyCurrentTableShifts()
     m_edit->insertRow();
     QCOMPARE(firstRandom(edited).row, before.row + 1);
     QCOMPARE(firstRandom(other).row, before.row);
+}
+
+// A measured row of a form whose sheet moves: inserted before, sorted to the end, another sheet
+// deleted. The check still refuses a text and marks a value out of tolerance at the row's new place.
+void tst_ExcelEdit::measuredChecksFollowTheirSheet()
+{
+    QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/Icons")));
+    QFile::copy(QStringLiteral(YDK_MARK_PICTURE), m_dir.path() + QStringLiteral("/Icons/markTriangle.gif"));
+    makeEdit();
+    QAxWidget *ocx = openCurrent(QStringLiteral("form"), QStringLiteral("demo-tpl-01"), false);
+    YDKCllConfig &config = *m_container->getTabInfoList().at(0).cllWidget->getCllConfig();
+    YDKCllConfig::CellInfo value;
+    for (int i = 0; i < config.measuredCount() && value.row == 0; ++i) {
+        if (!config.measuredAt(i).randoms.isEmpty() && !config.measuredAt(i).formulas.isEmpty())
+            value = config.measuredAt(i).randoms.first();
+    }
+    QVERIFY(value.row > 0);
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    const QString formLabel = ocx->dynamicCall("GetSheetLabel(int)", value.sheet).toString();
+
+    cell()->userSwitchSheet(value.sheet);
+    m_edit->onMenuCommandCell(0, 0, 1050); // 前插表页: the form moves one on
+    // 表页排序: the form to the end.
+    const int moved = value.sheet + 1;
+    CellControl::setSortDialogRunner([moved](const QStringList &, QVector<int> &order) {
+        order.removeAll(moved);
+        order.append(moved);
+        return true;
+    });
+    m_edit->onMenuCommandCell(0, 0, 1055);
+    CellControl::setSortDialogRunner(nullptr);
+    // 删除表页 of the sheet now first, which is not the form.
+    cell()->userSwitchSheet(0);
+    QVERIFY(ocx->dynamicCall("GetSheetLabel(int)", 0).toString() != formLabel);
+    m_edit->onMenuCommandCell(0, 0, 1053);
+    QCOMPARE(ocx->dynamicCall("GetTotalSheets()").toInt(), sheets);
+    int form = -1;
+    for (int s = 0; s < sheets; ++s) {
+        if (ocx->dynamicCall("GetSheetLabel(int)", s).toString() == formLabel)
+            form = s;
+    }
+    QCOMPARE(form, sheets - 1);
+
+    cell()->userSwitchSheet(form);
+    {
+        YDKMessageBoxScript boxes({1024});
+        cell()->userEdit(value.column, value.row, QStringLiteral("abc"));
+        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
+    }
+    QVERIFY(ocx->dynamicCall("GetCellString(int, int, int)", value.column, value.row, form).toString()
+        != QStringLiteral("abc"));
+    cell()->userEdit(value.column, value.row, QStringLiteral("99999"));
+    QVERIFY(cell()->workbook().sheets[form].cell(value.column, value.row).picture >= 0);
+}
+
+void tst_ExcelEdit::typedFontSize_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size");
+    QTest::newRow("a listed size") << "16" << 16.0;
+    QTest::newRow("a size the list lacks") << "10.5" << 10.5;
+}
+
+void tst_ExcelEdit::typedFontSize()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, size);
+    makeEdit();
+    QAxWidget *ocx = openCurrent(QStringLiteral("a"));
+    cell()->userSelect(2, 3, 3, 3);
+    auto *sizeBox = m_ribbon->page(3)->group(1)->findChildren<QComboBox *>().last();
+    const int listed = sizeBox->count();
+    m_records.clear();
+    sizeBox->lineEdit()->selectAll();
+    // The box has the keyboard focus and hands the keys to its text.
+    QTest::keyClicks(sizeBox, typed);
+    QTest::keyClick(sizeBox, Qt::Key_Return);
+    for (int col = 2; col <= 3; ++col)
+        QCOMPARE(ocx->dynamicCall("GetCellFontSize(int, int, int)", col, 3, 0).toDouble(), size);
+    QCOMPARE(m_records, QStringList {QStringLiteral("字号")}); // applied once
+    QCOMPARE(sizeBox->count(), listed);
 }
 
 void tst_ExcelEdit::clipboard()

@@ -9,11 +9,13 @@
 #include "YDKSiteSettingFrm.h"
 #include "YDKTitleWidget.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -183,9 +185,12 @@ void tst_SiteChose::captionOpensTheChooser()
             &opener, QStringLiteral("proj-1"), [&taken](const QString &position) { taken = position; });
     });
     QCOMPARE(caption->text(), QStringLiteral("代表部位:"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    opener.setGeometry(QRect(screen.topLeft() + QPoint(50, 100), QSize(700, 400)));
     opener.show();
     QVERIFY(QTest::qWaitForWindowExposed(&opener));
     QString title;
+    QPoint frameCenter;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -195,11 +200,16 @@ void tst_SiteChose::captionOpensTheChooser()
             return;
         answer.stop();
         title = frame->titleWidget()->titleLabel()->text().trimmed();
+        frameCenter = frame->frameGeometry().center();
         chooser->generateButton()->click();
     });
     answer.start();
     QTest::mouseClick(caption, Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("部位选择"));
+    // Over its opener, not in the screen's corner.
+    const QPoint off = frameCenter - opener.frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 4,
+        qPrintable(QStringLiteral("chooser centred %1 px away").arg(off.manhattanLength())));
     QCOMPARE(taken, QStringLiteral("2层梁"));
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -7,6 +7,7 @@
 #include "YDKProjNameFrm.h"
 #include "YDKRegion.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -61,6 +62,7 @@ private slots:
 
     void everyShowStartsAtTheCategories();
     void provinceChangeListsItsCities();
+    void regionBoxesOpenAtEveryPress();
     void categoryButtonsGiveTheirCodes();
     void backingOutSlidesBack();
     void failedCreationKeepsTheNamingView_data();
@@ -123,6 +125,32 @@ void tst_NewProjectPage::everyShowStartsAtTheCategories()
     QCOMPARE(page.provinceCombo()->count(), 34);
     QCOMPARE(page.provinceCombo()->currentIndex(), 0);
     QCOMPARE(comboTexts(page.cityCombo()), YDKUserSession::current()->getCities(0));
+}
+
+void tst_NewProjectPage::regionBoxesOpenAtEveryPress()
+{
+    YDKNewProjectBackstagePage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (QComboBox *combo :
+        {static_cast<QComboBox *>(page.provinceCombo()), static_cast<QComboBox *>(page.cityCombo())}) {
+        QWidget *list = combo->view()->window();
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
+        QTRY_VERIFY(list->isVisible()); // the first press
+        // The window system hands the press's release, beside the list, to the open list.
+        QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(-4, -4));
+        QVERIFY(list->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return); // a choice closes the list
+        QTRY_VERIFY(!list->isVisible());
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
+        QTRY_VERIFY(list->isVisible()); // the first press after a choice
+        QTest::keyClick(combo->view(), Qt::Key_Escape); // closed without a choice
+        QTRY_VERIFY(!list->isVisible());
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
+        QTRY_VERIFY(list->isVisible());
+        combo->hidePopup();
+    }
 }
 
 void tst_NewProjectPage::provinceChangeListsItsCities()

@@ -95,6 +95,8 @@ private slots:
     void otherKindsChangeNothing();
     void shiftDocument_data();
     void shiftDocument();
+    void sheetEdits_data();
+    void sheetEdits();
     void shiftKeepsDocumentAndListsAgreeing_data();
     void shiftKeepsDocumentAndListsAgreeing();
     void editLeavesOtherTablesAlone();

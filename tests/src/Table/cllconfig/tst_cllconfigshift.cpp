@@ -439,7 +439,7 @@ void tst_CllConfig::otherKindsChangeNothing_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("0") << 0;
-    QTest::newRow("5") << 5;
+    QTest::newRow("8") << 8;
     QTest::newRow("-1") << -1;
 }
 
@@ -551,6 +551,51 @@ void tst_CllConfig::shiftDocument()
     YDKCllConfig config(nullptr, wrap(sections), QStringLiteral("表1"));
     publishTopic(EditTopic, {sheet, kind, index, QStringLiteral("表1")});
     QCOMPARE(canonical(saved(config)), canonical(wrap(expected)));
+}
+
+void tst_CllConfig::sheetEdits_data()
+{
+    QTest::addColumn<QVariantList>("message"); // sheet, kind, index (a reorder: the former indexes in order)
+    QTest::addColumn<QString>("expected"); // rules; sampling; measured
+    const int inserted = int(YDKTableShiftKind::SheetInserted);
+    const int deleted = int(YDKTableShiftKind::SheetDeleted);
+    const int reordered = int(YDKTableShiftKind::SheetsReordered);
+    QTest::newRow("inserted before the first") << QVariantList {
+        0, inserted, 0} << "2/5/1 7/5/1 3/9/1 2/5/2 7/5/2 3/9/2; 4/7,6/2,8/12,10/13@2; [sel:1/26/2|f:3/26/2|r:4/26/1]";
+    QTest::newRow("inserted between") << QVariantList {1, inserted, 1}
+                                      << "2/5/0 7/5/0 3/9/0 2/5/2 7/5/2 3/9/2; 4/7,6/2,8/12,10/13@2; "
+                                         "[sel:1/26/2|f:3/26/2|r:4/26/0]";
+    QTest::newRow("inserted after the last") << QVariantList {
+        2, inserted, 2} << "2/5/0 7/5/0 3/9/0 2/5/1 7/5/1 3/9/1; 4/7,6/2,8/12,10/13@1; [sel:1/26/1|f:3/26/1|r:4/26/0]";
+    QTest::newRow("first deleted: its cells leave, the second moves up")
+        << QVariantList {0, deleted, 0} << "2/5/0 7/5/0 3/9/0; 4/7,6/2,8/12,10/13@0; [sel:1/26/0|f:3/26/0|r:]";
+    QTest::newRow("second deleted: the sampling item leaves whole")
+        << QVariantList {1, deleted, 1} << "2/5/0 7/5/0 3/9/0; ; [sel:|f:|r:4/26/0]";
+    QTest::newRow("swapped") << QVariantList {0, reordered, QVariantList {1, 0}}
+                             << "2/5/1 7/5/1 3/9/1 2/5/0 7/5/0 3/9/0; 4/7,6/2,8/12,10/13@0; "
+                                "[sel:1/26/0|f:3/26/0|r:4/26/1]";
+    QTest::newRow("order kept") << QVariantList {0, reordered, QVariantList {0, 1}}
+                                << "2/5/0 7/5/0 3/9/0 2/5/1 7/5/1 3/9/1; 4/7,6/2,8/12,10/13@1; "
+                                   "[sel:1/26/1|f:3/26/1|r:4/26/0]";
+    QTest::newRow("not a reordering: nothing moves")
+        << QVariantList {0, reordered, QVariantList {1, 1}}
+        << "2/5/0 7/5/0 3/9/0 2/5/1 7/5/1 3/9/1; 4/7,6/2,8/12,10/13@1; [sel:1/26/1|f:3/26/1|r:4/26/0]";
+}
+
+void tst_CllConfig::sheetEdits()
+{
+    QFETCH(QVariantList, message);
+    QFETCH(QString, expected);
+    YDKCllConfig config(nullptr, fixture(QStringLiteral("shift-two-sheets.xml")), QStringLiteral("表1"));
+    publishTopic(EditTopic, message + QVariantList {QStringLiteral("表1")});
+    const QMap<QString, QString> lists = shiftedLists(config);
+    QCOMPARE(
+        QStringList({lists.value("rules"), lists.value("sampling"), lists.value("measured")}).join("; "), expected);
+    // What is saved reads back as the lists stand, a cell without a sheet of its own included.
+    YDKCllConfig reread(nullptr, saved(config), QString());
+    const QMap<QString, QString> again = shiftedLists(reread);
+    for (const char *list : {"rules", "sampling", "measured", "dates", "serials"})
+        QCOMPARE(again.value(QLatin1String(list)), lists.value(QLatin1String(list)));
 }
 
 void tst_CllConfig::shiftKeepsDocumentAndListsAgreeing_data()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -70,6 +71,9 @@ private slots:
     void whatOpens_data();
     void whatOpens();
     void cancelWritesNothing();
+    void numberDialogConfirmsOnReturn();
+    void calendarKeys_data();
+    void calendarKeys();
     void dateText_data();
     void dateText();
     void calendarBesideTheCell_data();
@@ -256,6 +260,57 @@ void tst_CllPopups::cancelWritesNothing()
     });
     emit t.control->MouseDClick(5, 3);
     QCOMPARE(t.text(5, 3), QString());
+}
+
+void tst_CllPopups::numberDialogConfirmsOnReturn()
+{
+    makeProject(5, QStringLiteral("SGCL"), QStringLiteral("P"));
+    Table t = openWithProject(popupConfig(1));
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QTimer::singleShot(3000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
+        auto *sequence = dialog->findChild<QSpinBox *>();
+        QVERIFY(sequence);
+        for (int i = 1; i < 7; ++i)
+            QTest::keyClick(sequence, Qt::Key_Up);
+        QTest::keyClick(sequence, Qt::Key_Return);
+    });
+    emit t.control->MouseDClick(5, 3); // the real dialog, run modally
+    QCOMPARE(t.text(5, 3), QStringLiteral("--007"));
+}
+
+void tst_CllPopups::calendarKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("Return picks the focused date") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter picks the focused date") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space picks, no typed-date entry") << int(Qt::Key_Space) << true;
+    QTest::newRow("Esc closes, writing nothing") << int(Qt::Key_Escape) << false;
+}
+
+void tst_CllPopups::calendarKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, picks);
+    Table t = openTable(workbook(8, 8, 1), popupConfig(1));
+    t.setText(2, 4, 0, QStringLiteral("年月日"));
+    t.control->dynamicCall("MoveToCell(int, int)", 2, 4);
+    emit t.control->MouseDClick(2, 4);
+    const QList<YDKDateWidget *> calendars = openCalendars();
+    QCOMPARE(calendars.size(), 1);
+    QPointer<YDKDateWidget> calendar = calendars.first();
+    auto *grid = calendar->findChild<QTableView *>();
+    QVERIFY(grid);
+    const QDate start = calendar->selectedDate();
+    QTest::keyClick(grid, Qt::Key_Right); // the next day
+    QTest::keyClick(grid, Qt::Key(key));
+    const QDate next = start.addDays(1);
+    QCOMPARE(t.text(2, 4),
+        picks ? QStringLiteral(" %1年 %2月 %3日").arg(next.year()).arg(next.month()).arg(next.day())
+              : QStringLiteral("年月日"));
+    QTRY_VERIFY(!calendar); // closed and deleted
 }
 
 void tst_CllPopups::dateText_data()

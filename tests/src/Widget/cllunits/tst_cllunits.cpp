@@ -129,6 +129,7 @@ private slots:
     void signatureCellEdit();
     void optionLines_data();
     void optionLines();
+    void signerListFollowsContacts();
     void newContact_data();
     void newContact();
     void newCompanyUpdatesFirstContact();
@@ -426,6 +427,25 @@ void tst_CllUnits::optionLines()
     t.edit(2, 2, typed);
     QCOMPARE(t.saved()->fillingRuleAt(0).name, bound ? QStringLiteral("tester") : QStringLiteral("tester3"));
     QCOMPARE(t.cfg().fillingRuleAt(0).userChanged, !bound);
+}
+
+// A contact added in 通讯录 after the table opened is offered as soon as the user goes to the
+// signature cell.
+void tst_CllUnits::signerListFollowsContacts()
+{
+    m_project->projectData()->setContacts(YDKContactListPtr(new YDKContactList));
+    Table t = openRules(m_project.get(), QStringLiteral("<professional-foreman y=\"2\" x=\"3\"/>"));
+    const auto offered = [&] { return cellOf(t.control.get())->workbook().sheets[0].cell(2, 3).dropList; };
+    QCOMPARE(offered(), QString());
+    YDKContactListPtr contacts(new YDKContactList);
+    auto *contact = new YDKContactInfo;
+    contact->contactName = QStringLiteral("李四");
+    contact->position = QStringLiteral("专业工长(施工员)");
+    contacts->append(contact);
+    m_project->projectData()->setContacts(contacts);
+    cellOf(t.control.get())->userClick(2, 3, 1);
+    QCOMPARE(offered(), QStringLiteral("李四\n"));
+    QCOMPARE(t.cfg().fillingRuleAt(0).dropList, QStringLiteral("李四\n"));
 }
 
 void tst_CllUnits::newContact_data()

@@ -1,0 +1,247 @@
+// The keys spreadsheet users expect beyond the arrows: clearing a selection, jumps to the edge of
+// the filled cells, select all, Tab that wraps to the next row, and editing on a double click.
+#include "CellControl.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Notes whether a window was shown while it lived: a double-click handler that opened a
+// calendar or a dialog (already closed again for a modal one) keeps the double click.
+class WindowShownWatch : public QObject
+{
+public:
+    WindowShownWatch()
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WindowShownWatch() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+            && !(static_cast<QWidget *>(watched)->windowType() == Qt::ToolTip))
+            shown = true;
+        return false;
+    }
+};
+
+bool filledCell(const CellSheet &s, int col, int row)
+{
+    const int m = s.mergeAt(col, row);
+    if (m >= 0) {
+        col = s.merges[m].c1;
+        row = s.merges[m].r1;
+    }
+    const Cell &cell = s.cell(col, row);
+    return !cell.text.isEmpty() || !cell.formula.isEmpty();
+}
+
+} // namespace
+
+void CellControl::userClearSelection(bool thenEdit)
+{
+    commitOpenEditor();
+    if (m_book.readOnly)
+        return;
+    // An empty selection makes no undo step.
+    const CellSheet &s = current();
+    const CellRange r = m_views[m_cur].selection;
+    bool any = false;
+    for (int row = r.r1; row <= r.r2 && !any; ++row) {
+        for (int col = r.c1; col <= r.c2 && !any; ++col) {
+            if (!s.isCell(col, row) || userLocked(s.cell(col, row)))
+                continue;
+            Cell cleared = s.cell(col, row);
+            cleared.clearContent();
+            any = cleared != s.cell(col, row);
+        }
+    }
+    if (any) {
+        beginUserStep();
+        QVector<QPoint> changed;
+        clearSelection(1, &changed);
+        m_formulasDirty = true;
+        notifyView();
+        raiseChanged(changed);
+    }
+    if (thenEdit) {
+        const SheetView &v = m_views[m_cur];
+        userStartEdit(v.col, v.row, QString(), true);
+    }
+}
+
+void CellControl::userJump(int dc, int dr, bool extend)
+{
+    const CellSheet &s = current();
+    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0 || (dc == 0 && dr == 0))
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    const CellRange &sel = v.selection;
+    // Shift moves the far corner of the selection; the active cell stays.
+    int col = extend ? (sel.c1 == v.col ? sel.c2 : sel.c1) : v.col;
+    int row = extend ? (sel.r1 == v.row ? sel.r2 : sel.r1) : v.row;
+    const bool across = dc != 0;
+    const int dir = (across ? dc : dr) > 0 ? 1 : -1;
+    const int last = across ? s.cols : s.rows;
+    const QVector<bool> &hidden = across ? s.colHidden : s.rowHidden;
+    auto filled = [&](int at) { return across ? filledCell(s, at, row) : filledCell(s, col, at); };
+    auto next = [&](int at) {
+        for (at += dir; at >= 1 && at <= last && hidden[at]; at += dir) { }
+        return at >= 1 && at <= last ? at : 0;
+    };
+    int at = across ? col : row;
+    // Out of a merged block from its far edge.
+    const int m = s.mergeAt(col, row);
+    if (m >= 0 && dir > 0)
+        at = across ? s.merges[m].c2 : s.merges[m].r2;
+    int to = next(at);
+    if (to == 0)
+        return;
+    if (filled(at) && filled(to)) {
+        // Along a run of filled cells to its last one.
+        for (int further = next(to); further != 0 && filled(further); further = next(further))
+            to = further;
+    } else {
+        // Over empty cells to the next filled one, else to the edge.
+        while (!filled(to)) {
+            const int further = next(to);
+            if (further == 0)
+                break;
+            to = further;
+        }
+    }
+    (across ? col : row) = to;
+    if (extend) {
+        userSelect(v.col, v.row, col, row);
+        return;
+    }
+    const int oldCol = v.col, oldRow = v.row;
+    const int block = s.mergeAt(col, row);
+    if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
+        raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userEnd(bool wholeSheet, bool extend)
+{
+    const CellSheet &s = current();
+    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0)
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    int col = 0, row = v.row;
+    if (wholeSheet) {
+        row = 0;
+        for (int r = 1; r <= s.rows; ++r) {
+            for (int c = 1; c <= s.cols; ++c) {
+                if (!s.rowHidden[r] && !s.colHidden[c] && filledCell(s, c, r)) {
+                    row = std::max(row, r);
+                    col = std::max(col, c);
+                }
+            }
+        }
+        if (row == 0)
+            row = col = 1;
+    } else {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (!s.colHidden[c] && filledCell(s, c, row))
+                col = c;
+        }
+        if (col == 0)
+            return; // nothing filled in the row
+    }
+    if (extend) {
+        userSelect(v.col, v.row, col, row);
+        return;
+    }
+    const int oldCol = v.col, oldRow = v.row;
+    const int block = s.mergeAt(col, row);
+    if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
+        raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userSelectAll()
+{
+    const CellSheet &s = current();
+    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0)
+        return;
+    commitOpenEditor();
+    const SheetView &v = m_views[m_cur];
+    const int oldCol = v.col, oldRow = v.row;
+    if (moveActive(v.col, v.row, {1, 1, s.cols, s.rows}))
+        raiseSelChanged(oldCol, oldRow);
+}
+
+void CellControl::userTab(bool back)
+{
+    if (m_editorOpen) {
+        const int sheet = m_editorSheet;
+        m_editorOpen = false;
+        // A refused formula keeps the cursor where it is, as Enter does.
+        if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText) || m_cur != sheet)
+            return;
+    }
+    const CellSheet &s = current();
+    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0)
+        return;
+    const SheetView &v = m_views[m_cur];
+    const int fromCol = v.col, fromRow = v.row;
+    userMove(back ? -1 : 1, 0, false);
+    if (v.col != fromCol || v.row != fromRow)
+        return;
+    // At the row's edge: on to the next row's first cell, or back to the last one of the row above.
+    const int m = s.mergeAt(fromCol, fromRow);
+    int row = back ? fromRow : (m >= 0 ? s.merges[m].r2 : fromRow);
+    do
+        row += back ? -1 : 1;
+    while (row >= 1 && row <= s.rows && s.rowHidden[row]);
+    if (row < 1 || row > s.rows)
+        return;
+    int col = back ? s.cols : 1;
+    while (col >= 1 && col <= s.cols && s.colHidden[col])
+        col += back ? -1 : 1;
+    if (col < 1 || col > s.cols)
+        return;
+    const int block = s.mergeAt(col, row);
+    if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
+        raiseSelChanged(fromCol, fromRow);
+}
+
+bool CellControl::userDoubleClick(int col, int row)
+{
+    if (!current().isCell(col, row))
+        return false;
+    userClick(col, row, 1);
+    QVariantList args {col, row};
+    bool popup = false;
+    {
+        WindowShownWatch watch;
+        fire("MouseDClick(int,int)", args);
+        popup = watch.shown;
+    }
+    // A handler that opened the editor (formula cells) or a pop-up of its own keeps the double
+    // click; so does one that moved elsewhere.
+    if (popup || m_editorOpen)
+        return false;
+    const CellSheet &s = current();
+    const int m = s.mergeAt(col, row);
+    const SheetView &v = m_views[m_cur];
+    if (v.col != (m >= 0 ? s.merges[m].c1 : col) || v.row != (m >= 0 ? s.merges[m].r1 : row))
+        return false;
+    const Cell &cell = s.cell(v.col, v.row);
+    // Check cells toggle; formula cells are their handlers' to open.
+    if (cell.type == 4 || !cell.formula.isEmpty())
+        return false;
+    return userStartEdit(v.col, v.row, QString(), false);
+}
