@@ -419,7 +419,8 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     failed = typedOutsideAgrees(14, 13);
     QVERIFY2(failed.isEmpty(), qPrintable("after Ctrl+Y: " + failed));
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    // The ribbon's 撤销 takes the insert back as the key does.
+    QVERIFY(clickAction(window, QStringLiteral("撤销")));
     QCOMPARE(lot->dynamicCall("GetRows(int)", 0).toInt(), rowsBeforeInsert);
     failed = typedOutsideAgrees(13, 0);
     QVERIFY2(failed.isEmpty(), qPrintable("after Ctrl+Z: " + failed));
