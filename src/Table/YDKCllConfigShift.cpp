@@ -74,8 +74,8 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
     if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
         return;
     const auto kind = static_cast<YDKTableShiftKind>(values.at(1).toInt());
-    if (int(kind) < 1 || int(kind) > 4) // other kinds are not edits of ours
-        return;
+    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
+        return; // other kinds are not edits of ours
     // A new edit: what was taken back can no longer be made again.
     m_shiftUndone.clear();
     applyShift(values.at(0).toInt(), kind, values.at(2).toInt());
@@ -83,6 +83,8 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
 
 void YDKCllConfig::applyShift(int sheet, YDKTableShiftKind kind, int index)
 {
+    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
+        return; // row and column edits only
     // As deep as the control's history: an older edit can no longer be taken back there.
     constexpr int kHistoryDepth = 50;
     QByteArray document;
@@ -98,6 +100,7 @@ void YDKCllConfig::applyShift(int sheet, YDKTableShiftKind kind, int index)
     case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
     case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
     case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
+    default: break;
     }
     rekeyMeasuredFormulas();
 }
