@@ -349,7 +349,8 @@ public:
     void followHistory(int sheet, YDKTableShiftKind kind, int index, bool undone);
 
 private:
-    void applyShift(int sheet, YDKTableShiftKind kind, int index);
+    // Keeps what a row or column edit is about to change, so that it can be taken back.
+    void rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index);
     // The record lists, as they stand in memory (they may differ from the document by design).
     void copyListsFrom(const YDKCllConfig &other);
     struct ShiftStep

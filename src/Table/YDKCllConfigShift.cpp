@@ -73,18 +73,27 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
 {
     if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
         return;
-    const auto kind = static_cast<YDKTableShiftKind>(values.at(1).toInt());
-    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
-        return; // other kinds are not edits of ours
-    // A new edit: what was taken back can no longer be made again.
-    m_shiftUndone.clear();
-    applyShift(values.at(0).toInt(), kind, values.at(2).toInt());
+    rememberBeforeShift(
+        values.at(0).toInt(), static_cast<YDKTableShiftKind>(values.at(1).toInt()), values.at(2).toInt());
+    const int sheet = values.at(0).toInt();
+    const int index = values.at(2).toInt();
+    switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
+    case YDKTableShiftKind::RowDeleted: onDeleted(Axis::Row, sheet, index); break;
+    case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
+    case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
+    case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
+    default: // other kinds are not edits of ours
+        return;
+    }
+    rekeyMeasuredFormulas();
 }
 
-void YDKCllConfig::applyShift(int sheet, YDKTableShiftKind kind, int index)
+void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index)
 {
     if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
-        return; // row and column edits only
+        return; // the history holds row and column edits only
+    // A new edit: what was taken back can no longer be made again.
+    m_shiftUndone.clear();
     // As deep as the control's history: an older edit can no longer be taken back there.
     constexpr int kHistoryDepth = 50;
     QByteArray document;
@@ -95,14 +104,6 @@ void YDKCllConfig::applyShift(int sheet, YDKTableShiftKind kind, int index)
     m_shiftHistory.append({sheet, kind, index, before});
     if (m_shiftHistory.size() > kHistoryDepth)
         m_shiftHistory.removeFirst();
-    switch (kind) {
-    case YDKTableShiftKind::RowDeleted: onDeleted(Axis::Row, sheet, index); break;
-    case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
-    case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
-    case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
-    default: break;
-    }
-    rekeyMeasuredFormulas();
 }
 
 void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, bool undone)
@@ -117,7 +118,10 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
         return;
     from.removeLast();
     if (!undone) {
-        applyShift(sheet, kind, index);
+        // Made again as the command made it; the edits taken back after it stay to be made again.
+        const QVector<ShiftStep> later = m_shiftUndone;
+        updateConfInfo({sheet, int(kind), index, m_tableName});
+        m_shiftUndone = later;
         return;
     }
     m_shiftUndone.append({sheet, kind, index, nullptr});
