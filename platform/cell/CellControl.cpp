@@ -222,7 +222,7 @@ void CellControl::beginUserStep()
 
 void CellControl::openStep()
 {
-    m_undo.append(m_book);
+    m_undo.append({m_book, {}});
     if (m_undo.size() > UndoDepth)
         m_undo.removeFirst();
     m_redoKept = m_redo;
@@ -250,7 +250,7 @@ void CellControl::closeStep()
     if (!m_batchOpen)
         return;
     m_batchOpen = false;
-    if (!m_undo.isEmpty() && m_undo.last() == m_book) {
+    if (!m_undo.isEmpty() && m_undo.last().book == m_book) {
         m_undo.removeLast();
         m_redo = m_redoKept;
     }
@@ -396,6 +396,7 @@ void CellControl::insertLines(int s, bool rows, int at, int count, bool copyForm
         sheet.insertRows(at, count, copyFormat);
     else
         sheet.insertCols(at, count, copyFormat);
+    noteLines(s, rows, true, at, count);
     auto shift = [&](int &i) {
         if (i >= at)
             i += count;
@@ -432,6 +433,7 @@ void CellControl::deleteLines(int s, bool rows, int at, int count)
         sheet.deleteRows(at, count);
     else
         sheet.deleteCols(at, count);
+    noteLines(s, rows, false, at, count);
     const int left = rows ? sheet.rows : sheet.cols;
     auto move = [&](int &i) {
         if (i >= at + count)
@@ -449,6 +451,25 @@ void CellControl::deleteLines(int s, bool rows, int at, int count)
             m_commit.alive = false;
         else if (i >= at + count)
             i -= count;
+    }
+}
+
+void CellControl::noteLines(int s, bool rows, bool insert, int at, int count)
+{
+    // Only a step of the history can be replayed; outside one the lines join the present state.
+    if (!m_batchOpen || m_undo.isEmpty())
+        return;
+    const int kind = insert ? (rows ? 3 : 4) : (rows ? 1 : 2);
+    for (int k = 0; k < count; ++k)
+        m_undo.last().lines.append({s, kind, at});
+}
+
+void CellControl::raiseLines(const QVector<LineEdit> &lines, bool undone)
+{
+    for (int k = 0; k < lines.size(); ++k) {
+        const LineEdit &line = lines[undone ? lines.size() - 1 - k : k];
+        QVariantList args {line.sheet, line.kind, line.at, int(undone)};
+        fire("LinesReplayed(int,int,int,int)", args);
     }
 }
 

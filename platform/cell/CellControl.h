@@ -129,6 +129,12 @@ public:
     // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
     // while the clipboard still holds them, else its text split the same way. Undo and redo raise
     // ChangeCell for the cells they changed.
+    //
+    // Undo and redo, by key or by call, raise LinesReplayed(sheet, kind, at, undone) for every row
+    // or column the step inserted or deleted, before any ChangeCell, so that what the program keeps
+    // by row and column can follow: kind 1 a row deleted, 2 a column deleted, 3 a row inserted,
+    // 4 a column inserted (the edit as it was made, one line each); undone 1 when it is taken
+    // back (the step's lines then come last first), 0 when it is made again.
     void userCopy();
     void userCut();
     void userPaste();
@@ -327,8 +333,21 @@ private:
     quint64 m_batchGeneration = 0;
     int m_foldDepth = 0; // inside the handlers of a cursor move
     bool m_foldTurn = false; // after an undo or redo, until the turn ends or the user changes
-    QVector<CellWorkbook> m_undo, m_redo;
-    QVector<CellWorkbook> m_redoKept; // what an open step cleared; back when it changed nothing
+    // One line inserted or deleted within a step.
+    struct LineEdit
+    {
+        int sheet = 0, kind = 0, at = 0;
+    };
+    // The workbook on the far side of a step, and the lines the step inserted or deleted.
+    struct Step
+    {
+        CellWorkbook book;
+        QVector<LineEdit> lines;
+    };
+    void noteLines(int s, bool rows, bool insert, int at, int count);
+    void raiseLines(const QVector<LineEdit> &lines, bool undone);
+    QVector<Step> m_undo, m_redo;
+    QVector<Step> m_redoKept; // what an open step cleared; back when it changed nothing
 
     bool m_logCalls = false;
     QVector<CallRecord> m_callLog;

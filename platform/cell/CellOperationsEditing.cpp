@@ -100,20 +100,22 @@ struct CellOperations::Editing
 
     // Restores the last workbook of one history, keeping the present one in the other. A step
     // still open is closed first, so one that changed nothing is gone before it could be undone.
-    static QVariant step(CellControl &x, QVector<CellWorkbook> &from, QVector<CellWorkbook> &to)
+    static QVariant step(CellControl &x, QVector<CellControl::Step> &from, QVector<CellControl::Step> &to, bool undo)
     {
         x.closeStep();
-        while (!from.isEmpty() && from.last() == x.m_book)
+        while (!from.isEmpty() && from.last().book == x.m_book)
             from.removeLast();
         if (from.isEmpty())
             return 0;
-        to.append(x.m_book);
-        x.restore(from.takeLast());
+        CellControl::Step taken = from.takeLast();
+        to.append({x.m_book, taken.lines});
+        x.restore(taken.book);
         x.foldUntilTurnEnd();
+        x.raiseLines(taken.lines, undo);
         return 1;
     }
-    static QVariant undo(CellControl &x, CellArgs &) { return step(x, x.m_undo, x.m_redo); }
-    static QVariant redo(CellControl &x, CellArgs &) { return step(x, x.m_redo, x.m_undo); }
+    static QVariant undo(CellControl &x, CellArgs &) { return step(x, x.m_undo, x.m_redo, true); }
+    static QVariant redo(CellControl &x, CellArgs &) { return step(x, x.m_redo, x.m_undo, false); }
 };
 
 CellOperations::Table CellOperations::editing()

@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 class YDKProjectSource;
@@ -350,7 +351,26 @@ public slots:
     // "construction-site" trims its copy), so other open tables and short-lived configurations are left alone.
     void updateConfInfo(const QVariantList &values);
 
+public:
+    // A row or column edit of this table taken back (undone) or made again by the control's
+    // history. Taking back the latest edit followed restores the configuration as it was before
+    // it, so what a deletion dropped comes back; an edit made again shifts as the command's did.
+    // Anything else (an edit the configuration never followed) changes nothing.
+    void followHistory(int sheet, YDKTableShiftKind kind, int index, bool undone);
+
 private:
+    // Keeps what a row or column edit is about to change, so that it can be taken back.
+    void rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index);
+    // The record lists, as they stand in memory (they may differ from the document by design).
+    void copyListsFrom(const YDKCllConfig &other);
+    struct ShiftStep
+    {
+        int sheet = 0;
+        YDKTableShiftKind kind = YDKTableShiftKind::RowInserted;
+        int index = 0;
+        std::shared_ptr<YDKCllConfig> before; // the document and the lists before the edit
+    };
+
     void parseAll(const QByteArray &xml);
     void parseFillingRules();
     void parseRuleSection(const IRVNXMLNodePtr &section, QVector<FillingRuleInfo> &list);
@@ -431,6 +451,9 @@ private:
     CellPos m_tcSummaryCell {-1, -1};
     CellPos m_tcContentCell {-1, -1};
     QList<ContentEndRow> m_tcContentEndRows;
+    // The row and column edits followed, and those the control's history took back since.
+    QVector<ShiftStep> m_shiftHistory; // latest last
+    QVector<ShiftStep> m_shiftUndone; // latest last; no snapshot
 };
 
 // A name and a position: moved in memory as plain bytes.

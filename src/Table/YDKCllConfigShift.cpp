@@ -151,6 +151,8 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
 {
     if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
         return;
+    rememberBeforeShift(
+        values.at(0).toInt(), static_cast<YDKTableShiftKind>(values.at(1).toInt()), values.at(2).toInt());
     const int sheet = values.at(0).toInt();
     const int index = values.at(2).toInt();
     switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
@@ -179,6 +181,80 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
         return;
     }
     rekeyMeasuredFormulas();
+}
+
+void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index)
+{
+    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
+        return; // the history holds row and column edits only
+    // A new edit: what was taken back can no longer be made again.
+    m_shiftUndone.clear();
+    // As deep as the control's history: an older edit can no longer be taken back there.
+    constexpr int kHistoryDepth = 50;
+    QByteArray document;
+    writeXml(document);
+    // Built without a table name: it follows no edit.
+    auto before = std::make_shared<YDKCllConfig>(m_project, document, QString());
+    before->copyListsFrom(*this);
+    m_shiftHistory.append({sheet, kind, index, before});
+    if (m_shiftHistory.size() > kHistoryDepth)
+        m_shiftHistory.removeFirst();
+}
+
+void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, bool undone)
+{
+    // Only edits this configuration followed are taken back or made again: the control's
+    // history also holds row edits the program made without telling it.
+    QVector<ShiftStep> &from = undone ? m_shiftHistory : m_shiftUndone;
+    if (from.isEmpty())
+        return;
+    const ShiftStep last = from.last();
+    if (last.sheet != sheet || last.kind != kind || last.index != index)
+        return;
+    from.removeLast();
+    if (!undone) {
+        // Made again as the command made it; the edits taken back after it stay to be made again.
+        const QVector<ShiftStep> later = m_shiftUndone;
+        updateConfInfo({sheet, int(kind), index, m_tableName});
+        m_shiftUndone = later;
+        return;
+    }
+    m_shiftUndone.append({sheet, kind, index, nullptr});
+    const YDKCllConfig &before = *last.before;
+    m_loaded = before.m_loaded;
+    m_document = before.m_document;
+    m_keyIndex = before.m_keyIndex;
+    m_formulaKeys = before.m_formulaKeys;
+    m_measuredValueElements = before.m_measuredValueElements;
+    copyListsFrom(before);
+}
+
+void YDKCllConfig::copyListsFrom(const YDKCllConfig &other)
+{
+    m_fillingRules = other.m_fillingRules;
+    m_inspectionUnits = other.m_inspectionUnits;
+    m_samplingItems = other.m_samplingItems;
+    m_jypSummaries = other.m_jypSummaries;
+    m_jypSummaryCells = other.m_jypSummaryCells;
+    m_fxSummaries = other.m_fxSummaries;
+    m_fxSummaryCells = other.m_fxSummaryCells;
+    m_inspectionResults = other.m_inspectionResults;
+    m_requestForms = other.m_requestForms;
+    m_numberCells = other.m_numberCells;
+    m_dateCells = other.m_dateCells;
+    m_measuredGroups = other.m_measuredGroups;
+    m_samplingRecords = other.m_samplingRecords;
+    m_tableTitles = other.m_tableTitles;
+    m_ybjcCells = other.m_ybjcCells;
+    m_generalFillings = other.m_generalFillings;
+    m_countDisRows = other.m_countDisRows;
+    m_actPressStrangCells = other.m_actPressStrangCells;
+    m_countDisLayout = other.m_countDisLayout;
+    m_serialNumbers = other.m_serialNumbers;
+    m_constructLogFields = other.m_constructLogFields;
+    m_tcSummaryCell = other.m_tcSummaryCell;
+    m_tcContentCell = other.m_tcContentCell;
+    m_tcContentEndRows = other.m_tcContentEndRows;
 }
 
 QString YDKCllConfig::axisAttribute(Axis axis)

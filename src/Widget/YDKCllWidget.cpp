@@ -149,6 +149,11 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::MouseDClick, this, &YDKCllWidget::onMouseDClick);
     connect(m_control, &QAxWidget::SelChanged, this, &YDKCllWidget::onSelChanged);
     connect(m_control, &QAxWidget::CheckCellChanged, this, &YDKCllWidget::checkCellChanged);
+    // The configuration follows the rows and columns that an undo or redo takes back or makes
+    // again, as it followed the commands that made them.
+    connect(m_control, &QAxWidget::LinesReplayed, this, [this](int sheet, int kind, int at, int undone) {
+        m_cllConfig->followHistory(sheet, static_cast<YDKTableShiftKind>(kind), at, undone != 0);
+    });
     // A paste, cut, clear, undo or redo of the user raises one change per cell: the first finds
     // all the cells the action changed, the others find nothing new.
     connect(m_control, &QAxWidget::ChangeCell, this, [this] {

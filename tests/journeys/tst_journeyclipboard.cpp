@@ -58,11 +58,14 @@ bool marked(QAxWidget *control, int column, int row)
 
 // Counts the values each measured row shows, as a person checks the form, and lists where a
 // mark, a check record or a result says otherwise. A row without values is left out: it
-// states nothing.
-QStringList recordDisagreements(QAxWidget *control)
+// states nothing. insertedRow > 0: a row was inserted there, the form's rows from it on stand
+// one lower.
+QStringList recordDisagreements(QAxWidget *control, int insertedRow = 0)
 {
     QStringList wrong;
-    for (const MeasuredRow &r : kRows) {
+    for (MeasuredRow r : kRows) {
+        if (insertedRow > 0 && r.row >= insertedRow)
+            ++r.row;
         int shown = 0, passed = 0;
         for (int c = 7; c <= 14; ++c) {
             const QString value = text(control, c, r.row);
@@ -374,6 +377,7 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     // A long text in a narrow, wrapping cell: its row grows when the cursor comes to it. That
     // growing is no step of its own, whether the cursor comes after typing or before it.
     const QPoint longCell(4, 9);
+    const int rowsBeforeInsert = lot->dynamicCall("GetRows(int)", 0).toInt();
     QVERIFY(typeIntoCell(
         lot, longCell, QStringLiteral("旅程：三层柱钢筋绑扎位置与间距说明，以现场复核为准，另附照片两张")));
     QTest::qWait(30);
@@ -394,11 +398,33 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
+    // 插入行 within the measured rows, above the ±5 row 13: after Ctrl+Z and after Ctrl+Y a value
+    // typed outside the tolerance is marked and counted in the row where the form has it.
     failed = undoneBy("插入行", [&] {
-        // On the form's last row, below the measured rows.
-        return clickCell(lot, {13, 25}) && clickAction(window, QStringLiteral("插入行"));
+        return clickCell(lot, {13, 13}) && clickAction(window, QStringLiteral("插入行"));
     });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    auto typedOutsideAgrees = [&](int row, int insertedRow) {
+        if (!typeIntoCell(lot, {11, row}, QStringLiteral("9")))
+            return QStringLiteral("9 not typed into row %1").arg(row);
+        QTest::qWait(30);
+        QStringList wrong = recordDisagreements(lot, insertedRow);
+        if (text(lot, 11, row) != QStringLiteral("9") || !marked(lot, 11, row))
+            wrong.prepend(QStringLiteral("9 in row %1 stands unmarked").arg(row));
+        return wrong.join('\n');
+    };
+    QVERIFY(pressOnTable(lot, Qt::Key_Y));
+    QCOMPARE(lot->dynamicCall("GetRows(int)", 0).toInt(), rowsBeforeInsert + 1);
+    QVERIFY2(recordDisagreements(lot, 13).isEmpty(), qPrintable(recordDisagreements(lot, 13).join('\n')));
+    failed = typedOutsideAgrees(14, 13);
+    QVERIFY2(failed.isEmpty(), qPrintable("after Ctrl+Y: " + failed));
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    // The ribbon's 撤销 takes the insert back as the key does.
+    QVERIFY(clickAction(window, QStringLiteral("撤销")));
+    QCOMPARE(lot->dynamicCall("GetRows(int)", 0).toInt(), rowsBeforeInsert);
+    failed = typedOutsideAgrees(13, 0);
+    QVERIFY2(failed.isEmpty(), qPrintable("after Ctrl+Z: " + failed));
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
 
     {
         ExpectedBoxes refusal({QStringLiteral("只能输入数字")});

@@ -97,6 +97,8 @@ private slots:
     void editCommitFollowsTheCell_data();
     void editCommitFollowsTheCell();
     void undoStepsPerBatch();
+    void undoRedoReplayLines_data();
+    void undoRedoReplayLines();
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
@@ -676,6 +678,79 @@ void tst_CellStructure::undoStepsPerBatch()
     QCOMPARE(w->dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), QStringLiteral("b"));
     w->dynamicCall("DiscardUndo()");
     QCOMPARE(cellOf(w.get())->undoDepth(), 0);
+}
+
+void tst_CellStructure::undoRedoReplayLines_data()
+{
+    // Calls, ";" between event-loop turns (steps); then the presses, each followed by the
+    // LinesReplayed events it raised ("sheet/kind/at/undone", kind 1 row deleted, 2 column
+    // deleted, 3 row inserted, 4 column inserted).
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QStringList>("presses");
+    QTest::newRow("row inserted") << "insrow 3 1 0"
+                                  << QStringList {"undo 0/3/3/1", "redo 0/3/3/0", "undo 0/3/3/1", "undo"};
+    QTest::newRow("column deleted on sheet 1") << "delcol 2 1 1" << QStringList {"undo 1/2/2/1", "redo 1/2/2/0"};
+    QTest::newRow("two lines of one step: taken back last first")
+        << "insrow 2 1 0, delcol 1 1 0" << QStringList {"undo 0/2/1/1 0/3/2/1", "redo 0/3/2/0 0/2/1/0"};
+    QTest::newRow("a count of two is two lines") << "delrow 2 2 0" << QStringList {"undo 0/1/2/1 0/1/2/1"};
+    QTest::newRow("a delete reaching past the end counts what it took")
+        << "delrow 4 3 0" << QStringList {"undo 0/1/4/1"};
+    QTest::newRow("steps come back one by one")
+        << "insrow 2 1 0; text; inscol 3 1 0"
+        << QStringList {"undo 0/4/3/1", "undo", "undo 0/3/2/1", "redo 0/3/2/0", "redo", "redo 0/4/3/0"};
+    QTest::newRow("a refused insert is no line") << "insrow 9 1 0, text" << QStringList {"undo", "redo"};
+}
+
+void tst_CellStructure::undoRedoReplayLines()
+{
+    QFETCH(QString, calls);
+    QFETCH(QStringList, presses);
+    CellWorkbook book;
+    book.sheets[0].resize(4, 4);
+    book.sheets.append(book.sheets[0]);
+    std::unique_ptr<QAxWidget> w(controlFor(book));
+    CellControl *cell = cellOf(w.get());
+    w->dynamicCall("EnableUndo(int)", 1);
+    for (const QString &turn : calls.split(QLatin1Char(';'))) {
+        for (const QString &call : turn.split(QLatin1Char(','))) {
+            const QStringList a = call.trimmed().split(QLatin1Char(' '));
+            const int at = a.value(1).toInt(), count = a.value(2).toInt(), sheet = a.value(3).toInt();
+            if (a[0] == QLatin1String("insrow"))
+                w->dynamicCall("InsertRow2(int, int, int, int)", at, count, sheet, 2);
+            else if (a[0] == QLatin1String("inscol"))
+                w->dynamicCall("InsertCol2(int, int, int, int)", at, count, sheet, 2);
+            else if (a[0] == QLatin1String("delrow"))
+                w->dynamicCall("DeleteRow(int, int, int)", at, count, sheet);
+            else if (a[0] == QLatin1String("delcol"))
+                w->dynamicCall("DeleteCol(int, int, int)", at, count, sheet);
+            else
+                w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QString(QStringLiteral("t") + turn));
+        }
+        QCoreApplication::processEvents();
+    }
+    QStringList events;
+    connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *argv) {
+        const QVariantList &args = *static_cast<QVariantList *>(argv);
+        if (name.startsWith(QLatin1String("LinesReplayed")))
+            events << QStringLiteral("%1/%2/%3/%4")
+                          .arg(args[0].toInt())
+                          .arg(args[1].toInt())
+                          .arg(args[2].toInt())
+                          .arg(args[3].toInt());
+        else
+            events << name.left(name.indexOf(QLatin1Char('(')));
+    });
+    for (const QString &press : presses) {
+        events.clear();
+        const bool undo = press.startsWith(QLatin1String("undo"));
+        undo ? cell->userUndo() : cell->userRedo();
+        // What follows the rows and columns hears of them before the cells they moved change.
+        const int firstChange = events.indexOf(QStringLiteral("ChangeCell"));
+        QStringList lines = events;
+        lines.removeAll(QStringLiteral("ChangeCell"));
+        QCOMPARE((QStringList {press.section(QLatin1Char(' '), 0, 0)} + lines).join(QLatin1Char(' ')), press);
+        QVERIFY(firstChange < 0 || firstChange == lines.size());
+    }
 }
 
 void tst_CellStructure::startAndSaveEdit()

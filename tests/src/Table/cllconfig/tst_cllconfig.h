@@ -104,4 +104,8 @@ private slots:
     void formulaKeysFollowEdits_data();
     void formulaKeysFollowEdits();
     void notXmlStillFollowsEdits();
+    void undoRestoresWhatTheEditChanged_data();
+    void undoRestoresWhatTheEditChanged();
+    void historyFollowsOnlyItsOwnEdits_data();
+    void historyFollowsOnlyItsOwnEdits();
 };

@@ -741,3 +741,122 @@ void tst_CllConfig::notXmlStillFollowsEdits()
     QCOMPARE(config.tcContentEndRows().at(0).row, 5);
     QCOMPARE(saved(config), QByteArray("not xml"));
 }
+
+namespace {
+
+// Everything an edit may change: the saved elements, the moved lists, all records and the values.
+QString state(YDKCllConfig &c)
+{
+    QStringList lists;
+    const QMap<QString, QString> shifted = shiftedLists(c);
+    for (auto it = shifted.cbegin(); it != shifted.cend(); ++it)
+        lists << it.key() + QLatin1Char('=') + it.value();
+    return canonical(saved(c)) + QLatin1Char('\n') + lists.join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + records(c).join(QLatin1Char('\n')) + QLatin1Char('\n') + measuredValues(c);
+}
+
+} // namespace
+
+void tst_CllConfig::undoRestoresWhatTheEditChanged_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    const QString one = QStringLiteral("shift-one-sheet.xml");
+    const QString two = QStringLiteral("shift-two-sheets.xml");
+    QTest::newRow("row inserted") << one << 0 << int(RowInserted) << 5;
+    QTest::newRow("row inserted inside the series") << one << 0 << int(RowInserted) << 31;
+    QTest::newRow("column inserted") << one << 0 << int(ColumnInserted) << 3;
+    // What a deletion dropped comes back with the undo.
+    QTest::newRow("row of measured cells deleted") << one << 0 << int(RowDeleted) << 26;
+    QTest::newRow("actual row of a sampling item deleted") << one << 0 << int(RowDeleted) << 2;
+    QTest::newRow("row inside the series deleted") << one << 0 << int(RowDeleted) << 31;
+    QTest::newRow("column deleted") << one << 0 << int(ColumnDeleted) << 2;
+    // Memory gains an end row the document has no cell for; the undo takes it away again.
+    QTest::newRow("two sheets: row inserted") << two << 1 << int(RowInserted) << 5;
+    QTest::newRow("two sheets: column deleted") << two << 1 << int(ColumnDeleted) << 2;
+}
+
+void tst_CllConfig::undoRestoresWhatTheEditChanged()
+{
+    QFETCH(QString, source);
+    QFETCH(int, sheet);
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    const auto shiftKind = static_cast<YDKTableShiftKind>(kind);
+    YDKCllConfig config(nullptr, sectionsOrFixture(source), QStringLiteral("表1"));
+    const QString before = state(config);
+    const QByteArray beforeBytes = saved(config);
+    publishTopic(EditTopic, {sheet, kind, index, QStringLiteral("表1")});
+    const QString after = state(config);
+    QVERIFY(after != before);
+
+    config.followHistory(sheet, shiftKind, index, true);
+    QCOMPARE(state(config), before);
+    QCOMPARE(saved(config), beforeBytes);
+    // Made again on the document read back: the same elements, the writer's spacing aside.
+    config.followHistory(sheet, shiftKind, index, false);
+    QCOMPARE(state(config), after);
+    config.followHistory(sheet, shiftKind, index, true);
+    QCOMPARE(state(config), before);
+
+    // Keys write into the document that is saved now, not into the one the edit left behind.
+    QCOMPARE(config.setElementValue(QStringLiteral("project-name"), QStringLiteral("撤销后"), false), 1);
+    QVERIFY(saved(config).contains("撤销后"));
+    // A formula key finds the formula where it stands as restored.
+    for (int g = 0; g < config.measuredCount(); ++g) {
+        for (const auto &f : config.measuredAt(g).formulas) {
+            const QByteArray unchanged = saved(config);
+            QCOMPARE(config.setDigits(YDKCllConfig::measuredFormulaKey(f.row, f.column, f.sheet), 4), 1);
+            QVERIFY(saved(config) != unchanged);
+            return;
+        }
+    }
+    QFAIL("the fixture holds no measured formula");
+}
+
+void tst_CllConfig::historyFollowsOnlyItsOwnEdits_data()
+{
+    // Published edits ("edit sheet/kind/index") and history replays ("undo ..." or "redo ...");
+    // expected: the configuration as it stands after the published edits named.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("standsAfter");
+    QTest::newRow("undo with nothing followed") << QStringList {"undo 0/3/5"} << QStringList {};
+    QTest::newRow("undo of another row") << QStringList {"edit 0/3/5", "undo 0/3/6"} << QStringList {"edit 0/3/5"};
+    QTest::newRow("undo of another kind") << QStringList {"edit 0/3/5", "undo 0/1/5"} << QStringList {"edit 0/3/5"};
+    QTest::newRow("undo on another sheet") << QStringList {"edit 0/3/5", "undo 1/3/5"} << QStringList {"edit 0/3/5"};
+    QTest::newRow("redo of an edit never undone")
+        << QStringList {"edit 0/3/5", "redo 0/3/5"} << QStringList {"edit 0/3/5"};
+    QTest::newRow("redo after a new edit")
+        << QStringList {"edit 0/3/5", "undo 0/3/5", "edit 0/1/7", "redo 0/3/5"} << QStringList {"edit 0/1/7"};
+    QTest::newRow("older edits in turn") << QStringList {"edit 0/3/5", "edit 0/1/26", "undo 0/1/26", "undo 0/3/5",
+        "redo 0/3/5"} << QStringList {"edit 0/3/5"};
+}
+
+void tst_CllConfig::historyFollowsOnlyItsOwnEdits()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, standsAfter);
+    auto parts = [](const QString &step) {
+        const QStringList p = step.section(QLatin1Char(' '), 1).split(QLatin1Char('/'));
+        return std::make_tuple(p.value(0).toInt(), p.value(1).toInt(), p.value(2).toInt());
+    };
+    const QByteArray bytes = fixture(QStringLiteral("shift-one-sheet.xml"));
+    YDKCllConfig config(nullptr, bytes, QStringLiteral("表1"));
+    for (const QString &step : steps) {
+        const auto [sheet, kind, index] = parts(step);
+        if (step.startsWith(QLatin1String("edit")))
+            publishTopic(EditTopic, {sheet, kind, index, QStringLiteral("表1")});
+        else
+            config.followHistory(
+                sheet, static_cast<YDKTableShiftKind>(kind), index, step.startsWith(QLatin1String("undo")));
+    }
+    // Another address, the same site text offered.
+    YDKCllConfig expected(nullptr, bytes, QStringLiteral(" 表1"));
+    for (const QString &step : standsAfter) {
+        const auto [sheet, kind, index] = parts(step);
+        publishTopic(EditTopic, {sheet, kind, index, QStringLiteral(" 表1")});
+    }
+    QCOMPARE(state(config), state(expected));
+}
