@@ -57,8 +57,8 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
     QTest::newRow("typing the same text changes nothing")
         << "edit 4 1 text" << QStringList {"SelChanged 1,1,4,1", "EditFinish text,1", "SelChanged 4,1,4,2"}
         << "4 1 text";
-    QTest::newRow("Delete empties the active cell")
-        << "move 4 1; delete" << QStringList {"EditFinish ,1", "ChangeCell 4,1,0"} << "4 1 ";
+    // Delete clears the selection as 清除单元格内容 does: a change, not an edit.
+    QTest::newRow("Delete empties the active cell") << "move 4 1; delete" << QStringList {"ChangeCell 4,1,0"} << "4 1 ";
     QTest::newRow("Delete on a locked cell does nothing") << "move 1 5; delete" << QStringList() << "1 5 locked";
     QTest::newRow("typing into a locked cell does nothing") << "edit 1 5 x" << QStringList() << "1 5 locked";
     QTest::newRow("switch sheets by the tab bar")
@@ -119,7 +119,7 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
         else if (a[0] == QLatin1String("move"))
             w.dynamicCall("MoveToCell(int, int)", n(1), n(2));
         else if (a[0] == QLatin1String("delete"))
-            cell->userDelete();
+            cell->userClearSelection(false);
         else if (a[0] == QLatin1String("switch"))
             cell->userSwitchSheet(n(1));
         else if (a[0] == QLatin1String("readonly"))

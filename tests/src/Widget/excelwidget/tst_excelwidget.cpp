@@ -446,8 +446,11 @@ void tst_ExcelWidget::formulas()
     CellControl *cell = cellOf(ocx);
     cell->userEdit(2, 4, QStringLiteral("=2*3"));
     QCOMPARE(ocx->dynamicCall("IsFormulaCell(int, int, int)", 2, 4, 0).toInt(), 0);
+    // A plain cell edits its text at the double click; a formula cell shows its formula.
     cell->userDoubleClick(2, 5);
-    QVERIFY(!cell->editorOpen());
+    QVERIFY(cell->editorOpen());
+    QCOMPARE(cell->editorText(), QString());
+    cell->userCancelEditor();
     cell->userDoubleClick(3, 3);
     QVERIFY(cell->editorOpen());
     QCOMPARE(cell->editorText(), QStringLiteral("=1+1"));
