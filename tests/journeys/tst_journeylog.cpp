@@ -105,11 +105,7 @@ private:
 
 void tst_JourneyLog::initTestCase()
 {
-    QVERIFY(m_world.isValid());
-    QVERIFY(m_world.prepare());
-    QVERIFY(m_world.startService());
-    // Every box shows as it shows a person; one that no step expects fails that step.
-    watchBoxes();
+    QVERIFY(m_world.open());
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     QVERIFY(m_world.openMainWindow());
     QVERIFY(openDemoProject());
@@ -117,15 +113,12 @@ void tst_JourneyLog::initTestCase()
 
 void tst_JourneyLog::cleanup()
 {
-    const QStringList unexpected = takeUnexpectedBoxes();
-    QVERIFY2(
-        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+    verifyNoUnexpectedBoxes();
 }
 
 void tst_JourneyLog::cleanupTestCase()
 {
-    m_world.quit();
-    m_world.stopService();
+    m_world.close();
 }
 
 // The backstage's project page lists the demo project; a double click on its row opens it.
