@@ -4,11 +4,11 @@
 #include "CellDocument.h"
 #include "ContainerFixture.h"
 #include "DocumentStore.h"
-#include "ProcessMemory.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "RelationButtons.h"
+#include "ResourceMeter.h"
 #include "ServiceDouble.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
@@ -809,9 +809,9 @@ void tst_ExcelWidgetSave::openCloseCyclesKeepMemory()
         QCOMPARE(w->closeTab(w->findTab(path), false, false), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (cycle == 10)
-            afterWarmUp = processMemoryKiB("VmRSS");
+            afterWarmUp = resourcemeter::statusKiB("VmRSS:");
     }
-    const qint64 growth = processMemoryKiB("VmRSS") - afterWarmUp;
+    const qint64 growth = resourcemeter::statusKiB("VmRSS:") - afterWarmUp;
     qInfo("resident size grew by %lld KiB over cycles 11 to 100", growth);
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer keeps freed memory in quarantine");
