@@ -105,7 +105,11 @@ private:
 
 void tst_JourneyLog::initTestCase()
 {
-    QVERIFY(m_world.open());
+    QVERIFY(m_world.isValid());
+    QVERIFY(m_world.prepare());
+    QVERIFY(m_world.startService());
+    // Every box shows as it shows a person; one that no step expects fails that step.
+    watchBoxes();
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     QVERIFY(m_world.openMainWindow());
     QVERIFY(openDemoProject());
