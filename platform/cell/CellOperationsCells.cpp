@@ -2,20 +2,7 @@
 // Every call here addresses a cell with its first three values.
 #include "CellFormula.h"
 #include "CellOperations_p.h"
-
-namespace {
-
-bool hasDoubledReturn(const QString &text)
-{
-    const QChar *c = text.constData(), *end = c + text.size();
-    for (; c != end; ++c) {
-        if (c->unicode() == '\r' && c + 1 != end && c[1].unicode() == '\r')
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+#include "CellTextStates.h"
 
 struct CellOperations::Cells
 {
@@ -47,18 +34,16 @@ struct CellOperations::Cells
     }
 
     // (col1, row1, col2, row2, sheet): what a scan of the texts needs of each cell, row by row,
-    // without handing out the texts: TextState bits (CellOperations_p.h).
+    // without handing out the texts (CellTextStates.h).
     static QVariant getCellTextStates(CellControl &x, CellArgs &a)
     {
         auto state = [](const Cell *c) {
             if (!c)
                 return 0;
-            int bits = c->type == 4 ? TextCheckCell : 0;
+            int bits = c->type == 4 ? CellTextStates::CheckCell : 0;
             if (c->picture >= 0)
-                bits |= TextPicture;
-            if (!c->text.isEmpty())
-                bits |= TextNotEmpty | (hasDoubledReturn(c->text) ? TextDoubledReturn : 0);
-            return bits;
+                bits |= CellTextStates::Picture;
+            return bits | CellTextStates::ofText(c->text);
         };
         bool formulas = false;
         auto states = rangeOf<QVector<int>>(x, a, [&](const Cell *c) {

@@ -118,9 +118,6 @@ struct CellOperations
         return values;
     }
     static constexpr qint64 MaxRangeCells = 1 << 24;
-    // Bits of "GetCellTextStates": the text is not empty, it holds "\r\r", the cell is a check
-    // cell (type 4), it holds a picture.
-    enum TextState { TextNotEmpty = 1, TextDoubledReturn = 2, TextCheckCell = 4, TextPicture = 8 };
 
     // The cell the first three values address, or null.
     static Cell *addressed(CellControl &x, CellArgs &a) { return x.cellAt(a.i(0), a.i(1), a.i(2)); }

@@ -12,10 +12,6 @@
 
 #include <algorithm>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace platform {
 
 QString printPdfFolder()
@@ -77,13 +73,6 @@ QThreadPool *pdfWorkers()
 {
     static QThreadPool *pool = nullptr;
     if (!pool) {
-#ifdef __GLIBC__
-        // The PDF writer takes and frees buffers of up to 10 MB for every page and font it
-        // compresses; kept by the allocator instead of going back to the system each time, they
-        // are not faulted in again page by page for every file.
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
         pool = new QThreadPool;
         pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
         pool->setExpiryTimeout(-1);

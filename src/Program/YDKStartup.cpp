@@ -4,12 +4,17 @@
 #include "CellControl.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
+#include "QMyAesWarmUp.h"
+#include "RVNApplication.h"
 #include "RVNBaseUtils.h"
 #include "RVNLogging.h"
+#include "RVNSingleInstance.h"
 #include "RVNTranslations.h"
 #include "RibbonBackstageView.h"
 #include "RibbonStyle.h"
 #include "YDKAppLog.h"
+#include "YDKFontConfigWarmUp.h"
+#include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
 #include "YDKMemberWebApi.h"
 #include "YDKPositionManager.h"
@@ -25,13 +30,16 @@
 
 #include <QApplication>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
+#include <QtCrypto>
 
 #include <ctime>
 
 namespace {
 
+const QString kInstanceKey = QStringLiteral("49ABD688-71EE-4CB4-A558-9F7E8EC703EE");
 const char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
 bool s_toolkitSettingMade = false;
 
@@ -42,6 +50,32 @@ template<typename Release> void releaseStep(const char *name, Release release)
 }
 
 } // namespace
+
+struct YDKStartup::Application::Parts
+{
+    explicit Parts(int &argc, char **argv)
+        : application(argc, argv)
+    {
+    }
+    // In the order main needs them: the toolkit settings before anything reads the environment,
+    // the font configuration read while the application object is made.
+    struct ToolkitPrepared
+    {
+        ToolkitPrepared() { YDKStartup::prepareToolkit(); }
+    } toolkit;
+    YDKFontConfigWarmUp fontConfig;
+    QCA::Initializer crypto;
+    RVNApplication application;
+};
+
+YDKStartup::Application::Application(int &argc, char **argv)
+    : d(std::make_unique<Parts>(argc, argv))
+{
+    d->fontConfig.wait();
+    settleToolkit();
+}
+
+YDKStartup::Application::~Application() = default;
 
 YDKStartup::YDKStartup() = default;
 
@@ -146,4 +180,62 @@ void YDKStartup::release(YDKMainWindow *window)
     releaseStep("YDKMemberWebApi", [] { YDKMemberWebApi::releaseInstance(); });
     releaseStep("YDKPublicUserDataLogUtils", [] { YDKPublicUserDataLogUtils::releaseInstance(); });
     releaseStep("YDKPositionManager", [] { YDKPositionManager::release(); });
+}
+
+bool YDKStartup::begin()
+{
+    m_instance = std::make_unique<RVNUniqueAppInstance>(kInstanceKey);
+    setUpProcess();
+    // The start-up benchmark splits the time to the login window and to the main window at
+    // these lines.
+    qCDebug(lcApp) << "main entered, processor" << processorMs() << "ms";
+    if (m_instance->isRunning()) {
+        m_instance.reset();
+        installTranslators();
+        showPromptMessage(QStringLiteral("资料程序已经运行"));
+        return false;
+    }
+    // A run killed while saving leaves a table's plain document behind; only this instance
+    // may take it away.
+    removeLeftovers();
+    return true;
+}
+
+bool YDKStartup::runLogin()
+{
+    {
+        // The login window opens the saved password while it is built.
+        QMyAesWarmUp cipherWarmUp;
+        YDKLoginFrm login;
+        seams::applyAutoLoginDelay(login);
+        qCDebug(lcApp) << "showing the login window";
+        QTimer::singleShot(
+            0, &login, [] { qCDebug(lcApp) << "login window shown, processor" << processorMs() << "ms"; });
+        login.exec();
+    }
+    // Closed without a login: nothing was built, so nothing is released or saved.
+    if (YDKUserManager::instance()->getLoginResult() != kLoginAccepted)
+        return false;
+    qCDebug(lcApp) << "login accepted, processor" << processorMs() << "ms";
+    return true;
+}
+
+YDKMainWindow *YDKStartup::openMainWindow()
+{
+    prepareMainWindow();
+    return showMainWindow();
+}
+
+int YDKStartup::runMainWindow()
+{
+    QPointer<YDKMainWindow> window = openMainWindow();
+    const int result = QApplication::exec();
+    end(window.data());
+    return result;
+}
+
+void YDKStartup::end(YDKMainWindow *window)
+{
+    release(window);
+    m_instance.reset();
 }

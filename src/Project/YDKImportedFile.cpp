@@ -1,22 +1,14 @@
 #include "YDKImportedFile.h"
 
+#include "YDKImportMark.h"
 #include "YDKProject.h"
 #include "YDKServiceName.h"
 
-namespace {
-const QString kMarker = QStringLiteral("is_user_import_file");
-} // namespace
-
 namespace YDKImportedFile {
-
-QString marker()
-{
-    return kMarker;
-}
 
 bool isImported(const QString &templateId)
 {
-    return templateId.contains(kMarker, Qt::CaseSensitive);
+    return YDKImportMark::marks(templateId);
 }
 
 QString extensionOf(const QString &fileName)
@@ -28,13 +20,14 @@ QString extensionOf(const QString &fileName)
 
 QString templateIdFor(const QString &fileName)
 {
-    return kMarker + extensionOf(fileName);
+    return YDKImportMark::text() + extensionOf(fileName);
 }
 
 QString extensionOfTemplateId(const QString &templateId)
 {
-    const int at = templateId.indexOf(kMarker);
-    return at < 0 ? QString() : templateId.mid(at + kMarker.size());
+    const QString mark = YDKImportMark::text();
+    const int at = templateId.indexOf(mark);
+    return at < 0 ? QString() : templateId.mid(at + mark.size());
 }
 
 QString copyPath(const YDKProject *project, const QString &nodeId, const QString &templateId, const char *operation)

@@ -9,9 +9,7 @@ class YDKProject;
 
 namespace YDKImportedFile {
 
-// The mark at the start of an imported file's template id.
-QString marker();
-// Whether the template id marks an imported file.
+// Whether the template id marks an imported file (YDKImportMark).
 bool isImported(const QString &templateId);
 // The extension of a file name as the user has it: from the last dot on, the dot included;
 // empty for a name without one ("notes") and for a dot that only starts the name (".profile").

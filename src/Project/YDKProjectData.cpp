@@ -6,6 +6,7 @@
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
 #include "YDKDirectoryTreeNode.h"
+#include "YDKImportMark.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
 #include "YDKUtils.h"
@@ -166,7 +167,7 @@ int YDKProjectData::attachTables(const QList<YDKDirectoryTreeNodeInfo> *tables)
         if (!parent)
             continue;
         YDKDirectoryTreeNodeInfo info = entry;
-        info.notImported = !info.modelId.contains(QLatin1String("is_user_import_file"));
+        info.notImported = !YDKImportMark::marks(info.modelId);
         // Tables go after the standard folders and earlier tables, before the trailing user folders.
         int position = 0;
         for (int i = parent->childCount() - 1; i >= 0; --i) {

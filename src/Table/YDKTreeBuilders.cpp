@@ -4,6 +4,7 @@
 #include "ProjTreeRole.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKDivsionOrderManager.h"
+#include "YDKImportMark.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,13 +18,11 @@
 
 namespace {
 
-const QString kImportMarker = QStringLiteral("is_user_import_file");
-
 bool isShown(const YDKDirectoryTreeNodeInfo &info)
 {
     if (info.tableId.isEmpty())
         return true;
-    return info.treeType != 3 && info.treeType != 4 && !info.notImported && !info.modelId.contains(kImportMarker);
+    return info.treeType != 3 && info.treeType != 4 && !info.notImported && !YDKImportMark::marks(info.modelId);
 }
 
 bool sameText(const QVariant &value, const QString &text)

@@ -1,6 +1,7 @@
 // Sheet initialisation at load: the request-form number and the per-sheet scan.
 #include "YDKCllWidget.h"
 
+#include "CellTextStates.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "YDKProject.h"
@@ -10,24 +11,6 @@
 #include <QTreeWidgetItem>
 #include <QVector>
 #include <algorithm>
-
-namespace {
-
-// Whether a text holds "\r\r". Cell texts are mostly empty or short and hold no carriage return.
-bool hasDoubledReturn(const QString &text)
-{
-    const QChar *c = text.constData(), *end = c + text.size();
-    for (; c != end; ++c) {
-        if (c->unicode() == '\r' && c + 1 != end && c[1].unicode() == '\r')
-            return true;
-    }
-    return false;
-}
-
-// The bits of the control's "GetCellTextStates" answer for one cell.
-enum CellTextState { TextNotEmpty = 1, DoubledReturn = 2, CheckCell = 4, CellPicture = 8 };
-
-} // namespace
 
 void YDKCllWidget::fillRequestNumber()
 {
@@ -92,22 +75,22 @@ void YDKCllWidget::scanSheet(int sheet)
             if (batched) {
                 state = states.at((r - 1) % RowsPerRead * width + (c - 1));
             } else {
-                state = m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0 ? CellPicture
-                                                                                                           : 0;
+                state = m_control->dynamicCall("GetCellImageIndex(int,int,int)", c, r, sheet).toInt() >= 0
+                    ? CellTextStates::Picture
+                    : 0;
                 if (m_control->dynamicCall("GetCellType(int, int, int)", c, r, sheet).toInt() == 4) {
-                    state |= CheckCell;
+                    state |= CellTextStates::CheckCell;
                 } else {
                     read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
-                    if (!read.isEmpty())
-                        state |= TextNotEmpty | (hasDoubledReturn(read) ? DoubledReturn : 0);
+                    state |= CellTextStates::ofText(read);
                 }
             }
-            if (state & CellPicture)
+            if (state & CellTextStates::Picture)
                 hasPicture = true;
-            if (state & CheckCell)
+            if (state & CellTextStates::CheckCell)
                 continue;
             // Writing an unchanged cell back would turn its formula or number into plain text.
-            if (state & DoubledReturn) {
+            if (state & CellTextStates::DoubledReturn) {
                 if (batched)
                     read = m_control->dynamicCall("GetCellString(int, int, int)", c, r, sheet).toString();
                 read.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
@@ -119,7 +102,7 @@ void YDKCllWidget::scanSheet(int sheet)
                     m_control->dynamicCall("SetCellInput(int, int, int, int)", c, r, sheet, 5);
                 batched = false;
             }
-            if (state & TextNotEmpty)
+            if (state & CellTextStates::NotEmpty)
                 hasText = true;
         }
         if (!hasText || hasPicture)

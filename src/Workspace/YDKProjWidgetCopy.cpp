@@ -11,6 +11,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
+#include "YDKImportedFile.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
@@ -211,7 +212,7 @@ void YDKProjWidget::doReName(const QString &name)
     item->setData(0, TableNameRole, stored);
     if (YDKExcelWidget *tabs = excelWidget())
         tabs->setTabTitle(m_project->editPath() + id + QStringLiteral(".ydk"), name);
-    if (!item->data(0, TemplateIdRole).toString().contains(QStringLiteral("is_user_import_file")))
+    if (!YDKImportedFile::isImported(item->data(0, TemplateIdRole).toString()))
         rewriteConstructionSite(id, name);
 }
 

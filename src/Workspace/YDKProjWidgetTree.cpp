@@ -4,6 +4,7 @@
 
 #include "ProjTreeRole.h"
 #include "YDKDirectoryTreeNode.h"
+#include "YDKImportedFile.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetTool.h"
@@ -61,7 +62,7 @@ QString iconOf(const YDKDirectoryTreeNodeInfo &info)
         return kFolderIcon;
     if (info.notImported)
         return QStringLiteral(":/res/Icons/table.png");
-    if (info.modelId.contains(kImportMarker))
+    if (YDKImportedFile::isImported(info.modelId))
         return importedFileIcon(info.modelId);
     return kTemplateIcon;
 }

@@ -4,6 +4,7 @@
 #include "ProjTreeRole.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
+#include "YDKImportedFile.h"
 #include "YDKMessageBox.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidgetExcel.h"
@@ -95,7 +96,7 @@ QMenu *YDKProjWidget::contextMenuFor(QTreeWidgetItem *item, bool *atCursor) cons
         return nullptr;
     const QString tableId = item->data(0, TableIdRole).toString();
     const QString templateId = item->data(0, TemplateIdRole).toString();
-    const bool imported = templateId.contains(kImportMarker);
+    const bool imported = YDKImportedFile::isImported(templateId);
 
     if (!tableId.isEmpty()) {
         if (templateId == m_logTemplateId)

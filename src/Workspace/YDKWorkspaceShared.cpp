@@ -4,6 +4,7 @@
 #include "RibbonBar.h"
 #include "RibbonGroup.h"
 #include "RibbonPage.h"
+#include "YDKImportedFile.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 
@@ -14,7 +15,6 @@
 namespace workspace {
 
 const QString kRequestFormTag = QStringLiteral("B");
-const QString kImportMarker = QStringLiteral("is_user_import_file");
 const QString kFolderCreateFailed = QStringLiteral("文件夹创建失败");
 
 ribbon::RibbonGroup *groupOf(ribbon::RibbonBar *bar, int pageIndex, int groupIndex)
@@ -43,7 +43,8 @@ QString today()
 
 bool isTableCandidate(const QTreeWidgetItem *item)
 {
-    return item->data(0, IsTableRole).toBool() && !item->data(0, TemplateIdRole).toString().contains(kImportMarker);
+    return item->data(0, IsTableRole).toBool()
+        && !YDKImportedFile::isImported(item->data(0, TemplateIdRole).toString());
 }
 
 QString projectIdOf(YDKProject *project)

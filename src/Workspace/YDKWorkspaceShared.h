@@ -25,8 +25,6 @@ constexpr int kMaxFindCalls = 100000;
 
 // The search tag of the request form's table.
 extern const QString kRequestFormTag;
-// Part of the template id of a file the user imported.
-extern const QString kImportMarker;
 extern const QString kFolderCreateFailed;
 
 // The group at groupIndex of the ribbon page at pageIndex; null when either is missing.

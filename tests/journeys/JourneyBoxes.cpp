@@ -140,6 +140,13 @@ QStringList takeUnexpectedBoxes()
     return unexpected;
 }
 
+void verifyNoUnexpectedBoxes()
+{
+    const QStringList unexpected = takeUnexpectedBoxes();
+    const QString report = QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'));
+    QTest::qVerify(unexpected.isEmpty(), "no unexpected boxes", qPrintable(report), __FILE__, __LINE__);
+}
+
 BoxWaiter::BoxWaiter()
 {
     BoxWatch::instance().waiters.append(this);

@@ -28,6 +28,9 @@ QString boxTexts(QWidget *modal);
 void watchBoxes();
 // The windows no step expected since the last call, each as "title: texts".
 QStringList takeUnexpectedBoxes();
+// Fails the running test function when a window no step expected showed since the last call
+// (of this or of takeUnexpectedBoxes), naming them; the caller's own check ends with it.
+void verifyNoUnexpectedBoxes();
 
 // A waiter for one modal window; registered with the watch while it lives.
 class BoxWaiter

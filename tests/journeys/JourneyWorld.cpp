@@ -1,16 +1,19 @@
 #include "JourneyWorld.h"
 
 #include "DemoServiceProcess.h"
+#include "JourneyBoxes.h"
 #include "ProgramFolder.h"
 #include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
 #include "YDKStartup.h"
-#include "YDKUserManager.h"
 #include "YDKUserSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
+
+using namespace journey;
 
 namespace {
 
@@ -28,6 +31,19 @@ JourneyWorld::JourneyWorld()
 }
 
 JourneyWorld::~JourneyWorld()
+{
+    close();
+}
+
+bool JourneyWorld::open()
+{
+    if (!isValid() || !prepare() || !startService())
+        return false;
+    watchBoxes();
+    return true;
+}
+
+void JourneyWorld::close()
 {
     quit();
     stopService();
@@ -105,37 +121,52 @@ void JourneyWorld::stopService()
 
 bool JourneyWorld::logIn(const QString &user, const QString &password)
 {
-    // As main starts: the process once, then this run's own instance clears what a killed run left.
-    m_startup->setUpProcess();
-    m_startup->removeLeftovers();
-    YDKLoginFrm login;
-    login.show();
-    if (!QTest::qWaitForWindowExposed(&login))
+    // A person at the login window that main runs: the name and password typed, then Return.
+    ModalStep person([](QWidget *modal) { return qobject_cast<YDKLoginFrm *>(modal) != nullptr; },
+        [user, password](QWidget *login) {
+            if (!QTest::qWaitForWindowExposed(login))
+                return QStringLiteral("the login window was not shown");
+            QLineEdit *userEdit = nullptr;
+            QLineEdit *passwordEdit = nullptr;
+            for (QLineEdit *edit : login->findChildren<QLineEdit *>()) {
+                if (edit->isVisible())
+                    (edit->echoMode() == QLineEdit::Password ? passwordEdit : userEdit) = edit;
+            }
+            if (!userEdit || !passwordEdit)
+                return QStringLiteral("the login window has no name and password fields");
+            userEdit->selectAll();
+            QTest::keyClicks(userEdit, user);
+            passwordEdit->selectAll();
+            QTest::keyClicks(passwordEdit, password);
+            QTest::keyClick(passwordEdit, Qt::Key_Return);
+            return QString();
+        });
+    if (!m_startup->begin())
         return false;
-    QLineEdit *userEdit = nullptr;
-    QLineEdit *passwordEdit = nullptr;
-    for (QLineEdit *edit : login.findChildren<QLineEdit *>()) {
-        if (!edit->isVisible())
-            continue;
-        (edit->echoMode() == QLineEdit::Password ? passwordEdit : userEdit) = edit;
-    }
-    if (!userEdit || !passwordEdit)
-        return false;
-    userEdit->selectAll();
-    QTest::keyClicks(userEdit, user);
-    passwordEdit->selectAll();
-    QTest::keyClicks(passwordEdit, password);
-    QTest::keyClick(passwordEdit, Qt::Key_Return);
-    QDeadlineTimer deadline(15000);
-    while (login.isVisible() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return !login.isVisible() && YDKUserManager::instance()->getLoginResult() == YDKStartup::kLoginAccepted;
+    // A login that does not go through leaves the window open: closed as a person gives up.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (auto *login = qobject_cast<YDKLoginFrm *>(QApplication::activeModalWidget()))
+            login->reject();
+    });
+    giveUp.start(20000);
+    const bool loggedIn = m_startup->runLogin();
+    if (!person.error().isEmpty())
+        qWarning().noquote() << person.error();
+    return loggedIn;
+}
+
+bool JourneyWorld::refusesSecondStart()
+{
+    ExpectedBoxes refusal({QStringLiteral("资料程序已经运行")});
+    YDKStartup second;
+    return !second.begin() && refusal.answered.size() == 1;
 }
 
 YDKMainWindow *JourneyWorld::openMainWindow()
 {
-    m_startup->prepareMainWindow();
-    m_window = m_startup->showMainWindow();
+    m_window = m_startup->openMainWindow();
     return QTest::qWaitForWindowExposed(m_window) ? m_window.data() : nullptr;
 }
 
@@ -144,7 +175,7 @@ void JourneyWorld::quit()
     // Events still queued for the windows go out first: a table's last upload runs its own
     // loop while the window is torn down, and must not deliver them to half-deleted widgets.
     QApplication::processEvents();
-    YDKStartup::release(m_window.data());
+    m_startup->end(m_window.data());
     // Main's process ends here; a journey logs in again in the same process.
     YDKUserSession::releaseCurrent();
 }

@@ -322,8 +322,7 @@ void tst_Journeys::j9DisclosureTableFromTheRibbon()
     QTRY_VERIFY_WITH_TIMEOUT(
         (table = tableNamed(window->projWidget()->projectTree(), QStringLiteral("钢筋技术交底"))), 15000);
     JourneyWorld::shoot(window, QStringLiteral("j9-disclosure"));
-    const QStringList unexpected = takeUnexpectedBoxes();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
+    verifyNoUnexpectedBoxes();
 }
 
 // 新建作业 on the project works page: a sub-division offers each of its sub-items as its own

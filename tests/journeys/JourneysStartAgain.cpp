@@ -63,6 +63,9 @@ using namespace journey;
 void tst_Journeys::j6StartingAgainKeepsEverything()
 {
     QVERIFY2(m_world.window() && m_world.window()->currentProject(), "needs the project of J1");
+    // Started a second time while it runs, the program says so and this run goes on.
+    QVERIFY(m_world.refusesSecondStart());
+    QVERIFY(m_world.window()->isVisible());
     m_world.quit();
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     YDKMainWindow *window = m_world.openMainWindow();

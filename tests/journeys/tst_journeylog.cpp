@@ -132,15 +132,12 @@ void tst_JourneyLog::initTestCase()
 
 void tst_JourneyLog::cleanup()
 {
-    const QStringList unexpected = takeUnexpectedBoxes();
-    QVERIFY2(
-        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+    verifyNoUnexpectedBoxes();
 }
 
 void tst_JourneyLog::cleanupTestCase()
 {
-    m_world.quit();
-    m_world.stopService();
+    m_world.close();
 }
 
 bool tst_JourneyLog::openDemoProject()

@@ -72,24 +72,17 @@ QTreeWidgetItem *journey::tableNamed(QTreeWidget *tree, const QString &name)
 
 void tst_Journeys::initTestCase()
 {
-    QVERIFY(m_world.isValid());
-    QVERIFY(m_world.prepare());
-    QVERIFY(m_world.startService());
-    // Every box shows as it shows a person; one that no step expects fails that step.
-    watchBoxes();
+    QVERIFY(m_world.open());
 }
 
 void tst_Journeys::cleanup()
 {
-    const QStringList unexpected = takeUnexpectedBoxes();
-    QVERIFY2(
-        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+    verifyNoUnexpectedBoxes();
 }
 
 void tst_Journeys::cleanupTestCase()
 {
-    m_world.quit();
-    m_world.stopService();
+    m_world.close();
 }
 
 void tst_Journeys::j1NewUserCreatesAProject()

@@ -18,8 +18,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using Setup = std::function<void(CellWorkbook &)>;
 Q_DECLARE_METATYPE(Setup)
@@ -97,6 +102,25 @@ QImage firstPage(const CellWorkbook &book, const QSize &size)
     return image;
 }
 
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+// Whether the allocator still sets its mapping threshold itself, as it does unless someone fixed
+// its policy (mallopt): a freed mapped block raises the threshold, so the next block of that size
+// comes from the heap, not from a mapping of its own.
+bool allocatorAdaptsItsThreshold()
+{
+    static void *volatile kept; // the allocations must really happen
+    kept = std::malloc(24 << 20);
+    std::free(kept);
+    // The heap's free top could serve the next block whatever the policy.
+    malloc_trim(0);
+    const size_t mappings = mallinfo2().hblks;
+    kept = std::malloc(24 << 20);
+    const bool fromHeap = mallinfo2().hblks == mappings;
+    std::free(kept);
+    return fromHeap;
+}
+#endif
+
 } // namespace
 
 class tst_CellPrint : public QObject
@@ -125,6 +149,7 @@ private slots:
     void defaultFolderWithoutPrinter();
     void sheetsWrittenSideBySide_data();
     void sheetsWrittenSideBySide();
+    void printingKeepsAllocatorPolicy();
     void viewShowsPageBreaks();
     void screenShowsWhatPaperPrints_data();
     void screenShowsWhatPaperPrints();
@@ -622,6 +647,28 @@ void tst_CellPrint::sheetsWrittenSideBySide()
         QVERIFY2(text.contains(QStringLiteral("SHEET%1").arg(k + 1)) && !text.contains(QStringLiteral("LATER")),
             qPrintable(text));
     }
+}
+
+// Printing sets no policy for the whole process: after background prints the allocator gives
+// freed memory back as it did before.
+void tst_CellPrint::printingKeepsAllocatorPolicy()
+{
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+    QVERIFY(allocatorAdaptsItsThreshold());
+    CellWorkbook book = grid(40, 4);
+    book.sheets.append(book.sheets[0]);
+    CellControl control(nullptr);
+    control.setWorkbook(book);
+    {
+        platform::PdfJobsInBackground run;
+        for (int sheet = 0; sheet < book.sheets.size(); ++sheet)
+            QCOMPARE(call(control, "PrintSheet(int, int)", {0, sheet}).toInt(), 1);
+    }
+    QCOMPARE(platform::takePrintedPdfs().size(), 2);
+    QVERIFY(allocatorAdaptsItsThreshold());
+#else
+    QSKIP("the allocator is not glibc's");
+#endif
 }
 
 void tst_CellPrint::viewShowsPageBreaks()

@@ -1,6 +1,7 @@
 // Replies past their size limit end their operation with its failure value instead of filling
 // the memory; files are written as they arrive. A loopback server of the test's own streams
 // the replies, so no copy of them is held in this process.
+#include "ResourceMeter.h"
 #include "YDKConstants.h"
 #include "YDKServerManager.h"
 #include "YDKUserManager.h"
@@ -127,25 +128,6 @@ private:
     std::thread m_thread;
 };
 
-// The peak resident size since the last reset, in MiB.
-qint64 peakRssMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
-}
-
-bool resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 } // namespace
 
 class tst_ReplyLimits : public QObject
@@ -224,12 +206,13 @@ void tst_ReplyLimits::fileReplies()
     if (written > 0 && room < written + (qint64(4) << 30))
         QSKIP(qPrintable(QStringLiteral("needs %1 MiB of free disk, %2 MiB free").arg(written >> 20).arg(room >> 20)));
     m_server->setReply({"attachment start ", " end", size, announced});
-    const bool measured = resetPeakRss();
-    QCOMPARE(YDKServerManager::instance()->downloadAcsoryFile("att1", "big.bin", folder), result);
-    if (measured) {
-        const qint64 peak = peakRssMiB();
-        qInfo("peak resident size during the download: %lld MiB", peak);
-        QVERIFY2(peak < 300, qPrintable(QString::number(peak)));
+    int got = 0;
+    const resourcemeter::Measure used = resourcemeter::measure(
+        [&] { got = YDKServerManager::instance()->downloadAcsoryFile("att1", "big.bin", folder); });
+    QCOMPARE(got, result);
+    if (used.peakMiB >= 0) {
+        qInfo("peak resident size during the download: %lld MiB above the start", used.peakMiB);
+        QVERIFY2(used.peakMiB < 300, qPrintable(QString::number(used.peakMiB)));
     }
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     if (result == 1) {
@@ -268,15 +251,15 @@ void tst_ReplyLimits::tableFileReplies()
     m_server->setReply({"table start ", " end", (qint64(1) << 30) - 1, announced});
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("^reply larger than %1 bytes: /api/v2/interface/").arg(kMaxTableFileBytes)));
-    const bool measured = resetPeakRss();
-    if (table)
-        QCOMPARE(YDKServerManager::instance()->downloadTable(QStringLiteral("t1"), folder, QString()), -1);
-    else
-        QCOMPARE(YDKServerManager::instance()->downloadTemplate(QStringLiteral("m1"), folder + "m1.ydk"), 0);
-    if (measured) {
-        const qint64 peak = peakRssMiB();
-        qInfo("peak resident size during the download: %lld MiB", peak);
-        QVERIFY2(peak < 200, qPrintable(QString::number(peak)));
+    int got = 0;
+    const resourcemeter::Measure used = resourcemeter::measure([&] {
+        got = table ? YDKServerManager::instance()->downloadTable(QStringLiteral("t1"), folder, QString())
+                    : YDKServerManager::instance()->downloadTemplate(QStringLiteral("m1"), folder + "m1.ydk");
+    });
+    QCOMPARE(got, table ? -1 : 0);
+    if (used.peakMiB >= 0) {
+        qInfo("peak resident size during the download: %lld MiB above the start", used.peakMiB);
+        QVERIFY2(used.peakMiB < 200, qPrintable(QString::number(used.peakMiB)));
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

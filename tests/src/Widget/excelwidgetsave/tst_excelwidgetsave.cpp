@@ -700,10 +700,12 @@ void tst_ExcelWidgetSave::closeAfterFailedSave_data()
     QTest::addColumn<int>("answer");
     const QList<QPair<const char *, int>> answers {
         {"save again", QMessageBox::Ok}, {"close without saving", QMessageBox::Discard}, {"stay", QMessageBox::Cancel}};
-    for (const char *road : {"close button", "close all", "close others", "final upload", "container end"}) {
+    // "another tab current": the table whose save failed stopped being current before the end.
+    for (const char *road : {"close button", "close all", "close others", "final upload",
+             "final upload, another tab current", "container end", "container end, another tab current"}) {
         for (const auto &answer : answers) {
             // The container's end cannot stay.
-            if (QByteArray(road) != "container end" || answer.second != QMessageBox::Cancel)
+            if (!QByteArray(road).startsWith("container end") || answer.second != QMessageBox::Cancel)
                 QTest::addRow("%s, %s", road, answer.first) << road << answer.second;
         }
     }
@@ -718,14 +720,15 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
     QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("失败前"));
     QVERIFY(ocx);
     YDKExcelWidget *w = container();
-    if (road == "close others") {
+    const bool otherCurrent = road == "close others" || road.endsWith("another tab current");
+    if (otherCurrent) {
         // Its save failed when it stopped being current: it still holds its edits.
         QVERIFY(openEdited(QStringLiteral("t2")));
         w->setCurrentIndex(w->findTab(edited("t2")));
         w->getTabInfoList()[w->findTab(edited("t2"))].modified = false;
     }
     const QByteArray before = contents(edited("t1"));
-    const bool tabRoad = road != "final upload" && road != "container end";
+    const bool tabRoad = !road.startsWith("final upload") && !road.startsWith("container end");
     auto close = [&] {
         if (road == "close button")
             w->tabCloseRequested(w->findTab(edited("t1")));
@@ -733,7 +736,7 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
             w->closeAllTab();
         else if (road == "close others")
             w->closeAllOtherPosFile();
-        else if (road == "final upload")
+        else if (road.startsWith("final upload"))
             return w->uploadCurrentFile();
         else
             m_container.reset();
@@ -747,7 +750,7 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
     const bool result = close();
     QCOMPARE(boxes.texts(), QStringList {kSaveChoice});
     QCOMPARE(boxes.shown().first().buttons,
-        road == "container end" ? QStringList(kChoiceButtons.mid(0, 2)) : kChoiceButtons);
+        road.startsWith("container end") ? QStringList(kChoiceButtons.mid(0, 2)) : kChoiceButtons);
 
     if (!tabRoad)
         QCOMPARE(result, answer != QMessageBox::Cancel);
@@ -761,14 +764,18 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
         QVERIFY(close());
         QCOMPARE(boxes.texts().size(), 1);
     }
+    // Only the current table goes up at the end; one that is not current waits in the queue.
+    int sentT1 = 0;
+    for (const DocumentCall &call : m_double.document().calls())
+        sentT1 += call.request.target.endsWith("table_id=t1") ? 1 : 0;
     if (answer == QMessageBox::Discard) {
         QCOMPARE(contents(edited("t1")), before);
-        QCOMPARE(m_double.document().calls().size(), 0);
+        QCOMPARE(sentT1, 0);
     } else {
         QByteArray document, config;
         QVERIFY(readTableFile(edited("t1"), document, config));
         QCOMPARE(document, expected);
-        if (tabRoad)
+        if (tabRoad || otherCurrent)
             QCOMPARE(contents(cached("t1")), contents(edited("t1")));
         else
             QCOMPARE(stored("t1"), contents(edited("t1")));
@@ -796,19 +803,6 @@ void tst_ExcelWidgetSave::closedTabIsFreed()
     QCOMPARE(w->saveTab(w->findTab(edited("t2")), false), 1);
 }
 
-// Resident size in KiB.
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 void tst_ExcelWidgetSave::openCloseCyclesKeepMemory()
 {
     YDKExcelWidget *w = container();
@@ -819,9 +813,9 @@ void tst_ExcelWidgetSave::openCloseCyclesKeepMemory()
         QCOMPARE(w->closeTab(w->findTab(path), false, false), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (cycle == 10)
-            afterWarmUp = residentKiB();
+            afterWarmUp = resourcemeter::statusKiB("VmRSS:");
     }
-    const qint64 growth = residentKiB() - afterWarmUp;
+    const qint64 growth = resourcemeter::statusKiB("VmRSS:") - afterWarmUp;
     qInfo("resident size grew by %lld KiB over cycles 11 to 100", growth);
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer keeps freed memory in quarantine");
