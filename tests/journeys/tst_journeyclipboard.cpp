@@ -184,10 +184,7 @@ private:
 void tst_JourneyClipboard::initTestCase()
 {
     QVERIFY2(qgetenv("QT_QPA_PLATFORM") == "xcb", "needs an X server: the clipboard is shared with xclip there");
-    QVERIFY(m_world.isValid());
-    QVERIFY(m_world.prepare());
-    QVERIFY(m_world.startService());
-    watchBoxes();
+    QVERIFY(m_world.open());
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     QVERIFY(m_world.openMainWindow());
     QVERIFY(openListedProject(m_world.window()));
@@ -195,15 +192,12 @@ void tst_JourneyClipboard::initTestCase()
 
 void tst_JourneyClipboard::cleanup()
 {
-    const QStringList unexpected = takeUnexpectedBoxes();
-    QVERIFY2(
-        unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected boxes: ") + unexpected.join(QLatin1Char('|'))));
+    verifyNoUnexpectedBoxes();
 }
 
 void tst_JourneyClipboard::cleanupTestCase()
 {
-    m_world.quit();
-    m_world.stopService();
+    m_world.close();
 }
 
 QAxWidget *tst_JourneyClipboard::lotTable()
