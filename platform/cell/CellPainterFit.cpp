@@ -175,8 +175,13 @@ CellPainter::TextFit CellPainter::measureFit(
         return fit;
     if (largestFitting(true))
         return fit;
-    // Cut: at the floor, broken where it must be, the lines that fit the cell drawn.
+    // Cut: at the floor, the text's beginning as far as it fits the cell, the first line always,
+    // so the cell is never silently blank. These lines are what prints: the cut report reads
+    // whole from here and the drawing draws them, so the two cannot disagree.
     layOut(floor, true, true, fit);
+    const int room = std::max(1, int(std::floor(height / fit.lineHeight)));
+    if (fit.lines.size() > room)
+        fit.lines.erase(fit.lines.begin() + room, fit.lines.end());
     fit.whole = false;
     return fit;
 }
@@ -197,8 +202,7 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
 
     // Lines that fit lie in the box; its insets give way before a text is cut. A cut text starts
-    // at the cell's top and shows the lines that lie wholly inside, the first one always, so the
-    // cell is never silently blank.
+    // at the cell's top.
     const double total = fit.lines.size() * fit.lineHeight;
     const QRectF at
         = fit.whole && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
@@ -209,16 +213,14 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
         y = at.top() + (at.height() - total) / 2;
     QVector<QPair<QPointF, QString>> lines;
     QRectF need;
-    for (int i = 0; i < fit.lines.size(); ++i, y += fit.lineHeight) {
-        if (i > 0 && y + fit.lineHeight > clip.bottom() + 0.01)
-            break;
-        const QString &line = fit.lines[i];
+    for (const QString &line : fit.lines) {
         const double w = fm.horizontalAdvance(line);
         const double x = align & Qt::AlignRight ? at.right() - w
             : align & Qt::AlignHCenter          ? at.left() + (at.width() - w) / 2
                                                 : at.left();
         lines.append({QPointF(x, y + fit.ascent), line});
         need |= QRectF(x, y, w, fit.lineHeight);
+        y += fit.lineHeight;
     }
     // A text inside its cell needs no clip of its own: each clip makes the PDF page restate the
     // whole clip stack around the text.

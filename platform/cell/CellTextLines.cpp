@@ -76,9 +76,10 @@ QString withoutTrailingSpace(const QString &text)
     return text.left(end);
 }
 
-// One paragraph (no typed breaks) into lines.
+// One paragraph (no typed breaks) into lines. false at a piece wider than width: with cut, the
+// lines end with as much of that piece as fits, and nothing of the text after it.
 bool wrapParagraph(const QString &text, double width, const std::function<double(const QString &)> &advance,
-    QStringList &lines, bool force)
+    QStringList &lines, bool cut)
 {
     if (text.isEmpty()) {
         lines.append(QString());
@@ -94,7 +95,6 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
     starts.append(text.size());
     int lineStart = 0;
     double used = 0;
-    bool whole = true;
     for (int k = 0; k + 1 < starts.size(); ++k) {
         const int s = starts[k], e = starts[k + 1];
         const QString piece = text.mid(s, e - s);
@@ -108,41 +108,35 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
             used += advance(piece);
             continue;
         }
-        whole = false;
-        if (!force)
+        if (!cut)
             return false;
-        // Cut where it must: as many characters a line as fit, at least one; the rest starts
-        // the line that follows.
-        int from = s;
-        while (advance(withoutTrailingSpace(text.mid(from, e - from))) > width) {
-            int to = from + 1;
-            while (to < e && advance(text.mid(from, to + 1 - from)) <= width)
-                ++to;
-            lines.append(text.mid(from, to - from));
-            from = to;
-        }
-        lineStart = from;
-        used = advance(text.mid(from, e - from));
+        // Cut at the cell's edge, never carried over to the next line: as many whole characters
+        // as fit, at least one.
+        auto next = [&](int at) { return at + (text.at(at).isHighSurrogate() && at + 1 < e ? 2 : 1); };
+        int to = next(s);
+        while (to < e && advance(text.mid(s, next(to) - s)) <= width)
+            to = next(to);
+        lines.append(text.mid(s, to - s));
+        return false;
     }
     lines.append(withoutTrailingSpace(text.mid(lineStart)));
-    return whole;
+    return true;
 }
 
 } // namespace
 
 bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
-    QStringList &lines, bool force)
+    QStringList &lines, bool cut)
 {
     lines.clear();
-    bool whole = true;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        if (!wrapParagraph(paragraph, width, advance, lines, force)) {
-            whole = false;
-            if (!force)
-                return false;
+        if (!wrapParagraph(paragraph, width, advance, lines, cut)) {
+            if (!cut)
+                lines.clear();
+            return false;
         }
     }
-    return whole;
+    return true;
 }
 
 } // namespace celltext

@@ -17,9 +17,10 @@ QVector<bool> breakPoints(const QString &text);
 
 // The text's lines no wider than width as advance measures them, typed line breaks kept and
 // spaces at a line's end left out. false when a piece that may not break is wider than width:
-// lines then holds no answer, unless force is set, when such a piece breaks where it must (a
-// text printed cut at its cell's edge).
+// lines is then empty, unless cut is set, when they hold the text up to that piece and as much
+// of it as fits, the beginning that a text cut at its cell's edge prints. A piece is never
+// carried over to the next line.
 bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
-    QStringList &lines, bool force = false);
+    QStringList &lines, bool cut = false);
 
 } // namespace celltext

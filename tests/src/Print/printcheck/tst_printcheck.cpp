@@ -159,6 +159,7 @@ private slots:
     void overLongTexts();
     void wordsStayWhole_data();
     void wordsStayWhole();
+    void codeWiderThanItsCell();
     void boldTextOnce();
     void markLeavesValueReadable();
     void stampLeavesValuesVisible();
@@ -341,6 +342,25 @@ void tst_PrintCheck::wordsStayWhole()
     const printcheck::Result r = printcheck::checkSheet(book, 0, printcheck::readWords(path), 1);
     QVERIFY2(r.split == 0 && r.clipped == 0 && r.cut == r.reported, qPrintable(r.faults.join(QLatin1Char('\n'))));
     QCOMPARE(r.reported, 0);
+}
+
+// A code wider than its cell even at the least printed size is cut at the cell's edge, not
+// carried over to the next line, however much room the cell has below: the print reports the
+// cell, and paper holds the text's beginning only.
+void tst_PrintCheck::codeWiderThanItsCell()
+{
+    CellWorkbook book;
+    addSheet(book, 0, 3, 3, 150, 400, QStringLiteral("row"));
+    Cell &c = book.sheets[0].cell(2, 2);
+    c.text = u("BJ-HNT-2026-000120-复检-同条件");
+    c.format.fontSize = 12;
+    c.format.textStyle = 2;
+    const QString path = m_temp.path() + QStringLiteral("/code.pdf");
+    printPage(book, path);
+    const printcheck::Result r = printcheck::checkSheet(book, 0, printcheck::readWords(path), 1);
+    QVERIFY2(r.faults.isEmpty(), qPrintable(r.faults.join(QLatin1Char('\n'))));
+    QCOMPARE(r.reported, 1);
+    QCOMPARE(r.cut, 1);
 }
 
 // A bold text is in the PDF's text layer once, so search and copy find it once.
