@@ -1,5 +1,6 @@
 #include "CellPageRenderer.h"
 
+#include "CellMeasureDevice.h"
 #include "CellPaint.h"
 #include "CellWorkbook.h"
 
@@ -8,40 +9,6 @@
 #include <QSet>
 
 #include <climits>
-
-namespace {
-
-// A device that is never painted on, for measuring texts as a printer of that resolution would.
-class MeasureDevice : public QPaintDevice
-{
-public:
-    explicit MeasureDevice(int dpi)
-        : m_dpi(dpi)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return m_dpi;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        default: return 1000;
-        }
-    }
-
-private:
-    int m_dpi;
-};
-
-} // namespace
 
 CellPageRenderer::CellPageRenderer(const CellWorkbook &book, const CellPaginator &pages)
     : m_book(book)
@@ -83,7 +50,7 @@ QVector<CellPageRenderer::CutCell> CellPageRenderer::cutCells(int dpi)
     const CellSheet *s = m_pages.sheet();
     if (!s)
         return out;
-    const MeasureDevice device(dpi);
+    const CellMeasureDevice device(dpi);
     QSet<quint64> seen;
     // Row by row over every page's band, a merged block once at its anchor, as it prints.
     for (int page = 0; page < m_pages.pageCount(); ++page) {

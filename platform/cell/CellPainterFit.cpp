@@ -3,6 +3,7 @@
 // still does not fit is cut at the cell's edge (the print asks first, the screen marks the cell).
 #include "CellPainter.h"
 
+#include "CellMeasureDevice.h"
 #include "CellPaint.h"
 #include "CellTextLines.h"
 #include "CellWorkbook.h"
@@ -22,32 +23,11 @@ namespace {
 
 // The resolution every fit is measured at: that of a print job. The preview draws on the screen
 // and the page on paper, and both break a text's lines where this one does.
-class FitReferenceDevice : public QPaintDevice
-{
-public:
-    static constexpr int Dpi = 1200;
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return Dpi;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        default: return 1000;
-        }
-    }
-};
+constexpr int FitDpi = 1200;
 
 const QPaintDevice &fitReference()
 {
-    static const FitReferenceDevice device;
+    static const CellMeasureDevice device(FitDpi);
     return device;
 }
 
@@ -82,7 +62,7 @@ QFont CellPainter::measuringFont(int index, double points, int style) const
     QFont f(m_book.fonts.value(index));
     // In the painter's units at the reference resolution: pixels at 96 DPI on screen, tenths of
     // a millimetre on paper.
-    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / FitReferenceDevice::Dpi));
+    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / FitDpi));
     f.setBold(style & 2);
     f.setItalic(style & 4);
     f.setUnderline(style & 8);
