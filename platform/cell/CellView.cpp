@@ -572,14 +572,15 @@ void CellView::showScrolled(const Placement &before)
         return;
     // Images are placed from the sheet's pixel sizes, lines line by line: they may drift apart.
     const QRect area = sheetArea();
-    bool imagesMove = before.floats.size() == now.floats.size();
+    const bool uniform = dx != NoShift && dy != NoShift; // every line moved alike, on both axes
+    bool imagesMove = uniform && before.floats.size() == now.floats.size();
     for (int k = 0; imagesMove && k < now.floats.size(); ++k)
         imagesMove = (!before.floats[k].intersects(area) && !now.floats[k].intersects(area))
             || now.floats[k] == before.floats[k].translated(dx, dy);
     // The page breaks' dashes start at the view's edge, so they look the same moved only by
     // whole periods.
     const bool breaksMove = !m_control->m_pageBreak || (dx % PageBreakDashPx == 0 && dy % PageBreakDashPx == 0);
-    if (dx == NoShift || dy == NoShift || (dx != 0 && dy != 0) || !imagesMove || !breaksMove || m_updatePending
+    if (!uniform || (dx != 0 && dy != 0) || !imagesMove || !breaksMove || m_updatePending
         || (m_editor && m_editor->isVisible())) {
         update();
         return;
