@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace YDKCllConfigXml;
@@ -160,7 +161,10 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
     case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
     case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
     case YDKTableShiftKind::ColumnInserted: onInserted(Axis::Column, sheet, index); break;
-    case YDKTableShiftKind::SheetInserted: onSheetsMoved([index](int s) { return s >= index ? s + 1 : s; }); break;
+    case YDKTableShiftKind::SheetInserted:
+        // A stored sheet index past any real sheet stays as it is rather than overflow.
+        onSheetsMoved([index](int s) { return s >= index && s < std::numeric_limits<int>::max() ? s + 1 : s; });
+        break;
     case YDKTableShiftKind::SheetDeleted:
         onSheetsMoved([index](int s) { return s == index ? -1 : s > index ? s - 1 : s; });
         break;
