@@ -8,6 +8,8 @@
 
 #include <zip.h>
 
+#include "ZeroDeflate.h"
+
 #include <string>
 #include <vector>
 
@@ -50,17 +52,8 @@ struct ZeroDeflate
 
 inline ZeroDeflate zeroDeflate(int mebibytes)
 {
-    const QByteArray mebibyte(1 << 20, '\0');
-    z_stream zs {};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray chunk(int(deflateBound(&zs, uLong(mebibyte.size()))) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mebibyte.constData()));
-    zs.avail_in = uInt(mebibyte.size());
-    zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
-    zs.avail_out = uInt(chunk.size());
-    deflate(&zs, Z_FULL_FLUSH);
-    chunk.resize(int(zs.total_out));
-    deflateEnd(&zs);
+    const QByteArray chunk = zerodeflate::flushedMebibyte();
+    const QByteArray mebibyte(zerodeflate::Mebibyte, '\0');
     const uLong one
         = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(mebibyte.constData()), uInt(mebibyte.size()));
     ZeroDeflate result;
@@ -69,7 +62,7 @@ inline ZeroDeflate zeroDeflate(int mebibytes)
         result.data += chunk;
         result.crc = crc32_combine(result.crc, one, mebibyte.size());
     }
-    result.data += QByteArray("\x03\x00", 2); // the final block: empty, fixed codes
+    result.data += zerodeflate::finalBlock();
     result.size = quint64(mebibytes) << 20;
     return result;
 }

@@ -3,6 +3,7 @@
 #include "YDKAtomicFile.h"
 #include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
+#include "ZeroDeflate.h"
 
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -38,22 +39,12 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// A zlib stream of `mebibytes` MiB of zeros, made in a moment: one MiB deflated raw up to a
-// full flush (byte-aligned, needing nothing before it) repeated, then the final block and the
-// checksum. About 1 KiB per MiB.
+// A zlib stream of `mebibytes` MiB of zeros: the raw bomb between the zlib header and the
+// Adler-32 of what it inflates to.
 QByteArray zeroBomb(int mebibytes)
 {
-    const QByteArray mebibyte(1 << 20, '\0');
-    z_stream zs {};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    QByteArray chunk(int(deflateBound(&zs, uLong(mebibyte.size()))) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(mebibyte.constData()));
-    zs.avail_in = uInt(mebibyte.size());
-    zs.next_out = reinterpret_cast<Bytef *>(chunk.data());
-    zs.avail_out = uInt(chunk.size());
-    deflate(&zs, Z_FULL_FLUSH);
-    chunk.resize(int(zs.total_out));
-    deflateEnd(&zs);
+    const QByteArray chunk = zerodeflate::flushedMebibyte();
+    const QByteArray mebibyte(zerodeflate::Mebibyte, '\0');
     const uLong one
         = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(mebibyte.constData()), uInt(mebibyte.size()));
     uLong sum = adler32(0, nullptr, 0);
@@ -62,7 +53,7 @@ QByteArray zeroBomb(int mebibytes)
         stream += chunk;
         sum = adler32_combine(sum, one, mebibyte.size());
     }
-    stream += QByteArray("\x03\x00", 2); // the final block: empty, fixed codes
+    stream += zerodeflate::finalBlock();
     char trailer[4];
     qToBigEndian(quint32(sum), trailer);
     return stream + QByteArray(trailer, 4);
