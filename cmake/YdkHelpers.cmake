@@ -161,8 +161,11 @@ endfunction()
 # is one set per combination of these. Parsing Qt's headers is most of a test source's compile
 # time. A target's own -D definitions (fixture paths) appear in none of these headers, so they do
 # not stop the reuse; the test library's QT_TESTCASE_BUILDDIR does, so targets without it keep to
-# themselves, as do fuzz targets (other instrumentation) and tests marked OWN_HEADERS. Call once,
-# at the end of the tests' folder.
+# themselves, as do fuzz targets (other instrumentation) and tests marked OWN_HEADERS. In a light
+# test build the sets compile at -O1 and the benchmarks at -O2: g++ 12 crashes (internal compiler
+# error in IPA constant propagation) on a source that uses a header precompiled at another
+# optimisation level, so the benchmarks keep to themselves there. Call once, at the end of the
+# tests' folder.
 function(ydk_share_test_headers)
   # Every target of this folder and those below it (YdkLayering.cmake).
   _ydk_collect_targets(${CMAKE_CURRENT_SOURCE_DIR} targets)
@@ -171,6 +174,9 @@ function(ydk_share_test_headers)
     get_target_property(own ${target} YDK_OWN_HEADERS)
     get_target_property(pch ${target} PRECOMPILE_HEADERS)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$" OR target MATCHES "^fuzz_" OR own OR pch)
+      continue()
+    endif()
+    if(YDK_LIGHT_TEST_BUILD AND target MATCHES "^bench_")
       continue()
     endif()
     _ydk_qt_modules(${target} modules)

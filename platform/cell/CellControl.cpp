@@ -456,10 +456,13 @@ void CellControl::deleteLines(int s, bool rows, int at, int count)
 
 void CellControl::noteLines(int s, bool rows, bool insert, int at, int count)
 {
-    // Only a step of the history can be replayed; outside one the lines join the present state.
+    noteStructure(s, insert ? (rows ? 3 : 4) : (rows ? 1 : 2), at, count);
+}
+
+void CellControl::noteStructure(int s, int kind, int at, int count)
+{
     if (!m_batchOpen || m_undo.isEmpty())
         return;
-    const int kind = insert ? (rows ? 3 : 4) : (rows ? 1 : 2);
     for (int k = 0; k < count; ++k)
         m_undo.last().lines.append({s, kind, at});
 }
@@ -485,6 +488,7 @@ void CellControl::insertSheets(int at, int count)
         m_book.sheets.insert(at + k, sheet);
         m_views.insert(at + k, SheetView());
     }
+    noteStructure(at, 5, at, count);
     if (m_cur >= at)
         m_cur += count;
     if (m_commit.alive && m_commit.sheet >= at)
@@ -503,6 +507,7 @@ void CellControl::deleteSheets(int at, int count)
         return;
     m_book.sheets.remove(at, count);
     m_views.remove(at, count);
+    noteStructure(at, 6, at, count);
     if (m_cur >= at + count)
         m_cur -= count;
     else if (m_cur >= at)

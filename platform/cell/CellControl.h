@@ -130,11 +130,13 @@ public:
     // while the clipboard still holds them, else its text split the same way. Undo and redo raise
     // ChangeCell for the cells they changed.
     //
-    // Undo and redo, by key or by call, raise LinesReplayed(sheet, kind, at, undone) for every row
-    // or column the step inserted or deleted, before any ChangeCell, so that what the program keeps
-    // by row and column can follow: kind 1 a row deleted, 2 a column deleted, 3 a row inserted,
-    // 4 a column inserted (the edit as it was made, one line each); undone 1 when it is taken
-    // back (the step's lines then come last first), 0 when it is made again.
+    // Undo and redo, by key or by call, raise LinesReplayed(sheet, kind, at, undone) for every row,
+    // column or sheet the step inserted, deleted or moved, before any ChangeCell, so that what the
+    // program keeps by row, column and sheet can follow: kind 1 a row deleted, 2 a column deleted,
+    // 3 a row inserted, 4 a column inserted (the edit as it was made, one line each), 5 a sheet
+    // inserted and 6 a sheet deleted (sheet and at its index, one sheet each), 7 the sheets sorted
+    // (sheet and at 0); undone 1 when it is taken back (the step's edits then come last first), 0
+    // when it is made again.
     void userCopy();
     void userCut();
     void userPaste();
@@ -333,18 +335,20 @@ private:
     quint64 m_batchGeneration = 0;
     int m_foldDepth = 0; // inside the handlers of a cursor move
     bool m_foldTurn = false; // after an undo or redo, until the turn ends or the user changes
-    // One line inserted or deleted within a step.
+    // One line or sheet inserted or deleted, or the sheets sorted, within a step.
     struct LineEdit
     {
         int sheet = 0, kind = 0, at = 0;
     };
-    // The workbook on the far side of a step, and the lines the step inserted or deleted.
+    // The workbook on the far side of a step, and the lines and sheets the step edited.
     struct Step
     {
         CellWorkbook book;
         QVector<LineEdit> lines;
     };
     void noteLines(int s, bool rows, bool insert, int at, int count);
+    // Only a step of the history can be replayed; outside one the edit joins the present state.
+    void noteStructure(int s, int kind, int at, int count);
     void raiseLines(const QVector<LineEdit> &lines, bool undone);
     QVector<Step> m_undo, m_redo;
     QVector<Step> m_redoKept; // what an open step cleared; back when it changed nothing

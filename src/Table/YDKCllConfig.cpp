@@ -696,6 +696,7 @@ int YDKCllConfig::renameElement(const QString &oldKey, const QString &newKey, co
 
 int YDKCllConfig::setDigits(const QString &key, int digits)
 {
+    setFormulaSetting(key, &MeasuredFormulaInfo::digits, digits);
     const IRVNXMLNodePtr element = keyElement(key);
     if (element.isNull())
         return -1;
@@ -705,11 +706,22 @@ int YDKCllConfig::setDigits(const QString &key, int digits)
 
 int YDKCllConfig::setPassRate(const QString &key, int rate)
 {
+    setFormulaSetting(key, &MeasuredFormulaInfo::passRate, rate);
     const IRVNXMLNodePtr element = keyElement(key);
     if (element.isNull())
         return -1;
     element.setAttribute(QStringLiteral("passrate"), QString::number(rate));
     return 1;
+}
+
+void YDKCllConfig::setFormulaSetting(const QString &key, int MeasuredFormulaInfo::*setting, int value)
+{
+    for (MeasuredInfo &group : m_measuredGroups) {
+        for (MeasuredFormulaInfo &formula : group.formulas) {
+            if (measuredFormulaKey(formula.row, formula.column, formula.sheet) == key)
+                formula.*setting = value;
+        }
+    }
 }
 
 void YDKCllConfig::writeXml(QByteArray &bytes) const

@@ -323,6 +323,7 @@ public:
     // only in letter case. -1 also when newKey is no element name (empty, spaces, markup), which
     // would make the saved configuration unreadable.
     int renameElement(const QString &oldKey, const QString &newKey, const QString &value, bool userChanged);
+    // A tolerance item's digits and pass rate, in the document and in the item itself.
     int setDigits(const QString &key, int digits);
     int setPassRate(const QString &key, int rate);
 
@@ -352,15 +353,22 @@ public slots:
     void updateConfInfo(const QVariantList &values);
 
 public:
-    // A row or column edit of this table taken back (undone) or made again by the control's
-    // history. Taking back the latest edit followed restores the configuration as it was before
-    // it, so what a deletion dropped comes back; an edit made again shifts as the command's did.
-    // Anything else (an edit the configuration never followed) changes nothing.
+    // A row, column or sheet edit of this table taken back (undone) or made again by the control's
+    // history (a sort passes index 0). Taking back the latest edit followed restores the
+    // configuration as it was before it, so what a deletion dropped comes back; an edit made again
+    // shifts as the command's did. Anything else (an edit the configuration never followed)
+    // changes nothing.
     void followHistory(int sheet, YDKTableShiftKind kind, int index, bool undone);
 
+signals:
+    // The records moved with a row, column or sheet edit, or came back with its undo: what is
+    // kept by cell elsewhere is to be taken again from them.
+    void shifted();
+
 private:
-    // Keeps what a row or column edit is about to change, so that it can be taken back.
-    void rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index);
+    void setFormulaSetting(const QString &key, int MeasuredFormulaInfo::*setting, int value);
+    // Keeps what a row, column or sheet edit is about to change, so that it can be taken back.
+    void rememberBeforeShift(int sheet, YDKTableShiftKind kind, const QVariant &change);
     // The record lists, as they stand in memory (they may differ from the document by design).
     void copyListsFrom(const YDKCllConfig &other);
     struct ShiftStep
@@ -368,6 +376,7 @@ private:
         int sheet = 0;
         YDKTableShiftKind kind = YDKTableShiftKind::RowInserted;
         int index = 0;
+        QVariant change; // the edit's index, or a sort's order, to make it again
         std::shared_ptr<YDKCllConfig> before; // the document and the lists before the edit
     };
 

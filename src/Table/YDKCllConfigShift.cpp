@@ -152,11 +152,25 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
 {
     if (values.size() < 4 || m_tableName.isEmpty() || values.at(3).toString() != m_tableName)
         return;
-    rememberBeforeShift(
-        values.at(0).toInt(), static_cast<YDKTableShiftKind>(values.at(1).toInt()), values.at(2).toInt());
     const int sheet = values.at(0).toInt();
+    const auto kind = static_cast<YDKTableShiftKind>(values.at(1).toInt());
     const int index = values.at(2).toInt();
-    switch (static_cast<YDKTableShiftKind>(values.at(1).toInt())) {
+    QVector<int> order; // a sort's former indexes in their new order
+    if (kind == YDKTableShiftKind::SheetsReordered) {
+        for (const QVariant &v : values.at(2).toList())
+            order.append(v.toInt());
+        QVector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size(); ++i) {
+            if (sorted.at(i) != i)
+                return; // not a reordering of the sheets
+        }
+    }
+    // Only edits of ours are kept to be taken back: anything else would stand in the way of them.
+    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::SheetsReordered))
+        return;
+    rememberBeforeShift(sheet, kind, values.at(2));
+    switch (kind) {
     case YDKTableShiftKind::RowDeleted: onDeleted(Axis::Row, sheet, index); break;
     case YDKTableShiftKind::ColumnDeleted: onDeleted(Axis::Column, sheet, index); break;
     case YDKTableShiftKind::RowInserted: onInserted(Axis::Row, sheet, index); break;
@@ -168,29 +182,16 @@ void YDKCllConfig::updateConfInfo(const QVariantList &values)
     case YDKTableShiftKind::SheetDeleted:
         onSheetsMoved([index](int s) { return s == index ? -1 : s > index ? s - 1 : s; });
         break;
-    case YDKTableShiftKind::SheetsReordered: {
-        QVector<int> order; // former indexes in their new order
-        for (const QVariant &v : values.at(2).toList())
-            order.append(v.toInt());
-        QVector<int> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < sorted.size(); ++i) {
-            if (sorted.at(i) != i)
-                return; // not a reordering of the sheets
-        }
+    case YDKTableShiftKind::SheetsReordered:
         onSheetsMoved([&order](int s) { return s < order.size() ? int(order.indexOf(s)) : s; });
         break;
     }
-    default: // other kinds are not edits of ours
-        return;
-    }
     rekeyMeasuredFormulas();
+    emit shifted();
 }
 
-void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, int index)
+void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, const QVariant &change)
 {
-    if (int(kind) < int(YDKTableShiftKind::RowDeleted) || int(kind) > int(YDKTableShiftKind::ColumnInserted))
-        return; // the history holds row and column edits only
     // A new edit: what was taken back can no longer be made again.
     m_shiftUndone.clear();
     // As deep as the control's history: an older edit can no longer be taken back there.
@@ -200,7 +201,8 @@ void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, int in
     // Built without a table name: it follows no edit.
     auto before = std::make_shared<YDKCllConfig>(m_project, document, QString());
     before->copyListsFrom(*this);
-    m_shiftHistory.append({sheet, kind, index, before});
+    // The control reports a sort with index 0, and a list reads as 0.
+    m_shiftHistory.append({sheet, kind, change.toInt(), change, before});
     if (m_shiftHistory.size() > kHistoryDepth)
         m_shiftHistory.removeFirst();
 }
@@ -219,11 +221,11 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
     if (!undone) {
         // Made again as the command made it; the edits taken back after it stay to be made again.
         const QVector<ShiftStep> later = m_shiftUndone;
-        updateConfInfo({sheet, int(kind), index, m_tableName});
+        updateConfInfo({sheet, int(kind), last.change, m_tableName});
         m_shiftUndone = later;
         return;
     }
-    m_shiftUndone.append({sheet, kind, index, nullptr});
+    m_shiftUndone.append({sheet, kind, index, last.change, nullptr});
     const YDKCllConfig &before = *last.before;
     m_loaded = before.m_loaded;
     m_document = before.m_document;
@@ -231,6 +233,7 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
     m_formulaKeys = before.m_formulaKeys;
     m_measuredValueElements = before.m_measuredValueElements;
     copyListsFrom(before);
+    emit shifted();
 }
 
 void YDKCllConfig::copyListsFrom(const YDKCllConfig &other)

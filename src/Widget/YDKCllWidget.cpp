@@ -36,44 +36,40 @@ YDKCllWidget::YDKCllWidget(YDKProject *project, const QString &tableId, QAxWidge
     // second time, so it only drops its reference.
     m_cllConfig = QSharedPointer<YDKCllConfig>(
         new YDKCllConfig(m_project, m_configBytes, m_tableName, this), [](YDKCllConfig *) {});
-    if (m_cllConfig->measuredCount() > 0)
-        loadMeasuredCellSettings(m_cllConfig->measuredCount());
     loadSerialCells();
+    connect(m_cllConfig.data(), &YDKCllConfig::shifted, this, &YDKCllWidget::followShift);
     if (m_project && m_project->projectData())
         m_projectCity = m_project->projectData()->projectDetails().projectCity;
 }
 
 YDKCllWidget::~YDKCllWidget() = default;
 
-void YDKCllWidget::loadMeasuredCellSettings(int count)
-{
-    // The configuration's own key, so that two cells whose digits run together (row 1 column 23,
-    // row 12 column 3) keep settings of their own.
-    for (int i = 0; i < count && i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::MeasuredFormulaInfo &item : m_cllConfig->measuredAt(i).formulas) {
-            const ItemCell key = itemCell(item);
-            m_decimals.insert(key, item.digits);
-            m_passRates.insert(key, item.passRate);
-        }
-    }
-}
-
-QMap<QString, int> YDKCllWidget::byFormulaKey(const QMap<ItemCell, int> &values)
+QMap<QString, int> YDKCllWidget::byFormulaKey(int ToleranceItem::*setting) const
 {
     QMap<QString, int> keyed;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const auto [row, column, sheet] = it.key();
-        keyed.insert(YDKCllConfig::measuredFormulaKey(row, column, sheet), it.value());
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const ToleranceItem &item : m_cllConfig->measuredAt(i).formulas)
+            keyed.insert(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), item.*setting);
     }
     return keyed;
 }
 
 void YDKCllWidget::loadSerialCells()
 {
+    m_serialCells.clear();
     for (int i = 0; i < m_cllConfig->serialNumberCount(); ++i) {
         const YDKCllConfig::CellInfo &cell = m_cllConfig->serialNumberAt(i);
         m_serialCells.insert(QStringLiteral("%1_%2").arg(cell.sheet).arg(cell.row), cell);
     }
+}
+
+void YDKCllWidget::followShift()
+{
+    m_measuredCells.clear(); // built again when next asked
+    loadSerialCells();
+    // The texts the moved cells show are what they held: nothing of the edit is to be checked.
+    if (m_control)
+        rememberMeasuredTexts();
 }
 
 int YDKCllWidget::init()

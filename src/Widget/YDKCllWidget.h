@@ -79,9 +79,9 @@ public:
     // texts fit; never raises a font or lowers a row.
     void fitFillingCells();
 
-    // The digits and pass rate cached for a tolerance item, keyed by YDKCllConfig::measuredFormulaKey.
-    QMap<QString, int> measuredDigits() const { return byFormulaKey(m_decimals); }
-    QMap<QString, int> measuredPassRates() const { return byFormulaKey(m_passRates); }
+    // The digits and pass rate of each tolerance item, keyed by YDKCllConfig::measuredFormulaKey.
+    QMap<QString, int> measuredDigits() const { return byFormulaKey(&ToleranceItem::digits); }
+    QMap<QString, int> measuredPassRates() const { return byFormulaKey(&ToleranceItem::passRate); }
     // Every SerialNum record, keyed "sheet_row" (the later of two on one row wins).
     QMap<QString, YDKCllConfig::CellInfo> serialCells() const { return m_serialCells; }
     QString projectCity() const { return m_projectCity; }
@@ -279,8 +279,10 @@ protected:
     void renumberRun(const QList<YDKCllConfig::CellInfo> &cells, int start);
 
 private:
-    void loadMeasuredCellSettings(int count);
     void loadSerialCells();
+    // The configuration moved its records with a row, column or sheet edit (or its undo): what
+    // is kept here by cell follows.
+    void followShift();
     void initFillingRule(const FillingRule &record);
     void writeFilledText(const FillingRule &record, const QString &text);
     void connectControlEvents();
@@ -366,13 +368,7 @@ private:
     QAxWidget *m_control;
     QSharedPointer<YDKCllConfig> m_cllConfig;
     QByteArray m_configBytes;
-    // Tolerance item settings by the item's (row, column, sheet): looked up at every fill, where
-    // the configuration's text key would be formatted each time.
-    using ItemCell = std::tuple<int, int, int>;
-    static ItemCell itemCell(const ToleranceItem &item) { return {item.row, item.column, item.sheet}; }
-    static QMap<QString, int> byFormulaKey(const QMap<ItemCell, int> &values);
-    QMap<ItemCell, int> m_decimals;
-    QMap<ItemCell, int> m_passRates;
+    QMap<QString, int> byFormulaKey(int ToleranceItem::*setting) const;
     QString m_tableName;
     QString m_projectCity;
     QHash<QPair<int, int>, QList<QPair<int, int>>> m_measuredCells;

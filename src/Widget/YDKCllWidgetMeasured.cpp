@@ -135,7 +135,7 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
 
 int YDKCllWidget::itemDecimals(const ToleranceItem &item) const
 {
-    return m_decimals.value(itemCell(item), 0);
+    return item.digits;
 }
 
 bool YDKCllWidget::hasAdmissibleValue(const ToleranceItem &item, const MeasuredInterval &interval) const
@@ -223,7 +223,7 @@ void YDKCllWidget::applyPassRate(
     const MeasuredInterval &interval, const MeasuredValueMap &values, const ToleranceItem &item)
 {
     // Clamped, so there are never more failing values than filled cells.
-    const int passRate = qBound(0, m_passRates.value(itemCell(item), 0), 100);
+    const int passRate = qBound(0, item.passRate, 100);
     const int count = values.size();
     const int failing = (100 - passRate) * count / 100;
     if (failing <= 0)

@@ -223,10 +223,8 @@ void YDKCllWidget::setMeasuredDigits(int digits, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
         // Digits at -100 or less are the item's own and stay.
-        const auto cached = m_decimals.constFind(itemCell(item));
-        if (cached != m_decimals.constEnd() && *cached <= -100)
+        if (item.digits <= -100)
             continue;
-        m_decimals.insert(itemCell(item), digits);
         m_cllConfig->setDigits(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), digits);
     }
 }
@@ -234,7 +232,6 @@ void YDKCllWidget::setMeasuredDigits(int digits, int scope)
 void YDKCllWidget::setMeasuredPassRate(int passRate, int scope)
 {
     for (const ToleranceItem &item : collectScopeItems(scope)) {
-        m_passRates.insert(itemCell(item), passRate);
         m_cllConfig->setPassRate(YDKCllConfig::measuredFormulaKey(item.row, item.column, item.sheet), passRate);
     }
 }

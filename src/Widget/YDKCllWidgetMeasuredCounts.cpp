@@ -99,7 +99,7 @@ int YDKCllWidget::requiredPassRate(int row, int sheet) const
 {
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         if (const ToleranceItem *item = decidingItem(m_cllConfig->measuredAt(i), row, sheet))
-            return qBound(0, m_passRates.value(itemCell(*item), 100), 100);
+            return qBound(0, item->passRate, 100);
     }
     return 100;
 }

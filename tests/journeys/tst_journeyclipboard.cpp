@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -150,6 +151,14 @@ QPoint emptyBlock(QAxWidget *control, int columns, int rows)
 }
 
 // Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.
+QString sheetTabs(QTabBar *tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts.join(QLatin1Char(','));
+}
+
 bool pressOnTable(QAxWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     const QPoint current(
@@ -174,6 +183,7 @@ private slots:
     void blockCopiedInOneTabPastesInAnother();
     void everyRoadKeepsTheRecord();
     void oneCtrlZTakesBackOneAction();
+    void sheetCommandsTakenBack();
 
 private:
     QAxWidget *lotTable();
@@ -271,7 +281,7 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
     auto agrees = [lot](const char *after) {
         const QStringList wrong = recordDisagreements(lot);
-        return wrong.isEmpty() ? QString() : QString::fromLatin1(after) + QLatin1Char('\n') + wrong.join('\n');
+        return wrong.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + wrong.join('\n');
     };
 
     QVERIFY(dragOverCells(lot, {9, 10}, {10, 10}));
@@ -430,6 +440,71 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     JourneyWorld::shoot(window, QStringLiteral("clipboard-undo"));
+}
+
+// 前插表页 from the sheet tabs' menu taken back with Ctrl+Z; then taken back, made again with
+// Ctrl+Y and the new sheet deleted with 删除表页: each time the form stands first again and its
+// checks with it, a value outside the tolerance marked and counted, a text refused.
+void tst_JourneyClipboard::sheetCommandsTakenBack()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
+    QTabBar *tabs = view->tabBar();
+    const int sheets = lot->dynamicCall("GetTotalSheets()").toInt();
+    const QString form = tabs->tabText(0);
+    auto onTab = [&](int index, const QString &entry) {
+        return chooseFromContextMenu(tabs, tabs->tabRect(index).center(), entry);
+    };
+    auto formChecked = [&](const char *after) {
+        // The tabs follow the sheets once the key's turn is over.
+        const bool back = QTest::qWaitFor([&] { return tabs->count() == sheets && tabs->tabText(0) == form; }, 2000);
+        if (!back || lot->dynamicCall("GetTotalSheets()").toInt() != sheets)
+            return QStringLiteral("%1: the form is not first of %2 sheets (%3: %4)")
+                .arg(after)
+                .arg(sheets)
+                .arg(lot->dynamicCall("GetTotalSheets()").toInt())
+                .arg(sheetTabs(tabs));
+        const QString before = text(lot, 11, 13);
+        if (!typeIntoCell(lot, {11, 13}, QStringLiteral("9")))
+            return QStringLiteral("%1: 9 not typed").arg(after);
+        QTest::qWait(30);
+        QStringList wrong = recordDisagreements(lot);
+        if (!marked(lot, 11, 13))
+            wrong.prepend(QStringLiteral("9 in the ±5 row stands unmarked"));
+        {
+            ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
+            if (typeIntoCell(lot, {12, 13}, QStringLiteral("abc")) || text(lot, 12, 13) == QStringLiteral("abc"))
+                wrong.prepend(QStringLiteral("abc accepted"));
+            if (!QTest::qWaitFor([&] { return refusal.answered.size() == 1; }))
+                wrong.prepend(QStringLiteral("abc refused without a word"));
+        }
+        // The typed 9 taken back: the form as it was.
+        if (!pressOnTable(lot, Qt::Key_Z) || text(lot, 11, 13) != before)
+            wrong.prepend(QStringLiteral("the typed 9 stays"));
+        return wrong.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + wrong.join('\n');
+    };
+
+    QVERIFY(onTab(0, QStringLiteral("前插表页")));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QCOMPARE(tabs->tabText(1), form);
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QString failed = formChecked("前插表页, Ctrl+Z");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // Again, and made again: a typed value ends what Ctrl+Y can make again.
+    QVERIFY(onTab(0, QStringLiteral("前插表页")));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_COMPARE(tabs->count(), sheets);
+    QVERIFY(pressOnTable(lot, Qt::Key_Y));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QCOMPARE(tabs->tabText(1), form);
+    QVERIFY(onTab(0, QStringLiteral("删除表页")));
+    QTRY_COMPARE(tabs->count(), sheets);
+    failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)

@@ -684,7 +684,7 @@ void tst_CellStructure::undoRedoReplayLines_data()
 {
     // Calls, ";" between event-loop turns (steps); then the presses, each followed by the
     // LinesReplayed events it raised ("sheet/kind/at/undone", kind 1 row deleted, 2 column
-    // deleted, 3 row inserted, 4 column inserted).
+    // deleted, 3 row inserted, 4 column inserted, 5 sheet inserted, 6 sheet deleted).
     QTest::addColumn<QString>("calls");
     QTest::addColumn<QStringList>("presses");
     QTest::newRow("row inserted") << "insrow 3 1 0"
@@ -699,6 +699,12 @@ void tst_CellStructure::undoRedoReplayLines_data()
         << "insrow 2 1 0; text; inscol 3 1 0"
         << QStringList {"undo 0/4/3/1", "undo", "undo 0/3/2/1", "redo 0/3/2/0", "redo", "redo 0/4/3/0"};
     QTest::newRow("a refused insert is no line") << "insrow 9 1 0, text" << QStringList {"undo", "redo"};
+    QTest::newRow("sheet inserted before the second")
+        << "inssheet 1 1" << QStringList {"undo 1/5/1/1", "redo 1/5/1/0", "undo 1/5/1/1"};
+    QTest::newRow("two sheets inserted are two edits") << "inssheet 0 2" << QStringList {"undo 0/5/0/1 0/5/0/1"};
+    QTest::newRow("sheet deleted, then a row of the sheet that moved up")
+        << "delsheet 0 1; delrow 2 1 0" << QStringList {"undo 0/1/2/1", "undo 0/6/0/1", "redo 0/6/0/0"};
+    QTest::newRow("the last sheet is never deleted") << "delsheet 0 5, text" << QStringList {"undo 0/6/0/1"};
 }
 
 void tst_CellStructure::undoRedoReplayLines()
@@ -723,6 +729,10 @@ void tst_CellStructure::undoRedoReplayLines()
                 w->dynamicCall("DeleteRow(int, int, int)", at, count, sheet);
             else if (a[0] == QLatin1String("delcol"))
                 w->dynamicCall("DeleteCol(int, int, int)", at, count, sheet);
+            else if (a[0] == QLatin1String("inssheet"))
+                w->dynamicCall("InsertSheet(int, int)", at, count);
+            else if (a[0] == QLatin1String("delsheet"))
+                w->dynamicCall("DeleteSheet(int, int)", at, count);
             else
                 w->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 0, QString(QStringLiteral("t") + turn));
         }

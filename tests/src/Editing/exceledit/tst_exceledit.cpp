@@ -18,6 +18,7 @@
 #include "YDKProject.h"
 #include "YDKTableFile.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,7 @@ private slots:
     void rowColumnCommands();
     void onlyCurrentTableShifts();
     void measuredChecksFollowTheirSheet();
+    void refusedPasteKeepsMovedValue();
     void typedFontSize_data();
     void typedFontSize();
     void clipboard();
@@ -819,8 +821,10 @@ void tst_ExcelEdit::onlyCurrentTableShifts()
     QCOMPARE(firstRandom(other).row, before.row);
 }
 
-// A measured row of a form whose sheet moves: inserted before, sorted to the end, another sheet
-// deleted. The check still refuses a text and marks a value out of tolerance at the row's new place.
+// A measured row of a form whose sheet moves: sheets inserted after and before it, sorted to the
+// end, another sheet deleted, and each taken back and made again. The check still refuses a text,
+// marks a value out of tolerance at the row's place of the moment, and a refused text changes
+// nothing else of the form (its pass rates and counts follow the sheet too).
 void tst_ExcelEdit::measuredChecksFollowTheirSheet()
 {
     QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/Icons")));
@@ -836,40 +840,124 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
     QVERIFY(value.row > 0);
     const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
     const QString formLabel = ocx->dynamicCall("GetSheetLabel(int)", value.sheet).toString();
+    // Each user action is an event of its own: the control's step ends with it.
+    const auto act = [&](int command) {
+        m_edit->onMenuCommandCell(0, 0, command);
+        QCoreApplication::processEvents();
+    };
+    const auto checksHold = [&](int total, int expected) {
+        QCOMPARE(ocx->dynamicCall("GetTotalSheets()").toInt(), total);
+        int form = -1;
+        for (int s = 0; s < total; ++s) {
+            if (ocx->dynamicCall("GetSheetLabel(int)", s).toString() == formLabel)
+                form = s;
+        }
+        QCOMPARE(form, expected);
+        cell()->userSwitchSheet(form);
+        const CellWorkbook before = cell()->workbook();
+        const int steps = cell()->undoDepth();
+        {
+            YDKMessageBoxScript boxes({1024});
+            cell()->userEdit(value.column, value.row, QStringLiteral("abc"));
+            QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(cell()->workbook() == before);
+        QCOMPARE(cell()->undoDepth(), steps);
+        // Pasted from another program, refused the same way: the cell keeps its own value.
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+        cell()->userSelect(value.column, value.row, value.column, value.row);
+        {
+            YDKMessageBoxScript boxes({1024});
+            cell()->userPaste();
+            QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(cell()->workbook().sheets[form].cell(value.column, value.row).text,
+            before.sheets[form].cell(value.column, value.row).text);
+        QVERIFY(cell()->workbook() == before);
+        QCOMPARE(cell()->undoDepth(), steps);
+        cell()->userEdit(value.column, value.row, QStringLiteral("99999"));
+        QCoreApplication::processEvents();
+        QVERIFY(cell()->workbook().sheets[form].cell(value.column, value.row).picture >= 0);
+        // Taken back, so that the next undo is the sheet command's.
+        cell()->userUndo();
+        QCoreApplication::processEvents();
+        QVERIFY(cell()->workbook() == before);
+    };
 
+    checksHold(sheets, value.sheet);
     cell()->userSwitchSheet(value.sheet);
-    m_edit->onMenuCommandCell(0, 0, 1050); // 前插表页: the form moves one on
+    cell()->userEdit(value.column, value.row, QStringLiteral("5"));
+    QCoreApplication::processEvents();
+    act(1051); // 后插表页
+    act(1050); // 前插表页: the form moves one on
     // 表页排序: the form to the end.
-    const int moved = value.sheet + 1;
-    CellControl::setSortDialogRunner([moved](const QStringList &, QVector<int> &order) {
-        order.removeAll(moved);
-        order.append(moved);
+    CellControl::setSortDialogRunner([&](const QStringList &labels, QVector<int> &order) {
+        const int form = int(labels.indexOf(formLabel));
+        order.removeAll(form);
+        order.append(form);
         return true;
     });
-    m_edit->onMenuCommandCell(0, 0, 1055);
+    act(1055);
     CellControl::setSortDialogRunner(nullptr);
     // 删除表页 of the sheet now first, which is not the form.
     cell()->userSwitchSheet(0);
     QVERIFY(ocx->dynamicCall("GetSheetLabel(int)", 0).toString() != formLabel);
-    m_edit->onMenuCommandCell(0, 0, 1053);
-    QCOMPARE(ocx->dynamicCall("GetTotalSheets()").toInt(), sheets);
-    int form = -1;
-    for (int s = 0; s < sheets; ++s) {
-        if (ocx->dynamicCall("GetSheetLabel(int)", s).toString() == formLabel)
-            form = s;
-    }
-    QCOMPARE(form, sheets - 1);
+    act(1053);
+    checksHold(sheets + 1, sheets);
+    QVERIFY(!QTest::currentTestFailed());
 
-    cell()->userSwitchSheet(form);
+    // Ctrl+Z takes the four commands back, Ctrl+Y makes them again.
+    for (int k = 0; k < 8; ++k) {
+        k < 4 ? cell()->userUndo() : cell()->userRedo();
+        QCoreApplication::processEvents();
+    }
+    checksHold(sheets + 1, sheets);
+    QVERIFY(!QTest::currentTestFailed());
+    // And taken back one by one, the checks follow each (a typed value then ends the redo).
+    const QList<QPair<int, int>> back {
+        {sheets + 2, sheets + 1}, {sheets + 2, value.sheet + 1}, {sheets + 1, value.sheet}, {sheets, value.sheet}};
+    for (const auto &[total, form] : back) {
+        cell()->userUndo();
+        QCoreApplication::processEvents();
+        checksHold(total, form);
+        QVERIFY(!QTest::currentTestFailed());
+    }
+}
+
+// A measured value moved down by 插入行 and then overwritten by a paste of text: the paste is
+// refused and the cell keeps its value, not what stood at its new place before.
+void tst_ExcelEdit::refusedPasteKeepsMovedValue()
+{
+    makeEdit();
+    QAxWidget *ocx = openCurrent(QStringLiteral("form"), QStringLiteral("demo-tpl-01"), false);
+    YDKCllConfig &config = *m_container->getTabInfoList().at(0).cllWidget->getCllConfig();
+    YDKCllConfig::CellInfo value;
+    for (int i = 0; i < config.measuredCount() && value.row == 0; ++i) {
+        if (!config.measuredAt(i).randoms.isEmpty() && !config.measuredAt(i).formulas.isEmpty())
+            value = config.measuredAt(i).randoms.first();
+    }
+    QVERIFY(value.row > 0);
+    cell()->userSwitchSheet(value.sheet);
+    cell()->userEdit(value.column, value.row, QStringLiteral("5"));
+    cell()->userEdit(value.column, value.row + 1, QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    cell()->userSelect(1, value.row, 1, value.row);
+    m_edit->insertRow();
+    QCoreApplication::processEvents();
+    const auto text = [&](int row) {
+        return ocx->dynamicCall("GetCellString(int, int, int)", value.column, row, value.sheet).toString();
+    };
+    QCOMPARE(text(value.row + 1), QStringLiteral("5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    cell()->userSelect(value.column, value.row + 1, value.column, value.row + 1);
     {
         YDKMessageBoxScript boxes({1024});
-        cell()->userEdit(value.column, value.row, QStringLiteral("abc"));
+        cell()->userPaste();
         QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
     }
-    QVERIFY(ocx->dynamicCall("GetCellString(int, int, int)", value.column, value.row, form).toString()
-        != QStringLiteral("abc"));
-    cell()->userEdit(value.column, value.row, QStringLiteral("99999"));
-    QVERIFY(cell()->workbook().sheets[form].cell(value.column, value.row).picture >= 0);
+    QCOMPARE(text(value.row + 1), QStringLiteral("5"));
 }
 
 void tst_ExcelEdit::typedFontSize_data()

@@ -13,11 +13,7 @@
 #include "YDKProjWidget.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -87,18 +83,16 @@ int main(int argc, char **argv)
         }
         int items = 0;
         // Only the opening is timed; each run closes the project again before the next.
-        std::vector<double> ms;
-        for (int round = 0; round < 9; ++round) {
-            YDKProjectInfo copy = info;
-            QElapsedTimer timer;
-            timer.start();
-            window.doOpenProject(copy, false);
-            ms.push_back(timer.nsecsElapsed() / 1e6);
-            items = window.projWidget() ? window.projWidget()->treeItems().size() : 0;
-            window.doCloseProject();
-        }
-        std::sort(ms.begin(), ms.end());
-        const Timing t {ms.front(), ms[ms.size() / 2]};
+        const Timing t = measure(
+            [&] {
+                YDKProjectInfo copy = info;
+                window.doOpenProject(copy, false);
+            },
+            9,
+            [&] {
+                items = window.projWidget() ? window.projWidget()->treeItems().size() : 0;
+                window.doCloseProject();
+            });
         out << QStringLiteral("%1 tables in %2 folders (%3 tree items): best %4 ms, median %5 ms\n")
                    .arg(tables)
                    .arg(kFolders)
