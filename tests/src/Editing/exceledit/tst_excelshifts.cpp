@@ -2,6 +2,30 @@
 // measured row keeps its checks through sheet commands, their undo and redo, and a row inserted.
 #include "tst_exceledit.h"
 
+namespace {
+
+// The record the workbook holds: every cell and the pictures its marks use. Row heights are left
+// out: rows grow to their texts when the cursor comes to them, which is no change of the record.
+bool sameRecord(const CellWorkbook &a, const CellWorkbook &b)
+{
+    if (a.sheets.size() != b.sheets.size() || !(a.pictures == b.pictures))
+        return false;
+    for (int s = 0; s < a.sheets.size(); ++s) {
+        const CellSheet &x = a.sheets[s], &y = b.sheets[s];
+        if (x.rows != y.rows || x.cols != y.cols)
+            return false;
+        for (int r = 1; r <= x.rows; ++r) {
+            for (int c = 1; c <= x.cols; ++c) {
+                if (x.cell(c, r) != y.cell(c, r))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void tst_ExcelEdit::onlyCurrentTableShifts()
 {
     makeEdit();
@@ -67,7 +91,7 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
             QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
         }
         QCoreApplication::processEvents();
-        QVERIFY(cell()->workbook() == before);
+        QVERIFY(sameRecord(cell()->workbook(), before));
         QCOMPARE(cell()->undoDepth(), steps);
         // Pasted from another program, refused the same way: the cell keeps its own value.
         QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
@@ -80,7 +104,7 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
         QCoreApplication::processEvents();
         QCOMPARE(cell()->workbook().sheets[form].cell(value.column, value.row).text,
             before.sheets[form].cell(value.column, value.row).text);
-        QVERIFY(cell()->workbook() == before);
+        QVERIFY(sameRecord(cell()->workbook(), before));
         QCOMPARE(cell()->undoDepth(), steps);
         cell()->userEdit(value.column, value.row, QStringLiteral("99999"));
         QCoreApplication::processEvents();
@@ -88,7 +112,7 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
         // Taken back, so that the next undo is the sheet command's.
         cell()->userUndo();
         QCoreApplication::processEvents();
-        QVERIFY(cell()->workbook() == before);
+        QVERIFY(sameRecord(cell()->workbook(), before));
     };
 
     checksHold(sheets, value.sheet);
