@@ -379,6 +379,9 @@ private:
         QVariant change; // the edit's index, or a sort's order, to make it again
         std::shared_ptr<YDKCllConfig> before; // the document and the lists before the edit
     };
+    // After an undo: the tolerance items' digits and pass rates as they stood before it (later),
+    // each found where the edit had moved it.
+    void keepFormulaSettings(const QList<MeasuredInfo> &later, const ShiftStep &edit);
 
     void parseAll(const QByteArray &xml);
     void parseFillingRules();

@@ -107,6 +107,53 @@ template<typename F> void moveSheetAttributes(const IRVNXMLNodePtr &node, F move
     }
 }
 
+// Where a cell at (row, column, sheet) stands after an edit; false when the edit removed it. The
+// same rules as the edit's own shift of the records.
+bool cellAfterEdit(YDKTableShiftKind kind, int editSheet, const QVariant &change, int &row, int &column, int &sheet)
+{
+    const int index = change.toInt();
+    const bool onSheet = sheet == editSheet;
+    switch (kind) {
+    case YDKTableShiftKind::RowDeleted:
+    case YDKTableShiftKind::ColumnDeleted: {
+        int &at = kind == YDKTableShiftKind::RowDeleted ? row : column;
+        if (onSheet && at == index)
+            return false;
+        if (onSheet && at > index)
+            --at;
+        return true;
+    }
+    case YDKTableShiftKind::RowInserted:
+    case YDKTableShiftKind::ColumnInserted: {
+        int &at = kind == YDKTableShiftKind::RowInserted ? row : column;
+        if (onSheet && at >= index)
+            ++at;
+        return true;
+    }
+    case YDKTableShiftKind::SheetInserted:
+        if (sheet >= index && sheet < std::numeric_limits<int>::max())
+            ++sheet;
+        return true;
+    case YDKTableShiftKind::SheetDeleted:
+        if (sheet == index)
+            return false;
+        if (sheet > index)
+            --sheet;
+        return true;
+    case YDKTableShiftKind::SheetsReordered: {
+        const QVariantList order = change.toList();
+        for (int i = 0; i < order.size(); ++i) {
+            if (order.at(i).toInt() == sheet) {
+                sheet = i;
+                break;
+            }
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 template<typename F> void YDKCllConfig::onSheetsMoved(F movedTo)
@@ -226,6 +273,8 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
         return;
     }
     m_shiftUndone.append({sheet, kind, index, last.change, nullptr});
+    // Digits and pass rates set after the edit are no step of the control's history: they stay.
+    const QList<MeasuredInfo> settings = m_measuredGroups;
     const YDKCllConfig &before = *last.before;
     m_loaded = before.m_loaded;
     m_document = before.m_document;
@@ -233,7 +282,30 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
     m_formulaKeys = before.m_formulaKeys;
     m_measuredValueElements = before.m_measuredValueElements;
     copyListsFrom(before);
+    keepFormulaSettings(settings, last);
     emit shifted();
+}
+
+void YDKCllConfig::keepFormulaSettings(const QList<MeasuredInfo> &later, const ShiftStep &edit)
+{
+    for (int g = 0; g < m_measuredGroups.size() && g < later.size(); ++g) {
+        const QVector<MeasuredFormulaInfo> restored = m_measuredGroups.at(g).formulas;
+        for (const MeasuredFormulaInfo &formula : restored) {
+            int row = formula.row, column = formula.column, sheet = formula.sheet;
+            if (!cellAfterEdit(edit.kind, edit.sheet, edit.change, row, column, sheet))
+                continue;
+            for (const MeasuredFormulaInfo &now : later.at(g).formulas) {
+                if (now.row != row || now.column != column || now.sheet != sheet)
+                    continue;
+                const QString key = measuredFormulaKey(formula.row, formula.column, formula.sheet);
+                if (now.digits != formula.digits)
+                    setDigits(key, now.digits);
+                if (now.passRate != formula.passRate)
+                    setPassRate(key, now.passRate);
+                break;
+            }
+        }
+    }
 }
 
 void YDKCllConfig::copyListsFrom(const YDKCllConfig &other)

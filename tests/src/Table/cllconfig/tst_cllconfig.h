@@ -106,6 +106,8 @@ private slots:
     void notXmlStillFollowsEdits();
     void undoRestoresWhatTheEditChanged_data();
     void undoRestoresWhatTheEditChanged();
+    void undoKeepsLaterSettings_data();
+    void undoKeepsLaterSettings();
     void historyFollowsOnlyItsOwnEdits_data();
     void historyFollowsOnlyItsOwnEdits();
 };

@@ -816,6 +816,56 @@ void tst_CllConfig::undoRestoresWhatTheEditChanged()
     QFAIL("the fixture holds no measured formula");
 }
 
+void tst_CllConfig::undoKeepsLaterSettings_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("change");
+    const QString one = QStringLiteral("shift-one-sheet.xml");
+    const QString two = QStringLiteral("shift-two-sheets.xml");
+    QTest::newRow("row inserted") << one << 0 << int(RowInserted) << QVariant(5);
+    QTest::newRow("column inserted") << one << 0 << int(ColumnInserted) << QVariant(3);
+    QTest::newRow("row above the measured cells deleted") << one << 0 << int(RowDeleted) << QVariant(2);
+    QTest::newRow("column deleted") << one << 0 << int(ColumnDeleted) << QVariant(2);
+    QTest::newRow("sheet inserted first") << two << 0 << int(YDKTableShiftKind::SheetInserted) << QVariant(0);
+    QTest::newRow("first sheet deleted") << two << 0 << int(YDKTableShiftKind::SheetDeleted) << QVariant(0);
+    QTest::newRow("sheets sorted the other way")
+        << two << 0 << int(YDKTableShiftKind::SheetsReordered) << QVariant(QVariantList {1, 0});
+}
+
+// Digits and pass rates set after an edit are no step of the control's history: taking the edit
+// back keeps them, on each item where it stands again, in memory and in what is saved.
+void tst_CllConfig::undoKeepsLaterSettings()
+{
+    QFETCH(QString, source);
+    QFETCH(int, sheet);
+    QFETCH(int, kind);
+    QFETCH(QVariant, change);
+    YDKCllConfig config(nullptr, sectionsOrFixture(source), QStringLiteral("表1"));
+    publishTopic(EditTopic, {sheet, kind, change, QStringLiteral("表1")});
+    int set = 0;
+    for (int g = 0; g < config.measuredCount(); ++g) {
+        for (const auto &f : config.measuredAt(g).formulas) {
+            const QString key = YDKCllConfig::measuredFormulaKey(f.row, f.column, f.sheet);
+            QCOMPARE(config.setDigits(key, 7), 1);
+            QCOMPARE(config.setPassRate(key, 60), 1);
+            ++set;
+        }
+    }
+    QVERIFY(set > 0);
+    config.followHistory(sheet, static_cast<YDKTableShiftKind>(kind), change.toInt(), true);
+    YDKCllConfig reread(nullptr, saved(config), QString());
+    for (YDKCllConfig *c : {&config, &reread}) {
+        int kept = 0;
+        for (int g = 0; g < c->measuredCount(); ++g) {
+            for (const auto &f : c->measuredAt(g).formulas)
+                kept += f.digits == 7 && f.passRate == 60;
+        }
+        QCOMPARE(kept, set);
+    }
+}
+
 void tst_CllConfig::historyFollowsOnlyItsOwnEdits_data()
 {
     // Published edits ("edit sheet/kind/index") and history replays ("undo ..." or "redo ...");
