@@ -162,7 +162,7 @@ endfunction()
 # time. A target's own -D definitions (fixture paths) appear in none of these headers, so they do
 # not stop the reuse; the test library's QT_TESTCASE_BUILDDIR does, so targets without it keep to
 # themselves, as do fuzz targets (other instrumentation) and tests marked OWN_HEADERS. In a light
-# test build the sets compile at -O0 and the benchmarks at -O2: g++ 12 crashes (internal compiler
+# test build the sets compile at -O1 and the benchmarks at -O2: g++ 12 crashes (internal compiler
 # error in IPA constant propagation) on a source that uses a header precompiled at another
 # optimisation level, so the benchmarks keep to themselves there. Call once, at the end of the
 # tests' folder.
