@@ -233,6 +233,8 @@ private:
     bool userMayEdit(int col, int row) const;
     // Moves the active cell (to a block's top-left) and the selection; answers whether either changed.
     bool moveActive(int col, int row, const CellRange &selection);
+    // A key's move to a cell (its merged block made active), or the selection extended to it.
+    void goToCell(int col, int row, bool extend);
     void raiseSelChanged(int oldCol, int oldRow);
     void runFormatDialog();
     void runFormulaDialog(int col, int row);

@@ -123,10 +123,17 @@ void CellControl::userJump(int dc, int dr, bool extend)
         }
     }
     (across ? col : row) = to;
+    goToCell(col, row, extend);
+}
+
+void CellControl::goToCell(int col, int row, bool extend)
+{
+    const SheetView &v = m_views[m_cur];
     if (extend) {
         userSelect(v.col, v.row, col, row);
         return;
     }
+    const CellSheet &s = current();
     const int oldCol = v.col, oldRow = v.row;
     const int block = s.mergeAt(col, row);
     if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
@@ -161,14 +168,7 @@ void CellControl::userEnd(bool wholeSheet, bool extend)
         if (col == 0)
             return; // nothing filled in the row
     }
-    if (extend) {
-        userSelect(v.col, v.row, col, row);
-        return;
-    }
-    const int oldCol = v.col, oldRow = v.row;
-    const int block = s.mergeAt(col, row);
-    if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
-        raiseSelChanged(oldCol, oldRow);
+    goToCell(col, row, extend);
 }
 
 void CellControl::userSelectAll()

@@ -24,6 +24,16 @@ bool sameRecord(const CellWorkbook &a, const CellWorkbook &b)
     return true;
 }
 
+// The first measured value of a record with a tolerance; row 0 when there is none.
+YDKCllConfig::CellInfo firstCheckedValue(YDKCllConfig &config)
+{
+    for (int i = 0; i < config.measuredCount(); ++i) {
+        if (!config.measuredAt(i).randoms.isEmpty() && !config.measuredAt(i).formulas.isEmpty())
+            return config.measuredAt(i).randoms.first();
+    }
+    return {};
+}
+
 } // namespace
 
 void tst_ExcelEdit::onlyCurrentTableShifts()
@@ -53,7 +63,7 @@ void tst_ExcelEdit::onlyCurrentTableShifts()
 // A measured row of a form whose sheet moves: sheets inserted after and before it, sorted to the
 // end, another sheet deleted, and each taken back and made again. The check still refuses a text,
 // marks a value out of tolerance at the row's place of the moment, and a refused text changes
-// nothing else of the form (its pass rates and counts follow the sheet too).
+// nothing of the record (its pass rates and counts follow the sheet too).
 void tst_ExcelEdit::measuredChecksFollowTheirSheet()
 {
     QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/Icons")));
@@ -61,11 +71,7 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
     makeEdit();
     QAxWidget *ocx = openCurrent(QStringLiteral("form"), QStringLiteral("demo-tpl-01"), false);
     YDKCllConfig &config = *m_container->getTabInfoList().at(0).cllWidget->getCllConfig();
-    YDKCllConfig::CellInfo value;
-    for (int i = 0; i < config.measuredCount() && value.row == 0; ++i) {
-        if (!config.measuredAt(i).randoms.isEmpty() && !config.measuredAt(i).formulas.isEmpty())
-            value = config.measuredAt(i).randoms.first();
-    }
+    const YDKCllConfig::CellInfo value = firstCheckedValue(config);
     QVERIFY(value.row > 0);
     const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
     const QString formLabel = ocx->dynamicCall("GetSheetLabel(int)", value.sheet).toString();
@@ -162,11 +168,7 @@ void tst_ExcelEdit::refusedPasteKeepsMovedValue()
     makeEdit();
     QAxWidget *ocx = openCurrent(QStringLiteral("form"), QStringLiteral("demo-tpl-01"), false);
     YDKCllConfig &config = *m_container->getTabInfoList().at(0).cllWidget->getCllConfig();
-    YDKCllConfig::CellInfo value;
-    for (int i = 0; i < config.measuredCount() && value.row == 0; ++i) {
-        if (!config.measuredAt(i).randoms.isEmpty() && !config.measuredAt(i).formulas.isEmpty())
-            value = config.measuredAt(i).randoms.first();
-    }
+    const YDKCllConfig::CellInfo value = firstCheckedValue(config);
     QVERIFY(value.row > 0);
     cell()->userSwitchSheet(value.sheet);
     cell()->userEdit(value.column, value.row, QStringLiteral("5"));
