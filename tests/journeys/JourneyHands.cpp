@@ -29,6 +29,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -220,6 +221,18 @@ QAbstractButton *visibleButton(QWidget *root, const QString &text)
             return button;
     }
     return nullptr;
+}
+
+QList<QLineEdit *> visibleLineEditsTopDown(QWidget *root)
+{
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            edits << edit;
+    }
+    std::sort(edits.begin(), edits.end(),
+        [root](QLineEdit *a, QLineEdit *b) { return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y(); });
+    return edits;
 }
 
 bool chooseInComboBox(QComboBox *box, const QString &text)

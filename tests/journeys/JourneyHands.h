@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QAxWidget;
 class QComboBox;
+class QLineEdit;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -48,6 +49,8 @@ QList<QAbstractButton *> subItemButtons(QWidget *root);
 // The shown, enabled button below root whose text, blanks around it left out, is `text`; null
 // when there is none.
 QAbstractButton *visibleButton(QWidget *root, const QString &text);
+// The visible line edits below root, top to bottom (a find text above its replacement).
+QList<QLineEdit *> visibleLineEditsTopDown(QWidget *root);
 
 // Opens the combo box's list with a click on its arrow and clicks the entry of that text; false,
 // with the reason written out, when the list does not show or offers no such entry.

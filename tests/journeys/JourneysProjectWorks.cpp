@@ -247,15 +247,9 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
         content = radio->text() == QStringLiteral("工程内容") ? radio : content;
     QVERIFY(content);
     QVERIFY(click(content));
-    QList<QLineEdit *> edits;
-    for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
-        if (edit->isVisible())
-            edits << edit;
-    }
-    QCOMPARE(edits.size(), 2);
     // The find text above the replacement.
-    std::sort(edits.begin(), edits.end(),
-        [find](QLineEdit *a, QLineEdit *b) { return a->mapTo(find, QPoint()).y() < b->mapTo(find, QPoint()).y(); });
+    const QList<QLineEdit *> edits = visibleLineEditsTopDown(find);
+    QCOMPARE(edits.size(), 2);
     typeText(edits.at(0), typed);
     typeText(edits.at(1), replacement);
     QPushButton *all = nullptr;

@@ -306,14 +306,8 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     for (QRadioButton *radio : find->findChildren<QRadioButton *>())
         content = radio->text() == QStringLiteral("工程内容") ? radio : content;
     QVERIFY(content && click(content));
-    QList<QLineEdit *> edits;
-    for (QLineEdit *edit : find->findChildren<QLineEdit *>()) {
-        if (edit->isVisible())
-            edits << edit;
-    }
+    const QList<QLineEdit *> edits = visibleLineEditsTopDown(find);
     QCOMPARE(edits.size(), 2);
-    std::sort(edits.begin(), edits.end(),
-        [find](QLineEdit *a, QLineEdit *b) { return a->mapTo(find, QPoint()).y() < b->mapTo(find, QPoint()).y(); });
     typeText(edits.at(0), QStringLiteral("8.765"));
     typeText(edits.at(1), QStringLiteral("28.765"));
     QAbstractButton *table = visibleButton(find, QStringLiteral("替换当前表"));
