@@ -6,6 +6,7 @@
 #include "CellWorkbook.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMap>
@@ -124,6 +125,12 @@ const CellPainter::Font &CellPainter::keepFont(quint64 key, const QFont &font, c
     entry.height = QFontMetrics(font, device).height();
     if (m_screen)
         useOwnGlyphs(entry, device);
+    else if (font.bold()) {
+        // As the PDF engine makes a bold up: the same glyphs again, shifted by half a line width.
+        const QFontInfo face(font);
+        if (!QFontDatabase().bold(face.family(), face.styleName()))
+            entry.madeUpBold = QFontMetricsF(font, device).lineWidth() / 2;
+    }
     if (m_fonts.size() > 256)
         clearFonts();
     return *m_fonts.insert(key, entry);

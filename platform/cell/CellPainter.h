@@ -111,6 +111,9 @@ public:
         // characters from when that lacks them; invalid where they do not place texts as it does.
         QRawFont raw[2];
         std::shared_ptr<CellGlyphMaps> glyphs; // with raw: its characters' glyphs
+        // Paper: a bold asked of a face without a bold of its own is made up by drawing its
+        // glyphs a second time this far to the right (half the font's line width); 0 otherwise.
+        double madeUpBold = 0;
     };
     // A font of the workbook's table at points (already scaled) for a device; no device means
     // fallback's resolution.
@@ -210,8 +213,6 @@ private:
     QFont measuringFont(int index, double points, int style) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
-    // One fitted line with its left end at x and its baseline at y; bold thickens its outline.
-    void drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold);
     // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
     void paintCutMark(QPainter &p, const QRectF &clip);
     bool paintLine(

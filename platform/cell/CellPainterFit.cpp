@@ -12,6 +12,7 @@
 #include <QGlyphRun>
 #include <QMutex>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -171,12 +172,13 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
 {
     const TextFit fit = fitText(clip, box, wrap, text, f);
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    // On paper a bold text is drawn in its regular face and thickened along its outline: the
-    // Chinese faces have no bold of their own, and a made-up bold is drawn differently on each
-    // device (smeared on a preview's picture, stroked or not at all by PDF viewers). Drawn once,
-    // it is also once in the PDF's text layer.
-    const bool bold = !m_screen && (f.fontStyle & 2);
-    p.setFont(font(index, fit.points, bold ? f.fontStyle & ~2 : f.fontStyle, p.device()).font);
+    // Paper's bold is the face's own where it has one. Otherwise the PDF engine prints the glyphs
+    // twice, the second pass out of the text layer, at about the price of the plain text; a
+    // preview's picture draws that second pass itself, since the rasteriser's own made-up bold
+    // smears at a picture's small sizes and would not look like the paper.
+    const Font &drawn = font(index, fit.points, f.fontStyle, p.device());
+    const double secondPass = p.paintEngine()->type() == QPaintEngine::Raster ? drawn.madeUpBold : 0;
+    p.setFont(secondPass > 0 ? font(index, fit.points, f.fontStyle & ~2, p.device()).font : drawn.font);
     const QFontMetricsF fm(p.font(), p.device());
     const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
@@ -211,42 +213,15 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     }
     if (ownGround)
         p.fillRect(need, ground);
-    for (const auto &line : qAsConst(lines))
-        drawFittedLine(p, line.first, line.second, bold);
+    for (const auto &line : qAsConst(lines)) {
+        p.drawText(line.first, line.second);
+        if (secondPass > 0)
+            p.drawText(line.first + QPointF(secondPass, 0), line.second);
+    }
     if (!inside)
         p.restore();
     if (!fit.whole && m_screen)
         paintCutMark(p, clip);
-}
-
-void CellPainter::drawFittedLine(QPainter &p, const QPointF &at, const QString &line, bool bold)
-{
-    p.drawText(at, line);
-    if (!bold || line.isEmpty())
-        return;
-    QTextLayout layout(line, p.font(), p.device());
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    if (laid.isValid())
-        laid.setLineWidth(1e9); // the line was fitted already: it is laid out as one
-    layout.endLayout();
-    if (!laid.isValid())
-        return;
-    QPainterPath outline;
-    double em = 0;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        const QRawFont raw = run.rawFont();
-        em = std::max(em, raw.pixelSize());
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int k = 0; k < glyphs.size(); ++k)
-            outline.addPath(raw.pathForGlyph(glyphs[k]).translated(positions[k]));
-    }
-    outline.translate(at.x(), at.y() - laid.ascent());
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.strokePath(outline, QPen(p.pen().color(), em / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.restore();
 }
 
 void CellPainter::paintCutMark(QPainter &p, const QRectF &clip)

@@ -110,14 +110,16 @@ void printAndCheck(const QString &path, const QString &pdfFolder, const std::fun
 
 constexpr int kDpi = 300;
 
-// The first page of a PDF at kDpi.
-QImage rendered(const QString &pdf)
+// The first page of a PDF at kDpi, or width pixels wide.
+QImage rendered(const QString &pdf, int width = 0)
 {
     QProcess render;
     const QString base = pdf.chopped(4);
+    const QStringList size = width > 0 ? QStringList {QStringLiteral("-scale-to-x"), QString::number(width),
+                                 QStringLiteral("-scale-to-y"), QStringLiteral("-1")}
+                                       : QStringList {QStringLiteral("-r"), QString::number(kDpi)};
     render.start(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-            base});
+        size + QStringList {QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
     if (!render.waitForFinished(30000) || render.exitCode() != 0)
         return QImage();
     return QImage(base + QStringLiteral(".png"));
@@ -383,6 +385,20 @@ void tst_PrintCheck::boldTextOnce()
     QCOMPARE(text.count(QStringLiteral("Bold Latin")), 1);
     // Still bold: thicker strokes than the same text in its regular weight.
     const QImage bold = rendered(path);
+    // The preview's picture shows the paper's bold, not a heavier one of its own: at a preview's
+    // size the rasteriser's made-up bold fills the strokes' gaps.
+    constexpr int PreviewWidth = 794; // A4 at 96 DPI
+    const QImage preview = CellPrinting::pageImage(book, 0, 0, PreviewWidth, QDateTime());
+    const QImage paperAtPreview = rendered(path, PreviewWidth);
+    const auto darkPixels = [](const QImage &page) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                n += page.pixelColor(x, y).lightness() < 128;
+        return n;
+    };
+    const double previewToPaper = double(darkPixels(preview)) / darkPixels(paperAtPreview);
+    QVERIFY2(previewToPaper > 0.8 && previewToPaper < 1.25, qPrintable(QString::number(previewToPaper)));
     c.format.fontStyle = 0;
     book.sheets[0].cell(1, 3).format.fontStyle = 0;
     printPage(book, path);
