@@ -3,12 +3,15 @@
 #include "CellBiffDrawing.h"
 #include "CellBiffStream.h"
 #include "CellBiffStyles.h"
+#include "CellTextLines.h"
+#include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -72,27 +75,70 @@ struct Value
 // The number type the program gives cells whose digits are a code (serial numbers, dates).
 constexpr int TextNumberType = 7;
 
+// The shape of a number's text: an optional minus, digits, optionally a point with digits and an
+// exponent with its sign ("-12.30", "1.5e+07"). Scanned by hand: every cell of an export asks.
+struct NumberShape
+{
+    bool number = false;
+    bool leadingZero = false; // more than one integer digit, the first a zero ("007")
+    bool exponent = false;
+    int decimals = 0;
+    int digits = 0;
+};
+
+NumberShape numberShape(const QString &text)
+{
+    NumberShape shape;
+    const QChar *at = text.constData(), *const end = at + text.size();
+    const auto digits = [&] {
+        const QChar *start = at;
+        while (at != end && at->unicode() >= '0' && at->unicode() <= '9')
+            ++at;
+        return int(at - start);
+    };
+    if (at != end && *at == QLatin1Char('-'))
+        ++at;
+    const QChar *integer = at;
+    const int whole = digits();
+    if (whole == 0)
+        return shape;
+    shape.leadingZero = whole > 1 && *integer == QLatin1Char('0');
+    shape.digits = whole;
+    if (at != end && *at == QLatin1Char('.')) {
+        ++at;
+        shape.decimals = digits();
+        if (shape.decimals == 0)
+            return shape;
+        shape.digits += shape.decimals;
+    }
+    if (at != end && (*at == QLatin1Char('e') || *at == QLatin1Char('E'))) {
+        ++at;
+        if (at == end || (*at != QLatin1Char('+') && *at != QLatin1Char('-')))
+            return shape;
+        ++at;
+        if (digits() == 0)
+            return shape;
+        shape.exponent = true;
+    }
+    shape.number = at == end;
+    return shape;
+}
+
 // A text the program wrote for a number it accepted (a measured value, a numeric input, a count):
 // plain decimal digits as a reader shows them again, with the decimals kept in the format. Codes
 // stay texts: a leading zero ("007"), a sign or exponent a reader would drop ("+5", "1e5"), a
 // minus zero, or more digits than a double holds exactly.
 bool plainNumber(const QString &text, double *number, QString *format)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?(?:0|[1-9][0-9]*)(?:\\.([0-9]+))?$"));
-    const QRegularExpressionMatch m = plain.match(text);
-    if (!m.hasMatch())
-        return false;
-    int digits = 0;
-    for (const QChar ch : text)
-        digits += ch.isDigit() ? 1 : 0;
-    if (digits > 15)
+    const NumberShape shape = numberShape(text);
+    if (!shape.number || shape.exponent || shape.leadingZero || shape.digits > 15)
         return false;
     const double parsed = text.toDouble();
     if (parsed == 0 && text.startsWith(QLatin1Char('-')))
         return false;
     *number = parsed;
-    const int decimals = m.capturedLength(1);
-    *format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    *format
+        = shape.decimals > 0 ? QStringLiteral("0.") + QString(shape.decimals, QLatin1Char('0')) : QStringLiteral("0");
     return true;
 }
 
@@ -110,19 +156,16 @@ Value valueOf(const Cell &cell)
     if (cell.text.isEmpty())
         return v;
     if (cell.hasNumber || !cell.formula.isEmpty()) {
-        static const QRegularExpression shown(
-            QStringLiteral("^-?[0-9]+(?:\\.([0-9]+))?(?:e([-+])[0-9]+)?$"), QRegularExpression::CaseInsensitiveOption);
+        const NumberShape shape = numberShape(cell.text);
         bool ok = false;
-        const double parsed = cell.text.toDouble(&ok);
-        const QRegularExpressionMatch m = shown.match(cell.text);
-        if (ok && m.hasMatch() && std::isfinite(parsed)) {
+        const double parsed = shape.number ? cell.text.toDouble(&ok) : 0;
+        if (ok && std::isfinite(parsed)) {
             v.kind = Value::Number;
             v.number = cell.hasNumber ? cell.number : parsed;
-            const int decimals = m.capturedLength(1);
             v.format = QStringLiteral("0");
-            if (decimals > 0)
-                v.format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-            if (m.capturedLength(2) > 0)
+            if (shape.decimals > 0)
+                v.format += QLatin1Char('.') + QString(shape.decimals, QLatin1Char('0'));
+            if (shape.exponent)
                 v.format += QStringLiteral("e+00");
             return v;
         }
@@ -142,6 +185,136 @@ Value valueOf(const Cell &cell)
         v.text.truncate(keep);
     }
     return v;
+}
+
+// What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
+// does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
+// at the row's edges.
+struct ReaderLayout
+{
+    QVector<int> rowHeights; // tenths, raised to what the wrapped texts need at their fonts
+    QSet<quint64> oneLine; // wrapped texts a reader would break where we never do: shrunk instead
+
+    static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
+    CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
+    {
+        const bool wrap = cell.format.textStyle == 2 && v.kind != Value::Number && !oneLine.contains(key(c, r));
+        return wrap ? CellBiffStyles::Fit::Wrap : CellBiffStyles::Fit::Shrink;
+    }
+};
+
+// The lines a text takes wrapped at width pixels by our line breaking; -1 when a piece that may
+// not break is wider than that.
+int wrappedLineCount(const QString &text, const QString &family, double points, bool bold, bool italic, int width)
+{
+    CellTextMeasurer &measurer = CellTextMeasurer::current();
+    const auto advance = [&](const QString &t) { return double(measurer.advance(family, points, bold, italic, t)); };
+    const auto count = [&] {
+        // Most texts fit their cells on one line: no character is wider than the font's size,
+        // and a text fits without measuring when that many of them would.
+        if (!text.contains(QLatin1Char('\n'))
+            && (text.size() * points * 96.0 / 72.0 <= width || advance(text) <= width))
+            return 1;
+        QStringList lines;
+        return celltext::wrapLines(text, width, advance, lines) ? int(lines.size()) : -1;
+    };
+    if (!CellTextMeasurer::currentIsDefault())
+        return count();
+    // A table repeats its texts on every sheet, and is exported again and again: with the
+    // default measurer, whose results depend on the arguments only, the counts are kept.
+    struct Key
+    {
+        QString text, family;
+        double points;
+        int width;
+        bool bold, italic;
+        bool operator==(const Key &o) const
+        {
+            return points == o.points && width == o.width && bold == o.bold && italic == o.italic && text == o.text
+                && family == o.family;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHash(k.text) ^ qHash(k.family) ^ qHash(k.points) ^ uint(k.width) ^ (uint(k.bold) << 20)
+                ^ (uint(k.italic) << 21);
+        }
+    };
+    static thread_local std::unordered_map<Key, int, KeyHash> kept;
+    Key key {text, family, points, width, bold, italic};
+    const auto hit = kept.find(key);
+    if (hit != kept.end())
+        return hit->second;
+    if (kept.size() >= 4096)
+        kept.clear();
+    const int lines = count();
+    kept.emplace(std::move(key), lines);
+    return lines;
+}
+
+ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows, int cols)
+{
+    // A reader's cell keeps a little room around its text; its lines come out a little taller
+    // than ours.
+    constexpr int InsetPx = 4;
+    constexpr double ReaderLineHeight = 1.1;
+    ReaderLayout layout;
+    layout.rowHeights = s.rowHeights;
+    CellTextMeasurer &measurer = CellTextMeasurer::current();
+    for (int r = 1; r <= rows && r <= s.cellRows.size(); ++r) {
+        if (s.cellRows[r - 1].isEmpty())
+            continue; // a blank row
+        for (int c = 1; c <= cols; ++c) {
+            const Cell &cell = s.cell(c, r);
+            if (cell.format.textStyle != 2 || cell.text.isEmpty() || cell.type == 4 || cell.contentHidden
+                || cell.text.size() > CellBiffStream::MaxCellText)
+                continue;
+            // Only a text that starts like a number may be written as one (which never wraps).
+            const QChar first = cell.text.front();
+            if ((first.isDigit() || first == QLatin1Char('-')) && valueOf(cell).kind != Value::Text)
+                continue;
+            const int m = s.mergeAt(c, r);
+            if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r))
+                continue;
+            QString text = cell.text;
+            if (text.contains(QLatin1Char('\r'))) {
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            }
+            const CellRange block = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+            int width = -InsetPx, height = -InsetPx;
+            for (int k = block.c1; k <= std::min(block.c2, cols); ++k)
+                width += s.colHidden[k] ? 0 : tenthsToPx(s.colWidths[k]);
+            const int lastRow = std::min(block.r2, rows);
+            for (int k = block.r1; k <= lastRow; ++k)
+                height += s.rowHidden[k] ? 0 : tenthsToPx(s.rowHeights[k]);
+            if (width <= 0 || s.rowHidden[lastRow])
+                continue;
+            const CellFormat &f = cell.format;
+            const QString family
+                = book.fonts.value(f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font);
+            const double points = f.fontSize > 0 ? f.fontSize : book.defaultFontSize;
+            const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
+            const int lines = wrappedLineCount(text, family, points, bold, italic, width);
+            if (lines < 0) {
+                // A piece wider than the cell, which our print shrinks whole ("87.5%", a code):
+                // a reader would break it inside. One line, shrunk, unless the text has lines
+                // of its own.
+                if (!text.contains(QLatin1Char('\n')))
+                    layout.oneLine.insert(ReaderLayout::key(c, r));
+                continue;
+            }
+            const int need
+                = int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
+            if (need > height) {
+                int &row = layout.rowHeights[lastRow];
+                row = std::max(row, s.rowHeights[lastRow] + pxToTenths(need - height));
+            }
+        }
+    }
+    return layout;
 }
 
 void writeSettings(const CellPrintSettings &p, const QSize &fit, CellBiffStream &out)
@@ -247,11 +420,12 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
             CellBiffRecord().u16(c - 1).u16(c - 1).u16(width).u16(15).u16(s.colHidden[c] ? 0x03 : 0x02).u16(0));
     }
     out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
+    const ReaderLayout layout = readerLayout(book, s, rows, cols);
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
         const int last = std::min(rows, block + RowsPerBlock - 1);
         for (int r = block; r <= last; ++r) {
-            const int height = std::min(8191, std::max(0, twips(s.rowHeights[r])));
+            const int height = std::min(8191, std::max(0, twips(layout.rowHeights[r])));
             out.write(Row,
                 CellBiffRecord()
                     .u16(r - 1)
@@ -267,8 +441,9 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
             for (int c = 1; c <= cols; ++c) {
                 const int m = s.mergeAt(c, r);
                 const bool covered = m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r);
-                const Value v = covered ? Value() : valueOf(s.cell(c, r));
-                const int xf = styles.cellFormat(s, c, r, v.format);
+                const Cell &cell = s.cell(c, r);
+                const Value v = covered ? Value() : valueOf(cell);
+                const int xf = styles.cellFormat(s, c, r, v.format, layout.fit(cell, v, c, r));
                 CellBiffRecord rec;
                 rec.u16(r - 1).u16(c - 1).u16(xf);
                 if (v.kind == Value::Text) {

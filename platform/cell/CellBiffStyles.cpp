@@ -69,7 +69,7 @@ CellBiffStyles::CellBiffStyles(const CellWorkbook &book)
         m_fonts.append(base); // the format's first four fonts; index 4 is never used
     CellSheet empty;
     empty.resize(1, 1);
-    m_plain = cellFormat(empty, 1, 1, QString());
+    m_plain = cellFormat(empty, 1, 1, QString(), Fit::Shrink);
 }
 
 int CellBiffStyles::font(int nameIndex, double size, int style)
@@ -135,13 +135,13 @@ int CellBiffStyles::numberFormat(const QString &code)
     return FirstCustomFormat + k;
 }
 
-int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &numberCode)
+int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &numberCode, Fit fit)
 {
     const CellFormat &f = s.cell(c, r).format;
     const int h = f.align & 7, v = f.align & 56;
     const int alc = h == 1 ? 1 : h == 4 ? 2 : h == 2 ? 3 : 0;
     const int alcV = v == 8 ? 0 : v == 16 ? 2 : 1;
-    const bool wrap = f.textStyle == 2;
+    const bool wrap = fit == Fit::Wrap;
     const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Vertical, c + 1, r),
         s.edge(CellSheet::Horizontal, c, r), s.edge(CellSheet::Horizontal, c, r + 1)}; // left right top bottom
     int dg[4], icv[4];
@@ -153,7 +153,8 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
 
     CellBiffRecord x;
     x.u16(font(f.font, f.fontSize, f.fontStyle)).u16(numberFormat(numberCode)).u16(0x0001); // locked, parent 0
-    // Printing shrinks a single-line text that does not fit its cell; wrapped texts keep their size.
+    // Wrapping and shrinking exclude each other in the format: a wrapped text's row is made high
+    // enough for its lines instead.
     x.u8(alc | (wrap ? 0x08 : 0) | (alcV << 4)).u8(0).u8(wrap ? 0 : 0x10).u8(0xFC);
     x.u32(quint32(dg[0] | (dg[1] << 4) | (dg[2] << 8) | (dg[3] << 12)) | (quint32(icv[0]) << 16)
         | (quint32(icv[1]) << 23));

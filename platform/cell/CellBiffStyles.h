@@ -18,8 +18,12 @@ class CellBiffStyles
 public:
     explicit CellBiffStyles(const CellWorkbook &book);
 
+    // How a cell's value fits its cell in a reader. Shrink: on one line, shrunk to fit as our
+    // screen and print shrink it (numbers, which never wrap, and texts that may not break where
+    // a reader would); Wrap: over lines, in a row as high as they need.
+    enum class Fit { Shrink, Wrap };
     // The XF index of cell (c, r) shown with the number format code (empty: general).
-    int cellFormat(const CellSheet &s, int c, int r, const QString &numberCode);
+    int cellFormat(const CellSheet &s, int c, int r, const QString &numberCode, Fit fit);
     // The XF index of a cell without content, fill, border or own font: such cells need no
     // record of their own.
     int plainFormat() const { return m_plain; }

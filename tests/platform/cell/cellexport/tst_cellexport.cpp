@@ -214,6 +214,7 @@ private slots:
     void officeKeepsMergesAndPictures();
     void officePrintsAsManyPages();
     void officePrintsOnTheFittedPages();
+    void officeShowsEveryValueWhole();
     void xlrdReadsNumbersAndCodes_data();
     void xlrdReadsNumbersAndCodes();
     void longestTextIsCutAtTheLimit();
@@ -282,6 +283,46 @@ static const QStringList &hostileTexts()
         return t;
     }();
     return texts;
+}
+
+// Values our screen and print shrink into their cells, as a lot record and a log hold them: numbers
+// in measured columns 4.9 characters wide, a rate and a clause wrapped in narrow cells, and a
+// log text of 408 characters in a block two rows high.
+static const QStringList &readerFitValues()
+{
+    static const QStringList values = [] {
+        QStringList v {QStringLiteral("731.1"), QStringLiteral("742.2"), QStringLiteral("753.3"),
+            QStringLiteral("87.5%"), QStringLiteral("第5.5.1条")};
+        QString log;
+        for (int day = 1; log.size() < 408; ++day)
+            log += QStringLiteral("第%1段：3层B轴梁板钢筋绑扎完成，监理验收合格，浇筑C30混凝土12.5立方米。").arg(day);
+        v.append(log.left(408));
+        return v;
+    }();
+    return values;
+}
+
+static CellWorkbook readerFitForm()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(4, 6);
+    for (int col = 1; col <= 6; ++col)
+        s.colWidths[col] = pxToTenths(40); // 4.9 characters of the reader's default font
+    for (int r = 1; r <= 4; ++r)
+        s.rowHeights[r] = pxToTenths(20);
+    const QStringList &values = readerFitValues();
+    for (int k = 0; k < 5; ++k) {
+        Cell &cell = s.cell(k + 1, 1);
+        cell.text = values[k];
+        cell.format.fontSize = 10.5;
+        cell.format.textStyle = 2;
+    }
+    s.merges.append({1, 2, 6, 3});
+    s.cell(1, 2).text = values[5];
+    s.cell(1, 2).format.textStyle = 2;
+    s.cell(1, 2).format.fontSize = 10.5;
+    return book;
 }
 
 void tst_CellExport::initTestCase()
@@ -411,6 +452,7 @@ void tst_CellExport::initTestCase()
         QCOMPARE(call(*fitted.control, "PrintSetFitPages(int, int, int)", {0, 1, 1}).toInt(), 1);
         QCOMPARE(call(*fitted.control, "ExportExcelFile(string)", {fitted.path}).toInt(), 1);
     }
+    addCase(QStringLiteral("reader-fit"), readerFitForm());
     CellWorkbook centred = form;
     centred.print.hCenter = centred.print.vCenter = 1;
     centred.print.header[1] = QStringLiteral("第&P页 共&S页");
@@ -620,6 +662,24 @@ void tst_CellExport::officePrintsOnTheFittedPages()
     if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
         QSKIP("the office suite is not installed");
     QCOMPARE(pdfPages(pdf), 1);
+}
+
+// The office suite shows every value whole, as our print does: numbers and unbreakable texts
+// shrink on one line instead of showing "###" or breaking inside, and a long wrapped text keeps
+// its first and last lines.
+void tst_CellExport::officeShowsEveryValueWhole()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("pdf/reader-fit.pdf"));
+    if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
+        QSKIP("the office suite is not installed");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(!shown.contains(QStringLiteral("###")), qPrintable(shown));
+    shown.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &value : readerFitValues())
+        QVERIFY2(shown.contains(value), qPrintable(value.left(40) + QStringLiteral(" not whole in: ") + shown));
 }
 
 void tst_CellExport::xlrdReadsNumbersAndCodes_data()
