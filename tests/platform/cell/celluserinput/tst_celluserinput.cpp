@@ -372,6 +372,11 @@ QString hostileClip(const QString &name)
         clip = QString(name.right(5).toInt(), QChar(0x94A2)) + QLatin1String("\r\n"); // 钢
     } else if (name == QLatin1String("quoted cell of 32768")) {
         clip = QLatin1Char('"') + QString(32766, QLatin1Char('a')) + QLatin1String("\"\"\"\tb\r\n");
+    } else if (name == QLatin1String("520 long cells")) {
+        const QString cell = QString(32767, QLatin1Char('y')) + QLatin1String("\r\n");
+        clip.reserve(520 * cell.size());
+        for (int r = 0; r < 520; ++r)
+            clip += cell;
     } else if (name == QLatin1String("NUL inside")) {
         for (int r = 1; r <= 100; ++r)
             clip += QStringLiteral("%1\t第%1行\t%1号\r\n").arg(r);
@@ -420,6 +425,10 @@ void tst_CellUserInput::clipboardBounds_data()
     // Its doubled quote counts once: 32,766 letters and a quote are 32,767; the text is longer.
     QTest::newRow("a quoted cell with a doubled quote lands") << "quoted cell of 32768" << 30 << 14 << QPoint(2, 15)
                                                               << false << QString() << QVector<QPoint> {{1, 1}, {2, 1}};
+    // Each cell fits, the whole does not: 17,039,880 characters.
+    QTest::newRow("a text past the paste's bound")
+        << "520 long cells" << 600 << 8 << QPoint(2, 3) << false
+        << "要粘贴的内容有 17039880 个字符，一次最多粘贴 16777216 个字符，没有粘贴。" << none;
     QTest::newRow("a NUL inside a block: every cell arrives")
         << "NUL inside" << 600 << 8 << QPoint(2, 3) << false << QString()
         << QVector<QPoint> {{1, 1}, {2, 50}, {3, 50}, {1, 51}, {3, 100}};
