@@ -37,10 +37,131 @@ QString quotedCell(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool isBreak(QChar c)
+// One cell of a clipboard text where it stands: its characters [begin, end) (a quoted cell's
+// without the quotes around them), how many characters it holds, and whether it ends its row.
+struct TextCell
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
+    int begin = 0, end = 0;
+    int length = 0; // doubled quotes of a quoted cell count once, NUL characters not at all
+    bool quoted = false;
+    bool hasNul = false;
+    bool endsRow = false;
+};
+
+// Walks a text cell by cell without making a string: rows end at "\r\n", "\n" or "\r", cells
+// at tabs; a cell that starts with a quote is quoted when a quote that is not doubled closes it
+// right before a tab, a line break or the end, else it is taken as it stands. A NUL character is
+// no end of anything: other programs' texts may hold one, and it is dropped from the cell.
+class TextCellReader
+{
+public:
+    explicit TextCellReader(const QString &text)
+        : m_text(text.constData())
+        , m_n(text.size())
+    {
+    }
+
+    bool next(TextCell &cell)
+    {
+        if (m_i >= m_n) {
+            // A tab at the very end leaves one empty cell that ends the row.
+            if (!m_rowOpen)
+                return false;
+            m_rowOpen = false;
+            cell = TextCell();
+            cell.begin = cell.end = m_n;
+            cell.endsRow = true;
+            return true;
+        }
+        cell = TextCell();
+        if (m_text[m_i] == QLatin1Char('"') && quotedCell(cell))
+            return endCell(cell, cell.end + 1);
+        int k = m_i;
+        int nuls = 0;
+        for (; k < m_n && !isSeparator(m_text[k]); ++k)
+            nuls += m_text[k].isNull();
+        cell.begin = m_i;
+        cell.end = k;
+        cell.length = k - m_i - nuls;
+        cell.hasNul = nuls > 0;
+        return endCell(cell, k);
+    }
+
+    // The cell's characters as the paste puts them into a cell.
+    QString value(const TextCell &cell) const
+    {
+        if (!cell.quoted && !cell.hasNul)
+            return QString(m_text + cell.begin, cell.end - cell.begin);
+        QString value;
+        value.reserve(cell.length);
+        for (int j = cell.begin; j < cell.end; ++j) {
+            if (m_text[j].isNull())
+                continue;
+            value += m_text[j];
+            if (cell.quoted && m_text[j] == QLatin1Char('"'))
+                ++j; // the second of a doubled quote
+        }
+        return value;
+    }
+
+private:
+    static bool isSeparator(QChar c)
+    {
+        return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    }
+
+    // From the quote at m_i: true with the cell filled in when the quoting holds.
+    bool quotedCell(TextCell &cell) const
+    {
+        int j = m_i + 1;
+        int length = 0;
+        int nuls = 0;
+        while (j < m_n) {
+            if (m_text[j] != QLatin1Char('"')) {
+                nuls += m_text[j].isNull();
+                ++length;
+                ++j;
+            } else if (j + 1 < m_n && m_text[j + 1] == QLatin1Char('"')) {
+                ++length;
+                j += 2;
+            } else {
+                break;
+            }
+        }
+        if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1])))
+            return false;
+        cell.begin = m_i + 1;
+        cell.end = j; // the closing quote
+        cell.length = length - nuls;
+        cell.quoted = true;
+        cell.hasNul = nuls > 0;
+        return true;
+    }
+
+    // The cell ends at separator position at: past a tab the row goes on, past a line break
+    // ("\r\n" as one) or at the end it is over.
+    bool endCell(TextCell &cell, int at)
+    {
+        if (at >= m_n) {
+            cell.endsRow = true;
+            m_rowOpen = false;
+            m_i = m_n;
+        } else if (m_text[at] == QLatin1Char('\t')) {
+            m_rowOpen = true;
+            m_i = at + 1;
+        } else {
+            cell.endsRow = true;
+            m_rowOpen = false;
+            m_i = at + (m_text[at] == QLatin1Char('\r') && at + 1 < m_n && m_text[at + 1] == QLatin1Char('\n') ? 2 : 1);
+        }
+        return true;
+    }
+
+    const QChar *m_text;
+    int m_n;
+    int m_i = 0;
+    bool m_rowOpen = false; // the last cell ended at a tab
+};
 
 QClipboard *systemClipboard()
 {
@@ -64,64 +185,39 @@ QString textOf(const QVector<QStringList> &rows)
     return text;
 }
 
-QVector<QStringList> parseText(const QString &text)
+QVector<QStringList> parseText(const QString &text, int maxRows, int maxCols)
 {
     QVector<QStringList> rows;
     QStringList row;
-    QString cell;
-    bool atStart = true; // at the start of a cell: after a tab or a line break, or the text's
-    const int n = text.size();
-    int i = 0;
-    while (i < n) {
-        const QChar ch = text.at(i);
-        if (atStart && ch == QLatin1Char('"')) {
-            // A quoted cell ends at a quote that is not doubled, followed by a tab, a line break
-            // or the end; anything else was no quoting and is taken as it stands.
-            QString value;
-            int j = i + 1;
-            bool closed = false;
-            while (j < n && !closed) {
-                if (text.at(j) != QLatin1Char('"')) {
-                    value += text.at(j++);
-                } else if (j + 1 < n && text.at(j + 1) == QLatin1Char('"')) {
-                    value += QLatin1Char('"');
-                    j += 2;
-                } else {
-                    closed = true;
-                    ++j;
-                }
-            }
-            if (closed && (j == n || text.at(j) == QLatin1Char('\t') || isBreak(text.at(j)))) {
-                cell = value;
-                atStart = false;
-                i = j;
-                continue;
-            }
-        }
-        if (ch == QLatin1Char('\t')) {
-            row << cell;
-            cell.clear();
-            atStart = true;
-            ++i;
-        } else if (isBreak(ch)) {
-            row << cell;
+    TextCellReader reader(text);
+    TextCell cell;
+    while (rows.size() < maxRows && reader.next(cell)) {
+        if (row.size() < maxCols)
+            row << reader.value(cell);
+        if (cell.endsRow) {
             rows << row;
             row.clear();
-            cell.clear();
-            atStart = true;
-            i += ch == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n') ? 2 : 1;
-        } else {
-            cell += ch;
-            atStart = false;
-            ++i;
         }
     }
-    // A trailing line break ended the last row; a text without one ends it here.
-    if (!atStart || !row.isEmpty()) {
-        row << cell;
-        rows << row;
-    }
     return rows;
+}
+
+TextSize measureText(const QString &text)
+{
+    TextSize size;
+    TextCellReader reader(text);
+    TextCell cell;
+    int cols = 0;
+    while (reader.next(cell)) {
+        ++cols;
+        size.longestCell = std::max(size.longestCell, cell.length);
+        if (cell.endsRow) {
+            ++size.rows;
+            size.cols = std::max(size.cols, cols);
+            cols = 0;
+        }
+    }
+    return size;
 }
 
 void put(const Block &block, const QString &text)
@@ -156,19 +252,42 @@ bool take(Block &block)
     }
     if (!data->hasText())
         return false;
-    const QVector<QStringList> rows = parseText(data->text());
+    // Measured only: a text far larger than the sheet makes no cell before it is refused.
     block = Block();
-    block.rows = rows.size();
-    for (const QStringList &row : rows)
-        block.cols = std::max(block.cols, int(row.size()));
-    if (block.rows == 0 || block.cols == 0)
-        return false;
-    block.cells.resize(block.rows * block.cols);
-    for (int r = 0; r < block.rows; ++r) {
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            block.cells[r * block.cols + c].text = rows.at(r).at(c);
+    block.text = data->text();
+    const TextSize size = measureText(block.text);
+    block.rows = size.rows;
+    block.cols = size.cols;
+    block.longestCell = size.longestCell;
+    return block.rows > 0 && block.cols > 0;
+}
+
+QString refusal(const Block &block, int fitRows, int fitCols)
+{
+    if (block.rows > fitRows || block.cols > fitCols) {
+        return QStringLiteral("要粘贴的内容有 %1 行 %2 列，从当前单元格到表页末尾只能放下 %3 行 %4 列，没有粘贴。")
+            .arg(block.rows)
+            .arg(block.cols)
+            .arg(std::max(0, fitRows))
+            .arg(std::max(0, fitCols));
     }
-    return true;
+    if (block.rich)
+        return QString();
+    if (block.longestCell > MaxCellLength) {
+        return QStringLiteral("要粘贴的内容中有 %1 个字符的单元格，一个单元格最多 %2 个字符，没有粘贴。")
+            .arg(block.longestCell)
+            .arg(MaxCellLength);
+    }
+    if (block.text.size() > MaxTextLength)
+        return QStringLiteral("要粘贴的内容有 %1 个字符，一次最多粘贴 %2 个字符，没有粘贴。")
+            .arg(block.text.size())
+            .arg(MaxTextLength);
+    return QString();
+}
+
+void makeTextCells(Block &block)
+{
+    block.textRows = parseText(block.text, block.rows, block.cols);
 }
 
 } // namespace CellClipboard

@@ -9,9 +9,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include <climits>
+
 class QMimeData;
 
 namespace CellClipboard {
+
+// A spreadsheet cell holds at most this many characters; a longer one refuses the paste.
+constexpr int MaxCellLength = 32767;
+// A paste of text takes at most this many characters in all: the cells it makes, the undo copy
+// and the checks that follow stay within a bounded share of memory.
+constexpr int MaxTextLength = 16 * 1024 * 1024;
 
 // A copied block: rows × cols cells, row by row, with the pictures their picture indexes name
 // (another workbook gets them added to its own list).
@@ -20,22 +28,46 @@ struct Block
     int rows = 0, cols = 0;
     QVector<Cell> cells;
     QVector<CellPicture> pictures;
-    // Cells of the block that came from text carry only their text.
+    // Cells of the block that came from text carry only their text: then cells stays empty and
+    // the block is the text, measured (rows, cols, longest cell), its cells made only once the
+    // paste is known to fit (textRows, each row as long as the text made it).
     bool rich = false;
+    QString text;
+    int longestCell = 0;
+    QVector<QStringList> textRows;
+
+    // The text of cell (c, r) of a text block; rows shorter than the block give empty texts.
+    QString textAt(int c, int r) const { return r < textRows.size() ? textRows.at(r).value(c) : QString(); }
 };
 
 // Rows ended by "\r\n", cells parted by tabs; a cell holding a tab, a line break or a quote is
 // quoted, its quotes doubled, as spreadsheets write it.
 QString textOf(const QVector<QStringList> &rows);
 // The inverse: rows at "\r\n", "\n" or "\r", cells at tabs, a quoted cell kept whole; a
-// trailing line break ends the last row and makes none.
-QVector<QStringList> parseText(const QString &text);
+// trailing line break ends the last row and makes none. NUL characters are dropped. Only the
+// first maxRows rows and their first maxCols cells are made.
+QVector<QStringList> parseText(const QString &text, int maxRows = INT_MAX, int maxCols = INT_MAX);
+
+// The size of the block a text makes, found without making any cell: its rows, its widest
+// row's cells and its longest cell's characters (NUL characters not counted).
+struct TextSize
+{
+    int rows = 0, cols = 0;
+    int longestCell = 0;
+};
+TextSize measureText(const QString &text);
 
 // Puts the block on the system clipboard (as the control's own cells and as text) and keeps it
 // for a paste in any control of this program.
 void put(const Block &block, const QString &text);
-// What a paste takes: the kept block while the clipboard holds it, else the clipboard's text as
-// a block of texts; false when there is nothing to paste.
+// What a paste takes, read once from the clipboard: the kept block while the clipboard holds it,
+// else the clipboard's text, measured but not yet made into cells; false when there is nothing
+// to paste.
 bool take(Block &block);
+// Why the block may not be pasted where fitRows rows and fitCols columns are left from the
+// target cell to the sheet's last row and column (a message for the user), or "" when it may.
+QString refusal(const Block &block, int fitRows, int fitCols);
+// Makes the cells of a text block that passed refusal().
+void makeTextCells(Block &block);
 
 } // namespace CellClipboard

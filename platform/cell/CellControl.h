@@ -18,6 +18,9 @@
 class QObject;
 class CellArgs;
 class CellView;
+namespace CellClipboard {
+struct Block;
+}
 
 class CellControl : public AxControl
 {
@@ -127,8 +130,11 @@ public:
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
     // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
-    // while the clipboard still holds them, else its text split the same way. Undo and redo raise
-    // ChangeCell for the cells they changed.
+    // while the clipboard still holds them, else its text split the same way. A block with more
+    // rows or columns than fit from the active cell to the sheet's last row and column, a text
+    // cell longer than 32,767 characters or a text past the paste's bound is not pasted at all:
+    // a message (the message runner) says why, and the sheet and the undo history stay as they
+    // were. Undo and redo raise ChangeCell for the cells they changed.
     //
     // Undo and redo, by key or by call, raise LinesReplayed(sheet, kind, at, undone) for every row,
     // column or sheet the step inserted, deleted or moved, before any ChangeCell, so that what the
@@ -173,6 +179,10 @@ public:
     static void setFormatDialogRunner(const FormatDialogRunner &runner);
     static void setFormulaDialogRunner(const FormulaDialogRunner &runner);
     static void setSortDialogRunner(const SortDialogRunner &runner);
+    // A message for the user (why a paste was refused), process-wide like the dialogs: the view
+    // installs a message box, tests a script. Without one the message is only logged.
+    using MessageRunner = std::function<void(const QString &title, const QString &text)>;
+    static void setMessageRunner(const MessageRunner &runner);
 
     // Printing, process-wide. PDF print jobs go to folder when it is set, else the shared print
     // route decides (YDK_PRINT_PDF_DIR, or the documents folder without a printer); "" unsets it.
@@ -239,6 +249,7 @@ private:
     void runFormatDialog();
     void runFormulaDialog(int col, int row);
     void runSortDialog();
+    void showMessage(const QString &title, const QString &text);
 
     // Row/column/sheet structure, keeping views and a pending commit in step.
     void insertLines(int s, bool rows, int at, int count, bool copyFormat);
@@ -248,7 +259,10 @@ private:
 
     void drawLines(const CellRange &range, int side, const CellBorder &border);
     bool copyRange(const CellRange &range, bool cut, QVector<QPoint> *changed = nullptr);
-    bool pasteAt(int c0, int r0, QVector<QPoint> *changed);
+    // Reads the clipboard once for a paste at (c0, r0) of the current sheet: false when there is
+    // nothing to paste, or, after a message saying why, when the block may not be pasted there.
+    bool takePaste(int c0, int r0, CellClipboard::Block &block);
+    bool pasteAt(int c0, int r0, const CellClipboard::Block &block, QVector<QPoint> *changed);
     bool clearSelection(int bits, QVector<QPoint> *changed);
     void raiseChanged(const QVector<QPoint> &cells);
     // ChangeCell for every cell whose content differs from the workbook before (one for the

@@ -48,8 +48,17 @@ struct CellOperations::Editing
         return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), true));
     }
 
-    // (col, row, …): the copied block's top-left lands on the cell.
-    static QVariant paste(CellControl &x, CellArgs &a) { return done(x.pasteAt(a.i(0), a.i(1), nullptr)); }
+    // (col, row, …): the copied block's top-left lands on the cell. A refused block opens no undo
+    // step.
+    static QVariant paste(CellControl &x, CellArgs &a)
+    {
+        CellClipboard::Block block;
+        if (x.m_book.readOnly || !x.takePaste(a.i(0), a.i(1), block))
+            return 0;
+        x.beforeChange();
+        x.m_formulasDirty = true;
+        return done(x.pasteAt(a.i(0), a.i(1), block, nullptr));
+    }
 
     // (id, text, …). Only while a sheet-tab MenuStart is being handled: items for the menu shown
     // after it.
@@ -126,7 +135,7 @@ CellOperations::Table CellOperations::editing()
         {"Clear", 1, Changes, &Editing::clear},
         {"CopyRange", 4, Reads, &Editing::copyRange},
         {"CutRange", 4, Changes, &Editing::cutRange},
-        {"Paste", 5, Changes, &Editing::paste},
+        {"Paste", 5, Reads, &Editing::paste},
         {"AddPopMenu", 3, Reads, &Editing::addPopMenu},
         {"CellPropertyDlg", 0, Reads, &Editing::cellPropertyDlg},
         {"FormulaWizard", 2, Reads, &Editing::formulaWizard},
@@ -175,13 +184,27 @@ bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *c
     return true;
 }
 
-bool CellControl::pasteAt(int c0, int r0, QVector<QPoint> *changed)
+bool CellControl::takePaste(int c0, int r0, CellClipboard::Block &block)
+{
+    const CellSheet &s = current();
+    if (!s.isCell(c0, r0) || !CellClipboard::take(block))
+        return false;
+    const QString refused = CellClipboard::refusal(block, s.rows - r0 + 1, s.cols - c0 + 1);
+    if (!refused.isEmpty()) {
+        showMessage(QStringLiteral("粘贴"), refused);
+        return false;
+    }
+    if (!block.rich)
+        CellClipboard::makeTextCells(block);
+    return true;
+}
+
+bool CellControl::pasteAt(int c0, int r0, const CellClipboard::Block &block, QVector<QPoint> *changed)
 {
     if (m_book.readOnly)
         return false;
     CellSheet &s = current();
-    CellClipboard::Block block;
-    if (!s.isCell(c0, r0) || !CellClipboard::take(block))
+    if (!s.isCell(c0, r0))
         return false;
     // Pictures of the copied cells by their index in this workbook's list: the same picture
     // when the list holds it (a copy within the workbook), else added.
@@ -206,14 +229,14 @@ bool CellControl::pasteAt(int c0, int r0, QVector<QPoint> *changed)
                 continue;
             Cell &cell = s.cell(c0 + c, r0 + r);
             const Cell before = cell;
-            const Cell &from = block.cells.at(r * block.cols + c);
             if (block.rich) {
+                const Cell &from = block.cells.at(r * block.cols + c);
                 cell = from;
                 cell.picture = localPicture(from.picture);
             } else {
                 // Text from another program is content only: the cell keeps its format.
                 cell.clearContent();
-                cell.text = from.text;
+                cell.text = block.textAt(c, r);
             }
             if (changed && cell != before)
                 changed->append(QPoint(c0 + c, r0 + r));

@@ -1,6 +1,8 @@
 // The user's side of the control: clicks, typing, check toggles, drop-list picks, the Delete key
 // and sheet tabs, each raising the events callers connect to. The view calls these for real input.
+#include "CellClipboard.h"
 #include "CellControl.h"
+#include "CellLog.h"
 #include "QAxWidget.h"
 
 #include <algorithm>
@@ -31,6 +33,12 @@ CellControl::SortDialogRunner &sortRunner()
     return runner;
 }
 
+CellControl::MessageRunner &messageRunner()
+{
+    static CellControl::MessageRunner runner;
+    return runner;
+}
+
 } // namespace
 
 void CellControl::setFormatDialogRunner(const FormatDialogRunner &runner)
@@ -46,6 +54,19 @@ void CellControl::setFormulaDialogRunner(const FormulaDialogRunner &runner)
 void CellControl::setSortDialogRunner(const SortDialogRunner &runner)
 {
     sortRunner() = runner;
+}
+
+void CellControl::setMessageRunner(const MessageRunner &runner)
+{
+    messageRunner() = runner;
+}
+
+void CellControl::showMessage(const QString &title, const QString &text)
+{
+    if (messageRunner())
+        messageRunner()(title, text);
+    else
+        qCWarning(lcCell).noquote() << title << text;
 }
 
 void CellControl::setMenuRunner(const MenuRunner &runner)
@@ -222,10 +243,14 @@ void CellControl::userPaste()
     commitOpenEditor();
     if (m_book.readOnly)
         return;
+    const int col = m_views[m_cur].col, row = m_views[m_cur].row;
+    // A refused block leaves the history as it was: the step opens only for a paste.
+    CellClipboard::Block block;
+    if (!takePaste(col, row, block))
+        return;
     beginUserStep();
     QVector<QPoint> changed;
-    const SheetView &v = m_views[m_cur];
-    pasteAt(v.col, v.row, &changed);
+    pasteAt(col, row, block, &changed);
     m_formulasDirty = true;
     raiseChanged(changed);
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -128,6 +129,11 @@ void CellView::installBuiltInRunners()
             return false;
         formula = dlg.formula();
         return true;
+    });
+    CellControl::setMessageRunner([](const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
     });
     CellControl::setSortDialogRunner([](const QStringList &labels, QVector<int> &order) {
         SortStyleSheetDlg dlg(labels, QApplication::activeWindow());

@@ -88,6 +88,16 @@ void CellView::mousePressEvent(QMouseEvent *event)
     }
     if (hit.kind == 0)
         return;
+    if (hit.kind == 1 && (event->modifiers() & Qt::ShiftModifier) && sheet().selectMode != 0) {
+        // Shift+click extends the selection from the active cell, as Shift+arrows do; a drag
+        // that follows goes on from there.
+        const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+        m_anchorCol = v.col;
+        m_anchorRow = v.row;
+        m_control->userSelect(m_anchorCol, m_anchorRow, hit.col, hit.row);
+        m_selecting = true;
+        return;
+    }
     m_control->userClick(hit.col, hit.row, hit.kind);
     if (hit.kind == 1) {
         if (checkBoxRect(hit.col, hit.row).contains(event->pos()))

@@ -1,6 +1,7 @@
 #include "YDKCustomComboBox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 YDKCustomComboBox::YDKCustomComboBox(QWidget *parent)
@@ -37,4 +38,18 @@ bool YDKCustomComboBox::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return RVNCustomComboBoxEx::eventFilter(watched, event);
+}
+
+void YDKCustomComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // While nothing can be typed into the box, the combo box still hands these keys to its
+    // disabled line edit, which keeps them: a dialog would not answer Return or Esc once its list
+    // was used. A box made typeable takes them as a line edit does (and passes them on).
+    const bool typeable = lineEdit() && lineEdit()->isEnabled() && !lineEdit()->isReadOnly();
+    if (!typeable
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape)) {
+        event->ignore();
+        return;
+    }
+    RVNCustomComboBoxEx::keyPressEvent(event);
 }

@@ -15,6 +15,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Return, Enter and Esc go on to the window the box stands in (a dialog confirms or cancels)
+    // while nothing can be typed into the box.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_showNext = false;

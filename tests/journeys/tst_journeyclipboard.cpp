@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -170,6 +171,25 @@ bool pressOnTable(QAxWidget *control, Qt::Key key, Qt::KeyboardModifiers modifie
     return pressKey(key, modifiers);
 }
 
+// Clicks `from`, then `to` with Shift held, as a person extends a selection; true when the
+// cells between are selected and `from` stays the current cell.
+bool shiftClickCells(QAxWidget *control, QPoint from, QPoint to)
+{
+    if (!clickCell(control, from))
+        return false;
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    QWindow *window = view->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier,
+        window->mapFromGlobal(view->mapToGlobal(view->cellRect(to.x(), to.y()).center())));
+    QVariantList range {0, 0, 0, 0};
+    control->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+    return range
+        == QVariantList {std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
+            std::max(from.y(), to.y())}
+    && control->dynamicCall("GetCurrentCol()").toInt() == from.x()
+        && control->dynamicCall("GetCurrentRow()").toInt() == from.y();
+}
+
 } // namespace
 
 class tst_JourneyClipboard : public QObject
@@ -184,6 +204,8 @@ private slots:
     void everyRoadKeepsTheRecord();
     void oneCtrlZTakesBackOneAction();
     void sheetCommandsTakenBack();
+    void blockThatDoesNotFitIsRefused();
+    void shiftClickSelectionClearedIsRecounted();
 
 private:
     QAxWidget *lotTable();
@@ -499,6 +521,81 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
     failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
+}
+
+// 500 rows copied in another program, pasted from row 15 of the inspection-lot form: the
+// sheet's rows below cannot take them, so a box says so and no cell changes; Ctrl+Z afterwards
+// takes back what came before the paste, as the paste made no step.
+void tst_JourneyClipboard::blockThatDoesNotFitIsRefused()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    // The control counts one row and one column more than the sheet has.
+    const int rows = lot->dynamicCall("GetRows(int)", 0).toInt() - 1;
+    const int columns = lot->dynamicCall("GetCols(int)", 0).toInt() - 1;
+    QVERIFY2(rows < 500, qPrintable(QString::number(rows)));
+    QString clip;
+    for (int r = 1; r <= 500; ++r)
+        clip += QStringLiteral("%1\t%2\r\n").arg(190 + r % 20).arg(200);
+    QVERIFY(copyInAnotherProgram(clip));
+    const QString earlier = text(lot, 11, 13);
+    QVERIFY(typeIntoCell(lot, {11, 13}, QStringLiteral("1")));
+    QTest::qWait(30);
+    const CellTexts before = shownCells(lot);
+
+    const QPoint target(7, 15);
+    {
+        ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
+        QVERIFY(clickCell(lot, target));
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        QTRY_COMPARE(refusal.answered.size(), 1);
+        const QString says
+            = QStringLiteral("要粘贴的内容有 500 行 2 列，从当前单元格到表页末尾只能放下 %1 行 %2 列，没有粘贴。")
+                  .arg(rows - target.y() + 1)
+                  .arg(columns - target.x() + 1);
+        QVERIFY2(refusal.answered.first().contains(says), qPrintable(refusal.answered.first()));
+    }
+    QTest::qWait(30);
+    QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QCOMPARE(text(lot, 11, 13), earlier);
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-refused"));
+}
+
+// A measured row filled from another program's block, part of it selected with a click and a
+// Shift+click and cleared with Delete: the check record and the rate count what is left, in the
+// window and after the table was closed and opened again.
+void tst_JourneyClipboard::shiftClickSelectionClearedIsRecounted()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    // Row 16 takes 180 to 220.
+    QVERIFY(copyInAnotherProgram(QStringLiteral("190\t230\t200\t210\t175\t205\t199\t221\r\n")));
+    QVERIFY(clickCell(lot, {7, 16}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(text(lot, 8, 16), QStringLiteral("230"));
+    QCOMPARE(text(lot, 15, 16), QStringLiteral("抽查 8处，合格 5处"));
+
+    QVERIFY(shiftClickCells(lot, {8, 16}, {10, 16}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QCOMPARE(blockTexts(lot, {7, 16}, 8, 1), QStringList({"190", "", "", "", "175", "205", "199", "221"}));
+    // Left: 190, 175, 205, 199, 221; inside 180 to 220: 190, 205, 199.
+    auto counted = [&](const char *when) {
+        QStringList wrong = recordDisagreements(lot);
+        if (text(lot, 15, 16) != QStringLiteral("抽查 5处，合格 3处"))
+            wrong.prepend(QStringLiteral("row 16 reads %1").arg(text(lot, 15, 16)));
+        return wrong.isEmpty() ? QString() : QString::fromUtf8(when) + QLatin1Char('\n') + wrong.join('\n');
+    };
+    QString failed = counted("Delete on a Shift+click selection");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-shift-click"));
+
+    QVERIFY(closeCurrentTab(m_world.window()));
+    lot = lotTable();
+    QVERIFY(lot);
+    QCOMPARE(blockTexts(lot, {7, 16}, 8, 1), QStringList({"190", "", "", "", "175", "205", "199", "221"}));
+    failed = counted("after the table was opened again");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)

@@ -1,14 +1,17 @@
-// Timing of the calls table tabs make most: saving and loading a large workbook, and reading
-// cells one call at a time through dynamicCall. Prints the best of several runs in milliseconds.
+// Timing of the calls table tabs make most: saving and loading a large workbook, reading cells
+// one call at a time through dynamicCall, and pasting another program's text. Prints the best of
+// several runs in milliseconds.
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "QAxWidget.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -60,6 +63,47 @@ template<typename F> double bestOf(int runs, F f)
     return best;
 }
 
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Processor time of a paste of clip at (2, 2) of a blank sheet of 6000 rows and 8 columns.
+double pasteMs(const QString &clip)
+{
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    auto *control = static_cast<CellControl *>(w.controlObject());
+    CellWorkbook book;
+    book.sheets[0].resize(6000, 8);
+    QGuiApplication::clipboard()->setText(clip);
+    double best = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        control->setWorkbook(book);
+        control->userClick(2, 2, 1);
+        const double start = cpuMs();
+        control->userPaste();
+        best = std::min(best, cpuMs() - start);
+    }
+    return best;
+}
+
+// Rows of numbers and texts as a spreadsheet copies them.
+QString pasteText(int rows, int cols)
+{
+    QString text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                text += QLatin1Char('\t');
+            text += c % 2 ? QStringLiteral("检验批 %1").arg(r) : QString::number(r * 0.25 + c);
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,10 +128,14 @@ int main(int argc, char **argv)
         for (int i = 0; i < 100000; ++i)
             length += w.dynamicCall("GetCellString(int, int, int)", i % 30 + 1, i % 200 + 1, i % 10).toString().size();
     });
+    const double paste5000 = pasteMs(pasteText(5000, 5));
+    const double paste500 = pasteMs(pasteText(500, 3));
     std::printf("document bytes: %d\n", int(bytes.size()));
     std::printf("SaveFile, 10 x 200 x 30: %.2f ms (limit 20)\n", save);
     std::printf("  of which encoding: %.2f ms\n", encode);
     std::printf("ReadFromBuffer, same: %.2f ms (limit 20)\n", read);
     std::printf("100000 GetCellString via dynamicCall: %.2f ms (limit 50)\n", cells);
+    std::printf("userPaste of a 5000 x 5 text: %.2f ms of processor time\n", paste5000);
+    std::printf("userPaste of a 500 x 3 text: %.2f ms of processor time\n", paste500);
     return save < 20 && read < 20 && cells < 50 && length > 0 ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // What the user's clicks and keys raise: the events, their order and arguments, and what read-only
 // workbooks, locked cells and select mode 0 hold back.
+#include "CellClipboard.h"
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "QAxWidget.h"
+#include "ResourceMeter.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -25,6 +27,9 @@ private slots:
     void clipboardTextComesBackAsCopied_data();
     void clipboardTextComesBackAsCopied();
     void pasteTakesOwnCellsOnlyWhileTheClipboardHoldsThem();
+    void clipboardBounds_data();
+    void clipboardBounds();
+    void ownBlockThatDoesNotFitIsRefused();
     void undoStepIsOneUserChange_data();
     void undoStepIsOneUserChange();
 };
@@ -345,6 +350,187 @@ void tst_CellUserInput::pasteTakesOwnCellsOnlyWhileTheClipboardHoldsThem()
         &to, &QAxWidget::ChangeCell, &to, [&](int c, int r, int) { changed << QStringLiteral("%1,%2").arg(c).arg(r); });
     target->userPaste();
     QVERIFY(changed.isEmpty());
+}
+
+namespace {
+
+// Another program's clipboard texts, built only when their case runs.
+QString hostileClip(const QString &name)
+{
+    QString clip;
+    if (name == QLatin1String("tabs then lines")) {
+        clip = QString(10000, QLatin1Char('\t')) + QLatin1String("\r\n");
+        for (int r = 0; r < 100000; ++r)
+            clip += QLatin1String("1\t2\r\n");
+    } else if (name == QLatin1String("million rows")) {
+        clip.reserve(8000000);
+        for (int r = 0; r < 1000000; ++r)
+            clip += QString::number(r) + QLatin1String("\r\n");
+    } else if (name == QLatin1String("50 MB cell")) {
+        clip = QString(50 * 1000 * 1000, QLatin1Char('x'));
+    } else if (name == QLatin1String("cell of 32767") || name == QLatin1String("cell of 32768")) {
+        clip = QString(name.right(5).toInt(), QChar(0x94A2)) + QLatin1String("\r\n"); // 钢
+    } else if (name == QLatin1String("quoted cell of 32768")) {
+        clip = QLatin1Char('"') + QString(32766, QLatin1Char('a')) + QLatin1String("\"\"\"\tb\r\n");
+    } else if (name == QLatin1String("520 long cells")) {
+        const QString cell = QString(32767, QLatin1Char('y')) + QLatin1String("\r\n");
+        clip.reserve(520 * cell.size());
+        for (int r = 0; r < 520; ++r)
+            clip += cell;
+    } else if (name == QLatin1String("NUL inside")) {
+        for (int r = 1; r <= 100; ++r)
+            clip += QStringLiteral("%1\t第%1行\t%1号\r\n").arg(r);
+        clip.replace(QStringLiteral("第50行"), QStringLiteral("第50") + QChar(0) + QStringLiteral("行"));
+    } else if (name == QLatin1String("100000 rows that fit")) {
+        for (int r = 1; r <= 100000; ++r)
+            clip += QStringLiteral("%1\t%1\t%1\r\n").arg(r);
+    } else if (name == QLatin1String("500 rows")) {
+        for (int r = 1; r <= 500; ++r)
+            clip += QStringLiteral("%1\r\n").arg(r);
+    }
+    return clip;
+}
+
+} // namespace
+
+void tst_CellUserInput::clipboardBounds_data()
+{
+    QTest::addColumn<QString>("clip"); // hostileClip's name
+    QTest::addColumn<int>("sheetRows");
+    QTest::addColumn<int>("sheetCols");
+    QTest::addColumn<QPoint>("target");
+    QTest::addColumn<bool>("byCall"); // the ribbon's 粘贴 (the Paste call) instead of Ctrl+V
+    QTest::addColumn<QString>("refusal"); // what the box says; "" for a paste that lands
+    QTest::addColumn<QVector<QPoint>>("probes"); // cells (column, row) of the clip checked after a paste
+    const QVector<QPoint> none;
+
+    // A 30-row form with its first column taken, the target in row 15: 16 rows and 13 columns fit.
+    QTest::newRow("a line of 10,000 tabs, then 100,000 short lines")
+        << "tabs then lines" << 30 << 14 << QPoint(2, 15) << false
+        << "要粘贴的内容有 100001 行 10001 列，从当前单元格到表页末尾只能放下 16 行 13 列，没有粘贴。" << none;
+    QTest::newRow("1,000,000 rows")
+        << "million rows" << 30 << 14 << QPoint(2, 15) << false
+        << "要粘贴的内容有 1000000 行 1 列，从当前单元格到表页末尾只能放下 16 行 13 列，没有粘贴。" << none;
+    QTest::newRow("500 rows into 30 by the call")
+        << "500 rows" << 30 << 14 << QPoint(2, 15) << true
+        << "要粘贴的内容有 500 行 1 列，从当前单元格到表页末尾只能放下 16 行 13 列，没有粘贴。" << none;
+    QTest::newRow("one 50 MB cell")
+        << "50 MB cell" << 30 << 14 << QPoint(2, 15) << false
+        << "要粘贴的内容中有 50000000 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。" << none;
+    QTest::newRow("a cell of 32,767 characters lands")
+        << "cell of 32767" << 30 << 14 << QPoint(2, 15) << false << QString() << QVector<QPoint> {{1, 1}};
+    QTest::newRow("a cell of 32,768 characters")
+        << "cell of 32768" << 30 << 14 << QPoint(2, 15) << false
+        << "要粘贴的内容中有 32768 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。" << none;
+    // Its doubled quote counts once: 32,766 letters and a quote are 32,767; the text is longer.
+    QTest::newRow("a quoted cell with a doubled quote lands") << "quoted cell of 32768" << 30 << 14 << QPoint(2, 15)
+                                                              << false << QString() << QVector<QPoint> {{1, 1}, {2, 1}};
+    // Each cell fits, the whole does not: 17,039,880 characters.
+    QTest::newRow("a text past the paste's bound")
+        << "520 long cells" << 600 << 8 << QPoint(2, 3) << false
+        << "要粘贴的内容有 17039880 个字符，一次最多粘贴 16777216 个字符，没有粘贴。" << none;
+    QTest::newRow("a NUL inside a block: every cell arrives")
+        << "NUL inside" << 600 << 8 << QPoint(2, 3) << false << QString()
+        << QVector<QPoint> {{1, 1}, {2, 50}, {3, 50}, {1, 51}, {3, 100}};
+    QTest::newRow("100,000 rows into a sheet that holds them")
+        << "100000 rows that fit" << 100005 << 4 << QPoint(2, 3) << false << QString()
+        << QVector<QPoint> {{1, 1}, {3, 50000}, {3, 100000}};
+}
+
+// Whatever another program left on the clipboard, a paste answers within a second of processor
+// time and a bounded share of memory; what does not fit from the target cell, or holds a cell
+// longer than a spreadsheet cell, is refused with a box naming the sizes and changes nothing,
+// the undo history included; a NUL character is dropped, never an end.
+void tst_CellUserInput::clipboardBounds()
+{
+    QFETCH(QString, clip);
+    QFETCH(int, sheetRows);
+    QFETCH(int, sheetCols);
+    QFETCH(QPoint, target);
+    QFETCH(bool, byCall);
+    QFETCH(QString, refusal);
+    QFETCH(QVector<QPoint>, probes);
+    QStringList boxes;
+    CellControl::setMessageRunner(
+        [&boxes](const QString &title, const QString &text) { boxes << title + QLatin1String(": ") + text; });
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    CellWorkbook book;
+    book.sheets[0].resize(sheetRows, sheetCols);
+    for (int r = 1; r <= std::min(sheetRows, 40); ++r)
+        book.sheets[0].cell(1, r).text = QStringLiteral("第%1行").arg(r);
+    cell->setWorkbook(book);
+    w.dynamicCall("EnableUndo(int)", 1);
+    cell->userEdit(2, 2, QStringLiteral("typed"));
+    QTest::qWait(5); // the typing's step ends with its turn
+    const CellWorkbook before = cell->workbook();
+    const int undoDepth = cell->undoDepth();
+    {
+        const QString text = hostileClip(clip);
+        QGuiApplication::clipboard()->setText(text);
+    }
+    cell->userClick(target.x(), target.y(), 1);
+
+    const resourcemeter::Measure m = resourcemeter::measure([&] {
+        if (byCall)
+            w.dynamicCall("Paste(int, int, int, int, int)", target.x(), target.y(), 2, 1, 1);
+        else
+            cell->userPaste();
+    });
+    CellControl::setMessageRunner(nullptr);
+    RESOURCE_BOUNDS(m, 1000, 150);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(boxes, QStringList {QStringLiteral("粘贴: ") + refusal});
+        QVERIFY(cell->workbook() == before);
+        QCOMPARE(cell->undoDepth(), undoDepth);
+        cell->userUndo(); // still the typing's step
+        QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QString());
+        return;
+    }
+    QCOMPARE(boxes, QStringList());
+    const QVector<QStringList> rows = CellClipboard::parseText(hostileClip(clip));
+    for (const QPoint &p : probes) {
+        QString expected = rows.at(p.y() - 1).at(p.x() - 1);
+        expected.remove(QChar(0));
+        QCOMPARE(
+            w.dynamicCall("GetCellString(int, int, int)", target.x() + p.x() - 1, target.y() + p.y() - 1, 0).toString(),
+            expected);
+    }
+    if (clip == QLatin1String("NUL inside")) {
+        QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 3, 52, 0).toString(), QStringLiteral("第50行"));
+        int arrived = 0;
+        for (int r = 0; r < 100; ++r) {
+            for (int c = 0; c < 3; ++c)
+                arrived += !w.dynamicCall("GetCellString(int, int, int)", 2 + c, 3 + r, 0).toString().isEmpty();
+        }
+        QCOMPARE(arrived, 300);
+    }
+    QCOMPARE(cell->undoDepth(), undoDepth + 1);
+}
+
+// The control's own copy is held to the sheet's edge as another program's text is.
+void tst_CellUserInput::ownBlockThatDoesNotFitIsRefused()
+{
+    QStringList boxes;
+    CellControl::setMessageRunner([&boxes](const QString &, const QString &text) { boxes << text; });
+    CellDocumentBuilder b;
+    b.sheet(0, 10, 5).text(1, 1, 0, QStringLiteral("甲")).text(1, 4, 0, QStringLiteral("乙"));
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes());
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    cell->userSelect(1, 1, 2, 4);
+    cell->userCopy();
+    const CellWorkbook before = cell->workbook();
+    cell->userClick(4, 8, 1); // 3 rows and 2 columns left
+    cell->userPaste();
+    QCOMPARE(boxes,
+        QStringList {QStringLiteral("要粘贴的内容有 4 行 2 列，从当前单元格到表页末尾只能放下 3 行 2 列，没有粘贴。")});
+    QVERIFY(cell->workbook() == before);
+    cell->userClick(4, 7, 1); // exactly 4 rows and 2 columns
+    cell->userPaste();
+    CellControl::setMessageRunner(nullptr);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(w.dynamicCall("GetCellString(int, int, int)", 4, 10, 0).toString(), QStringLiteral("乙"));
 }
 
 void tst_CellUserInput::undoStepIsOneUserChange_data()

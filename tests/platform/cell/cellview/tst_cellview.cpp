@@ -197,6 +197,11 @@ void tst_CellView::mouseRaisesItsEvents_data()
         << QStringList {"SelChanged 1,1,2,1", "MouseLClick 2,1,1", "MouseLClick 2,1,1", "MouseDClick 2,1"};
     QTest::newRow("drag a selection") << "drag 1 1 2 3"
                                       << QStringList {"MouseLClick 1,1,1", "SelChanged 1,1,1,1", "SelChanged 1,1,1,1"};
+    // Shift+click extends the selection from the active cell as Shift+arrows do: no click event.
+    QTest::newRow("shift+click extends from the active cell")
+        << "shiftclick 2 2 1 3" << QStringList {"SelChanged 1,1,2,2", "MouseLClick 2,2,1", "SelChanged 2,2,2,2"};
+    QTest::newRow("shift+click takes in a block")
+        << "shiftclick 2 2 4 4" << QStringList {"SelChanged 1,1,2,2", "MouseLClick 2,2,1", "SelChanged 2,2,2,2"};
     QTest::newRow("right click shows no menu of its own")
         << "rclick 2 2" << QStringList {"SelChanged 1,1,2,2", "MenuStart 2,2,1"};
     QTest::newRow("check box click toggles")
@@ -233,6 +238,16 @@ void tst_CellView::mouseRaisesItsEvents()
         QTest::mouseDClick(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
     } else if (verb == QLatin1String("rclick")) {
         QTest::mouseClick(v, Qt::RightButton, {}, s.at(n(1), n(2)));
+    } else if (verb == QLatin1String("shiftclick")) {
+        QTest::mouseClick(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
+        QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, s.at(n(3), n(4)));
+        QVariantList range {0, 0, 0, 0};
+        s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
+        // A block the corner lands in is taken in whole.
+        const QVariantList expected = n(3) == 4 ? QVariantList {2, 2, 4, 4} : QVariantList {1, 2, 2, 3};
+        QCOMPARE(range, expected);
+        QCOMPARE(s.ax->dynamicCall("GetCurrentCol()").toInt(), n(1));
+        QCOMPARE(s.ax->dynamicCall("GetCurrentRow()").toInt(), n(2));
     } else if (verb == QLatin1String("drag")) {
         QTest::mousePress(v, Qt::LeftButton, {}, s.at(n(1), n(2)));
         QMouseEvent move(QEvent::MouseMove, s.at(n(1) + 1, n(2) + 1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

@@ -10,11 +10,13 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
@@ -72,6 +74,8 @@ private slots:
     void whatOpens();
     void cancelWritesNothing();
     void numberDialogConfirmsOnReturn();
+    void numberDialogKeysAfterItsLists_data();
+    void numberDialogKeysAfterItsLists();
     void calendarKeys_data();
     void calendarKeys();
     void dateText_data();
@@ -278,6 +282,72 @@ void tst_CllPopups::numberDialogConfirmsOnReturn()
     });
     emit t.control->MouseDClick(5, 3); // the real dialog, run modally
     QCOMPARE(t.text(5, 3), QStringLiteral("--007"));
+}
+
+void tst_CllPopups::numberDialogKeysAfterItsLists_data()
+{
+    QTest::addColumn<QString>("road"); // how the lists are used
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text"); // the number cell afterwards
+    QTest::newRow("Return after a mouse pick") << "mouse" << int(Qt::Key_Return) << "02-01-001";
+    QTest::newRow("Enter after a mouse pick") << "mouse" << int(Qt::Key_Enter) << "02-01-001";
+    QTest::newRow("Esc after a mouse pick") << "mouse" << int(Qt::Key_Escape) << "";
+    QTest::newRow("Return after picks by keys in both lists") << "keys" << int(Qt::Key_Return) << "01-02-001";
+    QTest::newRow("Esc after picks by keys in both lists") << "keys" << int(Qt::Key_Escape) << "";
+}
+
+// The dialog run modally, its lists used as a person uses them (the mouse on the division list's
+// arrow and item; F4, Down and Return on both lists), then Return or Esc pressed where the focus
+// was left: the dialog answers at once.
+void tst_CllPopups::numberDialogKeysAfterItsLists()
+{
+    QFETCH(QString, road);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    makeProject(5, QStringLiteral("SGCL"), QStringLiteral("P"));
+    Table t = openWithProject(popupConfig(1));
+    bool answered = false;
+    QString picked;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QTimer::singleShot(5000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
+        auto *widget = dialog->findChild<YDKExcelNumWidget *>();
+        QVERIFY(widget);
+        YDKCustomComboBox *division = widget->divisionBox();
+        YDKCustomComboBox *subdivision = widget->subdivisionBox();
+        QWidget *last = division;
+        if (road == QLatin1String("mouse")) {
+            QTest::mouseClick(division, Qt::LeftButton, {}, QPoint(division->width() - 6, division->height() / 2));
+            QTRY_VERIFY(division->view()->isVisible());
+            QTest::qWait(QApplication::doubleClickInterval() + 100); // a press that opened a list
+            QAbstractItemView *list = division->view();
+            const int row = division->findText(QStringLiteral("02主体结构"));
+            QVERIFY(row >= 0);
+            const QPoint item = list->visualRect(list->model()->index(row, 0)).center();
+            // The list follows the pointer.
+            QMouseEvent move(QEvent::MouseMove, item, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+            QTRY_VERIFY(!division->view()->isVisible());
+        } else {
+            for (YDKCustomComboBox *box : {division, subdivision}) {
+                box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(box, Qt::Key_F4);
+                QTRY_VERIFY(box->view()->isVisible());
+                QTest::keyClick(box->view(), Qt::Key_Down);
+                QTest::keyClick(box->view(), Qt::Key_Return);
+                QTRY_VERIFY(!box->view()->isVisible());
+                last = box;
+            }
+        }
+        picked = division->currentText() + QLatin1Char('/') + subdivision->currentText();
+        QTest::keyClick(last, Qt::Key(key));
+        answered = !dialog->isVisible();
+    });
+    emit t.control->MouseDClick(5, 3); // the real dialog, run modally
+    QVERIFY2(answered, qPrintable(QStringLiteral("the dialog stays open after %1").arg(picked)));
+    QCOMPARE(t.text(5, 3), text);
 }
 
 void tst_CllPopups::calendarKeys_data()
