@@ -256,7 +256,6 @@ private:
     void raiseChangedSince(const CellWorkbook &before);
     // The view shows what changed at its next paint.
     void notifyView();
-    void restore(const CellWorkbook &book);
     // The best sizes of the measured sheet. Merged blocks count only when they lie within the
     // row (best height, wrapped at the block's width) or within the column (best width), through
     // their top-left cell; larger blocks stay out.
@@ -341,6 +340,7 @@ private:
     struct LineEdit
     {
         int sheet = 0, kind = 0, at = 0;
+        QVector<int> order; // a sort: the former sheet indexes in their new order
     };
     // The workbook on the far side of a step, and the lines and sheets the step edited.
     struct Step
@@ -350,8 +350,13 @@ private:
     };
     void noteLines(int s, bool rows, bool insert, int at, int count);
     // Only a step of the history can be replayed; outside one the edit joins the present state.
-    void noteStructure(int s, int kind, int at, int count);
+    void noteStructure(int s, int kind, int at, int count, const QVector<int> &order = {});
     void raiseLines(const QVector<LineEdit> &lines, bool undone);
+    // Restores a step's workbook; the user stays on the sheet they were on, every sheet keeping
+    // its own cell and scroll position, found again through the sheets the step inserted,
+    // deleted or sorted.
+    void replayStep(const Step &taken, bool undone);
+    static QVector<int> sheetsAfterReplay(const QVector<LineEdit> &lines, bool undone, int present, int restored);
     QVector<Step> m_undo, m_redo;
     QVector<Step> m_redoKept; // what an open step cleared; back when it changed nothing
 
