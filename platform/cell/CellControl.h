@@ -85,8 +85,9 @@ public:
     void userSelect(int c1, int r1, int c2, int r2);
     // Left click; kind 1 cell, 2 row heading, 3 column heading, 4 corner, 5 sheet-tab bar.
     void userClick(int col, int row, int kind);
-    // Raises MouseDClick; when no handler opened the editor or a window of its own, a plain text
-    // cell the user may edit opens in the editor with its content. Answers whether it did.
+    // Raises MouseDClick; when no handler opened the editor or took the double click (the call
+    // "TakeMouseDClick()" from within the event), a plain text cell the user may edit opens in
+    // the editor with its content. Answers whether it did.
     bool userDoubleClick(int col, int row);
     // Right click; for kind 5 the items MenuStart handlers add with AddPopMenu go to the menu runner.
     void userRightClick(int col, int row, int kind);
@@ -330,6 +331,8 @@ private:
     bool m_collectingMenu = false;
     QVector<QPair<int, QString>> m_menuItems;
     int m_eventDepth = 0;
+    bool m_inDClick = false; // raising MouseDClick
+    bool m_dclickTaken = false; // a MouseDClick handler took the double click
 
     bool m_undoOn = false;
     bool m_batchOpen = false;

@@ -24,6 +24,16 @@ struct CellOperations::Editing
         return 1;
     }
 
+    // Said by a MouseDClick handler that acted on the double click: the control then opens no
+    // editor of its own. 0 outside a double click.
+    static QVariant takeMouseDClick(CellControl &x, CellArgs &)
+    {
+        if (!x.m_inDClick)
+            return 0;
+        x.m_dclickTaken = true;
+        return 1;
+    }
+
     static QVariant saveEdit(CellControl &x, CellArgs &)
     {
         if (!x.m_editorOpen)
@@ -122,6 +132,7 @@ CellOperations::Table CellOperations::editing()
 {
     return {
         {"StartEdit", 2, Reads, &Editing::startEdit},
+        {"TakeMouseDClick", 0, Reads, &Editing::takeMouseDClick},
         {"SaveEdit", 0, Reads, &Editing::saveEdit},
         {"Clear", 1, Changes, &Editing::clear},
         {"CopyRange", 4, Reads, &Editing::copyRange},
