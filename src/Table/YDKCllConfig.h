@@ -393,6 +393,11 @@ public:
     // document (not XML, or no element), they are appended unchanged instead, so saving a table
     // never replaces its configuration with a bare declaration.
     void writeXml(QByteArray &bytes) const;
+    // True when the bytes hold something that is not a readable configuration (damaged, no
+    // element, or nested past the reader's bound): the table then has no filling rules or
+    // checks, and its bytes are saved back as they came. Empty bytes or a bare declaration are
+    // no configuration, not a refused one.
+    bool isRefused() const;
 
     // Decimal places (at most 3) of the ends of a range text; -100 when it does not evaluate.
     int getDecimalNumber(QString range) const;
