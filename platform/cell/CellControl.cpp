@@ -459,12 +459,12 @@ void CellControl::noteLines(int s, bool rows, bool insert, int at, int count)
     noteStructure(s, insert ? (rows ? 3 : 4) : (rows ? 1 : 2), at, count);
 }
 
-void CellControl::noteStructure(int s, int kind, int at, int count)
+void CellControl::noteStructure(int s, int kind, int at, int count, const QVector<int> &order)
 {
     if (!m_batchOpen || m_undo.isEmpty())
         return;
     for (int k = 0; k < count; ++k)
-        m_undo.last().lines.append({s, kind, at});
+        m_undo.last().lines.append({s, kind, at, order});
 }
 
 void CellControl::raiseLines(const QVector<LineEdit> &lines, bool undone)

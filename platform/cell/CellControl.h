@@ -88,8 +88,9 @@ public:
     void userSelect(int c1, int r1, int c2, int r2);
     // Left click; kind 1 cell, 2 row heading, 3 column heading, 4 corner, 5 sheet-tab bar.
     void userClick(int col, int row, int kind);
-    // Raises MouseDClick; when no handler opened the editor or a window of its own, a plain text
-    // cell the user may edit opens in the editor with its content. Answers whether it did.
+    // Raises MouseDClick; when no handler opened the editor or took the double click (the call
+    // "TakeMouseDClick()" from within the event), a plain text cell the user may edit opens in
+    // the editor with its content. Answers whether it did.
     bool userDoubleClick(int col, int row);
     // Right click; for kind 5 the items MenuStart handlers add with AddPopMenu go to the menu runner.
     void userRightClick(int col, int row, int kind);
@@ -270,7 +271,6 @@ private:
     void raiseChangedSince(const CellWorkbook &before);
     // The view shows what changed at its next paint.
     void notifyView();
-    void restore(const CellWorkbook &book);
     // The best sizes of the measured sheet. Merged blocks count only when they lie within the
     // row (best height, wrapped at the block's width) or within the column (best width), through
     // their top-left cell; larger blocks stay out.
@@ -345,6 +345,8 @@ private:
     bool m_collectingMenu = false;
     QVector<QPair<int, QString>> m_menuItems;
     int m_eventDepth = 0;
+    bool m_inDClick = false; // raising MouseDClick
+    bool m_dclickTaken = false; // a MouseDClick handler took the double click
 
     bool m_undoOn = false;
     bool m_batchOpen = false;
@@ -355,6 +357,7 @@ private:
     struct LineEdit
     {
         int sheet = 0, kind = 0, at = 0;
+        QVector<int> order; // a sort: the former sheet indexes in their new order
     };
     // The workbook on the far side of a step, and the lines and sheets the step edited.
     struct Step
@@ -364,8 +367,13 @@ private:
     };
     void noteLines(int s, bool rows, bool insert, int at, int count);
     // Only a step of the history can be replayed; outside one the edit joins the present state.
-    void noteStructure(int s, int kind, int at, int count);
+    void noteStructure(int s, int kind, int at, int count, const QVector<int> &order = {});
     void raiseLines(const QVector<LineEdit> &lines, bool undone);
+    // Restores a step's workbook; the user stays on the sheet they were on, every sheet keeping
+    // its own cell and scroll position, found again through the sheets the step inserted,
+    // deleted or sorted.
+    void replayStep(const Step &taken, bool undone);
+    static QVector<int> sheetsAfterReplay(const QVector<LineEdit> &lines, bool undone, int present, int restored);
     QVector<Step> m_undo, m_redo;
     QVector<Step> m_redoKept; // what an open step cleared; back when it changed nothing
 

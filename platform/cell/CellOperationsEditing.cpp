@@ -24,6 +24,16 @@ struct CellOperations::Editing
         return 1;
     }
 
+    // Said by a MouseDClick handler that acted on the double click: the control then opens no
+    // editor of its own. 0 outside a double click.
+    static QVariant takeMouseDClick(CellControl &x, CellArgs &)
+    {
+        if (!x.m_inDClick)
+            return 0;
+        x.m_dclickTaken = true;
+        return 1;
+    }
+
     static QVariant saveEdit(CellControl &x, CellArgs &)
     {
         if (!x.m_editorOpen)
@@ -118,7 +128,7 @@ struct CellOperations::Editing
             return 0;
         CellControl::Step taken = from.takeLast();
         to.append({x.m_book, taken.lines});
-        x.restore(taken.book);
+        x.replayStep(taken, undo);
         x.foldUntilTurnEnd();
         x.raiseLines(taken.lines, undo);
         return 1;
@@ -131,6 +141,7 @@ CellOperations::Table CellOperations::editing()
 {
     return {
         {"StartEdit", 2, Reads, &Editing::startEdit},
+        {"TakeMouseDClick", 0, Reads, &Editing::takeMouseDClick},
         {"SaveEdit", 0, Reads, &Editing::saveEdit},
         {"Clear", 1, Changes, &Editing::clear},
         {"CopyRange", 4, Reads, &Editing::copyRange},
@@ -275,9 +286,63 @@ bool CellControl::clearSelection(int bits, QVector<QPoint> *changed)
     return true;
 }
 
-void CellControl::restore(const CellWorkbook &book)
+// Where each sheet of the present workbook stands once a step's sheet edits are taken back (or
+// made again), -1 for a sheet the replay removes; empty when the edits noted do not lead to the
+// workbook restored.
+QVector<int> CellControl::sheetsAfterReplay(const QVector<LineEdit> &lines, bool undone, int present, int restored)
 {
-    m_book = book;
+    QVector<int> at(present);
+    for (int s = 0; s < present; ++s)
+        at[s] = s;
+    int count = present;
+    for (int k = 0; k < lines.size(); ++k) {
+        const LineEdit &line = lines[undone ? lines.size() - 1 - k : k];
+        // Taking an insertion back deletes the sheet; taking a deletion back inserts one.
+        const bool inserts = (line.kind == 5) != undone;
+        if (line.kind == 5 || line.kind == 6) {
+            count += inserts ? 1 : -1;
+            for (int &s : at) {
+                if (s < 0)
+                    continue;
+                if (inserts)
+                    s += s >= line.at ? 1 : 0;
+                else
+                    s = s == line.at ? -1 : s > line.at ? s - 1 : s;
+            }
+        } else if (line.kind == 7) {
+            if (line.order.size() != count)
+                return {};
+            for (int &s : at) {
+                if (s >= 0)
+                    s = undone ? line.order.value(s) : int(line.order.indexOf(s));
+            }
+        }
+    }
+    if (count != restored)
+        return {};
+    return at;
+}
+
+void CellControl::replayStep(const Step &taken, bool undone)
+{
+    const QVector<int> moved = sheetsAfterReplay(taken.lines, undone, m_book.sheets.size(), taken.book.sheets.size());
+    m_book = taken.book;
+    if (!moved.isEmpty()) {
+        QVector<SheetView> views(m_book.sheets.size());
+        for (int s = 0; s < moved.size() && s < m_views.size(); ++s) {
+            if (moved[s] >= 0)
+                views[moved[s]] = m_views[s];
+        }
+        // A sheet the replay removes leaves the user on the sheet that takes its place.
+        int cur = -1;
+        for (int s = m_cur; s < moved.size() && cur < 0; ++s)
+            cur = moved[s];
+        for (int s = m_cur - 1; s >= 0 && cur < 0; --s)
+            cur = moved[s];
+        m_views = views;
+        m_cur = std::max(0, cur);
+        m_bestSheet = m_cur;
+    }
     if (m_views.size() != m_book.sheets.size())
         m_views.resize(m_book.sheets.size());
     if (m_cur >= m_book.sheets.size())

@@ -586,5 +586,5 @@ void CellControl::runSortDialog()
     m_cur = order.indexOf(m_cur); // the current sheet follows its sheet
     m_bestSheet = m_cur;
     m_lastSortOrder = order;
-    noteStructure(0, 7, 0, 1);
+    noteStructure(0, 7, 0, 1, order);
 }

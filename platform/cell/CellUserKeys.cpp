@@ -2,39 +2,9 @@
 // the filled cells, select all, Tab that wraps to the next row, and editing on a double click.
 #include "CellControl.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <algorithm>
 
 namespace {
-
-// Notes whether a window was shown while it lived: a double-click handler that opened a
-// calendar or a dialog (already closed again for a modal one) keeps the double click.
-class WindowShownWatch : public QObject
-{
-public:
-    WindowShownWatch()
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~WindowShownWatch() override
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(this);
-    }
-    bool shown = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
-            && !(static_cast<QWidget *>(watched)->windowType() == Qt::ToolTip))
-            shown = true;
-        return false;
-    }
-};
 
 bool filledCell(const CellSheet &s, int col, int row)
 {
@@ -224,15 +194,17 @@ bool CellControl::userDoubleClick(int col, int row)
         return false;
     userClick(col, row, 1);
     QVariantList args {col, row};
-    bool popup = false;
-    {
-        WindowShownWatch watch;
-        fire("MouseDClick(int,int)", args);
-        popup = watch.shown;
-    }
-    // A handler that opened the editor (formula cells) or a pop-up of its own keeps the double
-    // click; so does one that moved elsewhere.
-    if (popup || m_editorOpen)
+    // A modal pop-up of a handler may see another double click before this one's answer.
+    const bool outerInDClick = m_inDClick, outerTaken = m_dclickTaken;
+    m_inDClick = true;
+    m_dclickTaken = false;
+    fire("MouseDClick(int,int)", args);
+    const bool taken = m_dclickTaken;
+    m_inDClick = outerInDClick;
+    m_dclickTaken = outerTaken;
+    // A handler that opened the editor (formula cells) or said it took the double click (a
+    // pop-up of its own) keeps it; so does one that moved elsewhere.
+    if (taken || m_editorOpen)
         return false;
     const CellSheet &s = current();
     const int m = s.mergeAt(col, row);

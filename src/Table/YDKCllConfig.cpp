@@ -733,6 +733,15 @@ void YDKCllConfig::writeXml(QByteArray &bytes) const
     bytes += m_document.xmlText().toUtf8();
 }
 
+bool YDKCllConfig::isRefused() const
+{
+    if (m_loaded && !m_document.documentElement().isNull())
+        return false;
+    // Nothing, blanks or a bare declaration is a table without a configuration, not a damaged one.
+    const QByteArray bytes = m_xmlBytes.trimmed();
+    return !bytes.isEmpty() && !(bytes.startsWith("<?xml") && bytes.endsWith("?>") && bytes.count('<') == 1);
+}
+
 int YDKCllConfig::getDecimalNumber(QString range) const
 {
     QString evaluated;

@@ -37,10 +37,11 @@ enum class YDKTableShiftKind {
     SheetsReordered = 7
 };
 
-class YDKCllConfig : public QObject
+// The typed records of a filling configuration and the lists that hold them, kept as one value:
+// taking an edit back copies them whole, and a sheet edit walks every list through forEachList,
+// so a list added here is never left out of either.
+class YDKCllConfigRecords
 {
-    Q_OBJECT
-
 public:
     struct CellPos
     {
@@ -243,6 +244,67 @@ public:
         int row = 0;
     };
 
+protected:
+    // Calls f with every list, and with the single records that are kept beside them.
+    template<typename F> void forEachList(F f)
+    {
+        f(m_fillingRules);
+        f(m_inspectionUnits);
+        f(m_samplingItems);
+        f(m_jypSummaries);
+        f(m_jypSummaryCells);
+        f(m_fxSummaries);
+        f(m_fxSummaryCells);
+        f(m_inspectionResults);
+        f(m_requestForms);
+        f(m_numberCells);
+        f(m_dateCells);
+        f(m_measuredGroups);
+        f(m_samplingRecords);
+        f(m_tableTitles);
+        f(m_ybjcCells);
+        f(m_generalFillings);
+        f(m_countDisRows);
+        f(m_actPressStrangCells);
+        f(m_countDisLayout);
+        f(m_serialNumbers);
+        f(m_constructLogFields);
+        f(m_tcSummaryCell);
+        f(m_tcContentCell);
+        f(m_tcContentEndRows);
+    }
+
+    QVector<FillingRuleInfo> m_fillingRules;
+    QList<CellValueInfo> m_inspectionUnits;
+    QVector<SamplingInfo> m_samplingItems;
+    QList<SummaryInfo> m_jypSummaries;
+    QList<CellValueInfo> m_jypSummaryCells;
+    QList<SummaryInfo> m_fxSummaries;
+    QList<CellValueInfo> m_fxSummaryCells;
+    QList<CellNumberInfo> m_inspectionResults;
+    QList<RequestFormInfo> m_requestForms;
+    QList<CellNumberInfo> m_numberCells;
+    QVector<CellInfo> m_dateCells;
+    QList<MeasuredInfo> m_measuredGroups;
+    QVector<SamplingRecordInfo> m_samplingRecords;
+    QVector<CellInfo> m_tableTitles;
+    QList<YbjcInfo> m_ybjcCells;
+    QList<GeneralFillingInfo> m_generalFillings;
+    QMap<int, CountDisRowInfo> m_countDisRows;
+    QList<CellPos> m_actPressStrangCells;
+    CountDisLayout m_countDisLayout;
+    QVector<CellInfo> m_serialNumbers;
+    QVector<FillingRuleInfo> m_constructLogFields;
+    CellPos m_tcSummaryCell {-1, -1};
+    CellPos m_tcContentCell {-1, -1};
+    QList<ContentEndRow> m_tcContentEndRows;
+};
+
+class YDKCllConfig : public QObject, public YDKCllConfigRecords
+{
+    Q_OBJECT
+
+public:
     // Parses xml at once. constructionSite is the name the table was opened under (what the key
     // "construction-site" offers, and the name row and column edits are addressed to); project
     // may be null, which leaves project-filled drop lists empty. Bytes that are not XML give an
@@ -331,6 +393,11 @@ public:
     // document (not XML, or no element), they are appended unchanged instead, so saving a table
     // never replaces its configuration with a bare declaration.
     void writeXml(QByteArray &bytes) const;
+    // True when the bytes hold something that is not a readable configuration (damaged, no
+    // element, or nested past the reader's bound): the table then has no filling rules or
+    // checks, and its bytes are saved back as they came. Empty bytes or a bare declaration are
+    // no configuration, not a refused one.
+    bool isRefused() const;
 
     // Decimal places (at most 3) of the ends of a range text; -100 when it does not evaluate.
     int getDecimalNumber(QString range) const;
@@ -369,8 +436,6 @@ private:
     void setFormulaSetting(const QString &key, int MeasuredFormulaInfo::*setting, int value);
     // Keeps what a row, column or sheet edit is about to change, so that it can be taken back.
     void rememberBeforeShift(int sheet, YDKTableShiftKind kind, const QVariant &change);
-    // The record lists, as they stand in memory (they may differ from the document by design).
-    void copyListsFrom(const YDKCllConfig &other);
     struct ShiftStep
     {
         int sheet = 0;
@@ -435,34 +500,10 @@ private:
     bool m_loaded = false;
     QHash<QString, IRVNXMLNodePtr> m_keyIndex;
     QSet<QString> m_formulaKeys; // the position keys of measured formulas in m_keyIndex
-    QVector<FillingRuleInfo> m_fillingRules;
-    QList<CellValueInfo> m_inspectionUnits;
-    QVector<SamplingInfo> m_samplingItems;
-    QList<SummaryInfo> m_jypSummaries;
-    QList<CellValueInfo> m_jypSummaryCells;
-    QList<SummaryInfo> m_fxSummaries;
-    QList<CellValueInfo> m_fxSummaryCells;
-    QList<CellNumberInfo> m_inspectionResults;
-    QList<RequestFormInfo> m_requestForms;
-    QList<CellNumberInfo> m_numberCells;
-    QVector<CellInfo> m_dateCells;
-    QList<MeasuredInfo> m_measuredGroups;
     // The element of every measured value record, by group and position.
     QList<QList<IRVNXMLNodePtr>> m_measuredValueElements;
-    QVector<SamplingRecordInfo> m_samplingRecords;
-    QVector<CellInfo> m_tableTitles;
-    QList<YbjcInfo> m_ybjcCells;
-    QList<GeneralFillingInfo> m_generalFillings;
-    QMap<int, CountDisRowInfo> m_countDisRows;
-    QList<CellPos> m_actPressStrangCells;
-    CountDisLayout m_countDisLayout;
-    QVector<CellInfo> m_serialNumbers;
     QString m_constructionSite;
     const QString m_tableName; // as built, untrimmed: the address of row and column edits
-    QVector<FillingRuleInfo> m_constructLogFields;
-    CellPos m_tcSummaryCell {-1, -1};
-    CellPos m_tcContentCell {-1, -1};
-    QList<ContentEndRow> m_tcContentEndRows;
     // The row and column edits followed, and those the control's history took back since.
     QVector<ShiftStep> m_shiftHistory; // latest last
     QVector<ShiftStep> m_shiftUndone; // latest last; no snapshot

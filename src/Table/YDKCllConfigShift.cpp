@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 using namespace YDKCllConfigXml;
 
@@ -154,44 +155,59 @@ bool cellAfterEdit(YDKTableShiftKind kind, int editSheet, const QVariant &change
     return false;
 }
 
+// What a sheet edit does to each kind of record: it follows its sheet to the new index, or
+// leaves with a deleted sheet (-1). Every kind is named here, so that a list of a new kind is
+// not taken by a sheet edit before its rule is written.
+template<typename T>
+constexpr bool hasNoSheet
+    = std::is_same_v<T,
+          YDKCllConfigRecords::
+              GeneralFillingInfo> || std::is_same_v<T, YDKCllConfigRecords::CountDisRowInfo> || std::is_same_v<T, YDKCllConfigRecords::CellPos>;
+template<typename T>
+constexpr bool hasOneSheet
+    = std::is_same_v<T,
+          YDKCllConfigRecords::FillingRuleInfo> || std::is_same_v<T, YDKCllConfigRecords::CellInfo> || std::is_same_v<T, YDKCllConfigRecords::CellValueInfo> || std::is_same_v<T, YDKCllConfigRecords::CellNumberInfo> || std::is_same_v<T, YDKCllConfigRecords::SamplingInfo> || std::is_same_v<T, YDKCllConfigRecords::SamplingRecordInfo> || std::is_same_v<T, YDKCllConfigRecords::RequestFormInfo> || std::is_same_v<T, YDKCllConfigRecords::ContentEndRow> || std::is_same_v<T, YDKCllConfigRecords::MeasuredFormulaInfo>;
+
+template<typename F> struct SheetMove
+{
+    F movedTo;
+
+    template<typename L> void operator()(L &list) const
+    {
+        using R = std::decay_t<decltype(*list.begin())>;
+        if constexpr (std::is_same_v<R, YDKCllConfigRecords::SummaryInfo>) {
+            dropWhere(list, [&](const R &r) { return movedTo(r.firstSheet) < 0 || movedTo(r.secondSheet) < 0; });
+            for (R &r : list) {
+                r.firstSheet = movedTo(r.firstSheet);
+                r.secondSheet = movedTo(r.secondSheet);
+            }
+        } else if constexpr (std::is_same_v<R, YDKCllConfigRecords::YbjcInfo>) {
+            dropWhere(list, [&](const R &r) { return movedTo(r.projSheet) < 0; });
+            for (R &r : list)
+                r.projSheet = movedTo(r.projSheet);
+        } else if constexpr (std::is_same_v<R, YDKCllConfigRecords::MeasuredInfo>) {
+            for (R &group : list) {
+                (*this)(group.selections);
+                (*this)(group.formulas);
+                (*this)(group.randoms);
+            }
+        } else if constexpr (hasOneSheet<R>) {
+            dropWhere(list, [&](const R &r) { return movedTo(r.sheet) < 0; });
+            for (R &r : list)
+                r.sheet = movedTo(r.sheet);
+        } else {
+            static_assert(hasNoSheet<R>, "say what a sheet edit does to this record");
+        }
+    }
+    void operator()(YDKCllConfigRecords::CountDisLayout &) const { }
+    void operator()(YDKCllConfigRecords::CellPos &) const { }
+};
+
 } // namespace
 
 template<typename F> void YDKCllConfig::onSheetsMoved(F movedTo)
 {
-    const auto moveList = [&](auto &list) {
-        dropWhere(list, [&](const auto &r) { return movedTo(r.sheet) < 0; });
-        for (auto &r : list)
-            r.sheet = movedTo(r.sheet);
-    };
-    moveList(m_fillingRules);
-    moveList(m_inspectionUnits);
-    moveList(m_samplingItems);
-    moveList(m_jypSummaryCells);
-    moveList(m_fxSummaryCells);
-    moveList(m_inspectionResults);
-    moveList(m_requestForms);
-    moveList(m_numberCells);
-    moveList(m_dateCells);
-    for (MeasuredInfo &group : m_measuredGroups) {
-        moveList(group.selections);
-        moveList(group.formulas);
-        moveList(group.randoms);
-    }
-    moveList(m_samplingRecords);
-    moveList(m_tableTitles);
-    moveList(m_serialNumbers);
-    moveList(m_constructLogFields);
-    moveList(m_tcContentEndRows);
-    for (QList<SummaryInfo> *list : {&m_jypSummaries, &m_fxSummaries}) {
-        dropWhere(*list, [&](const SummaryInfo &r) { return movedTo(r.firstSheet) < 0 || movedTo(r.secondSheet) < 0; });
-        for (SummaryInfo &r : *list) {
-            r.firstSheet = movedTo(r.firstSheet);
-            r.secondSheet = movedTo(r.secondSheet);
-        }
-    }
-    dropWhere(m_ybjcCells, [&](const YbjcInfo &r) { return movedTo(r.projSheet) < 0; });
-    for (YbjcInfo &r : m_ybjcCells)
-        r.projSheet = movedTo(r.projSheet);
+    forEachList(SheetMove<F> {movedTo});
     moveSheetAttributes(m_document.documentElement(), movedTo);
 }
 
@@ -247,7 +263,8 @@ void YDKCllConfig::rememberBeforeShift(int sheet, YDKTableShiftKind kind, const 
     writeXml(document);
     // Built without a table name: it follows no edit.
     auto before = std::make_shared<YDKCllConfig>(m_project, document, QString());
-    before->copyListsFrom(*this);
+    // The lists as they stand in memory: they may differ from the document by design.
+    static_cast<YDKCllConfigRecords &>(*before) = *this;
     // The control reports a sort with index 0, and a list reads as 0.
     m_shiftHistory.append({sheet, kind, change.toInt(), change, before});
     if (m_shiftHistory.size() > kHistoryDepth)
@@ -281,7 +298,7 @@ void YDKCllConfig::followHistory(int sheet, YDKTableShiftKind kind, int index, b
     m_keyIndex = before.m_keyIndex;
     m_formulaKeys = before.m_formulaKeys;
     m_measuredValueElements = before.m_measuredValueElements;
-    copyListsFrom(before);
+    YDKCllConfigRecords::operator=(before);
     keepFormulaSettings(settings, last);
     emit shifted();
 }
@@ -306,34 +323,6 @@ void YDKCllConfig::keepFormulaSettings(const QList<MeasuredInfo> &later, const S
             }
         }
     }
-}
-
-void YDKCllConfig::copyListsFrom(const YDKCllConfig &other)
-{
-    m_fillingRules = other.m_fillingRules;
-    m_inspectionUnits = other.m_inspectionUnits;
-    m_samplingItems = other.m_samplingItems;
-    m_jypSummaries = other.m_jypSummaries;
-    m_jypSummaryCells = other.m_jypSummaryCells;
-    m_fxSummaries = other.m_fxSummaries;
-    m_fxSummaryCells = other.m_fxSummaryCells;
-    m_inspectionResults = other.m_inspectionResults;
-    m_requestForms = other.m_requestForms;
-    m_numberCells = other.m_numberCells;
-    m_dateCells = other.m_dateCells;
-    m_measuredGroups = other.m_measuredGroups;
-    m_samplingRecords = other.m_samplingRecords;
-    m_tableTitles = other.m_tableTitles;
-    m_ybjcCells = other.m_ybjcCells;
-    m_generalFillings = other.m_generalFillings;
-    m_countDisRows = other.m_countDisRows;
-    m_actPressStrangCells = other.m_actPressStrangCells;
-    m_countDisLayout = other.m_countDisLayout;
-    m_serialNumbers = other.m_serialNumbers;
-    m_constructLogFields = other.m_constructLogFields;
-    m_tcSummaryCell = other.m_tcSummaryCell;
-    m_tcContentCell = other.m_tcContentCell;
-    m_tcContentEndRows = other.m_tcContentEndRows;
 }
 
 QString YDKCllConfig::axisAttribute(Axis axis)

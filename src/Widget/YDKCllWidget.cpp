@@ -142,7 +142,10 @@ void YDKCllWidget::initFillingRule(const FillingRule &source)
 void YDKCllWidget::connectControlEvents()
 {
     connect(m_control, &QAxWidget::EditFinish, this, &YDKCllWidget::editFinish);
-    connect(m_control, &QAxWidget::MouseDClick, this, &YDKCllWidget::onMouseDClick);
+    connect(m_control, &QAxWidget::MouseDClick, this, [this](int column, int row) {
+        if (onMouseDClick(column, row))
+            m_control->dynamicCall("TakeMouseDClick()");
+    });
     connect(m_control, &QAxWidget::SelChanged, this, &YDKCllWidget::onSelChanged);
     connect(m_control, &QAxWidget::CheckCellChanged, this, &YDKCllWidget::checkCellChanged);
     // The configuration follows the rows and columns that an undo or redo takes back or makes

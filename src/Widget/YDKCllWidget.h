@@ -213,7 +213,9 @@ public slots:
     // The control's events. No exception leaves them: a failure is shown to the user and the
     // control finishes its event.
     void editFinish(QString &text, int &accept);
-    void onMouseDClick(int column, int row);
+    // Opens the numbering dialog or the calendar of the cell; answers whether it did, so that the
+    // control opens no editor of its own on the cell.
+    bool onMouseDClick(int column, int row);
     void setExcelNum(int column, int row, const QString &text);
     void setCellDate(const QDate &date);
     void checkCellChanged(int column, int row);

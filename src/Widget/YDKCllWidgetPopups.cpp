@@ -48,7 +48,7 @@ void YDKCllWidget::setNumberDialogRunner(const NumberDialogRunner &runner)
     numberDialogRunner() = runner;
 }
 
-void YDKCllWidget::onMouseDClick(int column, int row)
+bool YDKCllWidget::onMouseDClick(int column, int row)
 {
     const int sheet = m_control->dynamicCall("GetCurSheet()").toInt();
     // The control names the cell under the mouse; a form's number and date fields are merged
@@ -75,9 +75,10 @@ void YDKCllWidget::onMouseDClick(int column, int row)
                 numberDialogRunner()(dialog.get(), widget);
             else
                 dialog->exec();
-            return;
+            return true;
         }
     }
+    bool opened = false;
     for (int i = 0; i < m_cllConfig->dateCellCount(); ++i) {
         const YDKCllConfig::CellInfo record = m_cllConfig->dateCellAt(i);
         if (record.column != column || record.row != row || record.sheet != sheet)
@@ -96,7 +97,9 @@ void YDKCllWidget::onMouseDClick(int column, int row)
         }
         RVNPopupPlacement::moveBeside(calendar, anchor, m_control);
         calendar->show();
+        opened = true;
     }
+    return opened;
 }
 
 void YDKCllWidget::setExcelNum(int column, int row, const QString &text)

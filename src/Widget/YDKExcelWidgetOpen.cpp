@@ -81,6 +81,12 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
         publishTopicValue("ExcelWidget/recordEnable", false);
     updateTabStyle();
     updateTabsVisibility();
+    // The table works without its rules; the user must know that nothing is checked in it.
+    if (!isTemplate && cllWidget->getCllConfig()->isRefused())
+        YDKMessageBox::showInfo(
+            QStringLiteral("表格“%1”的填表配置无法读取，其填表规则和检查未加载。保存时该配置原样保留。")
+                .arg(name.trimmed()),
+            this);
     return result.toInt();
 }
 

@@ -32,9 +32,12 @@ YDKHiddenTable::~YDKHiddenTable()
 
 bool YDKHiddenTable::writeBack()
 {
-    QByteArray config = m_configBytes;
+    // The configuration as it came, or as it stands now: never the two one after the other.
+    QByteArray config;
     if (m_keepConfig)
         m_config->writeXml(config);
+    else
+        config = m_configBytes;
     return YDKTableSave::save(m_control.get(), config, m_path,
         m_project ? m_project->cacheFolderFor(m_path) : QString(), YDKTableSave::Mode::Quick);
 }

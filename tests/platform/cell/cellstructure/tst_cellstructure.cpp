@@ -5,9 +5,12 @@
 #include "CellControlFixture.h"
 #include "CellDocument.h"
 #include "CellDocumentBuilder.h"
+#include "CellView.h"
 #include "QAxWidget.h"
 
 #include <QImage>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QtTest>
 
 namespace {
@@ -99,6 +102,8 @@ private slots:
     void undoStepsPerBatch();
     void undoRedoReplayLines_data();
     void undoRedoReplayLines();
+    void undoRedoKeepTheUserOnTheirSheet_data();
+    void undoRedoKeepTheUserOnTheirSheet();
     void startAndSaveEdit();
     void clipboardAndClearSkipLockedCells();
     void paletteAndFonts();
@@ -760,6 +765,92 @@ void tst_CellStructure::undoRedoReplayLines()
         lines.removeAll(QStringLiteral("ChangeCell"));
         QCOMPARE((QStringList {press.section(QLatin1Char(' '), 0, 0)} + lines).join(QLatin1Char(' ')), press);
         QVERIFY(firstChange < 0 || firstChange == lines.size());
+    }
+}
+
+void tst_CellStructure::undoRedoKeepTheUserOnTheirSheet_data()
+{
+    // Sheets A, B, C; the user on B at C20, scrolled down. The sheet commands, ";" between
+    // steps ("inssheet at", "delsheet at", "sort" followed by the former indexes in their new
+    // order, "goto" a sheet); then each press with the sheet the user stands on after it.
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QStringList>("presses");
+    QTest::newRow("inserted before, taken back") << "inssheet 1" << QStringList {"undo B", "redo B", "undo B"};
+    QTest::newRow("inserted before the first, taken back") << "inssheet 0" << QStringList {"undo B", "redo B"};
+    QTest::newRow("inserted after, taken back") << "inssheet 2" << QStringList {"undo B", "redo B"};
+    QTest::newRow("sorted, taken back") << "sort 1 2 0" << QStringList {"undo B", "redo B", "undo B"};
+    QTest::newRow("sorted the other way, taken back") << "sort 2 0 1" << QStringList {"undo B", "redo B"};
+    QTest::newRow("another sheet deleted, made again")
+        << "delsheet 0" << QStringList {"undo B", "redo B", "undo B", "redo B"};
+    QTest::newRow("two steps taken back in turn")
+        << "inssheet 0; delsheet 3" << QStringList {"undo B", "undo B", "redo B", "redo B"};
+    // Where the user's sheet is the one the replay removes, the sheet that takes its place.
+    QTest::newRow("standing on the inserted sheet") << "inssheet 1; goto 1" << QStringList {"undo B"};
+    QTest::newRow("standing on the last, inserted sheet") << "inssheet 3; goto 3" << QStringList {"undo C"};
+    QTest::newRow("own sheet deleted, taken back and made again") << "delsheet 1" << QStringList {"undo C", "redo C"};
+}
+
+void tst_CellStructure::undoRedoKeepTheUserOnTheirSheet()
+{
+    QFETCH(QString, commands);
+    QFETCH(QStringList, presses);
+    CellWorkbook book;
+    book.sheets[0].resize(60, 8);
+    book.sheets.append(book.sheets[0]);
+    book.sheets.append(book.sheets[0]);
+    for (int s = 0; s < 3; ++s)
+        book.sheets[s].label = QString(QLatin1Char('A' + s));
+    std::unique_ptr<QAxWidget> w(controlFor(book));
+    CellControl *cell = cellOf(w.get());
+    w->resize(600, 400);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->dynamicCall("EnableUndo(int)", 1);
+    w->dynamicCall("SetCurSheet(int)", 1);
+    w->dynamicCall("MoveToCell(int, int)", 3, 20);
+    auto *view = static_cast<CellView *>(cell->view());
+    view->verticalBar()->setValue(15);
+    const auto placeOfC20 = [&] {
+        QVariantList rect {3, 20, 0, 0, 0, 0, true, true};
+        w->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", rect);
+        return rect.mid(2, 4);
+    };
+    QCOMPARE(w->dynamicCall("GetCurrentRow()").toInt(), 20);
+    const QVariantList shown = placeOfC20();
+    QVERIFY(shown.at(1).toInt() < 150); // scrolled: row 20 stands near the top
+
+    for (const QString &step : commands.split(QLatin1Char(';'))) {
+        const QStringList a = step.trimmed().split(QLatin1Char(' '));
+        if (a[0] == QLatin1String("inssheet"))
+            w->dynamicCall("InsertSheet(int, int)", a[1].toInt(), 1);
+        else if (a[0] == QLatin1String("delsheet"))
+            w->dynamicCall("DeleteSheet(int, int)", a[1].toInt(), 1);
+        else if (a[0] == QLatin1String("goto"))
+            w->dynamicCall("SetCurSheet(int)", a[1].toInt());
+        else if (a[0] == QLatin1String("sort")) {
+            CellControl::setSortDialogRunner([&](const QStringList &, QVector<int> &order) {
+                order.clear();
+                for (int k = 1; k < a.size(); ++k)
+                    order << a[k].toInt();
+                return true;
+            });
+            w->dynamicCall("SortStyleSheetDlg()");
+            CellControl::setSortDialogRunner(nullptr);
+        }
+        QCoreApplication::processEvents();
+    }
+    for (const QString &press : presses) {
+        press.startsWith(QLatin1String("undo")) ? cell->userUndo() : cell->userRedo();
+        const int sheet = w->dynamicCall("GetCurSheet()").toInt();
+        const QString label = w->dynamicCall("GetSheetLabel(int)", sheet).toString();
+        QCOMPARE(QStringLiteral("%1 %2").arg(press.section(QLatin1Char(' '), 0, 0), label), press);
+        QTRY_COMPARE(view->tabBar()->currentIndex(), sheet);
+        if (label != QLatin1String("B"))
+            continue;
+        // On B the user stands where they stood, the sheet scrolled as they left it.
+        QCOMPARE(w->dynamicCall("GetCurrentCol()").toInt(), 3);
+        QCOMPARE(w->dynamicCall("GetCurrentRow()").toInt(), 20);
+        QCOMPARE(placeOfC20(), shown);
     }
 }
 

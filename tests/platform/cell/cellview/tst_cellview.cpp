@@ -358,6 +358,10 @@ void tst_CellView::doubleClickEditsAtTheClick_data()
     QTest::newRow("a handler's pop-up keeps the double click") << 1 << 2 << "left"
                                                                << "popup"
                                                                << "X";
+    // Only the handler's answer counts, not a window seen.
+    QTest::newRow("a window shown by a handler that did not take it") << 1 << 2 << "left"
+                                                                      << "window"
+                                                                      << "Xbelow";
     QTest::newRow("a handler's own editor") << 1 << 2 << "right"
                                             << "StartEdit"
                                             << "belowX";
@@ -376,9 +380,12 @@ void tst_CellView::doubleClickEditsAtTheClick()
     Shown s(smallBook());
     QWidget popup;
     QObject::connect(s.ax, &QAxWidget::MouseDClick, s.ax, [&](int c, int r) {
-        if (handler == QLatin1String("popup"))
+        if (handler == QLatin1String("popup")) {
             popup.show();
-        else if (handler == QLatin1String("StartEdit"))
+            QCOMPARE(s.ax->dynamicCall("TakeMouseDClick()").toInt(), 1);
+        } else if (handler == QLatin1String("window")) {
+            popup.show();
+        } else if (handler == QLatin1String("StartEdit"))
             s.ax->dynamicCall("StartEdit(int, int)", c, r);
     });
     const QRect cell = s.view->cellRect(col, row);
@@ -387,8 +394,11 @@ void tst_CellView::doubleClickEditsAtTheClick()
     QTest::mouseDClick(s.view, Qt::LeftButton, {}, at);
     if (popup.isVisible()) {
         popup.close();
-        s.view->setFocus();
+        s.view->activateWindow();
+        // Back to the table: to its editor where the control opened one.
+        (s.view->editor()->isVisible() ? static_cast<QWidget *>(s.view->editor()) : s.view)->setFocus();
     }
+    QCOMPARE(s.ax->dynamicCall("TakeMouseDClick()").toInt(), 0); // outside a double click
     QTest::keyClick(s.focus(), 'X');
     QTest::keyClick(s.focus(), Qt::Key_Return);
     QCOMPARE(s.text(col, row), after);

@@ -181,6 +181,9 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint_data()
     row("zoomed 80 %", "nobreaks zoom80", "down down up right", false);
     row("zoomed 150 %", "nobreaks zoom150", "down up right left", false);
     row("while editing", "nobreaks edit", "down up right", false);
+    // The lines move by whole pixels while the floating images, placed from the sheet's pixel
+    // sizes, move a pixel less: the view is painted afresh.
+    row("floating images out of step with the lines", "even nobreaks zoom150 drift", "arrow arrow", false);
 }
 
 void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
@@ -189,7 +192,15 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
     QFETCH(QString, steps);
     QFETCH(bool, bands);
     const QStringList setups = setup.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    Window w(longTable(setups.contains(QLatin1String("even"))));
+    CellWorkbook book = longTable(setups.contains(QLatin1String("even")));
+    if (setups.contains(QLatin1String("drift"))) {
+        // At 150 % a row of 21 pixels is 31.5: one above the view puts the images half a pixel
+        // off the lines, and the first row shown, scrolled away, moves the lines by 32 and the
+        // images by 31.
+        book.sheets[0].rowHeights[1] = pxToTenths(21);
+        book.sheets[0].rowHeights[9] = pxToTenths(21);
+    }
+    Window w(book);
     for (const QString &s : setups) {
         if (s == QLatin1String("frame"))
             w.ax->setProperty("Border", 1);

@@ -755,6 +755,34 @@ QString state(YDKCllConfig &c)
         + records(c).join(QLatin1Char('\n')) + QLatin1Char('\n') + measuredValues(c);
 }
 
+// The kinds of record (the part before ":" of records()) whose lines differ.
+QStringList changedKinds(const QStringList &before, const QStringList &after)
+{
+    QMap<QString, QStringList> was, is;
+    for (const QString &line : before)
+        was[line.section(QLatin1Char(':'), 0, 0)] << line;
+    for (const QString &line : after)
+        is[line.section(QLatin1Char(':'), 0, 0)] << line;
+    QStringList kinds;
+    for (const QString &kind : was.keys() + is.keys()) {
+        if (was.value(kind) != is.value(kind) && !kinds.contains(kind))
+            kinds << kind;
+    }
+    kinds.sort();
+    return kinds;
+}
+
+// Every kind of record that lies on a sheet; the specimen columns, the general filling cells,
+// the measured values and the content cells have none (the content's end rows are compared
+// apart).
+QStringList kindsWithASheet()
+{
+    QStringList kinds {"rule", "log", "unit", "sampling", "record", "result", "jyp", "fx", "jypcell", "fxcell", "byd",
+        "number", "date", "serial", "title", "ybjc", "formula", "selection", "random"};
+    kinds.sort();
+    return kinds;
+}
+
 } // namespace
 
 void tst_CllConfig::undoRestoresWhatTheEditChanged_data()
@@ -776,6 +804,11 @@ void tst_CllConfig::undoRestoresWhatTheEditChanged_data()
     // Memory gains an end row the document has no cell for; the undo takes it away again.
     QTest::newRow("two sheets: row inserted") << two << 1 << int(RowInserted) << 5;
     QTest::newRow("two sheets: column deleted") << two << 1 << int(ColumnDeleted) << 2;
+    // Every list of the fixture has a record with a sheet: a sheet edit moves each of them, so
+    // each must come back.
+    const QString all = QStringLiteral("all-sections.xml");
+    QTest::newRow("every list: sheet inserted first") << all << 0 << int(YDKTableShiftKind::SheetInserted) << 0;
+    QTest::newRow("every list: first sheet deleted") << all << 0 << int(YDKTableShiftKind::SheetDeleted) << 0;
 }
 
 void tst_CllConfig::undoRestoresWhatTheEditChanged()
@@ -791,6 +824,15 @@ void tst_CllConfig::undoRestoresWhatTheEditChanged()
     publishTopic(EditTopic, {sheet, kind, index, QStringLiteral("表1")});
     const QString after = state(config);
     QVERIFY(after != before);
+    if (source == QLatin1String("all-sections.xml")) {
+        // The fixture still reaches every list that keeps a sheet.
+        YDKCllConfig fresh(nullptr, sectionsOrFixture(source), QString());
+        const QStringList changed = changedKinds(records(fresh), records(config));
+        for (const QString &kind : kindsWithASheet())
+            QVERIFY2(changed.contains(kind), qPrintable(kind));
+        QVERIFY(shiftedLists(fresh).value(QStringLiteral("endrows"))
+            != shiftedLists(config).value(QStringLiteral("endrows")));
+    }
 
     config.followHistory(sheet, shiftKind, index, true);
     QCOMPARE(state(config), before);

@@ -250,9 +250,12 @@ void tst_CllPopups::whatOpens()
     Table t = openTable(book, popupConfig(numberType));
     int runs = 0;
     YDKCllWidget::setNumberDialogRunner([&](YDKDialog *, YDKExcelNumWidget *) { return ++runs, 0; });
-    emit t.control->MouseDClick(column, row);
+    // The user's double click: the program's handler answers whether it took it, and the
+    // control opens its own editor only where nothing else opened.
+    const bool edits = t.cell()->userDoubleClick(column, row);
     QCOMPARE(runs, dialogs);
     QCOMPARE(openCalendars().size(), calendars);
+    QCOMPARE(edits, dialogs + calendars == 0);
 }
 
 void tst_CllPopups::cancelWritesNothing()

@@ -4,6 +4,8 @@
 #include "CellDocument.h"
 #include "ContainerFixture.h"
 #include "DocumentStore.h"
+#include "LumoObserver.h"
+#include "LumoTopics.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
@@ -107,7 +109,8 @@ private slots:
     void openCloseCyclesKeepMemory();
     void outOfMemoryIsAFailedSave_data();
     void outOfMemoryIsAFailedSave();
-    void deeplyNestedConfiguration();
+    void refusedConfigurationIsSaidAndKept_data();
+    void refusedConfigurationIsSaidAndKept();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
@@ -888,10 +891,8 @@ void tst_ExcelWidgetSave::outOfMemoryIsAFailedSave()
 // A table whose configuration nests 20,000 levels: the configuration is refused as it is read,
 // so the table opens without its filling rules and saves at once, its configuration bytes kept
 // as they came; a tab open beside it keeps its edits.
-void tst_ExcelWidgetSave::deeplyNestedConfiguration()
+void tst_ExcelWidgetSave::refusedConfigurationIsSaidAndKept_data()
 {
-    QAxWidget *other = openEdited(QStringLiteral("t2"), QStringLiteral("旁边的表"));
-    QVERIFY(other);
     QByteArray document, config;
     QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config));
     QByteArray deep = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<cll>";
@@ -900,22 +901,59 @@ void tst_ExcelWidgetSave::deeplyNestedConfiguration()
     for (int i = 0; i < 20000; ++i)
         deep += "</a>";
     deep += "</cll>";
-    QVERIFY(writeTableFile(document, deep, edited("t1")));
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nested past the bound") << deep << true;
+    QTest::newRow("damaged: cut in the middle") << config.left(config.size() / 2) << true;
+    QTest::newRow("damaged: no XML") << QByteArray("\x01\xff 配置") << true;
+    QTest::newRow("damaged: a declaration and text") << QByteArray("<?xml version=\"1.0\"?>\r\n配置") << true;
+    QTest::newRow("no configuration") << QByteArray() << false;
+    QTest::newRow("a bare declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n") << false;
+}
+
+// A table whose configuration cannot be read opens without filling rules and checks, says so
+// once, naming the table, and keeps the bytes of its configuration through every save, row
+// edits followed or not.
+void tst_ExcelWidgetSave::refusedConfigurationIsSaidAndKept()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, refused);
+    QAxWidget *other = openEdited(QStringLiteral("t2"), QStringLiteral("旁边的表"));
+    QVERIFY(other);
+    QByteArray document, templateConfig;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, templateConfig));
+    QVERIFY(writeTableFile(document, config, edited("t1")));
     YDKExcelWidget *w = container();
     YDKMessageBoxScript boxes;
     int opened = -1;
     RESOURCE_BOUNDS(
-        resourcemeter::measure([&] { opened = w->openTable(edited("t1"), QStringLiteral("t1")); }), 1000, 100);
+        resourcemeter::measure([&] { opened = w->openTable(edited("t1"), QStringLiteral("检验批表")); }), 1000, 100);
     QVERIFY(opened >= 0);
+    QCOMPARE(boxes.texts(),
+        refused ? QStringList {QStringLiteral(
+            "表格“检验批表”的填表配置无法读取，其填表规则和检查未加载。保存时该配置原样保留。")}
+                : QStringList());
     const int index = w->findTab(edited("t1"));
     QVERIFY(index >= 0);
-    int saved = 0;
-    RESOURCE_BOUNDS(resourcemeter::measure([&] { saved = w->saveTab(index, false); }), 1000, 100);
-    QCOMPARE(saved, 1);
-    QByteArray savedDocument, savedConfig;
-    QVERIFY(readTableFile(edited("t1"), savedDocument, savedConfig));
-    QCOMPARE(savedConfig, deep);
-    QCOMPARE(boxes.texts(), QStringList());
+    QAxWidget *ocx = w->getTabInfoList().at(index).ocx;
+    for (const char *step : {"saved", "edited and saved", "row inserted and saved"}) {
+        if (QByteArray(step) != "saved")
+            ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QString::fromLatin1(step));
+        if (QByteArray(step).startsWith("row")) {
+            ocx->dynamicCall("InsertRow2(int, int, int, int)", 3, 1, 0, 2);
+            publishTopic(LumoTopics::ExcelWidgetUpdateIntelligentize, {0, 3, 3, QStringLiteral("检验批表")});
+        }
+        w->getTabInfoList()[index].modified = true;
+        int saved = 0;
+        RESOURCE_BOUNDS(resourcemeter::measure([&] { saved = w->saveTab(index, false); }), 1000, 100);
+        QCOMPARE(saved, 1);
+        QByteArray savedDocument, savedConfig;
+        QVERIFY(readTableFile(edited("t1"), savedDocument, savedConfig));
+        QVERIFY2(savedConfig == config, step);
+        QCOMPARE(savedDocument, CellDocument::save(cellOf(ocx)->workbook()));
+    }
+    QCOMPARE(boxes.texts().size(), refused ? 1 : 0);
+    // The other table saves as ever.
     const int otherIndex = w->findTab(edited("t2"));
     QVERIFY(w->getTabInfoList().at(otherIndex).modified);
     QCOMPARE(w->saveTab(otherIndex, false), 1);

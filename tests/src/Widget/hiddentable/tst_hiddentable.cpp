@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
     void writesEditAndCache();
     void outsideEditInPlaceOnly();
+    void keptConfigurationSavedOnce();
     void unreadableFileThrows_data();
     void unreadableFileThrows();
     void failedSaveChangesNothing();
@@ -87,6 +88,30 @@ void tst_HiddenTable::outsideEditInPlaceOnly()
     }
     QCOMPARE(clltest::savedCellText(path, 2, 5), QStringLiteral("原"));
     QVERIFY(!QFile::exists(m_project->cachePath() + QStringLiteral("o1.ydk")));
+}
+
+// A write-back that keeps the configuration's changes (替换全部 over closed tables) saves the
+// configuration as it stands, once: the table opens again with every rule.
+void tst_HiddenTable::keptConfigurationSavedOnce()
+{
+    const QString path = copyTemplate(m_project->editPath() + QStringLiteral("kept.ydk"));
+    QByteArray expected;
+    {
+        YDKHiddenTable table(m_project.get(), path);
+        table.keepConfigChanges();
+        QVERIFY(table.config()->fillingRuleCount() > 0);
+        const QString key = table.config()->fillingRuleAt(0).name;
+        QCOMPARE(table.config()->setUserValue(key, QStringLiteral("替换后")), 1);
+        table.config()->writeXml(expected);
+        QVERIFY(table.writeBack());
+    }
+    QByteArray document, config;
+    QVERIFY(readTableFile(path, document, config));
+    QCOMPARE(config, expected);
+    YDKCllConfig reread(nullptr, config, QString());
+    QVERIFY(!reread.isRefused());
+    QVERIFY(reread.fillingRuleCount() > 0);
+    QCOMPARE(reread.fillingRuleAt(0).value, QStringLiteral("替换后"));
 }
 
 void tst_HiddenTable::unreadableFileThrows_data()
