@@ -254,6 +254,7 @@ bool CellControl::clearSelection(int bits, QVector<QPoint> *changed)
 
 void CellControl::restore(const CellWorkbook &book)
 {
+    ++m_contentGeneration;
     m_book = book;
     if (m_views.size() != m_book.sheets.size())
         m_views.resize(m_book.sheets.size());
