@@ -17,9 +17,9 @@ CellView::PaperFitter &paperFitter()
     return fitter;
 }
 
-// A fit costs about as much as preparing the sheet's print: sheets larger than this keep the
-// screen's own fitting, so no edit of a long list waits for it.
-constexpr qint64 MaxFittedCells = 60000;
+// A fit costs about as much as preparing the sheet's print, some 10 ms for a thousand cells:
+// sheets larger than this keep the screen's own fitting, so no edit of a long list waits for it.
+constexpr qint64 MaxFittedCells = 10000;
 // After the last change: typing on waits for no fit.
 constexpr int FitDelayMs = 250;
 
