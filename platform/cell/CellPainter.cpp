@@ -309,7 +309,10 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // carry the mark.
     const int verdict = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey, PrintsWhole) : -1;
     const QString text = verdict == PrintsHashed ? QStringLiteral("###") : cellDisplayText(cell.text);
-    m_cellFloor = verdict < 0 ? 0 : verdict == PrintsWhole ? m_scale /* 1 pt */ : m_floor * m_scale;
+    // A text paper prints whole shows at a legible size where it fits so, else cut at its edge
+    // (paper shows the rest); a value is never cut: it shrinks.
+    m_cellFloor = verdict < 0 ? 0 : m_floor * m_scale;
+    m_neverHash = verdict == PrintsWhole;
     paintText(p, clip, cell, text, font);
     if (verdict == PrintsCut || verdict == PrintsHashed)
         paintCutMark(p, clip);

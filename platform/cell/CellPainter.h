@@ -251,6 +251,7 @@ private:
     const QHash<quint64, int> *m_paperVerdicts = nullptr;
     quint64 m_cellKey = 0; // the cell paintCells paints
     double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one
+    bool m_neverHash = false; // screen: the cell painted shows its value, however small
 
     QHash<quint64, Font> m_fonts;
     QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi: its key and line

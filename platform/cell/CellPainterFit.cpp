@@ -98,14 +98,22 @@ CellPainter::TextFit CellPainter::fitText(
     }
     key += QChar(ushort(f.fontStyle & 14));
     key += QChar(ushort(wrap));
-    key += QChar(ushort(m_screen));
+    key += QChar(ushort(m_screen + 2 * m_neverHash));
     {
         QMutexLocker locked(&guard);
         const auto hit = known.constFind(key);
         if (hit != known.constEnd())
             return *hit;
     }
-    const TextFit fit = measureFit(clip, box, wrap, text, index, own, f.fontStyle);
+    TextFit fit = measureFit(clip, box, wrap, text, index, own, f.fontStyle);
+    if (fit.hashed && m_neverHash) {
+        // Paper prints this value whole: the screen shows it smaller than it reads well rather
+        // than as "###".
+        const double legible = m_cellFloor;
+        m_cellFloor = m_scale / 4;
+        fit = measureFit(clip, box, wrap, text, index, std::max(own, m_cellFloor), f.fontStyle);
+        m_cellFloor = legible;
+    }
     QMutexLocker locked(&guard);
     if (known.size() >= 20000)
         known.clear();

@@ -155,6 +155,8 @@ private slots:
     void viewShowsPageBreaks();
     void screenShowsWhatPaperPrints_data();
     void screenShowsWhatPaperPrints();
+    void screenFollowsPaper_data();
+    void screenFollowsPaper();
     void linesBreakWhereReadersBreak_data();
     void linesBreakWhereReadersBreak();
     void fittedFontsNeverUnderFloor();
@@ -765,6 +767,63 @@ void tst_CellPrint::screenShowsWhatPaperPrints()
         }
     }
     QCOMPARE(marked > 0, !whole);
+}
+
+void tst_CellPrint::screenFollowsPaper_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict"); // paper's, -1 none (the cell prints whole)
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("inked"); // any text drawn
+
+    const QString conclusion
+        = QStringLiteral("Reinforcement, formwork and concrete cover were checked on site. ").repeated(5);
+    QTest::newRow("short text paper cuts") << QStringLiteral("12.30") << int(CellPainter::PrintsCut) << true << true;
+    QTest::newRow("long text paper prints whole") << conclusion << -1 << false << true;
+    QTest::newRow("value paper prints as ###")
+        << QStringLiteral("1234567.891") << int(CellPainter::PrintsHashed) << true << true;
+    QTest::newRow("long value paper prints whole") << QStringLiteral("1234567.891234567") << -1 << false << true;
+}
+
+// With paper's verdicts known the screen marks the cells paper cuts and no other, whatever its
+// own cell's size would say.
+void tst_CellPrint::screenFollowsPaper()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(bool, marked);
+    QFETCH(bool, inked);
+    CellWorkbook book = grid(1, 1, 300, 53);
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 12;
+    QHash<quint64, int> verdicts;
+    if (verdict >= 0)
+        verdicts.insert(CellPainter::cellKey(1, 1), verdict);
+    CellPainter screen(book, CellPainter::Screen);
+    screen.setPaperVerdicts(&verdicts);
+    const QSize px(qRound(300 * 96 / 254.0) + 1, qRound(53 * 96 / 254.0) + 1);
+    CellGrid cells;
+    cells.cols = {{1, 0, double(px.width())}};
+    cells.rows = {{1, 0, double(px.height())}};
+    cells.findBlocks(book.sheets[0]);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCells(p, book.sheets[0], cells, [](const CellRange &) { return QRectF(); });
+    }
+    int red = 0, dark = 0;
+    for (int y = 0; y < px.height(); ++y) {
+        for (int x = 0; x < px.width(); ++x) {
+            const QColor ink = shown.pixelColor(x, y);
+            const bool isRed = ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+            red += isRed && x >= px.width() - 5 && y >= px.height() - 5;
+            dark += !isRed && ink.lightness() < 128;
+        }
+    }
+    QCOMPARE(red > 0, marked);
+    QCOMPARE(dark > 0, inked);
 }
 
 void tst_CellPrint::linesBreakWhereReadersBreak_data()
