@@ -207,6 +207,7 @@ void CellControl::clearCallLog()
 
 void CellControl::beforeChange()
 {
+    ++m_contentGeneration;
     if (!m_undoOn || m_batchOpen || m_foldDepth > 0 || m_foldTurn)
         return;
     openStep();
@@ -214,6 +215,7 @@ void CellControl::beforeChange()
 
 void CellControl::beginUserStep()
 {
+    ++m_contentGeneration;
     closeStep();
     m_foldTurn = false;
     if (m_undoOn)
@@ -275,6 +277,7 @@ void CellControl::resetViews()
 
 void CellControl::setWorkbook(CellWorkbook book)
 {
+    ++m_contentGeneration;
     m_book = std::move(book);
     m_cur = 0;
     resetViews();

@@ -292,6 +292,8 @@ private:
 
     QAxWidget *m_host;
     QPointer<CellView> m_view;
+    // Grows before every change of the content (calls, the user's edits, undo and loads).
+    quint64 m_contentGeneration = 0;
     std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
     CellWorkbook m_book;
     int m_cur = 0;

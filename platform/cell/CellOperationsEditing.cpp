@@ -326,6 +326,7 @@ QVector<int> CellControl::sheetsAfterReplay(const QVector<LineEdit> &lines, bool
 void CellControl::replayStep(const Step &taken, bool undone)
 {
     const QVector<int> moved = sheetsAfterReplay(taken.lines, undone, m_book.sheets.size(), taken.book.sheets.size());
+    ++m_contentGeneration;
     m_book = taken.book;
     if (!moved.isEmpty()) {
         QVector<SheetView> views(m_book.sheets.size());

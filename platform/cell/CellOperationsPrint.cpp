@@ -187,13 +187,14 @@ struct CellOperations::Print
         return 1;
     }
 
-    // (sheet): the cells whose text a print would cut, each as [column, row, text], row by row.
+    // (sheet): the cells whose text a print would cut, each as [column, row, text, "###"], row
+    // by row; the last is true where a value prints as "###".
     static QVariant getPrintCutCells(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
         QVariantList out;
         for (const CellPageRenderer::CutCell &cut : CellPrinting::cutCells(x.m_book, a.i(0)))
-            out.append(QVariant(QVariantList {cut.col, cut.row, cut.text}));
+            out.append(QVariant(QVariantList {cut.col, cut.row, cut.text, cut.hashed}));
         return out;
     }
 

@@ -68,8 +68,9 @@ QVector<CellPageRenderer::CutCell> CellPageRenderer::cutCells(int dpi)
                 const Cell &cell = s->cell(block.c1, block.r1);
                 const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
                     m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
-                if (!m_painter.printsWhole(QRectF(QPointF(), size), cell, &device))
-                    out.append({block.c1, block.r1, cellDisplayText(cell.text)});
+                bool hashed = false;
+                if (!m_painter.printsWhole(QRectF(QPointF(), size), cell, &device, &hashed))
+                    out.append({block.c1, block.r1, cellDisplayText(cell.text), hashed});
             }
         }
     }

@@ -34,6 +34,7 @@ public:
     {
         int col = 0, row = 0;
         QString text;
+        bool hashed = false; // a value printed as "###"
     };
     QVector<CutCell> cutCells(int dpi);
 

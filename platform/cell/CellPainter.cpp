@@ -110,11 +110,26 @@ const CellPainter::Font &CellPainter::font(int index, double points, int style, 
     QFont f(m_book.fonts.value(index));
     // Sizes are points at a fixed 96 DPI on screen, whatever the device says; on paper the painter
     // draws in tenths of a millimetre, 254 to the inch.
-    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / (dpi > 0 ? dpi : 96)));
+    f.setPointSizeF(std::max(0.1, drawnPoints(points) * (m_screen ? 96.0 : 254.0) / (dpi > 0 ? dpi : 96)));
     f.setBold(style & 2);
     f.setItalic(style & 4);
     f.setUnderline(style & 8);
     return keepFont(key, f, device);
+}
+
+// The toolkit draws a font at a whole number of the painter's units. On paper a unit is a tenth
+// of a millimetre, so 6 pt (21.17 units) would print at 21, 5.95 pt: a size at the floor is
+// raised to the next whole unit instead, and never printed under it.
+double CellPainter::drawnPoints(double points) const
+{
+    if (m_screen)
+        return points;
+    constexpr double UnitsPerPoint = 254.0 / 72.0;
+    const double floorUnits = std::ceil(m_floor * UnitsPerPoint - 1e-6);
+    const double units = points * UnitsPerPoint;
+    if (units >= m_floor * UnitsPerPoint - 1e-6 && std::round(units) < floorUnits)
+        return floorUnits / UnitsPerPoint;
+    return points;
 }
 
 const CellPainter::Font &CellPainter::keepFont(quint64 key, const QFont &font, const QPaintDevice *device)
@@ -244,6 +259,7 @@ void CellPainter::paintCells(
             if (grid.blocks[rs * nc + cs] >= 0)
                 continue;
             const CellLine &c = grid.cols[cs];
+            m_cellKey = cellKey(c.index, r.index);
             paintCell(p, QRectF(c.pos, r.pos, c.size, r.size), s.cell(c.index, r.index));
         }
     }
@@ -262,6 +278,7 @@ void CellPainter::paintCells(
         const QRectF rect = blockRect(b);
         if (m_screen)
             p.fillRect(rect.adjusted(0, 0, -1, -1), Qt::white); // no view grid inside a block
+        m_cellKey = cellKey(b.c1, b.r1);
         paintCell(p, rect, s.cell(b.c1, b.r1));
     }
 }
@@ -294,7 +311,23 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     if (cell.contentHidden || cell.text.isEmpty())
         return;
     const Font &font = cellFont(f, p.device());
-    const QString text = cellDisplayText(cell.text);
+    // On screen, paper's verdict on the cell where it is known: a value paper prints as "###"
+    // shows so, a text paper prints whole is never cut short of it, and the cells paper cuts
+    // carry the mark.
+    const int verdict = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey, PrintsWhole) : -1;
+    const QString text = verdict == PrintsHashed ? QStringLiteral("###") : cellDisplayText(cell.text);
+    // A text paper prints whole shows at a legible size where it fits so, else cut at its edge
+    // (paper shows the rest); a value is never cut: it shrinks.
+    m_cellFloor = verdict < 0 ? 0 : m_floor * m_scale;
+    m_neverHash = verdict == PrintsWhole;
+    paintText(p, clip, cell, text, font);
+    if (verdict == PrintsCut || verdict == PrintsHashed)
+        paintCutMark(p, clip);
+}
+
+void CellPainter::paintText(QPainter &p, const QRectF &clip, const Cell &cell, const QString &text, const Font &font)
+{
+    const CellFormat &f = cell.format;
     const Qt::Alignment align = cellTextAlignment(cell);
     const QRectF box = textBox(clip);
     const bool wrap = f.textStyle == 2;

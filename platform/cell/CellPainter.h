@@ -98,7 +98,16 @@ public:
     // Whether the cell's text shows whole in a cell of that size (in the painter's units), or is
     // cut at the cell's edge. Fits are measured at one resolution whatever the device, so the
     // device only keeps the signature its callers use.
-    bool printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device = nullptr);
+    // hashed, when given, tells whether a value that cannot stand whole prints as "###".
+    bool printsWhole(
+        const QRectF &full, const Cell &cell, const QPaintDevice *device = nullptr, bool *hashed = nullptr);
+    // Screen: what paper does with the texts of the sheet shown, by their cells' keys (cellKey of
+    // a block's top-left cell). A cell paper cuts is marked, a value paper prints as "###" shows
+    // so, and any other text is shown whole however small it must be: the screen cuts exactly
+    // what paper cuts. Null: not known yet; the screen then fits on its own.
+    enum PaperVerdict { PrintsWhole = 0, PrintsCut = 1, PrintsHashed = 2 };
+    void setPaperVerdicts(const QHash<quint64, int> *verdicts) { m_paperVerdicts = verdicts; }
+    static quint64 cellKey(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
 
@@ -204,6 +213,7 @@ private:
         QStringList lines;
         double lineHeight = 0, ascent = 0; // painter units
         bool whole = true;
+        bool hashed = false; // a value that does not stand whole shows as "###"
     };
     QRectF textBox(const QRectF &clip) const;
     double textFloor() const;
@@ -211,8 +221,12 @@ private:
     TextFit measureFit(
         const QRectF &clip, const QRectF &box, bool wrap, const QString &text, int font, double own, int style) const;
     QFont measuringFont(int index, double points, int style) const;
+    // The size a font asked for at points is made at, so it never prints under the floor.
+    double drawnPoints(double points) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
+    // The text of a cell, fitted into clip or drawn as it is.
+    void paintText(QPainter &p, const QRectF &clip, const Cell &cell, const QString &text, const Font &font);
     // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
     void paintCutMark(QPainter &p, const QRectF &clip);
     bool paintLine(
@@ -235,6 +249,10 @@ private:
     bool m_fitTexts = true;
     double m_floor = PaperFloorPoints;
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
+    const QHash<quint64, int> *m_paperVerdicts = nullptr;
+    quint64 m_cellKey = 0; // the cell paintCells paints
+    double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one
+    bool m_neverHash = false; // screen: the cell painted shows its value, however small
 
     QHash<quint64, Font> m_fonts;
     QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi: its key and line

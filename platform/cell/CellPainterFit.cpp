@@ -46,16 +46,24 @@ double CellPainter::textFloor() const
 {
     if (!m_screen)
         return m_floor;
+    if (m_cellFloor > 0)
+        return m_cellFloor;
     const double printScale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
     return m_floor / printScale * m_scale;
 }
 
-bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *)
+bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *, bool *hashed)
 {
+    if (hashed)
+        *hashed = false;
     if (!m_fitTexts || (!m_screen && cell.printHide) || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
         return true;
     const QRectF clip = m_screen ? full.adjusted(0, 0, -1, -1) : full;
-    return fitText(clip, textBox(clip), cell.format.textStyle == 2, cellDisplayText(cell.text), cell.format).whole;
+    const TextFit fit
+        = fitText(clip, textBox(clip), cell.format.textStyle == 2, cellDisplayText(cell.text), cell.format);
+    if (hashed)
+        *hashed = fit.hashed;
+    return fit.whole;
 }
 
 QFont CellPainter::measuringFont(int index, double points, int style) const
@@ -63,7 +71,7 @@ QFont CellPainter::measuringFont(int index, double points, int style) const
     QFont f(m_book.fonts.value(index));
     // In the painter's units at the reference resolution: pixels at 96 DPI on screen, tenths of
     // a millimetre on paper.
-    f.setPointSizeF(std::max(0.1, points * (m_screen ? 96.0 : 254.0) / FitDpi));
+    f.setPointSizeF(std::max(0.1, drawnPoints(points) * (m_screen ? 96.0 : 254.0) / FitDpi));
     f.setBold(style & 2);
     f.setItalic(style & 4);
     f.setUnderline(style & 8);
@@ -91,14 +99,22 @@ CellPainter::TextFit CellPainter::fitText(
     }
     key += QChar(ushort(f.fontStyle & 14));
     key += QChar(ushort(wrap));
-    key += QChar(ushort(m_screen));
+    key += QChar(ushort(m_screen + 2 * m_neverHash));
     {
         QMutexLocker locked(&guard);
         const auto hit = known.constFind(key);
         if (hit != known.constEnd())
             return *hit;
     }
-    const TextFit fit = measureFit(clip, box, wrap, text, index, own, f.fontStyle);
+    TextFit fit = measureFit(clip, box, wrap, text, index, own, f.fontStyle);
+    if (fit.hashed && m_neverHash) {
+        // Paper prints this value whole: the screen shows it smaller than it reads well rather
+        // than as "###".
+        const double legible = m_cellFloor;
+        m_cellFloor = m_scale / 4;
+        fit = measureFit(clip, box, wrap, text, index, std::max(own, m_cellFloor), f.fontStyle);
+        m_cellFloor = legible;
+    }
     QMutexLocker locked(&guard);
     if (known.size() >= 20000)
         known.clear();
@@ -164,6 +180,9 @@ CellPainter::TextFit CellPainter::measureFit(
     if (fit.lines.size() > room)
         fit.lines.erase(fit.lines.begin() + room, fit.lines.end());
     fit.whole = false;
+    // The lines end with "###" where a value stood that does not stand whole.
+    const QString last = fit.lines.isEmpty() ? QString() : fit.lines.last();
+    fit.hashed = !last.isEmpty() && last.count(QLatin1Char('#')) == last.size() && !text.contains(last);
     return fit;
 }
 
@@ -220,7 +239,7 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     }
     if (!inside)
         p.restore();
-    if (!fit.whole && m_screen)
+    if (!fit.whole && m_screen && !m_paperVerdicts)
         paintCutMark(p, clip);
 }
 

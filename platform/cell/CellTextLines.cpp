@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 bool isWideChar(ushort u)
@@ -29,9 +31,32 @@ bool isDigit(ushort u)
     return (u >= '0' && u <= '9') || (u >= 0xff10 && u <= 0xff19);
 }
 
+// Hyphens and minus signs join what stands on both sides: "结施-06", "-5", "BG-2026".
+bool isDash(ushort u)
+{
+    return u == '-' || u == 0x2010 || u == 0x2011 || u == 0x2013 || u == 0x2212 || u == 0xff0d;
+}
+
+bool isSlash(ushort u)
+{
+    return u == '/' || u == 0xff0f;
+}
+
+// Signs a value of a list may begin with: "±10/±5/±3", "≤5/≤8".
+bool isValueSign(ushort u)
+{
+    static const QString signs = QStringLiteral("±+≤≥<>＋");
+    return signs.contains(QChar(u)) || isDash(u);
+}
+
 } // namespace
 
 namespace celltext {
+
+bool isValue(const QString &piece)
+{
+    return std::any_of(piece.begin(), piece.end(), [](QChar ch) { return isDigit(ch.unicode()); });
+}
 
 QVector<bool> breakPoints(const QString &text)
 {
@@ -42,6 +67,17 @@ QVector<bool> breakPoints(const QString &text)
         const bool prevSpace = text.at(i - 1).isSpace(), curSpace = text.at(i).isSpace();
         if (curSpace || cur == '\n' || prev == '\n')
             continue; // typed breaks are the caller's
+        if (!prevSpace && (isDash(cur) || isDash(prev)))
+            continue; // a line never begins with a hyphen or minus cut from its word
+        if (isSlash(cur))
+            continue; // the slash stays with what it follows
+        if (isSlash(prev)) {
+            // Between two values of a list ("±10/±5/±3", "合格/不合格") a line may break after the
+            // slash; between digits ("2026/12/14", "3/4") it may not.
+            const ushort before = i >= 2 ? text.at(i - 2).unicode() : 0;
+            may[i] = (isValueSign(cur) || isWideChar(cur) || isWideChar(before)) && !isClosing(cur);
+            continue;
+        }
         if (prevSpace) {
             may[i] = !isClosing(cur);
             continue;
@@ -110,6 +146,15 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
         }
         if (!cut)
             return false;
+        if (isValue(piece)) {
+            // A number, date or code shortened would read as another value ("2026-1" for
+            // "2026-12-14"): it shows as "###", as a spreadsheet shows a number too wide.
+            QString hashes = QStringLiteral("###");
+            while (hashes.size() > 1 && advance(hashes) > width)
+                hashes.chop(1);
+            lines.append(hashes);
+            return false;
+        }
         // Cut at the cell's edge, never carried over to the next line: as many whole characters
         // as fit, at least one.
         auto next = [&](int at) { return at + (text.at(at).isHighSurrogate() && at + 1 < e ? 2 : 1); };

@@ -1,7 +1,8 @@
 // Where a cell's text may break into lines, and its lines at a given width. A line breaks where a
 // reader breaks one: after spaces, between Chinese characters, at the typed line breaks; never
 // inside a number, a date, a code or a Latin word ("198.5", "2026年12月14日", "BG-2026-12-0001"),
-// never before closing or after opening punctuation, and never between a number and its unit.
+// never before closing or after opening punctuation, never between a number and its unit, and
+// never at a hyphen or minus ("结施-06"); a list's values may part after their slash ("±10/±5/").
 #pragma once
 
 #include <QString>
@@ -12,13 +13,17 @@
 
 namespace celltext {
 
+// Whether a piece that may not break is a number, a date or a code (it holds a digit).
+bool isValue(const QString &piece);
+
 // Whether a line may end before text[i] (0 < i < size); typed line breaks are not asked here.
 QVector<bool> breakPoints(const QString &text);
 
 // The text's lines no wider than width as advance measures them, typed line breaks kept and
 // spaces at a line's end left out. false when a piece that may not break is wider than width:
 // lines is then empty, unless cut is set, when they hold the text up to that piece and as much
-// of it as fits, the beginning that a text cut at its cell's edge prints. A piece is never
+// of it as fits, the beginning that a text cut at its cell's edge prints; a piece that is a value
+// (isValue) is never shortened into another one: "###" stands in its place. A piece is never
 // carried over to the next line.
 bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
     QStringList &lines, bool cut = false);

@@ -151,6 +151,7 @@ void CellView::modelChanged()
     m_linesValid = false;
     if (!isVisible())
         return; // showEvent catches up; hidden controls stay cheap
+    schedulePaperVerdicts();
     syncEditor();
     ensureActiveVisible();
     if (!m_updatePending) {
@@ -172,6 +173,7 @@ void CellView::showEvent(QShowEvent *event)
     ensureChildren();
     m_linesValid = false;
     syncWidgets();
+    schedulePaperVerdicts();
 }
 
 void CellView::syncWidgets()
@@ -678,7 +680,9 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
             grid.rows.append({m_rows[k].index, double(m_rows[k].pos), double(m_rows[k].size)});
         grid.findBlocks(s);
         m_painter->setScale(m_control->m_zoom);
+        m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperVerdicts : nullptr);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
+        m_painter->setPaperVerdicts(nullptr);
         m_painter->paintBorders(p, s, grid);
         if (m_control->m_pageBreak)
             paintPageBreaks(p);

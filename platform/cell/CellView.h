@@ -5,12 +5,15 @@
 // paints only the rows or columns that come into view.
 #pragma once
 
+#include <QHash>
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CellControl;
+class CellWorkbook;
 class CellPainter;
 struct Cell;
 class CellSheet;
@@ -19,6 +22,7 @@ class QPainter;
 class QPlainTextEdit;
 class QScrollBar;
 class QTabBar;
+class QTimer;
 struct CellRange;
 
 class CellView : public QWidget
@@ -36,6 +40,13 @@ public:
     // their scripted runners).
     static void installBuiltInRunners();
 
+    // How paper treats a sheet's texts, process-wide: the print subsystem fits a copy of the
+    // sheet to its paper as a print does and answers its cut cells by CellPainter::cellKey, with
+    // their CellPainter::PaperVerdict. The screen then marks exactly the cells paper cuts
+    // (CellViewPaperCuts.cpp); without a fitter it fits its texts on its own.
+    using PaperFitter = std::function<QHash<quint64, int>(const CellWorkbook &book, int sheet)>;
+    static void setPaperFitter(const PaperFitter &fitter);
+
     // --- Test hooks ------------------------------------------------------------------------------
     // Where a cell is drawn (its merged block for a top-left cell); empty when not shown.
     QRect cellRect(int col, int row) const;
@@ -45,6 +56,8 @@ public:
     QRect floatImageRect(const QString &name) const;
     QString selectedFloatImage() const { return m_selectedFloat; }
     QTabBar *tabBar() const { return m_tabs; }
+    // Whether the cut marks follow paper's fit of the sheet shown as it is now.
+    bool paperVerdictsCurrent() const;
     QPlainTextEdit *editor() const { return m_editor; }
     QListWidget *dropList() const { return m_dropList; }
     QScrollBar *verticalBar() const { return m_vBar; }
@@ -117,6 +130,9 @@ private:
     void paintPageBreaks(QPainter &p) const;
     void commitFromEditor(int dc, int dr);
     void scrollBy(int rows, int cols);
+    // Asks paper's verdicts again a moment after the content or the sheet shown changed.
+    void schedulePaperVerdicts();
+    void refreshPaperVerdicts();
 
     CellControl *m_control;
     QScrollBar *m_vBar = nullptr;
@@ -141,6 +157,13 @@ private:
     bool m_draggingFloat = false, m_resizingFloat = false;
     QPoint m_dragStart;
     QRect m_dragOriginal, m_dragNow; // unzoomed pixels from the top-left of cell (1, 1)
+
+    // Paper's verdicts on the texts of sheet m_verdictSheet (-1: none) as it was at the control's
+    // content generation m_verdictGeneration.
+    QHash<quint64, int> m_paperVerdicts;
+    int m_verdictSheet = -1;
+    quint64 m_verdictGeneration = 0;
+    QTimer *m_paperTimer = nullptr;
 
     // Fonts, pictures and laid-out texts live as long as the view.
     std::unique_ptr<CellPainter> m_painter;

@@ -1,6 +1,7 @@
 #include "YDKPrintExport.h"
 
 #include "QAxWidget.h"
+#include "YDKPrintCutCells.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKTableFile.h"
 #include "YDKTableSave.h"
@@ -32,8 +33,11 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
     if (!fitted)
         return 0;
     fitted->dynamicCall("PrintSetTableName(QString)", name);
-    if (format == Format::Pdf)
+    if (format == Format::Pdf) {
+        if (!YDKPrintCutCells::askPrintAnyway(engine.cutCellLines(), control->window()))
+            return Cancelled;
         return fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
+    }
 
     // The workbook keeps the table's own widths, heights and fonts; its readers fit them as the
     // engine fitted the sheet: one page wide, as many tall as the print gives.

@@ -225,6 +225,16 @@ void YDKPrintPreviewDlg::buildAllPages()
     }
 }
 
+void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
+{
+    widenColumnsForText(control, sheet);
+    shrinkFontsToWidth(control, sheet);
+    fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows);
+    spreadColumnSlack(control, sheet);
+    balanceRowHeights(control, sheet);
+    keepSheetOnPage(control, sheet, rows);
+}
+
 void YDKPrintPreviewDlg::buildSheetPage(int sheet)
 {
     const int rows = toInt(m_preview->dynamicCall("GetRows(int)", sheet));
@@ -234,12 +244,7 @@ void YDKPrintPreviewDlg::buildSheetPage(int sheet)
     page->dynamicCall("SetCurSheet(int)", sheet);
     m_pageControls.append(page);
 
-    widenColumnsForText(page, sheet);
-    shrinkFontsToWidth(page, sheet);
-    fitSheetToPage(page, sheet, 0, rows, FitColumns | FitRows);
-    spreadColumnSlack(page, sheet);
-    balanceRowHeights(page, sheet);
-    keepSheetOnPage(page, sheet, rows);
+    fitSheet(page, sheet, rows);
     clearSheetColours(page, sheet);
 
     auto *paper = new YDKPaperWidget(m_paperWidgets.size() + 1, this);
@@ -443,7 +448,11 @@ QStringList YDKPrintPreviewDlg::cutCellLines(const QStringList *sheetList) const
     QStringList lines;
     if (!m_preview)
         return lines;
-    const QString table = m_tableName.isEmpty() ? QFileInfo(m_tablePath).completeBaseName() : m_tableName;
+    // An export names the table on the preview control itself.
+    const QString named = m_preview->dynamicCall("PrintGetTableName()").toString();
+    const QString table = !named.isEmpty() ? named
+        : m_tableName.isEmpty()            ? QFileInfo(m_tablePath).completeBaseName()
+                                           : m_tableName;
     QList<int> seen;
     for (int s : sheetsToPrint(sheetList)) {
         if (seen.contains(s))

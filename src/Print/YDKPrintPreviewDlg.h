@@ -44,6 +44,8 @@ public:
     // Reloads the preview control from the table file and builds every page view again.
     void rebuildPages();
 
+    // Every fitting step below on one sheet, in order, up to rows: what a print does to it.
+    void fitSheet(QAxWidget *control, int sheet, int rows);
     // Page fitting of one sheet, in the order buildSheetPage runs them. Each size or font change
     // goes to the given control and then, with the same values, to the preview control; the
     // moves of floating images stay on the given control. Sums of 0 leave sizes unchanged.

@@ -9,6 +9,7 @@
 #include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintExport.h"
+#include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProjWidgetInfo.h"
@@ -38,6 +39,8 @@ void registerWindowMakers()
         return new YDKNestPrintDlg(project, control, path, nullptr);
     };
     YDKProjWidgetExcel::setPrintWindows(windows);
+    // Every table's cut marks show what the print cuts.
+    YDKPrintPaperFit::install();
     YDKProjWidgetExcel::setTableExporter(
         [](QAxWidget *control, const QString &tablePath, const QString &target, bool pdf) {
             return YDKPrintExport::exportTable(

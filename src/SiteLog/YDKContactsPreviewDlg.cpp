@@ -1,5 +1,6 @@
 #include "YDKContactsPreviewDlg.h"
 
+#include "YDKContactsCellText.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewItemDelegate.h"
 #include "YDKDialog.h"
@@ -30,7 +31,6 @@ namespace {
 const int kShownColumns[] = {0, 1, 2, 4, 5, 6, 7, 8};
 
 const int kHeaderFlags = Qt::AlignCenter | Qt::TextWordWrap;
-const int kBodyFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
 const int kPadding = 12;
 const int kEmptyRowHeight = 20;
 
@@ -262,10 +262,10 @@ namespace {
 
 int tallestText(QPainter &painter, const QFont &font, const QSizeF &box, const QStringList &cells)
 {
-    int height = 0;
+    double height = 0;
     for (const QString &cell : cells)
-        height = std::max(height, textHeight(painter, font, box, kBodyFlags, cell));
-    return height;
+        height = std::max(height, YDKContactsCellText::layOut(cell, font, box.width(), painter.device()).height());
+    return int(std::ceil(height));
 }
 
 } // namespace
@@ -377,7 +377,8 @@ int YDKContactsPreviewDlg::drawContactRow(QPainter &painter, const QStringList &
     double left = x;
     for (const QString &cell : cells) {
         painter.drawRect(QRectF(left, y, width, r + kPadding));
-        painter.drawText(QRectF(left + 3, y + 6, width - 6, r), kBodyFlags, cell);
+        YDKContactsCellText::layOut(cell, font, width - 6, painter.device())
+            .draw(painter, QRectF(left + 3, y + 6, width - 6, r));
         left += width;
     }
     painter.restore();

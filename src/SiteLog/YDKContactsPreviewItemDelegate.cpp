@@ -1,12 +1,16 @@
 #include "YDKContactsPreviewItemDelegate.h"
 
+#include "YDKContactsCellText.h"
+
 #include <QPainter>
 
 void YDKContactsPreviewItemDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    painter->drawText(
-        option.rect, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, index.data(Qt::DisplayRole).toString());
+    // Broken into lines as the printed list breaks them: a phone number stays whole.
+    const QFont font = option.font.pixelSize() > 0 ? option.font : painter->font();
+    YDKContactsCellText::layOut(index.data(Qt::DisplayRole).toString(), font, option.rect.width(), painter->device())
+        .draw(*painter, option.rect);
 }
 
 QSize YDKContactsPreviewItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const

@@ -64,7 +64,8 @@ public:
     };
     static void setPrintWindows(const PrintWindows &windows);
     // Writes a tab's control as the print lays it out: (control, table file, target, pdf) gives
-    // 1 when written, 0 when not. The print subsystem registers it; without it the control's
+    // 1 when written, 0 when not, below 0 when the user went back to the table (nothing is
+    // said then). The print subsystem registers it; without it the control's
     // own export runs.
     using TableExporter = std::function<int(QAxWidget *, const QString &, const QString &, bool)>;
     static void setTableExporter(const TableExporter &exporter);

@@ -295,6 +295,8 @@ void YDKProjWidgetExcel::doSaveFileToSelectedPath(const QString &folder)
         result = control->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
     else
         result = control->dynamicCall("ExportExcelFile(string)", target).toInt();
+    if (result < 0)
+        return; // the user went back to mend the cells that would be cut
     if (result == 0) {
         YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
         return;

@@ -51,13 +51,23 @@ inline QVector<NamedCell> namedCells(const QByteArray &config)
     return out;
 }
 
-enum class Filling { Demo, Long };
+// Values: numbers, dates and codes too long for their cells, measured values included.
+enum class Filling { Demo, Long, Values };
 
 // What a user or the program writes into a named cell, by what the name says it holds.
 inline QString valueFor(const NamedCell &n, Filling filling)
 {
     const QString k = n.key.toLower();
     const bool longer = filling == Filling::Long;
+    if (filling == Filling::Values) {
+        if (n.section == QLatin1String("measured"))
+            return QStringLiteral("731.123456789");
+        if (k.contains(QLatin1String("date")))
+            return QStringLiteral("2026-12-14");
+        if (k.contains(QLatin1String("number")) || k.contains(QLatin1String("index")))
+            return QStringLiteral("1234567.891234");
+        return QStringLiteral("BG-2026-12-0001-0042-A");
+    }
     auto has = [&k](std::initializer_list<const char *> parts) {
         return std::any_of(parts.begin(), parts.end(), [&k](const char *p) { return k.contains(QLatin1String(p)); });
     };
@@ -88,7 +98,8 @@ inline void fill(CellControl *control, const QByteArray &config, Filling filling
 {
     CellWorkbook book = control->workbook();
     for (const NamedCell &n : namedCells(config)) {
-        if (n.section == QLatin1String("measured") || n.sheet < 0 || n.sheet >= book.sheets.size())
+        if ((n.section == QLatin1String("measured") && filling != Filling::Values) || n.sheet < 0
+            || n.sheet >= book.sheets.size())
             continue;
         CellSheet &s = book.sheets[n.sheet];
         if (!s.isCell(n.col, n.row))

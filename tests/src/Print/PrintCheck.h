@@ -164,6 +164,27 @@ inline QString squeezed(const QString &text)
     return out;
 }
 
+// Whether got (squeezed) is what a cell cut at its edge may print of want (squeezed): its
+// beginning, ended by "###" where a number, date or code stood that does not stand whole; never
+// a value's beginning, which reads as another value ("2026-1" for "2026-12-1").
+inline bool printsCutAsItShould(const QString &got, const QString &want)
+{
+    QString head = got;
+    bool hashed = false;
+    while (head.endsWith(QLatin1Char('#')) && !want.startsWith(head)) {
+        head.chop(1);
+        hashed = true;
+    }
+    if (!want.startsWith(head) || (head.isEmpty() && !hashed) || head.size() >= want.size())
+        return false;
+    if (hashed)
+        return true;
+    auto joins = [](QChar ch) { return ch.isDigit() || QStringLiteral(".-/:").contains(ch); };
+    const QChar last = head.back(), next = want.at(head.size());
+    const bool beforeLast = head.size() >= 2 && head.at(head.size() - 2).isDigit();
+    return !(last.isDigit() && joins(next)) && !(joins(last) && beforeLast && next.isDigit());
+}
+
 // Where a cell picture lies in its cell, as the painter places it on paper.
 inline QRectF pictureBox(const QRectF &cell, const QSize &image, const Cell &c, double unit)
 {
@@ -335,7 +356,7 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                 }
             }
             const QString got = squeezed(joined), want = squeezed(t.text);
-            if (got != want && cutReported && !got.isEmpty() && want.startsWith(got)) {
+            if (got != want && cutReported && printsCutAsItShould(got, want)) {
                 // Cut at its edge, as the print said it would be: its beginning is on paper.
                 ++res.cut;
             } else if (got != want) {
@@ -355,8 +376,9 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
         for (const SizedText &t : *sizes) {
             if (res.smallest == 0 || t.points < res.smallest)
                 res.smallest = t.points;
-            // Sizes come to a third of a point, cut down.
-            if (t.points < floor - 0.34) {
+            // Sizes come to a third of a point, cut down: a text at the floor comes to it
+            // exactly, one a hair under it (5.95 pt) a third lower.
+            if (t.points < floor - 0.01) {
                 ++res.small;
                 res.faults << QStringLiteral("%1: \"%2\" printed at %3 pt").arg(where, t.text).arg(t.points);
             }

@@ -4,6 +4,7 @@
 #include "CellPageRenderer.h"
 #include "CellPaginator.h"
 #include "CellPainter.h"
+#include "CellTextLines.h"
 #include "CellView.h"
 #include "CellWorkbook.h"
 #include "PrintRoute.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -153,6 +155,11 @@ private slots:
     void viewShowsPageBreaks();
     void screenShowsWhatPaperPrints_data();
     void screenShowsWhatPaperPrints();
+    void screenFollowsPaper_data();
+    void screenFollowsPaper();
+    void linesBreakWhereReadersBreak_data();
+    void linesBreakWhereReadersBreak();
+    void fittedFontsNeverUnderFloor();
 
 private:
     // The PDFs PrintSheet wrote into the route folder, oldest first.
@@ -760,6 +767,129 @@ void tst_CellPrint::screenShowsWhatPaperPrints()
         }
     }
     QCOMPARE(marked > 0, !whole);
+}
+
+void tst_CellPrint::screenFollowsPaper_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict"); // paper's, -1 none (the cell prints whole)
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("inked"); // any text drawn
+
+    const QString conclusion
+        = QStringLiteral("Reinforcement, formwork and concrete cover were checked on site. ").repeated(5);
+    QTest::newRow("short text paper cuts") << QStringLiteral("12.30") << int(CellPainter::PrintsCut) << true << true;
+    QTest::newRow("long text paper prints whole") << conclusion << -1 << false << true;
+    QTest::newRow("value paper prints as ###")
+        << QStringLiteral("1234567.891") << int(CellPainter::PrintsHashed) << true << true;
+    QTest::newRow("long value paper prints whole") << QStringLiteral("1234567.891234567") << -1 << false << true;
+}
+
+// With paper's verdicts known the screen marks the cells paper cuts and no other, whatever its
+// own cell's size would say.
+void tst_CellPrint::screenFollowsPaper()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(bool, marked);
+    QFETCH(bool, inked);
+    CellWorkbook book = grid(1, 1, 300, 53);
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 12;
+    QHash<quint64, int> verdicts;
+    if (verdict >= 0)
+        verdicts.insert(CellPainter::cellKey(1, 1), verdict);
+    CellPainter screen(book, CellPainter::Screen);
+    screen.setPaperVerdicts(&verdicts);
+    const QSize px(qRound(300 * 96 / 254.0) + 1, qRound(53 * 96 / 254.0) + 1);
+    CellGrid cells;
+    cells.cols = {{1, 0, double(px.width())}};
+    cells.rows = {{1, 0, double(px.height())}};
+    cells.findBlocks(book.sheets[0]);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCells(p, book.sheets[0], cells, [](const CellRange &) { return QRectF(); });
+    }
+    int red = 0, dark = 0;
+    for (int y = 0; y < px.height(); ++y) {
+        for (int x = 0; x < px.width(); ++x) {
+            const QColor ink = shown.pixelColor(x, y);
+            const bool isRed = ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+            red += isRed && x >= px.width() - 5 && y >= px.height() - 5;
+            dark += !isRed && ink.lightness() < 128;
+        }
+    }
+    QCOMPARE(red > 0, marked);
+    QCOMPARE(dark > 0, inked);
+}
+
+void tst_CellPrint::linesBreakWhereReadersBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width"); // characters, each one wide
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("drawing number keeps its hyphen")
+        << QStringLiteral("结施-06图纸") << 6.0 << false << true << QStringList {"结施-06图", "纸"};
+    QTest::newRow("hyphen never starts a line")
+        << QStringLiteral("图号结施-06") << 5.0 << false << true << QStringList {"图号结", "施-06"};
+    QTest::newRow("minus sign stays with its number")
+        << QStringLiteral("偏差 −5") << 3.0 << false << true << QStringList {"偏差", "−5"};
+    QTest::newRow("list of tolerances parts after a slash")
+        << QStringLiteral("±10/±5/±3") << 5.0 << false << true << QStringList {"±10/", "±5/±3"};
+    QTest::newRow("list of words parts after a slash")
+        << QStringLiteral("合格/不合格") << 3.0 << false << true << QStringList {"合格/", "不合格"};
+    QTest::newRow("date with slashes never parts")
+        << QStringLiteral("2026/12/14") << 5.0 << false << false << QStringList();
+    QTest::newRow("unit after a slash never parts")
+        << QStringLiteral("30kN/m") << 4.0 << false << false << QStringList();
+    QTest::newRow("date cut prints ###") << QStringLiteral("2026-12-1") << 4.0 << true << false << QStringList {"###"};
+    QTest::newRow("number cut in a narrow cell")
+        << QStringLiteral("1234567.") << 2.0 << true << false << QStringList {"##"};
+    QTest::newRow("value after words") << QStringLiteral("检测日期2026-12-14") << 6.0 << true << false
+                                       << QStringList {"检测日期", "###"};
+    QTest::newRow("word cut keeps its beginning")
+        << QStringLiteral("abcdefgh") << 3.0 << true << false << QStringList {"abc"};
+}
+
+// A line breaks between the values of a list but never inside a value or before a hyphen, and
+// a value too wide for its cell is never shortened into another: "###" stands for it.
+void tst_CellPrint::linesBreakWhereReadersBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, cut);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, lines);
+    QStringList got;
+    QCOMPARE(celltext::wrapLines(
+                 text, width, [](const QString &t) { return double(t.size()); }, got, cut),
+        whole);
+    QCOMPARE(got, lines);
+}
+
+// The least size holds on paper as drawn: a font asked for at 6 pt is never made smaller by the
+// rounding to whole painter units.
+void tst_CellPrint::fittedFontsNeverUnderFloor()
+{
+    CellWorkbook book = grid(1, 1, 100, 50);
+    CellPainter paper(book, CellPainter::Paper);
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    for (double points : {6.0, 6.05, 6.1, 6.5, 9.0}) {
+        const QFont font = paper.font(book.defaultFont, points, 0, &device).font;
+        const double drawn = QRawFont::fromFont(QFont(font, &device)).pixelSize();
+        QVERIFY2(QFontMetricsF(font, &device).height() > 0, qPrintable(QString::number(points)));
+        // Painter units are tenths of a millimetre: 254 / 72 to the point.
+        QVERIFY2(drawn * 72 / 254 >= CellPainter::PaperFloorPoints - 1e-9,
+            qPrintable(QStringLiteral("%1 pt drawn at %2 units").arg(points).arg(drawn)));
+    }
 }
 
 QTEST_MAIN(tst_CellPrint)

@@ -2,19 +2,25 @@
 // filled with demo values and with over-long ones, printed through the engine (PDF route),
 // exported as PDF, and exported as a workbook that the office suite prints to PDF. All give the
 // same number of pages, and no number, date or code is broken over two lines in what the program
-// writes itself. A stamped workbook shows every value under its stamp in the office suite's
-// print, and its typed header and footer are printed as typed.
+// writes itself, nor shortened into another value ("###" stands where one does not fit), and no
+// text is printed under 6 pt. 导出 → PDF asks the question 打印 asks about cut cells, the screen
+// marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped workbook shows
+// every value under its stamp in the office suite's print, and its typed header and footer are printed as typed.
 #include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
 
+#include "CellView.h"
 #include "FontSubstitutions.h"
+#include "YDKMessageBox.h"
 #include "YDKPrintExport.h"
+#include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QUrl>
@@ -119,6 +125,14 @@ private slots:
     void nothingBrokenOverLines();
     void stampHidesNoValueInWorkbook();
     void headerAndFooterAsTyped();
+    void valuesWholeOrHashed_data();
+    void valuesWholeOrHashed();
+    void exportAsksAsPrintAsks_data();
+    void exportAsksAsPrintAsks();
+    void screenMarksWhatPaperCuts_data();
+    void screenMarksWhatPaperCuts();
+    void templatesPrintWithoutQuestion_data();
+    void templatesPrintWithoutQuestion();
 
 private:
     struct Case
@@ -126,6 +140,12 @@ private:
         QString name;
         CellWorkbook filled; // as the user filled it
         QSet<QString> cutTexts; // the cells the print reports as cut
+        // "sheet:column:row" of the cells paper cuts, the screen marks, and the screen shows large
+        // enough to carry a mark
+        QSet<QString> paperCuts, screenCuts, screenSeen;
+        QStringList printQuestion; // the cut cells 打印 names
+        QStringList exportBoxes; // the boxes 导出 → PDF showed
+        CellWorkbook fitted; // as the engine fitted it to its pages
         int printed = 0; // pages the print made
         QString printedPdfs; // folder of the printed sheets
         QString exportedPdf;
@@ -133,6 +153,8 @@ private:
     };
     QString officePdf(const QString &workbook) const;
     void addStampedWorkbook();
+    // The cells the screen marks as cut, sheet by sheet, as the user sees the table in its tab.
+    static void readScreenMarks(QAxWidget *source, Case &c);
 
     QTemporaryDir m_temp;
     QVector<Case> m_cases;
@@ -147,7 +169,8 @@ void tst_ExportCheck::initTestCase()
     qputenv("TMPDIR", m_temp.path().toLocal8Bit());
     platform::registerFontSubstitutions();
     CellControl::registerControl();
-    for (const char *tool : {"pdftotext", "pdfinfo", "pdftoppm"}) {
+    YDKPrintPaperFit::install();
+    for (const char *tool : {"pdftotext", "pdfinfo", "pdftoppm", "pdftohtml"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 (poppler-utils) is needed").arg(QLatin1String(tool))));
     }
@@ -164,9 +187,12 @@ void tst_ExportCheck::initTestCase()
     for (const QString &file : templates) {
         QByteArray document, config;
         QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
-        for (Filling filling : {Filling::Demo, Filling::Long}) {
+        for (Filling filling : {Filling::Demo, Filling::Long, Filling::Values}) {
             Case c;
-            c.name = file.chopped(4) + (filling == Filling::Demo ? QStringLiteral("-demo") : QStringLiteral("-long"));
+            c.name = file.chopped(4)
+                + (filling == Filling::Demo        ? QStringLiteral("-demo")
+                        : filling == Filling::Long ? QStringLiteral("-long")
+                                                   : QStringLiteral("-values"));
             const QString edit = m_temp.filePath(c.name + QStringLiteral("/Edit"));
             QDir().mkpath(edit);
             const QString path = edit + QLatin1Char('/') + file;
@@ -175,6 +201,9 @@ void tst_ExportCheck::initTestCase()
             QVERIFY(source);
             fill(cellOf(source.get()), config, filling);
             c.filled = cellOf(source.get())->workbook();
+            readScreenMarks(source.get(), c);
+            if (QTest::currentTestFailed())
+                return;
 
             // 开始 → 打印: every sheet through the engine into the PDF route.
             c.printedPdfs = m_temp.filePath(c.name + QStringLiteral("/printed"));
@@ -184,9 +213,15 @@ void tst_ExportCheck::initTestCase()
                 QVERIFY(engine.previewControl());
                 for (int s = 0; s < c.filled.sheets.size(); ++s) {
                     for (const QVariant &cut :
-                        engine.previewControl()->dynamicCall("GetPrintCutCells(int)", s).toList())
-                        c.cutTexts.insert(cut.toList().value(2).toString());
+                        engine.previewControl()->dynamicCall("GetPrintCutCells(int)", s).toList()) {
+                        const QVariantList cell = cut.toList();
+                        c.cutTexts.insert(cell.value(2).toString());
+                        c.paperCuts.insert(
+                            QStringLiteral("%1:%2:%3").arg(s).arg(cell.value(0).toInt()).arg(cell.value(1).toInt()));
+                    }
                 }
+                c.printQuestion = engine.cutCellLines();
+                c.fitted = cellOf(engine.previewControl())->workbook();
                 engine.doPrint(false);
             }
             for (const QString &pdf : QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
@@ -195,7 +230,12 @@ void tst_ExportCheck::initTestCase()
             // 表格 → 导出 → PDF and Excel, from the same control; the table file stays as it was.
             const QByteArray saved = fileBytes(path);
             c.exportedPdf = exported + QLatin1Char('/') + c.name + QStringLiteral(".pdf");
-            QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.exportedPdf, YDKPrintExport::Format::Pdf), 1);
+            {
+                YDKMessageBoxScript boxes({int(QMessageBox::Ok)});
+                QCOMPARE(
+                    YDKPrintExport::exportTable(source.get(), path, c.exportedPdf, YDKPrintExport::Format::Pdf), 1);
+                c.exportBoxes = boxes.texts();
+            }
             c.workbook = workbooks + QLatin1Char('/') + c.name + QStringLiteral(".xls");
             QCOMPARE(YDKPrintExport::exportTable(source.get(), path, c.workbook, YDKPrintExport::Format::Workbook), 1);
             QVERIFY(fileBytes(path) == saved);
@@ -379,6 +419,176 @@ void tst_ExportCheck::headerAndFooterAsTyped()
     };
     QCOMPARE(band(true), (QStringList {QStringLiteral("左Header-L"), QStringLiteral("示范页眉")}));
     QCOMPARE(band(false), (QStringList {QStringLiteral("示范页脚"), QStringLiteral("右Footer-R")}));
+}
+
+void tst_ExportCheck::readScreenMarks(QAxWidget *source, Case &c)
+{
+    auto *view = qobject_cast<CellView *>(cellOf(source)->view());
+    QVERIFY(view);
+    const CellWorkbook &book = c.filled;
+    for (int s = 0; s < book.sheets.size(); ++s) {
+        source->dynamicCall("SetCurSheet(int)", s);
+        const CellSheet &sheet = book.sheets[s];
+        // The whole sheet in view, as far as a screen holds it.
+        int width = CellControl::HeadingColPx + 60, height = CellControl::HeadingRowPx + 80;
+        for (int col = 1; col <= sheet.cols; ++col)
+            width += source->dynamicCall("GetColWidth(int, int, int)", 1, col, s).toInt();
+        for (int row = 1; row <= sheet.rows; ++row)
+            height += source->dynamicCall("GetRowHeight(int, int, int)", 1, row, s).toInt();
+        source->resize(std::min(width, 5000), std::min(height, 12000));
+        source->show();
+        QTRY_VERIFY_WITH_TIMEOUT(view->paperVerdictsCurrent(), 60000);
+        QImage shown(view->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter p(&shown);
+            view->paintView(p);
+        }
+        for (int r = 1; r <= sheet.rows; ++r) {
+            for (int col = 1; col <= sheet.cols; ++col) {
+                const Cell &cell = sheet.cell(col, r);
+                const int m = sheet.mergeAt(col, r);
+                if ((m >= 0 && (sheet.merges[m].c1 != col || sheet.merges[m].r1 != r)) || cell.text.isEmpty()
+                    || cell.contentHidden || cell.type == 4 || sheet.rowHidden[r] || sheet.colHidden[col])
+                    continue;
+                const QRect rect = view->cellRect(col, r);
+                // The mark needs a cell of 12 by 6 pixels.
+                if (rect.width() < 14 || rect.height() < 8 || !shown.rect().contains(rect))
+                    continue;
+                const QString key = QStringLiteral("%1:%2:%3").arg(s).arg(col).arg(r);
+                c.screenSeen.insert(key);
+                int red = 0;
+                for (int y = rect.bottom() - 3; y <= rect.bottom() - 1; ++y) {
+                    for (int x = rect.right() - 3; x <= rect.right() - 1; ++x) {
+                        const QColor ink = shown.pixelColor(x, y);
+                        red += ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+                    }
+                }
+                if (red >= 3)
+                    c.screenCuts.insert(key);
+            }
+        }
+    }
+    source->hide();
+}
+
+void tst_ExportCheck::valuesWholeOrHashed_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// Every cell prints whole, or cut at its edge as the print reported, its beginning followed by
+// "###" where a number, date or code does not stand whole: never a value shortened into another.
+// Nothing prints under 6 pt. Both the printed sheets and the exported PDF.
+void tst_ExportCheck::valuesWholeOrHashed()
+{
+    QFETCH(int, index);
+    const Case &c = m_cases[index];
+    QStringList faults;
+    const QStringList printed = QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    QCOMPARE(printed.size(), c.fitted.sheets.size());
+    const printcheck::PdfText exported = printcheck::readWords(c.exportedPdf);
+    const QVector<printcheck::SizedText> exportedSizes = printcheck::readSizes(c.exportedPdf);
+    QVERIFY(exported.ok);
+    int firstPage = 0;
+    for (int s = 0; s < c.fitted.sheets.size(); ++s) {
+        const QString pdf = c.printedPdfs + QLatin1Char('/') + printed[s];
+        const QVector<printcheck::SizedText> sizes = printcheck::readSizes(pdf);
+        const QString where = QStringLiteral("printed %1").arg(s + 1);
+        faults += printcheck::checkSheet(c.fitted, s, printcheck::readWords(pdf), -1, 0.5, where, &sizes).faults;
+
+        // The exported file's pages of this sheet, read as its own file.
+        const int pages = CellPaginator(c.fitted, s).pageCount();
+        printcheck::PdfText part;
+        part.ok = true;
+        part.pageSize = exported.pageSize;
+        part.pages = pages;
+        for (printcheck::Word w : exported.words) {
+            if (w.page >= firstPage && w.page < firstPage + pages) {
+                w.page -= firstPage;
+                part.words << w;
+            }
+        }
+        QVector<printcheck::SizedText> partSizes;
+        for (const printcheck::SizedText &t : exportedSizes) {
+            if (t.page >= firstPage && t.page < firstPage + pages)
+                partSizes << t;
+        }
+        faults
+            += printcheck::checkSheet(c.fitted, s, part, -1, 0.5, QStringLiteral("exported %1").arg(s + 1), &partSizes)
+                   .faults;
+        firstPage += pages;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::exportAsksAsPrintAsks_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// 导出 → PDF names the cells 打印 names, in one question, and asks nothing when nothing is cut.
+void tst_ExportCheck::exportAsksAsPrintAsks()
+{
+    QFETCH(int, index);
+    const Case &c = m_cases[index];
+    if (c.printQuestion.isEmpty()) {
+        QCOMPARE(c.exportBoxes, QStringList());
+        return;
+    }
+    QCOMPARE(c.exportBoxes.size(), 1);
+    for (const QString &line : c.printQuestion)
+        QVERIFY2(c.exportBoxes.first().contains(line), qPrintable(line));
+}
+
+void tst_ExportCheck::screenMarksWhatPaperCuts_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// The table in its tab marks exactly the cells its print cuts.
+void tst_ExportCheck::screenMarksWhatPaperCuts()
+{
+    QFETCH(int, index);
+    const Case &c = m_cases[index];
+    QVERIFY(!c.screenSeen.isEmpty());
+    QStringList onlyPaper, onlyScreen;
+    for (const QString &key : c.paperCuts) {
+        if (c.screenSeen.contains(key) && !c.screenCuts.contains(key))
+            onlyPaper << key;
+    }
+    for (const QString &key : c.screenCuts) {
+        if (!c.paperCuts.contains(key))
+            onlyScreen << key;
+    }
+    qInfo("%d text cells on screen, %d of them cut on paper", int(c.screenSeen.size()),
+        int(std::count_if(
+            c.paperCuts.begin(), c.paperCuts.end(), [&c](const QString &key) { return c.screenSeen.contains(key); })));
+    std::sort(onlyPaper.begin(), onlyPaper.end());
+    std::sort(onlyScreen.begin(), onlyScreen.end());
+    QVERIFY2(onlyPaper.isEmpty() && onlyScreen.isEmpty(),
+        qPrintable(QStringLiteral("cut on paper, unmarked on screen: %1; marked on screen, whole on paper: %2")
+                       .arg(onlyPaper.join(QLatin1Char(' ')), onlyScreen.join(QLatin1Char(' ')))));
+}
+
+void tst_ExportCheck::templatesPrintWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : QDir(kTemplates).entryList({QStringLiteral("demo-tpl-*.ydk")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// A template's own texts, as it comes, fit its cells on paper or break where a line may: its
+// print asks nothing the user did not write.
+void tst_ExportCheck::templatesPrintWithoutQuestion()
+{
+    QFETCH(QString, file);
+    const QString copy = m_temp.filePath(QStringLiteral("unedited-") + file);
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(kTemplates + QLatin1Char('/') + file, copy));
+    YDKPrintPreviewDlg engine(copy, QString(), nullptr, nullptr);
+    QVERIFY(engine.previewControl());
+    QCOMPARE(engine.cutCellLines(), QStringList());
 }
 
 QTEST_MAIN(tst_ExportCheck)

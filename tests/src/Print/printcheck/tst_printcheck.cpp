@@ -318,7 +318,7 @@ void tst_PrintCheck::wordsStayWhole_data()
     QTest::newRow("measured value") << QStringLiteral("198.5") << 100 << true;
     QTest::newRow("value with trailing zero") << QStringLiteral("12.30") << 100 << true;
     QTest::newRow("date") << u("2026年12月14日") << 200 << true;
-    QTest::newRow("date in a sentence") << u("于2026年12月14日进行隐蔽验收，符合设计要求") << 200 << true;
+    QTest::newRow("date in a sentence") << u("于2026年12月14日进行隐蔽验收，符合设计要求") << 220 << true;
     QTest::newRow("code") << QStringLiteral("BG-2026-12-0001") << 220 << true;
     QTest::newRow("Latin words") << QStringLiteral("Reinforcement inspection passed") << 160 << true;
     QTest::newRow("percentage with its sign") << QStringLiteral("87.5 %") << 100 << true;

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -81,6 +83,8 @@ private slots:
     void longTextsStayAboveTheBottomMargin();
     void printedCellsHoldTheirTexts_data();
     void printedCellsHoldTheirTexts();
+    void phoneNumbersStayWhole_data();
+    void phoneNumbersStayWhole();
     void namedPrinterMissing();
 
 private:
@@ -356,6 +360,53 @@ void tst_ContactsPreview::printedCellsHoldTheirTexts()
             faults << QStringLiteral("column %1 prints \"%2\" for \"%3\"").arg(labels[c], printed[c], expected);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ContactsPreview::phoneNumbersStayWhole_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("printed") << QStringLiteral("print");
+    QTest::newRow("previewed") << QStringLiteral("preview");
+}
+
+// An 11-digit phone number is one word on paper and on the preview's page: never broken after
+// the digits that fill a column's line, at any column width the list has.
+void tst_ContactsPreview::phoneNumbersStayWhole()
+{
+    QFETCH(QString, road);
+    QList<QStringList> rows;
+    QStringList numbers;
+    for (int i = 0; i < 19; ++i) {
+        QStringList row = contactRow(i);
+        row[5] = QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
+        numbers << row[5];
+        rows << row;
+    }
+    QString pdf;
+    if (road == QLatin1String("print")) {
+        pdf = printToPdf(rows);
+    } else {
+        auto model = editorRows(rows);
+        YDKContactsPreviewDlg preview(model.get());
+        QWidget *page = preview.tableView()->parentWidget();
+        pdf = m_pdfDir->filePath(QStringLiteral("preview.pdf"));
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QSize(page->width(), page->height()), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        page->render(&painter);
+    }
+    QVERIFY(!pdf.isEmpty());
+    const printcheck::PdfText text = printcheck::readWords(pdf);
+    QVERIFY(text.ok);
+    QStringList broken;
+    for (const QString &number : qAsConst(numbers)) {
+        if (std::none_of(text.words.begin(), text.words.end(),
+                [&number](const printcheck::Word &w) { return w.text.contains(number); }))
+            broken << number;
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char(' '))));
 }
 
 void tst_ContactsPreview::namedPrinterMissing()

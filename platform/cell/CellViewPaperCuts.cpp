@@ -1,0 +1,70 @@
+// The screen's cut marks follow paper: a moment after the content or the sheet shown changed,
+// the print subsystem's fitter fits a copy of the sheet to its paper as a print does, and the
+// view marks the cells that print cut, shows "###" where paper prints it, and shows every other
+// text whole.
+#include "CellView.h"
+
+#include "CellControl.h"
+#include "CellPainter.h"
+
+#include <QTimer>
+
+namespace {
+
+CellView::PaperFitter &paperFitter()
+{
+    static CellView::PaperFitter fitter;
+    return fitter;
+}
+
+// A fit costs about as much as preparing the sheet's print, some 10 ms for a thousand cells:
+// sheets larger than this keep the screen's own fitting, so no edit of a long list waits for it.
+constexpr qint64 MaxFittedCells = 10000;
+// After the last change: typing on waits for no fit.
+constexpr int FitDelayMs = 250;
+
+} // namespace
+
+void CellView::setPaperFitter(const PaperFitter &fitter)
+{
+    paperFitter() = fitter;
+}
+
+bool CellView::paperVerdictsCurrent() const
+{
+    return m_verdictSheet == m_control->m_cur && m_verdictGeneration == m_control->m_contentGeneration;
+}
+
+void CellView::schedulePaperVerdicts()
+{
+    if (!paperFitter() || paperVerdictsCurrent())
+        return;
+    if (!m_paperTimer) {
+        m_paperTimer = new QTimer(this);
+        m_paperTimer->setSingleShot(true);
+        connect(m_paperTimer, &QTimer::timeout, this, &CellView::refreshPaperVerdicts);
+    }
+    m_paperTimer->start(FitDelayMs);
+}
+
+void CellView::refreshPaperVerdicts()
+{
+    static bool fitting = false; // the fitter's own controls show no view, but never twice at once
+    if (fitting || !paperFitter() || !isVisible() || paperVerdictsCurrent())
+        return;
+    const int sheet = m_control->m_cur;
+    const CellSheet &s = this->sheet();
+    const quint64 generation = m_control->m_contentGeneration;
+    if (qint64(s.rows) * s.cols > MaxFittedCells) {
+        m_paperVerdicts.clear();
+        m_verdictSheet = -1;
+        return;
+    }
+    fitting = true;
+    QHash<quint64, int> verdicts = paperFitter()(m_control->m_book, sheet);
+    fitting = false;
+    m_paperVerdicts = std::move(verdicts);
+    m_verdictSheet = sheet;
+    m_verdictGeneration = generation;
+    update();
+}
