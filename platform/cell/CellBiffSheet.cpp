@@ -7,7 +7,7 @@
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -189,17 +189,20 @@ Value valueOf(const Cell &cell)
 
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
-// at the row's edges.
+// at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
+// or on one line with the reader's own shrinking when it prints on one line; one that does not
+// fit even at the least printed size gets the row height it needs there.
 struct ReaderLayout
 {
-    QVector<int> rowHeights; // tenths, raised to what the wrapped texts need at their fonts
-    QSet<quint64> oneLine; // wrapped texts a reader would break where we never do: shrunk instead
+    QVector<int> rowHeights; // tenths
+    QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
     {
-        const bool wrap = cell.format.textStyle == 2 && v.kind != Value::Number && !oneLine.contains(key(c, r));
-        return wrap ? CellBiffStyles::Fit::Wrap : CellBiffStyles::Fit::Shrink;
+        if (cell.format.textStyle != 2 || v.kind == Value::Number)
+            return {};
+        return shrunk.value(key(c, r), CellBiffStyles::Fit {true, 0});
     }
 };
 
@@ -257,9 +260,11 @@ int wrappedLineCount(const QString &text, const QString &family, double points, 
 ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows, int cols)
 {
     // A reader's cell keeps a little room around its text; its lines come out a little taller
-    // than ours.
+    // than ours. Sizes go down in the steps a reader's font sizes take, to the least our print
+    // uses.
     constexpr int InsetPx = 4;
     constexpr double ReaderLineHeight = 1.1;
+    constexpr double Step = 0.5, LeastPoints = 6;
     ReaderLayout layout;
     layout.rowHeights = s.rowHeights;
     CellTextMeasurer &measurer = CellTextMeasurer::current();
@@ -295,22 +300,33 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const CellFormat &f = cell.format;
             const QString family
                 = book.fonts.value(f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font);
-            const double points = f.fontSize > 0 ? f.fontSize : book.defaultFontSize;
+            const double own = f.fontSize > 0 ? f.fontSize : book.defaultFontSize;
             const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
-            const int lines = wrappedLineCount(text, family, points, bold, italic, width);
-            if (lines < 0) {
-                // A piece wider than the cell, which our print shrinks whole ("87.5%", a code):
-                // a reader would break it inside. One line, shrunk, unless the text has lines
-                // of its own.
-                if (!text.contains(QLatin1Char('\n')))
-                    layout.oneLine.insert(ReaderLayout::key(c, r));
+            const auto need = [&](int lines, double points) {
+                return int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
+            };
+            double points = own;
+            int lines = wrappedLineCount(text, family, points, bold, italic, width);
+            if (lines > 0 && need(lines, points) <= height)
+                continue; // fits as it is
+            while (points > LeastPoints) {
+                points = std::max(LeastPoints, points - Step);
+                lines = wrappedLineCount(text, family, points, bold, italic, width);
+                if (lines > 0 && need(lines, points) <= height)
+                    break;
+            }
+            const bool typedLines = text.contains(QLatin1Char('\n'));
+            if (!typedLines && (lines == 1 || lines < 0)) {
+                // On one line, or with a piece wider than the cell even at the least size (a
+                // code): the reader shrinks it whole instead of breaking it inside.
+                layout.shrunk.insert(ReaderLayout::key(c, r), CellBiffStyles::Fit());
                 continue;
             }
-            const int need
-                = int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
-            if (need > height) {
+            layout.shrunk.insert(ReaderLayout::key(c, r), CellBiffStyles::Fit {true, points});
+            const int needed = lines > 0 ? need(lines, points) : 0;
+            if (needed > height) {
                 int &row = layout.rowHeights[lastRow];
-                row = std::max(row, s.rowHeights[lastRow] + pxToTenths(need - height));
+                row = std::max(row, s.rowHeights[lastRow] + pxToTenths(needed - height));
             }
         }
     }

@@ -69,7 +69,7 @@ CellBiffStyles::CellBiffStyles(const CellWorkbook &book)
         m_fonts.append(base); // the format's first four fonts; index 4 is never used
     CellSheet empty;
     empty.resize(1, 1);
-    m_plain = cellFormat(empty, 1, 1, QString(), Fit::Shrink);
+    m_plain = cellFormat(empty, 1, 1, QString(), Fit());
 }
 
 int CellBiffStyles::font(int nameIndex, double size, int style)
@@ -141,7 +141,7 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
     const int h = f.align & 7, v = f.align & 56;
     const int alc = h == 1 ? 1 : h == 4 ? 2 : h == 2 ? 3 : 0;
     const int alcV = v == 8 ? 0 : v == 16 ? 2 : 1;
-    const bool wrap = fit == Fit::Wrap;
+    const bool wrap = fit.wrap;
     const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Vertical, c + 1, r),
         s.edge(CellSheet::Horizontal, c, r), s.edge(CellSheet::Horizontal, c, r + 1)}; // left right top bottom
     int dg[4], icv[4];
@@ -152,7 +152,9 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
     const int fill = color(f.backColor);
 
     CellBiffRecord x;
-    x.u16(font(f.font, f.fontSize, f.fontStyle)).u16(numberFormat(numberCode)).u16(0x0001); // locked, parent 0
+    x.u16(font(f.font, fit.points > 0 ? fit.points : f.fontSize, f.fontStyle))
+        .u16(numberFormat(numberCode))
+        .u16(0x0001); // locked, parent 0
     // Wrapping and shrinking exclude each other in the format: a wrapped text's row is made high
     // enough for its lines instead.
     x.u8(alc | (wrap ? 0x08 : 0) | (alcV << 4)).u8(0).u8(wrap ? 0 : 0x10).u8(0xFC);

@@ -18,10 +18,15 @@ class CellBiffStyles
 public:
     explicit CellBiffStyles(const CellWorkbook &book);
 
-    // How a cell's value fits its cell in a reader. Shrink: on one line, shrunk to fit as our
-    // screen and print shrink it (numbers, which never wrap, and texts that may not break where
-    // a reader would); Wrap: over lines, in a row as high as they need.
-    enum class Fit { Shrink, Wrap };
+    // How a cell's value fits its cell in a reader, which only shrinks a text it does not wrap.
+    // wrap false: on one line, shrunk to fit as our screen and print shrink it (numbers, which
+    // never wrap, and texts our print shrinks onto one line, which a reader would break inside);
+    // true: over lines at points (0: the cell's own size), the size our print shrinks it to.
+    struct Fit
+    {
+        bool wrap = false;
+        double points = 0;
+    };
     // The XF index of cell (c, r) shown with the number format code (empty: general).
     int cellFormat(const CellSheet &s, int c, int r, const QString &numberCode, Fit fit);
     // The XF index of a cell without content, fill, border or own font: such cells need no
