@@ -1,5 +1,7 @@
 #include "CellClipboard.h"
 
+#include "CellClipboardXcb.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -254,7 +256,10 @@ bool take(Block &block)
         return false;
     // Measured only: a text far larger than the sheet makes no cell before it is refused.
     block = Block();
-    block.text = data->text();
+    // Qt ends the common X target's text at a NUL character; a target that names its charset
+    // comes through whole.
+    if (data->hasFormat(QStringLiteral("text/plain;charset=utf-8")) || !readXcbText(block.text))
+        block.text = data->text();
     const TextSize size = measureText(block.text);
     block.rows = size.rows;
     block.cols = size.cols;

@@ -2,8 +2,9 @@
 // block of values copied in another program (xclip, a process of its own) pasted into the
 // inspection-lot table, a block copied in one table pasted into another, every road that changes
 // measured values (cut, 清除单元格内容, Delete, 替换当前表, undo, redo) leaving marks and counts
-// that agree with the values shown, and one Ctrl+Z taking back one action. Runs under an X
-// server: the offscreen platform's clipboard is the process's own.
+// that agree with the values shown, one Ctrl+Z taking back one action, and blocks too large for
+// the sheet or a cell refused aloud. Runs under an X server: the offscreen platform's clipboard
+// is the process's own.
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
@@ -13,6 +14,7 @@
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
+#include "ResourceMeter.h"
 #include "SortStyleSheetDlg.h"
 #include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
@@ -99,7 +101,8 @@ QStringList recordDisagreements(QAxWidget *control, int insertedRow = 0)
     return wrong;
 }
 
-// Another program copies the text: xclip owns the clipboard until someone else takes it.
+// Another program copies the text: xclip owns the clipboard until someone else takes it. Qt's
+// own reading of the clipboard ends at a NUL character, so that is what it shows once xclip owns it.
 bool copyInAnotherProgram(const QString &clip)
 {
     QProcess xclip;
@@ -113,7 +116,8 @@ bool copyInAnotherProgram(const QString &clip)
     xclip.closeWriteChannel();
     // It forks to serve the clipboard; the process started here ends.
     xclip.waitForFinished();
-    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == clip; });
+    const QString shown = clip.left(clip.indexOf(QChar(0)));
+    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; });
 }
 
 QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, int rows)
@@ -233,6 +237,8 @@ private slots:
     void blockThatDoesNotFitIsRefused();
     void shiftClickSelectionClearedIsRecounted();
     void sheetCommandsTakenBackKeepTheForm();
+    void nulInsideABlockEndsNothing();
+    void fiftyMegabyteCellIsRefused();
 
 private:
     QAxWidget *lotTable();
@@ -753,6 +759,55 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         QTRY_COMPARE(tabs->count(), found);
         QCOMPARE(formTab(), 0);
     }
+}
+
+// A block of 5 rows and 3 columns whose second row holds a NUL character, copied in another
+// program and pasted into empty cells of the catalog: every cell arrives, the NUL left out.
+void tst_JourneyClipboard::nulInsideABlockEndsNothing()
+{
+    QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
+    QVERIFY(catalog);
+    const QPoint target = emptyBlock(catalog, 3, 5);
+    QVERIFY2(target.x() >= 0, "the catalog shows no 3 × 5 empty cells");
+    QStringList cells;
+    QString clip;
+    for (int r = 1; r <= 5; ++r) {
+        const QStringList row {
+            QStringLiteral("甲%1").arg(r), QStringLiteral("乙%1").arg(r), QStringLiteral("丙%1").arg(r)};
+        cells << row;
+        clip += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    clip.replace(QStringLiteral("乙2"), QStringLiteral("乙") + QChar(0) + QStringLiteral("2"));
+    QVERIFY(copyInAnotherProgram(clip));
+    QVERIFY(clickCell(catalog, target));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(blockTexts(catalog, target, 3, 5), cells);
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-nul"));
+    QVERIFY(closeCurrentTab(m_world.window()));
+}
+
+// One cell of 50 MB copied in another program, which sends it in parts: Ctrl+V reads it from
+// the X server, refuses it with a box and changes no cell, within a second of processor time and
+// a bounded share of memory.
+void tst_JourneyClipboard::fiftyMegabyteCellIsRefused()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    {
+        const QString clip(50 * 1000 * 1000, QLatin1Char('x'));
+        QVERIFY(copyInAnotherProgram(clip));
+    }
+    const CellTexts before = shownCells(lot);
+    QVERIFY(clickCell(lot, {7, 15}));
+    ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
+    const resourcemeter::Measure pasted
+        = resourcemeter::measure([] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
+    RESOURCE_BOUNDS(pasted, 1000, 150);
+    QTRY_COMPARE(refusal.answered.size(), 1);
+    QVERIFY2(refusal.answered.first().contains(
+                 QStringLiteral("要粘贴的内容中有 50000000 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。")),
+        qPrintable(refusal.answered.first()));
+    QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)
