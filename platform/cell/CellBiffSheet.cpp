@@ -190,11 +190,9 @@ Value valueOf(const Cell &cell)
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
 // at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
-// or on one line with the reader's own shrinking when it prints on one line; one that does not
-// fit even at the least printed size gets the row height it needs there.
+// or on one line with the reader's own shrinking when it prints on one line.
 struct ReaderLayout
 {
-    QVector<int> rowHeights; // tenths
     QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
@@ -266,7 +264,6 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
     constexpr double ReaderLineHeight = 1.1;
     constexpr double Step = 0.5, LeastPoints = 6;
     ReaderLayout layout;
-    layout.rowHeights = s.rowHeights;
     CellTextMeasurer &measurer = CellTextMeasurer::current();
     for (int r = 1; r <= rows && r <= s.cellRows.size(); ++r) {
         if (s.cellRows[r - 1].isEmpty())
@@ -322,12 +319,10 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 layout.shrunk.insert(ReaderLayout::key(c, r), CellBiffStyles::Fit());
                 continue;
             }
+            // At the size it prints at; one that does not fit even at the least size is cut at
+            // the cell's edge on paper (the print names it), and in a reader the same way, so
+            // the reader's pages stay the print's.
             layout.shrunk.insert(ReaderLayout::key(c, r), CellBiffStyles::Fit {true, points});
-            const int needed = lines > 0 ? need(lines, points) : 0;
-            if (needed > height) {
-                int &row = layout.rowHeights[lastRow];
-                row = std::max(row, s.rowHeights[lastRow] + pxToTenths(needed - height));
-            }
         }
     }
     return layout;
@@ -441,7 +436,7 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     for (int block = 1; block <= rows; block += RowsPerBlock) {
         const int last = std::min(rows, block + RowsPerBlock - 1);
         for (int r = block; r <= last; ++r) {
-            const int height = std::min(8191, std::max(0, twips(layout.rowHeights[r])));
+            const int height = std::min(8191, std::max(0, twips(s.rowHeights[r])));
             out.write(Row,
                 CellBiffRecord()
                     .u16(r - 1)

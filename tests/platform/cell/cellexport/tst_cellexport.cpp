@@ -287,7 +287,7 @@ static const QStringList &hostileTexts()
 
 // Values our screen and print shrink into their cells, as a lot record and a log hold them: numbers
 // in measured columns 4.9 characters wide, a rate and a clause wrapped in narrow cells, and a
-// log text of 408 characters in a block two rows high.
+// log text of 408 characters in a block that holds it at a smaller size only.
 static const QStringList &readerFitValues()
 {
     static const QStringList values = [] {
@@ -306,11 +306,12 @@ static CellWorkbook readerFitForm()
 {
     CellWorkbook book;
     CellSheet &s = book.sheets[0];
-    s.resize(4, 6);
+    s.resize(5, 6);
     for (int col = 1; col <= 6; ++col)
         s.colWidths[col] = pxToTenths(40); // 4.9 characters of the reader's default font
-    for (int r = 1; r <= 4; ++r)
-        s.rowHeights[r] = pxToTenths(20);
+    s.rowHeights[1] = s.rowHeights[5] = pxToTenths(20);
+    for (int r = 2; r <= 4; ++r)
+        s.rowHeights[r] = pxToTenths(80);
     const QStringList &values = readerFitValues();
     for (int k = 0; k < 5; ++k) {
         Cell &cell = s.cell(k + 1, 1);
@@ -318,7 +319,8 @@ static CellWorkbook readerFitForm()
         cell.format.fontSize = 10.5;
         cell.format.textStyle = 2;
     }
-    s.merges.append({1, 2, 6, 3});
+    s.merges.append({1, 2, 6, 4});
+    s.cell(1, 5).text = QStringLiteral("below");
     s.cell(1, 2).text = values[5];
     s.cell(1, 2).format.textStyle = 2;
     s.cell(1, 2).format.fontSize = 10.5;
@@ -680,6 +682,33 @@ void tst_CellExport::officeShowsEveryValueWhole()
     shown.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const QString &value : readerFitValues())
         QVERIFY2(shown.contains(value), qPrintable(value.left(40) + QStringLiteral(" not whole in: ") + shown));
+
+    // A clipped line is still in the text layer: the log's words must lie between the values'
+    // row above its block and the row below it.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(boxes.waitForFinished(30000) && boxes.exitCode() == 0);
+    QXmlStreamReader xml(boxes.readAllStandardOutput());
+    double above = 0, below = 1e9, logTop = 1e9, logBottom = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const double yMin = xml.attributes().value(QLatin1String("yMin")).toDouble();
+        const double yMax = xml.attributes().value(QLatin1String("yMax")).toDouble();
+        const QString word = xml.readElementText();
+        if (word == QLatin1String("below"))
+            below = std::min(below, yMin);
+        else if (readerFitValues().mid(0, 5).contains(word))
+            above = std::max(above, yMax);
+        else
+            logTop = std::min(logTop, yMin), logBottom = std::max(logBottom, yMax);
+    }
+    QVERIFY2(logTop >= above && logBottom <= below,
+        qPrintable(QStringLiteral("the log's lines run from %1 to %2, outside its block between %3 and %4")
+                       .arg(logTop)
+                       .arg(logBottom)
+                       .arg(above)
+                       .arg(below)));
 }
 
 void tst_CellExport::xlrdReadsNumbersAndCodes_data()
