@@ -64,6 +64,16 @@ Lock takeLock(const QString &path, bool shared, int &fd)
     return outcome;
 }
 
+// A lock that cannot be taken (no lock file, or a file system without locks) counts as free: a
+// second copy may then run on the same data unseen, which whoever reads the log must learn.
+void warnUntaken(const QString &lockFile)
+{
+    const int error = errno;
+    qCWarning(lcRvnBase).noquote() << "Unable to create single instance: the lock in the folder"
+                                   << QFileInfo(lockFile).absolutePath()
+                                   << "cannot be taken:" << qt_error_string(error);
+}
+
 } // namespace
 
 QString RVNUniqueAppInstance::lockFilePath(const QString &key)
@@ -79,12 +89,19 @@ QString RVNUniqueAppInstance::programLockFilePath(const QString &key)
 
 RVNUniqueAppInstance::RVNUniqueAppInstance(const QString &key)
 {
-    const Lock program = takeLock(programLockFilePath(key), true, m_programFd);
-    const Lock user = program == Lock::Taken ? Lock::Failed : takeLock(lockFilePath(key), false, m_userFd);
-    if (program == Lock::Failed || (user == Lock::Failed && program != Lock::Taken))
-        qCDebug(lcRvnBase) << "Unable to create single instance.";
-    if (program == Lock::Taken || user == Lock::Taken) {
-        m_running = true;
+    const QString programLock = programLockFilePath(key);
+    const Lock program = takeLock(programLock, true, m_programFd);
+    if (program == Lock::Failed)
+        warnUntaken(programLock);
+    m_running = program == Lock::Taken;
+    if (!m_running) {
+        const QString userLock = lockFilePath(key);
+        const Lock user = takeLock(userLock, false, m_userFd);
+        if (user == Lock::Failed)
+            warnUntaken(userLock);
+        m_running = user == Lock::Taken;
+    }
+    if (m_running) {
         // A refused start holds nothing: the next start after the first sees only the first.
         if (m_programFd >= 0)
             ::close(m_programFd);

@@ -16,9 +16,9 @@ public:
     RVNUniqueAppInstance(const RVNUniqueAppInstance &) = delete;
     RVNUniqueAppInstance &operator=(const RVNUniqueAppInstance &) = delete;
 
-    // Whether another living instance held either lock when this object was built. A lock file
-    // that cannot be made is logged ("Unable to create single instance.") and that lock counts
-    // as free.
+    // Whether another living instance held either lock when this object was built. A lock that
+    // cannot be taken (its file cannot be made, or the file system has no locks) counts as free
+    // and is logged as a warning ("Unable to create single instance: ...") naming its folder.
     bool isRunning() const { return m_running; }
 
     // The user's lock file for the key.

@@ -44,6 +44,18 @@ struct CellOperations::Documents
         return 1;
     }
 
+    // The document SaveFile writes, handed back in memory.
+    static QVariant saveToBuffer(CellControl &x, CellArgs &)
+    {
+        if (x.m_failSaves != 0) {
+            if (x.m_failSaves > 0)
+                --x.m_failSaves;
+            return QByteArray();
+        }
+        x.ensureFormulas();
+        return CellDocument::save(x.m_book);
+    }
+
     static QVariant exportExcelFile(CellControl &x, CellArgs &a)
     {
         x.ensureFormulas();
@@ -64,6 +76,7 @@ CellOperations::Table CellOperations::documents()
         {"CloseFile", 0, Reads, &Documents::closeFile},
         {"ReadFromBuffer", 1, Reads, &Documents::readFromBuffer},
         {"SaveFile", 2, Reads, &Documents::saveFile},
+        {"SaveToBuffer", 0, Reads, &Documents::saveToBuffer},
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
         {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},
         {"SetWorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},

@@ -3,6 +3,7 @@
 #include "QAxWidget.h"
 
 #include "ProjTreeRole.h"
+#include "YDKCllWidget.h"
 #include "YDKCopyConstructLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelTabInfo.h"
@@ -13,7 +14,9 @@
 #include "YDKProjWidgetTool.h"
 #include "YDKProject.h"
 #include "YDKServerManager.h"
+#include "YDKSiteLogLog.h"
 #include "YDKTabWidget.h"
+#include "YDKTableSave.h"
 #include "YDKUserSession.h"
 
 #include <QApplication>
@@ -26,10 +29,12 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -115,6 +120,18 @@ YDKConstructionLogDlg::YDKConstructionLogDlg(YDKProject *project, YDKProjWidgetT
     m_logCellVBox->addWidget(m_excelWidget, 1);
     comboboxChanged(QString());
 
+    m_writer = std::make_unique<QThreadPool>();
+    m_writer->setMaxThreadCount(1);
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setObjectName(QStringLiteral("logSaveTimer"));
+    m_saveTimer->setInterval(SaveIntervalMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &YDKConstructionLogDlg::saveOnTimer);
+    m_idleSaveTimer = new QTimer(this);
+    m_idleSaveTimer->setObjectName(QStringLiteral("logIdleSaveTimer"));
+    m_idleSaveTimer->setSingleShot(true);
+    m_idleSaveTimer->setInterval(IdleSaveMs);
+    connect(m_idleSaveTimer, &QTimer::timeout, this, &YDKConstructionLogDlg::saveOnTimer);
+
     connect(m_createButton, &QPushButton::clicked, this, &YDKConstructionLogDlg::doCreateLog);
     connect(m_deleteButton, &QPushButton::clicked, this, &YDKConstructionLogDlg::doDeleteLog);
     connect(m_printButton, &QPushButton::clicked, this, &YDKConstructionLogDlg::doPrintLog);
@@ -125,15 +142,20 @@ YDKConstructionLogDlg::YDKConstructionLogDlg(YDKProject *project, YDKProjWidgetT
     m_dateTable->setCurrentCell(row, column);
     dateTabelItemDoubleClicked(row, column);
     connect(this, &YDKConstructionLogDlg::copyLog, this, &YDKConstructionLogDlg::doCopyLog);
-
-    m_saveTimer = new QTimer(this);
-    m_saveTimer->setObjectName(QStringLiteral("logSaveTimer"));
-    m_saveTimer->setInterval(SaveIntervalMs);
-    connect(m_saveTimer, &QTimer::timeout, this, &YDKConstructionLogDlg::saveOnTimer);
-    m_saveTimer->start();
+    restartTimedSaves();
 }
 
-YDKConstructionLogDlg::~YDKConstructionLogDlg() = default;
+YDKConstructionLogDlg::~YDKConstructionLogDlg()
+{
+    // The worker's saves reach the disk before the table area's own last save replaces them.
+    waitForBackgroundSaves();
+}
+
+void YDKConstructionLogDlg::waitForBackgroundSaves()
+{
+    if (m_writer)
+        m_writer->waitForDone();
+}
 
 void YDKConstructionLogDlg::buildUi()
 {
@@ -356,14 +378,91 @@ bool YDKConstructionLogDlg::saveOpenLog(bool onlyModified)
     return saved;
 }
 
+bool YDKConstructionLogDlg::saveInBackground(bool onlyModified)
+{
+    const int index = m_excelWidget ? m_excelWidget->getCurrentIndex() : -1;
+    if (index < 0 || m_saving)
+        return true;
+    YDKExcelTabInfo &info = m_excelWidget->getTabInfoList()[index];
+    if ((onlyModified && !info.modified) || info.isTemplate || info.importedFile)
+        return true;
+    // Only the document and the configuration are taken here; packing and writing them is the
+    // worker's.
+    QByteArray config;
+    try {
+        if (info.cllWidget)
+            info.cllWidget->getConfigBytes(config);
+    } catch (const std::exception &e) {
+        qCWarning(lcSiteLog) << "cannot write the configuration of" << info.filePath << e.what();
+        return false;
+    }
+    YDKTableSave::TakenDocument document;
+    if (!YDKTableSave::takeDocument(info.ocx, document))
+        return false;
+    info.modified = false;
+    const QString path = info.filePath;
+    const QString cacheFolder = m_project->cacheFolderFor(path);
+    m_writer->start([this, document, config, path, cacheFolder] {
+        const bool saved = YDKTableSave::writeFiles(document, config, path, cacheFolder);
+        // Waited for by the destructor: the window is still there to take the answer.
+        QMetaObject::invokeMethod(
+            this, [this, path, saved] { backgroundSaveDone(path, saved); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void YDKConstructionLogDlg::backgroundSaveDone(const QString &path, bool saved)
+{
+    if (saved)
+        return;
+    const int index = m_excelWidget->findTab(path);
+    if (index >= 0)
+        m_excelWidget->getTabInfoList()[index].modified = true;
+    timedSaveFailed();
+}
+
+void YDKConstructionLogDlg::timedSaveFailed()
+{
+    // One failure box, not one a minute or one an edit: leaving the log or opening a day tries
+    // again.
+    m_saveTimer->stop();
+    m_idleSaveTimer->stop();
+    m_timedSavesOn = false;
+    m_saving = true;
+    YDKMessageBox::showInfo(QStringLiteral("表格保存失败"), m_excelWidget);
+    m_saving = false;
+}
+
+void YDKConstructionLogDlg::restartTimedSaves()
+{
+    m_timedSavesOn = true;
+    m_idleSaveTimer->stop();
+    m_saveTimer->start();
+}
+
+void YDKConstructionLogDlg::watchOpenLog()
+{
+    disconnect(m_editWatch);
+    QAxWidget *control = m_excelWidget->getCurrentIndex() >= 0 ? m_excelWidget->getCurrentTabInfo().ocx : nullptr;
+    if (!control)
+        return;
+    // The events that mark the log modified (the table area's rule) start the countdown again.
+    m_editWatch = connect(control, &QAxWidget::signal, this, [this](const QString &name) {
+        if (m_timedSavesOn && name.startsWith(QLatin1String("ChangeCell")))
+            m_idleSaveTimer->start();
+    });
+}
+
 void YDKConstructionLogDlg::saveOnTimer()
 {
-    // A dialog over the log (printing, copying) is working with it: the next tick saves.
-    if (QApplication::activeModalWidget())
+    // A dialog over the log (printing, copying) is working with it: tried again a little later.
+    if (QApplication::activeModalWidget()) {
+        if (m_timedSavesOn && !m_idleSaveTimer->isActive())
+            m_idleSaveTimer->start();
         return;
-    // One failure box, not one a minute: leaving the log or opening a day tries again.
-    if (!saveOpenLog(true))
-        m_saveTimer->stop();
+    }
+    if (!saveInBackground(true))
+        timedSaveFailed();
 }
 
 void YDKConstructionLogDlg::closeAllWidget()
@@ -377,8 +476,7 @@ void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
 {
     // Closing the open log saves it.
     m_excelWidget->closeAllTab();
-    if (m_saveTimer)
-        m_saveTimer->start();
+    restartTimedSaves();
     QTreeWidgetItem *item = m_tool->findLogTableItem(dateOfCell(row, column), QString());
     if (!item) {
         tell(QStringLiteral("此天没有建立日志！"));
@@ -411,6 +509,7 @@ void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
         if (m_excelWidget->openTable(path, item->text(0), nullptr, QString(), true) >= 0)
             m_excelWidget->setCurrentTabByPath(path);
     }
+    watchOpenLog();
     m_excelWidget->tabWidget()->setStyleSheet(kLogTabStyle);
 }
 
@@ -470,9 +569,10 @@ void YDKConstructionLogDlg::doDeleteLog()
 void YDKConstructionLogDlg::doBbackMainWnd()
 {
     // The window and its log stay for the user's return; the edits go to disk and the upload
-    // queue now, so that nothing typed depends on the program ending well.
+    // queue now, before the log gives way, so that nothing typed depends on the program ending
+    // well (a failed save says "表格保存失败").
     if (saveOpenLog(false))
-        m_saveTimer->start();
+        restartTimedSaves();
     if (QObject *mainWindow = YDKUserSession::current()->getMainWindow())
         QMetaObject::invokeMethod(mainWindow, "hideConstructLogWnd");
 }

@@ -2,8 +2,10 @@
 // construction-log template through the project window's tools group. A month calendar marks
 // the days that have a log; the table area shows one day's log at a time. The main window shows
 // it as a sub-window of its own. The open log is saved (and so queued for upload) whenever the
-// user leaves it, and every minute while it holds unsaved edits, as a table is when its tab
-// closes: a program that is killed loses at most that minute.
+// user leaves it, as a table is when its tab closes, a few seconds after each edit and every
+// minute while it holds unsaved edits: a program that is killed loses at most the last seconds.
+// The saves after an edit and on the minute write on a worker thread; the interface thread
+// only takes the document from the control. Leaving the log writes at once.
 #pragma once
 
 #include <QMap>
@@ -11,10 +13,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QThreadPool;
 class QTimer;
 class QVBoxLayout;
 class YDKExcelWidget;
@@ -46,6 +51,13 @@ public:
     static constexpr int SaveIntervalMs = 60000;
     // The timer of that save (object name "logSaveTimer").
     QTimer *saveTimer() const { return m_saveTimer; }
+    // How long after the last edit of the open log it is saved.
+    static constexpr int IdleSaveMs = 2000;
+    // The single-shot timer of that save, started again by every edit (object name
+    // "logIdleSaveTimer").
+    QTimer *idleSaveTimer() const { return m_idleSaveTimer; }
+    // Waits until the saves handed to the worker are on disk.
+    void waitForBackgroundSaves();
 
 signals:
     void closeWidget();
@@ -73,6 +85,17 @@ private:
     // holds unsaved edits. A failed save says "表格保存失败"; false then.
     bool saveOpenLog(bool onlyModified);
     void saveOnTimer();
+    // Takes the open log's document (with onlyModified, only when it holds unsaved edits) and
+    // hands the writing to the worker. A document the control cannot give says "表格保存失败"; false then.
+    bool saveInBackground(bool onlyModified);
+    // The worker's answer for the table file at path.
+    void backgroundSaveDone(const QString &path, bool saved);
+    // A timed save failed: said once, and the timed saves stop until the user leaves the log or
+    // opens a day.
+    void timedSaveFailed();
+    void restartTimedSaves();
+    // Restarts the idle save at each edit of the open log's control.
+    void watchOpenLog();
 
     YDKProjWidgetTool *m_tool;
     YDKProject *m_project;
@@ -92,5 +115,10 @@ private:
     QPushButton *m_backButton = nullptr;
     QVBoxLayout *m_logCellVBox = nullptr;
     QTimer *m_saveTimer = nullptr;
+    QTimer *m_idleSaveTimer = nullptr;
     bool m_saving = false;
+    bool m_timedSavesOn = false;
+    // One writer, so the log's files are written in the order their documents were taken.
+    std::unique_ptr<QThreadPool> m_writer;
+    QMetaObject::Connection m_editWatch;
 };

@@ -50,15 +50,13 @@ std::unique_ptr<GBlockMemoryStream> streamOf(const char *data, int length)
 bool decodeImage(const QByteArray &fileBytes, QByteArray &image)
 {
     auto compressed = streamOf(fileBytes.constData(), fileBytes.size());
-    // Measured first, keeping nothing: a file that inflates past the bound is refused without
-    // the memory of what it inflates to (touching that much is what costs the time).
-    const InflateResult measured = decompressStreamBounded(compressed.get(), nullptr, MaxCipherSize);
-    if (measured == InflateResult::TooLarge)
-        qWarning("Table file inflates past %lld bytes", kMaxTableImageSize);
-    if (measured != InflateResult::Complete)
-        return false;
+    // Inflated once: the bound stops a file that inflates without end at the largest image, so
+    // it costs at most that much memory and time before it is refused.
     GBlockMemoryStream plainCipher(QIODevice::ReadWrite);
-    if (decompressStreamBounded(compressed.get(), &plainCipher, MaxCipherSize) != InflateResult::Complete)
+    const InflateResult inflated = decompressStreamBounded(compressed.get(), &plainCipher, MaxCipherSize);
+    if (inflated == InflateResult::TooLarge)
+        qWarning("Table file inflates past %lld bytes", kMaxTableImageSize);
+    if (inflated != InflateResult::Complete)
         return false;
     plainCipher.seek(0);
     GBlockMemoryStream plain(QIODevice::ReadWrite);
@@ -87,10 +85,9 @@ QByteArray encipherAndCompress(const char *data, int length)
 QByteArray decompressAndDecipher(const char *data, int length)
 {
     auto compressed = streamOf(data, length);
-    if (decompressStreamBounded(compressed.get(), nullptr, MaxCipherSize) == InflateResult::TooLarge)
-        raiseRVNException(QString(), -1);
     GBlockMemoryStream cipher(QIODevice::ReadWrite);
-    decompressStreamBounded(compressed.get(), &cipher, MaxCipherSize);
+    if (decompressStreamBounded(compressed.get(), &cipher, MaxCipherSize) == InflateResult::TooLarge)
+        raiseRVNException(QString(), -1);
     cipher.seek(0);
     GBlockMemoryStream plain(QIODevice::ReadWrite);
     plain.seek(0);

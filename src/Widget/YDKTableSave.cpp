@@ -7,8 +7,10 @@
 #include "YDKTableFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -38,24 +40,49 @@ bool saveDocument(QAxWidget *control, YDKTableSave::Mode mode, QByteArray &docum
     return false;
 }
 
+std::atomic<quint64> s_lastTaken {0};
+
+quint64 nextOrder()
+{
+    return ++s_lastTaken;
+}
+
+// The order of the last document written per table path; under the table copies lock.
+QHash<QString, quint64> &writtenOrders()
+{
+    static QHash<QString, quint64> orders;
+    return orders;
+}
+
+bool writeTakenFiles(const YDKTableSave::TakenDocument &document, const QByteArray &config, const QString &tablePath,
+    const QString &cacheFolder)
+{
+    QMutexLocker copies(&tableCopiesMutex());
+    quint64 &written = writtenOrders()[tablePath];
+    if (written > document.order)
+        return true;
+    if (!cacheFolder.isEmpty() && !writeTableFile(document.bytes, config, cacheFolder + extractFileName(tablePath))) {
+        qCWarning(lcWidget) << "cannot queue" << tablePath << "for upload";
+        return false;
+    }
+    if (!writeTableFile(document.bytes, config, tablePath)) {
+        qCWarning(lcWidget) << "cannot write" << tablePath;
+        return false;
+    }
+    written = document.order;
+    return true;
+}
+
 bool packAndWriteTable(QAxWidget *control, const QByteArray &config, const QString &tablePath,
     const QString &cacheFolder, YDKTableSave::Mode mode)
 {
     if (!control || tablePath.isEmpty())
         return false;
-    QByteArray document;
-    if (!saveDocument(control, mode, document))
+    YDKTableSave::TakenDocument document;
+    if (!saveDocument(control, mode, document.bytes))
         return false;
-    QMutexLocker copies(&tableCopiesMutex());
-    if (!cacheFolder.isEmpty() && !writeTableFile(document, config, cacheFolder + extractFileName(tablePath))) {
-        qCWarning(lcWidget) << "cannot queue" << tablePath << "for upload";
-        return false;
-    }
-    if (!writeTableFile(document, config, tablePath)) {
-        qCWarning(lcWidget) << "cannot write" << tablePath;
-        return false;
-    }
-    return true;
+    document.order = nextOrder();
+    return writeTakenFiles(document, config, tablePath, cacheFolder);
 }
 
 } // namespace
@@ -67,6 +94,38 @@ bool YDKTableSave::save(
     // replaced, rather than ending the program.
     try {
         return packAndWriteTable(control, config, tablePath, cacheFolder, mode);
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcWidget) << "out of memory saving" << tablePath;
+        return false;
+    }
+}
+
+bool YDKTableSave::takeDocument(QAxWidget *control, TakenDocument &document)
+{
+    if (!control)
+        return false;
+    try {
+        const QByteArray bytes = control->dynamicCall("SaveToBuffer()").toByteArray();
+        if (bytes.isEmpty()) {
+            qCWarning(lcWidget) << "the control gave no document";
+            return false;
+        }
+        document.bytes = bytes;
+        document.order = nextOrder();
+        return true;
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcWidget) << "out of memory taking a document";
+        return false;
+    }
+}
+
+bool YDKTableSave::writeFiles(
+    const TakenDocument &document, const QByteArray &config, const QString &tablePath, const QString &cacheFolder)
+{
+    if (tablePath.isEmpty() || document.bytes.isEmpty())
+        return false;
+    try {
+        return writeTakenFiles(document, config, tablePath, cacheFolder);
     } catch (const std::bad_alloc &) {
         qCWarning(lcWidget) << "out of memory saving" << tablePath;
         return false;

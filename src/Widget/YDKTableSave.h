@@ -30,4 +30,23 @@ enum class Mode {
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
     Mode mode = Mode::Full);
 
+// The halves of a save, for a caller that writes the files on a worker thread: the document is
+// taken on the control's thread, the files are written on any thread. Every document taken is
+// numbered in the order taken, and writeFiles never replaces the files of a later one, so a
+// write that finishes late cannot bring back older edits.
+struct TakenDocument
+{
+    QByteArray bytes;
+    quint64 order = 0;
+};
+// The control's document straight from its memory ("SaveToBuffer()"): no temporary file and no
+// disk, so the calling thread is held only while the document is serialised. False for a
+// control that fails or gives nothing.
+bool takeDocument(QAxWidget *control, TakenDocument &document);
+// Writes the document with config as save() does (queue copy first, each file in one step,
+// under the table copies lock). True without writing when a later document of the table was
+// written already.
+bool writeFiles(
+    const TakenDocument &document, const QByteArray &config, const QString &tablePath, const QString &cacheFolder);
+
 } // namespace YDKTableSave

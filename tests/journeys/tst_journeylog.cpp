@@ -1,13 +1,15 @@
 // A day's construction log, end to end: the demo user opens the demo project, writes where work
 // was done in today's log, copies the log to the next day and prints that copy. The log's
 // "施工部位" holds only what the user typed, in both logs and on paper. Then a run that ends as a
-// kill ends it, right after the user left the log with 返回, loses nothing of it.
+// kill ends it, right after the user left the log with 返回, loses nothing of it, and neither
+// does a run killed a few seconds after the user stopped typing.
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyMain.h"
 #include "JourneyWorld.h"
 #include "StoredService.h"
+#include "TimeoutCost.h"
 
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
@@ -27,9 +29,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 using namespace journey;
@@ -40,6 +45,7 @@ namespace {
 const QPoint kSiteCell(2, 9);
 const QString kSite = QStringLiteral("三层柱钢筋绑扎");
 const QString kSiteBeforeKill = QStringLiteral("四层梁板模板安装");
+const QString kSiteTypedBeforeKill = QStringLiteral("五层楼梯混凝土浇筑");
 // Set in the run that is ended as a kill ends it; its exit code says it got that far.
 const char kKilledRun[] = "YDK_JOURNEY_KILLED_RUN";
 const int kKilledExitCode = 77;
@@ -108,9 +114,15 @@ private slots:
     void cleanupTestCase();
     void logCopiedToTheNextDayAndPrinted();
     void logLeftWithBackSurvivesAKill();
+    void logTypedIntoSurvivesAKillSecondsLater();
 
 private:
     bool openDemoProject();
+    // Runs this test function again in a process of its own (the killed run) and returns its
+    // output; kill, when given, decides when it is killed (SIGKILL) from what it printed so far.
+    QString runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill = {});
+    // Started again after a killed run: today's log shows the text, and the service gets it.
+    void verifyLogAfterRestart(const QString &text);
 
     JourneyWorld m_world;
 };
@@ -241,21 +253,103 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
         ::_exit(kKilledExitCode);
     }
 
+    runKilled("logLeftWithBackSurvivesAKill", kKilledExitCode);
+    if (!QTest::currentTestFailed())
+        verifyLogAfterRestart(kSiteBeforeKill);
+}
+
+// Today's log typed into and left alone; the program is killed (SIGKILL) 6 s after the last
+// key. Started again, the log shows the text, and the service gets it. Taking the document for
+// that save holds the interface thread less than a frame (its processor time, measured in the
+// killed run).
+void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
+{
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        YDKMainWindow *window = m_world.window();
+        QVERIFY2(window && window->currentProject(), "the demo project did not open");
+        YDKConstructionLogDlg *log = openConstructionLog(window);
+        QVERIFY(log);
+        QAxWidget *control = shownLog(log, QDate::currentDate());
+        QVERIFY(control);
+        TimeoutCost cost(log->idleSaveTimer(), [](double ms, qint64 written) {
+            std::printf("idle save on the interface thread: %.3f ms, %lld bytes written\n", ms, written);
+            std::fflush(stdout);
+        });
+        QVERIFY(typeIntoCell(control, kSiteCell, kSiteTypedBeforeKill));
+        std::printf("last key\n");
+        std::fflush(stdout);
+        // Waits for the kill.
+        QTest::qWait(120000);
+        return;
+    }
+
+    QDeadlineTimer killAt(QDeadlineTimer::Forever);
+    QElapsedTimer lastKey;
+    const QString output = runKilled("logTypedIntoSurvivesAKillSecondsLater", -1, [&](const QString &printed) {
+        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
+            killAt.setRemainingTime(6000);
+            lastKey.start();
+        }
+        return killAt.hasExpired();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("killed %lld ms after the last key", lastKey.elapsed());
+    const QRegularExpression said(
+        QStringLiteral("idle save on the interface thread: ([0-9.]+) ms, (-?[0-9]+) bytes written"));
+    QRegularExpressionMatchIterator saves = said.globalMatch(output);
+    QVERIFY2(saves.hasNext(), qPrintable(output.right(3000)));
+    while (saves.hasNext()) {
+        const QRegularExpressionMatch save = saves.next();
+        const double ms = save.captured(1).toDouble();
+        qInfo("the save after the last key held the interface thread for %.3f ms of processor time", ms);
+        QVERIFY2(ms < 8, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        // The files are the worker's to write.
+        QVERIFY2(save.captured(2).toLongLong() < TimeoutCost::NoFileBytes, qPrintable(save.captured(0)));
+    }
+    verifyLogAfterRestart(kSiteTypedBeforeKill);
+}
+
+QString tst_JourneyLog::runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill)
+{
     m_world.quit();
     QProcess killed;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kKilledRun), QStringLiteral("1"));
     killed.setProcessEnvironment(environment);
     killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("logLeftWithBackSurvivesAKill")});
-    QVERIFY2(killed.waitForStarted(10000), qPrintable(killed.errorString()));
-    if (!killed.waitForFinished(120000))
+    killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
+    if (!killed.waitForStarted(10000)) {
+        QTest::qFail(qPrintable(killed.errorString()), __FILE__, __LINE__);
+        return QString();
+    }
+    QString output;
+    QDeadlineTimer deadline(120000);
+    bool wasKilled = false;
+    while (!deadline.hasExpired() && killed.state() != QProcess::NotRunning) {
+        killed.waitForReadyRead(50);
+        output += QString::fromUtf8(killed.readAll());
+        if (kill && kill(output)) {
+            killed.kill();
+            wasKilled = true;
+            break;
+        }
+    }
+    if (killed.state() != QProcess::NotRunning)
         killed.kill();
-    killed.waitForFinished(5000);
-    const QString output = QString::fromUtf8(killed.readAll());
-    QVERIFY2(killed.exitStatus() == QProcess::NormalExit && killed.exitCode() == kKilledExitCode,
-        qPrintable(output.right(3000)));
+    killed.waitForFinished(10000);
+    output += QString::fromUtf8(killed.readAll());
+    if (kill) {
+        if (!wasKilled)
+            QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
+    } else if (killed.exitStatus() != QProcess::NormalExit || killed.exitCode() != exitCode) {
+        QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
+    }
+    return output;
+}
 
+void tst_JourneyLog::verifyLogAfterRestart(const QString &text)
+{
     QVERIFY(m_world.logIn(QStringLiteral("demo"), QStringLiteral("demo1234")));
     YDKMainWindow *window = m_world.openMainWindow();
     QVERIFY(window);
@@ -264,7 +358,7 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
     QVERIFY(log);
     QAxWidget *control = shownLog(log, QDate::currentDate());
     QVERIFY(control);
-    QCOMPARE(siteText(control), kSiteBeforeKill);
+    QCOMPARE(siteText(control), text);
     JourneyWorld::shoot(log, QStringLiteral("log-after-kill"));
 
     // The queued copy reaches the service with the next upload pass.
@@ -273,7 +367,7 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
     const QString copy = m_world.path(QStringLiteral("stored-log.ydk"));
     QString found;
     QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && found != kSiteBeforeKill) {
+    while (!deadline.hasExpired() && found != text) {
         const StoredService stored(m_world.dataFolder());
         QVERIFY2(stored.isValid(), qPrintable(stored.error()));
         for (const DocumentStore::Table &table : stored.tables(projectId)) {
@@ -283,13 +377,13 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(table.file);
             file.close();
-            if (fileCells(window->currentProject(), copy).values().contains(kSiteBeforeKill))
-                found = kSiteBeforeKill;
+            if (fileCells(window->currentProject(), copy).values().contains(text))
+                found = text;
         }
-        if (found != kSiteBeforeKill)
+        if (found != text)
             QTest::qWait(200);
     }
-    QCOMPARE(found, kSiteBeforeKill);
+    QCOMPARE(found, text);
     QVERIFY(leaveConstructionLog(window, log));
 }
 

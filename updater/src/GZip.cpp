@@ -8,11 +8,17 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace hopvane {
 namespace {
@@ -23,6 +29,153 @@ std::string utf8Path(const std::wstring &path)
 {
     return platform::wideToUtf8(path);
 }
+
+constexpr char kStagingPrefix[] = ".hopvane-unpack-";
+
+int removeTreeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+void removeStagingTree(const std::string &path)
+{
+    ::nftw(path.c_str(), removeTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Staging folders of an unpacking that a killed run left behind.
+void removeStagingLeftovers(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kStagingPrefix, sizeof kStagingPrefix - 1) == 0)
+            leftovers.push_back(folder + entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string &leftover : leftovers)
+        removeStagingTree(leftover);
+}
+
+// Whether a file of the package could take the place of target as the installer expects it:
+// an existing file must be one we may open for writing, a new one needs its folder.
+bool canPlaceFile(const std::string &target)
+{
+    struct stat info;
+    if (::lstat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return false;
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+    if (errno != ENOENT)
+        return false;
+    const std::size_t slash = target.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
+// One unpacking, whole or not at all: the files are written into a staging folder beside their
+// targets and only put in place once every entry was written in full; anything less takes back
+// what was done (files put in place, the files they replaced, folders made).
+class UnpackTransaction
+{
+public:
+    explicit UnpackTransaction(std::string folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    ~UnpackTransaction()
+    {
+        if (!m_committed)
+            rollBack();
+    }
+    UnpackTransaction(const UnpackTransaction &) = delete;
+    UnpackTransaction &operator=(const UnpackTransaction &) = delete;
+
+    bool begin()
+    {
+        std::string pattern = m_folder + kStagingPrefix + "XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return false;
+        m_staging = pattern;
+        return true;
+    }
+    std::string stagedPath() const { return m_staging + "/" + std::to_string(m_files.size()); }
+    // The folder (relative, separators "/" or "\") and its parents in the target folder, made
+    // now so later entries find them as unpacking in place would.
+    bool makeFolder(const std::string &relative)
+    {
+        std::string path = m_folder;
+        std::size_t start = 0;
+        while (start < relative.size()) {
+            std::size_t end = relative.find_first_of("/\\", start);
+            if (end == std::string::npos)
+                end = relative.size();
+            if (end > start) {
+                path += relative.substr(start, end - start);
+                if (::mkdir(path.c_str(), 0777) == 0)
+                    m_folders.push_back(path);
+                else if (errno != EEXIST)
+                    return false;
+                path += '/';
+            }
+            start = end + 1;
+        }
+        return true;
+    }
+    void addFile(const std::string &staged, const std::string &target) { m_files.push_back({staged, target, {}}); }
+    bool commit()
+    {
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            Placed &file = m_files[i];
+            struct stat info;
+            if (::lstat(file.target.c_str(), &info) == 0) {
+                const std::string kept = m_staging + "/replaced-" + std::to_string(i);
+                if (::rename(file.target.c_str(), kept.c_str()) != 0)
+                    return false;
+                file.replaced = kept;
+            }
+            if (::rename(file.staged.c_str(), file.target.c_str()) != 0)
+                return false;
+            file.staged.clear();
+        }
+        m_committed = true;
+        removeStagingTree(m_staging);
+        return true;
+    }
+
+private:
+    struct Placed
+    {
+        std::string staged; // empty once in place
+        std::string target;
+        std::string replaced; // where the file it replaced waits, if any
+    };
+    void rollBack()
+    {
+        for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+            if (file->staged.empty())
+                ::remove(file->target.c_str());
+            if (!file->replaced.empty())
+                ::rename(file->replaced.c_str(), file->target.c_str());
+        }
+        for (auto folder = m_folders.rbegin(); folder != m_folders.rend(); ++folder)
+            ::rmdir(folder->c_str());
+        if (!m_staging.empty())
+            removeStagingTree(m_staging);
+    }
+
+    std::string m_folder; // the target folder, ending with "/"
+    std::string m_staging;
+    std::vector<Placed> m_files;
+    std::vector<std::string> m_folders;
+    bool m_committed = false;
+};
 } // namespace
 
 bool isSafeEntryName(const std::string &name)
@@ -148,13 +301,13 @@ bool GZip::unzipFile(const std::string &targetFolder)
             L"解压后共 " + std::to_wstring(claimed) + L" 字节，超出上限 " + std::to_wstring(bound) + L" 字节");
     }
 
-    // The files this call wrote, removed again when the package turns out damaged after all.
-    std::vector<std::string> written;
-    const auto refuseWritten = [&](const std::wstring &reason) {
-        for (const std::string &path : written)
-            std::remove(path.c_str());
-        return refuse(reason);
-    };
+    const std::string target = utf8Path(folder);
+    removeStagingLeftovers(target);
+    UnpackTransaction unpacking(target);
+    if (!unpacking.begin()) {
+        GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(folder));
+        return false;
+    }
     std::uint64_t total = 0;
     std::vector<char> buffer(4096);
     for (int result = unzGoToFirstFile(m_zip); result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
@@ -166,21 +319,32 @@ bool GZip::unzipFile(const std::string &targetFolder)
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
         const std::wstring output = folder + name;
         if (stored.back() == '/') {
-            makeDirsForFile(output);
+            if (!unpacking.makeFolder(utf8Path(name))) {
+                GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
+                return false;
+            }
             continue;
+        }
+        const std::string outputPath = utf8Path(output);
+        // A file that cannot take its place (its folder missing, a folder or a read-only file
+        // in the way) leaves the installer without it: the package is not installed.
+        if (!canPlaceFile(outputPath)) {
+            GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
+            return false;
         }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
-        const std::string outputPath = utf8Path(output);
-        std::FILE *file = std::fopen(outputPath.c_str(), "wb");
+        const std::string staged = unpacking.stagedPath();
+        std::FILE *file = std::fopen(staged.c_str(), "wb");
         if (!file) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             unzCloseCurrentFile(m_zip);
-            continue;
+            return false;
         }
-        written.push_back(outputPath);
+        unpacking.addFile(staged, outputPath);
         std::uint64_t entryBytes = 0;
         bool pastBound = false;
+        bool writtenInFull = true;
         int read = 0;
         while ((read = unzReadCurrentFile(m_zip, buffer.data(), unsigned(buffer.size()))) > 0) {
             entryBytes += std::uint64_t(read);
@@ -190,21 +354,32 @@ bool GZip::unzipFile(const std::string &targetFolder)
                 pastBound = true;
                 break;
             }
-            std::fwrite(buffer.data(), 1, std::size_t(read), file);
+            if (std::fwrite(buffer.data(), 1, std::size_t(read), file) != std::size_t(read)) {
+                writtenInFull = false;
+                break;
+            }
         }
-        const bool closed = std::fclose(file) == 0;
+        writtenInFull = std::fclose(file) == 0 && writtenInFull;
         if (pastBound) {
             unzCloseCurrentFile(m_zip);
-            return refuseWritten(L"解压后的大小超出上限 " + std::to_wstring(bound) + L" 字节：" + name);
+            return refuse(L"解压后的大小超出上限 " + std::to_wstring(bound) + L" 字节：" + name);
         }
-        // A damaged entry fails the whole unpacking: an installer half written must not run.
-        if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK || !closed) {
-            GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
-            std::remove(outputPath.c_str());
+        if (!writtenInFull) {
+            // A short write (a full disk): the file would be cut.
+            GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
+            unzCloseCurrentFile(m_zip);
             return false;
         }
-        ::chmod(
-            outputPath.c_str(), unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
+        // A damaged entry fails the whole unpacking: an installer half written must not run.
+        if (read < 0 || unzCloseCurrentFile(m_zip) != UNZ_OK) {
+            GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
+            return false;
+        }
+        ::chmod(staged.c_str(), unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
+    }
+    if (!unpacking.commit()) {
+        GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(folder));
+        return false;
     }
     return true;
 }

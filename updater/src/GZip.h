@@ -22,10 +22,14 @@ public:
     GZip &operator=(const GZip &) = delete;
 
     // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder), replacing
-    // files of the same name. A file that cannot be written is skipped with a warning. False
-    // when the archive has no first entry or an entry cannot be read whole, and, with the
-    // reason in refusal() and the log, for a damaged package: an unsafe entry name, or more to
-    // unpack than the bound. What this call wrote of a refused package is removed again.
+    // files of the same name, whole or not at all: the files are written beside the targets
+    // first and put in place only when every entry was written in full. False, with nothing of
+    // the package left (files it replaced back in place, folders it made gone), when the
+    // archive has no first entry, an entry cannot be read whole, a file cannot be written in
+    // full or cannot take its place (its folder missing, a folder or a read-only file in the
+    // way: a warning "解压时出错，无法写入文件" with its path), and, with the reason in
+    // refusal() and the log, for a damaged package: an unsafe entry name, or more to unpack
+    // than the bound.
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.

@@ -140,6 +140,8 @@ private slots:
     void userDeclines();
     void damagedPackagesRefused_data();
     void damagedPackagesRefused();
+    void unwrittenEntryNeverRuns_data();
+    void unwrittenEntryNeverRuns();
     void fullDiskSaidInTheWindow();
     void closingMidDownloadStopsItFirst();
 
@@ -581,6 +583,69 @@ void tst_GWorkThread::damagedPackagesRefused()
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     QVERIFY(logged.contains(gbk->fromUnicode(QStringLiteral("更新包已损坏："))));
     QVERIFY(logged.contains(gbk->fromUnicode(reason)));
+}
+
+void tst_GWorkThread::unwrittenEntryNeverRuns_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("a folder in the way of the installer") << "folder";
+    QTest::newRow("short write on a full disk") << "full";
+}
+
+// A verified package whose files cannot all be written in full is not installed: the run ends
+// as a failed unpacking, nothing of the package is left beside it and nothing starts.
+void tst_GWorkThread::unwrittenEntryNeverRuns()
+{
+    QFETCH(QString, obstacle);
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    UpdateDescription content;
+    std::vector<Entry> entries {{"readme.txt", "r", 0644}};
+    bool mounted = false;
+    auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {mountPoint.path()});
+    });
+    QString packageFolder = folder();
+    if (obstacle == "folder") {
+        QVERIFY(QDir().mkpath(folder() + "/setup.exe"));
+        entries.push_back({"setup.exe", installerScript("/dev/null"), 0755});
+    } else {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mountPoint.path()}) != 0)
+            QSKIP("a small file system needs mount rights");
+        mounted = true;
+        content.downloadPath = mountPoint.path();
+        packageFolder = mountPoint.path() + "/1.0.4.66";
+        // What the package claims fits the disk; its small files take a page each, and the
+        // installer is cut short.
+        for (int i = 0; i < 40; ++i)
+            entries.push_back({"small" + std::to_string(i) + ".txt", "s", 0644});
+        entries.push_back({"setup.exe", QByteArray(150 * 1024, '\0'), 0755});
+    }
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, entries));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    m_params.hide = true;
+    int code = 0;
+    const QStringList messages = run(&code);
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY(messages.contains("status 解压缩"));
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(askedBoxes().empty());
+    const QStringList left = QDir(packageFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.contains("setup.zip"), qPrintable(left.join(' ')));
+    for (const QString &name : left) {
+        QVERIFY2(name == "setup.zip" || name == "config.xml" || (obstacle == "folder" && name == "setup.exe"),
+            qPrintable(left.join(' ')));
+    }
+    if (obstacle == "folder")
+        QVERIFY(QFileInfo(packageFolder + "/setup.exe").isDir());
 }
 
 // The package does not fit the download folder's disk: the visible run's window says so in its

@@ -7,9 +7,13 @@
 #include "PackageZip.h"
 #include "ShellOpen.h"
 
+#include <QDirIterator>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hopvane;
 using namespace packagetest;
@@ -28,7 +32,8 @@ private slots:
     void refusesWhatUnpacksPastTheBound_data();
     void refusesWhatUnpacksPastTheBound();
     void unpackBound();
-    void fileBeforeItsFolderIsSkipped();
+    void entryNotWrittenRefusesThePackage_data();
+    void entryNotWrittenRefusesThePackage();
     void refusesWhatIsNoGoodZip_data();
     void refusesWhatIsNoGoodZip();
     void installerStarts();
@@ -200,15 +205,85 @@ void tst_GZip::unpackBound()
     QCOMPARE(maxUnpackedSize(0, 0), std::uint64_t(0));
 }
 
-void tst_GZip::fileBeforeItsFolderIsSkipped()
+void tst_GZip::entryNotWrittenRefusesThePackage_data()
 {
-    QVERIFY(writeZip(path("setup.zip"), {{"deep/setup.exe", "x", 0755}, {"top.txt", "t", 0644}}));
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("file before its folder") << "no folder";
+    QTest::newRow("a folder in the way") << "folder";
+    QTest::newRow("a read-only file in the way") << "read-only";
+    QTest::newRow("short write on a full disk") << "full";
+}
+
+// A package is installed whole or not at all: an entry that cannot be written in full refuses
+// it, and the target folder is left exactly as it was (the file the package would replace
+// included), without the entries written before.
+void tst_GZip::entryNotWrittenRefusesThePackage()
+{
+    QFETCH(QString, obstacle);
+    const QString target = path("install");
+    QVERIFY(QDir().mkpath(target));
+    QStringList mounted;
+    auto unmount = qScopeGuard([&] {
+        for (const QString &point : qAsConst(mounted))
+            QProcess::execute("umount", {point});
+    });
+    const auto mountSmall = [&](const QString &point, const char *size) {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", point}) != 0)
+            return false;
+        mounted.prepend(point);
+        return true;
+    };
+    const auto writeFile = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    if (obstacle == "full" && !mountSmall(target, "256k"))
+        QSKIP("a small file system needs mount rights");
+    QVERIFY(writeFile(target + "/old.txt", "old"));
+    std::vector<Entry> entries {{"old.txt", "new", 0644}, {"sub/", {}, 0755}, {"sub/a.txt", "a", 0644}};
+    if (obstacle == "no folder") {
+        entries.push_back({"deep/setup.exe", "x", 0755});
+    } else if (obstacle == "folder") {
+        QVERIFY(QDir().mkpath(target + "/setup.exe"));
+        entries.push_back({"setup.exe", "x", 0755});
+    } else if (obstacle == "read-only") {
+        // The owner may write any file: for root the file sits on a read-only file system.
+        const QString ro = target + "/ro";
+        QVERIFY(QDir().mkpath(ro));
+        if (::geteuid() == 0 && !mountSmall(ro, "64k"))
+            QSKIP("a read-only file system needs mount rights");
+        QVERIFY(writeFile(ro + "/setup.exe", "old installer"));
+        QVERIFY(QFile::setPermissions(ro + "/setup.exe", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (::geteuid() == 0)
+            QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", ro}), 0);
+        entries.push_back({"ro/setup.exe", "new installer", 0755});
+    } else {
+        // Each small file takes a page of its own: the sizes the package claims fit the free
+        // room, its files do not, and the last one is cut short.
+        for (int i = 0; i < 40; ++i)
+            entries.push_back({"small" + std::to_string(i) + ".txt", "s", 0644});
+        entries.push_back({"setup.exe", QByteArray(150 * 1024, '\0'), 0755});
+    }
+    const auto listing = [&target] {
+        QStringList found;
+        QDirIterator it(target, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            found << QDir(target).relativeFilePath(file)
+                    + (it.fileInfo().isDir() ? QString("/") : ": " + QString::fromUtf8(contents(file)));
+        }
+        found.sort();
+        return found;
+    };
+    const QStringList before = listing();
+    QVERIFY(writeZip(path("setup.zip"), entries));
     GZip zip(path("setup.zip").toStdWString());
-    QVERIFY(zip.unzipFile());
-    QVERIFY(!QFile::exists(path("deep/setup.exe")));
-    QCOMPARE(contents(path("top.txt")), QByteArray("t"));
-    QVERIFY(
-        log().contains(QByteArray(toNarrow(L"解压时出错，无法写入文件").c_str()) + path("deep/setup.exe").toUtf8()));
+    QVERIFY(!zip.unzipFile(QFile::encodeName(target).toStdString()));
+    QVERIFY(zip.refusal().empty());
+    QVERIFY(log().contains(toNarrow(L"解压时出错，无法写入文件").c_str()));
+    QCOMPARE(listing(), before);
+    QCOMPARE(contents(target + "/old.txt"), QByteArray("old"));
 }
 
 void tst_GZip::refusesWhatIsNoGoodZip_data()

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -73,6 +74,8 @@ private slots:
     void keysAreIndependent();
     void scope_data();
     void scope();
+    void untakenLockIsWarnedAbout_data();
+    void untakenLockIsWarnedAbout();
 };
 
 void tst_SingleInstance::secondStartRefusedWhileFirstRuns()
@@ -190,6 +193,40 @@ void tst_SingleInstance::scope()
     // With the first gone, a start like the second one runs.
     Instance after(key, false, other, runAs);
     QCOMPARE(after.answer(), QByteArray("alone"));
+}
+
+void tst_SingleInstance::untakenLockIsWarnedAbout_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("program folder missing") << "missing";
+    QTest::newRow("a folder where the lock file goes") << "folder";
+}
+
+// A program-folder lock that cannot be taken counts as free, as before, and the log says so as a
+// warning naming the folder; the user's own lock still guards.
+void tst_SingleInstance::untakenLockIsWarnedAbout()
+{
+    QFETCH(QString, obstacle);
+    QTemporaryDir scratch;
+    const QString key = freshKey();
+    const QString program = scratch.filePath("program");
+    if (obstacle == "folder") {
+        const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+        QVERIFY(QDir().mkpath(program + "/.ydk-instance-" + QString::fromLatin1(hash) + ".lock"));
+    }
+    QProcessEnvironment env = Instance::probeEnvironment();
+    env.insert("YDK_PROGRAM_DIR", program);
+    env.insert("QT_MESSAGE_PATTERN", "%{type}|%{category}|%{message}");
+    Instance first(key, true, env);
+    QCOMPARE(first.answer(), QByteArray("alone"));
+    const QString expected
+        = "warning|rvn.base|Unable to create single instance: the lock in the folder " + program + " ";
+    QString said;
+    QTRY_VERIFY2(
+        (said += QString::fromLocal8Bit(first.process.readAllStandardError())).contains(expected), qPrintable(said));
+    Instance second(key, false, env);
+    QCOMPARE(second.answer(), QByteArray("running"));
+    QVERIFY(first.release());
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

@@ -57,6 +57,7 @@ private slots:
     void mergedBlocksMayNotOverlap_data();
     void mergedBlocksMayNotOverlap();
     void failedSaveAnswersZero();
+    void saveToBufferIsTheSavedFile();
     void loadResetsInstanceState();
 
 private:
@@ -502,6 +503,20 @@ void tst_CellDocument::failedSaveAnswersZero()
     QFile f(m_dir.filePath(QStringLiteral("x.cll")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", f.readAll()).toInt(), -1);
+}
+
+// The document handed back in memory is byte for byte the file SaveFile writes; a failing save
+// hands back nothing.
+void tst_CellDocument::saveToBufferIsTheSavedFile()
+{
+    Control w;
+    buildFull(w);
+    const QByteArray saved = saveThrough(w, QStringLiteral("buffer.cll"));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(w.dynamicCall("SaveToBuffer()").toByteArray(), saved);
+    w.cell.setFailingSaves(1);
+    QCOMPARE(w.dynamicCall("SaveToBuffer()").toByteArray(), QByteArray());
+    QCOMPARE(w.dynamicCall("SaveToBuffer()").toByteArray(), saved);
 }
 
 void tst_CellDocument::loadResetsInstanceState()

@@ -7,6 +7,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
+#include "TimeoutCost.h"
 #include "WeatherStore.h"
 #include "WorkspaceFixture.h"
 #include "YDKConstants.h"
@@ -85,6 +86,8 @@ private slots:
     void leavingSavesTheLog_data();
     void leavingSavesTheLog();
     void failedTimedSaveSaidOnce();
+    void savedSecondsAfterTheLastEdit();
+    void failedWriteOnTheWorkerSaidOnce();
     void copyDialogDays();
     void copyDialogCommit_data();
     void copyDialogCommit();
@@ -623,6 +626,9 @@ void tst_ConstructionLog::leavingSavesTheLog()
         w->saveTimer()->setInterval(20);
         QTest::qWait(200);
     }
+    // The minute's save writes on the worker.
+    w->waitForBackgroundSaves();
+    QCoreApplication::processEvents();
     QCOMPARE(boxes.texts(), QStringList());
     // A timed save writes only what changed; leaving writes the log in any case.
     const bool written = edited || road != "timer";
@@ -657,7 +663,91 @@ void tst_ConstructionLog::failedTimedSaveSaidOnce()
     QVERIFY(!w->saveTimer()->isActive());
     static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(0);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    w->waitForBackgroundSaves();
     QVERIFY(QFile::exists(m_fixture.project->cachePath() + QStringLiteral("today.ydk")));
+    QVERIFY(w->saveTimer()->isActive());
+    QCOMPARE(boxes.texts().size(), 1);
+}
+
+// An edit of the open log is saved a few seconds later, on the worker: the interface thread
+// only takes the document, well within a frame.
+void tst_ConstructionLog::savedSecondsAfterTheLastEdit()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    QTimer *idle = w->idleSaveTimer();
+    QCOMPARE(idle->interval(), 2000);
+    QVERIFY(idle->isSingleShot());
+    QVERIFY(!idle->isActive());
+    YDKExcelWidget *tabs = w->excelWidget();
+    QAxWidget *ocx = tabs->getCurrentOcx();
+    auto *cells = static_cast<CellControl *>(ocx->controlObject());
+    const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    QFile::remove(queued);
+    YDKMessageBoxScript boxes;
+    TimeoutCost cost(idle);
+    cells->userEdit(2, 9, QStringLiteral("停手后几秒保存"));
+    QVERIFY(idle->isActive());
+    QVERIFY(tabs->getCurrentTabInfo().modified);
+    idle->start(50);
+    QTRY_COMPARE(cost.timeouts(), 1);
+    w->waitForBackgroundSaves();
+    QVERIFY(QFile::exists(queued));
+    for (const QString &path : {queued, QString(m_fixture.project->editPath() + QStringLiteral("today.ydk"))}) {
+        YDKHiddenTable saved(m_fixture.project.get(), path);
+        QCOMPARE(saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(),
+            QStringLiteral("停手后几秒保存"));
+    }
+    QVERIFY(!tabs->getCurrentTabInfo().modified);
+    qInfo("the save held the interface thread for %.3f ms of processor time", cost.longestMs());
+    QVERIFY2(cost.longestMs() < 8, qPrintable(QString::number(cost.longestMs())));
+    // The files are the worker's to write: the interface thread writes none.
+    QVERIFY2(cost.mostWritten() < TimeoutCost::NoFileBytes, qPrintable(QString::number(cost.mostWritten())));
+    // Nothing changed since: the next countdown writes nothing.
+    QFile::remove(queued);
+    idle->start(20);
+    QTRY_COMPARE(cost.timeouts(), 2);
+    w->waitForBackgroundSaves();
+    QVERIFY(!QFile::exists(queued));
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+// A write that fails on the worker says so once; the log keeps its edits and later edits ask
+// nothing more until the user leaves the log, which saves them.
+void tst_ConstructionLog::failedWriteOnTheWorkerSaidOnce()
+{
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    YDKExcelWidget *tabs = w->excelWidget();
+    auto *cells = static_cast<CellControl *>(tabs->getCurrentOcx()->controlObject());
+    // The upload queue's folder cannot take the queue copy: a file stands in its place.
+    QString queue = m_fixture.project->cachePath();
+    if (queue.endsWith(QLatin1Char('/')))
+        queue.chop(1);
+    QVERIFY(QDir(queue).removeRecursively());
+    {
+        QFile blocker(queue);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    YDKMessageBoxScript boxes;
+    cells->userEdit(2, 9, QStringLiteral("写不进去"));
+    w->idleSaveTimer()->start(20);
+    QTRY_COMPARE(boxes.texts(), QStringList {QStringLiteral("表格保存失败")});
+    QVERIFY(tabs->getCurrentTabInfo().modified);
+    QVERIFY(!w->saveTimer()->isActive());
+    cells->userEdit(2, 9, QStringLiteral("还是写不进去"));
+    QVERIFY(!w->idleSaveTimer()->isActive());
+    QTest::qWait(100);
+    QCOMPARE(boxes.texts().size(), 1);
+
+    QVERIFY(QFile::remove(queue));
+    QVERIFY(QDir().mkpath(queue));
+    w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    w->waitForBackgroundSaves();
+    QCoreApplication::processEvents();
+    YDKHiddenTable saved(m_fixture.project.get(), queue + QStringLiteral("/today.ydk"));
+    QCOMPARE(saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(),
+        QStringLiteral("还是写不进去"));
     QVERIFY(w->saveTimer()->isActive());
     QCOMPARE(boxes.texts().size(), 1);
 }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -76,6 +77,17 @@ int main()
     if (back != image)
         qFatal("round trip differs");
 
+    // A table open: the file read from disk and decoded into its two parts.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.ydk"));
+    const int header = 20;
+    if (!writeTableFile(image.mid(header, 900 * 1024), image.mid(header + 900 * 1024), path))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray part1, part2;
+    const double open = bestMs([&] { readTableFile(path, part1, part2); });
+    if (part1.size() + part2.size() + header != image.size())
+        qFatal("open gave other parts");
+
     QByteArray floorFile;
     const double floorOut = bestMs([&] {
         const QByteArray cipher = evpTripleDes(padded, true);
@@ -100,5 +112,7 @@ int main()
         << qSetFieldWidth(0) << "\n";
     out << qSetFieldWidth(28) << "decompressAndDecipher" << qSetFieldWidth(12) << oursBack << floorBack
         << oursBack / floorBack << qSetFieldWidth(0) << "\n";
+    out << qSetFieldWidth(28) << "readTableFile (open)" << qSetFieldWidth(12) << open << floorBack << open / floorBack
+        << qSetFieldWidth(0) << "\n";
     return 0;
 }

@@ -10,11 +10,26 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+
+namespace {
+std::atomic<int> s_inflations {0};
+} // namespace
+
+// Every inflation begins here (zlib's inflateInit2 macro): counted, then handed to zlib.
+extern "C" int inflateInit2_(z_streamp stream, int windowBits, const char *version, int streamSize)
+{
+    using Init = int (*)(z_streamp, int, const char *, int);
+    static const Init init = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "inflateInit2_"));
+    ++s_inflations;
+    return init(stream, windowBits, version, streamSize);
+}
 
 namespace {
 QByteArray randomBytes(QRandomGenerator &rng, int size)
@@ -87,6 +102,7 @@ private slots:
     void decipherOfShortDataThrows();
     void inflationBounded_data();
     void inflationBounded();
+    void openInflatesOnce();
     void tooLargeImageNotWritten();
 };
 
@@ -400,6 +416,28 @@ void tst_TableFile::inflationBounded()
     };
     RESOURCE_BOUNDS(resourcemeter::measure(decode), 1000, 100);
     QVERIFY(threw);
+}
+
+// Opening a table inflates its file once; the bound is checked while it inflates.
+void tst_TableFile::openInflatesOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ydk"));
+    QRandomGenerator rng(7);
+    const QByteArray document = randomBytes(rng, 300 * 1024);
+    QVERIFY(writeTableFile(document, QByteArray("<cll/>"), path));
+    QByteArray p1, p2;
+    s_inflations = 0;
+    QVERIFY(readTableFile(path, p1, p2));
+    QCOMPARE(s_inflations.load(), 1);
+    QCOMPARE(p1, document);
+    const QByteArray bytes = fileBytes(path);
+    s_inflations = 0;
+    QCOMPARE(decompressAndDecipher(bytes.constData(), bytes.size()).size(), 20 + document.size() + 6);
+    QCOMPARE(s_inflations.load(), 1);
+    s_inflations = 0;
+    QVERIFY(!readTableFile(dir.filePath(QStringLiteral("missing.ydk")), p1, p2));
+    QCOMPARE(s_inflations.load(), 0);
 }
 
 // What could not be read back is never written: the save fails and the old file stays.

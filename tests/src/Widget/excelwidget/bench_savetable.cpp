@@ -57,6 +57,16 @@ int main(int argc, char **argv)
             ok = YDKTableSave::save(&ocx, part2, table, project.cachePath()) && ok;
         },
         30);
+    // The log's timed saves: the interface thread only takes the document and the
+    // configuration; the worker packs and writes them.
+    const Timing taken = measure(
+        [&] {
+            QByteArray part2;
+            controller.getConfigBytes(part2);
+            YDKTableSave::TakenDocument document;
+            ok = YDKTableSave::takeDocument(&ocx, document) && ok;
+        },
+        30);
     out << "table: " << path << ", " << ocx.dynamicCall("GetTotalSheets()").toInt() << " sheets, " << document.size()
         << " document bytes" << (ok ? "" : ", A SAVE FAILED") << "\n";
     out << QStringLiteral("floor (encode both parts, one atomic write): best %1 ms, median %2 ms\n")
@@ -65,6 +75,12 @@ int main(int argc, char **argv)
     out << QStringLiteral("save (control save, read back, table file and queue copy): best %1 ms, median %2 ms\n")
                .arg(save.best, 0, 'f', 2)
                .arg(save.median, 0, 'f', 2);
+    out << QStringLiteral("save, interface thread's part when the worker writes (document and configuration taken): "
+                          "best %1 ms, median %2 ms, processor median %3 ms (whole save: %4 ms)\n")
+               .arg(taken.best, 0, 'f', 2)
+               .arg(taken.median, 0, 'f', 2)
+               .arg(taken.cpuMedian, 0, 'f', 2)
+               .arg(save.cpuMedian, 0, 'f', 2);
     out << QStringLiteral("ratio (medians): %1 (goal: under 50 ms and at most 3x)\n")
                .arg(save.median / floor.median, 0, 'f', 2);
     return 0;

@@ -85,6 +85,7 @@ private slots:
     void outOfRange_data();
     void outOfRange();
     void saveWritesTableAndQueue();
+    void lateWriteNeverReplacesNewerSave();
     void failedFirstAttempt();
     void failedSaves_data();
     void failedSaves();
@@ -260,6 +261,39 @@ void tst_ExcelWidgetSave::saveWritesTableAndQueue()
     readTableFile(edited("t1"), document, config);
     QVERIFY(CellDocument::load(document, &reloaded));
     QVERIFY(reloaded == cellOf(ocx)->workbook());
+}
+
+// A document taken for a write on a worker that finishes late never replaces what a later save
+// wrote: the table file and its queue copy keep the newer edits.
+void tst_ExcelWidgetSave::lateWriteNeverReplacesNewerSave()
+{
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    YDKExcelWidget *w = container();
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("先取走的"));
+    YDKTableSave::TakenDocument older;
+    QVERIFY(YDKTableSave::takeDocument(ocx, older));
+    QCOMPARE(older.bytes, CellDocument::save(cellOf(ocx)->workbook()));
+    QByteArray config;
+    w->getTabInfoList().at(0).cllWidget->getConfigBytes(config);
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("后保存的"));
+    w->getTabInfoList()[0].modified = true;
+    QCOMPARE(w->saveTab(0, false), 1);
+    const QByteArray newer = contents(edited("t1"));
+    QVERIFY(YDKTableSave::writeFiles(older, config, edited("t1"), m_project->cachePath()));
+    QCOMPARE(contents(edited("t1")), newer);
+    QCOMPARE(contents(cached("t1")), newer);
+    // A document taken after the save is written.
+    YDKTableSave::TakenDocument latest;
+    QVERIFY(YDKTableSave::takeDocument(ocx, latest));
+    QVERIFY(latest.order > older.order);
+    ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("最后的"));
+    QVERIFY(YDKTableSave::takeDocument(ocx, latest));
+    QVERIFY(YDKTableSave::writeFiles(latest, config, edited("t1"), m_project->cachePath()));
+    QByteArray document, part2;
+    QVERIFY(readTableFile(edited("t1"), document, part2));
+    QCOMPARE(document, latest.bytes);
+    QCOMPARE(contents(cached("t1")), contents(edited("t1")));
 }
 
 void tst_ExcelWidgetSave::failedFirstAttempt()
