@@ -150,15 +150,12 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::LinesReplayed, this, [this](int sheet, int kind, int at, int undone) {
         m_cllConfig->followHistory(sheet, static_cast<YDKTableShiftKind>(kind), at, undone != 0);
     });
-    // A paste, cut, clear, undo or redo of the user raises one change per cell: the first finds
-    // all the cells the action changed, the others find nothing new.
-    connect(m_control, &QAxWidget::ChangeCell, this, [this] {
-        try {
-            applyCellChanges();
-        } catch (const RVNException &e) {
-            reportFailure(e.message());
-        }
+    // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
+    // ChangesDone: the cells are only noted here, and followed once the action is over.
+    connect(m_control, &QAxWidget::ChangeCell, this, [this](int column, int row, int sheet) {
+        m_changedCells.append({column, row, sheet});
     });
+    connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
 }
 
 int YDKCllWidget::getConfigBytes(QByteArray &out) const

@@ -28,6 +28,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 class QAxWidget;
@@ -156,8 +157,9 @@ public:
     // number is marked when outside its row's tolerance and unmarked inside, an emptied cell
     // loses its mark, and text that is no number is refused with "只能输入数字!" (one box for
     // all of them) and the cell gets back what it showed. Then the records of the changed cells
-    // are recounted, each once. The control's ChangeCell events run it; callers that change
-    // cells through the control's interface (which raises no events) call it afterwards.
+    // are recounted, each once. The control's ChangesDone event runs it once per user action;
+    // callers that change cells through the control's interface (which raises no events) call it
+    // afterwards.
     void applyCellChanges();
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_seeded = std::make_unique<QRandomGenerator>(seed); }
@@ -290,6 +292,10 @@ private:
     bool editLotCapacityCell(QString &text, int column, int row, int sheet);
     void runEditChain(QString &text, int column, int row, int sheet);
     void applyDisclosureEdit(const QString &oldText, QString &text, int column, int row, int sheet);
+    // One user action of the control is over (ChangesDone): its changed filling cells take the
+    // road a typed value takes, then the measured cells are checked and recounted, once.
+    void followUserAction();
+    void applyChangedFillingCells(const QVector<std::tuple<int, int, int>> &cells);
     // Start sizes by (column, row, sheet), row needs by (row, sheet).
     void applyFillingFit(
         const QMap<std::tuple<int, int, int>, double> &startSizes, const QMap<QPair<int, int>, int> &rowNeeds);
@@ -378,6 +384,10 @@ private:
     std::unique_ptr<QRandomGenerator> m_seeded;
     // The text of each measured cell as last checked, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_measuredShown;
+    // The cells the control reported changed (ChangeCell) since its last ChangesDone.
+    QVector<std::tuple<int, int, int>> m_changedCells;
+    // The filling cell a typed value went to, with the text, until the action's ChangesDone.
+    std::optional<std::tuple<int, int, int, QString>> m_typedFillingCell;
     void rememberMeasuredTexts();
     // The tolerance of the first record holding the cell, as a typed value in it is checked;
     // false when none evaluates.

@@ -5,6 +5,7 @@
 #include "RVNException.h"
 
 #include <exception>
+#include <utility>
 
 void YDKCllWidget::editFinish(QString &text, int &accept)
 {
@@ -47,10 +48,47 @@ bool YDKCllWidget::editFillingRuleCell(QString &text, int column, int row, int s
         const FillingRule record = m_cllConfig->fillingRuleAt(i);
         if (record.column == column && record.row == row && record.sheet == sheet) {
             applyFillingEdit(record, text);
+            m_typedFillingCell = std::make_tuple(column, row, sheet, text);
             return true;
         }
     }
     return false;
+}
+
+void YDKCllWidget::followUserAction()
+{
+    const QVector<std::tuple<int, int, int>> cells = std::exchange(m_changedCells, {});
+    try {
+        applyChangedFillingCells(cells);
+        applyCellChanges();
+    } catch (const RVNException &e) {
+        reportFailure(e.message());
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void YDKCllWidget::applyChangedFillingCells(const QVector<std::tuple<int, int, int>> &cells)
+{
+    const std::optional<std::tuple<int, int, int, QString>> typed = std::exchange(m_typedFillingCell, std::nullopt);
+    if (m_cllConfig->fillingRuleCount() == 0)
+        return;
+    for (const auto &[column, row, sheet] : cells) {
+        for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+            const FillingRule &found = m_cllConfig->fillingRuleAt(i);
+            if (found.column != column || found.row != row || found.sheet != sheet)
+                continue;
+            const FillingRule record = found; // the edit may change the configuration's lists
+            // A pasted, cut, cleared or restored value goes the typed value's road, or the record
+            // would write its old value back at the next load and a name would never become the
+            // project's. A typed one went it in its EditFinish already.
+            QString text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+            if (typed && *typed == std::make_tuple(column, row, sheet, text))
+                break;
+            applyFillingEdit(record, text);
+            break;
+        }
+    }
 }
 
 bool YDKCllWidget::editLotCapacityCell(QString &text, int column, int row, int sheet)

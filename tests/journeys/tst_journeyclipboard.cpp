@@ -12,11 +12,19 @@
 
 #include "CellControl.h"
 #include "CellView.h"
+#include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "StoredService.h"
+#include "YDKCllConfig.h"
 #include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
+#include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
+#include "YDKTableFile.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -184,6 +192,7 @@ private slots:
     void everyRoadKeepsTheRecord();
     void oneCtrlZTakesBackOneAction();
     void sheetCommandsTakenBack();
+    void pastedUnitsAndSignersStay();
 
 private:
     QAxWidget *lotTable();
@@ -499,6 +508,105 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
     failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
+}
+
+// Texts another program copied, pasted with Ctrl+V into the unit and signature cells of the
+// inspection-lot form: 分包单位 and 分包单位项目负责人 (drop lists), 施工单位's value cell, 项目负责人.
+// Each stays after a visit to the related table, after the table is closed and opened again, and
+// in the printed PDF; the names become the project's as typed ones do.
+void tst_JourneyClipboard::pastedUnitsAndSignersStay()
+{
+    YDKMainWindow *window = m_world.window();
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    struct Pasted
+    {
+        QPoint cell;
+        QString text;
+    };
+    const QList<Pasted> pasted {{{3, 5}, QStringLiteral("旅程粘贴分包有限公司")},
+        {{9, 5}, QStringLiteral("旅程粘贴分包负责人")}, {{3, 4}, QStringLiteral("旅程粘贴建工集团")},
+        {{9, 4}, QStringLiteral("旅程粘贴负责人")}};
+    QVERIFY2(dropItems(lot, {3, 5}).size() > 0 && dropItems(lot, {9, 5}).size() > 0, "分包单位 offers no list");
+    for (const Pasted &p : pasted) {
+        QVERIFY(copyInAnotherProgram(p.text));
+        QVERIFY(clickCell(lot, p.cell));
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        QCOMPARE(text(lot, p.cell.x(), p.cell.y()), p.text);
+    }
+    auto allStand = [&](QAxWidget *control) {
+        QStringList wrong;
+        for (const Pasted &p : pasted) {
+            if (text(control, p.cell.x(), p.cell.y()) != p.text)
+                wrong << QStringLiteral("(%1,%2) shows %3, not %4")
+                             .arg(p.cell.x())
+                             .arg(p.cell.y())
+                             .arg(text(control, p.cell.x(), p.cell.y()), p.text);
+        }
+        return wrong.join('\n');
+    };
+
+    // The related table (the request form) and back.
+    QVERIFY(openTable(window, QStringLiteral("demo-tpl-05")));
+    lot = openTable(window, kLotTemplate);
+    QVERIFY(lot);
+    QVERIFY2(allStand(lot).isEmpty(), qPrintable("after the related table: " + allStand(lot)));
+
+    QVERIFY(closeCurrentTab(window));
+    // The table file's filling records hold what the cells show, so no load writes an old value
+    // back.
+    const QString tableId
+        = tableItemOf(window->projWidget()->projectTree(), kLotTemplate)->data(0, TableIdRole).toString();
+    QByteArray document, configBytes;
+    QVERIFY(readTableFile(
+        YDKProjectManager::instance()->tableFilePath(window->currentProject(), tableId), document, configBytes));
+    YDKCllConfig saved(nullptr, configBytes, QString());
+    for (const Pasted &p : pasted) {
+        QString value = QStringLiteral("no filling record");
+        for (int i = 0; i < saved.fillingRuleCount(); ++i) {
+            const YDKCllConfig::FillingRuleInfo &record = saved.fillingRuleAt(i);
+            if (record.column == p.cell.x() && record.row == p.cell.y() && record.sheet == 0)
+                value = record.value;
+        }
+        QCOMPARE(value, p.text);
+    }
+    lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY2(allStand(lot).isEmpty(), qPrintable("after closing and opening: " + allStand(lot)));
+    JourneyWorld::shoot(window, QStringLiteral("clipboard-units"));
+
+    // Printed.
+    const QString folder = m_world.pdfFolder();
+    const QStringList before = pdfFiles(folder);
+    ExpectedBoxes printedTo({folder});
+    // The form's tolerance text in its narrow column prints cut, as the program says before it.
+    ExpectedBoxes cutAtTheEdge({QStringLiteral("打印时会在单元格边缘截断")});
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
+    QVERIFY(clickAction(window, QStringLiteral("打印")));
+    QTRY_VERIFY(print.seen());
+    QStringList printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
+    QTRY_COMPARE(printedTo.answered.size(), 1);
+    QString printedText;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            printedText += pdfText(QDir(folder).filePath(name));
+    }
+    for (const Pasted &p : pasted)
+        QVERIFY2(printedText.contains(p.text), qPrintable(p.text + " not printed: " + printedText));
+
+    // The companies are the project's units, the people its contacts, as typed ones become.
+    const YDKProjectDetails details = window->currentProject()->projectData()->projectDetails();
+    QVERIFY2(
+        details.subContractorCompany.contains(pasted.at(0).text), qPrintable(details.subContractorCompany.join('|')));
+    QVERIFY2(
+        details.constructionCompany.contains(pasted.at(2).text), qPrintable(details.constructionCompany.join('|')));
+    const StoredService service(m_world.dataFolder());
+    QVERIFY2(service.isValid(), qPrintable(service.error()));
+    QStringList names;
+    for (const auto &contact : service.contacts(window->currentProject()->projectData()->projectInfo().proId))
+        names << contact.first;
+    QVERIFY2(names.contains(pasted.at(1).text) && names.contains(pasted.at(3).text), qPrintable(names.join('|')));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)
