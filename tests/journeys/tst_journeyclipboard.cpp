@@ -103,6 +103,12 @@ QStringList recordDisagreements(QAxWidget *control, int insertedRow = 0)
     return wrong;
 }
 
+// What a measured row states of its values: the count inspected, the check record, the result.
+QStringList rowVerdict(QAxWidget *control, int row)
+{
+    return {text(control, 6, row), text(control, 15, row), text(control, 16, row)};
+}
+
 // Another program copies the text: xclip owns the clipboard until someone else takes it.
 bool copyInAnotherProgram(const QString &clip)
 {
@@ -192,6 +198,7 @@ private slots:
     void everyRoadKeepsTheRecord();
     void oneCtrlZTakesBackOneAction();
     void sheetCommandsTakenBack();
+    void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
 
 private:
@@ -508,6 +515,45 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
     failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
+}
+
+// A measured row selected with the mouse (press, drag, release) and cleared with Delete: first
+// part of its values, then all of them. The check record and result count what stays, also after
+// the table is closed and opened again; a row without values states no counts.
+void tst_JourneyClipboard::rowClearedByMouseDragIsRecounted()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    const int row = 13; // tolerance ±5
+    QVERIFY(copyInAnotherProgram(QStringLiteral("1\t2\t6\t-1\t0\t7\t3\t4\r\n")));
+    QVERIFY(clickCell(lot, {7, row}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 8处，合格 6处"));
+    QCOMPARE(text(lot, 16, row), QStringLiteral("75.0%"));
+
+    // Five of the eight: 7, 3 and 4 stay, 7 outside.
+    QVERIFY(dragOverCells(lot, {7, row}, {11, row}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QStringList({"", "", "", "", "", "7", "3", "4"}));
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 3处，合格 2处"));
+
+    // All eight, dragged from right to left.
+    QVERIFY(dragOverCells(lot, {14, row}, {7, row}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QVector<QString>(8).toList());
+    const QStringList emptied {QString(), QStringLiteral("抽查 处，合格 处"), QString()};
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-row-cleared"));
+
+    const CellTexts left = shownCells(lot);
+    QVERIFY(closeCurrentTab(m_world.window()));
+    lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY2(shownCells(lot) == left, qPrintable(differences(shownCells(lot), left)));
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
 }
 
 // Texts another program copied, pasted with Ctrl+V into the unit and signature cells of the

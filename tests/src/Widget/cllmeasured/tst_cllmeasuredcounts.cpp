@@ -218,16 +218,22 @@ void tst_CllMeasuredCounts::countFollowsClearedValues_data()
 {
     QTest::addColumn<QString>("stated"); // typed into the row's count cell first; empty: none
     QTest::addColumn<int>("cleared"); // values cleared from the right
-    QTest::addColumn<int>("count");
-    QTest::newRow("five of eight cleared") << QString() << 5 << 3;
-    QTest::newRow("all but one cleared") << QString() << 7 << 1;
-    QTest::newRow("a stated count above the row's cells stands") << "12" << 5 << 12;
+    QTest::addColumn<bool>("block"); // as one selected block with Delete, not one by one
+    QTest::addColumn<int>("count"); // 0: the row states no counts
+    QTest::newRow("five of eight cleared") << QString() << 5 << false << 3;
+    QTest::newRow("all but one cleared") << QString() << 7 << false << 1;
+    QTest::newRow("a stated count above the row's cells stands") << "12" << 5 << false << 12;
+    QTest::newRow("five of eight cleared as a block") << QString() << 5 << true << 3;
+    QTest::newRow("all eight cleared one by one") << QString() << 8 << false << 0;
+    QTest::newRow("all eight cleared as a block") << QString() << 8 << true << 0;
+    QTest::newRow("a stated count stands over an empty row") << "12" << 8 << true << 12;
 }
 
 void tst_CllMeasuredCounts::countFollowsClearedValues()
 {
     QFETCH(QString, stated);
     QFETCH(int, cleared);
+    QFETCH(bool, block);
     QFETCH(int, count);
     Table t = openLibraryTable();
     QVERIFY(t.controller);
@@ -235,9 +241,25 @@ void tst_CllMeasuredCounts::countFollowsClearedValues()
     QCOMPARE(t.text(6, 13), QStringLiteral("8"));
     if (!stated.isEmpty())
         t.cell()->userEdit(6, 13, stated);
-    for (int k = 0; k < cleared; ++k)
-        t.cell()->userEdit(14 - k, 13, QString());
+    if (block) {
+        t.cell()->userSelect(14, 13, 15 - cleared, 13);
+        t.cell()->userClearSelection(false);
+    } else {
+        for (int k = 0; k < cleared; ++k)
+            t.cell()->userEdit(14 - k, 13, QString());
+    }
 
+    if (count == 0) {
+        // Neither the counts nor the rate of values no longer shown.
+        QCOMPARE(t.text(6, 13), QString());
+        QCOMPARE(t.text(15, 13), QStringLiteral("抽查 处，合格 处"));
+        QCOMPARE(t.text(16, 13), QString());
+        t.cell()->userEdit(14, 13, QStringLiteral("7"));
+        QCOMPARE(t.text(6, 13), QStringLiteral("1"));
+        QCOMPARE(t.text(15, 13), QStringLiteral("抽查 1处，合格 0处"));
+        QVERIFY(!t.text(16, 13).isEmpty());
+        return;
+    }
     QCOMPARE(t.text(6, 13), QString::number(count));
     QCOMPARE(t.text(15, 13), QStringLiteral("抽查 %1处，合格 %1处").arg(count));
     QCOMPARE(t.text(16, 13), QStringLiteral("100%"));
