@@ -68,8 +68,10 @@ void YDKCllWidget::followShift()
     m_measuredCells.clear(); // built again when next asked
     loadSerialCells();
     // The texts the moved cells show are what they held: nothing of the edit is to be checked.
-    if (m_control)
+    if (m_control) {
         rememberMeasuredTexts();
+        rememberFillingTexts();
+    }
 }
 
 int YDKCllWidget::init()
@@ -92,6 +94,7 @@ void YDKCllWidget::initSheets()
     for (int s = 0; s < sheets; ++s)
         scanSheet(s);
     m_control->dynamicCall("SetCurSheet(int)", 0);
+    rememberFillingTexts();
 }
 
 void YDKCllWidget::writeFilledText(const FillingRule &record, const QString &text)
@@ -151,10 +154,7 @@ void YDKCllWidget::connectControlEvents()
         m_cllConfig->followHistory(sheet, static_cast<YDKTableShiftKind>(kind), at, undone != 0);
     });
     // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
-    // ChangesDone: the cells are only noted here, and followed once the action is over.
-    connect(m_control, &QAxWidget::ChangeCell, this, [this](int column, int row, int sheet) {
-        m_changedCells.append({column, row, sheet});
-    });
+    // ChangesDone: the action is followed once, when it is over.
     connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
 }
 

@@ -5,7 +5,7 @@
 #include "RVNException.h"
 
 #include <exception>
-#include <utility>
+#include <set>
 
 void YDKCllWidget::editFinish(QString &text, int &accept)
 {
@@ -48,7 +48,7 @@ bool YDKCllWidget::editFillingRuleCell(QString &text, int column, int row, int s
         const FillingRule record = m_cllConfig->fillingRuleAt(i);
         if (record.column == column && record.row == row && record.sheet == sheet) {
             applyFillingEdit(record, text);
-            m_typedFillingCell = std::make_tuple(column, row, sheet, text);
+            m_fillingShown.insert({column, row, sheet}, text);
             return true;
         }
     }
@@ -57,9 +57,7 @@ bool YDKCllWidget::editFillingRuleCell(QString &text, int column, int row, int s
 
 void YDKCllWidget::followUserAction()
 {
-    const QVector<std::tuple<int, int, int>> cells = std::exchange(m_changedCells, {});
     try {
-        applyChangedFillingCells(cells);
         applyCellChanges();
     } catch (const RVNException &e) {
         reportFailure(e.message());
@@ -68,26 +66,41 @@ void YDKCllWidget::followUserAction()
     }
 }
 
-void YDKCllWidget::applyChangedFillingCells(const QVector<std::tuple<int, int, int>> &cells)
+void YDKCllWidget::rememberFillingTexts()
 {
-    const std::optional<std::tuple<int, int, int, QString>> typed = std::exchange(m_typedFillingCell, std::nullopt);
-    if (m_cllConfig->fillingRuleCount() == 0)
-        return;
-    for (const auto &[column, row, sheet] : cells) {
-        for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
-            const FillingRule &found = m_cllConfig->fillingRuleAt(i);
-            if (found.column != column || found.row != row || found.sheet != sheet)
-                continue;
-            const FillingRule record = found; // the edit may change the configuration's lists
-            // A pasted, cut, cleared or restored value goes the typed value's road, or the record
-            // would write its old value back at the next load and a name would never become the
-            // project's. A typed one went it in its EditFinish already.
-            QString text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
-            if (typed && *typed == std::make_tuple(column, row, sheet, text))
-                break;
-            applyFillingEdit(record, text);
-            break;
-        }
+    m_fillingShown.clear();
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule &record = m_cllConfig->fillingRuleAt(i);
+        const std::tuple<int, int, int> cell {record.column, record.row, record.sheet};
+        if (!m_fillingShown.contains(cell))
+            m_fillingShown.insert(cell,
+                m_control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+                    .toString());
+    }
+}
+
+void YDKCllWidget::applyChangedFillingCells()
+{
+    // The first record of a cell is its edit's, as for a typed value.
+    std::set<std::tuple<int, int, int>> seen;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule record = m_cllConfig->fillingRuleAt(i); // the edit may change the lists
+        const std::tuple<int, int, int> cell {record.column, record.row, record.sheet};
+        if (seen.count(cell) > 0)
+            continue;
+        seen.insert(cell);
+        QString text = m_control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+                           .toString();
+        const auto shown = m_fillingShown.constFind(cell);
+        if (shown != m_fillingShown.constEnd() && *shown == text)
+            continue;
+        m_fillingShown.insert(cell, text);
+        // A value the record already keeps as the user's (a replace stores it so) needs no road.
+        if (record.userChanged && record.value == text)
+            continue;
+        // Otherwise the record would write its old value back at the next load, and a new name
+        // would never become the project's.
+        applyFillingEdit(record, text);
     }
 }
 

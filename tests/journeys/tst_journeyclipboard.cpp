@@ -556,8 +556,8 @@ void tst_JourneyClipboard::rowClearedByMouseDragIsRecounted()
     QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
 }
 
-// Texts another program copied, pasted with Ctrl+V into the unit and signature cells of the
-// inspection-lot form: 分包单位 and 分包单位项目负责人 (drop lists), 施工单位's value cell, 项目负责人.
+// Texts another program copied, pasted into the unit and signature cells of the inspection-lot
+// form: 分包单位 and 分包单位项目负责人 (drop lists), 施工单位's value cell, 项目负责人.
 // Each stays after a visit to the related table, after the table is closed and opened again, and
 // in the printed PDF; the names become the project's as typed ones do.
 void tst_JourneyClipboard::pastedUnitsAndSignersStay()
@@ -577,7 +577,11 @@ void tst_JourneyClipboard::pastedUnitsAndSignersStay()
     for (const Pasted &p : pasted) {
         QVERIFY(copyInAnotherProgram(p.text));
         QVERIFY(clickCell(lot, p.cell));
-        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        // 施工单位 with the ribbon's 粘贴, the others with Ctrl+V.
+        if (p.cell == QPoint(3, 4))
+            QVERIFY(clickAction(window, QStringLiteral("粘贴")));
+        else
+            QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
         QCOMPARE(text(lot, p.cell.x(), p.cell.y()), p.text);
     }
     auto allStand = [&](QAxWidget *control) {
