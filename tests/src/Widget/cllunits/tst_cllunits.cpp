@@ -147,6 +147,8 @@ private slots:
     void newContact();
     void newCompanyUpdatesFirstContact();
     void failedContactFetchKeepsCache();
+    void valueTakenBackOrCleared_data();
+    void valueTakenBackOrCleared();
 
 private:
     void setConstructionCompanies(const QStringList &names, const QStringList &tags, const QList<bool> &changed);
@@ -600,6 +602,57 @@ void tst_CllUnits::newCompanyUpdatesFirstContact()
     QCOMPARE(m_project->projectData()->contacts()->at(0)->company, company);
     // Only the first contact is looked at.
     QCOMPARE(storedContact(QStringLiteral("许文博"))->value(QLatin1String("company")).toString(), kFirstBuilder);
+}
+
+void tst_CllUnits::valueTakenBackOrCleared_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown"); // what the cell and the saved record hold afterwards
+    QTest::newRow("paste taken back with Ctrl+Z") << "undo" << QStringLiteral("旧");
+    QTest::newRow("paste taken back and made again") << "redo" << QStringLiteral("新公司");
+    QTest::newRow("Delete") << "delete" << QString();
+    QTest::newRow("cut") << "cut" << QString();
+    // The ribbon's 粘贴 and 撤销 go through the control's interface and then tell the controller.
+    QTest::newRow("ribbon's paste") << "ribbon paste" << QStringLiteral("新公司");
+    QTest::newRow("ribbon's undo of a paste") << "ribbon undo" << QStringLiteral("旧");
+}
+
+// Whatever road leaves a text in a unit cell, the record the table saves holds that text.
+void tst_CllUnits::valueTakenBackOrCleared()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    Table t = openRules(
+        m_project.get(), QStringLiteral("<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>"));
+    CellControl *cell = cellOf(t.control.get());
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    QCOMPARE(t.text(2, 2), QStringLiteral("旧"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("新公司"));
+    cell->userClick(2, 2, 1);
+    if (action.startsWith(QLatin1String("ribbon"))) {
+        t.control->dynamicCall("Paste(int, int, int, int, int)", 2, 2, 2, 1, 1);
+        t.controller->applyCellChanges();
+    } else {
+        cell->userPaste();
+    }
+    QTest::qWait(5); // a person's next action comes in a turn of its own
+    if (action == QLatin1String("undo") || action == QLatin1String("redo"))
+        cell->userUndo();
+    if (action == QLatin1String("redo")) {
+        QTest::qWait(5);
+        cell->userRedo();
+    }
+    if (action == QLatin1String("ribbon undo")) {
+        t.control->dynamicCall("Undo()");
+        t.controller->applyCellChanges();
+    }
+    if (action == QLatin1String("delete"))
+        cell->userClearSelection(false);
+    if (action == QLatin1String("cut"))
+        cell->userCut();
+    QCOMPARE(t.text(2, 2), shown);
+    QCOMPARE(t.saved()->fillingRuleAt(0).value, shown);
+    QCOMPARE(t.cfg().fillingRuleAt(0).value, shown);
 }
 
 void tst_CllUnits::failedContactFetchKeepsCache()
