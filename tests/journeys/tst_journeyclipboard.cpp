@@ -518,8 +518,9 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
 }
 
 // A measured row selected with the mouse (press, drag, release) and cleared with Delete: first
-// part of its values, then all of them. The check record and result count what stays, also after
-// the table is closed and opened again; a row without values states no counts.
+// part of its values, then all of them; then filled again and cleared by Shift+arrows and
+// Backspace. The check record and result count what stays, also after the table is closed and
+// opened again; a row without values states no counts.
 void tst_JourneyClipboard::rowClearedByMouseDragIsRecounted()
 {
     QAxWidget *lot = lotTable();
@@ -543,6 +544,21 @@ void tst_JourneyClipboard::rowClearedByMouseDragIsRecounted()
     QVERIFY(pressKey(Qt::Key_Delete));
     QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QVector<QString>(8).toList());
     const QStringList emptied {QString(), QStringLiteral("抽查 处，合格 处"), QString()};
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+
+    // The same row filled again and selected by the keyboard, Shift+Right from its first value,
+    // then Backspace (whose editor Esc closes).
+    QVERIFY(copyInAnotherProgram(QStringLiteral("1\t2\t6\t-1\t0\t7\t3\t4\r\n")));
+    QVERIFY(clickCell(lot, {7, row}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 8处，合格 6处"));
+    QVERIFY(clickCell(lot, {7, row}));
+    for (int k = 0; k < 7; ++k)
+        QVERIFY(pressKey(Qt::Key_Right, Qt::ShiftModifier));
+    QVERIFY(pressKey(Qt::Key_Backspace));
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QVector<QString>(8).toList());
     QCOMPARE(rowVerdict(lot, row), emptied);
     QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-row-cleared"));
