@@ -135,6 +135,8 @@ void QAxWidget::fireEvent(const QByteArray &signature, QVariantList &args)
         emit MenuCommand(i(0), i(1), i(2));
     else if (name == "ChangeCell")
         emit ChangeCell(i(0), i(1), i(2));
+    else if (name == "ChangesDone")
+        emit ChangesDone();
     else if (name == "LinesReplayed")
         emit LinesReplayed(i(0), i(1), i(2), i(3));
     emit signal(QString::fromLatin1(signature), args.size(), &args);

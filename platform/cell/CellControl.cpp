@@ -84,6 +84,14 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
         QVariantList args {p.x(), p.y(), sheet};
         fire("ChangeCell(int,int,int)", args);
     }
+    if (!cells.isEmpty())
+        raiseChangesDone();
+}
+
+void CellControl::raiseChangesDone()
+{
+    QVariantList none;
+    fire("ChangesDone()", none);
 }
 
 void CellControl::raiseChangedSince(const CellWorkbook &before)
@@ -112,6 +120,8 @@ void CellControl::raiseChangedSince(const CellWorkbook &before)
         QVariantList args {cell[0], cell[1], cell[2]};
         fire("ChangeCell(int,int,int)", args);
     }
+    if (!cells.isEmpty())
+        raiseChangesDone();
 }
 
 namespace {
@@ -382,6 +392,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     if (*cell != before) {
         QVariantList changed {target.col, target.row, target.sheet};
         fire("ChangeCell(int,int,int)", changed);
+        raiseChangesDone();
     }
     return true;
 }

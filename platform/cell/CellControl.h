@@ -81,6 +81,9 @@ public:
     // What the view does for the user's mouse and keys, and what tests call in its place: each
     // raises the events of the real action. Read-only and locked cells stop the editing ones.
     //
+    // Every action that changes cells raises ChangeCell for each changed cell, then ChangesDone
+    // once after the last of them, so a handler can follow one action as a whole.
+    //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
     void userEdit(int col, int row, const QString &text);
@@ -238,6 +241,8 @@ private:
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
+    // The end of one user action that changed cells.
+    void raiseChangesDone();
     // False when a typed formula was refused (the editor just closes).
     bool commitEdit(int sheet, int col, int row, const QString &text);
     void commitOpenEditor();
@@ -265,9 +270,10 @@ private:
     bool takePaste(int c0, int r0, CellClipboard::Block &block);
     bool pasteAt(int c0, int r0, const CellClipboard::Block &block, QVector<QPoint> *changed);
     bool clearSelection(int bits, QVector<QPoint> *changed);
+    // ChangeCell for each cell of the current sheet, then ChangesDone; nothing when empty.
     void raiseChanged(const QVector<QPoint> &cells);
     // ChangeCell for every cell whose content differs from the workbook before (one for the
-    // active cell when a sheet's size changed).
+    // active cell when a sheet's size changed), then ChangesDone.
     void raiseChangedSince(const CellWorkbook &before);
     // The view shows what changed at its next paint.
     void notifyView();

@@ -429,6 +429,7 @@ void CellControl::userToggleCheck(int col, int row)
     fire("CheckCellChanged(int,int)", args);
     QVariantList changed {col, row, sheet};
     fire("ChangeCell(int,int,int)", changed);
+    raiseChangesDone();
 }
 
 void CellControl::userPickDropItem(int col, int row, int item)
@@ -527,6 +528,8 @@ void CellControl::runFormatDialog()
         QVariantList args {cell.first, cell.second, sheet};
         fire("ChangeCell(int,int,int)", args);
     }
+    if (!changed.isEmpty())
+        raiseChangesDone();
 }
 
 void CellControl::runFormulaDialog(int col, int row)
@@ -549,6 +552,7 @@ void CellControl::runFormulaDialog(int col, int row)
     ensureFormulas();
     QVariantList args {col, row, m_cur};
     fire("ChangeCell(int,int,int)", args);
+    raiseChangesDone();
 }
 
 void CellControl::runSortDialog()

@@ -68,8 +68,10 @@ void YDKCllWidget::followShift()
     m_measuredCells.clear(); // built again when next asked
     loadSerialCells();
     // The texts the moved cells show are what they held: nothing of the edit is to be checked.
-    if (m_control)
+    if (m_control) {
         rememberMeasuredTexts();
+        rememberFillingTexts();
+    }
 }
 
 int YDKCllWidget::init()
@@ -92,6 +94,7 @@ void YDKCllWidget::initSheets()
     for (int s = 0; s < sheets; ++s)
         scanSheet(s);
     m_control->dynamicCall("SetCurSheet(int)", 0);
+    rememberFillingTexts();
 }
 
 void YDKCllWidget::writeFilledText(const FillingRule &record, const QString &text)
@@ -153,15 +156,9 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::LinesReplayed, this, [this](int sheet, int kind, int at, int undone) {
         m_cllConfig->followHistory(sheet, static_cast<YDKTableShiftKind>(kind), at, undone != 0);
     });
-    // A paste, cut, clear, undo or redo of the user raises one change per cell: the first finds
-    // all the cells the action changed, the others find nothing new.
-    connect(m_control, &QAxWidget::ChangeCell, this, [this] {
-        try {
-            applyCellChanges();
-        } catch (const RVNException &e) {
-            reportFailure(e.message());
-        }
-    });
+    // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
+    // ChangesDone: the action is followed once, when it is over.
+    connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
 }
 
 int YDKCllWidget::getConfigBytes(QByteArray &out) const

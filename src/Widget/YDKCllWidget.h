@@ -151,13 +151,16 @@ public:
     // One value within the interval at the digits (-1 tens, 0 whole, 1..3 decimals), as text;
     // empty when no value at those digits lies within it.
     QString getRandomValue(float low, float high, bool lowInclusive, bool highInclusive, int decimals);
-    // Checks every measured cell whose text changed since the controller last saw it (a paste,
-    // a cut, a clear, a replace, an undo, a pop-up's choice) as a typed value is checked: a
+    // A filling cell whose text changed since the controller last saw it (a paste, a cut, a
+    // clear, an undo, a pop-up's choice; a replace keeps its value itself) takes the road a typed
+    // value takes: its record keeps the text, a new name becomes the project's company or contact.
+    // Then every measured cell whose text changed is checked as a typed value is checked: a
     // number is marked when outside its row's tolerance and unmarked inside, an emptied cell
     // loses its mark, and text that is no number is refused with "只能输入数字!" (one box for
     // all of them) and the cell gets back what it showed. Then the records of the changed cells
-    // are recounted, each once. The control's ChangeCell events run it; callers that change
-    // cells through the control's interface (which raises no events) call it afterwards.
+    // are recounted, each once. The control's ChangesDone event runs it once per user action;
+    // callers that change cells through the control's interface (which raises no events) call it
+    // afterwards.
     void applyCellChanges();
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_seeded = std::make_unique<QRandomGenerator>(seed); }
@@ -292,6 +295,10 @@ private:
     bool editLotCapacityCell(QString &text, int column, int row, int sheet);
     void runEditChain(QString &text, int column, int row, int sheet);
     void applyDisclosureEdit(const QString &oldText, QString &text, int column, int row, int sheet);
+    // One user action of the control is over (ChangesDone): its changes are followed, once.
+    void followUserAction();
+    void applyChangedFillingCells();
+    void rememberFillingTexts();
     // Start sizes by (column, row, sheet), row needs by (row, sheet).
     void applyFillingFit(
         const QMap<std::tuple<int, int, int>, double> &startSizes, const QMap<QPair<int, int>, int> &rowNeeds);
@@ -380,6 +387,8 @@ private:
     std::unique_ptr<QRandomGenerator> m_seeded;
     // The text of each measured cell as last checked, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_measuredShown;
+    // The text of each filling cell as last followed, by (column, row, sheet).
+    QMap<std::tuple<int, int, int>, QString> m_fillingShown;
     void rememberMeasuredTexts();
     // The tolerance of the first record holding the cell, as a typed value in it is checked;
     // false when none evaluates.

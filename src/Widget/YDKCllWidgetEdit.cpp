@@ -5,6 +5,7 @@
 #include "RVNException.h"
 
 #include <exception>
+#include <set>
 
 void YDKCllWidget::editFinish(QString &text, int &accept)
 {
@@ -47,10 +48,60 @@ bool YDKCllWidget::editFillingRuleCell(QString &text, int column, int row, int s
         const FillingRule record = m_cllConfig->fillingRuleAt(i);
         if (record.column == column && record.row == row && record.sheet == sheet) {
             applyFillingEdit(record, text);
+            m_fillingShown.insert({column, row, sheet}, text);
             return true;
         }
     }
     return false;
+}
+
+void YDKCllWidget::followUserAction()
+{
+    try {
+        applyCellChanges();
+    } catch (const RVNException &e) {
+        reportFailure(e.message());
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void YDKCllWidget::rememberFillingTexts()
+{
+    m_fillingShown.clear();
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule &record = m_cllConfig->fillingRuleAt(i);
+        const std::tuple<int, int, int> cell {record.column, record.row, record.sheet};
+        if (!m_fillingShown.contains(cell))
+            m_fillingShown.insert(cell,
+                m_control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+                    .toString());
+    }
+}
+
+void YDKCllWidget::applyChangedFillingCells()
+{
+    // The first record of a cell is its edit's, as for a typed value.
+    std::set<std::tuple<int, int, int>> seen;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule record = m_cllConfig->fillingRuleAt(i); // the edit may change the lists
+        const std::tuple<int, int, int> cell {record.column, record.row, record.sheet};
+        if (seen.count(cell) > 0)
+            continue;
+        seen.insert(cell);
+        QString text = m_control->dynamicCall("GetCellString(int, int, int)", record.column, record.row, record.sheet)
+                           .toString();
+        const auto shown = m_fillingShown.constFind(cell);
+        if (shown != m_fillingShown.constEnd() && *shown == text)
+            continue;
+        m_fillingShown.insert(cell, text);
+        // A value the record already keeps as the user's (a replace stores it so) needs no road.
+        if (record.userChanged && record.value == text)
+            continue;
+        // Otherwise the record would write its old value back at the next load, and a new name
+        // would never become the project's.
+        applyFillingEdit(record, text);
+    }
 }
 
 bool YDKCllWidget::editLotCapacityCell(QString &text, int column, int row, int sheet)

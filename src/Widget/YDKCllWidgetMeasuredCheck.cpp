@@ -76,6 +76,7 @@ bool YDKCllWidget::measuredIntervalAt(int column, int row, int sheet, MeasuredIn
 
 void YDKCllWidget::applyCellChanges()
 {
+    applyChangedFillingCells();
     using Key = std::tuple<int, int, int>;
     QList<Key> changed;
     QMap<Key, QString> now;

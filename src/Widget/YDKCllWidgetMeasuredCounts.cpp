@@ -50,6 +50,14 @@ QString recordSentence(const QString &current, int recordOptions, int inspected,
     return sentence;
 }
 
+// The check-record sentence of the same form without its counts: "抽查 处，合格 处".
+QString uncountedSentence(const QString &current, int recordOptions)
+{
+    const QStringList options = optionsOf(recordOptions);
+    const bool whole = current.contains(QStringLiteral("全部检查")) && options.size() > 1;
+    return whole ? options.at(1) : options.value(0);
+}
+
 QString passRateText(int passed, int inspected)
 {
     const double rate = std::floor(double(passed) / inspected * 1000 + 0.5) / 10;
@@ -165,15 +173,24 @@ bool YDKCllWidget::reconcileMeasuredRow(
         if (!interval.contains(value))
             ++failing;
     }
-    // A row without values says nothing about its item.
-    if (shown == 0)
-        return false;
     // A stated sampling count stands only when it is more points than the row has cells for
     // (the user's own, larger count); any other count is the one written here before, which
     // follows the values shown, so it shrinks when values are cleared.
     bool stated = false;
     const int actual = cellText(m_control, found.actualColumn, found.actualRow, found.sheet).toInt(&stated, 10);
-    const int inspected = stated && actual > seen.size() ? actual : shown;
+    const bool ownCount = stated && actual > seen.size();
+    if (shown == 0) {
+        // A row without values states no counts: the counts written for values it no longer
+        // shows go, and its sentence stands without numbers. The user's own count stays.
+        if (ownCount || current.isEmpty())
+            return false;
+        setCellText(m_control, found.actualColumn, found.actualRow, found.sheet, QString());
+        setCellText(
+            m_control, found.recordColumn, found.recordRow, found.sheet, uncountedSentence(current, found.recordValue));
+        setCellText(m_control, found.resultColumn, found.resultRow, found.sheet, QString());
+        return true;
+    }
+    const int inspected = ownCount ? actual : shown;
     const int passed = inspected - failing;
     const bool passes = reachesRate(passed, inspected, requiredPassRate(item.row, item.sheet));
 

@@ -13,13 +13,21 @@
 
 #include "CellControl.h"
 #include "CellView.h"
+#include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "ResourceMeter.h"
 #include "SortStyleSheetDlg.h"
+#include "StoredService.h"
+#include "YDKCllConfig.h"
 #include "YDKExcelWidget.h"
 #include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
+#include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
+#include "YDKProject.h"
+#include "YDKProjectData.h"
+#include "YDKProjectManager.h"
+#include "YDKTableFile.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -99,6 +107,12 @@ QStringList recordDisagreements(QAxWidget *control, int insertedRow = 0)
             wrong << QStringLiteral("row %1 result %2, not %3").arg(r.row).arg(text(control, 16, r.row), result);
     }
     return wrong;
+}
+
+// What a measured row states of its values: the count inspected, the check record, the result.
+QStringList rowVerdict(QAxWidget *control, int row)
+{
+    return {text(control, 6, row), text(control, 15, row), text(control, 16, row)};
 }
 
 // Another program copies the text: xclip owns the clipboard until someone else takes it. Qt's
@@ -239,6 +253,8 @@ private slots:
     void sheetCommandsTakenBackKeepTheForm();
     void nulInsideABlockEndsNothing();
     void fiftyMegabyteCellIsRefused();
+    void rowClearedByMouseDragIsRecounted();
+    void pastedUnitsAndSignersStay();
 
 private:
     QAxWidget *lotTable();
@@ -808,6 +824,164 @@ void tst_JourneyClipboard::fiftyMegabyteCellIsRefused()
                  QStringLiteral("要粘贴的内容中有 50000000 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。")),
         qPrintable(refusal.answered.first()));
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+}
+
+// A measured row selected with the mouse (press, drag, release) and cleared with Delete: first
+// part of its values, then all of them; then filled again and cleared by Shift+arrows and
+// Backspace. The check record and result count what stays, also after the table is closed and
+// opened again; a row without values states no counts.
+void tst_JourneyClipboard::rowClearedByMouseDragIsRecounted()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    const int row = 13; // tolerance ±5
+    QVERIFY(copyInAnotherProgram(QStringLiteral("1\t2\t6\t-1\t0\t7\t3\t4\r\n")));
+    QVERIFY(clickCell(lot, {7, row}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 8处，合格 6处"));
+    QCOMPARE(text(lot, 16, row), QStringLiteral("75.0%"));
+
+    // Five of the eight: 7, 3 and 4 stay, 7 outside.
+    QVERIFY(dragOverCells(lot, {7, row}, {11, row}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QStringList({"", "", "", "", "", "7", "3", "4"}));
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 3处，合格 2处"));
+
+    // All eight, dragged from right to left.
+    QVERIFY(dragOverCells(lot, {14, row}, {7, row}));
+    QVERIFY(pressKey(Qt::Key_Delete));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QVector<QString>(8).toList());
+    const QStringList emptied {QString(), QStringLiteral("抽查 处，合格 处"), QString()};
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+
+    // The same row filled again and selected by the keyboard, Shift+Right from its first value,
+    // then Backspace (whose editor Esc closes).
+    QVERIFY(copyInAnotherProgram(QStringLiteral("1\t2\t6\t-1\t0\t7\t3\t4\r\n")));
+    QVERIFY(clickCell(lot, {7, row}));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(text(lot, 15, row), QStringLiteral("抽查 8处，合格 6处"));
+    QVERIFY(clickCell(lot, {7, row}));
+    for (int k = 0; k < 7; ++k)
+        QVERIFY(pressKey(Qt::Key_Right, Qt::ShiftModifier));
+    QVERIFY(pressKey(Qt::Key_Backspace));
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QCOMPARE(blockTexts(lot, {7, row}, 8, 1), QVector<QString>(8).toList());
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-row-cleared"));
+
+    const CellTexts left = shownCells(lot);
+    QVERIFY(closeCurrentTab(m_world.window()));
+    lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY2(shownCells(lot) == left, qPrintable(differences(shownCells(lot), left)));
+    QCOMPARE(rowVerdict(lot, row), emptied);
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+}
+
+// Texts another program copied, pasted into the unit and signature cells of the inspection-lot
+// form: 分包单位 and 分包单位项目负责人 (drop lists), 施工单位's value cell, 项目负责人.
+// Each stays after a visit to the related table, after the table is closed and opened again, and
+// in the printed PDF; the names become the project's as typed ones do.
+void tst_JourneyClipboard::pastedUnitsAndSignersStay()
+{
+    YDKMainWindow *window = m_world.window();
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    struct Pasted
+    {
+        QPoint cell;
+        QString text;
+    };
+    const QList<Pasted> pasted {{{3, 5}, QStringLiteral("旅程粘贴分包有限公司")},
+        {{9, 5}, QStringLiteral("旅程粘贴分包负责人")}, {{3, 4}, QStringLiteral("旅程粘贴建工集团")},
+        {{9, 4}, QStringLiteral("旅程粘贴负责人")}};
+    QVERIFY2(dropItems(lot, {3, 5}).size() > 0 && dropItems(lot, {9, 5}).size() > 0, "分包单位 offers no list");
+    for (const Pasted &p : pasted) {
+        QVERIFY(copyInAnotherProgram(p.text));
+        QVERIFY(clickCell(lot, p.cell));
+        // 施工单位 with the ribbon's 粘贴, the others with Ctrl+V.
+        if (p.cell == QPoint(3, 4))
+            QVERIFY(clickAction(window, QStringLiteral("粘贴")));
+        else
+            QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        QCOMPARE(text(lot, p.cell.x(), p.cell.y()), p.text);
+    }
+    auto allStand = [&](QAxWidget *control) {
+        QStringList wrong;
+        for (const Pasted &p : pasted) {
+            if (text(control, p.cell.x(), p.cell.y()) != p.text)
+                wrong << QStringLiteral("(%1,%2) shows %3, not %4")
+                             .arg(p.cell.x())
+                             .arg(p.cell.y())
+                             .arg(text(control, p.cell.x(), p.cell.y()), p.text);
+        }
+        return wrong.join('\n');
+    };
+
+    // The related table (the request form) and back.
+    QVERIFY(openTable(window, QStringLiteral("demo-tpl-05")));
+    lot = openTable(window, kLotTemplate);
+    QVERIFY(lot);
+    QVERIFY2(allStand(lot).isEmpty(), qPrintable("after the related table: " + allStand(lot)));
+
+    QVERIFY(closeCurrentTab(window));
+    // The table file's filling records hold what the cells show, so no load writes an old value
+    // back.
+    const QString tableId
+        = tableItemOf(window->projWidget()->projectTree(), kLotTemplate)->data(0, TableIdRole).toString();
+    QByteArray document, configBytes;
+    QVERIFY(readTableFile(
+        YDKProjectManager::instance()->tableFilePath(window->currentProject(), tableId), document, configBytes));
+    YDKCllConfig saved(nullptr, configBytes, QString());
+    for (const Pasted &p : pasted) {
+        QString value = QStringLiteral("no filling record");
+        for (int i = 0; i < saved.fillingRuleCount(); ++i) {
+            const YDKCllConfig::FillingRuleInfo &record = saved.fillingRuleAt(i);
+            if (record.column == p.cell.x() && record.row == p.cell.y() && record.sheet == 0)
+                value = record.value;
+        }
+        QCOMPARE(value, p.text);
+    }
+    lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY2(allStand(lot).isEmpty(), qPrintable("after closing and opening: " + allStand(lot)));
+    JourneyWorld::shoot(window, QStringLiteral("clipboard-units"));
+
+    // Printed.
+    const QString folder = m_world.pdfFolder();
+    const QStringList before = pdfFiles(folder);
+    ExpectedBoxes printedTo({folder});
+    // The form's tolerance text in its narrow column prints cut, as the program says before it.
+    ExpectedBoxes cutAtTheEdge({QStringLiteral("打印时会在单元格边缘截断")});
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
+    QVERIFY(clickAction(window, QStringLiteral("打印")));
+    QTRY_VERIFY(print.seen());
+    QStringList printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
+    QTRY_COMPARE(printedTo.answered.size(), 1);
+    QString printedText;
+    for (const QString &name : qAsConst(printed)) {
+        if (!before.contains(name))
+            printedText += pdfText(QDir(folder).filePath(name));
+    }
+    for (const Pasted &p : pasted)
+        QVERIFY2(printedText.contains(p.text), qPrintable(p.text + " not printed: " + printedText));
+
+    // The companies are the project's units, the people its contacts, as typed ones become.
+    const YDKProjectDetails details = window->currentProject()->projectData()->projectDetails();
+    QVERIFY2(
+        details.subContractorCompany.contains(pasted.at(0).text), qPrintable(details.subContractorCompany.join('|')));
+    QVERIFY2(
+        details.constructionCompany.contains(pasted.at(2).text), qPrintable(details.constructionCompany.join('|')));
+    const StoredService service(m_world.dataFolder());
+    QVERIFY2(service.isValid(), qPrintable(service.error()));
+    QStringList names;
+    for (const auto &contact : service.contacts(window->currentProject()->projectData()->projectInfo().proId))
+        names << contact.first;
+    QVERIFY2(names.contains(pasted.at(1).text) && names.contains(pasted.at(3).text), qPrintable(names.join('|')));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)

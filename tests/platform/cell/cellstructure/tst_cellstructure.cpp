@@ -761,8 +761,12 @@ void tst_CellStructure::undoRedoReplayLines()
         undo ? cell->userUndo() : cell->userRedo();
         // What follows the rows and columns hears of them before the cells they moved change.
         const int firstChange = events.indexOf(QStringLiteral("ChangeCell"));
+        // One ChangesDone ends the changes, after the last of them.
+        const int done = events.indexOf(QStringLiteral("ChangesDone"));
+        QVERIFY(firstChange < 0 ? done < 0 : done == events.size() - 1);
         QStringList lines = events;
         lines.removeAll(QStringLiteral("ChangeCell"));
+        lines.removeAll(QStringLiteral("ChangesDone"));
         QCOMPARE((QStringList {press.section(QLatin1Char(' '), 0, 0)} + lines).join(QLatin1Char(' ')), press);
         QVERIFY(firstChange < 0 || firstChange == lines.size());
     }

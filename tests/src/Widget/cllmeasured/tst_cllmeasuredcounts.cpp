@@ -82,6 +82,8 @@ private slots:
     void countFollowsClearedValues();
     void otherRoadsThanTypingKeepTheCounts_data();
     void otherRoadsThanTypingKeepTheCounts();
+    void oneActionIsFollowedOnce_data();
+    void oneActionIsFollowedOnce();
 
 private:
     // Checks every measured row against its values and marks; returns the rows below their pass
@@ -216,16 +218,22 @@ void tst_CllMeasuredCounts::countFollowsClearedValues_data()
 {
     QTest::addColumn<QString>("stated"); // typed into the row's count cell first; empty: none
     QTest::addColumn<int>("cleared"); // values cleared from the right
-    QTest::addColumn<int>("count");
-    QTest::newRow("five of eight cleared") << QString() << 5 << 3;
-    QTest::newRow("all but one cleared") << QString() << 7 << 1;
-    QTest::newRow("a stated count above the row's cells stands") << "12" << 5 << 12;
+    QTest::addColumn<bool>("block"); // as one selected block with Delete, not one by one
+    QTest::addColumn<int>("count"); // 0: the row states no counts
+    QTest::newRow("five of eight cleared") << QString() << 5 << false << 3;
+    QTest::newRow("all but one cleared") << QString() << 7 << false << 1;
+    QTest::newRow("a stated count above the row's cells stands") << "12" << 5 << false << 12;
+    QTest::newRow("five of eight cleared as a block") << QString() << 5 << true << 3;
+    QTest::newRow("all eight cleared one by one") << QString() << 8 << false << 0;
+    QTest::newRow("all eight cleared as a block") << QString() << 8 << true << 0;
+    QTest::newRow("a stated count stands over an empty row") << "12" << 8 << true << 12;
 }
 
 void tst_CllMeasuredCounts::countFollowsClearedValues()
 {
     QFETCH(QString, stated);
     QFETCH(int, cleared);
+    QFETCH(bool, block);
     QFETCH(int, count);
     Table t = openLibraryTable();
     QVERIFY(t.controller);
@@ -233,9 +241,25 @@ void tst_CllMeasuredCounts::countFollowsClearedValues()
     QCOMPARE(t.text(6, 13), QStringLiteral("8"));
     if (!stated.isEmpty())
         t.cell()->userEdit(6, 13, stated);
-    for (int k = 0; k < cleared; ++k)
-        t.cell()->userEdit(14 - k, 13, QString());
+    if (block) {
+        t.cell()->userSelect(14, 13, 15 - cleared, 13);
+        t.cell()->userClearSelection(false);
+    } else {
+        for (int k = 0; k < cleared; ++k)
+            t.cell()->userEdit(14 - k, 13, QString());
+    }
 
+    if (count == 0) {
+        // Neither the counts nor the rate of values no longer shown.
+        QCOMPARE(t.text(6, 13), QString());
+        QCOMPARE(t.text(15, 13), QStringLiteral("抽查 处，合格 处"));
+        QCOMPARE(t.text(16, 13), QString());
+        t.cell()->userEdit(14, 13, QStringLiteral("7"));
+        QCOMPARE(t.text(6, 13), QStringLiteral("1"));
+        QCOMPARE(t.text(15, 13), QStringLiteral("抽查 1处，合格 0处"));
+        QVERIFY(!t.text(16, 13).isEmpty());
+        return;
+    }
     QCOMPARE(t.text(6, 13), QString::number(count));
     QCOMPARE(t.text(15, 13), QStringLiteral("抽查 %1处，合格 %1处").arg(count));
     QCOMPARE(t.text(16, 13), QStringLiteral("100%"));
@@ -319,6 +343,78 @@ void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
         QCOMPARE(t.text(7, 13), before7);
         QCOMPARE(t.text(9, 13), before9);
     }
+}
+
+void tst_CllMeasuredCounts::oneActionIsFollowedOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("paste over every measured value") << "paste";
+    QTest::newRow("Delete on every measured value") << "delete";
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("undo of a paste") << "undo";
+    QTest::newRow("redo of a paste") << "redo";
+}
+
+// An action over all 80 measured values of the form is checked and recounted once: one
+// ChangesDone after its changes, and the controller's reads of the control grow with the cells,
+// not with the cells times the changes.
+void tst_CllMeasuredCounts::oneActionIsFollowedOnce()
+{
+    QFETCH(QString, action);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    int measured = 0;
+    for (int i = 0; i < t.cfg().measuredCount(); ++i)
+        measured += t.cfg().measuredAt(i).randoms.size();
+    QVERIFY(measured >= 80);
+    QString block;
+    for (int r = 0; r < 10; ++r)
+        block += QStringLiteral("1\t-1\t2\t-2\t3\t-3\t30\t-30\r\n");
+    QGuiApplication::clipboard()->setText(block);
+    auto paste = [&] {
+        t.cell()->userClick(7, 10, 1);
+        t.cell()->userPaste();
+        QTest::qWait(5);
+    };
+    if (action == QLatin1String("undo") || action == QLatin1String("redo"))
+        paste();
+    if (action == QLatin1String("redo")) {
+        t.cell()->userUndo();
+        QTest::qWait(5);
+    }
+    if (action == QLatin1String("delete") || action == QLatin1String("cut"))
+        t.cell()->userSelect(7, 10, 14, 19);
+
+    t.cell()->clearCallLog();
+    t.cell()->setCallLogEnabled(true);
+    if (action == QLatin1String("paste"))
+        paste();
+    else if (action == QLatin1String("delete"))
+        t.cell()->userClearSelection(false);
+    else if (action == QLatin1String("cut"))
+        t.cell()->userCut();
+    else if (action == QLatin1String("undo"))
+        t.cell()->userUndo();
+    else
+        t.cell()->userRedo();
+    t.cell()->setCallLogEnabled(false);
+
+    int changes = 0, done = 0, calls = 0;
+    for (const CellControl::CallRecord &call : t.cell()->callLog()) {
+        changes += call.event && call.signature.startsWith("ChangeCell");
+        done += call.event && call.signature.startsWith("ChangesDone");
+        calls += !call.event;
+    }
+    QVERIFY2(changes > 60, qPrintable(QString::number(changes)));
+    QCOMPARE(done, 1);
+    qInfo("%d changes, %d calls of the controller for %d measured cells", changes, calls, measured);
+    // Each measured cell read and checked a few times over; one pass per change would be 80 times.
+    QVERIFY2(
+        calls < 12 * measured, qPrintable(QStringLiteral("%1 calls for %2 measured cells").arg(calls).arg(measured)));
+    const int rows = verifyRows(t, false);
+    if (action == QLatin1String("paste") || action == QLatin1String("redo"))
+        QVERIFY2(rows >= 0, qPrintable(QString::number(rows)));
 }
 
 QTEST_MAIN(tst_CllMeasuredCounts)

@@ -17,6 +17,8 @@
 #include "YDKTableFile.h"
 #include "YDKUserManager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +74,17 @@ struct Table
         return std::make_unique<YDKCllConfig>(nullptr, xml, QString());
     }
     void edit(int c, int r, const QString &typed) const { cellOf(control.get())->userEdit(c, r, typed); }
+    // The text reaches the cell typed, or copied in another program and pasted with Ctrl+V.
+    void enter(int c, int r, const QString &text, bool pasted) const
+    {
+        if (!pasted) {
+            edit(c, r, text);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text);
+        cellOf(control.get())->userClick(c, r, 1);
+        cellOf(control.get())->userPaste();
+    }
 };
 
 Table openTable(YDKProject *project, const CellWorkbook &book, const QByteArray &configBytes)
@@ -134,6 +147,8 @@ private slots:
     void newContact();
     void newCompanyUpdatesFirstContact();
     void failedContactFetchKeepsCache();
+    void valueTakenBackOrCleared_data();
+    void valueTakenBackOrCleared();
 
 private:
     void setConstructionCompanies(const QStringList &names, const QStringList &tags, const QList<bool> &changed);
@@ -279,28 +294,44 @@ void tst_CllUnits::unitCellEdit_data()
     QTest::addColumn<QString>("element"); // the element's name in the saved configuration
     QTest::addColumn<bool>("userChanged");
     QTest::addColumn<QString>("newTag"); // the tag registered with the typed name, "" for none
+    QTest::addColumn<bool>("pasted"); // the text pasted from another program, not typed
 
     const QString unit = QStringLiteral("construction-company");
     const QString second = QStringLiteral("construction-company2");
     const QStringList demoNames {kFirstBuilder, kSecondBuilder};
     const QStringList demoTags {QStringLiteral("construction-company1"), second};
     const QStringList ab {QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    QTest::newRow("exact name binds") << unit << demoNames << demoTags << kSecondBuilder << second << false << "";
+    QTest::newRow("exact name binds") << unit << demoNames << demoTags << kSecondBuilder << second << false << ""
+                                      << false;
+    QTest::newRow("exact name binds, pasted")
+        << unit << demoNames << demoTags << kSecondBuilder << second << false << "" << true;
     QTest::newRow("other letter case registers")
-        << unit << ab << demoTags << "ALPHA" << unit << true << "construction-company3";
+        << unit << ab << demoTags << "ALPHA" << unit << true << "construction-company3" << false;
+    QTest::newRow("other letter case registers, pasted")
+        << unit << ab << demoTags << "ALPHA" << unit << true << "construction-company3" << true;
     // The number in the cell's own key plays no part in the new tag.
     QTest::newRow("unoffered name in a construction-company2 cell")
-        << second << demoNames << demoTags << "新公司" << second << true << "construction-company3";
+        << second << demoNames << demoTags << "新公司" << second << true << "construction-company3" << false;
+    QTest::newRow("unoffered name in a construction-company2 cell, pasted")
+        << second << demoNames << demoTags << "新公司" << second << true << "construction-company3" << true;
     QTest::newRow("taken number skipped") << unit << ab << QStringList {"construction-company3", second} << "新公司"
-                                          << unit << true << "construction-company4";
+                                          << unit << true << "construction-company4" << false;
+    QTest::newRow("taken number skipped, pasted") << unit << ab << QStringList {"construction-company3", second}
+                                                  << "新公司" << unit << true << "construction-company4" << true;
     // The tag at the name's own position counts, empty tags included.
     QTest::newRow("empty tag at the position: unbound")
-        << unit << ab << QStringList {"", second} << "Alpha" << unit << true << "";
+        << unit << ab << QStringList {"", second} << "Alpha" << unit << true << "" << false;
+    QTest::newRow("empty tag at the position: unbound, pasted")
+        << unit << ab << QStringList {"", second} << "Alpha" << unit << true << "" << true;
     QTest::newRow("tag at the name's own position binds")
-        << unit << ab << QStringList {"", second} << "Beta" << second << false << "";
+        << unit << ab << QStringList {"", second} << "Beta" << second << false << "" << false;
+    QTest::newRow("tag at the name's own position binds, pasted")
+        << unit << ab << QStringList {"", second} << "Beta" << second << false << "" << true;
     QTest::newRow("tags shorter than names: unbound")
-        << unit << ab << QStringList {"construction-company1"} << "Beta" << unit << true << "";
-    QTest::newRow("empty text sends nothing") << unit << demoNames << demoTags << "" << unit << true << "";
+        << unit << ab << QStringList {"construction-company1"} << "Beta" << unit << true << "" << false;
+    QTest::newRow("tags shorter than names: unbound, pasted")
+        << unit << ab << QStringList {"construction-company1"} << "Beta" << unit << true << "" << true;
+    QTest::newRow("empty text sends nothing") << unit << demoNames << demoTags << "" << unit << true << "" << false;
 }
 
 void tst_CllUnits::unitCellEdit()
@@ -312,11 +343,12 @@ void tst_CllUnits::unitCellEdit()
     QFETCH(QString, element);
     QFETCH(bool, userChanged);
     QFETCH(QString, newTag);
+    QFETCH(bool, pasted);
     setConstructionCompanies(names, tags, QVector<bool>(names.size(), false).toList());
     Table t
         = openRules(m_project.get(), QStringLiteral("<%1 y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>").arg(key));
     QCOMPARE(t.cfg().fillingRuleAt(0).dropList, YDKCllConfig::joinLines(names));
-    t.edit(2, 2, typed);
+    t.enter(2, 2, typed, pasted);
 
     QCOMPARE(t.text(2, 2), typed);
     const auto saved = t.saved();
@@ -352,23 +384,43 @@ void tst_CllUnits::signatureCellEdit_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("userChanged");
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("pasted"); // the text pasted from another program, not typed
 
     // 林志远 is tagged project-manager1; the number in the cell's key does not matter.
     QTest::newRow("contact of the role binds") << "project-manager3"
                                                << "林志远"
-                                               << "project-manager" << false << QStringList();
+                                               << "project-manager" << false << QStringList() << false;
+    QTest::newRow("contact of the role binds, pasted") << "project-manager3"
+                                                       << "林志远"
+                                                       << "project-manager" << false << QStringList() << true;
     QTest::newRow("contact of another role")
         << "technical-director"
         << "林志远"
-        << "technical-director" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails};
+        << "technical-director" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails}
+        << false;
+    QTest::newRow("contact of another role, pasted")
+        << "technical-director"
+        << "林志远"
+        << "technical-director" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails}
+        << true;
     QTest::newRow("unknown name becomes a contact")
         << "project-manager3"
         << "新人"
-        << "project-manager3" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails};
+        << "project-manager3" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails}
+        << false;
+    QTest::newRow("unknown name becomes a contact, pasted")
+        << "project-manager3"
+        << "新人"
+        << "project-manager3" << true << QStringList {kPositionCount, kAddContact, kContactList, kUpdateDetails}
+        << true;
     QTest::newRow("key of no role still refreshes")
         << "memo-writer"
         << "新人"
-        << "memo-writer" << true << QStringList {kContactList, kUpdateDetails};
+        << "memo-writer" << true << QStringList {kContactList, kUpdateDetails} << false;
+    QTest::newRow("key of no role still refreshes, pasted")
+        << "memo-writer"
+        << "新人"
+        << "memo-writer" << true << QStringList {kContactList, kUpdateDetails} << true;
 }
 
 void tst_CllUnits::signatureCellEdit()
@@ -378,11 +430,12 @@ void tst_CllUnits::signatureCellEdit()
     QFETCH(QString, element);
     QFETCH(bool, userChanged);
     QFETCH(QStringList, requests);
+    QFETCH(bool, pasted);
     Table t
         = openRules(m_project.get(), QStringLiteral("<%1 y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>").arg(key));
     // A key of no role has no options of its own: offer the name all the same.
     t.cfg().fillingRuleAt(0).dropList += QStringLiteral("林志远\n");
-    t.edit(2, 2, typed);
+    t.enter(2, 2, typed, pasted);
     const auto saved = t.saved();
     QCOMPARE(saved->fillingRuleAt(0).name, element);
     QCOMPARE(saved->fillingRuleAt(0).value, typed);
@@ -549,6 +602,57 @@ void tst_CllUnits::newCompanyUpdatesFirstContact()
     QCOMPARE(m_project->projectData()->contacts()->at(0)->company, company);
     // Only the first contact is looked at.
     QCOMPARE(storedContact(QStringLiteral("许文博"))->value(QLatin1String("company")).toString(), kFirstBuilder);
+}
+
+void tst_CllUnits::valueTakenBackOrCleared_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown"); // what the cell and the saved record hold afterwards
+    QTest::newRow("paste taken back with Ctrl+Z") << "undo" << QStringLiteral("旧");
+    QTest::newRow("paste taken back and made again") << "redo" << QStringLiteral("新公司");
+    QTest::newRow("Delete") << "delete" << QString();
+    QTest::newRow("cut") << "cut" << QString();
+    // The ribbon's 粘贴 and 撤销 go through the control's interface and then tell the controller.
+    QTest::newRow("ribbon's paste") << "ribbon paste" << QStringLiteral("新公司");
+    QTest::newRow("ribbon's undo of a paste") << "ribbon undo" << QStringLiteral("旧");
+}
+
+// Whatever road leaves a text in a unit cell, the record the table saves holds that text.
+void tst_CllUnits::valueTakenBackOrCleared()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    Table t = openRules(
+        m_project.get(), QStringLiteral("<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>"));
+    CellControl *cell = cellOf(t.control.get());
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    QCOMPARE(t.text(2, 2), QStringLiteral("旧"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("新公司"));
+    cell->userClick(2, 2, 1);
+    if (action.startsWith(QLatin1String("ribbon"))) {
+        t.control->dynamicCall("Paste(int, int, int, int, int)", 2, 2, 2, 1, 1);
+        t.controller->applyCellChanges();
+    } else {
+        cell->userPaste();
+    }
+    QTest::qWait(5); // a person's next action comes in a turn of its own
+    if (action == QLatin1String("undo") || action == QLatin1String("redo"))
+        cell->userUndo();
+    if (action == QLatin1String("redo")) {
+        QTest::qWait(5);
+        cell->userRedo();
+    }
+    if (action == QLatin1String("ribbon undo")) {
+        t.control->dynamicCall("Undo()");
+        t.controller->applyCellChanges();
+    }
+    if (action == QLatin1String("delete"))
+        cell->userClearSelection(false);
+    if (action == QLatin1String("cut"))
+        cell->userCut();
+    QCOMPARE(t.text(2, 2), shown);
+    QCOMPARE(t.saved()->fillingRuleAt(0).value, shown);
+    QCOMPARE(t.cfg().fillingRuleAt(0).value, shown);
 }
 
 void tst_CllUnits::failedContactFetchKeepsCache()
