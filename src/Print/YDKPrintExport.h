@@ -11,9 +11,11 @@ namespace YDKPrintExport {
 
 enum class Format { Workbook, Pdf };
 
-// Writes what control shows (unsaved edits included; nothing is saved into the table) to target,
-// replacing it. tablePath is the table's file, whose configuration part the engine keeps beside
-// the document. Answers the control's export result: 1 written, 0 not (target then untouched).
-int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format);
+// Writes what control shows (unsaved edits included; nothing is saved into the table, whose file
+// is tablePath) to target, replacing it. Each sheet is fitted once and paginated once. Answers
+// 1 written, 0 not (target then untouched); reason, when given, then receives why, in words for
+// the user.
+int exportTable(
+    QAxWidget *control, const QString &tablePath, const QString &target, Format format, QString *reason = nullptr);
 
 } // namespace YDKPrintExport

@@ -72,3 +72,13 @@ bool YDKTableSave::save(
         return false;
     }
 }
+
+bool YDKTableSave::document(QAxWidget *control, QByteArray &document)
+{
+    try {
+        return control && saveDocument(control, Mode::Full, document);
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcWidget) << "out of memory saving a document";
+        return false;
+    }
+}
