@@ -3,7 +3,6 @@
 #include "QAxWidget.h"
 #include "YDKException.h"
 #include "YDKPrintPreviewDlg.h"
-#include "YDKTableSave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,21 +66,17 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         return failed(reason, QStringLiteral("没有打开的表格"));
     if (target.isEmpty())
         return failed(reason, QStringLiteral("没有文件名"));
-    // What the tab shows, unsaved edits included; the table file and its upload queue stay as
-    // they are.
-    QByteArray document;
-    if (!YDKTableSave::document(control, document))
-        return failed(reason, QStringLiteral("表格无法保存：%1").arg(QDir::toNativeSeparators(tablePath)));
     const QString name = control->dynamicCall("PrintGetTableName()").toString();
 
-    // Every sheet fitted once, as a print fits it; the writing paginates it.
+    // A copy of what the tab shows, unsaved edits included (the table file and its upload queue
+    // stay as they are), every sheet fitted once as a print fits it; the writing paginates it.
     const bool pdf = format == Format::Pdf;
     std::unique_ptr<QAxWidget> fitted;
     try {
         fitted = YDKPrintPreviewDlg::loadFitted(
-            document, name, pdf ? YDKPrintPreviewDlg::Purpose::Paper : YDKPrintPreviewDlg::Purpose::PageCounts);
+            control, name, pdf ? YDKPrintPreviewDlg::Purpose::Paper : YDKPrintPreviewDlg::Purpose::PageCounts);
     } catch (const YDKException &e) {
-        return failed(reason, e.message());
+        return failed(reason, QStringLiteral("%1：%2").arg(e.message(), QDir::toNativeSeparators(tablePath)));
     }
     if (!fitted)
         return failed(reason, QStringLiteral("文件打开失败"));

@@ -83,12 +83,12 @@ YDKPrintPreviewDlg::YDKPrintPreviewDlg(
     createToolBar();
 }
 
-YDKPrintPreviewDlg::YDKPrintPreviewDlg(const QByteArray &document, const QString &tableName, bool forPaper)
+YDKPrintPreviewDlg::YDKPrintPreviewDlg(QAxWidget *shown, const QString &tableName, bool forPaper)
     : QMainWindow(nullptr)
     , m_source(nullptr)
     , m_tableName(tableName)
     , m_tableNameRead(true)
-    , m_document(document)
+    , m_shown(shown)
     , m_withPages(false)
     , m_forPaper(forPaper)
     , m_host(nullptr)
@@ -97,10 +97,11 @@ YDKPrintPreviewDlg::YDKPrintPreviewDlg(const QByteArray &document, const QString
     buildAllPages();
 }
 
-std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadFitted(
-    const QByteArray &document, const QString &tableName, Purpose purpose)
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadFitted(QAxWidget *shown, const QString &tableName, Purpose purpose)
 {
-    YDKPrintPreviewDlg engine(document, tableName, purpose == Purpose::Paper);
+    if (!shown)
+        return nullptr;
+    YDKPrintPreviewDlg engine(shown, tableName, purpose == Purpose::Paper);
     return std::move(engine.m_preview);
 }
 
@@ -145,17 +146,19 @@ std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
     }
     QByteArray document, part2;
     readTableFile(path, document, part2);
-    std::unique_ptr<QAxWidget> control = documentControl(document);
+    std::unique_ptr<QAxWidget> control = preparedControl([&document](QAxWidget *x) {
+        return x->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() >= 1;
+    });
     if (config)
         *config = part2;
     return control;
 }
 
-std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::documentControl(const QByteArray &document)
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::preparedControl(const std::function<bool(QAxWidget *)> &read)
 {
     auto control = std::make_unique<QAxWidget>(kCellControlClassId);
     control->dynamicCall("LocalizeControl(int)", 2052);
-    if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1)
+    if (!read(control.get()))
         throw YDKException(kOpenFailed);
     control->dynamicCall("SetRowHidden(int, int)", 0, 0);
     control->dynamicCall("SetColHidden(int, int)", 0, 0);
@@ -165,8 +168,12 @@ std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::documentControl(const QByteArray 
 
 std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
 {
-    std::unique_ptr<QAxWidget> control
-        = m_document.isEmpty() ? loadTableControl(m_tablePath, this, &m_config) : documentControl(m_document);
+    // The control a tab shows hands its document over as it stands, without a file.
+    QAxWidget *shown = m_shown;
+    std::unique_ptr<QAxWidget> control = shown ? preparedControl([shown](QAxWidget *x) {
+        return x->dynamicCall("ReadFromControl(QObject*)", QVariant::fromValue<QObject *>(shown)).toInt() >= 1;
+    })
+                                               : loadTableControl(m_tablePath, this, &m_config);
     if (!control)
         return control;
     // The name travels with the document into every control that prints or shows it.

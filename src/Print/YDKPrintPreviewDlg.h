@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAxWidget;
@@ -83,12 +84,13 @@ public:
     // The table's name as the project shows it, from the source control; "&N" prints it.
     QString tableName() const { return m_tableName; }
 
-    // A document loaded as a print loads a table file's, every sheet fitted as a print fits it,
-    // with no page view: the control the exports write from. tableName is what "&N" prints.
-    // Paper: as it prints (the sheets' colours cleared); PageCounts: only fitted, for counting
-    // its pages. Throws YDKException "文件打开失败" when the document does not load.
+    // A copy of what the control shown holds (unsaved edits included), prepared as a print loads
+    // a table file and every sheet fitted as a print fits it, with no page view: the control the
+    // exports write from. tableName is what "&N" prints. Paper: as it prints (the sheets'
+    // colours cleared); PageCounts: only fitted, for counting its pages. Throws YDKException
+    // "文件打开失败" when the document cannot be taken over.
     enum class Purpose { Paper, PageCounts };
-    static std::unique_ptr<QAxWidget> loadFitted(const QByteArray &document, const QString &tableName, Purpose purpose);
+    static std::unique_ptr<QAxWidget> loadFitted(QAxWidget *shown, const QString &tableName, Purpose purpose);
 
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
@@ -126,9 +128,10 @@ private:
     QList<int> sheetsToPrint(const QStringList *sheetList) const;
     void loadPreviewControl();
     // Only the fitted preview control, for loadFitted: no window, tool bar or page view.
-    YDKPrintPreviewDlg(const QByteArray &document, const QString &tableName, bool forPaper);
-    // A control holding document, prepared for printing as loadTableControl prepares it.
-    static std::unique_ptr<QAxWidget> documentControl(const QByteArray &document);
+    YDKPrintPreviewDlg(QAxWidget *shown, const QString &tableName, bool forPaper);
+    // A new control given its document by read (false: none), prepared for printing as
+    // loadTableControl prepares it; throws YDKException "文件打开失败" when read fails.
+    static std::unique_ptr<QAxWidget> preparedControl(const std::function<bool(QAxWidget *)> &read);
     // loadTableControl on the table path, keeping its configuration part.
     std::unique_ptr<QAxWidget> loadControl();
     // The fitting steps on the preview control itself.
@@ -159,7 +162,7 @@ private:
     QByteArray m_config;
     bool m_configRead = false;
     QList<YDKPaperWidget *> m_paperWidgets;
-    QByteArray m_document; // given instead of a table file
+    QAxWidget *m_shown = nullptr; // copied instead of loading the table file
     bool m_withPages = true;
     bool m_forPaper = true;
     QWidget *m_content = nullptr;

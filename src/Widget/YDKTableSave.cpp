@@ -72,13 +72,3 @@ bool YDKTableSave::save(
         return false;
     }
 }
-
-bool YDKTableSave::document(QAxWidget *control, QByteArray &document)
-{
-    try {
-        return control && saveDocument(control, Mode::Full, document);
-    } catch (const std::bad_alloc &) {
-        qCWarning(lcWidget) << "out of memory saving a document";
-        return false;
-    }
-}

@@ -30,8 +30,4 @@ enum class Mode {
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
     Mode mode = Mode::Full);
 
-// The control's document as a full save writes it, by the same attempts, into document; no
-// table file is written. false when no attempt gave a non-empty document.
-bool document(QAxWidget *control, QByteArray &document);
-
 } // namespace YDKTableSave
