@@ -76,10 +76,10 @@ ListingCellShape listingCellShape(QAxWidget *x, int col, int row)
     return shape;
 }
 
-// The listing rows of the form on sheet 0 from its first one: the rows below it that are empty
-// and have the cells of the first one. A footer (text, other merged blocks) ends them, as does
-// the sheet's end.
-int listingFormRows(QAxWidget *x, int firstRow)
+// The listing rows of the form on sheet 0 from its first one: the rows below it whose cells are
+// made as the first one's and whose listing cells (columns) are empty. A footer (a text where
+// the listing writes, other merged blocks) ends them, as does the sheet's end.
+int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns)
 {
     const int previous = x->dynamicCall("GetCurSheet()").toInt();
     x->dynamicCall("SetCurSheet(int)", 0);
@@ -91,10 +91,10 @@ int listingFormRows(QAxWidget *x, int firstRow)
     int count = 1;
     for (int r = firstRow + 1; r <= rows; ++r, ++count) {
         bool alike = true;
-        for (int c = 1; c <= cols && alike; ++c) {
-            alike = x->dynamicCall("GetCellString2(int, int, int)", c, r, 0).toString().trimmed().isEmpty()
-                && listingCellShape(x, c, r) == first[c];
-        }
+        for (int c = 1; c <= cols && alike; ++c)
+            alike = listingCellShape(x, c, r) == first[c];
+        for (int k = 0; k < columns.size() && alike; ++k)
+            alike = x->dynamicCall("GetCellString2(int, int, int)", columns.at(k), r, 0).toString().trimmed().isEmpty();
         if (!alike)
             break;
     }
@@ -202,7 +202,10 @@ void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
     int firstRow = targets.first().row;
     for (const YDKCllConfig::CellPos &cell : targets)
         firstRow = std::min(firstRow, cell.row);
-    const int formRows = firstRow >= 1 ? listingFormRows(m_control, firstRow) : int(rows.size());
+    QList<int> columns;
+    for (const YDKCllConfig::CellPos &cell : targets)
+        columns << cell.column;
+    const int formRows = firstRow >= 1 ? listingFormRows(m_control, firstRow, columns) : int(rows.size());
     if (rows.size() > formRows) {
         const int at = firstRow + formRows;
         const int added = rows.size() - formRows;
