@@ -1,6 +1,7 @@
 // 导出 → PDF and 导出 → Excel as the workspace runs them (YDKPrintExport over the table's open
 // control), against the direct workbook write and LibreOffice's conversion of the same table's
-// workbook to PDF. Tables of forms of 40 rows × 10 columns, one printed page a sheet. Reports the
+// workbook to PDF. Tables of forms of 40 rows × 10 columns, one printed page a sheet, and of the
+// demo inspection-lot record filled with demo values, a form a sheet. Reports the
 // median of three runs, wall clock and processor time (the office suite's as its children's),
 // and the ratios the exports are judged by:
 //   a 50-page PDF export against LibreOffice converting the workbook (at most 0.5),
@@ -8,7 +9,9 @@
 //   100 against 50 sheets and 50 against 25 (at most 2.2 each).
 // Exits with 1 when an export fails; the ratios are figures, not a verdict.
 #include "CellControl.h"
+#include "CellDocument.h"
 #include "CellDocumentBuilder.h"
+#include "DemoFill.h"
 #include "FontSubstitutions.h"
 #include "QAxWidget.h"
 #include "YDKPrintExport.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,6 +107,55 @@ Table makeTable(const QString &folder, const QString &name, int sheets, int rows
     return t;
 }
 
+// The demo inspection-lot record filled as users fill it, forms times, a sheet each.
+Table makeDemoTable(const QString &folder, const QString &name, int forms)
+{
+    QByteArray document, config;
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, config))
+        return Table();
+    QAxWidget form(QString::fromLatin1(CellControl::ClassId));
+    form.dynamicCall("ReadFromBuffer(QVariant)", QVariant(document));
+    demofill::fill(static_cast<CellControl *>(form.controlObject()), config, demofill::Filling::Demo);
+    CellWorkbook book = static_cast<CellControl *>(form.controlObject())->workbook();
+    const CellSheet filled = book.sheets.value(0);
+    book.sheets.clear();
+    for (int k = 0; k < forms; ++k) {
+        book.sheets.append(filled);
+        book.sheets.last().label = QStringLiteral("检验批%1").arg(k + 1);
+    }
+    const QByteArray bytes = CellDocument::save(book);
+    Table t;
+    t.path = QDir(folder).filePath(name + QStringLiteral(".ydk"));
+    if (!writeTableFile(bytes, config, t.path))
+        return Table();
+    t.control = std::make_unique<QAxWidget>(QString::fromLatin1(CellControl::ClassId));
+    t.control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(bytes));
+    t.control->dynamicCall("PrintSetTableName(QString)", name);
+    return t;
+}
+
+// LibreOffice converting the workbook the program writes of the table to PDF; -1 without it.
+Cost officeConversion(Table &t, const QString &folder, int runs)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        return Cost {-1, -1};
+    const QString workbook = QDir(folder).filePath(QFileInfo(t.path).completeBaseName() + QStringLiteral(".xls"));
+    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile"))).toString();
+    t.control->dynamicCall("ExportExcelFile(string)", workbook);
+    return median(
+        runs,
+        [&] {
+            QProcess p;
+            p.start(office,
+                {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                    QDir(folder).filePath(QStringLiteral("office")), workbook});
+            return p.waitForFinished(300000) && p.exitCode() == 0;
+        },
+        true);
+}
+
 bool exported(Table &t, const QString &target, YDKPrintExport::Format format)
 {
     QString reason;
@@ -154,25 +207,19 @@ int main(int argc, char **argv)
     report("workbook export, 2,000 rows", bookExport);
     report("direct workbook write, 2,000 rows", bookDirect);
 
-    // The office suite converts the workbook of the 50-page table, as the program writes it.
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    Cost converted {-1, -1};
-    if (!office.isEmpty()) {
-        const QString workbook = QDir(out).filePath(QStringLiteral("t50.xls"));
-        const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-        t50.control->dynamicCall("ExportExcelFile(string)", workbook);
-        converted = median(
-            runs,
-            [&] {
-                QProcess p;
-                p.start(office,
-                    {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                        QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                        dir.filePath(QStringLiteral("office")), workbook});
-                return p.waitForFinished(300000) && p.exitCode() == 0;
-            },
-            true);
+    // The office suite converts the workbooks of the 50-page tables, as the program writes them.
+    Table demo = makeDemoTable(dir.path(), QStringLiteral("demo50"), 50);
+    if (!demo.control)
+        return 2;
+    const Cost demoPdf = median(runs, [&] { return exported(demo, pdf, YDKPrintExport::Format::Pdf); });
+    if (demoPdf.wallMs < 0)
+        return 1;
+    report("PDF export, 50 filled inspection-lot records", demoPdf);
+    const Cost converted = officeConversion(t50, dir.path(), runs);
+    const Cost demoConverted = officeConversion(demo, dir.path(), runs);
+    if (converted.wallMs > 0) {
         report("LibreOffice converting the 50-sheet workbook to PDF", converted);
+        report("LibreOffice converting the 50 records' workbook to PDF", demoConverted);
     } else {
         std::printf("LibreOffice is not installed: no conversion to compare with\n");
     }
@@ -181,8 +228,10 @@ int main(int argc, char **argv)
     auto ratio = [](const char *what, const Cost &a, const Cost &b, double bound) {
         std::printf("%-58s %6.2f (%4.2f)  bound %.1f\n", what, a.wallMs / b.wallMs, a.cpuMs / b.cpuMs, bound);
     };
-    if (converted.wallMs > 0)
+    if (converted.wallMs > 0) {
         ratio("50-page PDF export / LibreOffice conversion", pdf50, converted, 0.5);
+        ratio("50 records: PDF export / LibreOffice conversion", demoPdf, demoConverted, 0.5);
+    }
     ratio("2,000-row workbook export / direct write", bookExport, bookDirect, 2.0);
     ratio("100 sheets / 50 sheets", pdf100, pdf50, 2.2);
     ratio("50 sheets / 25 sheets", pdf50, pdf25, 2.2);
