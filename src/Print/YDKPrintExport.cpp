@@ -10,7 +10,7 @@
 
 namespace {
 
-int failed(QString *reason, const QString &why)
+int exportFailedWith(QString *reason, const QString &why)
 {
     if (reason)
         *reason = why;
@@ -63,9 +63,9 @@ namespace YDKPrintExport {
 int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format, QString *reason)
 {
     if (!control)
-        return failed(reason, QStringLiteral("没有打开的表格"));
+        return exportFailedWith(reason, QStringLiteral("没有打开的表格"));
     if (target.isEmpty())
-        return failed(reason, QStringLiteral("没有文件名"));
+        return exportFailedWith(reason, QStringLiteral("没有文件名"));
     const QString name = control->dynamicCall("PrintGetTableName()").toString();
 
     // A copy of what the tab shows, unsaved edits included (the table file and its upload queue
@@ -76,10 +76,10 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         fitted = YDKPrintPreviewDlg::loadFitted(
             control, name, pdf ? YDKPrintPreviewDlg::Purpose::Paper : YDKPrintPreviewDlg::Purpose::PageCounts);
     } catch (const YDKException &e) {
-        return failed(reason, QStringLiteral("%1：%2").arg(e.message(), QDir::toNativeSeparators(tablePath)));
+        return exportFailedWith(reason, QStringLiteral("%1：%2").arg(e.message(), QDir::toNativeSeparators(tablePath)));
     }
     if (!fitted)
-        return failed(reason, QStringLiteral("文件打开失败"));
+        return exportFailedWith(reason, QStringLiteral("文件打开失败"));
 
     int written = 0;
     if (pdf) {
@@ -92,7 +92,7 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         written = control->dynamicCall("ExportExcelFile(string)", target).toInt();
     }
     if (written == 0)
-        return failed(reason, unwritableReason(target));
+        return exportFailedWith(reason, unwritableReason(target));
     return 1;
 }
 
