@@ -2,6 +2,7 @@
 #include "CellDocument.h"
 #include "CellExcelExport.h"
 #include "CellOperations_p.h"
+#include "QAxWidget.h"
 
 #include <QSaveFile>
 
@@ -19,6 +20,19 @@ struct CellOperations::Documents
         if (x.m_rejectReads || !CellDocument::load(a.bytes(0), &book))
             return -1;
         x.setWorkbook(std::move(book));
+        return 1;
+    }
+
+    // (control): the document another spreadsheet control holds, taken over without a file:
+    // what its save read back with ReadFromBuffer would give. -1 for anything but our control.
+    static QVariant readFromControl(CellControl &x, CellArgs &a)
+    {
+        auto *host = qobject_cast<QAxWidget *>(a.at(0).value<QObject *>());
+        auto *other = host ? dynamic_cast<CellControl *>(host->controlObject()) : nullptr;
+        if (x.m_rejectReads || !other || other == &x)
+            return -1;
+        other->ensureFormulas();
+        x.setWorkbook(CellWorkbook(other->m_book));
         return 1;
     }
 
@@ -75,6 +89,7 @@ CellOperations::Table CellOperations::documents()
     return {
         {"CloseFile", 0, Reads, &Documents::closeFile},
         {"ReadFromBuffer", 1, Reads, &Documents::readFromBuffer},
+        {"ReadFromControl", 1, Reads, &Documents::readFromControl},
         {"SaveFile", 2, Reads, &Documents::saveFile},
         {"SaveToBuffer", 0, Reads, &Documents::saveToBuffer},
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},

@@ -205,6 +205,25 @@ struct CellOperations::Print
         return CellPrinting::pageImage(x.m_book, a.i(0), a.i(1), a.i(2), CellControl::now(), tableName(x));
     }
 
+    // (sheet, width): every printed page of the sheet, as PrintPageImage paints them, from one
+    // pagination; a list of pictures.
+    static QVariant printPageImages(CellControl &x, CellArgs &a)
+    {
+        x.ensureFormulas();
+        QVariantList out;
+        for (const QImage &image : CellPrinting::pageImages(x.m_book, a.i(0), a.i(1), CellControl::now(), tableName(x)))
+            out.append(image);
+        return out;
+    }
+
+    // (k): the paper the pages print on, 0 its width and 1 its height in tenths of a millimetre,
+    // the orientation applied.
+    static QVariant printGetPaperSize(CellControl &x, CellArgs &a)
+    {
+        const QSizeF paper = CellPrinting::paperSize(x.m_book);
+        return qRound(a.i(0) == 0 ? paper.width() : paper.height());
+    }
+
     static QVariant setCellPrintHide(CellControl &x, CellArgs &a)
     {
         return storeIn(addressed(x, a), &Cell::printHide, a.i(3) != 0);
@@ -252,5 +271,7 @@ CellOperations::Table CellOperations::print()
         {"PrintSetFitPages", 3, Reads, &Print::printSetFitPages},
         {"GetPrintCutCells", 1, Reads, &Print::getPrintCutCells},
         {"PrintPageImage", 3, Reads, &Print::printPageImage},
+        {"PrintPageImages", 2, Reads, &Print::printPageImages},
+        {"PrintGetPaperSize", 1, Reads, &Print::printGetPaperSize},
     };
 }

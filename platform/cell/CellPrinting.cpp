@@ -179,14 +179,12 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
     return file.commit();
 }
 
-QImage pageImage(
-    const CellWorkbook &book, int sheet, int page, int width, const QDateTime &now, const QString &tableName)
+namespace {
+
+// One printed page as a picture of the paper, width pixels wide, from a sheet's pagination.
+QImage paperImage(const CellWorkbook &book, const CellPaginator &pages, int page, int width, const QDateTime &now,
+    const QString &tableName)
 {
-    if (sheet < 0 || sheet >= book.sheets.size() || width <= 0)
-        return QImage();
-    const CellPaginator pages(book, sheet);
-    if (page < 0 || page >= pages.pageCount())
-        return QImage();
     const QSizeF paper = pages.paper(); // tenths of a millimetre
     QImage image(width, qRound(width * paper.height() / paper.width()), QImage::Format_ARGB32_Premultiplied);
     // The picture's resolution is the paper's, so fonts take their printed size on it.
@@ -201,6 +199,36 @@ QImage pageImage(
     renderer.setTableName(tableName);
     renderer.paint(p, page, now);
     return image;
+}
+
+} // namespace
+
+QImage pageImage(
+    const CellWorkbook &book, int sheet, int page, int width, const QDateTime &now, const QString &tableName)
+{
+    if (sheet < 0 || sheet >= book.sheets.size() || width <= 0)
+        return QImage();
+    const CellPaginator pages(book, sheet);
+    if (page < 0 || page >= pages.pageCount())
+        return QImage();
+    return paperImage(book, pages, page, width, now, tableName);
+}
+
+QVector<QImage> pageImages(
+    const CellWorkbook &book, int sheet, int width, const QDateTime &now, const QString &tableName)
+{
+    QVector<QImage> images;
+    if (sheet < 0 || sheet >= book.sheets.size() || width <= 0)
+        return images;
+    const CellPaginator pages(book, sheet);
+    for (int n = 0; n < pages.pageCount(); ++n)
+        images.append(paperImage(book, pages, n, width, now, tableName));
+    return images;
+}
+
+QSizeF paperSize(const CellWorkbook &book)
+{
+    return CellPaginator(book, -1).paper();
 }
 
 QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet)

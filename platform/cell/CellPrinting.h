@@ -29,6 +29,13 @@ bool exportPdf(
 QImage pageImage(const CellWorkbook &book, int sheet, int page, int width, const QDateTime &now,
     const QString &tableName = QString());
 
+// Every page of a sheet as pageImage paints it, the sheet paginated once.
+QVector<QImage> pageImages(
+    const CellWorkbook &book, int sheet, int width, const QDateTime &now, const QString &tableName = QString());
+
+// The paper every page is printed on, orientation applied, in tenths of a millimetre.
+QSizeF paperSize(const CellWorkbook &book);
+
 // The cells of a sheet whose text a print would cut at the cell's edge, row by row.
 QVector<CellPageRenderer::CutCell> cutCells(const CellWorkbook &book, int sheet);
 

@@ -274,6 +274,15 @@ int YDKMessageBox::showSaveChoice(const QString &text, bool withCancel, QWidget 
     return box->exec();
 }
 
+int YDKMessageBox::showChoice(const QString &text, const QString &okText, const QString &otherText, QWidget *parent)
+{
+    YDKMessageBox *box = build(text, parent, true, 20);
+    box->m_okButton->setText(okText);
+    box->m_discardButton->setText(otherText);
+    box->m_discardButton->show();
+    return box->exec();
+}
+
 namespace {
 // The script whose handler is installed: a script replaced by a newer one (as when a test fixture
 // resets its pointer, which builds the new script before destroying the old) must not uninstall it.

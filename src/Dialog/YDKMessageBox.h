@@ -39,6 +39,8 @@ public:
     // Three answers after a failed save: 重新保存 (1024), 不保存 (Discard) and, when withCancel,
     // 取消 (4194304) to keep what is open.
     static int showSaveChoice(const QString &text, bool withCancel, QWidget *parent);
+    // Three answers: okText (1024), otherText (Discard) and 取消 (4194304).
+    static int showChoice(const QString &text, const QString &okText, const QString &otherText, QWidget *parent);
 
     // Test seam: while a handler is set, exec() runs no modal loop; it hands the built box to
     // the handler and returns the handler's answer (the box is then deleted as after a real run).

@@ -2,6 +2,7 @@
 
 #include "YDKPrintPreviewDlg.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 YDKPaperWidget::YDKPaperWidget(int pageNumber, YDKPrintPreviewDlg *preview, QWidget *parent)
@@ -29,32 +30,56 @@ constexpr int kPageGap = 8;
 
 } // namespace
 
-void YDKPaperWidget::setPages(const QVector<QImage> &pages)
+void YDKPaperWidget::setPageSource(int count, const QSizeF &paper, PageRenderer render)
 {
-    m_pages = pages;
-    if (m_pages.size() > 1) {
-        const QSize one = minimumSize();
-        setMinimumHeight(m_pages.size() * one.height() + (m_pages.size() - 1) * kPageGap);
-    }
+    m_count = std::max(count, 0);
+    m_paper = paper;
+    m_render = std::move(render);
+    m_pages.clear();
+    m_rendered = false;
+    if (m_oneHeight == 0)
+        m_oneHeight = minimumHeight();
+    if (m_count > 1)
+        setMinimumHeight(m_count * m_oneHeight + (m_count - 1) * kPageGap);
     update();
+}
+
+const QVector<QImage> &YDKPaperWidget::pages() const
+{
+    if (!m_rendered && m_render && m_count > 0) {
+        // Painted at the size the pages take in the smallest paper, so they are not scaled up.
+        const int width = pageRectIn(minimumSize(), 0).width();
+        if (width > 0)
+            m_pages = m_render(width);
+        m_rendered = true;
+    }
+    return m_pages;
+}
+
+QRect YDKPaperWidget::pageRectIn(const QSize &size, int n) const
+{
+    if (n < 0 || n >= m_count || m_paper.isEmpty())
+        return QRect();
+    const QRect area = QRect(QPoint(0, 0), size).adjusted(kPaperBorder, kPaperBorder, -kPaperBorder, -kPaperBorder);
+    const int height = (area.height() - (m_count - 1) * kPageGap) / m_count;
+    const QRect slot(area.left(), area.top() + n * (height + kPageGap), area.width(), height);
+    const QSize page = m_paper.scaled(slot.size(), Qt::KeepAspectRatio).toSize();
+    return QRect(QPoint(slot.left() + (slot.width() - page.width()) / 2, slot.top()), page);
 }
 
 QRect YDKPaperWidget::pageRect(int n) const
 {
-    if (n < 0 || n >= m_pages.size())
-        return QRect();
-    const QRect area = rect().adjusted(kPaperBorder, kPaperBorder, -kPaperBorder, -kPaperBorder);
-    const int height = (area.height() - (m_pages.size() - 1) * kPageGap) / m_pages.size();
-    const QRect slot(area.left(), area.top() + n * (height + kPageGap), area.width(), height);
-    const QSize page = m_pages[n].size().scaled(slot.size(), Qt::KeepAspectRatio);
-    return QRect(QPoint(slot.left() + (slot.width() - page.width()) / 2, slot.top()), page);
+    return pageRectIn(size(), n);
 }
 
 void YDKPaperWidget::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
+    // Nothing reaches past the paper, whatever the page pictures hold.
     QPainter p(this);
+    p.setClipRect(event->rect() & rect());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int n = 0; n < m_pages.size(); ++n)
-        p.drawImage(pageRect(n), m_pages[n]);
+    const QVector<QImage> &shown = pages();
+    for (int n = 0; n < shown.size(); ++n)
+        p.drawImage(pageRect(n), shown[n]);
 }

@@ -1,56 +1,106 @@
 #include "YDKPrintExport.h"
 
 #include "QAxWidget.h"
+#include "YDKException.h"
 #include "YDKPrintCutCells.h"
 #include "YDKPrintPreviewDlg.h"
-#include "YDKTableFile.h"
-#include "YDKTableSave.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QSaveFile>
+
+namespace {
+
+int exportFailedWith(QString *reason, const QString &why)
+{
+    if (reason)
+        *reason = why;
+    return 0;
+}
+
+// Why a file could not be written at target, as the system tells it.
+QString unwritableReason(const QString &target)
+{
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
+    QSaveFile probe(target);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("文件无法写入：%1（%2）").arg(QDir::toNativeSeparators(target), probe.errorString());
+    probe.cancelWriting();
+    return QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target));
+}
+
+// Sets the fitted page counts on a control for its workbook export, and clears them again.
+class FitPages
+{
+public:
+    FitPages(QAxWidget *book, QAxWidget *fitted)
+        : m_book(book)
+    {
+        m_sheets = fitted->dynamicCall("GetTotalSheets()").toInt();
+        for (int s = 0; s < m_sheets; ++s) {
+            const int pages = fitted->dynamicCall("PrintGetPages(int)", s).toInt();
+            m_book->dynamicCall("PrintSetFitPages(int,int,int)", s, pages > 0 ? 1 : 0, pages);
+        }
+    }
+    ~FitPages()
+    {
+        for (int s = 0; s < m_sheets; ++s)
+            m_book->dynamicCall("PrintSetFitPages(int,int,int)", s, 0, 0);
+    }
+    FitPages(const FitPages &) = delete;
+    FitPages &operator=(const FitPages &) = delete;
+
+private:
+    QAxWidget *m_book;
+    int m_sheets = 0;
+};
+
+} // namespace
 
 namespace YDKPrintExport {
 
-int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format)
+int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format, QString *reason)
 {
-    if (!control || target.isEmpty())
-        return 0;
-    QByteArray document, config;
-    if (!readTableFile(tablePath, document, config))
-        return 0;
-    // The engine prints from a table file; a private copy of what the tab shows keeps the table
-    // file and its upload queue as they are.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 0;
-    const QString copy = folder.filePath(QFileInfo(tablePath).fileName());
-    if (!YDKTableSave::save(control, config, copy, QString()))
-        return 0;
+    if (!control)
+        return exportFailedWith(reason, QStringLiteral("没有打开的表格"));
+    if (target.isEmpty())
+        return exportFailedWith(reason, QStringLiteral("没有文件名"));
     const QString name = control->dynamicCall("PrintGetTableName()").toString();
 
-    YDKPrintPreviewDlg engine(copy, QString(), nullptr, nullptr);
-    QAxWidget *fitted = engine.previewControl();
+    // A copy of what the tab shows, unsaved edits included (the table file and its upload queue
+    // stay as they are), every sheet fitted once as a print fits it; the writing paginates it.
+    const bool pdf = format == Format::Pdf;
+    std::unique_ptr<QAxWidget> fitted;
+    try {
+        fitted = YDKPrintPreviewDlg::loadFitted(
+            control, name, pdf ? YDKPrintPreviewDlg::Purpose::Paper : YDKPrintPreviewDlg::Purpose::PageCounts);
+    } catch (const YDKException &e) {
+        return exportFailedWith(reason, QStringLiteral("%1：%2").arg(e.message(), QDir::toNativeSeparators(tablePath)));
+    }
     if (!fitted)
-        return 0;
-    fitted->dynamicCall("PrintSetTableName(QString)", name);
-    if (format == Format::Pdf) {
-        if (!YDKPrintCutCells::askPrintAnyway(engine.cutCellLines(), control->window()))
-            return Cancelled;
-        return fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
-    }
+        return exportFailedWith(reason, QStringLiteral("文件打开失败"));
 
-    // The workbook keeps the table's own widths, heights and fonts; its readers fit them as the
-    // engine fitted the sheet: one page wide, as many tall as the print gives.
-    std::unique_ptr<QAxWidget> book = YDKPrintPreviewDlg::loadTableControl(copy, nullptr);
-    if (!book)
-        return 0;
-    book->dynamicCall("PrintSetTableName(QString)", name);
-    const int sheets = fitted->dynamicCall("GetTotalSheets()").toInt();
-    for (int s = 0; s < sheets; ++s) {
-        const int pages = fitted->dynamicCall("PrintGetPages(int)", s).toInt();
-        book->dynamicCall("PrintSetFitPages(int,int,int)", s, pages > 0 ? 1 : 0, pages);
+    int written = 0;
+    if (pdf) {
+        QList<int> sheets;
+        for (int s = 0; s < fitted->dynamicCall("GetTotalSheets()").toInt(); ++s)
+            sheets.append(s);
+        if (!YDKPrintCutCells::askPrintAnyway(
+                YDKPrintPreviewDlg::cutCellLines(fitted.get(), name, sheets), control->window()))
+            return Cancelled;
+        written = fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
+    } else {
+        // The workbook keeps the table's own widths, heights and fonts, as the tab shows them;
+        // its readers fit them as the engine fitted the sheet: one page wide, as many tall as
+        // the print gives.
+        const FitPages fits(control, fitted.get());
+        written = control->dynamicCall("ExportExcelFile(string)", target).toInt();
     }
-    return book->dynamicCall("ExportExcelFile(string)", target).toInt();
+    if (written == 0)
+        return exportFailedWith(reason, unwritableReason(target));
+    return 1;
 }
 
 } // namespace YDKPrintExport

@@ -11,12 +11,13 @@ namespace YDKPrintExport {
 
 enum class Format { Workbook, Pdf };
 
-// Writes what control shows (unsaved edits included; nothing is saved into the table) to target,
-// replacing it. tablePath is the table's file, whose configuration part the engine keeps beside
-// the document. Answers the control's export result: 1 written, 0 not (target then untouched).
-// A PDF export asks first, as 打印 does, when texts would be cut at their cells' edges (the box's
-// parent is control's window); Cancelled when the user goes back to the table.
+// Writes what control shows (unsaved edits included; nothing is saved into the table, whose file
+// is tablePath) to target, replacing it. Each sheet is fitted once and paginated once. Answers
+// 1 written, 0 not (target then untouched); reason, when given, then receives why, in words for
+// the user. A PDF export asks first, as 打印 does, when texts would be cut at their cells' edges
+// (the box's parent is control's window); Cancelled when the user goes back to the table.
 constexpr int Cancelled = -1;
-int exportTable(QAxWidget *control, const QString &tablePath, const QString &target, Format format);
+int exportTable(
+    QAxWidget *control, const QString &tablePath, const QString &target, Format format, QString *reason = nullptr);
 
 } // namespace YDKPrintExport

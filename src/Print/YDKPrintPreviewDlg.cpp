@@ -83,6 +83,28 @@ YDKPrintPreviewDlg::YDKPrintPreviewDlg(
     createToolBar();
 }
 
+YDKPrintPreviewDlg::YDKPrintPreviewDlg(QAxWidget *shown, const QString &tableName, bool forPaper)
+    : QMainWindow(nullptr)
+    , m_source(nullptr)
+    , m_tableName(tableName)
+    , m_tableNameRead(true)
+    , m_shown(shown)
+    , m_withPages(false)
+    , m_forPaper(forPaper)
+    , m_host(nullptr)
+{
+    loadPreviewControl();
+    buildAllPages();
+}
+
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadFitted(QAxWidget *shown, const QString &tableName, Purpose purpose)
+{
+    if (!shown)
+        return nullptr;
+    YDKPrintPreviewDlg engine(shown, tableName, purpose == Purpose::Paper);
+    return std::move(engine.m_preview);
+}
+
 YDKPrintPreviewDlg::~YDKPrintPreviewDlg()
 {
     if (m_source)
@@ -124,12 +146,20 @@ std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
     }
     QByteArray document, part2;
     readTableFile(path, document, part2);
-    auto control = std::make_unique<QAxWidget>(kCellControlClassId);
-    control->dynamicCall("LocalizeControl(int)", 2052);
-    if (control->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() < 1)
-        throw YDKException(kOpenFailed);
+    std::unique_ptr<QAxWidget> control = preparedControl([&document](QAxWidget *x) {
+        return x->dynamicCall("ReadFromBuffer(QVariant)", QVariant(document)).toInt() >= 1;
+    });
     if (config)
         *config = part2;
+    return control;
+}
+
+std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::preparedControl(const std::function<bool(QAxWidget *)> &read)
+{
+    auto control = std::make_unique<QAxWidget>(kCellControlClassId);
+    control->dynamicCall("LocalizeControl(int)", 2052);
+    if (!read(control.get()))
+        throw YDKException(kOpenFailed);
     control->dynamicCall("SetRowHidden(int, int)", 0, 0);
     control->dynamicCall("SetColHidden(int, int)", 0, 0);
     control->dynamicCall("SetProtectFormula(bool)", false);
@@ -138,7 +168,12 @@ std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(
 
 std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadControl()
 {
-    std::unique_ptr<QAxWidget> control = loadTableControl(m_tablePath, this, &m_config);
+    // The control a tab shows hands its document over as it stands, without a file.
+    QAxWidget *shown = m_shown;
+    std::unique_ptr<QAxWidget> control = shown ? preparedControl([shown](QAxWidget *x) {
+        return x->dynamicCall("ReadFromControl(QObject*)", QVariant::fromValue<QObject *>(shown)).toInt() >= 1;
+    })
+                                               : loadTableControl(m_tablePath, this, &m_config);
     if (!control)
         return control;
     // The name travels with the document into every control that prints or shows it.
@@ -179,26 +214,6 @@ void YDKPrintPreviewDlg::loadPreviewControl()
     m_preview = std::move(control);
 }
 
-QAxWidget *YDKPrintPreviewDlg::createPageControl()
-{
-    std::unique_ptr<QAxWidget> control = loadControl();
-    if (!control)
-        return nullptr;
-    control->dynamicCall("PrintSetMargin(int, int, int, int)", m_margins[1], m_margins[0], m_margins[3], m_margins[2]);
-    const int sheets = toInt(control->dynamicCall("GetTotalSheets()"));
-    for (int s = 0; s < sheets; ++s) {
-        forEachFloatImage(control.get(), s, [&](const QString &name) {
-            control->dynamicCall("SetFloatImageAttribute(int, QString, int, bool)", s, name, 4, false);
-        });
-    }
-    for (int s = 0; s < sheets; ++s) {
-        control->dynamicCall("ShowSheetLabel(int, int)", 0, s);
-        control->dynamicCall("ShowVScroll(int, int)", 0, s);
-        control->dynamicCall("ShowHScroll(int, int)", 0, s);
-    }
-    return control.release();
-}
-
 void YDKPrintPreviewDlg::clearSheetColours(QAxWidget *control, int sheet)
 {
     control->setProperty("Border", 0);
@@ -220,9 +235,23 @@ void YDKPrintPreviewDlg::buildAllPages()
     if (!m_preview)
         return;
     for (int s = 0; s < toInt(m_preview->dynamicCall("GetTotalSheets()")); ++s) {
-        clearSheetColours(m_preview.get(), s);
+        // The colours only change what paper shows, not how the sheet is fitted or paginated.
+        if (m_forPaper)
+            clearSheetColours(m_preview.get(), s);
         buildSheetPage(s);
     }
+}
+
+void YDKPrintPreviewDlg::fitSheet(int sheet)
+{
+    // The preview control is fitted itself: it is the one that prints, counts the pages and
+    // paints them, so no other control need be loaded. Merged ranges and best heights are read on
+    // the current sheet.
+    QAxWidget *control = m_preview.get();
+    const int current = toInt(control->dynamicCall("GetCurSheet()"));
+    control->dynamicCall("SetCurSheet(int)", sheet);
+    fitSheet(control, sheet, toInt(control->dynamicCall("GetRows(int)", sheet)));
+    control->dynamicCall("SetCurSheet(int)", current);
 }
 
 void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
@@ -237,55 +266,38 @@ void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
 
 void YDKPrintPreviewDlg::buildSheetPage(int sheet)
 {
-    const int rows = toInt(m_preview->dynamicCall("GetRows(int)", sheet));
-    QAxWidget *page = createPageControl();
-    if (!page)
+    fitSheet(sheet);
+    // An export's own writing paginates the fitted sheets; nothing else needs them counted.
+    if (!m_withPages)
         return;
-    page->dynamicCall("SetCurSheet(int)", sheet);
-    m_pageControls.append(page);
-
-    fitSheet(page, sheet, rows);
-    clearSheetColours(page, sheet);
+    const int pages = toInt(m_preview->dynamicCall("PrintGetPages(int)", sheet));
+    m_totalPages += pages;
 
     auto *paper = new YDKPaperWidget(m_paperWidgets.size() + 1, this);
-    if (toInt(page->dynamicCall("PrintGetOrient()")) == 0)
+    if (toInt(m_preview->dynamicCall("PrintGetOrient()")) == 0)
         paper->setMinimumSize(850, 1190);
     else
         paper->setMinimumSize(1190, 850);
     paper->setStyleSheet(QStringLiteral("border:2px solid #555;"));
     m_paperWidgets.append(paper);
-
-    auto *layout = new QHBoxLayout;
-    layout->addWidget(page);
-    layout->setContentsMargins(int(m_margins[0] * m_widthRatio), int(m_margins[1] * m_widthRatio),
-        int(m_margins[2] * m_widthRatio), int(m_margins[3] * m_widthRatio));
-    paper->setLayout(layout);
-    m_pageLayouts.append(layout);
     m_pageViewLayout->addWidget(paper);
 
-    page->setProperty("WndBkColor", 0xFFFFFF);
-    const int pages = toInt(m_preview->dynamicCall("PrintGetPages(int)", sheet));
-    m_totalPages += pages;
-
     // The paper shows the sheet as the preview control prints it, drawn by the print itself:
-    // its colours, line breaks, sizes, pictures and stamps, margins, header and footer. The page
-    // control keeps its place in the paper's layout but is not shown over it.
-    QVector<QImage> printed;
-    const bool portrait = toInt(page->dynamicCall("PrintGetOrient()")) == 0;
-    const double tall = portrait ? 2960.0 / 2090.0 : 2090.0 / 2960.0; // paper height per width
-    const int width = std::min(paper->minimumWidth() - 4, int((paper->minimumHeight() - 4) / tall));
-    for (int n = 0; n < pages; ++n)
-        printed.append(m_preview->dynamicCall("PrintPageImage(int, int, int)", sheet, n, width).value<QImage>());
-    paper->setPages(printed);
-    page->hide();
+    // its colours, line breaks, sizes, pictures and stamps, margins, header and footer. The
+    // pictures are painted when the paper is first shown.
+    const QSizeF size(toInt(m_preview->dynamicCall("PrintGetPaperSize(int)", 0)),
+        toInt(m_preview->dynamicCall("PrintGetPaperSize(int)", 1)));
+    QAxWidget *control = m_preview.get();
+    paper->setPageSource(pages, size, [control, sheet](int width) {
+        QVector<QImage> images;
+        for (const QVariant &image : control->dynamicCall("PrintPageImages(int, int)", sheet, width).toList())
+            images.append(image.value<QImage>());
+        return images;
+    });
 }
 
 void YDKPrintPreviewDlg::clearPages()
 {
-    while (!m_pageControls.isEmpty())
-        delete m_pageControls.takeFirst();
-    while (!m_pageLayouts.isEmpty())
-        delete m_pageLayouts.takeFirst();
     while (!m_paperWidgets.isEmpty())
         delete m_paperWidgets.takeFirst();
 }
@@ -445,21 +457,26 @@ QList<int> YDKPrintPreviewDlg::sheetsToPrint(const QStringList *sheetList) const
 
 QStringList YDKPrintPreviewDlg::cutCellLines(const QStringList *sheetList) const
 {
-    QStringList lines;
     if (!m_preview)
-        return lines;
+        return {};
     // An export names the table on the preview control itself.
     const QString named = m_preview->dynamicCall("PrintGetTableName()").toString();
     const QString table = !named.isEmpty() ? named
         : m_tableName.isEmpty()            ? QFileInfo(m_tablePath).completeBaseName()
                                            : m_tableName;
+    return cutCellLines(m_preview.get(), table, sheetsToPrint(sheetList));
+}
+
+QStringList YDKPrintPreviewDlg::cutCellLines(QAxWidget *control, const QString &table, const QList<int> &sheets)
+{
+    QStringList lines;
     QList<int> seen;
-    for (int s : sheetsToPrint(sheetList)) {
+    for (int s : sheets) {
         if (seen.contains(s))
             continue;
         seen.append(s);
-        const QString label = m_preview->dynamicCall("GetSheetLabel(int)", s).toString();
-        const QVariantList cuts = m_preview->dynamicCall("GetPrintCutCells(int)", s).toList();
+        const QString label = control->dynamicCall("GetSheetLabel(int)", s).toString();
+        const QVariantList cuts = control->dynamicCall("GetPrintCutCells(int)", s).toList();
         for (const QVariant &cut : cuts) {
             const QVariantList cell = cut.toList();
             if (cell.size() < 3)

@@ -1,12 +1,14 @@
 // The print engine of one table: saves the document of the table's open control (the source
 // control) into the table file and its upload-cache copy, loads the file into a hidden preview
-// control that does all printing, and builds one fitted page view per sheet. Shown in a dialog
-// it is the print preview with its tool bar; a hidden object only prints.
+// control that is fitted to the paper sheet by sheet and does all printing, and builds one page
+// view per sheet showing its printed pages. Shown in a dialog it is the print preview with its
+// tool bar; a hidden object only prints.
 #pragma once
 
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAxWidget;
@@ -81,11 +83,20 @@ public:
     // The cells whose text will not print whole, one line each (table, sheet, cell and the
     // text's beginning), over the sheets a print of sheetList (null: every sheet) sends.
     QStringList cutCellLines(const QStringList *sheetList = nullptr) const;
+    // The same lines of a print control's sheets, under the table name given.
+    static QStringList cutCellLines(QAxWidget *control, const QString &table, const QList<int> &sheets);
     // The table's name as the project shows it, from the source control; "&N" prints it.
     QString tableName() const { return m_tableName; }
 
+    // A copy of what the control shown holds (unsaved edits included), prepared as a print loads
+    // a table file and every sheet fitted as a print fits it, with no page view: the control the
+    // exports write from. tableName is what "&N" prints. Paper: as it prints (the sheets'
+    // colours cleared); PageCounts: only fitted, for counting its pages. Throws YDKException
+    // "文件打开失败" when the document cannot be taken over.
+    enum class Purpose { Paper, PageCounts };
+    static std::unique_ptr<QAxWidget> loadFitted(QAxWidget *shown, const QString &tableName, Purpose purpose);
+
     // --- Test and inspection hooks -------------------------------------------------------------
-    const QList<QAxWidget *> &pageControls() const { return m_pageControls; }
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
     int totalPages() const { return m_totalPages; }
     int columnSlack() const { return m_columnSlack; }
@@ -120,10 +131,15 @@ private:
     // Sheet indices a print of the list sends, in order (every sheet without a list).
     QList<int> sheetsToPrint(const QStringList *sheetList) const;
     void loadPreviewControl();
-    // A control loaded from the table file; null when the file is missing (the box is shown).
-    QAxWidget *createPageControl();
+    // Only the fitted preview control, for loadFitted: no window, tool bar or page view.
+    YDKPrintPreviewDlg(QAxWidget *shown, const QString &tableName, bool forPaper);
+    // A new control given its document by read (false: none), prepared for printing as
+    // loadTableControl prepares it; throws YDKException "文件打开失败" when read fails.
+    static std::unique_ptr<QAxWidget> preparedControl(const std::function<bool(QAxWidget *)> &read);
     // loadTableControl on the table path, keeping its configuration part.
     std::unique_ptr<QAxWidget> loadControl();
+    // The fitting steps on the preview control itself.
+    void fitSheet(int sheet);
     void buildSheetPage(int sheet);
     void clearSheetColours(QAxWidget *control, int sheet);
     void clearPages();
@@ -149,9 +165,10 @@ private:
     bool m_tableNameRead = false;
     QByteArray m_config;
     bool m_configRead = false;
-    QList<QAxWidget *> m_pageControls;
     QList<YDKPaperWidget *> m_paperWidgets;
-    QList<QHBoxLayout *> m_pageLayouts;
+    QAxWidget *m_shown = nullptr; // copied instead of loading the table file
+    bool m_withPages = true;
+    bool m_forPaper = true;
     QWidget *m_content = nullptr;
     QScrollArea *m_scrollArea = nullptr;
     QComboBox *m_zoomBox = nullptr;

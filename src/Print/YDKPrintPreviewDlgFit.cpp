@@ -6,7 +6,10 @@
 #include "CellTextMeasurer.h"
 #include "QAxWidget.h"
 
+#include <QHash>
 #include <QMap>
+#include <QStringList>
+#include <QVector>
 #include <algorithm>
 
 namespace {
@@ -122,22 +125,40 @@ void YDKPrintPreviewDlg::widenColumnsForText(QAxWidget *control, int sheet)
 {
     const int cols = call(control, "GetCols(int)", sheet);
     const int rows = call(control, "GetRows(int)", sheet);
+    if (cols < 1 || rows < 1)
+        return;
     CellTextMeasurer &measurer = CellTextMeasurer::current();
+    // The texts in one call, row by row; the columns' widths and the fonts' names are kept here
+    // and read again only where the widening changed them.
+    const QStringList texts
+        = control->dynamicCall("GetCellStrings(int, int, int, int, int)", 1, 1, cols, rows, sheet).toStringList();
+    QVector<int> widths(cols + 1, 0);
+    for (int c = 1; c <= cols; ++c)
+        widths[c] = colWidth(control, 1, c, sheet);
+    QHash<int, QString> families;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
-            const int input = call(control, "GetCellInput(int, int, int)", c, r, sheet);
-            const int style = call(control, "GetCellTextStyle(int, int, int)", c, r, sheet);
-            const QString text = control->dynamicCall("GetCellString2(int, int, int)", c, r, sheet).toString();
-            if (text.isEmpty() || style == 2 || input == 5)
+            const QString text = texts.value((r - 1) * cols + (c - 1));
+            if (text.isEmpty())
+                continue;
+            if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
+                || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
                 continue;
             const MergeRange range = getMergeRange(control, c, r);
             const int size = int(control->dynamicCall("GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
             const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
-            const QString family = control->dynamicCall("GetFontName(int)", font).toString();
-            const long long width = sizeSum(control, false, 1, range.firstCol, range.lastCol, sheet);
-            const int need = measurer.advance(family, size, false, false, text) + 5;
-            if (width < need)
+            auto family = families.find(font);
+            if (family == families.end())
+                family = families.insert(font, control->dynamicCall("GetFontName(int)", font).toString());
+            long long width = 0;
+            for (int k = range.firstCol; k <= range.lastCol; ++k)
+                width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
+            const int need = measurer.advance(*family, size, false, false, text) + 5;
+            if (width < need) {
                 distribute(control, sheet, false, 1, range.firstCol, range.lastCol, double(need - width));
+                for (int k = std::max(range.firstCol, 1); k <= std::min(range.lastCol, cols); ++k)
+                    widths[k] = colWidth(control, 1, k, sheet);
+            }
         }
     }
 }
@@ -175,6 +196,10 @@ void YDKPrintPreviewDlg::fitSheetToPage(QAxWidget *control, int sheet, int rowBe
     const float sy = oldHeight != 0 ? float(newHeight) / float(oldHeight) : 1.0f;
     const float m = std::max(sx, sy);
 
+    // The printing control keeps its pictures where the table puts them; a control shown as a
+    // page moves them with its cells and takes the fitted size.
+    if (control == m_preview.get())
+        return;
     QStringList names;
     for (QString name = control->dynamicCall("GetFirstFloatImage(int)", sheet).toString(); !name.isEmpty();
          name = control->dynamicCall("GetNextFloatImage(int)", sheet).toString())

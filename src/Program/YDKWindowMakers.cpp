@@ -42,9 +42,9 @@ void registerWindowMakers()
     // Every table's cut marks show what the print cuts.
     YDKPrintPaperFit::install();
     YDKProjWidgetExcel::setTableExporter(
-        [](QAxWidget *control, const QString &tablePath, const QString &target, bool pdf) {
-            return YDKPrintExport::exportTable(
-                control, tablePath, target, pdf ? YDKPrintExport::Format::Pdf : YDKPrintExport::Format::Workbook);
+        [](QAxWidget *control, const QString &tablePath, const QString &target, bool pdf, QString *reason) {
+            return YDKPrintExport::exportTable(control, tablePath, target,
+                pdf ? YDKPrintExport::Format::Pdf : YDKPrintExport::Format::Workbook, reason);
         });
     YDKProjWidgetInfo::setContactsMaker([](YDKProject *project) { return new YDKContactsDlg(project, nullptr); });
     YDKMainWindow::setConstructionLogWindowMaker([](YDKProject *project, YDKProjWidgetTool *tool, QWidget *mainWindow) {

@@ -188,7 +188,8 @@ public:
     void createInspectionLotSheets(QList<QStringList> lots);
     void createSummarySheets(QList<QStringList> subItems);
     // Listing rows (number, content, date, file number) from the first general-filling cells of
-    // sheet 0 down; a table without them is left alone.
+    // sheet 0 down; a table without them is left alone. More rows than the form holds get rows
+    // of the form's own make inserted below its last one, before what follows it.
     void fillSummaryRows(QList<QStringList> rows);
 
     // ---- Participating units and signatures (YDKCllWidgetUnits.cpp)

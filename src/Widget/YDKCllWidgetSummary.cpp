@@ -5,6 +5,8 @@
 #include "QAxWidget.h"
 
 #include <QSet>
+#include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,6 +51,55 @@ void writePagedRows(QAxWidget *x, const YDKCllConfig::CellValueInfo &cell, const
         x->dynamicCall(
             "SetCellString(int, int, int, QString)", cell.column, cell.row + i % perSheet, i / perSheet, texts.at(i));
     }
+}
+
+struct ListingCellShape
+{
+    int firstCol = 0, lastCol = 0, rowSpan = 0;
+    bool operator==(const ListingCellShape &o) const
+    {
+        return firstCol == o.firstCol && lastCol == o.lastCol && rowSpan == o.rowSpan;
+    }
+};
+
+// The merged block a cell of the control's current sheet starts, as columns and a row count;
+// a row span of 0 for a cell that lies inside a block begun on an earlier row.
+ListingCellShape listingCellShape(QAxWidget *x, int col, int row)
+{
+    QList<QVariant> args {col, row, 0, 0, 0, 0};
+    x->dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", args);
+    ListingCellShape shape;
+    shape.firstCol = args.value(2).toInt();
+    shape.lastCol = args.value(4).toInt();
+    const int firstRow = args.value(3).toInt(), lastRow = args.value(5).toInt();
+    shape.rowSpan = firstRow == row ? lastRow - firstRow + 1 : 0;
+    return shape;
+}
+
+// The listing rows of the form on sheet 0 from its first one: the rows below it whose cells are
+// made as the first one's and whose listing cells (columns) are empty. A footer (a text where
+// the listing writes, other merged blocks) ends them, as does the sheet's end.
+int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns)
+{
+    const int previous = x->dynamicCall("GetCurSheet()").toInt();
+    x->dynamicCall("SetCurSheet(int)", 0);
+    const int rows = x->dynamicCall("GetRows(int)", 0).toInt();
+    const int cols = x->dynamicCall("GetCols(int)", 0).toInt();
+    QVector<ListingCellShape> first(cols + 1);
+    for (int c = 1; c <= cols; ++c)
+        first[c] = listingCellShape(x, c, firstRow);
+    int count = 1;
+    for (int r = firstRow + 1; r <= rows; ++r, ++count) {
+        bool alike = true;
+        for (int c = 1; c <= cols && alike; ++c)
+            alike = listingCellShape(x, c, r) == first[c];
+        for (int k = 0; k < columns.size() && alike; ++k)
+            alike = x->dynamicCall("GetCellString2(int, int, int)", columns.at(k), r, 0).toString().trimmed().isEmpty();
+        if (!alike)
+            break;
+    }
+    x->dynamicCall("SetCurSheet(int)", previous);
+    return count;
 }
 
 } // namespace
@@ -146,6 +197,22 @@ void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
     const QList<YDKCllConfig::CellPos> targets {{cells.indexColumn, cells.indexRow},
         {cells.contentColumn, cells.contentRow}, {cells.createDateColumn, cells.createDateRow},
         {cells.fileNumberColumn, cells.fileNumberRow}};
+    // Rows past the form's own are made as its last one is: its cells, borders and height; what
+    // follows the form (its footer, with the cells the configuration names there) moves down.
+    int firstRow = targets.first().row;
+    for (const YDKCllConfig::CellPos &cell : targets)
+        firstRow = std::min(firstRow, cell.row);
+    QList<int> columns;
+    for (const YDKCllConfig::CellPos &cell : targets)
+        columns << cell.column;
+    const int formRows = firstRow >= 1 ? listingFormRows(m_control, firstRow, columns) : int(rows.size());
+    if (rows.size() > formRows) {
+        const int at = firstRow + formRows;
+        const int added = rows.size() - formRows;
+        m_control->dynamicCall("InsertRow2(int, int, int, int)", at, added, 0, 2);
+        for (int k = 0; k < added; ++k)
+            m_cllConfig->updateConfInfo({0, int(YDKTableShiftKind::RowInserted), at, m_tableName});
+    }
     for (int i = 0; i < rows.size(); ++i) {
         for (int k = 0; k < targets.size(); ++k) {
             m_control->dynamicCall("SetCellString(int, int, int, QString)", targets.at(k).column, targets.at(k).row + i,

@@ -210,8 +210,14 @@ void YDKProjWidget::doReName(const QString &name)
     if (!item->data(0, IsTableRole).toBool())
         return;
     item->setData(0, TableNameRole, stored);
-    if (YDKExcelWidget *tabs = excelWidget())
-        tabs->setTabTitle(m_project->editPath() + id + QStringLiteral(".ydk"), name);
+    if (YDKExcelWidget *tabs = excelWidget()) {
+        const QString path = m_project->editPath() + id + QStringLiteral(".ydk");
+        tabs->setTabTitle(path, name);
+        // "&N" prints, and an export is named, after the name the table has now.
+        const int tab = tabs->findTab(path);
+        if (tab >= 0 && tabs->getTabInfoList().at(tab).ocx)
+            tabs->getTabInfoList().at(tab).ocx->dynamicCall("PrintSetTableName(QString)", name);
+    }
     if (!YDKImportedFile::isImported(item->data(0, TemplateIdRole).toString()))
         rewriteConstructionSite(id, name);
 }

@@ -63,11 +63,11 @@ public:
         std::function<QWidget *(YDKProject *, QAxWidget *, const QString &)> nestPrint;
     };
     static void setPrintWindows(const PrintWindows &windows);
-    // Writes a tab's control as the print lays it out: (control, table file, target, pdf) gives
-    // 1 when written, 0 when not, below 0 when the user went back to the table (nothing is
-    // said then). The print subsystem registers it; without it the control's
-    // own export runs.
-    using TableExporter = std::function<int(QAxWidget *, const QString &, const QString &, bool)>;
+    // Writes a tab's control as the print lays it out: (control, table file, target, pdf, reason)
+    // gives 1 when written, 0 when not, with why in reason, below 0 when the user went back to the
+    // table (nothing is said then). The print subsystem registers it; without it nothing can be
+    // exported.
+    using TableExporter = std::function<int(QAxWidget *, const QString &, const QString &, bool, QString *)>;
     static void setTableExporter(const TableExporter &exporter);
 
     // None of the pointers is owned. editable false keeps every changing action disabled.

@@ -64,13 +64,58 @@ QString importIcon(const QString &extension)
     return QString();
 }
 
-// The table's name as a file name: the characters no file name may hold become "-", and the
-// blanks around it go.
+// The table's name as a file name: the characters no file name may hold (control characters
+// included) become "-", and the blanks around it go.
 QString exportFileName(QString text)
 {
     for (const QChar c : QStringLiteral("/|\\:*?<>\""))
         text.replace(c, QLatin1Char('-'));
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
     return text.trimmed();
+}
+
+// A file name may hold 255 bytes (about 85 Chinese characters) and the name rule 200
+// characters: base + suffix + extension, base shortened at a character's end until it fits.
+// shortened tells whether anything was cut.
+QString fittedExportName(QString base, const QString &suffix, const QString &extension, bool *shortened = nullptr)
+{
+    constexpr int kMaxBytes = 255;
+    constexpr int kMaxChars = 200;
+    bool cut = false;
+    auto fits = [&] {
+        const QString whole = base + suffix + extension;
+        return whole.size() <= kMaxChars && whole.toUtf8().size() <= kMaxBytes;
+    };
+    while (!base.isEmpty() && !fits()) {
+        base.chop(base.size() >= 2 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+        cut = true;
+    }
+    if (cut)
+        base = base.trimmed();
+    if (shortened)
+        *shortened = cut;
+    return base + suffix + extension;
+}
+
+// The first "name(n).ext" from n = 2 on that the folder does not hold.
+QString freeExportName(const QString &folder, const QString &base, const QString &extension)
+{
+    for (int n = 2;; ++n) {
+        const QString name = fittedExportName(base, QStringLiteral("(%1)").arg(n), extension);
+        if (!QFileInfo::exists(QDir(folder).filePath(name)))
+            return name;
+    }
+}
+
+// The name a construction log keeps before its visible name, up to and with this mark.
+const QString kExportLogSeparator = QStringLiteral("@@@");
+
+void showExportFailed(const QString &reason, QWidget *parent)
+{
+    YDKMessageBox::showInfo(QStringLiteral("导出未成功\n%1").arg(reason), parent);
 }
 
 YDKProjWidgetExcel::TableExporter &tableExporter()
@@ -268,39 +313,66 @@ void YDKProjWidgetExcel::doSaveFileToSelectedPath(const QString &folder)
 
     const bool pdf = m_exportFormat == QLatin1String("pdf");
     if (!pdf && m_exportFormat != QLatin1String("xls")) {
-        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        showExportFailed(QStringLiteral("未选择导出格式"), parentWidget());
         return;
     }
-    // Named after the table, never after its tab's caption, which the tab bar shortens.
-    QAxWidget *named = info.ocx ? info.ocx : control;
-    QString name = exportFileName(named->dynamicCall("PrintGetTableName()").toString());
+    // Both formats are written as the print lays the table out; without the print engine there
+    // is no export.
+    if (!tableExporter()) {
+        showExportFailed(QStringLiteral("打印组件未加载"), parentWidget());
+        return;
+    }
+    // Named after the table as the tree names it now (a rename reaches an open tab's table at
+    // once), never after its tab's caption, which the tab bar shortens; a table the tree does
+    // not hold has the name its control prints.
+    QString name;
+    if (const QTreeWidgetItem *item = findItemByTableId(tableId)) {
+        name = item->data(0, TableNameRole).toString();
+        const int mark = name.indexOf(kExportLogSeparator);
+        if (mark >= 0 && item->data(0, TemplateIdRole).toString() == m_logTemplateId)
+            name = name.mid(mark + kExportLogSeparator.size());
+    }
+    if (name.trimmed().isEmpty()) {
+        QAxWidget *named = info.ocx ? info.ocx : control;
+        name = named->dynamicCall("PrintGetTableName()").toString();
+    }
+    name = exportFileName(name);
     if (name.isEmpty())
         name = tableId;
-    const QString fileName = name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".xls"));
+    const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".xls");
+    bool shortened = false;
+    QString fileName = fittedExportName(name, QString(), extension, &shortened);
     if (!YDKServiceName::accept(fileName, "export")) {
-        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        showExportFailed(QStringLiteral("表格名称不能用作文件名：%1").arg(fileName), parentWidget());
         return;
     }
-    const QString target = QDir(folder).filePath(fileName);
+    QString target = QDir(folder).filePath(fileName);
     if (QFileInfo::exists(target)) {
-        const QString question = QStringLiteral("%1 已存在，是否替换？").arg(QDir::toNativeSeparators(target));
-        if (YDKMessageBox::showQuestion(question, parentWidget()) != QMessageBox::Ok)
+        // Another table of the same name may have been exported here: it can keep its file.
+        const QString free = freeExportName(folder, name, extension);
+        const QString question
+            = QStringLiteral("%1 已存在，是否替换？\n也可另存为：%2").arg(QDir::toNativeSeparators(target), free);
+        const int answer
+            = YDKMessageBox::showChoice(question, QStringLiteral("替换"), QStringLiteral("另存"), parentWidget());
+        if (answer == QMessageBox::Discard)
+            target = QDir(folder).filePath(free);
+        else if (answer != QMessageBox::Ok)
             return;
     }
 
-    int result = 0;
-    if (tableExporter())
-        result = tableExporter()(control, path, target, pdf);
-    else if (pdf)
-        result = control->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
-    else
-        result = control->dynamicCall("ExportExcelFile(string)", target).toInt();
+    QString reason;
+    const int result = tableExporter()(control, path, target, pdf, &reason);
     if (result < 0)
         return; // the user went back to mend the cells that would be cut
     if (result == 0) {
-        YDKMessageBox::showInfo(QStringLiteral("导出未成功"), parentWidget());
+        showExportFailed(
+            reason.isEmpty() ? QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target)) : reason,
+            parentWidget());
         return;
     }
     lastExportFolder() = folder;
-    YDKMessageBox::showInfo(QStringLiteral("导出成功\n%1").arg(QDir::toNativeSeparators(target)), parentWidget());
+    QString done = QStringLiteral("导出成功\n%1").arg(QDir::toNativeSeparators(target));
+    if (shortened)
+        done += QStringLiteral("\n表格名称过长，文件名已缩短");
+    YDKMessageBox::showInfo(done, parentWidget());
 }

@@ -1,9 +1,11 @@
 // Building the preview of a 10-sheet table of 40 rows × 10 columns (save, load, fit and lay out
-// every sheet) must take under 1 s. Reports the best and the median of five builds; exits with 1
-// when the median is too slow.
+// every sheet) must take under 1 s. Reports the best and the median of five builds, and of five
+// builds whose every page is then painted, as scrolling through the window paints them; exits
+// with 1 when the median build is too slow.
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
 #include "QAxWidget.h"
+#include "YDKPaperWidget.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKTableFile.h"
 
@@ -48,10 +50,22 @@ int main(int argc, char **argv)
         times.append(t.nsecsElapsed() / 1e6);
         pages = preview.totalPages();
     }
+    QVector<double> painted;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        YDKPrintPreviewDlg preview(path, dir.path() + QStringLiteral("/Edit/Cache/"), &source, nullptr);
+        for (YDKPaperWidget *paper : preview.paperWidgets())
+            paper->pages();
+        painted.append(t.nsecsElapsed() / 1e6);
+    }
     std::sort(times.begin(), times.end());
+    std::sort(painted.begin(), painted.end());
     const double median = times[times.size() / 2];
     std::printf(
         "preview of 10 sheets of 40 x 10 (%d pages): best %.0f ms, median %.0f ms\n", pages, times.first(), median);
+    std::printf(
+        "the same, every page painted: best %.0f ms, median %.0f ms\n", painted.first(), painted[painted.size() / 2]);
     const bool slow = median >= 1000.0;
     if (slow)
         std::printf("FAIL: building the preview must take under 1 s\n");

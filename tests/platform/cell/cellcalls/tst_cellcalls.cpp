@@ -59,6 +59,7 @@ private slots:
     void batchReadsMatchCellReads();
     void listFormWritesOutputs();
     void deletingHostDestroysWorkbook();
+    void readFromControlTakesTheDocumentAsItStands();
     void eventsConnectBySignatureText();
 
 private:
@@ -580,6 +581,29 @@ void tst_CellCalls::eventsConnectBySignatureText()
     QVERIFY(connect(&w, SIGNAL(MenuStart(int, int, int)), &r, SLOT(threeInts(int, int, int))));
     QVERIFY(connect(&w, SIGNAL(MenuCommand(int, int, int)), &r, SLOT(threeInts(int, int, int))));
     QVERIFY(connect(&w, SIGNAL(signal(const QString &, int, void *)), &r, SLOT(generic(const QString &, int, void *))));
+}
+
+void tst_CellCalls::readFromControlTakesTheDocumentAsItStands()
+{
+    QAxWidget shown(QString::fromLatin1(CellControl::ClassId));
+    QCOMPARE(shown.dynamicCall("ReadFromBuffer(QVariant)", CellDocument::save(fixtureBook())).toInt(), 1);
+    // An edit never saved goes along.
+    shown.dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("未保存"));
+    QAxWidget copy(QString::fromLatin1(CellControl::ClassId));
+    QCOMPARE(copy.dynamicCall("ReadFromControl(QObject*)", QVariant::fromValue<QObject *>(&shown)).toInt(), 1);
+    QCOMPARE(CellDocument::save(cellOf(copy)->workbook()), CellDocument::save(cellOf(shown)->workbook()));
+    QCOMPARE(copy.dynamicCall("GetCellString(int, int, int)", 2, 3, 0).toString(), QStringLiteral("未保存"));
+    // The copy is its own: changing it leaves the shown control alone.
+    copy.dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("改"));
+    QCOMPARE(shown.dynamicCall("GetCellString(int, int, int)", 2, 3, 0).toString(), QStringLiteral("未保存"));
+
+    // Anything but another spreadsheet control is refused, and the document stays.
+    const QByteArray before = CellDocument::save(cellOf(copy)->workbook());
+    QObject other;
+    for (const QVariant &from : {QVariant::fromValue<QObject *>(&other), QVariant::fromValue<QObject *>(&copy),
+             QVariant::fromValue<QObject *>(nullptr), QVariant(7)})
+        QCOMPARE(copy.dynamicCall("ReadFromControl(QObject*)", from).toInt(), -1);
+    QCOMPARE(CellDocument::save(cellOf(copy)->workbook()), before);
 }
 
 QTEST_MAIN(tst_CellCalls)

@@ -137,6 +137,7 @@ private slots:
     void textHeadersAndFooters();
     void paperFollowsOrientation_data();
     void paperFollowsOrientation();
+    void pagePicturesOfASheet();
     void headerCodes_data();
     void headerCodes();
     void placement_data();
@@ -335,6 +336,27 @@ void tst_CellPrint::paperFollowsOrientation()
     const double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
     // A4 is 595.28 x 841.89 points.
     QVERIFY2(qAbs((wide ? h : w) - 595.28) < 1 && qAbs((wide ? w : h) - 841.89) < 1, qPrintable(info));
+    // The paper the preview sizes its pages by, in tenths of a millimetre.
+    QCOMPARE(call(control, "PrintGetPaperSize(int)", {0}).toInt(), wide ? 2970 : 2100);
+    QCOMPARE(call(control, "PrintGetPaperSize(int)", {1}).toInt(), wide ? 2100 : 2970);
+}
+
+void tst_CellPrint::pagePicturesOfASheet()
+{
+    // Several pages tall: all pictures from one call are the pictures of each page alone.
+    CellControl control(nullptr);
+    control.setWorkbook(grid(140, 3));
+    const int pages = call(control, "PrintGetPages(int)", {0}).toInt();
+    QVERIFY(pages > 2);
+    const QVariantList all = call(control, "PrintPageImages(int, int)", {0, 420}).toList();
+    QCOMPARE(all.size(), pages);
+    for (int n = 0; n < pages; ++n) {
+        const QImage one = call(control, "PrintPageImage(int, int, int)", {0, n, 420}).value<QImage>();
+        QVERIFY(!one.isNull());
+        QCOMPARE(all[n].value<QImage>(), one);
+    }
+    QVERIFY(call(control, "PrintPageImages(int, int)", {5, 420}).toList().isEmpty());
+    QVERIFY(call(control, "PrintPageImages(int, int)", {0, 0}).toList().isEmpty());
 }
 
 void tst_CellPrint::headerCodes_data()

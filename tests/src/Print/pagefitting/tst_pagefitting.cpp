@@ -412,15 +412,26 @@ void tst_PageFitting::builtPagesMatchPreview()
     YDKPrintPreviewDlg preview(table.path(), QString(), table.source(), nullptr);
 
     const CellWorkbook &printed = cellOf(preview.previewControl())->workbook();
-    QCOMPARE(preview.pageControls().size(), 3);
+    // Each sheet fitted alone by the same steps on a control of its own gives what prints.
     for (int s = 0; s < 3; ++s) {
-        const CellSheet &page = cellOf(preview.pageControls()[s])->workbook().sheets[s];
+        std::unique_ptr<QAxWidget> page = YDKPrintPreviewDlg::loadTableControl(table.path(), nullptr);
+        QVERIFY(page);
+        page->dynamicCall("SetCurSheet(int)", s);
+        YDKPrintPreviewDlg alone(QString(), QString(), nullptr, nullptr);
+        const int rows = page->dynamicCall("GetRows(int)", s).toInt();
+        alone.widenColumnsForText(page.get(), s);
+        alone.shrinkFontsToWidth(page.get(), s);
+        alone.fitSheetToPage(page.get(), s, 0, rows, YDKPrintPreviewDlg::FitColumns | YDKPrintPreviewDlg::FitRows);
+        alone.spreadColumnSlack(page.get(), s);
+        alone.balanceRowHeights(page.get(), s);
+        alone.keepSheetOnPage(page.get(), s, rows);
+        const CellSheet &fitted = cellOf(page.get())->workbook().sheets[s];
         const CellSheet &sheet = printed.sheets[s];
-        QCOMPARE(page.colWidths, sheet.colWidths);
-        QCOMPARE(page.rowHeights, sheet.rowHeights);
+        QCOMPARE(fitted.colWidths, sheet.colWidths);
+        QCOMPARE(fitted.rowHeights, sheet.rowHeights);
         for (int r = 1; r <= sheet.rows; ++r) {
             for (int c = 1; c <= sheet.cols; ++c)
-                QCOMPARE(page.cell(c, r).format.fontSize, sheet.cell(c, r).format.fontSize);
+                QCOMPARE(fitted.cell(c, r).format.fontSize, sheet.cell(c, r).format.fontSize);
         }
         QCOMPARE(preview.previewControl()->dynamicCall("PrintGetPages(int)", s).toInt(), 1);
         const int printableWidth = (orient == 0 ? 2090 : 2960) - 230 - 230;

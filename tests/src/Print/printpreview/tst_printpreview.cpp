@@ -155,18 +155,22 @@ void tst_PrintPreview::pageViews()
     YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
 
     QCOMPARE(preview.paperWidgets().size(), sheets);
-    QCOMPARE(preview.pageControls().size(), sheets);
     QCOMPARE(preview.widthRatio(), 0.4);
+    // One control only: no page control per sheet is loaded, shown or hidden.
+    QCOMPARE(preview.findChildren<QAxWidget *>().size(), 0);
     int pages = 0;
     for (int s = 0; s < sheets; ++s) {
         YDKPaperWidget *p = preview.paperWidgets()[s];
         QCOMPARE(p->pageNumber(), s + 1);
         QCOMPARE(p->minimumSize(), paper);
-        // 250 × 0.4 = 100, 100 × 0.4 = 40, 150 × 0.4 = 60, 75 × 0.4 = 30 (truncated).
-        QCOMPARE(p->layout()->contentsMargins(), QMargins(100, 40, 60, 30));
-        QCOMPARE(p->layout()->itemAt(0)->widget(), preview.pageControls()[s]);
         const int sheetPages = preview.previewControl()->dynamicCall("PrintGetPages(int)", s).toInt();
         QCOMPARE(sheetPages, 1);
+        QCOMPARE(p->pageCount(), sheetPages);
+        // The page takes the paper's own proportions (A4: 210 × 297 mm).
+        const QRect page = p->pageRect(0);
+        const double tall = orient == 0 ? 2970.0 / 2100.0 : 2100.0 / 2970.0;
+        QVERIFY2(std::abs(page.height() - page.width() * tall) <= 1.5,
+            qPrintable(QStringLiteral("%1 × %2").arg(page.width()).arg(page.height())));
         pages += sheetPages;
     }
     QCOMPARE(preview.totalPagesText(), QString::number(pages));
@@ -706,7 +710,6 @@ void tst_PrintPreview::rebuildWithoutItsFile()
     QCOMPARE(script.texts(), boxes);
     QVERIFY(!preview.previewControl());
     QVERIFY(preview.paperWidgets().isEmpty());
-    QVERIFY(preview.pageControls().isEmpty());
     QCOMPARE(preview.totalPagesText(), QStringLiteral("0"));
     preview.doPrint(false);
     QVERIFY(QDir(m_pdf.path()).entryList(QDir::Files).isEmpty());

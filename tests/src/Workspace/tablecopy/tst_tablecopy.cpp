@@ -440,6 +440,8 @@ void tst_TableCopy::renameTable()
         QCOMPARE(item->data(0, TableNameRole).toString(), QStringLiteral("二层") + id);
     }
     QCOMPARE(tabs->tabWidget()->tabBar()->tabText(0), QStringLiteral("二层t2  "));
+    // "&N" prints the new name, and an export is named after it.
+    QCOMPARE(tabs->getTabInfoList().at(0).ocx->dynamicCall("PrintGetTableName()").toString(), QStringLiteral("二层t2"));
     QCOMPARE(tabs->getTabInfoList().at(0).ocx->dynamicCall("GetCellString(int, int, int)", 3, 2, 0).toString(),
         QStringLiteral("二层t2"));
     QVERIFY(!QFile::exists(edited(QStringLiteral("t3"))));

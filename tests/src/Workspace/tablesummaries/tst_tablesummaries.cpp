@@ -3,6 +3,7 @@
 // and the failures on the way.
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
+#include "CellWorkbook.h"
 #include "DocumentStore.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
@@ -12,6 +13,8 @@
 #include "WorkspaceFixture.h"
 #include "WorkspaceRibbon.h"
 #include "WorkspaceTree.h"
+#include "YDKCllConfig.h"
+#include "YDKCllWidget.h"
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
@@ -139,6 +142,7 @@ private slots:
     void concealedInvalidNumber();
     void lotCatalogue();
     void lotCatalogueNumberedDivision();
+    void lotCatalogueLongerThanForm();
     void lotCatalogueTooClose();
     void catalogueWithoutTables();
     void catalogueWithoutNode();
@@ -670,6 +674,64 @@ void tst_TableSummaries::lotCatalogue()
     QCOMPARE(tabText(2, 5), QStringLiteral("旧检验批质量验收记录"));
     QCOMPARE(tabText(1, 6), QStringLiteral("3"));
     QCOMPARE(tabText(1, 7), QString());
+}
+
+void tst_TableSummaries::lotCatalogueLongerThanForm()
+{
+    // The form lists 20 tables on rows 4 to 23 above its footer (部位 / 整理人, in merged cells).
+    QTreeWidgetItem *current = node(m_subDivision, QStringLiteral("n-mb"), QStringLiteral("模板安装工程"), kLot);
+    for (int i = 1; i <= 25; ++i) {
+        Record r;
+        r.number = QStringLiteral("N%1").arg(i);
+        r.date = QStringLiteral("2024-05-01");
+        r.title = QStringLiteral("检验批%1").arg(i);
+        QVERIFY(table(current, QStringLiteral("l%1").arg(i), kLot, r, true));
+    }
+    YDKMessageBoxScript script;
+    catalogue(current);
+    QVERIFY(script.texts().isEmpty());
+
+    QAxWidget *control = m_container->getCurrentOcx();
+    QVERIFY(control);
+    const CellSheet &sheet = static_cast<CellControl *>(control->controlObject())->workbook().sheets[0];
+    for (int i = 1; i <= 25; ++i) {
+        QCOMPARE(tabText(1, 3 + i), QString::number(i));
+        QCOMPARE(tabText(2, 3 + i), QStringLiteral("检验批%1").arg(i));
+        QCOMPARE(tabText(5, 3 + i), QStringLiteral("N%1").arg(i));
+    }
+    // The footer follows the last row, whole, and the filling rule that writes it moved along.
+    QCOMPARE(tabText(1, 29), QStringLiteral("部位"));
+    QCOMPARE(tabText(4, 29), QStringLiteral("整理人"));
+    const int footer = sheet.mergeAt(5, 29);
+    QVERIFY(footer >= 0);
+    QCOMPARE(sheet.merges[footer].c1, 5);
+    QCOMPARE(sheet.merges[footer].c2, 6);
+    QSharedPointer<YDKCllConfig> config = m_container->getTabInfoList().last().cllWidget->getCllConfig();
+    bool director = false;
+    for (int k = 0; k < config->fillingRuleCount(); ++k) {
+        const YDKCllConfig::FillingRuleInfo &rule = config->fillingRuleAt(k);
+        if (rule.name == QLatin1String("quality-director")) {
+            QCOMPARE(rule.row, 29);
+            director = true;
+        }
+    }
+    QVERIFY(director);
+
+    // Rows 24 to 28 are made as the form's rows: every column a cell of its own, every border
+    // of row 23, and its height.
+    for (int r = 24; r <= 28; ++r) {
+        QCOMPARE(sheet.rowHeights[r], sheet.rowHeights[23]);
+        for (int c = 1; c <= 6; ++c) {
+            QVERIFY2(sheet.mergeAt(c, r) < 0, qPrintable(QStringLiteral("(%1, %2) merged").arg(c).arg(r)));
+            QCOMPARE(sheet.cell(c, r).format, sheet.cell(c, 23).format);
+            QCOMPARE(sheet.edge(CellSheet::Horizontal, c, r + 1), sheet.edge(CellSheet::Horizontal, c, 23));
+        }
+        for (int c = 1; c <= 7; ++c) {
+            QVERIFY2(sheet.edge(CellSheet::Vertical, c, r).style > 1,
+                qPrintable(QStringLiteral("no line left of (%1, %2)").arg(c).arg(r)));
+            QCOMPARE(sheet.edge(CellSheet::Vertical, c, r), sheet.edge(CellSheet::Vertical, c, 23));
+        }
+    }
 }
 
 void tst_TableSummaries::lotCatalogueNumberedDivision()

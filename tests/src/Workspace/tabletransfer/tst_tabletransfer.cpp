@@ -15,6 +15,8 @@
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintExport.h"
+#include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKTabWidget.h"
@@ -92,6 +94,25 @@ QTreeWidgetItem *makeItem(const QString &id, const QString &name, bool table = f
     return item;
 }
 
+// The print subsystem's export, as the program registers it.
+void installExporter()
+{
+    YDKProjWidgetExcel::setTableExporter(
+        [](QAxWidget *control, const QString &tablePath, const QString &target, bool pdf, QString *reason) {
+            return YDKPrintExport::exportTable(control, tablePath, target,
+                pdf ? YDKPrintExport::Format::Pdf : YDKPrintExport::Format::Workbook, reason);
+        });
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 } // namespace
 
 class tst_TableTransfer : public QObject
@@ -119,9 +140,14 @@ private slots:
     void exportNamedAfterTable_data();
     void exportNamedAfterTable();
     void exportAsksBeforeReplacing();
+    void exportLongNameShortened_data();
+    void exportLongNameShortened();
+    void exportRenamedOpenTable();
     void exportFolderDialogStarts();
     void exportOriginalRecord();
+    void exportFailed_data();
     void exportFailed();
+    void exportWithoutPrintEngine();
 
 private:
     QString writeTable(const QString &id, const QString &folder = QString());
@@ -148,6 +174,7 @@ void tst_TableTransfer::initTestCase()
 {
     QVERIFY(m_double.start());
     CellControl::registerControl();
+    installExporter();
     YDKEditRecords::setWriter([this](const QString &, const QString &function, const QString &sub) {
         m_records.append(sub.isEmpty() ? function : function + QLatin1Char('/') + sub);
     });
@@ -550,12 +577,11 @@ void tst_TableTransfer::exportFiles()
         const QString edit = QStringLiteral("未保存的修改");
         QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char *>(edit.utf16()), edit.size() * 2)));
     } else {
-        QVariantList args;
-        for (const CellControl::CallRecord &call : cell->callLog()) {
-            if (call.key.startsWith("exportpdffile"))
-                args = call.args;
-        }
-        QCOMPARE(args.mid(1), QVariantList({0, 0, 3}));
+        // The pages the print lays out, the unsaved edit on them; the tab's control itself
+        // writes nothing.
+        QVERIFY(pdfText(file.fileName()).contains(QStringLiteral("未保存的修改")));
+        for (const CellControl::CallRecord &call : cell->callLog())
+            QVERIFY(!call.key.startsWith("exportpdffile"));
     }
 }
 
@@ -615,12 +641,14 @@ void tst_TableTransfer::exportAsksBeforeReplacing()
     const QByteArray first = bytes();
     QVERIFY(!first.isEmpty());
     ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, QStringLiteral("第二次导出"));
-    const QString question = QDir::toNativeSeparators(target) + QStringLiteral(" 已存在，是否替换？");
+    const QString question
+        = QDir::toNativeSeparators(target) + QStringLiteral(" 已存在，是否替换？\n也可另存为：表一(2).xls");
     {
         YDKMessageBoxScript boxes({0}); // 取消
         exportTo(QStringLiteral("excel"), folder);
         QCOMPARE(boxes.texts(), QStringList {question});
-        QVERIFY(boxes.shown().first().cancelVisible);
+        QCOMPARE(boxes.shown().first().buttons,
+            (QStringList {QStringLiteral("替换"), QStringLiteral("另存"), QStringLiteral("取消")}));
         QCOMPARE(bytes(), first);
     }
     {
@@ -629,6 +657,86 @@ void tst_TableTransfer::exportAsksBeforeReplacing()
         QCOMPARE(boxes.texts(), QStringList({question, QStringLiteral("导出成功\n") + target}));
         QVERIFY(bytes() != first);
     }
+    // A second table of the same name keeps the first one's file and takes the free name.
+    QVERIFY(openCurrent(QStringLiteral("t2"), QStringLiteral("表一")));
+    const QString second = QDir(folder).filePath(QStringLiteral("表一(2).xls"));
+    const QByteArray replaced = bytes();
+    {
+        YDKMessageBoxScript boxes({QMessageBox::Discard}); // 另存
+        exportTo(QStringLiteral("excel"), folder);
+        QCOMPARE(boxes.texts(), QStringList({question, QStringLiteral("导出成功\n") + second}));
+        QCOMPARE(bytes(), replaced);
+        QVERIFY(QFileInfo(second).size() > 0);
+    }
+    // The next one is offered the next free name.
+    {
+        YDKMessageBoxScript boxes({0});
+        exportTo(QStringLiteral("excel"), folder);
+        QCOMPARE(boxes.texts().value(0).section(QStringLiteral("也可另存为："), 1), QStringLiteral("表一(3).xls"));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+        (QStringList {QStringLiteral("表一(2).xls"), QStringLiteral("表一.xls")}));
+}
+
+void tst_TableTransfer::exportLongNameShortened_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("Excel") << "excel"
+                           << ".xls";
+    QTest::newRow("PDF") << "pdf"
+                         << ".pdf";
+}
+
+void tst_TableTransfer::exportLongNameShortened()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, extension);
+    // 104 characters, 312 bytes: more than a file name may hold (255 bytes).
+    QString name;
+    while (name.size() < 104)
+        name += QStringLiteral("钢筋安装工程检验批质量验收记录");
+    name.truncate(104);
+    QVERIFY(openCurrent(QStringLiteral("t1"), name));
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("long"));
+    QVERIFY(QDir().mkpath(folder));
+    YDKMessageBoxScript boxes;
+    exportTo(entry, folder);
+
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString file = files.first();
+    QVERIFY(file.endsWith(extension));
+    QVERIFY2(file.toUtf8().size() <= 255, qPrintable(file));
+    // As much of the name as fits: one more character would not.
+    const QString kept = file.chopped(extension.size());
+    QVERIFY(name.startsWith(kept));
+    QVERIFY((name.left(kept.size() + 1) + extension).toUtf8().size() > 255);
+    QCOMPARE(boxes.texts(),
+        QStringList {QStringLiteral("导出成功\n") + QDir(folder).filePath(file)
+            + QStringLiteral("\n表格名称过长，文件名已缩短")});
+}
+
+void tst_TableTransfer::exportRenamedOpenTable()
+{
+    // The table, open in its tab, is renamed in the page's tree: the export bears the new name.
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"), QStringLiteral("表一"));
+    QVERIFY(ocx);
+    QTreeWidgetItem *item = makeItem(QStringLiteral("t1"), QStringLiteral("表一"), true);
+    item->setData(0, TableNameRole, QStringLiteral("表一"));
+    m_page->projectTree()->addTopLevelItem(item);
+    m_page->treeItems().insert(QStringLiteral("t1"), item);
+    m_page->projectTree()->setCurrentItem(item);
+    m_page->doReName(QStringLiteral("表一（改）"));
+    QCOMPARE(item->data(0, TableNameRole).toString(), QStringLiteral("表一（改）"));
+
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("renamed"));
+    QVERIFY(QDir().mkpath(folder));
+    YDKMessageBoxScript boxes;
+    exportTo(QStringLiteral("pdf"), folder);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {QStringLiteral("表一（改）.pdf")});
+    QCOMPARE(boxes.texts(),
+        QStringList {QStringLiteral("导出成功\n") + QDir(folder).filePath(QStringLiteral("表一（改）.pdf"))});
 }
 
 void tst_TableTransfer::exportFolderDialogStarts()
@@ -688,13 +796,46 @@ void tst_TableTransfer::exportOriginalRecord()
     QVERIFY(counts[1].toInt() > 0);
 }
 
+void tst_TableTransfer::exportFailed_data()
+{
+    QTest::addColumn<QString>("place"); // where the file would go
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "missing/folder" << QStringLiteral("文件夹不存在：%1");
+    QTest::newRow("a folder where the file goes") << "taken" << QStringLiteral("文件无法写入：%1");
+}
+
 void tst_TableTransfer::exportFailed()
 {
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
     QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
-    YDKMessageBoxScript boxes;
-    exportTo(QStringLiteral("excel"), m_fixture.dir->filePath(QStringLiteral("missing/folder")));
-    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出未成功")});
+    const QString folder = m_fixture.dir->filePath(place);
+    QString named = QDir::toNativeSeparators(folder);
+    QList<int> answers;
+    if (place == QLatin1String("taken")) {
+        QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("表一.xls"))));
+        named = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("表一.xls")));
+        answers << QMessageBox::Ok; // replace it
+    }
+    YDKMessageBoxScript boxes(answers);
+    exportTo(QStringLiteral("excel"), folder);
+    const QString shown = boxes.texts().value(boxes.texts().size() - 1);
+    QVERIFY2(shown.startsWith(QStringLiteral("导出未成功\n") + reason.arg(named)), qPrintable(shown));
     QCOMPARE(m_excel->exportFormat(), QStringLiteral("xls"));
+}
+
+void tst_TableTransfer::exportWithoutPrintEngine()
+{
+    // No other road: without the print engine nothing is written, and the box says why.
+    YDKProjWidgetExcel::setTableExporter({});
+    auto restore = qScopeGuard([] { installExporter(); });
+    QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("none"));
+    QVERIFY(QDir().mkpath(folder));
+    YDKMessageBoxScript boxes;
+    exportTo(QStringLiteral("pdf"), folder);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出未成功\n打印组件未加载")});
+    QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(tst_TableTransfer)
