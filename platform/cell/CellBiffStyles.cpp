@@ -60,8 +60,9 @@ QByteArray styleXf(bool first)
 
 } // namespace
 
-CellBiffStyles::CellBiffStyles(const CellWorkbook &book)
+CellBiffStyles::CellBiffStyles(const CellWorkbook &book, bool fills)
     : m_book(book)
+    , m_fills(fills)
 {
     m_colors.append(0x000000);
     const QByteArray base = fontBody(QLatin1String(BaseFont), BaseFontTwips, false, false, false);
@@ -149,7 +150,7 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
         dg[k] = borderStyle(edges[k].style);
         icv[k] = dg[k] == 0 ? 0 : std::max(8, color(edges[k].color));
     }
-    const int fill = color(f.backColor);
+    const int fill = m_fills ? color(f.backColor) : -1;
 
     CellBiffRecord x;
     x.u16(font(f.font, fit.points > 0 ? fit.points : f.fontSize, f.fontStyle))

@@ -16,7 +16,8 @@ class CellWorkbook;
 class CellBiffStyles
 {
 public:
-    explicit CellBiffStyles(const CellWorkbook &book);
+    // fills false: no cell has a fill.
+    explicit CellBiffStyles(const CellWorkbook &book, bool fills = true);
 
     // How a cell's value fits its cell in a reader, which only shrinks a text it does not wrap.
     // wrap false: on one line, shrunk to fit as our screen and print shrink it (numbers, which
@@ -42,6 +43,7 @@ private:
     int numberFormat(const QString &code);
 
     const CellWorkbook &m_book;
+    const bool m_fills;
     QStringList m_fontNames;
     QVector<QByteArray> m_fonts; // FONT bodies, the default font first
     QHash<QByteArray, int> m_fontIndex;

@@ -117,9 +117,9 @@ QString CellExcelExport::sheetName(const QString &label, QStringList &taken, int
     return unique;
 }
 
-QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize> &fits)
+QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize> &fits, bool fills)
 {
-    CellBiffStyles styles(book);
+    CellBiffStyles styles(book, fills);
     CellBiffStrings strings;
     const CellBiffDrawing drawing(book);
     QVector<CellBiffStream> sheets(book.sheets.size());
@@ -190,13 +190,13 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize>
         {{QStringLiteral("Workbook"), stream}}, QByteArray(ExcelClassId, int(sizeof ExcelClassId)));
 }
 
-bool CellExcelExport::write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits)
+bool CellExcelExport::write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits, bool fills)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcCell) << "cannot write" << path << file.errorString();
         return false;
     }
-    file.write(bytes(book, fits));
+    file.write(bytes(book, fits, fills));
     return file.commit();
 }

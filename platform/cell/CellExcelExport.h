@@ -17,10 +17,12 @@ class CellExcelExport
 public:
     // The file's bytes. fits, by sheet: the pages wide and tall a reader's print is fitted to
     // (as the program's print fits the sheet); a sheet without one is fitted to the pages of the
-    // workbook's own pagination.
-    static QByteArray bytes(const CellWorkbook &book, const QVector<QSize> &fits = {});
+    // workbook's own pagination. fills false leaves the cells' fills out, as a print without
+    // colours shows them.
+    static QByteArray bytes(const CellWorkbook &book, const QVector<QSize> &fits = {}, bool fills = true);
     // Replaces any existing file as a whole; false when it cannot be written.
-    static bool write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits = {});
+    static bool write(
+        const CellWorkbook &book, const QString &path, const QVector<QSize> &fits = {}, bool fills = true);
     // A sheet name the format accepts: no []:*?/\, no apostrophe at either end, 1 to 31
     // characters, unique without regard to case among `taken` (which it joins).
     static QString sheetName(const QString &label, QStringList &taken, int index);

@@ -76,7 +76,9 @@ struct CellOperations::Documents
         QVector<QSize> fits;
         for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())
             fits.append(fit.toSize());
-        return CellExcelExport::write(x.m_book, a.s(0), fits) ? 1 : 0;
+        // Flag 1: without the cells' fills, which a print never shows.
+        const bool fills = a.size() < 2 || !(a.i(1) & 1);
+        return CellExcelExport::write(x.m_book, a.s(0), fits, fills) ? 1 : 0;
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }
@@ -93,6 +95,7 @@ CellOperations::Table CellOperations::documents()
         {"SaveFile", 2, Reads, &Documents::saveFile},
         {"SaveToBuffer", 0, Reads, &Documents::saveToBuffer},
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
+        {"ExportExcelFile", 2, Reads, &Documents::exportExcelFile},
         {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},
         {"SetWorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},
         // The property: no value reads, one value writes.

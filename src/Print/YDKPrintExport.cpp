@@ -87,16 +87,19 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         QList<int> sheets;
         for (int s = 0; s < fitted->dynamicCall("GetTotalSheets()").toInt(); ++s)
             sheets.append(s);
+        // Named as the print names it: the table's name, else its file's.
+        const QString table = !name.isEmpty() ? name : QFileInfo(tablePath).completeBaseName();
         if (!YDKPrintCutCells::askPrintAnyway(
-                YDKPrintPreviewDlg::cutCellLines(fitted.get(), name, sheets), control->window()))
+                YDKPrintPreviewDlg::cutCellLines(fitted.get(), table, sheets), control->window()))
             return Cancelled;
         written = fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
     } else {
         // The workbook keeps the table's own widths, heights and fonts, as the tab shows them;
         // its readers fit them as the engine fitted the sheet: one page wide, as many tall as
         // the print gives.
+        // Without the screen's marking fills, which the print never shows (flag 1).
         const FitPages fits(control, fitted.get());
-        written = control->dynamicCall("ExportExcelFile(string)", target).toInt();
+        written = control->dynamicCall("ExportExcelFile(string,int)", target, 1).toInt();
     }
     if (written == 0)
         return exportFailedWith(reason, unwritableReason(target));

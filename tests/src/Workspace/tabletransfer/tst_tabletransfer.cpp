@@ -145,6 +145,7 @@ private slots:
     void exportRenamedOpenTable();
     void exportFolderDialogStarts();
     void exportOriginalRecord();
+    void exportedWorkbookWithoutMarkingFills();
     void exportFailed_data();
     void exportFailed();
     void exportWithoutPrintEngine();
@@ -794,6 +795,42 @@ void tst_TableTransfer::exportOriginalRecord()
     QCOMPARE(counts.size(), 2);
     QVERIFY(counts[0].toInt() >= 1);
     QVERIFY(counts[1].toInt() > 0);
+}
+
+// The screen marks filled cells with a fill the print never shows: the exported workbook, read by
+// another reader, has no cell fill, and the tab keeps its marks.
+void tst_TableTransfer::exportedWorkbookWithoutMarkingFills()
+{
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"), QStringLiteral("表一"));
+    QVERIFY(ocx);
+    const int marked = ocx->dynamicCall("FindColorIndex(int, int)", 14665873, 1).toInt();
+    ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, QStringLiteral("已填写"));
+    ocx->dynamicCall("SetCellBackColor(int, int, int, int)", 2, 2, 0, marked);
+    const QString folder = m_fixture.dir->filePath(QStringLiteral("fills"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        YDKMessageBoxScript boxes;
+        exportTo(QStringLiteral("excel"), folder);
+        QCOMPARE(boxes.texts(),
+            QStringList {QStringLiteral("导出成功\n") + QDir(folder).filePath(QStringLiteral("表一.xls"))});
+    }
+    QCOMPARE(
+        static_cast<CellControl *>(ocx->controlObject())->workbook().sheets[0].cell(2, 2).format.backColor, marked);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"),
+            QStringLiteral("import sys, xlrd; b = xlrd.open_workbook(sys.argv[1], formatting_info=True); "
+                           "s = b.sheet_by_index(0); "
+                           "print(s.cell_value(1, 1), sum(1 for r in range(s.nrows) for c in range(s.ncols) "
+                           "if b.xf_list[s.cell_xf_index(r, c)].background.fill_pattern != 0))"),
+            QDir(folder).filePath(QStringLiteral("表一.xls"))});
+    QVERIFY(xlrd.waitForFinished(60000));
+    if (xlrd.readAllStandardError().contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QStringLiteral("已填写 0"));
 }
 
 void tst_TableTransfer::exportFailed_data()
