@@ -11,6 +11,7 @@
 #include "YDKFolderProbe.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
+#include "YDKPositionReplacement.h"
 #include "YDKProgressDialog.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWorkWidget.h"
@@ -197,6 +198,13 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
             QStringLiteral("无法写入程序文件夹：%1\n表格无法保存到本机，请检查文件夹的写入权限和磁盘空间。")
                 .arg(m_project->projectPath()),
             this);
+
+    // A save of the common positions that a stop cut short is finished with the next opening.
+    if (!isNew) {
+        const QString unfinished = YDKPositionReplacement::finishPending(projectInfo.proId).message;
+        if (!unfinished.isEmpty())
+            YDKMessageBox::showInfo(unfinished, this);
+    }
 
     hideBackstage();
     if (m_startupSubWindow) {
