@@ -249,17 +249,22 @@ bool YDKMainWindow::closeOpenProject(bool mayStay)
 {
     if (!m_projSubWindow)
         return true;
-    // The tables' last saves come first, in every window of the project that holds tables:
-    // when one fails and the user chooses to stay, the project stays open whole.
+    // The tables' last saves come first, in every window of the project that holds tables, with
+    // one question about all whose edits could not be saved: when the user chooses to stay, the
+    // project stays open whole.
+    QList<YDKExcelWidget *> containers;
     for (QMdiSubWindow *sub : {m_projSubWindow.data(), m_constructLogSubWindow.data(), m_projectWorksSubWindow.data(),
              m_userCenterSubWindow.data(), m_testAccountSubWindow.data()}) {
-        if (!sub)
-            continue;
-        for (YDKExcelWidget *tables : sub->findChildren<YDKExcelWidget *>()) {
-            if (!tables->uploadCurrentFile(mayStay))
-                return false;
-        }
+        if (sub)
+            containers += sub->findChildren<YDKExcelWidget *>();
     }
+    QStringList atStake;
+    for (YDKExcelWidget *tables : qAsConst(containers))
+        atStake += tables->saveBeforeClosing(true);
+    if (!YDKExcelWidget::settleUnsavedAtClose(containers, atStake, mayStay, this))
+        return false;
+    for (YDKExcelWidget *tables : qAsConst(containers))
+        tables->sendCurrentAtClose();
     if (m_project)
         YDKProjectManager::instance()->clearReadFolder(m_project);
     m_mdiArea->removeSubWindow(m_projSubWindow);

@@ -30,4 +30,8 @@ enum class Mode {
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
     Mode mode = Mode::Full);
 
+// Whether the table file already holds what a full save of the control with config would write
+// (an earlier save, nothing changed since); false when either cannot be read.
+bool fileHolds(QAxWidget *control, const QByteArray &config, const QString &tablePath);
+
 } // namespace YDKTableSave

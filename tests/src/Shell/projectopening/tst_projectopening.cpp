@@ -15,6 +15,7 @@
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
 #include "TopicSink.h"
+#include "YDKAtomicFile.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
@@ -34,11 +35,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 
@@ -46,6 +49,24 @@ namespace {
 
 const int kOk = 1024;
 const QString kSaveChoice = QStringLiteral("表格保存失败，是否重新保存？");
+
+// Clicks cell (2, 2) of the current sheet and types the text into it as an input method commits
+// it, ending with Enter; true when the cell then holds it.
+bool typeIntoCell(QAxWidget *ocx, const QString &text)
+{
+    QWidget *view = static_cast<CellControl *>(ocx->controlObject())->view();
+    QList<QVariant> rect {2, 2, 0, 0, 0, 0, true, true};
+    ocx->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", rect);
+    const QPoint center
+        = QRect(QPoint(rect.at(2).toInt(), rect.at(3).toInt()), QPoint(rect.at(4).toInt(), rect.at(5).toInt()))
+              .center();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFrom(ocx, center));
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : view, &event);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Return);
+    return ocx->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString() == text;
+}
 
 CellControl *cellOf(QAxWidget *w)
 {
@@ -131,6 +152,8 @@ private slots:
     void closingReportsAFailedUpload();
     void closeRoadsAskAfterFailedSave_data();
     void closeRoadsAskAfterFailedSave();
+    void closingAsksOnceAboutEveryUnsavedTable_data();
+    void closingAsksOnceAboutEveryUnsavedTable();
     void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
@@ -522,7 +545,9 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
     YDKMessageBoxScript script({answer});
     QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
     takeRoad();
-    QCOMPARE(script.texts().value(0), kSaveChoice);
+    // Closing the project names the table.
+    const QString choice = tabRoad ? kSaveChoice : kSaveChoice + QStringLiteral("\n原始记录");
+    QCOMPARE(script.texts().value(0), choice);
     QCOMPARE(script.shown().first().buttons.size(), road == "window end" ? 2 : 3);
 
     if (answer == QMessageBox::Cancel) {
@@ -535,7 +560,7 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
         ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("失败后"));
         expected = CellDocument::save(cellOf(ocx)->workbook());
         takeRoad();
-        QCOMPARE(script.texts().count(kSaveChoice), 1);
+        QCOMPARE(script.texts().count(choice), 1);
     }
     QVERIFY(closed());
     if (answer == QMessageBox::Discard) {
@@ -553,6 +578,140 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
     }
     if (road == "delete project")
         QVERIFY(m_fixture.m_store->project(QStringLiteral("p1"))->deleted);
+}
+
+void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save, the folder writable again") << int(QMessageBox::Ok);
+    QTest::newRow("close without saving") << int(QMessageBox::Discard);
+    QTest::newRow("stay") << int(QMessageBox::Cancel);
+}
+
+// Three tables edited while the project's folder cannot be written, and a log saved by 返回
+// before that: closing asks once, naming the three (never the log), and each answer holds for
+// all three.
+void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
+{
+    QFETCH(int, answer);
+    // Two tables of the project window and the log window's log hold edits; the fourth table
+    // was saved when its tab was left and is current again at the close.
+    const QStringList names {QStringLiteral("原始记录一"), QStringLiteral("隐蔽验收二"), QStringLiteral("2026-3-7"),
+        QStringLiteral("已保存表")};
+    const QStringList ids {
+        QStringLiteral("t-1"), QStringLiteral("t-2"), QStringLiteral("t-log"), QStringLiteral("t-saved")};
+    for (int i = 0; i < ids.size(); ++i) {
+        DocumentStore::Table table;
+        table.id = ids.at(i);
+        table.projectId = QStringLiteral("p1");
+        table.name = names.at(i);
+        table.parentId = QStringLiteral("p1-lots");
+        table.file = "old";
+        m_fixture.m_store->addTable(table);
+    }
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    YDKProject *project = m_window->currentProject();
+    // Kept as text: the project goes with the close.
+    const QString editPath = project->editPath();
+    auto file = [&](int i) -> QString { return editPath + ids.at(i) + QStringLiteral(".ydk"); };
+    for (int i = 0; i < ids.size(); ++i) {
+        QFile::remove(file(i));
+        QFile::remove(project->cachePath() + ids.at(i) + QStringLiteral(".ydk"));
+        QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file(i)));
+    }
+    auto documentOf = [](const QString &path) {
+        QByteArray document, config;
+        return readTableFile(path, document, config) ? document : QByteArray();
+    };
+    // The log window's table area with its log, left by 返回.
+    m_window->doShowConstructLogWnd();
+    auto *logTables = new YDKExcelWidget(project, nullptr);
+    logTables->setParent(m_window->constructLogSubWindow()->widget());
+    QVERIFY(logTables->openTable(file(2), names.at(2)) > 0);
+    logTables->setCurrentIndex(0);
+    emit m_window->hideConstructLogWnd();
+
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    auto tabOf = [&](int i) -> QAxWidget * { return tabs->getTabInfoList().at(tabs->findTab(file(i))).ocx; };
+    for (int i : {3, 0, 1})
+        QVERIFY(tabs->openTable(file(i), names.at(i)) > 0);
+    tabs->setCurrentIndex(tabs->findTab(file(3)));
+    QVERIFY(typeIntoCell(tabOf(3), QStringLiteral("已保存")));
+
+    // The Edit folder and the upload queue inside it take no files: without write permission,
+    // and (for a run with every permission) with each finished file refused before it replaces
+    // its table, as a folder that cannot take a new entry refuses it.
+    const QStringList folders {editPath, project->cachePath()};
+    bool writable = true;
+    auto setWritable = [&](bool value) {
+        writable = value;
+        const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        for (const QString &folder : folders)
+            QFile::setPermissions(folder, value ? all : all & ~QFileDevice::WriteOwner);
+    };
+    YDKAtomicFile::setBeforeRenameHook(
+        [&](const QString &temporaryPath) { return writable || !temporaryPath.startsWith(editPath); });
+    auto restore = qScopeGuard([&] {
+        setWritable(true);
+        YDKAtomicFile::setBeforeRenameHook({});
+        YDKMessageBox::setScriptHandler({});
+    });
+    QList<QByteArray> before, expected;
+    {
+        // Left for the first table, the fourth is saved; then the folder stops taking files, and
+        // each tab left for the next says its save failed and keeps its edits.
+        YDKMessageBoxScript leaving;
+        tabs->setCurrentIndex(tabs->findTab(file(0)));
+        QVERIFY(!tabs->getTabInfoList().at(tabs->findTab(file(3))).modified);
+        setWritable(false);
+        for (int i = 0; i < ids.size(); ++i)
+            before << contents(file(i));
+        QVERIFY(typeIntoCell(tabOf(0), names.at(0)));
+        tabs->setCurrentIndex(tabs->findTab(file(1)));
+        QVERIFY(typeIntoCell(tabOf(1), names.at(1)));
+        tabs->setCurrentIndex(tabs->findTab(file(3)));
+        QCOMPARE(leaving.texts(), (QStringList {QStringLiteral("表格保存失败"), QStringLiteral("表格保存失败")}));
+    }
+    // A change the log's edit flag does not see.
+    QAxWidget *log = logTables->getTabInfoList().at(0).ocx;
+    log->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("日志"));
+    for (QAxWidget *ocx : {tabOf(0), tabOf(1), log})
+        expected << CellDocument::save(cellOf(ocx)->workbook());
+    const QByteArray savedTable = documentOf(file(3));
+
+    m_fixture.m_double.document().clearCalls();
+    QStringList asked;
+    YDKMessageBox::setScriptHandler([&](YDKMessageBox &box) {
+        asked << box.text();
+        if (answer != QMessageBox::Cancel)
+            setWritable(true);
+        return answer;
+    });
+    QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QCOMPARE(asked, QStringList(kSaveChoice + QStringLiteral("\n原始记录一\n隐蔽验收二\n2026-3-7")));
+
+    if (answer == QMessageBox::Cancel) {
+        // Everything stays open with its edits; once the folder takes files the close saves all.
+        QVERIFY(m_window->currentProject());
+        for (int i : {0, 1})
+            QVERIFY(tabs->getTabInfoList().at(tabs->findTab(file(i))).modified);
+        setWritable(true);
+        QMetaObject::invokeMethod(m_window.get(), "closeProject");
+        QCOMPARE(asked.size(), 1);
+    }
+    QVERIFY(!m_window->currentProject());
+    QCOMPARE(documentOf(file(3)), savedTable);
+    for (int i = 0; i < 3; ++i) {
+        if (answer == QMessageBox::Discard)
+            QCOMPARE(contents(file(i)), before.at(i));
+        else
+            QCOMPARE(documentOf(file(i)), expected.at(i));
+    }
+    // Each window's current table goes up when its file holds it: the log only when saved.
+    QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-saved"))->file, contents(file(3)));
+    QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-log"))->file,
+        answer == QMessageBox::Discard ? QByteArray("old") : contents(file(2)));
 }
 
 void tst_ProjectOpening::returnToBackstageClosesTheProject()
