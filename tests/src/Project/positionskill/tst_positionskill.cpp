@@ -8,10 +8,12 @@
 #include "YDKConstants.h"
 #include "YDKPositionReplacement.h"
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -111,8 +113,13 @@ QByteArray tst_PositionsKill::runHelper(const QStringList &args)
     m_helper = std::make_unique<QProcess>();
     m_helper->setProcessEnvironment(m_env);
     m_helper->start(kHelper, QStringList {m_folder.path(), kProject} + args);
-    // The double answers in this process: wait while serving it.
-    QTest::qWaitFor([this] { return m_helper->state() == QProcess::NotRunning; }, 60000);
+    // The double answers in this process: wait while serving it, without the pauses of a
+    // polling wait between its requests.
+    QEventLoop loop;
+    connect(m_helper.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (m_helper->state() != QProcess::NotRunning)
+        loop.exec();
     return m_helper->readAllStandardOutput();
 }
 
