@@ -836,10 +836,13 @@ void tst_SiteSetting::savingFailureIsShown()
     QCOMPARE(script.shown().at(0).parent, static_cast<QWidget *>(&dialog));
     QCOMPARE(updated.count(), updates);
     QCOMPARE(closed.count(), 0); // the tables stay for another try
+    QCOMPARE(rowsOf(form.floorTable), floors);
     QStringList names;
     for (const QJsonObject &position : store.commonPositions(QStringLiteral("proj-fail")))
         names << position.value(QLatin1String("name")).toString();
     QCOMPARE(names, stored);
+    // Nothing is left to finish at the next opening.
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(QStringLiteral("proj-fail"))));
 }
 
 void tst_SiteSetting::unfinishedSaveEndsAtNextOpening_data()
