@@ -21,6 +21,7 @@
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
+#include "YDKPositionReplacement.h"
 #include "YDKProgressDialog.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
@@ -141,6 +142,7 @@ private slots:
     void cleanupTestCase();
 
     void openLoadsAndShowsTheProject();
+    void openingFinishesAnUnfinishedPositionsSave();
     void openingAgainReloadsNothing();
     void openingAnotherClosesTheFirst();
     void noNodeListOpensNothing();
@@ -274,6 +276,32 @@ void tst_ProjectOpening::openLoadsAndShowsTheProject()
     QVERIFY(!m_window->ribbonBar()->isMinimized());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("综合楼"));
     QCOMPARE(m_window->ribbonBar()->page(0)->group(5)->title(), QStringLiteral("工具"));
+}
+
+// The common positions were being replaced when the service went away: the next opening of the
+// project puts the old list back and says so.
+void tst_ProjectOpening::openingFinishesAnUnfinishedPositionsSave()
+{
+    const QList<QJsonObject> old {{{"floor", "floor"}, {"isParent", "false"}, {"name", "1层"}},
+        {{"floor", "element"}, {"isParent", "false"}, {"name", "柱"}}};
+    m_fixture.m_store->setCommonPositions(QStringLiteral("p1"), old);
+    DocumentServiceDouble &service = m_fixture.m_double.document();
+    service.setRawReply(QStringLiteral("/api/v2/interface/createPosition"), QByteArray(), 500);
+    {
+        YDKMessageBoxScript script;
+        const YDKPositionReplacement::Result result
+            = YDKPositionReplacement::replace(QStringLiteral("p1"), {{QStringLiteral("floor"), QStringLiteral("2层")}});
+        QCOMPARE(int(result.outcome), int(YDKPositionReplacement::Outcome::Pending));
+    }
+    QVERIFY(m_fixture.m_store->commonPositions(QStringLiteral("p1")).isEmpty());
+
+    m_fixture.m_store->install(service);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    YDKMessageBoxScript script;
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QCOMPARE(script.texts(), QStringList(QStringLiteral("上次的常用部位保存未能完成，已恢复原有部位，请检查后重试")));
+    QCOMPARE(m_fixture.m_store->commonPositions(QStringLiteral("p1")), old);
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(QStringLiteral("p1"))));
 }
 
 void tst_ProjectOpening::openingAgainReloadsNothing()
