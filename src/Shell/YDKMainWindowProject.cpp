@@ -6,6 +6,7 @@
 #include "RVNBaseUtils.h"
 #include "RVNException.h"
 #include "RibbonBar.h"
+#include "YDKContactMove.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKFolderProbe.h"
@@ -178,6 +179,9 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
     }
     data->setProjectDetails(details);
     YDKServerManager *server = YDKServerManager::instance();
+    // A contact's move to another role that a stop cut short is finished before the list loads.
+    if (!isNew)
+        YDKContactMove::finishPending(projectInfo.proId);
     data->setContacts(server->getContactList(projectInfo.proId));
     if (!isNew) {
         std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> userNodes(server->getDiyTree(projectInfo.proId, 123));

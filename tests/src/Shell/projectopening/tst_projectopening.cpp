@@ -16,6 +16,7 @@
 #include "RibbonStyle.h"
 #include "TopicSink.h"
 #include "YDKAtomicFile.h"
+#include "YDKContactMove.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
@@ -143,6 +144,7 @@ private slots:
 
     void openLoadsAndShowsTheProject();
     void openingFinishesAnUnfinishedPositionsSave();
+    void openingFinishesAnUnfinishedContactMove();
     void openingAgainReloadsNothing();
     void openingAnotherClosesTheFirst();
     void noNodeListOpensNothing();
@@ -302,6 +304,35 @@ void tst_ProjectOpening::openingFinishesAnUnfinishedPositionsSave()
     QCOMPARE(script.texts(), QStringList(QStringLiteral("上次的常用部位保存未能完成，已恢复原有部位，请检查后重试")));
     QCOMPARE(m_fixture.m_store->commonPositions(QStringLiteral("p1")), old);
     QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(QStringLiteral("p1"))));
+}
+
+// A contact was moved to another role and the service refused to delete its old record: the next
+// opening deletes it before the project's contacts load.
+void tst_ProjectOpening::openingFinishesAnUnfinishedContactMove()
+{
+    m_fixture.m_store->addContact(QStringLiteral("p1"),
+        {{"cantactId", "c1"}, {"comType", "施工单位"}, {"company", "甲公司"}, {"contactName", "张三"},
+            {"isDefault", false}, {"position", "项目经理"}, {"phone", ""}, {"memo", ""}, {"order_index", "0"},
+            {"tagName", ""}, {"isChanged", false}, {"Mail", ""}, {"QQ", ""}, {"isDel", false}});
+    DocumentServiceDouble &service = m_fixture.m_double.document();
+    service.setRawReply(QStringLiteral("/api/v2/interface/contact/delContact"), R"({"state":"500"})");
+    YDKContactInfo moved;
+    moved.cantactId = QStringLiteral("c1");
+    moved.proId = QStringLiteral("p1");
+    moved.comType = QStringLiteral("施工单位");
+    moved.company = QStringLiteral("甲公司");
+    moved.contactName = QStringLiteral("张三");
+    moved.position = QStringLiteral("试验员");
+    QCOMPARE(int(YDKContactMove::move(moved)), int(YDKContactMove::Outcome::Pending));
+
+    m_fixture.m_store->install(service);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QStringList contacts;
+    for (const YDKContactInfo *c : *m_window->currentProject()->projectData()->contacts())
+        contacts << c->contactName + QLatin1Char('/') + c->position;
+    QCOMPARE(contacts, QStringList(QStringLiteral("张三/试验员")));
+    QVERIFY(!QFile::exists(YDKContactMove::notePath(QStringLiteral("p1"))));
 }
 
 void tst_ProjectOpening::openingAgainReloadsNothing()
