@@ -3,6 +3,8 @@
 #include "YDKClickLabel.h"
 #include "YDKCustomComboBox.h"
 #include "YDKDialog.h"
+#include "YDKMessageBox.h"
+#include "YDKPositionReplacement.h"
 #include "YDKServerManager.h"
 #include "YDKSiteSettingFrm.h"
 
@@ -57,6 +59,10 @@ YDKCustomComboBox *YDKSiteChoseFrm::chooser(int kind) const
 
 void YDKSiteChoseFrm::initCombBoxByProjID()
 {
+    // A save of the position settings that a stop cut short is finished before listing.
+    const QString unfinished = YDKPositionReplacement::finishPending(m_projectId).message;
+    if (!unfinished.isEmpty())
+        YDKMessageBox::showInfo(unfinished, this);
     const QString kinds[] = {QStringLiteral("floor"), QStringLiteral("pipeline"), QStringLiteral("element")};
     for (int i = 0; i < 3; ++i) {
         YDKCustomComboBox *box = chooser(i);

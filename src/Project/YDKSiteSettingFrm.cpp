@@ -3,6 +3,7 @@
 #include "RVNBaseUtils.h"
 #include "YDKCustomComboBox.h"
 #include "YDKMessageBox.h"
+#include "YDKPositionReplacement.h"
 #include "YDKServerManager.h"
 #include "YDKSiteSettingForm.h"
 #include "YDKSpecialCharPopup.h"
@@ -12,8 +13,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +123,10 @@ YDKSiteSettingFrm::~YDKSiteSettingFrm() = default;
 
 void YDKSiteSettingFrm::loadPositions()
 {
+    // A save that a stop cut short is finished first, so the tables show a whole list.
+    const QString unfinished = YDKPositionReplacement::finishPending(m_projectId).message;
+    if (!unfinished.isEmpty())
+        YDKMessageBox::showInfo(unfinished, this);
     QTableWidget *tables[] = {m_ui->floorTable, m_ui->pipeLineTable, m_ui->elementTable};
     const char *const kinds[] = {"floor", "pipeline", "element"};
     for (int i = 0; i < 3; ++i) {
@@ -504,39 +507,24 @@ void YDKSiteSettingFrm::setEnableSpeBtn(bool enabled)
 
 bool YDKSiteSettingFrm::savePositions()
 {
-    YDKServerManager *server = YDKServerManager::instance();
-    // 0 is also the answer when the project had nothing to delete.
-    if (server->deleteAllPositions(m_projectId) < 0) {
-        YDKMessageBox::showInfo(QStringLiteral("常用部位保存失败，原有部位未能清除，请重试"), this);
-        return false;
-    }
     const struct
     {
         QTableWidget *table;
         const char *kind;
     } sections[] = {{m_ui->floorTable, "floor"}, {m_ui->pipeLineTable, "pipeline"}, {m_ui->elementTable, "element"}};
-    int failed = 0;
+    YDKPositionReplacement::List list;
     for (const auto &section : sections) {
         for (int row = 0; row < section.table->rowCount(); ++row) {
-            if (!section.table->item(row, 0))
-                continue;
-            // Members in the order floor, isParent, name; a quote or backslash in a name is
-            // escaped so that the text stays JSON.
-            const QJsonObject position {{QStringLiteral("floor"), QLatin1String(section.kind)},
-                {QStringLiteral("isParent"), QStringLiteral("false")},
-                {QStringLiteral("name"), cellText(section.table, row)}};
-            const QString json = QString::fromUtf8(QJsonDocument(position).toJson(QJsonDocument::Compact));
-            if (server->createPositions(m_projectId, json).isEmpty())
-                ++failed;
+            if (section.table->item(row, 0))
+                list.append({QLatin1String(section.kind), cellText(section.table, row)});
         }
     }
-    if (failed > 0) {
-        // The service holds what did get through; the tables keep everything for another try.
-        emit updateChoseCombo();
-        YDKMessageBox::showInfo(QStringLiteral("有%1个部位未能保存，请检查后重试").arg(failed), this);
-        return false;
-    }
-    return true;
+    const YDKPositionReplacement::Result result = YDKPositionReplacement::replace(m_projectId, list);
+    if (result.outcome == YDKPositionReplacement::Outcome::Replaced)
+        return true;
+    // The tables keep everything for another try.
+    YDKMessageBox::showInfo(result.message, this);
+    return false;
 }
 
 void YDKSiteSettingFrm::on_okButton_clicked()

@@ -53,8 +53,10 @@ public:
     int checkName(const QString &userId, const QString &projName);
 
     // The project's common positions of one kind ("floor", "pipeline", "element") as kind ->
-    // name, several names per kind; never null, empty on any failure.
-    QSharedPointer<QMultiMap<QString, QString>> getPosition(const QString &projectId, const QString &kind);
+    // name, several names per kind; never null, empty on any failure. loaded (when given) tells
+    // a list the service delivered (state 200, possibly empty) from a failure.
+    QSharedPointer<QMultiMap<QString, QString>> getPosition(
+        const QString &projectId, const QString &kind, bool *loaded = nullptr);
 
     // Projects. Province and discipline travel as names; the name of a new project travels
     // with "#" as "0x0023".

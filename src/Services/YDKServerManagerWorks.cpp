@@ -58,11 +58,14 @@ bool fillPosition(const QJsonObject &entry, YDKPosition *position)
 
 } // namespace
 
-QSharedPointer<QMultiMap<QString, QString>> YDKServerManager::getPosition(const QString &projectId, const QString &kind)
+QSharedPointer<QMultiMap<QString, QString>> YDKServerManager::getPosition(
+    const QString &projectId, const QString &kind, bool *loaded)
 {
     auto positions = QSharedPointer<QMultiMap<QString, QString>>::create();
     const Request request = get(kPathGetPosition, {encodeQueryValue(projectId), encodeQueryValue(kind)});
     const Reply reply = call(request, Body::EncipheredJson, "getPosition reply error::");
+    if (loaded)
+        *loaded = reply.confirmed();
     for (const QJsonValue &element : reply.data()) {
         const QJsonObject entry = element.toObject();
         positions->insert(text(entry, "floor"), text(entry, "name"));

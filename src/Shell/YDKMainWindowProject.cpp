@@ -6,11 +6,13 @@
 #include "RVNBaseUtils.h"
 #include "RVNException.h"
 #include "RibbonBar.h"
+#include "YDKContactMove.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKFolderProbe.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
+#include "YDKPositionReplacement.h"
 #include "YDKProgressDialog.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWorkWidget.h"
@@ -177,6 +179,9 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
     }
     data->setProjectDetails(details);
     YDKServerManager *server = YDKServerManager::instance();
+    // A contact's move to another role that a stop cut short is finished before the list loads.
+    if (!isNew)
+        YDKContactMove::finishPending(projectInfo.proId);
     data->setContacts(server->getContactList(projectInfo.proId));
     if (!isNew) {
         std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> userNodes(server->getDiyTree(projectInfo.proId, 123));
@@ -197,6 +202,13 @@ int YDKMainWindow::doOpenProject(YDKProjectInfo &projectInfo, bool isNew)
             QStringLiteral("无法写入程序文件夹：%1\n表格无法保存到本机，请检查文件夹的写入权限和磁盘空间。")
                 .arg(m_project->projectPath()),
             this);
+
+    // A save of the common positions that a stop cut short is finished with the next opening.
+    if (!isNew) {
+        const QString unfinished = YDKPositionReplacement::finishPending(projectInfo.proId).message;
+        if (!unfinished.isEmpty())
+            YDKMessageBox::showInfo(unfinished, this);
+    }
 
     hideBackstage();
     if (m_startupSubWindow) {
@@ -241,17 +253,22 @@ bool YDKMainWindow::closeOpenProject(bool mayStay)
 {
     if (!m_projSubWindow)
         return true;
-    // The tables' last saves come first, in every window of the project that holds tables:
-    // when one fails and the user chooses to stay, the project stays open whole.
+    // The tables' last saves come first, in every window of the project that holds tables, with
+    // one question about all whose edits could not be saved: when the user chooses to stay, the
+    // project stays open whole.
+    QList<YDKExcelWidget *> containers;
     for (QMdiSubWindow *sub : {m_projSubWindow.data(), m_constructLogSubWindow.data(), m_projectWorksSubWindow.data(),
              m_userCenterSubWindow.data(), m_testAccountSubWindow.data()}) {
-        if (!sub)
-            continue;
-        for (YDKExcelWidget *tables : sub->findChildren<YDKExcelWidget *>()) {
-            if (!tables->uploadCurrentFile(mayStay))
-                return false;
-        }
+        if (sub)
+            containers += sub->findChildren<YDKExcelWidget *>();
     }
+    QStringList atStake;
+    for (YDKExcelWidget *tables : qAsConst(containers))
+        atStake += tables->saveBeforeClosing(true);
+    if (!YDKExcelWidget::settleUnsavedAtClose(containers, atStake, mayStay, this))
+        return false;
+    for (YDKExcelWidget *tables : qAsConst(containers))
+        tables->sendCurrentAtClose();
     if (m_project)
         YDKProjectManager::instance()->clearReadFolder(m_project);
     m_mdiArea->removeSubWindow(m_projSubWindow);

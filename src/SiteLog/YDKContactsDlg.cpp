@@ -1,6 +1,7 @@
 #include "YDKContactsDlg.h"
 
 #include "YDKContactColumns.h"
+#include "YDKContactMove.h"
 #include "YDKContactTableItemDelegate.h"
 #include "YDKContactUnits.h"
 #include "YDKContactsPreviewDlg.h"
@@ -349,15 +350,16 @@ void YDKContactsDlg::saveRow(int stateIndex)
     const QStringList &loaded = m_loaded.at(stateIndex);
     if (!sameText(contact.position, loaded.at(Role))) {
         // The contact moves to its new role as a new record; the old one goes only once the new
-        // one exists, so a refused add leaves the contact on the service as it was.
-        YDKContactInfo moved = contact;
-        moved.cantactId.clear();
-        const QString newId = service->addContact(moved);
-        if (newId.isEmpty()) {
-            qCWarning(lcSiteLog) << "contact kept under its old role; the add was refused:" << contact.cantactId;
-            return;
+        // one exists, so a refused add leaves the contact on the service as it was, and a stop
+        // in between is finished at the next opening of the project.
+        const YDKContactMove::Outcome moved = YDKContactMove::move(contact);
+        if (moved != YDKContactMove::Outcome::Moved) {
+            qCWarning(lcSiteLog) << "contact not moved to its new role:" << contact.cantactId << int(moved);
+            const QString text = moved == YDKContactMove::Outcome::Pending
+                ? QStringLiteral("联系人[%1]的职务修改未能完成，将在下次打开工程时继续")
+                : QStringLiteral("联系人[%1]的职务修改未能保存，仍为原职务");
+            YDKMessageBox::showInfo(text.arg(contact.contactName), QApplication::activeModalWidget());
         }
-        service->deleteContact(contact.cantactId);
         return;
     }
     if (!sameText(contact.contactName, loaded.at(Name))) {

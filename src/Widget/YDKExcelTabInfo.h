@@ -18,6 +18,8 @@ struct YDKExcelTabInfo
     QString filePath2;
     // The table identifier: the file name without folder and extension.
     QString tableName;
+    // The table's name as the project tree shows it (the tab's caption before any shortening).
+    QString name;
     QAxWidget *ocx = nullptr;
     YDKCllWidget *cllWidget = nullptr;
     QHBoxLayout *attachmentLayout = nullptr;

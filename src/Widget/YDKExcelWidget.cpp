@@ -170,6 +170,7 @@ int YDKExcelWidget::setTabTitle(const QString &path, const QString &title)
     if (index < 0)
         return -1;
     m_tabWidget->setTabText(index, title + QStringLiteral("  "));
+    m_tabInfos[index].name = title.trimmed();
     return 1;
 }
 

@@ -169,6 +169,21 @@ public:
     // the box offers no 取消. The project's close calls it first; the destructor calls it,
     // without mayStay, unless a call already ended with the tables saved or let go.
     bool uploadCurrentFile(bool mayStay = true);
+    // The project's close in steps, so that one question covers every container of the project.
+    // Saves each tab with edits (with currentToo the current tab as well) without asking; the
+    // names (as the project tree shows them) of the tables whose edits could not be saved. A
+    // table saved before and not edited since is never among them.
+    QStringList saveBeforeClosing(bool currentToo);
+    // Asks once about every table at stake ("表格保存失败，是否重新保存？" and their names, one
+    // a line): 重新保存 saves them again and asks about those still failing; 不保存 lets their
+    // edits go (files stay as they were); 取消 (with mayStay) or closing the box keeps
+    // everything open: false. True when the close may go on.
+    static bool settleUnsavedAtClose(
+        const QList<YDKExcelWidget *> &containers, QStringList atStake, bool mayStay, QWidget *parent);
+    static QString closingSaveChoice(const QStringList &tableNames);
+    // The close's last step: sends the current table when its last save holds it (not after
+    // 不保存) and marks the container's final upload done.
+    void sendCurrentAtClose();
     QMenu *tabMenu() const { return m_tabMenu; }
 
     // Test seam: while set, the container makes its document controllers with the factory.
@@ -267,6 +282,8 @@ private:
     void clearFolderFiles(const QString &folder);
     // The shared save of the tab's control and configuration into its file and queue copy.
     bool saveTabFiles(const YDKExcelTabInfo &info, bool quick);
+    // The tab's table file holds the tab as it is now (saveTabFiles would change nothing).
+    bool fileHoldsTab(const YDKExcelTabInfo &info);
     enum class CloseSave { Saved, Discarded, Stay };
     // The save before a tab or the project closes; a failed one asks the user what to do
     // (closeTab). Clears the tab's modified flag when saved.

@@ -61,6 +61,7 @@ int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringL
     m_currentTableName = tableId;
     const QStringList relationTables = buildTabRows(page, tableId, ocx, relations);
     YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
+    info.name = name;
     info.relationTables = relationTables;
     info.constructionLog = constructionLog;
     info.isTemplate = isTemplate;

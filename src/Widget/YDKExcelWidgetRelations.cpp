@@ -157,6 +157,7 @@ void YDKExcelWidget::relationButtonClick(int position)
     rebuildTabRows(ocx, tableId, &relations, position);
 
     YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
+    info.name = name;
     info.relationTables = relations;
     m_tabInfos[index] = info;
     // The old control went with the page's old content; its controller goes with it.

@@ -93,6 +93,18 @@ bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
         info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);
 }
 
+bool YDKExcelWidget::fileHoldsTab(const YDKExcelTabInfo &info)
+{
+    QByteArray config;
+    try {
+        if (info.cllWidget)
+            info.cllWidget->getConfigBytes(config);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return YDKTableSave::fileHolds(info.ocx, config, info.filePath);
+}
+
 YDKExcelWidget::CloseSave YDKExcelWidget::saveForClose(int index, bool quick, bool mayStay)
 {
     const YDKExcelTabInfo info = m_tabInfos.at(index);
@@ -232,48 +244,90 @@ void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
     m_tabMenu->exec(m_tabWidget->mapToGlobal(pos));
 }
 
+QString YDKExcelWidget::closingSaveChoice(const QStringList &tableNames)
+{
+    return kSaveFailedChoice + QLatin1Char('\n') + tableNames.join(QLatin1Char('\n'));
+}
+
+QStringList YDKExcelWidget::saveBeforeClosing(bool currentToo)
+{
+    QStringList atStake;
+    const int current = getCurrentIndex();
+    for (int i = 0; i < m_tabInfos.size(); ++i) {
+        const YDKExcelTabInfo info = m_tabInfos.at(i);
+        if (!isWritable(info) || (!info.modified && (!currentToo || i != current)))
+            continue;
+        if (saveTabFiles(info, false)) {
+            m_tabInfos[i].modified = false;
+            continue;
+        }
+        // Saved before (by 返回, its tab leaving, an earlier close) and not changed since: its
+        // file already holds it, nothing is at stake. Changes the flag missed count as edits.
+        if (!info.modified && fileHoldsTab(info)) {
+            qCWarning(lcWidget) << "the last save at closing failed; the file already holds" << info.filePath;
+            continue;
+        }
+        m_tabInfos[i].modified = true;
+        atStake << (info.name.isEmpty() ? info.tableName : info.name);
+    }
+    return atStake;
+}
+
+bool YDKExcelWidget::settleUnsavedAtClose(
+    const QList<YDKExcelWidget *> &containers, QStringList atStake, bool mayStay, QWidget *parent)
+{
+    while (!atStake.isEmpty()) {
+        const int answer = YDKMessageBox::showSaveChoice(closingSaveChoice(atStake), mayStay, parent);
+        if (answer == QMessageBox::Ok) {
+            atStake.clear();
+            for (YDKExcelWidget *tables : containers)
+                atStake += tables->saveBeforeClosing(false);
+            continue;
+        }
+        // A box closed without an answer keeps the tables open whenever they can stay.
+        if (answer == QMessageBox::Discard || !mayStay) {
+            qCWarning(lcWidget) << "closing without saving, as the user chose:" << atStake;
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
 bool YDKExcelWidget::uploadCurrentFile(bool mayStay)
 {
-    const int index = getCurrentIndex();
-    // Tabs left behind with edits whose save failed when they stopped being current.
-    for (int i = 0; i < m_tabInfos.size(); ++i) {
-        if (i != index && isWritable(m_tabInfos.at(i)) && m_tabInfos.at(i).modified
-            && saveForClose(i, false, mayStay) == CloseSave::Stay)
-            return false;
-    }
-    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index))) {
-        m_finalUploadDone = true;
-        return true;
-    }
-    const YDKExcelTabInfo info = m_tabInfos.at(index);
-    // The queue copy is written too: an older queued copy would otherwise replace this save on
-    // the service later. A failed save is a save failure, not an upload one: nothing goes up,
-    // least of all the older copy on disk.
-    const CloseSave saved = saveForClose(index, false, mayStay);
-    if (saved == CloseSave::Stay)
+    if (!settleUnsavedAtClose({this}, saveBeforeClosing(true), mayStay, this))
         return false;
+    sendCurrentAtClose();
+    return true;
+}
+
+void YDKExcelWidget::sendCurrentAtClose()
+{
     m_finalUploadDone = true;
-    if (saved == CloseSave::Discarded)
-        return true;
+    const int index = getCurrentIndex();
+    // Still modified after the question: the user let its edits go, nothing goes up.
+    if (index < 0 || index >= m_tabInfos.size() || !isWritable(m_tabInfos.at(index)) || m_tabInfos.at(index).modified)
+        return;
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
     QByteArray bytes;
     if (!readFileBytes(info.filePath, bytes) || bytes.isEmpty()) {
         YDKMessageBox::showInfo(kUploadFailed, this);
-        return true;
+        return;
     }
     // A table outside the Edit folder (an original-record table) stays local.
     if (m_project && m_project->cacheFolderFor(info.filePath).isEmpty())
-        return true;
+        return;
     if (!postTable(extractFileNameNoExt(info.filePath), bytes)) {
         YDKMessageBox::showInfo(kUploadFailed, this);
-        return true;
+        return;
     }
     if (!m_project)
-        return true;
+        return;
     // Only the copy that went up leaves the queue; a newer save stays queued.
     const QString queued = m_project->cachePath() + extractFileName(info.filePath);
     QMutexLocker copies(&tableCopiesMutex());
     QByteArray queuedBytes;
     if (readFileBytes(queued, queuedBytes) && queuedBytes == bytes)
         QFile::remove(queued);
-    return true;
 }

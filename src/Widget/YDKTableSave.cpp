@@ -87,6 +87,18 @@ bool packAndWriteTable(QAxWidget *control, const QByteArray &config, const QStri
 
 } // namespace
 
+bool YDKTableSave::fileHolds(QAxWidget *control, const QByteArray &config, const QString &tablePath)
+{
+    try {
+        QByteArray document, storedDocument, storedConfig;
+        return control && saveDocument(control, Mode::Full, document)
+            && readTableFile(tablePath, storedDocument, storedConfig) && storedDocument == document
+            && storedConfig == config;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
 bool YDKTableSave::save(
     QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder, Mode mode)
 {

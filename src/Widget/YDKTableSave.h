@@ -48,5 +48,8 @@ bool takeDocument(QAxWidget *control, TakenDocument &document);
 // written already.
 bool writeFiles(
     const TakenDocument &document, const QByteArray &config, const QString &tablePath, const QString &cacheFolder);
+// Whether the table file already holds what a full save of the control with config would write
+// (an earlier save, nothing changed since); false when either cannot be read.
+bool fileHolds(QAxWidget *control, const QByteArray &config, const QString &tablePath);
 
 } // namespace YDKTableSave

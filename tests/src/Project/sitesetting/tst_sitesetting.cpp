@@ -5,6 +5,7 @@
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
 #include "YDKMessageBox.h"
+#include "YDKPositionReplacement.h"
 #include "YDKServerManager.h"
 #include "YDKSiteSettingForm.h"
 #include "YDKSiteSettingFrm.h"
@@ -93,6 +94,8 @@ private slots:
     void savingReplacesAllPositions();
     void savingFailureIsShown_data();
     void savingFailureIsShown();
+    void unfinishedSaveEndsAtNextOpening_data();
+    void unfinishedSaveEndsAtNextOpening();
 
 private:
     void writeSymbols(const QByteArray &bytes);
@@ -747,7 +750,11 @@ void tst_SiteSetting::savingReplacesAllPositions()
         QVERIFY(script.texts().isEmpty());
         QCOMPARE(updated.count(), 1);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(m_double.document().calls().first().request.path.endsWith("/delPosition/all"));
+        // The stored list is read (to be put back after a refusal), then replaced.
+        QStringList paths;
+        for (const DocumentCall &call : m_double.document().calls())
+            paths << QString::fromUtf8(call.request.path.mid(call.request.path.lastIndexOf('/') + 1));
+        QCOMPARE(paths.mid(0, 5), QStringList({"getPosition", "getPosition", "getPosition", "all", "createPosition"}));
         QCOMPARE(createdJson(),
             QStringList({R"({"floor":"floor","isParent":"false","name":"a"})",
                 R"({"floor":"floor","isParent":"false","name":"b"})",
@@ -781,9 +788,9 @@ void tst_SiteSetting::savingFailureIsShown_data()
     QTest::addColumn<int>("creations");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("updates");
-    // The service refuses a position without a name; the rest is stored.
-    QTest::newRow("one creation refused") << QStringList({"1层", "", "2层"}) << QByteArray()
-                                          << QStringList({"1层", "2层"}) << 3 << "有1个部位未能保存，请检查后重试" << 1;
+    // The service refuses a position without a name: the old list is put back, the tables stay.
+    QTest::newRow("one creation refused") << QStringList({"1层", "", "2层"}) << QByteArray() << QStringList({"旧"}) << 3
+                                          << "部位“”未能保存，已恢复原有部位，请检查后重试" << 0;
     QTest::newRow("delete refused: nothing sent, nothing lost")
         << QStringList({"1层"}) << QByteArray(R"({"state":"500"})") << QStringList({"旧"}) << 0
         << "常用部位保存失败，原有部位未能清除，请重试" << 0;
@@ -829,10 +836,80 @@ void tst_SiteSetting::savingFailureIsShown()
     QCOMPARE(script.shown().at(0).parent, static_cast<QWidget *>(&dialog));
     QCOMPARE(updated.count(), updates);
     QCOMPARE(closed.count(), 0); // the tables stay for another try
+    QCOMPARE(rowsOf(form.floorTable), floors);
     QStringList names;
     for (const QJsonObject &position : store.commonPositions(QStringLiteral("proj-fail")))
         names << position.value(QLatin1String("name")).toString();
     QCOMPARE(names, stored);
+    // Nothing is left to finish at the next opening.
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(QStringLiteral("proj-fail"))));
+}
+
+void tst_SiteSetting::unfinishedSaveEndsAtNextOpening_data()
+{
+    // How the service answers the creates, in order; "down" answers them all from there on.
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused, the service gone before the restore")
+        << QStringList({"ok", "refuse", "down"}) << "部位“2层”未能保存，原有部位暂未能恢复，下次打开部位时将继续恢复";
+    QTest::newRow("the service gone at the third create") << QStringList(
+        {"ok", "ok", "down"}) << "常用部位保存失败，无法连接服务，原有部位暂未能恢复，下次打开部位时将继续恢复";
+}
+
+void tst_SiteSetting::unfinishedSaveEndsAtNextOpening()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+    const QString projectId = QStringLiteral("proj-pending");
+    DocumentStore store;
+    DocumentStore::Project project;
+    project.id = projectId;
+    store.addProject(project);
+    const QList<QJsonObject> old {{{"floor", "floor"}, {"isParent", "false"}, {"name", "旧1"}},
+        {{"floor", "element"}, {"isParent", "false"}, {"name", "旧2"}}};
+    store.setCommonPositions(projectId, old);
+    store.install(m_double.document());
+    int creates = 0;
+    m_double.document().setHandler(QStringLiteral("/api/v2/interface/createPosition"), [&](const DocumentCall &call) {
+        const QString answer = answers.value(creates++, answers.last());
+        if (answer == QLatin1String("down"))
+            return DoubleHttpResponse::withBody("", 500);
+        if (answer == QLatin1String("refuse"))
+            return DoubleHttpResponse::withBody(R"({"state":"500"})");
+        QList<QJsonObject> positions = store.commonPositions(projectId);
+        positions.append(QJsonDocument::fromJson(call.request.formValue(QStringLiteral("json")).toUtf8()).object());
+        store.setCommonPositions(projectId, positions);
+        return DoubleHttpResponse::withBody(R"({"state":"200","contactid":"c"})");
+    });
+    auto storedNames = [&] {
+        QStringList names;
+        for (const QJsonObject &position : store.commonPositions(projectId))
+            names << position.value(QLatin1String("name")).toString();
+        return names;
+    };
+
+    {
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(projectId);
+        setRows(dialog.form().floorTable, {"1层", "2层", "3层"});
+        YDKMessageBoxScript script;
+        QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
+        QCOMPARE(script.texts(), QStringList(message));
+        QCOMPARE(rowsOf(dialog.form().floorTable), QStringList({"1层", "2层", "3层"}));
+    }
+    QVERIFY(QFile::exists(YDKPositionReplacement::notePath(projectId)));
+    QVERIFY(storedNames() != QStringList({"旧1", "旧2"}));
+
+    // The next opening, with the service back, puts the old list back and says so.
+    store.install(m_double.document());
+    YDKSiteSettingFrm dialog;
+    dialog.setProjectId(projectId);
+    YDKMessageBoxScript script;
+    dialog.loadPositions();
+    QCOMPARE(script.texts(), QStringList("上次的常用部位保存未能完成，已恢复原有部位，请检查后重试"));
+    QCOMPARE(storedNames(), QStringList({"旧1", "旧2"}));
+    QCOMPARE(rowsOf(dialog.form().floorTable), QStringList({"旧1"}));
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
 }
 
 QTEST_MAIN(tst_SiteSetting)

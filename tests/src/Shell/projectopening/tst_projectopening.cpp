@@ -15,11 +15,14 @@
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
 #include "TopicSink.h"
+#include "YDKAtomicFile.h"
+#include "YDKContactMove.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKMessageBox.h"
 #include "YDKOpenProjectBackstagePage.h"
+#include "YDKPositionReplacement.h"
 #include "YDKProgressDialog.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
@@ -34,11 +37,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 
@@ -46,6 +51,24 @@ namespace {
 
 const int kOk = 1024;
 const QString kSaveChoice = QStringLiteral("表格保存失败，是否重新保存？");
+
+// Clicks cell (2, 2) of the current sheet and types the text into it as an input method commits
+// it, ending with Enter; true when the cell then holds it.
+bool typeIntoCell(QAxWidget *ocx, const QString &text)
+{
+    QWidget *view = static_cast<CellControl *>(ocx->controlObject())->view();
+    QList<QVariant> rect {2, 2, 0, 0, 0, 0, true, true};
+    ocx->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", rect);
+    const QPoint center
+        = QRect(QPoint(rect.at(2).toInt(), rect.at(3).toInt()), QPoint(rect.at(4).toInt(), rect.at(5).toInt()))
+              .center();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFrom(ocx, center));
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : view, &event);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Return);
+    return ocx->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString() == text;
+}
 
 CellControl *cellOf(QAxWidget *w)
 {
@@ -120,6 +143,8 @@ private slots:
     void cleanupTestCase();
 
     void openLoadsAndShowsTheProject();
+    void openingFinishesAnUnfinishedPositionsSave();
+    void openingFinishesAnUnfinishedContactMove();
     void openingAgainReloadsNothing();
     void openingAnotherClosesTheFirst();
     void noNodeListOpensNothing();
@@ -131,6 +156,8 @@ private slots:
     void closingReportsAFailedUpload();
     void closeRoadsAskAfterFailedSave_data();
     void closeRoadsAskAfterFailedSave();
+    void closingAsksOnceAboutEveryUnsavedTable_data();
+    void closingAsksOnceAboutEveryUnsavedTable();
     void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
@@ -251,6 +278,61 @@ void tst_ProjectOpening::openLoadsAndShowsTheProject()
     QVERIFY(!m_window->ribbonBar()->isMinimized());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("综合楼"));
     QCOMPARE(m_window->ribbonBar()->page(0)->group(5)->title(), QStringLiteral("工具"));
+}
+
+// The common positions were being replaced when the service went away: the next opening of the
+// project puts the old list back and says so.
+void tst_ProjectOpening::openingFinishesAnUnfinishedPositionsSave()
+{
+    const QList<QJsonObject> old {{{"floor", "floor"}, {"isParent", "false"}, {"name", "1层"}},
+        {{"floor", "element"}, {"isParent", "false"}, {"name", "柱"}}};
+    m_fixture.m_store->setCommonPositions(QStringLiteral("p1"), old);
+    DocumentServiceDouble &service = m_fixture.m_double.document();
+    service.setRawReply(QStringLiteral("/api/v2/interface/createPosition"), QByteArray(), 500);
+    {
+        YDKMessageBoxScript script;
+        const YDKPositionReplacement::Result result
+            = YDKPositionReplacement::replace(QStringLiteral("p1"), {{QStringLiteral("floor"), QStringLiteral("2层")}});
+        QCOMPARE(int(result.outcome), int(YDKPositionReplacement::Outcome::Pending));
+    }
+    QVERIFY(m_fixture.m_store->commonPositions(QStringLiteral("p1")).isEmpty());
+
+    m_fixture.m_store->install(service);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    YDKMessageBoxScript script;
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QCOMPARE(script.texts(), QStringList(QStringLiteral("上次的常用部位保存未能完成，已恢复原有部位，请检查后重试")));
+    QCOMPARE(m_fixture.m_store->commonPositions(QStringLiteral("p1")), old);
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(QStringLiteral("p1"))));
+}
+
+// A contact was moved to another role and the service refused to delete its old record: the next
+// opening deletes it before the project's contacts load.
+void tst_ProjectOpening::openingFinishesAnUnfinishedContactMove()
+{
+    m_fixture.m_store->addContact(QStringLiteral("p1"),
+        {{"cantactId", "c1"}, {"comType", "施工单位"}, {"company", "甲公司"}, {"contactName", "张三"},
+            {"isDefault", false}, {"position", "项目经理"}, {"phone", ""}, {"memo", ""}, {"order_index", "0"},
+            {"tagName", ""}, {"isChanged", false}, {"Mail", ""}, {"QQ", ""}, {"isDel", false}});
+    DocumentServiceDouble &service = m_fixture.m_double.document();
+    service.setRawReply(QStringLiteral("/api/v2/interface/contact/delContact"), R"({"state":"500"})");
+    YDKContactInfo moved;
+    moved.cantactId = QStringLiteral("c1");
+    moved.proId = QStringLiteral("p1");
+    moved.comType = QStringLiteral("施工单位");
+    moved.company = QStringLiteral("甲公司");
+    moved.contactName = QStringLiteral("张三");
+    moved.position = QStringLiteral("试验员");
+    QCOMPARE(int(YDKContactMove::move(moved)), int(YDKContactMove::Outcome::Pending));
+
+    m_fixture.m_store->install(service);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    QStringList contacts;
+    for (const YDKContactInfo *c : *m_window->currentProject()->projectData()->contacts())
+        contacts << c->contactName + QLatin1Char('/') + c->position;
+    QCOMPARE(contacts, QStringList(QStringLiteral("张三/试验员")));
+    QVERIFY(!QFile::exists(YDKContactMove::notePath(QStringLiteral("p1"))));
 }
 
 void tst_ProjectOpening::openingAgainReloadsNothing()
@@ -522,7 +604,9 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
     YDKMessageBoxScript script({answer});
     QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
     takeRoad();
-    QCOMPARE(script.texts().value(0), kSaveChoice);
+    // Closing the project names the table.
+    const QString choice = tabRoad ? kSaveChoice : kSaveChoice + QStringLiteral("\n原始记录");
+    QCOMPARE(script.texts().value(0), choice);
     QCOMPARE(script.shown().first().buttons.size(), road == "window end" ? 2 : 3);
 
     if (answer == QMessageBox::Cancel) {
@@ -535,7 +619,7 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
         ocx->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("失败后"));
         expected = CellDocument::save(cellOf(ocx)->workbook());
         takeRoad();
-        QCOMPARE(script.texts().count(kSaveChoice), 1);
+        QCOMPARE(script.texts().count(choice), 1);
     }
     QVERIFY(closed());
     if (answer == QMessageBox::Discard) {
@@ -553,6 +637,140 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
     }
     if (road == "delete project")
         QVERIFY(m_fixture.m_store->project(QStringLiteral("p1"))->deleted);
+}
+
+void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save, the folder writable again") << int(QMessageBox::Ok);
+    QTest::newRow("close without saving") << int(QMessageBox::Discard);
+    QTest::newRow("stay") << int(QMessageBox::Cancel);
+}
+
+// Three tables edited while the project's folder cannot be written, and a log saved by 返回
+// before that: closing asks once, naming the three (never the log), and each answer holds for
+// all three.
+void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
+{
+    QFETCH(int, answer);
+    // Two tables of the project window and the log window's log hold edits; the fourth table
+    // was saved when its tab was left and is current again at the close.
+    const QStringList names {QStringLiteral("原始记录一"), QStringLiteral("隐蔽验收二"), QStringLiteral("2026-3-7"),
+        QStringLiteral("已保存表")};
+    const QStringList ids {
+        QStringLiteral("t-1"), QStringLiteral("t-2"), QStringLiteral("t-log"), QStringLiteral("t-saved")};
+    for (int i = 0; i < ids.size(); ++i) {
+        DocumentStore::Table table;
+        table.id = ids.at(i);
+        table.projectId = QStringLiteral("p1");
+        table.name = names.at(i);
+        table.parentId = QStringLiteral("p1-lots");
+        table.file = "old";
+        m_fixture.m_store->addTable(table);
+    }
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    YDKProject *project = m_window->currentProject();
+    // Kept as text: the project goes with the close.
+    const QString editPath = project->editPath();
+    auto file = [&](int i) -> QString { return editPath + ids.at(i) + QStringLiteral(".ydk"); };
+    for (int i = 0; i < ids.size(); ++i) {
+        QFile::remove(file(i));
+        QFile::remove(project->cachePath() + ids.at(i) + QStringLiteral(".ydk"));
+        QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file(i)));
+    }
+    auto documentOf = [](const QString &path) {
+        QByteArray document, config;
+        return readTableFile(path, document, config) ? document : QByteArray();
+    };
+    // The log window's table area with its log, left by 返回.
+    m_window->doShowConstructLogWnd();
+    auto *logTables = new YDKExcelWidget(project, nullptr);
+    logTables->setParent(m_window->constructLogSubWindow()->widget());
+    QVERIFY(logTables->openTable(file(2), names.at(2)) > 0);
+    logTables->setCurrentIndex(0);
+    emit m_window->hideConstructLogWnd();
+
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    auto tabOf = [&](int i) -> QAxWidget * { return tabs->getTabInfoList().at(tabs->findTab(file(i))).ocx; };
+    for (int i : {3, 0, 1})
+        QVERIFY(tabs->openTable(file(i), names.at(i)) > 0);
+    tabs->setCurrentIndex(tabs->findTab(file(3)));
+    QVERIFY(typeIntoCell(tabOf(3), QStringLiteral("已保存")));
+
+    // The Edit folder and the upload queue inside it take no files: without write permission,
+    // and (for a run with every permission) with each finished file refused before it replaces
+    // its table, as a folder that cannot take a new entry refuses it.
+    const QStringList folders {editPath, project->cachePath()};
+    bool writable = true;
+    auto setWritable = [&](bool value) {
+        writable = value;
+        const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        for (const QString &folder : folders)
+            QFile::setPermissions(folder, value ? all : all & ~QFileDevice::WriteOwner);
+    };
+    YDKAtomicFile::setBeforeRenameHook(
+        [&](const QString &temporaryPath) { return writable || !temporaryPath.startsWith(editPath); });
+    auto restore = qScopeGuard([&] {
+        setWritable(true);
+        YDKAtomicFile::setBeforeRenameHook({});
+        YDKMessageBox::setScriptHandler({});
+    });
+    QList<QByteArray> before, expected;
+    {
+        // Left for the first table, the fourth is saved; then the folder stops taking files, and
+        // each tab left for the next says its save failed and keeps its edits.
+        YDKMessageBoxScript leaving;
+        tabs->setCurrentIndex(tabs->findTab(file(0)));
+        QVERIFY(!tabs->getTabInfoList().at(tabs->findTab(file(3))).modified);
+        setWritable(false);
+        for (int i = 0; i < ids.size(); ++i)
+            before << contents(file(i));
+        QVERIFY(typeIntoCell(tabOf(0), names.at(0)));
+        tabs->setCurrentIndex(tabs->findTab(file(1)));
+        QVERIFY(typeIntoCell(tabOf(1), names.at(1)));
+        tabs->setCurrentIndex(tabs->findTab(file(3)));
+        QCOMPARE(leaving.texts(), (QStringList {QStringLiteral("表格保存失败"), QStringLiteral("表格保存失败")}));
+    }
+    // A change the log's edit flag does not see.
+    QAxWidget *log = logTables->getTabInfoList().at(0).ocx;
+    log->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("日志"));
+    for (QAxWidget *ocx : {tabOf(0), tabOf(1), log})
+        expected << CellDocument::save(cellOf(ocx)->workbook());
+    const QByteArray savedTable = documentOf(file(3));
+
+    m_fixture.m_double.document().clearCalls();
+    QStringList asked;
+    YDKMessageBox::setScriptHandler([&](YDKMessageBox &box) {
+        asked << box.text();
+        if (answer != QMessageBox::Cancel)
+            setWritable(true);
+        return answer;
+    });
+    QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QCOMPARE(asked, QStringList(kSaveChoice + QStringLiteral("\n原始记录一\n隐蔽验收二\n2026-3-7")));
+
+    if (answer == QMessageBox::Cancel) {
+        // Everything stays open with its edits; once the folder takes files the close saves all.
+        QVERIFY(m_window->currentProject());
+        for (int i : {0, 1})
+            QVERIFY(tabs->getTabInfoList().at(tabs->findTab(file(i))).modified);
+        setWritable(true);
+        QMetaObject::invokeMethod(m_window.get(), "closeProject");
+        QCOMPARE(asked.size(), 1);
+    }
+    QVERIFY(!m_window->currentProject());
+    QCOMPARE(documentOf(file(3)), savedTable);
+    for (int i = 0; i < 3; ++i) {
+        if (answer == QMessageBox::Discard)
+            QCOMPARE(contents(file(i)), before.at(i));
+        else
+            QCOMPARE(documentOf(file(i)), expected.at(i));
+    }
+    // Each window's current table goes up when its file holds it: the log only when saved.
+    QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-saved"))->file, contents(file(3)));
+    QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-log"))->file,
+        answer == QMessageBox::Discard ? QByteArray("old") : contents(file(2)));
 }
 
 void tst_ProjectOpening::returnToBackstageClosesTheProject()

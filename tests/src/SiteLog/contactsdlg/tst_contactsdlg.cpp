@@ -403,13 +403,17 @@ void tst_ContactsDlg::nameChangeAsks()
 void tst_ContactsDlg::roleChangeMovesTheContact_data()
 {
     QTest::addColumn<bool>("addRefused");
-    QTest::newRow("added then deleted") << false;
-    QTest::newRow("refused add deletes nothing") << true;
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("added then deleted") << false << QStringList();
+    // The user learns that the contact kept its old role.
+    QTest::newRow("refused add deletes nothing")
+        << true << QStringList(QStringLiteral("联系人[张四]的职务修改未能保存，仍为原职务"));
 }
 
 void tst_ContactsDlg::roleChangeMovesTheContact()
 {
     QFETCH(bool, addRefused);
+    QFETCH(QStringList, messages);
     auto project = openProject({entry("c1", "施工单位", "项目经理", "张三")});
     if (addRefused)
         m_double.document().setRawReply(kApi + "addContact", DoubleCrypto::documentReply(R"({"state":"500"})"));
@@ -418,7 +422,7 @@ void tst_ContactsDlg::roleChangeMovesTheContact()
     setRow(dlg.contactsModel(), 0, {"施工单位", "甲公司", "张四", "否", "试验员"});
     YDKMessageBoxScript script;
     dlg.onBtnOk();
-    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(script.texts(), messages);
     QStringList expected {"add 张四 试验员 tag="};
     if (!addRefused)
         expected << "delete c1";

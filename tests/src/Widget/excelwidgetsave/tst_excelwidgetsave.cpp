@@ -46,6 +46,8 @@ const QString kSaveTablePath = QStringLiteral("/api/v2/interface/table/saveTable
 const QString kEmptySaveControl = QStringLiteral("{0e3f9d2a-7c41-4b8e-9a55-3d1c2b7e6f10}");
 const QString kSaveFailed = QStringLiteral("表格保存失败");
 const QString kSaveChoice = QStringLiteral("表格保存失败，是否重新保存？");
+// The closing question names the tables at stake, one a line.
+const QString kClosingChoiceT1 = kSaveChoice + QStringLiteral("\nt1");
 const QStringList kChoiceButtons {QStringLiteral("重新保存"), QStringLiteral("不保存"), QStringLiteral("取消")};
 const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
 
@@ -709,7 +711,7 @@ void tst_ExcelWidgetSave::finalSaveFails()
     YDKExcelWidget *w = container();
     // A save failure, said as one: nothing goes up, least of all the older copy on disk.
     QVERIFY(!w->uploadCurrentFile());
-    QCOMPARE(boxes.texts(), QStringList {kSaveChoice});
+    QCOMPARE(boxes.texts(), QStringList {kClosingChoiceT1});
     QCOMPARE(w->tabWidget()->count(), 1);
     QVERIFY(w->getTabInfoList().at(0).modified);
     QCOMPARE(contents(edited("t1")), edit);
@@ -724,7 +726,7 @@ void tst_ExcelWidgetSave::finalSaveFails()
     QVERIFY(!w->uploadCurrentFile());
     boxes.addAnswer(0);
     m_container.reset();
-    QCOMPARE(boxes.texts(), (QStringList {kSaveChoice, kSaveChoice, kSaveChoice}));
+    QCOMPARE(boxes.texts(), (QStringList {kClosingChoiceT1, kClosingChoiceT1, kClosingChoiceT1}));
     QCOMPARE(boxes.shown().at(1).buttons, kChoiceButtons);
     QCOMPARE(boxes.shown().at(2).buttons, QStringList(kChoiceButtons.mid(0, 2)));
     QCOMPARE(m_double.document().calls().size(), 0);
@@ -765,7 +767,6 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
         w->getTabInfoList()[w->findTab(edited("t2"))].modified = false;
     }
     const QByteArray before = contents(edited("t1"));
-    const bool tabRoad = !road.startsWith("final upload") && !road.startsWith("container end");
     auto close = [&] {
         if (road == "close button")
             w->tabCloseRequested(w->findTab(edited("t1")));
@@ -785,7 +786,8 @@ void tst_ExcelWidgetSave::closeAfterFailedSave()
     YDKMessageBoxScript boxes({answer});
     QByteArray expected = CellDocument::save(cellOf(ocx)->workbook());
     const bool result = close();
-    QCOMPARE(boxes.texts(), QStringList {kSaveChoice});
+    const bool tabRoad = !road.startsWith("final upload") && !road.startsWith("container end");
+    QCOMPARE(boxes.texts(), QStringList {tabRoad ? kSaveChoice : kClosingChoiceT1});
     QCOMPARE(boxes.shown().first().buttons,
         road.startsWith("container end") ? QStringList(kChoiceButtons.mid(0, 2)) : kChoiceButtons);
 
@@ -900,7 +902,10 @@ void tst_ExcelWidgetSave::outOfMemoryIsAFailedSave()
     else
         QVERIFY(!w->uploadCurrentFile());
     QVERIFY(pieces > 0);
-    QCOMPARE(boxes.texts(), QStringList {road == "save" ? kSaveFailed : kSaveChoice});
+    QCOMPARE(boxes.texts(),
+        QStringList {road == "save"      ? kSaveFailed
+                : road == "final upload" ? kSaveChoice + QStringLiteral("\nt2\nt1")
+                                         : kSaveChoice});
     QCOMPARE(contents(edited("t1")), before);
     QVERIFY(!QFile::exists(cached("t1")));
     QCOMPARE(m_double.document().calls().size(), 0);
