@@ -124,6 +124,10 @@ void RecordImp::Clear()
         waiting.swap(m_queue);
         texts = RecordTexts(waiting, m_macAddresses);
         std::memset(m_macAddresses, 0, sizeof m_macAddresses);
+        m_unstored = 0;
+        m_writerStalled = false;
+        // Callers waiting for room are refused now.
+        m_roomCondition.notify_all();
     }
     // Queued records go to the store rather than being lost at every shutdown.
     if (m_writerDb) {
@@ -168,8 +172,11 @@ void RecordImp::WriterThread()
     constexpr int retryMs = 1000;
     if (m_state == Preparing) {
         if (!FinishPreparing()) {
-            if (m_stop == 0)
+            if (m_stop == 0) {
+                std::lock_guard<std::mutex> lock(m_queueLock);
                 m_state = Refusing;
+                m_roomCondition.notify_all();
+            }
             return;
         }
         int expected = Preparing;
@@ -217,16 +224,22 @@ void RecordImp::WriterThread()
         if (!refused.empty()) {
             int expected = Storing;
             m_state.compare_exchange_strong(expected, Refusing);
-            {
-                std::lock_guard<std::mutex> lock(m_queueLock);
-                m_queue.insert(
-                    m_queue.begin(), std::make_move_iterator(refused.begin()), std::make_move_iterator(refused.end()));
-            }
-            Pause(retryMs);
         } else {
             int expected = Refusing;
             m_state.compare_exchange_strong(expected, Storing);
         }
+        {
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            m_unstored -= int(records.size() - refused.size());
+            m_queue.insert(
+                m_queue.begin(), std::make_move_iterator(refused.begin()), std::make_move_iterator(refused.end()));
+            if (refused.size() < records.size())
+                m_writerStalled = false;
+            // Room for waiting callers, or their refusal.
+            m_roomCondition.notify_all();
+        }
+        if (!refused.empty())
+            Pause(retryMs);
         if (liveIds.empty())
             continue;
         std::vector<long long> skipped;
@@ -276,7 +289,7 @@ void RecordImp::LiveUploadThread()
             result = m_callback(m_callbackUser, record.c_str());
         }
         if (result == 0) {
-            DeleteBatch(id, id);
+            DeleteRow(id);
             StartBatchUpload();
         } else {
             ReleaseClaims({id});
@@ -331,7 +344,7 @@ void RecordImp::UploadBatchThread()
                         break;
                     }
                     // Each row goes as soon as it is sent: a kill repeats at most one record.
-                    DeleteBatch(rows[i].first, rows[i].first);
+                    DeleteRow(rows[i].first);
                 }
             }
         }

@@ -3,7 +3,8 @@
 // "RecordTable" before anything is sent, hands every eleventh one (while uploads are on) to the
 // live-upload thread, and a batch thread uploads stored records, ten at a time, after every
 // successful live upload. A record leaves the table only after its upload succeeded, so a
-// killed host loses at most what arrived in its last moments and may send a record twice.
+// killed host loses at most the MaxUnstoredRecords records accepted and not yet stored, and
+// may send a record twice.
 // Every program of one executable name shares the store file; a record is claimed in the store
 // (table "RecordClaim") before it is sent, so two programs on one store never both send it.
 // No Qt: hosts load it as it is.
@@ -33,6 +34,12 @@ using RecordUploadCallback = int (*)(void *user, const char *record);
 class RecordImp
 {
 public:
+    // Records accepted and not yet stored, at most: a caller waits while this many are.
+    static constexpr int MaxUnstoredRecords = 64;
+    // How long a caller waits for room before its record is dropped (a store held by a hung
+    // program); later callers do not wait again until the writer stores something.
+    static constexpr int FullQueueWaitMs = 10000;
+
     RecordImp();
     ~RecordImp(); // Clear(), then the members go
     RecordImp(const RecordImp &) = delete;
@@ -57,11 +64,14 @@ public:
     int StopThreads();
 
     // Queues the record of the given fields (each UTF-8 or null); the writer builds its text.
-    // Returns 0 when queued to be stored; 1 when dropped because more than 500 records were
-    // waiting; 2 when refused because nothing can store it now (Init failed, the engine was
-    // cleared, or the store refuses writes, e.g. on a full disk, until a write works again).
-    // Any thread may call it, before the first Init() too: the writer takes the records once
-    // it runs. A queued record the store refuses stays queued and is tried again.
+    // While MaxUnstoredRecords are accepted and not yet stored, the caller waits for the writer
+    // (another program on the store holding it, a slow disk, a busy machine).
+    // Returns 0 when queued to be stored; 1 when dropped because the queue stayed full (before
+    // the first Init at once, else after FullQueueWaitMs); 2 when refused because nothing can
+    // store it now (Init failed, the engine was cleared, or the store refuses writes, e.g. on a
+    // full disk, until a write works again). Any thread may call it, before the first Init()
+    // too: the writer takes the records once it runs. A queued record the store refuses stays
+    // queued and is tried again.
     int WriteRecord(const char *loginName, const char *functionName, const char *functionData, const char *remarks,
         const char *pcFurtherInfo, const char *targetProduct, const char *tags);
 
@@ -121,8 +131,12 @@ private:
     // Claims and reads up to 10 rows (ID, record) that nobody holds a claim on, lowest ID first;
     // false when the read failed (nothing is claimed then).
     bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows);
-    // Deletes the rows and their claims; takes m_storeLock.
-    void DeleteBatch(long long first, long long last);
+    // Deletes the sent row and its claim, by its ID; takes m_storeLock.
+    void DeleteRow(long long id);
+    // SQLite's wait for the other connection's or program's lock: while the engine stores, as
+    // long as it takes (programs on one store wait for each other, never refuse); at Init and
+    // when stopping, up to a few seconds.
+    static int WaitForLock(void *engine, int attempt);
     void StartBatchUpload();
     void WriterThread();
     void LiveUploadThread();
@@ -142,6 +156,12 @@ private:
     static std::vector<std::string> RecordTexts(const std::deque<QueuedRecord> &records, const char *macAddresses);
 
     std::deque<QueuedRecord> m_queue;
+    // Records accepted and not yet stored: those queued and those the writer is storing.
+    // Guarded by m_queueLock; callers wait on m_roomCondition while it is at the bound.
+    int m_unstored = 0;
+    std::condition_variable m_roomCondition;
+    // A caller's wait for room ran out: later ones drop at once until the writer stores again.
+    bool m_writerStalled = false;
     RecordUploadCallback m_callback = nullptr;
     std::mutex m_storeLock;
     std::mutex m_queueLock;

@@ -4,6 +4,7 @@
 #include "AdapterAddresses.h"
 #include "JsonWriter.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,10 +43,26 @@ int RecordImp::WriteRecord(const char *loginName, const char *functionName, cons
                 record.given |= 1u << i;
             }
         }
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        if (m_queue.size() > 500)
-            return 1;
+        std::unique_lock<std::mutex> lock(m_queueLock);
+        if (m_unstored >= MaxUnstoredRecords) {
+            // Nobody takes records before Init, and a writer that let a caller wait out the
+            // whole time is stuck: no more waiting until it stores again.
+            if (state == BeforeInit || m_writerStalled)
+                return 1;
+            const auto taken = [this] {
+                const int now = m_state;
+                return m_unstored < MaxUnstoredRecords || now == Refusing || now == Closed;
+            };
+            if (!m_roomCondition.wait_for(lock, std::chrono::milliseconds(FullQueueWaitMs), taken)) {
+                m_writerStalled = true;
+                return 1;
+            }
+            const int now = m_state;
+            if (now == Refusing || now == Closed)
+                return 2;
+        }
         m_queue.push_back(std::move(record));
+        ++m_unstored;
     }
     // The writer sets the flag before it tests the queue, so either it sees this record or we
     // see it waiting; the notification under m_wakeMutex cannot fall between its test and wait.

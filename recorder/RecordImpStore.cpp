@@ -10,15 +10,17 @@
 #include <boost/filesystem.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 // The longest folder or file path the store accepts, in bytes.
 constexpr std::size_t maxPathLength = 259;
-// Both connections wait this long for the other's lock instead of failing at once.
+// At Init and when stopping, a connection waits this long for another's lock, then fails.
 constexpr int busyTimeoutMs = 5000;
 
 const char createStatement[]
@@ -42,7 +44,7 @@ long long now()
     return static_cast<long long>(std::time(nullptr));
 }
 
-sqlite3 *openConnection(const std::string &path)
+sqlite3 *openConnection(const std::string &path, int (*waitForLock)(void *, int), void *engine)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -50,7 +52,7 @@ sqlite3 *openConnection(const std::string &path)
         sqlite3_close(db);
         throw std::runtime_error("Open Database Failed");
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, engine);
     return db;
 }
 } // namespace
@@ -70,8 +72,26 @@ void RecordImp::OpenDatabase()
     if (file.size() > maxPathLength)
         throw std::runtime_error("Open Database Failed");
     m_storePath = file;
-    m_writerDb = openConnection(file);
-    m_batchDb = openConnection(file);
+    m_writerDb = openConnection(file, &RecordImp::WaitForLock, this);
+    m_batchDb = openConnection(file, &RecordImp::WaitForLock, this);
+}
+
+int RecordImp::WaitForLock(void *engine, int attempt)
+{
+    // SQLite's own steps: short at first, then a tenth of a second.
+    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int stepCount = int(sizeof steps / sizeof steps[0]);
+    int waited = 0;
+    for (int i = 0; i < attempt && i < stepCount; ++i)
+        waited += steps[i];
+    if (attempt > stepCount)
+        waited += (attempt - stepCount) * 100;
+    const auto *self = static_cast<const RecordImp *>(engine);
+    const bool storing = self->m_state == Storing && self->m_stop == 0;
+    if (!storing && waited >= busyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(steps[attempt < stepCount ? attempt : stepCount - 1]));
+    return 1;
 }
 
 int RecordImp::OpenStore()
@@ -306,16 +326,16 @@ bool RecordImp::ReadBatch(std::vector<std::pair<long long, std::string>> &rows)
     return false;
 }
 
-void RecordImp::DeleteBatch(long long first, long long last)
+void RecordImp::DeleteRow(long long id)
 {
-    char statement[256];
+    // By ID: rows around it may be another program's, claimed and being sent right now.
+    char statement[192];
     std::snprintf(statement, sizeof statement,
-        "BEGIN IMMEDIATE; delete  from RecordTable where id >= %lld and id <=%lld; Delete From RecordClaim Where ID "
-        ">= %lld And ID <= %lld; COMMIT;",
-        first, last, first, last);
+        "BEGIN IMMEDIATE; Delete From RecordTable Where ID = %lld; Delete From RecordClaim Where ID = %lld; COMMIT;",
+        id, id);
     std::lock_guard<std::mutex> lock(m_storeLock);
-    // A failure leaves the rows for a later run; the transaction must not stay open.
-    if (sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+    // A failure leaves the row for a later run; the transaction must not stay open.
+    if (m_batchDb && sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -1,8 +1,8 @@
 // A host program for the recorder's delivery trials: it records one operation a millisecond
 // through the recording object, uploading to the address given, and prints the number of every
 // record the object accepted, until it is killed. With a count it stops after that many
-// records, prints "done" and keeps uploading until its standard input closes, then ends as the
-// main program does. Usage: recorder_writer <url> <tag> [count]
+// records, prints "done" and keeps recording now and then until its standard input closes, then
+// ends as the main program does. Usage: recorder_writer <url> <tag> [count]
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
 #include "RecorderTestSupport.h"
@@ -10,8 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,13 +49,28 @@ int main(int argc, char **argv)
         const QByteArray line = QByteArray::number(accepted == 0 ? n : -n) + '\n';
         if (::write(1, line.constData(), std::size_t(line.size())) < 0)
             return 5;
-        next += std::chrono::milliseconds(1);
+        // One a millisecond from the last record on: after a wait for the recorder it goes on at
+        // that pace, as a user would, rather than making up for the wait in a burst.
+        next = std::max(next + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
     }
     if (::write(1, "done\n", 5) < 0)
         return 5;
+    // Stored records go out in batch runs, which start after a live upload: a record every
+    // 20 ms ("<tag>-tail-<n>") keeps them coming, as a user's further work would.
     char buffer[64];
-    while (::read(0, buffer, sizeof buffer) > 0) { }
+    for (qlonglong n = 1;; ++n) {
+        pollfd input = {0, POLLIN, 0};
+        const int ready = ::poll(&input, 1, 20);
+        if (ready > 0 && ::read(0, buffer, sizeof buffer) <= 0)
+            break;
+        if (ready != 0)
+            continue;
+        BSTR login = bstr(tag + QStringLiteral("-tail-") + QString::number(n));
+        long accepted = -1;
+        recorder->WriteRecord(login, function, nullptr, nullptr, nullptr, product, nullptr, &accepted);
+        SysFreeString(login);
+    }
     SysFreeString(function);
     SysFreeString(product);
     recorder->UninitResources();

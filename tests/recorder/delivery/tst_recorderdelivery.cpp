@@ -1,11 +1,14 @@
 // Records survive what the network and the host do to them: a silent endpoint refuses nothing
-// and loses nothing, and a host killed while it records loses only its last moments.
+// and loses nothing, and a host killed while it records loses at most the records it accepted
+// and had not stored yet, a fixed number whatever the machine's load.
 #include "ExecutableFile.h"
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
+#include "RecordImp.h"
 #include "RecordServiceDouble.h"
 #include "RecorderTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -137,38 +140,57 @@ void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
     const int kills = 25;
     int acceptedTotal = 0;
     int lostTotal = 0;
+    int mostLost = 0;
     for (int trial = 1; trial <= kills; ++trial) {
         const QByteArray tag = "k" + QByteArray::number(trial);
         QProcess writer;
         writer.setProcessEnvironment(env);
         writer.start(QStringLiteral(RECORDER_WRITER), {service.url(), QString::fromLatin1(tag)});
         QVERIFY(writer.waitForStarted());
-        QVERIFY2(writer.waitForReadyRead(10000), "the writer never recorded");
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(150, 450)));
+        // Killed after a chosen number of answered records, however fast the machine lets it
+        // record; the lines it prints before the kill lands count too.
+        const int killAfter = int(QRandomGenerator::global()->bounded(150, 450));
+        QByteArray printed;
+        QElapsedTimer waited;
+        waited.start();
+        while (printed.count('\n') < killAfter && waited.elapsed() < 60000) {
+            if (writer.waitForReadyRead(1000))
+                printed += writer.readAllStandardOutput();
+            QVERIFY2(writer.state() == QProcess::Running, "the writer ended by itself");
+        }
+        QVERIFY2(printed.count('\n') >= killAfter, "the writer never recorded enough");
         writer.kill(); // SIGKILL
         QVERIFY(writer.waitForFinished(5000));
+        printed += writer.readAllStandardOutput();
 
         QSet<QByteArray> accepted;
-        for (const QByteArray &line : writer.readAllStandardOutput().split('\n')) {
+        int refused = 0;
+        for (const QByteArray &line : printed.split('\n')) {
             if (line.toLong() > 0)
                 accepted << tag + '-' + line;
+            refused += line.toLong() < 0;
         }
+        QCOMPARE(refused, 0);
         // Counted before the next host starts: its initialisation may trim old rows.
         const QHash<QByteArray, int> kept = loginCounts(storedTexts(db));
         const QHash<QByteArray, int> posted = loginCounts(postedBodies(service));
         int lost = 0;
         for (const QByteArray &login : accepted)
             lost += !kept.contains(login) && !posted.contains(login);
+        // What a kill may take: the records accepted and not yet stored, never more.
+        QVERIFY2(lost <= RecordImp::MaxUnstoredRecords,
+            qPrintable(QStringLiteral("kill %1 lost %2 of %3").arg(trial).arg(lost).arg(accepted.size())));
         acceptedTotal += accepted.size();
         lostTotal += lost;
+        mostLost = qMax(mostLost, lost);
     }
     int duplicates = 0;
     for (int count : loginCounts(postedBodies(service)))
         duplicates += count - 1;
-    qInfo("%d kills: accepted %d, lost %d (%.2f %%), sent twice %d (%.2f a kill)", kills, acceptedTotal, lostTotal,
-        100.0 * lostTotal / qMax(1, acceptedTotal), duplicates, double(duplicates) / kills);
-    QVERIFY(acceptedTotal > kills * 100);
-    QVERIFY(lostTotal * 100 <= acceptedTotal);
+    qInfo("%d kills: accepted %d, lost %d (%.2f %%, at most %d in one kill), sent twice %d (%.2f a kill)", kills,
+        acceptedTotal, lostTotal, 100.0 * lostTotal / qMax(1, acceptedTotal), mostLost, duplicates,
+        double(duplicates) / kills);
+    QVERIFY(acceptedTotal >= kills * 150);
     QVERIFY(duplicates <= 10 * kills);
 }
 
@@ -201,12 +223,17 @@ void tst_RecorderDelivery::twoHostsOnOneStoreSendEachRecordOnce()
     };
     QTRY_VERIFY_WITH_TIMEOUT(finishedWriting(), 30000);
     QSet<QByteArray> accepted;
+    int refused[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         for (const QByteArray &line : printed[i].split('\n')) {
             if (line.toLong() > 0)
                 accepted << tags[i] + '-' + line;
+            refused[i] += line.toLong() < 0;
         }
     }
+    // They wait for each other's hold on the store, never refuse.
+    QCOMPARE(refused[0], 0);
+    QCOMPARE(refused[1], 0);
     QCOMPARE(accepted.size(), 2 * perHost);
     const auto deliveredAll = [&] {
         const QHash<QByteArray, int> delivered = loginCounts(service.deliveredBodies());
@@ -222,7 +249,10 @@ void tst_RecorderDelivery::twoHostsOnOneStoreSendEachRecordOnce()
         QVERIFY(host.waitForFinished(10000));
         QCOMPARE(host.exitCode(), 0);
     }
-    QCOMPARE(storedRows(db), 0);
+    // Only the records written after "done" may wait in the store for a later run.
+    const QHash<QByteArray, int> left = loginCounts(storedTexts(db));
+    for (auto it = left.cbegin(); it != left.cend(); ++it)
+        QVERIFY2(it.key().contains("-tail-"), it.key().constData());
     int duplicates = 0;
     QStringList twice;
     const QHash<QByteArray, int> posted = loginCounts(postedBodies(service));
@@ -234,7 +264,10 @@ void tst_RecorderDelivery::twoHostsOnOneStoreSendEachRecordOnce()
     }
     QVERIFY2(
         duplicates == 0, qPrintable(QStringLiteral("%1 sent twice: ").arg(duplicates) + twice.mid(0, 20).join(' ')));
-    QCOMPARE(posted.size(), 2 * perHost);
+    int numbered = 0;
+    for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+        numbered += !it.key().contains("-tail-");
+    QCOMPARE(numbered, 2 * perHost);
 }
 
 QTEST_GUILESS_MAIN(tst_RecorderDelivery)

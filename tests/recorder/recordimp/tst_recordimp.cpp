@@ -11,10 +11,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -160,6 +162,7 @@ private slots:
     void macAddresses_data();
     void macAddresses();
     void queueBound();
+    void fullQueueWaits();
     void storeFolder_data();
     void storeFolder();
     void trimAtInit_data();
@@ -180,6 +183,7 @@ private slots:
     void everyRecordDeliveredOnce();
     void storedBeforeLiveUpload();
     void batchStartDuringRunIsKept();
+    void anotherProgramsClaimedRowStays();
 
 private:
     QString databasePath(const char *exeName = "YDK") const
@@ -318,11 +322,42 @@ void tst_RecordImp::macAddresses()
 
 void tst_RecordImp::queueBound()
 {
-    RecordImp engine; // never initialised: nothing takes the records
-    for (int i = 1; i <= 501; ++i)
+    RecordImp engine; // never initialised: nothing takes the records, so nobody waits for room
+    const int bound = RecordImp::MaxUnstoredRecords;
+    for (int i = 1; i <= bound; ++i)
         QCOMPARE(writeRecord(engine, i), 0);
-    QCOMPARE(writeRecord(engine, 502), 1);
-    QCOMPARE(writeRecord(engine, 503), 1);
+    QCOMPARE(writeRecord(engine, bound + 1), 1);
+    QCOMPARE(writeRecord(engine, bound + 2), 1);
+}
+
+// While the bound of accepted, unstored records is reached (another program holds the store),
+// a caller waits for room instead of being refused; every record is stored, in order.
+void tst_RecordImp::fullQueueWaits()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int bound = RecordImp::MaxUnstoredRecords;
+    for (int i = 1; i <= bound; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    std::atomic<int> result {-1};
+    std::thread caller([&] { result = writeRecord(engine, bound + 1); });
+    // The caller is still waiting well past any busy time-out of the store's own.
+    QTest::qSleep(6000);
+    const int whileHeld = result;
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    caller.join();
+    QCOMPARE(whileHeld, -1);
+    QCOMPARE(int(result), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound + 1, 10000);
+    engine.Clear();
+    const std::vector<Row> rows = tableRows(databasePath());
+    QCOMPARE(int(rows.size()), bound + 1);
+    for (int i = 0; i <= bound; ++i)
+        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
 }
 
 void tst_RecordImp::storeFolder_data()
@@ -593,16 +628,17 @@ void tst_RecordImp::lockedDatabase()
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     QElapsedTimer held;
     held.start();
-    for (int i = 1; i <= 100; ++i)
+    const int written = RecordImp::MaxUnstoredRecords; // as many as are taken without waiting
+    for (int i = 1; i <= written; ++i)
         QCOMPARE(writeRecord(engine, i), 0);
     QTest::qSleep(int(qMax<qint64>(0, 1000 - held.elapsed())));
     QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     engine.Clear();
     const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(rows.size(), std::size_t(100));
-    for (int i = 0; i < 100; ++i)
-        QCOMPARE(rows[i].text, recordOf(i + 1));
+    QCOMPARE(int(rows.size()), written);
+    for (int i = 0; i < written; ++i)
+        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
 }
 
 void tst_RecordImp::everyRecordDeliveredOnce()
@@ -721,6 +757,38 @@ void tst_RecordImp::batchStartDuringRunIsKept()
     QCOMPARE(gate.sent.size(), std::size_t(3 + 11 + 1)); // rows 1-3, 101-111, live 100
 }
 
+// Row 2 is being sent by another program on the store (its claim stands): this engine sends
+// rows 1 and 3 around it and deletes just those, by their IDs; row 2 and its claim stay.
+void tst_RecordImp::anotherProgramsClaimedRowStays()
+{
+    QVERIFY(fillTable(databasePath(), 3));
+    const std::string claim = "Create Table If Not Exists RecordClaim( ID integer primary key, Owner integer, Until "
+                              "integer); Insert Into RecordClaim(ID, Owner, Until) VALUES(2, 1, "
+        + std::to_string(std::time(nullptr) + 3600) + ");";
+    QVERIFY(execSql(databasePath(), claim.c_str()));
+    StubUpload stub;
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    QCOMPARE(writeRecord(engine, 100), 0); // live success starts the run
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 1, 10000);
+    engine.Clear();
+    QCOMPARE(ids(tableRows(databasePath())), QList<qint64> {2});
+    QList<std::string> sent;
+    for (const Call &call : stub.calls())
+        sent << call.text;
+    QCOMPARE(sent, (QList<std::string> {recordOf(100), recordOf(1), recordOf(3)}));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID, Owner FROM RecordClaim", -1, &st, nullptr);
+    QList<qint64> claims;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        claims << sqlite3_column_int64(st, 0) << sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QCOMPARE(claims, (QList<qint64> {2, 1}));
+}
+
 // A store of random bytes is kept aside and made anew, once; later sessions use the new one.
 void tst_RecordImp::damagedStoreSetAside()
 {
@@ -767,12 +835,14 @@ void tst_RecordImp::lockedAtInit()
     held.start();
     RecordImp engine;
     QCOMPARE(engine.Init(3000, "YDK"), 0);
-    // Records keep coming through the whole hold, not only at the start.
+    // Records keep coming through the whole hold, not only at the start, fewer than the queue
+    // takes without waiting.
     int written = 0;
     while (held.elapsed() < holdMs - 1000) {
         QCOMPARE(writeRecord(engine, ++written), 0);
-        QTest::qSleep(200);
+        QTest::qSleep(400);
     }
+    QVERIFY(written <= RecordImp::MaxUnstoredRecords);
     QCOMPARE(holder.state(), QProcess::Running); // the lock was held all that time
     QVERIFY(holder.waitForFinished(10000));
     QCOMPARE(holder.exitCode(), 0);

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -375,8 +376,16 @@ void tst_WeatherForecast::dragging()
     YDKWeatherCache cache;
     YDKWeatherForecastDlg window(m_project.get(), &cache, QString(), QString());
     window.move(100, 100);
-    // The filter is installed 20 ms + 100 ms after opening.
-    QTest::qWait(300);
+    // The filter is installed 20 ms + 100 ms after opening, by a 100 ms timer that stops once it
+    // has: waited for, however late a busy machine runs the timers.
+    const auto filterInstalled = [&window] {
+        for (QTimer *timer : window.findChildren<QTimer *>()) {
+            if (timer->interval() == 100 && !timer->isSingleShot() && !timer->isActive())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(filterInstalled(), 20000);
     const QPoint start = window.pos();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 40), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &press);
