@@ -6,6 +6,7 @@
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
+#include "CellWrapKey.h"
 
 #include <QHash>
 
@@ -223,28 +224,8 @@ int wrappedLineCount(const QString &text, const QString &family, double points, 
         return count();
     // A table repeats its texts on every sheet, and is exported again and again: with the
     // default measurer, whose results depend on the arguments only, the counts are kept.
-    struct Key
-    {
-        QString text, family;
-        double points;
-        int width;
-        bool bold, italic;
-        bool operator==(const Key &o) const
-        {
-            return points == o.points && width == o.width && bold == o.bold && italic == o.italic && text == o.text
-                && family == o.family;
-        }
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key &k) const
-        {
-            return qHash(k.text) ^ qHash(k.family) ^ qHash(k.points) ^ uint(k.width) ^ (uint(k.bold) << 20)
-                ^ (uint(k.italic) << 21);
-        }
-    };
-    static thread_local std::unordered_map<Key, int, KeyHash> kept;
-    Key key {text, family, points, width, bold, italic};
+    static thread_local std::unordered_map<CellWrapKey, int, CellWrapKeyHash> kept;
+    CellWrapKey key {family, text, points, width, bold, italic};
     const auto hit = kept.find(key);
     if (hit != kept.end())
         return hit->second;

@@ -8,6 +8,7 @@
 #include "CellSignature.h"
 #include "CellTextMeasurer.h"
 #include "CellView.h"
+#include "CellWrapKey.h"
 #include "QAxWidget.h"
 
 #include <QBuffer>
@@ -604,33 +605,13 @@ int wrappedLinesKept(
 {
     if (!CellTextMeasurer::currentIsDefault() || width <= 0)
         return wrappedLines(m, family, points, bold, italic, cell, width);
-    struct Key
-    {
-        QString family, text;
-        double points;
-        int width;
-        bool bold, italic;
-        bool operator==(const Key &o) const
-        {
-            return points == o.points && width == o.width && bold == o.bold && italic == o.italic && text == o.text
-                && family == o.family;
-        }
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key &k) const
-        {
-            return qHash(k.text) ^ qHash(k.family) ^ qHash(k.points) ^ uint(k.width) ^ (uint(k.bold) << 20)
-                ^ (uint(k.italic) << 21);
-        }
-    };
     // Within one table the very strings come back: the last counts answer by the strings' data
     // (kept, so it cannot be reused for other texts) and the size, before any hashing of their
     // characters. Fitting a cell's font asks for the same text at each size in turn, twice;
     // numbers come here only in fonts whose numbers are not summed.
     struct Recent
     {
-        Key key {QString(), QString(), qQNaN(), 0, false, false};
+        CellWrapKey key {QString(), QString(), qQNaN(), 0, false, false};
         int lines = 0;
     };
     static Recent recent[4096];
@@ -643,8 +624,8 @@ int wrappedLinesKept(
     // A one-line text that fits needs no wrapping (the measurer keeps its advance).
     if (lineCount(cell.text) == 1 && m.advance(family, points, bold, italic, cell.text) <= width)
         return 1;
-    static std::unordered_map<Key, int, KeyHash> kept;
-    Key key {family, cell.text, points, width, bold, italic};
+    static std::unordered_map<CellWrapKey, int, CellWrapKeyHash> kept;
+    CellWrapKey key {family, cell.text, points, width, bold, italic};
     auto hit = kept.find(key);
     if (hit == kept.end()) {
         if (kept.size() >= 4096)

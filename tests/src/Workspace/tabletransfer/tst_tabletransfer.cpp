@@ -36,6 +36,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -111,6 +112,20 @@ QString pdfText(const QString &path)
     if (!text.waitForFinished(60000))
         return QString();
     return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// What another reader of the workbook, python3-xlrd, prints for script (sys.argv[1] is the file);
+// nothing when python3 or xlrd is not installed.
+std::optional<QString> readWithXlrd(const QString &script, const QString &workbook)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        return std::nullopt;
+    QProcess xlrd;
+    xlrd.start(python, {QStringLiteral("-c"), QStringLiteral("import sys, xlrd; ") + script, workbook});
+    if (!xlrd.waitForFinished(60000) || xlrd.readAllStandardError().contains("No module named"))
+        return std::nullopt;
+    return QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -779,19 +794,11 @@ void tst_TableTransfer::exportOriginalRecord()
     YDKMessageBoxScript boxes;
     exportTo(QStringLiteral("excel"), folder);
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功\n") + target});
-    const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo::exists(python))
-        QSKIP("python3 is not installed");
-    QProcess xlrd;
-    xlrd.start(python,
-        {QStringLiteral("-c"),
-            QStringLiteral("import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
-                           "print(b.nsheets, b.sheet_by_index(0).nrows)"),
-            target});
-    QVERIFY(xlrd.waitForFinished(60000));
-    if (xlrd.readAllStandardError().contains("No module named"))
+    const std::optional<QString> read = readWithXlrd(
+        QStringLiteral("b = xlrd.open_workbook(sys.argv[1]); print(b.nsheets, b.sheet_by_index(0).nrows)"), target);
+    if (!read)
         QSKIP("python3-xlrd is not installed");
-    const QStringList counts = QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char(' '));
+    const QStringList counts = read->split(QLatin1Char(' '));
     QCOMPARE(counts.size(), 2);
     QVERIFY(counts[0].toInt() >= 1);
     QVERIFY(counts[1].toInt() > 0);
@@ -816,21 +823,14 @@ void tst_TableTransfer::exportedWorkbookWithoutMarkingFills()
     }
     QCOMPARE(
         static_cast<CellControl *>(ocx->controlObject())->workbook().sheets[0].cell(2, 2).format.backColor, marked);
-    const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo::exists(python))
-        QSKIP("python3 is not installed");
-    QProcess xlrd;
-    xlrd.start(python,
-        {QStringLiteral("-c"),
-            QStringLiteral("import sys, xlrd; b = xlrd.open_workbook(sys.argv[1], formatting_info=True); "
-                           "s = b.sheet_by_index(0); "
-                           "print(s.cell_value(1, 1), sum(1 for r in range(s.nrows) for c in range(s.ncols) "
-                           "if b.xf_list[s.cell_xf_index(r, c)].background.fill_pattern != 0))"),
-            QDir(folder).filePath(QStringLiteral("表一.xls"))});
-    QVERIFY(xlrd.waitForFinished(60000));
-    if (xlrd.readAllStandardError().contains("No module named"))
+    const std::optional<QString> read = readWithXlrd(
+        QStringLiteral("b = xlrd.open_workbook(sys.argv[1], formatting_info=True); s = b.sheet_by_index(0); "
+                       "print(s.cell_value(1, 1), sum(1 for r in range(s.nrows) for c in range(s.ncols) "
+                       "if b.xf_list[s.cell_xf_index(r, c)].background.fill_pattern != 0))"),
+        QDir(folder).filePath(QStringLiteral("表一.xls")));
+    if (!read)
         QSKIP("python3-xlrd is not installed");
-    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QStringLiteral("已填写 0"));
+    QCOMPARE(*read, QStringLiteral("已填写 0"));
 }
 
 void tst_TableTransfer::exportFailed_data()
