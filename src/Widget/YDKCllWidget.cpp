@@ -71,6 +71,7 @@ void YDKCllWidget::followShift()
     if (m_control) {
         rememberMeasuredTexts();
         rememberFillingTexts();
+        rememberChainTexts();
     }
 }
 
@@ -95,6 +96,7 @@ void YDKCllWidget::initSheets()
         scanSheet(s);
     m_control->dynamicCall("SetCurSheet(int)", 0);
     rememberFillingTexts();
+    rememberChainTexts();
 }
 
 void YDKCllWidget::writeFilledText(const FillingRule &record, const QString &text)

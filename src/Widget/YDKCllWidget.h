@@ -154,6 +154,8 @@ public:
     // A filling cell whose text changed since the controller last saw it (a paste, a cut, a
     // clear, an undo, a pop-up's choice; a replace keeps its value itself) takes the road a typed
     // value takes: its record keeps the text, a new name becomes the project's company or contact.
+    // So does a changed lot capacity, actual count, check record or cell of a serial-number row,
+    // except after an undo or redo, which brought back what the chain wrote with it.
     // Then every measured cell whose text changed is checked as a typed value is checked: a
     // number is marked when outside its row's tolerance and unmarked inside, an emptied cell
     // loses its mark, and text that is no number is refused with "只能输入数字!" (one box for
@@ -300,6 +302,17 @@ private:
     void followUserAction();
     void applyChangedFillingCells();
     void rememberFillingTexts();
+    // The cells of the edit chain's later steps: lot capacities, actual counts and check records,
+    // serial numbers and the other cells of rows still without one.
+    QVector<std::tuple<int, int, int>> chainCells() const;
+    void rememberChainTexts();
+    // A chain cell whose text changed since the controller last saw it (a paste, cut or clear)
+    // takes the road a typed value takes, in the order typing would reach it, top row first.
+    // After an undo or redo nothing is run: the cells the chain wrote came back with it.
+    // Answers whether any chain cell had changed.
+    bool applyChangedChainCells();
+    // The measured part of applyCellChanges; answers whether any measured cell had changed.
+    bool checkChangedMeasuredCells();
     // Start sizes by (column, row, sheet), row needs by (row, sheet).
     void applyFillingFit(
         const QMap<std::tuple<int, int, int>, double> &startSizes, const QMap<QPair<int, int>, int> &rowNeeds);
@@ -390,6 +403,8 @@ private:
     QMap<std::tuple<int, int, int>, QString> m_measuredShown;
     // The text of each filling cell as last followed, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_fillingShown;
+    // The text of each chain cell as last followed, by (column, row, sheet).
+    QMap<std::tuple<int, int, int>, QString> m_chainShown;
     void rememberMeasuredTexts();
     // The tolerance of the first record holding the cell, as a typed value in it is checked;
     // false when none evaluates.

@@ -5,7 +5,9 @@
 #include "RVNException.h"
 
 #include <exception>
+#include <optional>
 #include <set>
+#include <utility>
 
 void YDKCllWidget::editFinish(QString &text, int &accept)
 {
@@ -13,6 +15,7 @@ void YDKCllWidget::editFinish(QString &text, int &accept)
         return;
     // The control is in the middle of its event: whatever a handler throws is shown here, and
     // the control then commits what the text holds.
+    std::optional<std::tuple<int, int, int>> edited;
     try {
         const int column = m_control->dynamicCall("GetCurrentCol()").toInt();
         const int row = m_control->dynamicCall("GetCurrentRow()").toInt();
@@ -20,6 +23,7 @@ void YDKCllWidget::editFinish(QString &text, int &accept)
         const QString oldText = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
         if (oldText == text)
             return;
+        edited = std::make_tuple(column, row, sheet);
         runEditChain(text, column, row, sheet);
         applyDisclosureEdit(oldText, text, column, row, sheet);
     } catch (const RVNException &e) {
@@ -27,6 +31,13 @@ void YDKCllWidget::editFinish(QString &text, int &accept)
     } catch (const std::exception &e) {
         reportFailure(QString::fromLocal8Bit(e.what()));
     }
+    if (!edited)
+        return;
+    // What the chain wrote and the typed text the control stores next are no news to the
+    // ChangesDone that follows.
+    rememberChainTexts();
+    if (m_chainShown.contains(*edited))
+        m_chainShown.insert(*edited, text);
 }
 
 void YDKCllWidget::runEditChain(QString &text, int column, int row, int sheet)
@@ -102,6 +113,99 @@ void YDKCllWidget::applyChangedFillingCells()
         // would never become the project's.
         applyFillingEdit(record, text);
     }
+}
+
+QVector<std::tuple<int, int, int>> YDKCllWidget::chainCells() const
+{
+    QVector<std::tuple<int, int, int>> cells;
+    for (int i = 0; i < m_cllConfig->inspectionLotUnitCount(); ++i) {
+        const YDKCllConfig::CellValueInfo &record = m_cllConfig->inspectionLotUnitAt(i);
+        cells.append({record.column, record.row, record.sheet});
+    }
+    for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
+        const SamplingItem &item = m_cllConfig->inspectionLotItemAt(i);
+        cells.append({item.actualColumn, item.actualRow, item.sheet});
+        cells.append({item.recordColumn, item.recordRow, item.sheet});
+    }
+    QMap<int, int> columns; // by sheet
+    for (const YDKCllConfig::CellInfo &own : m_serialCells) {
+        cells.append({own.column, own.row, own.sheet});
+        // A numbered row takes nothing from its other cells.
+        if (!m_control->dynamicCall("GetCellString(int, int, int)", own.column, own.row, own.sheet)
+                 .toString()
+                 .isEmpty())
+            continue;
+        if (!columns.contains(own.sheet))
+            columns.insert(own.sheet, m_control->dynamicCall("GetCols(int)", own.sheet).toInt());
+        for (int c = 1; c < columns.value(own.sheet); ++c) {
+            if (c != own.column)
+                cells.append({c, own.row, own.sheet});
+        }
+    }
+    return cells;
+}
+
+void YDKCllWidget::rememberChainTexts()
+{
+    m_chainShown.clear();
+    for (const auto &[column, row, sheet] : chainCells()) {
+        m_chainShown.insert({column, row, sheet},
+            m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString());
+    }
+}
+
+bool YDKCllWidget::applyChangedChainCells()
+{
+    using Key = std::tuple<int, int, int>;
+    // Typing reaches cells row by row, left to right.
+    QMap<std::tuple<int, int, int>, std::pair<Key, QString>> changed; // by (sheet, row, column)
+    for (auto it = m_chainShown.cbegin(); it != m_chainShown.cend(); ++it) {
+        const auto [column, row, sheet] = it.key();
+        const QString text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+        if (text != it.value())
+            changed.insert({sheet, row, column}, {it.key(), text});
+    }
+    if (changed.isEmpty())
+        return false;
+    // An undo or redo brought back the cells the chain wrote along with the cell: running it
+    // again would overwrite a count the user typed after it.
+    if (m_control->dynamicCall("IsReplayingHistory()").toInt() == 1)
+        return true;
+    const QMap<Key, QString> shown = m_chainShown;
+    std::set<Key> filling, measured;
+    for (int i = 0; i < m_cllConfig->fillingRuleCount(); ++i) {
+        const FillingRule &record = m_cllConfig->fillingRuleAt(i);
+        filling.insert({record.column, record.row, record.sheet});
+    }
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms)
+            measured.insert({cell.column, cell.row, cell.sheet});
+    }
+    QString failure;
+    for (const auto &[key, pasted] : qAsConst(changed)) {
+        // Those cells take their own roads, before the chain's steps would reach them.
+        if (filling.count(key) > 0 || measured.count(key) > 0)
+            continue;
+        const auto [column, row, sheet] = key;
+        QString text = pasted;
+        // The chain sees the cell as typing finds it: still holding its previous text.
+        m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, shown.value(key));
+        try {
+            if (!editLotCapacityCell(text, column, row, sheet) && !dispatchInspectionItemEdit(text, column, row, sheet)
+                && !text.isEmpty()) {
+                // An emptied cell gives no row its number and takes none away: a clear empties.
+                renumberSerialCells(text, column, row, sheet);
+            }
+        } catch (const RVNException &e) {
+            // As after typing: the cell keeps what it got, the failure is said once.
+            if (failure.isEmpty())
+                failure = e.message();
+        }
+        m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
+    }
+    if (!failure.isEmpty())
+        reportFailure(failure);
+    return true;
 }
 
 bool YDKCllWidget::editLotCapacityCell(QString &text, int column, int row, int sheet)

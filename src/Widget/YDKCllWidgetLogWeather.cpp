@@ -117,4 +117,5 @@ void YDKCllWidget::writeConstructLogWeather(const QString &dateCellText, const Q
             continue; // "AverageTemperature" and unknown names keep their cells
         m_control->dynamicCall("SetCellString(int, int, int, QString)", record.column, record.row, record.sheet, text);
     }
+    rememberChainTexts(); // written here, not by the user
 }

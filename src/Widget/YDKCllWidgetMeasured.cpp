@@ -131,6 +131,7 @@ void YDKCllWidget::fillMeasuredItem(MeasuredRecord record, int column, int row, 
     reconcileMeasuredCounts(record);
     // Drawn, marked and counted here: no change for applyCellChanges to check again.
     rememberMeasuredTexts();
+    rememberChainTexts();
 }
 
 int YDKCllWidget::itemDecimals(const ToleranceItem &item) const

@@ -77,6 +77,14 @@ bool YDKCllWidget::measuredIntervalAt(int column, int row, int sheet, MeasuredIn
 void YDKCllWidget::applyCellChanges()
 {
     applyChangedFillingCells();
+    const bool chained = applyChangedChainCells();
+    // The chain and the recounts write counts and records themselves: no news next time.
+    if (checkChangedMeasuredCells() || chained)
+        rememberChainTexts();
+}
+
+bool YDKCllWidget::checkChangedMeasuredCells()
+{
     using Key = std::tuple<int, int, int>;
     QList<Key> changed;
     QMap<Key, QString> now;
@@ -93,7 +101,7 @@ void YDKCllWidget::applyCellChanges()
         }
     }
     if (changed.isEmpty())
-        return;
+        return false;
     bool refused = false;
     for (const Key &key : qAsConst(changed)) {
         const auto [column, row, sheet] = key;
@@ -136,6 +144,7 @@ void YDKCllWidget::applyCellChanges()
     }
     if (refused)
         YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+    return true;
 }
 
 void YDKCllWidget::checkMeasuredRecordInput(

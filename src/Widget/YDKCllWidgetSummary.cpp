@@ -144,6 +144,7 @@ void YDKCllWidget::createInspectionLotSheets(QList<QStringList> lots)
             texts << lot.value(text + 2);
         writePagedRows(m_control, cell, texts, kLotsPerSheet);
     }
+    rememberChainTexts(); // written here, not by the user
 }
 
 void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
@@ -187,6 +188,7 @@ void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
         }
         writePagedRows(m_control, cell, texts, kSubItemsPerSheet);
     }
+    rememberChainTexts(); // written here, not by the user
 }
 
 void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
@@ -219,4 +221,5 @@ void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
                 0, rows.at(i).value(k));
         }
     }
+    rememberChainTexts(); // written here, not by the user
 }
