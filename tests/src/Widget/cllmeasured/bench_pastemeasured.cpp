@@ -1,7 +1,8 @@
 // A block of 5,000 rows × 5 columns pasted from another program's text into the inspection-lot
 // form (its sheet grown to hold the block), once over the measured rows (marks checked, rows
 // recounted) and once over plain cells below them, alternately, each undone before the next.
-// The measured paste should cost at most 1.5 times the plain one.
+// The measured paste should cost at most 1.5 times the plain one. Then a 1,000-row block pasted
+// into a listing whose rows get running numbers, against the same sheet without them.
 // Run: build/bin/bench_pastemeasured [--rounds N] (10 rounds by default).
 #include "BenchTiming.h"
 #include "CellControl.h"
@@ -47,6 +48,33 @@ bool openForm(Table &t)
     t = openTable(book, configBytes);
     t.control->dynamicCall("EnableUndo(int)", 1);
     return t.controller != nullptr;
+}
+
+// A listing of rows with running numbers in column 1, none numbered yet; without serial
+// records the same sheet is plain.
+constexpr int kListRows = 1000;
+
+Table openListing(bool numbered)
+{
+    QString records;
+    if (numbered) {
+        for (int r = 1; r <= kListRows; ++r)
+            records += QStringLiteral("<SerialNumAct y=\"1\" x=\"%1\" sheet=\"0\"/>").arg(r);
+    }
+    Table t = openTable(workbook(kListRows + 10, 4, 1),
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><SerialNum>") + records
+            + QStringLiteral("</SerialNum></config>\n"))
+            .toUtf8());
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    return t;
+}
+
+QString listText()
+{
+    QString text;
+    for (int r = 0; r < kListRows; ++r)
+        text += QStringLiteral("item %1\r\n").arg(r);
+    return text;
 }
 
 // Clicks the cell and pastes there with Ctrl+V's road.
@@ -101,5 +129,30 @@ int main(int argc, char **argv)
                .arg(plain.cpuMedian, 0, 'f', 1)
                .arg(plain.best, 0, 'f', 1);
     out << QStringLiteral("measured / plain (processor): %1\n").arg(measured.cpuMedian / plain.cpuMedian, 0, 'f', 2);
+
+    // Each pasted row of a listing is numbered as typing it would number it.
+    Table numbered = openListing(true), unnumbered = openListing(false);
+    QApplication::clipboard()->setText(listText());
+    pasteAt(numbered, 2, 1);
+    if (numbered.text(1, kListRows) != QString::number(kListRows)) {
+        qCritical("the pasted rows were not numbered");
+        return 1;
+    }
+    numbered.cell()->userUndo();
+    const auto [serial, bare]
+        = measureAlternately([&] { pasteAt(numbered, 2, 1); }, [&] { pasteAt(unnumbered, 2, 1); }, rounds,
+            [&] {
+                numbered.cell()->userUndo();
+                unnumbered.cell()->userUndo();
+                QCoreApplication::processEvents();
+            });
+    out << QStringLiteral("%1 rows into a listing's unnumbered rows: median %2 ms (processor %3 ms)\n")
+               .arg(kListRows)
+               .arg(serial.median, 0, 'f', 1)
+               .arg(serial.cpuMedian, 0, 'f', 1);
+    out << QStringLiteral("%1 rows into the same sheet without numbers: median %2 ms (processor %3 ms)\n")
+               .arg(kListRows)
+               .arg(bare.median, 0, 'f', 1)
+               .arg(bare.cpuMedian, 0, 'f', 1);
     return 0;
 }
