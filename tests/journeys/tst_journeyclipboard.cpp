@@ -255,6 +255,7 @@ private slots:
     void fiftyMegabyteCellIsRefused();
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
+    void pastedCapacityCountsAsTyped();
 
 private:
     QAxWidget *lotTable();
@@ -982,6 +983,39 @@ void tst_JourneyClipboard::pastedUnitsAndSignersStay()
     for (const auto &contact : service.contacts(window->currentProject()->projectData()->projectInfo().proId))
         names << contact.first;
     QVERIFY2(names.contains(pasted.at(1).text) && names.contains(pasted.at(3).text), qPrintable(names.join('|')));
+}
+
+// The lot's capacity copied in another program and pasted with Ctrl+V: every minimum and actual
+// count, check record and result of the form is what typing the same number gives, and so it is
+// after the table was closed and opened again.
+void tst_JourneyClipboard::pastedCapacityCountsAsTyped()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    const QPoint capacity(14, 4);
+    const CellTexts before = shownCells(lot);
+    QCOMPARE(typeKeysIntoCell(lot, capacity, QStringLiteral("37")), QStringLiteral("37t"));
+    QTest::qWait(30);
+    const CellTexts typed = shownCells(lot);
+    // More than the capacity cell changed: the counts follow it.
+    int changed = 0;
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        changed += before.value(it.key()) != it.value();
+    QVERIFY2(changed > 5, qPrintable(differences(typed, before)));
+
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_VERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+    QVERIFY(copyInAnotherProgram(QStringLiteral("37")));
+    QVERIFY(clickCell(lot, capacity));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QVERIFY2(shownCells(lot) == typed, qPrintable(differences(shownCells(lot), typed)));
+    QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-capacity"));
+
+    QVERIFY(closeCurrentTab(m_world.window()));
+    lot = lotTable();
+    QVERIFY(lot);
+    QVERIFY2(shownCells(lot) == typed, qPrintable("after opening again: " + differences(shownCells(lot), typed)));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyClipboard)
