@@ -200,6 +200,9 @@ bool YDKCllWidget::applyChangedChainCells()
             // As after typing: the cell keeps what it got, the failure is said once.
             if (failure.isEmpty())
                 failure = e.message();
+        } catch (const std::exception &e) {
+            if (failure.isEmpty())
+                failure = QString::fromLocal8Bit(e.what());
         }
         m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
     }
