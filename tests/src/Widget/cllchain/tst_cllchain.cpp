@@ -41,8 +41,9 @@ QByteArray chainConfig()
         .toUtf8();
 }
 
-// A lot of 10 with its counts, rows 6 to 9 numbered 1 to 4, rows 10 and 11 not yet.
-CellWorkbook chainBook(const QString &sourceText)
+// A lot of 10 with its counts, rows 6 to 9 numbered 1 to 4 (row 9 holding `fourth`), rows 10
+// and 11 not yet.
+CellWorkbook chainBook(const QString &sourceText, const QString &fourth)
 {
     CellWorkbook book = workbook(kRows, kCols, 1);
     CellSheet &s = book.sheets[0];
@@ -59,15 +60,16 @@ CellWorkbook chainBook(const QString &sourceText)
     result.dropList = conclusionOptions(32);
     result.hasDropList = true;
     result.dropStyle = 6;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 3; ++k)
         s.cell(1, kFirstSerialRow + k).text = QString::number(k + 1);
+    s.cell(1, kFirstSerialRow + 3).text = fourth;
     s.cell(kSourceCol, kSourceRow).text = sourceText;
     return book;
 }
 
-Table openChainTable(const QString &sourceText = QString())
+Table openChainTable(const QString &sourceText = QString(), const QString &fourth = QStringLiteral("4"))
 {
-    Table t = openTable(chainBook(sourceText), chainConfig());
+    Table t = openTable(chainBook(sourceText, fourth), chainConfig());
     t.control->dynamicCall("EnableUndo(int)", 1);
     return t;
 }
@@ -102,6 +104,7 @@ private slots:
     void pastedAsTyped_data();
     void pastedAsTyped();
     void undoKeepsWhatTheUserTyped();
+    void failedRenumberingKeepsThePastedNumber();
 };
 
 void tst_CllChain::initTestCase()
@@ -240,6 +243,29 @@ void tst_CllChain::undoKeepsWhatTheUserTyped()
     t.control->dynamicCall("Undo()");
     t.controller->applyCellChanges();
     QCOMPARE(allTexts(t), beforePaste);
+}
+
+void tst_CllChain::failedRenumberingKeepsThePastedNumber()
+{
+    // A following number cell that holds no number stops the renumbering with its message; the
+    // typed number stays, and so does the pasted one.
+    const QString invalid = QStringLiteral("Invalid integer [x]");
+    Table typed = openChainTable(QString(), QStringLiteral("x"));
+    {
+        ShownMessages shown;
+        typed.cell()->userEdit(1, 6, QStringLiteral("10"));
+        QCOMPARE(shown.texts, QStringList {invalid});
+    }
+    QCOMPARE(typed.text(1, 6), QStringLiteral("10"));
+    QCOMPARE(typed.text(1, 7), QStringLiteral("2"));
+
+    Table pasted = openChainTable(QString(), QStringLiteral("x"));
+    ShownMessages shown;
+    QGuiApplication::clipboard()->setText(QStringLiteral("10"));
+    pasted.cell()->userClick(1, 6, 1);
+    pasted.cell()->userPaste();
+    QCOMPARE(shown.texts, QStringList {invalid});
+    QCOMPARE(allTexts(pasted), allTexts(typed));
 }
 
 QTEST_MAIN(tst_CllChain)
