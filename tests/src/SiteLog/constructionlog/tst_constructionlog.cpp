@@ -33,13 +33,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QMutexLocker>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -92,6 +95,8 @@ private slots:
     void failedWriteOnTheWorkerSaidOnce();
     void leavingWritesOnTheWorker_data();
     void leavingWritesOnTheWorker();
+    void editWhileLeavingIsKept_data();
+    void editWhileLeavingIsKept();
     void copyDialogDays();
     void copyDialogCommit_data();
     void copyDialogCommit();
@@ -822,6 +827,62 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
         cost->mostWritten());
     QVERIFY2(cost->longestMs() < 8, qPrintable(QString::number(cost->longestMs())));
     QVERIFY2(cost->mostWritten() < TimeoutCost::NoFileBytes, qPrintable(QString::number(cost->mostWritten())));
+}
+
+void tst_ConstructionLog::editWhileLeavingIsKept_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("返回") << "back";
+    QTest::newRow("another day") << "day";
+    QTest::newRow("closing the window") << "close";
+}
+
+// An edit made while the worker writes the log being left is not in the worker's document: the
+// log is saved once more before it gives way, and nothing typed is lost.
+void tst_ConstructionLog::editWhileLeavingIsKept()
+{
+    QFETCH(QString, road);
+    const QDate today = QDate::currentDate();
+    const QDate other = today.addDays(today.day() == 1 ? 1 : -1);
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("%1-%2-%3").arg(other.year()).arg(other.month()).arg(other.day()), QStringLiteral("other"));
+    auto w = makeWindow();
+    auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
+    YDKMessageBoxScript boxes;
+    QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
+    QSignalSpy closed(w.get(), &YDKConstructionLogDlg::closeWidget);
+    cells->userEdit(2, 9, QStringLiteral("第一次"));
+    // The worker waits for the table copies lock while the user types again.
+    QSemaphore held, release;
+    std::thread holder([&] {
+        QMutexLocker copies(&tableCopiesMutex());
+        held.release();
+        release.acquire();
+    });
+    held.acquire();
+    if (road == "back")
+        w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    else if (road == "day")
+        w->dateTabelItemDoubleClicked((other.day() - 1) / 4, (other.day() - 1) % 4);
+    else
+        w->closeAllWidget();
+    cells->userEdit(2, 9, QStringLiteral("第二次"));
+    release.release();
+    holder.join();
+    if (road == "back")
+        QTRY_COMPARE(hide.count(), 1);
+    else if (road == "day")
+        QTRY_COMPARE(
+            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
+    else
+        QTRY_COMPARE(closed.count(), 1);
+    for (const QString &file : {m_fixture.project->editPath() + QStringLiteral("today.ydk"),
+             m_fixture.project->cachePath() + QStringLiteral("today.ydk")}) {
+        YDKHiddenTable saved(m_fixture.project.get(), file);
+        QCOMPARE(
+            saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(), QStringLiteral("第二次"));
+    }
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void tst_ConstructionLog::copyDialogDays()
