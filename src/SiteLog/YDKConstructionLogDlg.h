@@ -4,9 +4,11 @@
 // it as a sub-window of its own. The open log is saved (and so queued for upload) whenever the
 // user leaves it, as a table is when its tab closes, a few seconds after each edit and every
 // minute while it holds unsaved edits: a program that is killed loses at most the last seconds.
-// Every save writes on a worker thread; the interface thread only takes the document from the
-// control. Leaving the log (返回, another day, closing) finishes once the worker has written
-// it, with the interface responsive meanwhile, so what the user sees gone is on disk.
+// These saves write on a worker thread; the interface thread only takes the document from the
+// control (a save the worker cannot do is done there, as before). Leaving the log (返回,
+// another day, closing the window) finishes once the worker has written it, with the interface
+// responsive meanwhile, so a log the user sees give way is on disk. The window's end waits for
+// the worker.
 #pragma once
 
 #include <QMap>
