@@ -514,13 +514,10 @@ void YDKConstructionLogDlg::closeAllWidget()
 
 void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
 {
-    m_nextRow = row;
-    m_nextColumn = column;
-    if (m_switching)
-        return;
     // A copy gets its date as its name before anything else, so that a refusal leaves the open
     // log as it is.
-    QTreeWidgetItem *item = m_tool->findLogTableItem(dateOfCell(row, column), QString());
+    const QString date = dateOfCell(row, column);
+    QTreeWidgetItem *item = m_tool->findLogTableItem(date, QString());
     if (item && item->text(0).contains(kCopyMark)) {
         const QString name = item->text(0).section(QLatin1Char('_'), 0, 0);
         // Rename on the service first so a refusal leaves caption and stored name equal.
@@ -528,18 +525,21 @@ void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
             throw YDKException(QStringLiteral("修改名称失败"));
         item->setText(0, name);
     }
+    m_nextDate = date;
+    if (m_switching)
+        return;
     if (m_excelWidget->getCurrentIndex() < 0 || m_excelWidget->getTabInfoList().size() != 1) {
-        switchToDay(row, column, false);
+        switchToDay(date, false);
         return;
     }
     m_switching = true;
     writeThenLeave([this](bool written) {
         m_switching = false;
-        switchToDay(m_nextRow, m_nextColumn, written);
+        switchToDay(m_nextDate, written);
     });
 }
 
-void YDKConstructionLogDlg::switchToDay(int row, int column, bool written)
+void YDKConstructionLogDlg::switchToDay(const QString &date, bool written)
 {
     // Only one log is open at a time. Written on the worker, it closes without another save;
     // otherwise closing saves it here and asks when that fails.
@@ -550,7 +550,7 @@ void YDKConstructionLogDlg::switchToDay(int row, int column, bool written)
         m_excelWidget->closeAllTab();
     }
     restartTimedSaves();
-    QTreeWidgetItem *item = m_tool->findLogTableItem(dateOfCell(row, column), QString());
+    QTreeWidgetItem *item = m_tool->findLogTableItem(date, QString());
     if (!item) {
         tell(QStringLiteral("此天没有建立日志！"));
         return;

@@ -104,8 +104,9 @@ private:
     // showed at the call and nothing changed since, false when the caller must save it on this
     // thread (the control gave no document, the write failed, or it was edited meanwhile).
     void writeThenLeave(std::function<void(bool written)> leave);
-    // Closes the open log (its document written already when written) and opens the day's.
-    void switchToDay(int row, int column, bool written);
+    // Closes the open log (its document written already when written) and opens the date's
+    // (an empty date: a cell without a day).
+    void switchToDay(const QString &date, bool written);
     // A timed save failed: said once, and the timed saves stop until the user leaves the log or
     // opens a day.
     void timedSaveFailed();
@@ -138,8 +139,7 @@ private:
     bool m_leaving = false;
     // A day asked for while the open log's write runs; the last one asked wins.
     bool m_switching = false;
-    int m_nextRow = -1;
-    int m_nextColumn = -1;
+    QString m_nextDate;
     // One writer, so the log's files are written in the order their documents were taken.
     std::unique_ptr<QThreadPool> m_writer;
     QMetaObject::Connection m_editWatch;
