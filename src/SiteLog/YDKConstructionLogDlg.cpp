@@ -148,13 +148,15 @@ YDKConstructionLogDlg::YDKConstructionLogDlg(YDKProject *project, YDKProjWidgetT
 YDKConstructionLogDlg::~YDKConstructionLogDlg()
 {
     // The worker's saves reach the disk before the table area's own last save replaces them.
-    waitForBackgroundSaves();
+    if (m_writer)
+        m_writer->waitForDone();
 }
 
 void YDKConstructionLogDlg::waitForBackgroundSaves()
 {
-    if (m_writer)
-        m_writer->waitForDone();
+    m_writer->waitForDone();
+    // Their answers, and what waited for them (leaving the log, another day), are taken now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void YDKConstructionLogDlg::buildUi()
@@ -378,14 +380,15 @@ bool YDKConstructionLogDlg::saveOpenLog(bool onlyModified)
     return saved;
 }
 
-bool YDKConstructionLogDlg::saveInBackground(bool onlyModified)
+YDKConstructionLogDlg::Handed YDKConstructionLogDlg::handToWorker(
+    bool onlyModified, std::function<void(bool saved)> written)
 {
     const int index = m_excelWidget ? m_excelWidget->getCurrentIndex() : -1;
     if (index < 0 || m_saving)
-        return true;
+        return Handed::Nothing;
     YDKExcelTabInfo &info = m_excelWidget->getTabInfoList()[index];
     if ((onlyModified && !info.modified) || info.isTemplate || info.importedFile)
-        return true;
+        return Handed::Nothing;
     // Only the document and the configuration are taken here; packing and writing them is the
     // worker's.
     QByteArray config;
@@ -394,21 +397,50 @@ bool YDKConstructionLogDlg::saveInBackground(bool onlyModified)
             info.cllWidget->getConfigBytes(config);
     } catch (const std::exception &e) {
         qCWarning(lcSiteLog) << "cannot write the configuration of" << info.filePath << e.what();
-        return false;
+        return Handed::Failed;
     }
     YDKTableSave::TakenDocument document;
     if (!YDKTableSave::takeDocument(info.ocx, document))
-        return false;
+        return Handed::Failed;
     info.modified = false;
     const QString path = info.filePath;
     const QString cacheFolder = m_project->cacheFolderFor(path);
-    m_writer->start([this, document, config, path, cacheFolder] {
+    m_writer->start([this, document, config, path, cacheFolder, written] {
         const bool saved = YDKTableSave::writeFiles(document, config, path, cacheFolder);
         // Waited for by the destructor: the window is still there to take the answer.
         QMetaObject::invokeMethod(
-            this, [this, path, saved] { backgroundSaveDone(path, saved); }, Qt::QueuedConnection);
+            this,
+            [this, path, saved, written] {
+                if (!written) {
+                    backgroundSaveDone(path, saved);
+                    return;
+                }
+                const int open = m_excelWidget->findTab(path);
+                if (!saved && open >= 0)
+                    m_excelWidget->getTabInfoList()[open].modified = true;
+                written(saved);
+            },
+            Qt::QueuedConnection);
     });
-    return true;
+    return Handed::Writing;
+}
+
+bool YDKConstructionLogDlg::saveInBackground(bool onlyModified)
+{
+    return handToWorker(onlyModified) != Handed::Failed;
+}
+
+void YDKConstructionLogDlg::writeThenLeave(std::function<void(bool written)> leave)
+{
+    const int index = m_excelWidget ? m_excelWidget->getCurrentIndex() : -1;
+    const QString path = index >= 0 ? m_excelWidget->getCurrentFilePath() : QString();
+    const Handed handed = handToWorker(false, [this, path, leave](bool saved) {
+        // An edit made while the worker wrote is not in the written document.
+        const int open = m_excelWidget->findTab(path);
+        leave(saved && (open < 0 || !m_excelWidget->getTabInfoList().at(open).modified));
+    });
+    if (handed != Handed::Writing)
+        leave(handed == Handed::Nothing && !m_saving);
 }
 
 void YDKConstructionLogDlg::backgroundSaveDone(const QString &path, bool saved)
@@ -467,29 +499,63 @@ void YDKConstructionLogDlg::saveOnTimer()
 
 void YDKConstructionLogDlg::closeAllWidget()
 {
-    saveOpenLog(false);
-    close();
-    emit closeWidget();
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    writeThenLeave([this](bool written) {
+        m_leaving = false;
+        // What the worker could not write is saved here, saying "表格保存失败" when that fails too.
+        if (!written)
+            saveOpenLog(false);
+        close();
+        emit closeWidget();
+    });
 }
 
 void YDKConstructionLogDlg::dateTabelItemDoubleClicked(int row, int column)
 {
-    // Closing the open log saves it.
-    m_excelWidget->closeAllTab();
+    // A copy gets its date as its name before anything else, so that a refusal leaves the open
+    // log as it is.
+    const QString date = dateOfCell(row, column);
+    QTreeWidgetItem *item = m_tool->findLogTableItem(date, QString());
+    if (item && item->text(0).contains(kCopyMark)) {
+        const QString name = item->text(0).section(QLatin1Char('_'), 0, 0);
+        // Rename on the service first so a refusal leaves caption and stored name equal.
+        if (YDKServerManager::instance()->editTableName(item->data(0, TableIdRole).toString(), name) < 0)
+            throw YDKException(QStringLiteral("修改名称失败"));
+        item->setText(0, name);
+    }
+    m_nextDate = date;
+    if (m_switching)
+        return;
+    if (m_excelWidget->getCurrentIndex() < 0 || m_excelWidget->getTabInfoList().size() != 1) {
+        switchToDay(date, false);
+        return;
+    }
+    m_switching = true;
+    writeThenLeave([this](bool written) {
+        m_switching = false;
+        switchToDay(m_nextDate, written);
+    });
+}
+
+void YDKConstructionLogDlg::switchToDay(const QString &date, bool written)
+{
+    // Only one log is open at a time. Written on the worker, it closes without another save;
+    // otherwise closing saves it here and asks when that fails.
+    if (written) {
+        m_excelWidget->closeTab(m_excelWidget->getCurrentIndex(), false, false);
+        m_excelWidget->updateTabsVisibility();
+    } else {
+        m_excelWidget->closeAllTab();
+    }
     restartTimedSaves();
-    QTreeWidgetItem *item = m_tool->findLogTableItem(dateOfCell(row, column), QString());
+    QTreeWidgetItem *item = m_tool->findLogTableItem(date, QString());
     if (!item) {
         tell(QStringLiteral("此天没有建立日志！"));
         return;
     }
     const QString tableId = item->data(0, TableIdRole).toString();
-    if (item->text(0).contains(kCopyMark)) {
-        const QString name = item->text(0).section(QLatin1Char('_'), 0, 0);
-        // Rename on the service first so a refusal leaves caption and stored name equal.
-        if (YDKServerManager::instance()->editTableName(tableId, name) < 0)
-            throw YDKException(QStringLiteral("修改名称失败"));
-        item->setText(0, name);
-    }
     comboboxChanged(QString());
 
     const QString path = editFilePath(tableId);
@@ -569,12 +635,18 @@ void YDKConstructionLogDlg::doDeleteLog()
 void YDKConstructionLogDlg::doBbackMainWnd()
 {
     // The window and its log stay for the user's return; the edits go to disk and the upload
-    // queue now, before the log gives way, so that nothing typed depends on the program ending
-    // well (a failed save says "表格保存失败").
-    if (saveOpenLog(false))
-        restartTimedSaves();
-    if (QObject *mainWindow = YDKUserSession::current()->getMainWindow())
-        QMetaObject::invokeMethod(mainWindow, "hideConstructLogWnd");
+    // queue before the log gives way, so that nothing typed depends on the program ending well.
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    writeThenLeave([this](bool written) {
+        m_leaving = false;
+        // What the worker could not write is saved here, saying "表格保存失败" when that fails too.
+        if (written || saveOpenLog(false))
+            restartTimedSaves();
+        if (QObject *mainWindow = YDKUserSession::current()->getMainWindow())
+            QMetaObject::invokeMethod(mainWindow, "hideConstructLogWnd");
+    });
 }
 
 void YDKConstructionLogDlg::doPrintLog()

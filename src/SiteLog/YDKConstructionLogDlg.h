@@ -4,8 +4,11 @@
 // it as a sub-window of its own. The open log is saved (and so queued for upload) whenever the
 // user leaves it, as a table is when its tab closes, a few seconds after each edit and every
 // minute while it holds unsaved edits: a program that is killed loses at most the last seconds.
-// The saves after an edit and on the minute write on a worker thread; the interface thread
-// only takes the document from the control. Leaving the log writes at once.
+// These saves write on a worker thread; the interface thread only takes the document from the
+// control (a save the worker cannot do is done there, as before). Leaving the log (返回,
+// another day, closing the window) finishes once the worker has written it, with the interface
+// responsive meanwhile, so a log the user sees give way is on disk. The window's end waits for
+// the worker.
 #pragma once
 
 #include <QMap>
@@ -13,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -56,7 +60,8 @@ public:
     // The single-shot timer of that save, started again by every edit (object name
     // "logIdleSaveTimer").
     QTimer *idleSaveTimer() const { return m_idleSaveTimer; }
-    // Waits until the saves handed to the worker are on disk.
+    // Waits until the saves handed to the worker are on disk, then takes their answers (and
+    // finishes what waited for them: leaving the log, opening another day).
     void waitForBackgroundSaves();
 
 signals:
@@ -90,6 +95,18 @@ private:
     bool saveInBackground(bool onlyModified);
     // The worker's answer for the table file at path.
     void backgroundSaveDone(const QString &path, bool saved);
+    enum class Handed { Nothing, Writing, Failed };
+    // Takes the open log's document and hands its writing to the worker. Nothing: nothing to
+    // write. Failed: the control gave no document. With written, the worker's answer goes there
+    // (the log marked modified again when it failed); without it, a failure is a timed one.
+    Handed handToWorker(bool onlyModified, std::function<void(bool saved)> written = {});
+    // Writes the open log on the worker and then calls leave: true when its files hold what it
+    // showed at the call and nothing changed since, false when the caller must save it on this
+    // thread (the control gave no document, the write failed, or it was edited meanwhile).
+    void writeThenLeave(std::function<void(bool written)> leave);
+    // Closes the open log (its document written already when written) and opens the date's
+    // (an empty date: a cell without a day).
+    void switchToDay(const QString &date, bool written);
     // A timed save failed: said once, and the timed saves stop until the user leaves the log or
     // opens a day.
     void timedSaveFailed();
@@ -118,6 +135,11 @@ private:
     QTimer *m_idleSaveTimer = nullptr;
     bool m_saving = false;
     bool m_timedSavesOn = false;
+    // 返回 or closing waits for its write: further clicks wait with it.
+    bool m_leaving = false;
+    // A day asked for while the open log's write runs; the last one asked wins.
+    bool m_switching = false;
+    QString m_nextDate;
     // One writer, so the log's files are written in the order their documents were taken.
     std::unique_ptr<QThreadPool> m_writer;
     QMetaObject::Connection m_editWatch;

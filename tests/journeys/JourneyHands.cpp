@@ -374,7 +374,12 @@ bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log)
     auto *back = log->findChild<QPushButton *>(QStringLiteral("backMainPushButton"));
     if (!click(back))
         return false;
-    return QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); });
+    // The log gives way once its write is done: then the project page shows, and the ribbon it
+    // brings back lays itself out.
+    if (!QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); }))
+        return false;
+    QApplication::processEvents();
+    return true;
 }
 
 bool openListedProject(YDKMainWindow *window)

@@ -79,7 +79,8 @@ QTreeWidgetItem *tableItemOf(QTreeWidget *tree, const QString &templateId);
 // Opens the construction log with the ribbon's "施工日志" as a person does and waits until its
 // sheet shows; the log's window, or null.
 YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window);
-// Leaves the construction log with its 返回 button; false when the project page does not show.
+// Leaves the construction log with its 返回 button and waits for the project page, laid out;
+// false when it does not show.
 bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log);
 
 // Opens the first project the backstage's project page lists (the demo project, for the demo

@@ -3,6 +3,7 @@
 // "施工部位" holds only what the user typed, in both logs and on paper. Then a run that ends as a
 // kill ends it, right after the user left the log with 返回, loses nothing of it, and neither
 // does a run killed a few seconds after the user stopped typing.
+#include "EventCost.h"
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
@@ -238,7 +239,8 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
 
 // Today's log typed into and left with 返回; the program then ends as a kill ends it (_exit in a
 // run of its own: no shut-down, no last save, no upload). Started again, the log shows the text,
-// and the service gets it.
+// and the service gets it. The click held the interface thread less than a frame and wrote no
+// file there (measured in the killed run).
 void tst_JourneyLog::logLeftWithBackSurvivesAKill()
 {
     if (qEnvironmentVariableIsSet(kKilledRun)) {
@@ -249,13 +251,26 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
         QAxWidget *control = shownLog(log, QDate::currentDate());
         QVERIFY(control);
         QVERIFY(typeIntoCell(control, kSiteCell, kSiteBeforeKill));
+        EventCost back(log->findChild<QPushButton *>(QStringLiteral("backMainPushButton")), QEvent::MouseButtonRelease);
         QVERIFY(leaveConstructionLog(window, log));
+        std::printf("返回 on the interface thread: %d clicks, %.3f ms, %lld bytes written\n", back.events(),
+            back.longestMs(), back.mostWritten());
+        std::fflush(stdout);
         ::_exit(kKilledExitCode);
     }
 
-    runKilled("logLeftWithBackSurvivesAKill", kKilledExitCode);
-    if (!QTest::currentTestFailed())
-        verifyLogAfterRestart(kSiteBeforeKill);
+    const QString output = runKilled("logLeftWithBackSurvivesAKill", kKilledExitCode);
+    if (QTest::currentTestFailed())
+        return;
+    // The click takes the document; the worker writes it, and the log gives way after that.
+    const QRegularExpressionMatch back
+        = QRegularExpression(QStringLiteral("返回 on the interface thread: 1 clicks, ([0-9.]+) ms, (-?[0-9]+) bytes"))
+              .match(output);
+    QVERIFY2(back.hasMatch(), qPrintable(output.right(3000)));
+    qInfo("返回 held the interface thread for %s ms of processor time", qPrintable(back.captured(1)));
+    QVERIFY2(back.captured(1).toDouble() < 8, qPrintable(back.captured(0)));
+    QVERIFY2(back.captured(2).toLongLong() < TimeoutCost::NoFileBytes, qPrintable(back.captured(0)));
+    verifyLogAfterRestart(kSiteBeforeKill);
 }
 
 // Today's log typed into and left alone; the program is killed (SIGKILL) 6 s after the last

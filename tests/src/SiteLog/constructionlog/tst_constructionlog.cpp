@@ -3,6 +3,7 @@
 // are played by the test.
 #include "CellControl.h"
 #include "DocumentStore.h"
+#include "EventCost.h"
 #include "FirstFrame.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
@@ -32,12 +33,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QMutexLocker>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -88,6 +93,10 @@ private slots:
     void failedTimedSaveSaidOnce();
     void savedSecondsAfterTheLastEdit();
     void failedWriteOnTheWorkerSaidOnce();
+    void leavingWritesOnTheWorker_data();
+    void leavingWritesOnTheWorker();
+    void editWhileLeavingIsKept_data();
+    void editWhileLeavingIsKept();
     void copyDialogDays();
     void copyDialogCommit_data();
     void copyDialogCommit();
@@ -280,6 +289,7 @@ void tst_ConstructionLog::februaryAndYears()
     // A cell past the month's end: no log to open and nothing to delete.
     YDKMessageBoxScript script;
     w->dateTabelItemDoubleClicked(7, 0);
+    w->waitForBackgroundSaves();
     QCOMPARE(script.texts(), QStringList {QStringLiteral("此天没有建立日志！")});
     QCOMPARE(w->excelWidget()->tabWidget()->count(), 0);
     table->setCurrentCell(7, 0);
@@ -332,6 +342,7 @@ void tst_ConstructionLog::openingDay()
     edit.write("stale");
     edit.close();
     w->dateTabelItemDoubleClicked(1, 2);
+    w->waitForBackgroundSaves();
     QCOMPARE(w->excelWidget()->tabWidget()->count(), 1); // today's tab was closed first
     QCOMPARE(w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("m7.ydk"));
     QFile reread(m_fixture.project->editPath() + QStringLiteral("m7.ydk"));
@@ -343,6 +354,7 @@ void tst_ConstructionLog::openingDay()
     const QDate today = QDate::currentDate();
     showMonth(w.get(), today.year(), today.month());
     w->dateTabelItemDoubleClicked((today.day() - 1) / 4, (today.day() - 1) % 4);
+    w->waitForBackgroundSaves();
     QCOMPARE(w->excelWidget()->tabWidget()->count(), 1);
     QVERIFY(QFile::exists(m_fixture.project->editPath() + QStringLiteral("today.ydk")));
 }
@@ -355,6 +367,7 @@ void tst_ConstructionLog::openingCopyRenamesFirst()
     auto w = makeWindow();
     showMonth(w.get(), 2018, 3);
     w->dateTabelItemDoubleClicked(1, 0);
+    w->waitForBackgroundSaves();
     QCOMPARE(copy->text(0), QStringLiteral("2018-3-5"));
     QCOMPARE(m_fixture.store->table(QStringLiteral("c5"))->name, QStringLiteral("2018-3-5"));
     QVERIFY(markStyle(w.get(), 1, 0).contains(QStringLiteral("shi_log.png")));
@@ -373,6 +386,7 @@ void tst_ConstructionLog::openingFailedDownload()
     showMonth(w.get(), 2018, 3);
     YDKMessageBoxScript script;
     w->dateTabelItemDoubleClicked(1, 3);
+    w->waitForBackgroundSaves();
     QCOMPARE(script.texts(), QStringList {QStringLiteral("文件下载失败")});
     QCOMPARE(w->excelWidget()->tabWidget()->count(), 0);
 }
@@ -403,6 +417,7 @@ void tst_ConstructionLog::create()
     table->setCurrentCell(row, column);
     YDKMessageBoxScript script;
     w->doCreateLog();
+    w->waitForBackgroundSaves();
     QCOMPARE(script.texts(), message.isEmpty() ? QStringList() : QStringList {message});
     if (created.isEmpty()) {
         QVERIFY(m_newRequests.isEmpty());
@@ -459,6 +474,7 @@ void tst_ConstructionLog::createdLogGetsDateAndWeather()
     {
         YDKMessageBoxScript quiet;
         w->doCreateLog();
+        w->waitForBackgroundSaves();
     }
     const QString date = QStringLiteral("2019-12-%1").arg(day);
     QCOMPARE(m_newRequests.last().first(), date);
@@ -482,6 +498,7 @@ void tst_ConstructionLog::createdLogGetsDateAndWeather()
     QCOMPARE(weatherCalls(), 2);
     // Reopened (the open log is saved as it closes): the log carries its date, nothing is asked.
     w->dateTabelItemDoubleClicked(row, column);
+    w->waitForBackgroundSaves();
     QCOMPARE(weatherCalls(), 2);
     QCOMPARE(
         w->excelWidget()->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", 5, 2, 0).toString(), weekday);
@@ -508,6 +525,7 @@ void tst_ConstructionLog::deleteLog()
 
     table->setCurrentCell(1, 2);
     w->dateTabelItemDoubleClicked(1, 2);
+    w->waitForBackgroundSaves();
     m_deleteAnswer = -1;
     w->doDeleteLog();
     QCOMPARE(m_deleteRequests, QStringList {QStringLiteral("2018-3-7")});
@@ -584,7 +602,7 @@ void tst_ConstructionLog::backHidesWindow()
     auto w = makeWindow();
     QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
-    QCOMPARE(hide.count(), 1);
+    QTRY_COMPARE(hide.count(), 1);
 }
 
 void tst_ConstructionLog::leavingSavesTheLog_data()
@@ -750,6 +768,121 @@ void tst_ConstructionLog::failedWriteOnTheWorkerSaidOnce()
         QStringLiteral("还是写不进去"));
     QVERIFY(w->saveTimer()->isActive());
     QCOMPARE(boxes.texts().size(), 1);
+}
+
+void tst_ConstructionLog::leavingWritesOnTheWorker_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("返回") << "back";
+    QTest::newRow("another day") << "day";
+}
+
+// Leaving the log with 返回 or for another day writes it on the worker: the click holds the
+// interface thread well within a frame and writes no file there, and the log gives way only
+// once its files hold what was typed.
+void tst_ConstructionLog::leavingWritesOnTheWorker()
+{
+    QFETCH(QString, road);
+    const QDate today = QDate::currentDate();
+    const QDate other = today.addDays(today.day() == 1 ? 1 : -1);
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("%1-%2-%3").arg(other.year()).arg(other.month()).arg(other.day()), QStringLiteral("other"));
+    auto w = makeWindow();
+    w->resize(1200, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
+    const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
+    const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    QFile::remove(queued);
+    YDKMessageBoxScript boxes;
+    QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
+    cells->userEdit(2, 9, QStringLiteral("离开时写的"));
+    std::unique_ptr<EventCost> cost;
+    if (road == "back") {
+        auto *back = w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"));
+        cost = std::make_unique<EventCost>(back, QEvent::MouseButtonRelease);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(hide.count(), 1);
+    } else {
+        auto *days = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
+        const QPoint at = days->visualRect(days->model()->index((other.day() - 1) / 4, (other.day() - 1) % 4)).center();
+        cost = std::make_unique<EventCost>(days->viewport(), QEvent::MouseButtonDblClick);
+        // As the platform sends it: through the window, to the day's cell over the table.
+        QWindow *window = w->windowHandle();
+        const QPoint inWindow = window->mapFromGlobal(days->viewport()->mapToGlobal(at));
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
+        QTRY_COMPARE(
+            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
+    }
+    for (const QString &file : {path, queued}) {
+        YDKHiddenTable saved(m_fixture.project.get(), file);
+        QCOMPARE(saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(),
+            QStringLiteral("离开时写的"));
+    }
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(cost->events(), 1);
+    qInfo("leaving held the interface thread for %.3f ms of processor time, %lld bytes written", cost->longestMs(),
+        cost->mostWritten());
+    QVERIFY2(cost->longestMs() < 8, qPrintable(QString::number(cost->longestMs())));
+    QVERIFY2(cost->mostWritten() < TimeoutCost::NoFileBytes, qPrintable(QString::number(cost->mostWritten())));
+}
+
+void tst_ConstructionLog::editWhileLeavingIsKept_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("返回") << "back";
+    QTest::newRow("another day") << "day";
+    QTest::newRow("closing the window") << "close";
+}
+
+// An edit made while the worker writes the log being left is not in the worker's document: the
+// log is saved once more before it gives way, and nothing typed is lost.
+void tst_ConstructionLog::editWhileLeavingIsKept()
+{
+    QFETCH(QString, road);
+    const QDate today = QDate::currentDate();
+    const QDate other = today.addDays(today.day() == 1 ? 1 : -1);
+    addLog(todayText(), QStringLiteral("today"));
+    addLog(QStringLiteral("%1-%2-%3").arg(other.year()).arg(other.month()).arg(other.day()), QStringLiteral("other"));
+    auto w = makeWindow();
+    auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
+    YDKMessageBoxScript boxes;
+    QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
+    QSignalSpy closed(w.get(), &YDKConstructionLogDlg::closeWidget);
+    cells->userEdit(2, 9, QStringLiteral("第一次"));
+    // The worker waits for the table copies lock while the user types again.
+    QSemaphore held, release;
+    std::thread holder([&] {
+        QMutexLocker copies(&tableCopiesMutex());
+        held.release();
+        release.acquire();
+    });
+    held.acquire();
+    if (road == "back")
+        w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
+    else if (road == "day")
+        w->dateTabelItemDoubleClicked((other.day() - 1) / 4, (other.day() - 1) % 4);
+    else
+        w->closeAllWidget();
+    cells->userEdit(2, 9, QStringLiteral("第二次"));
+    release.release();
+    holder.join();
+    if (road == "back")
+        QTRY_COMPARE(hide.count(), 1);
+    else if (road == "day")
+        QTRY_COMPARE(
+            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
+    else
+        QTRY_COMPARE(closed.count(), 1);
+    for (const QString &file : {m_fixture.project->editPath() + QStringLiteral("today.ydk"),
+             m_fixture.project->cachePath() + QStringLiteral("today.ydk")}) {
+        YDKHiddenTable saved(m_fixture.project.get(), file);
+        QCOMPARE(
+            saved.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(), QStringLiteral("第二次"));
+    }
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void tst_ConstructionLog::copyDialogDays()
