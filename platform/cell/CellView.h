@@ -132,6 +132,8 @@ private:
     void scrollBy(int rows, int cols);
     // Asks paper's verdicts again a moment after the content or the sheet shown changed.
     void schedulePaperVerdicts();
+    // The user is at work (a key, a click): a fit waits until a moment after the last one.
+    void holdPaperVerdicts();
     void refreshPaperVerdicts();
 
     CellControl *m_control;
@@ -163,6 +165,9 @@ private:
     QHash<quint64, int> m_paperVerdicts;
     int m_verdictSheet = -1;
     quint64 m_verdictGeneration = 0;
+    // The workbook as it was fitted (shares its data until either side changes): a change that
+    // left the content as it was needs no fit.
+    std::unique_ptr<CellWorkbook> m_fittedBook;
     QTimer *m_paperTimer = nullptr;
 
     // Fonts, pictures and laid-out texts live as long as the view.
