@@ -1,14 +1,17 @@
 // The screen's cut marks follow paper: a moment after the content or the sheet shown changed and
 // the user paused, the print subsystem's fitter fits a copy of the sheet to its paper as a print
-// does, and the view marks the cells that print cut, shows "###" where paper prints it, and shows
-// every other text whole. A change that leaves the content as it was fitted (the program's
-// handlers of a cursor move set row heights and lists they already have) fits nothing.
+// does, and the view marks the cells that print cut, shows "###" where paper prints it, shows
+// every other text whole, and draws each text at the size paper prints it where that reads well. A change that leaves
+// the content as it was fitted (the program's handlers of a cursor move set row heights and lists they already have)
+// fits nothing.
 #include "CellView.h"
 
 #include "CellControl.h"
 #include "CellPainter.h"
 #include "CellWorkbook.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -80,7 +83,7 @@ void CellView::refreshPaperVerdicts()
         return;
     }
     fitting = true;
-    QHash<quint64, int> verdicts = paperFitter()(book, sheet);
+    QHash<quint64, CellPainter::PaperText> verdicts = paperFitter()(book, sheet);
     fitting = false;
     m_paperVerdicts = std::move(verdicts);
     m_verdictSheet = sheet;
@@ -90,4 +93,17 @@ void CellView::refreshPaperVerdicts()
     else
         m_fittedBook = std::make_unique<CellWorkbook>(book);
     update();
+}
+
+double CellView::shownTextPoints(int col, int row)
+{
+    QHash<quint64, double> sizes;
+    QImage scratch(size(), QImage::Format_RGB32);
+    {
+        QPainter p(&scratch);
+        m_painter->setShownSizes(&sizes);
+        paintView(p);
+        m_painter->setShownSizes(nullptr);
+    }
+    return sizes.value(CellPainter::cellKey(col, row), 0);
 }

@@ -1,16 +1,19 @@
 #include "YDKPrintPaperFit.h"
 
 #include "CellControl.h"
+#include "CellPaginator.h"
 #include "CellPainter.h"
 #include "CellView.h"
 #include "QAxWidget.h"
 #include "YDKPrintPreviewDlg.h"
 
-namespace YDKPrintPaperFit {
+namespace {
 
-QHash<quint64, int> cutCells(const CellWorkbook &book, int sheet)
+// The printed texts of sheet by CellPainter::cellKey: each one's CellPainter::PaperVerdict and
+// the size it prints at, in points at the sheet's own scale (the print's scale taken out).
+QHash<quint64, CellPainter::PaperText> paperTexts(const CellWorkbook &book, int sheet)
 {
-    QHash<quint64, int> verdicts;
+    QHash<quint64, CellPainter::PaperText> verdicts;
     QAxWidget control(QString::fromLatin1(CellControl::ClassId));
     auto *cells = static_cast<CellControl *>(control.controlObject());
     if (!cells)
@@ -27,15 +30,43 @@ QHash<quint64, int> cutCells(const CellWorkbook &book, int sheet)
     engine.fitSheet(&control, sheet, control.dynamicCall("GetRows(int)", sheet).toInt());
     for (const QVariant &cut : control.dynamicCall("GetPrintCutCells(int)", sheet).toList()) {
         const QVariantList cell = cut.toList();
-        verdicts.insert(CellPainter::cellKey(cell.value(0).toInt(), cell.value(1).toInt()),
-            cell.value(3).toBool() ? CellPainter::PrintsHashed : CellPainter::PrintsCut);
+        verdicts[CellPainter::cellKey(cell.value(0).toInt(), cell.value(1).toInt())].verdict
+            = cell.value(3).toBool() ? CellPainter::PrintsHashed : CellPainter::PrintsCut;
+    }
+    // Each printed text's size, fitted as the page prints it (the fits are the ones just made).
+    const CellWorkbook &fitted = cells->workbook();
+    if (sheet < 0 || sheet >= fitted.sheets.size())
+        return verdicts;
+    const CellPaginator pages(fitted, sheet);
+    if (pages.scale() <= 0)
+        return verdicts;
+    CellPainter paper(fitted, CellPainter::Paper);
+    paper.setScale(pages.scale());
+    const CellSheet &s = fitted.sheets[sheet];
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const int m = s.mergeAt(c, r);
+            const CellRange block = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+            if (block.c1 != c || block.r1 != r || s.rowHidden[r] || s.colHidden[c] || s.cell(c, r).text.isEmpty())
+                continue;
+            const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
+                pages.rowOffset(block.r2 + 1) - pages.rowOffset(block.r1));
+            double points = 0;
+            paper.printsWhole(QRectF(QPointF(), size), s.cell(c, r), nullptr, nullptr, &points);
+            if (points > 0)
+                verdicts[CellPainter::cellKey(c, r)].points = points / pages.scale();
+        }
     }
     return verdicts;
 }
 
+} // namespace
+
+namespace YDKPrintPaperFit {
+
 void install()
 {
-    CellView::setPaperFitter(&cutCells);
+    CellView::setPaperFitter(&paperTexts);
 }
 
 } // namespace YDKPrintPaperFit

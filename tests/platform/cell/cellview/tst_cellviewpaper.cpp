@@ -17,6 +17,8 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void cursorMovesFitNothing_data();
     void cursorMovesFitNothing();
+    void textsShowAtPaperSize_data();
+    void textsShowAtPaperSize();
 };
 
 void tst_CellViewPaper::cursorMovesFitNothing_data()
@@ -33,7 +35,7 @@ void tst_CellViewPaper::cursorMovesFitNothing()
     int fits = 0;
     CellView::setPaperFitter([&fits](const CellWorkbook &, int) {
         ++fits;
-        return QHash<quint64, int> {};
+        return QHash<quint64, CellPainter::PaperText> {};
     });
     {
         Shown shown(smallBook());
@@ -58,6 +60,50 @@ void tst_CellViewPaper::cursorMovesFitNothing()
         QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
     }
     CellView::setPaperFitter({});
+}
+
+void tst_CellViewPaper::textsShowAtPaperSize_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<double>("paper"); // points paper prints the text at, the print's scale taken out
+    QTest::addColumn<double>("shown"); // 0: the size the screen gives the text on its own
+    QTest::newRow("paper prints smaller") << 1.0 << int(CellPainter::PrintsWhole) << 7.5 << 7.5;
+    QTest::newRow("zoomed in") << 2.0 << int(CellPainter::PrintsWhole) << 7.5 << 15.0;
+    QTest::newRow("cut on paper, legible") << 1.0 << int(CellPainter::PrintsCut) << 6.5 << 6.5;
+    QTest::newRow("at the legible floor") << 1.0 << int(CellPainter::PrintsWhole) << 6.0 << 6.0;
+    QTest::newRow("under the legible floor") << 1.0 << int(CellPainter::PrintsWhole) << 5.5 << 0.0;
+    QTest::newRow("zoomed out under the floor") << 0.75 << int(CellPainter::PrintsWhole) << 7.5 << 0.0;
+    QTest::newRow("paper's size not known") << 1.0 << int(CellPainter::PrintsWhole) << 0.0 << 0.0;
+}
+
+// The text of a cell is drawn at paper's size, at the zoom, where that reads well; elsewhere at
+// the size the screen gives it on its own.
+void tst_CellViewPaper::textsShowAtPaperSize()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, verdict);
+    QFETCH(double, paper);
+    QFETCH(double, shown);
+    const CellWorkbook book = smallBook();
+    // The size cell (1, 1) shows at with paper's size of its text given as points.
+    auto shownWith = [&](double points) -> double {
+        CellView::setPaperFitter([verdict, points](const CellWorkbook &, int) {
+            QHash<quint64, CellPainter::PaperText> texts;
+            texts.insert(CellPainter::cellKey(1, 1), {verdict, points});
+            return texts;
+        });
+        Shown screen(book);
+        screen.ax->dynamicCall("SetScreenScale(int, double)", 0, zoom);
+        screen.view->update();
+        const bool fitted = QTest::qWaitFor([&screen] { return screen.view->paperVerdictsCurrent(); }, 10000);
+        const double at = fitted ? screen.view->shownTextPoints(1, 1) : -1;
+        CellView::setPaperFitter({});
+        return at;
+    };
+    const double own = shownWith(0);
+    QVERIFY(own > paper * zoom); // the screen's own size is not paper's
+    QCOMPARE(shownWith(paper), shown > 0 ? shown : own);
 }
 
 QTEST_MAIN(tst_CellViewPaper)
