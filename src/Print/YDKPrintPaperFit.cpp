@@ -7,10 +7,18 @@
 #include "QAxWidget.h"
 #include "YDKPrintPreviewDlg.h"
 
+#include <algorithm>
+
 namespace {
 
+double textPointsOf(const CellWorkbook &book, const Cell &cell)
+{
+    return cell.format.fontSize > 0 ? cell.format.fontSize : book.defaultFontSize;
+}
+
 // The printed texts of sheet by CellPainter::cellKey: each one's CellPainter::PaperVerdict and
-// the size it prints at, in points at the sheet's own scale (the print's scale taken out).
+// the size it prints at, in points at the sheet's own scale: the cell's own size shrunk as paper
+// shrinks the text beyond the page's scaling of the whole sheet.
 QHash<quint64, CellPainter::PaperText> paperTexts(const CellWorkbook &book, int sheet)
 {
     QHash<quint64, CellPainter::PaperText> verdicts;
@@ -35,7 +43,7 @@ QHash<quint64, CellPainter::PaperText> paperTexts(const CellWorkbook &book, int 
     }
     // Each printed text's size, fitted as the page prints it (the fits are the ones just made).
     const CellWorkbook &fitted = cells->workbook();
-    if (sheet < 0 || sheet >= fitted.sheets.size())
+    if (sheet < 0 || sheet >= fitted.sheets.size() || sheet >= book.sheets.size())
         return verdicts;
     const CellPaginator pages(fitted, sheet);
     if (pages.scale() <= 0)
@@ -43,6 +51,7 @@ QHash<quint64, CellPainter::PaperText> paperTexts(const CellWorkbook &book, int 
     CellPainter paper(fitted, CellPainter::Paper);
     paper.setScale(pages.scale());
     const CellSheet &s = fitted.sheets[sheet];
+    const CellSheet &own = book.sheets[sheet];
     for (int r = 1; r <= s.rows; ++r) {
         for (int c = 1; c <= s.cols; ++c) {
             const int m = s.mergeAt(c, r);
@@ -52,9 +61,15 @@ QHash<quint64, CellPainter::PaperText> paperTexts(const CellWorkbook &book, int 
             const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
                 pages.rowOffset(block.r2 + 1) - pages.rowOffset(block.r1));
             double points = 0;
-            paper.printsWhole(QRectF(QPointF(), size), s.cell(c, r), nullptr, nullptr, &points);
-            if (points > 0)
-                verdicts[CellPainter::cellKey(c, r)].points = points / pages.scale();
+            const Cell &printed = s.cell(c, r);
+            paper.printsWhole(QRectF(QPointF(), size), printed, nullptr, nullptr, &points);
+            // Fitting the sheet to its page scales every text with its columns; the screen keeps
+            // the sheet's own sizes, so it takes only the text's own shrinking on paper (a text the
+            // floor keeps larger than the page's scaling shows at its own size).
+            const double pageSize = textPointsOf(fitted, printed) * pages.scale();
+            if (points > 0 && pageSize > 0 && own.isCell(c, r))
+                verdicts[CellPainter::cellKey(c, r)].points
+                    = textPointsOf(book, own.cell(c, r)) * std::min(1.0, points / pageSize);
         }
     }
     return verdicts;
