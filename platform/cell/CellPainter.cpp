@@ -314,13 +314,22 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // On screen, paper's verdict on the cell where it is known: a value paper prints as "###"
     // shows so, a text paper prints whole is never cut short of it, and the cells paper cuts
     // carry the mark.
-    const int verdict = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey, PrintsWhole) : -1;
+    const PaperText paper = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey) : PaperText {-1, 0};
+    const int verdict = paper.verdict;
     const QString text = verdict == PrintsHashed ? QStringLiteral("###") : cellDisplayText(cell.text);
     // A text paper prints whole shows at a legible size where it fits so, else cut at its edge
     // (paper shows the rest); a value is never cut: it shrinks.
     m_cellFloor = verdict < 0 ? 0 : m_floor * m_scale;
     m_neverHash = verdict == PrintsWhole;
+    // At the size paper prints it, where that reads well at the zoom.
+    const double paperSize = verdict == PrintsHashed ? 0 : paper.points * m_scale;
+    const double ownSize = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    m_cellOwn = m_fitTexts && paperSize >= LegibleScreenPoints && std::abs(paperSize - ownSize) > 0.01 ? paperSize : 0;
+    m_textPoints = startPoints(f);
     paintText(p, clip, cell, text, font);
+    m_cellOwn = 0;
+    if (m_shownSizes)
+        m_shownSizes->insert(m_cellKey, m_textPoints);
     if (verdict == PrintsCut || verdict == PrintsHashed)
         paintCutMark(p, clip);
 }
@@ -335,9 +344,11 @@ void CellPainter::paintText(QPainter &p, const QRectF &clip, const Cell &cell, c
     // A line that fits its cell is drawn so, and one that fits at a smaller size is drawn so at
     // that size, as paper shrinks it first; any other text is fitted as paper fits it.
     if (m_screen && !text.contains(QLatin1Char('\n'))) {
-        if ((!wrap || m_fitTexts) && paintLine(p, clip, box, align, text, font))
+        const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+        const Font &start = m_cellOwn > 0 ? this->font(index, m_cellOwn, f.fontStyle, p.device()) : font;
+        if ((!wrap || m_fitTexts) && paintLine(p, clip, box, align, text, start))
             return;
-        if (m_fitTexts && !wrap && paintShrunkLine(p, clip, box, align, text, f, font))
+        if (m_fitTexts && !wrap && paintShrunkLine(p, clip, box, align, text, f, start))
             return;
     }
     if (m_fitTexts) {
@@ -367,7 +378,7 @@ bool CellPainter::paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF 
 {
     constexpr double Step = 0.5;
     const double floor = textFloor();
-    const double points = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+    const double points = startPoints(f);
     const double width = laidOutText(own, text, p).width;
     if (width <= 0 || points <= floor)
         return false;
@@ -376,8 +387,10 @@ bool CellPainter::paintShrunkLine(QPainter &p, const QRectF &clip, const QRectF 
     double size = points - std::ceil((points - target) / Step - 1e-9) * Step;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     for (int tries = 0; tries < 3 && size >= floor - 1e-9; ++tries, size -= Step) {
-        if (paintLine(p, clip, box, align, text, font(index, size, f.fontStyle, p.device())))
+        if (paintLine(p, clip, box, align, text, font(index, size, f.fontStyle, p.device()))) {
+            m_textPoints = size;
             return true;
+        }
     }
     return false;
 }

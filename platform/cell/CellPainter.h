@@ -99,14 +99,26 @@ public:
     // cut at the cell's edge. Fits are measured at one resolution whatever the device, so the
     // device only keeps the signature its callers use.
     // hashed, when given, tells whether a value that cannot stand whole prints as "###".
-    bool printsWhole(
-        const QRectF &full, const Cell &cell, const QPaintDevice *device = nullptr, bool *hashed = nullptr);
+    // points, when given, receives the size the text is fitted at (0 for a cell with no text).
+    bool printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *device = nullptr, bool *hashed = nullptr,
+        double *points = nullptr);
     // Screen: what paper does with the texts of the sheet shown, by their cells' keys (cellKey of
     // a block's top-left cell). A cell paper cuts is marked, a value paper prints as "###" shows
     // so, and any other text is shown whole however small it must be: the screen cuts exactly
     // what paper cuts. Null: not known yet; the screen then fits on its own.
+    // Where paper's size of a text (points, at the sheet's own scale: the print's scale taken out)
+    // reads well at the zoom, the screen draws the text at that size.
     enum PaperVerdict { PrintsWhole = 0, PrintsCut = 1, PrintsHashed = 2 };
-    void setPaperVerdicts(const QHash<quint64, int> *verdicts) { m_paperVerdicts = verdicts; }
+    struct PaperText
+    {
+        int verdict = PrintsWhole;
+        double points = 0; // 0: not known
+    };
+    void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
+    // The least size a text reads well at on screen, in the view's points (8 pixels).
+    static constexpr double LegibleScreenPoints = 6;
+    // Tests only: the size each text painted is drawn at, by its cell's key (null: none kept).
+    void setShownSizes(QHash<quint64, double> *sizes) { m_shownSizes = sizes; }
     static quint64 cellKey(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
@@ -217,6 +229,8 @@ private:
     };
     QRectF textBox(const QRectF &clip) const;
     double textFloor() const;
+    // The size a cell's text is drawn at before any fitting: paper's where the screen follows it.
+    double startPoints(const CellFormat &f) const;
     TextFit fitText(const QRectF &clip, const QRectF &box, bool wrap, const QString &text, const CellFormat &f);
     TextFit measureFit(
         const QRectF &clip, const QRectF &box, bool wrap, const QString &text, int font, double own, int style) const;
@@ -249,7 +263,10 @@ private:
     bool m_fitTexts = true;
     double m_floor = PaperFloorPoints;
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
-    const QHash<quint64, int> *m_paperVerdicts = nullptr;
+    const QHash<quint64, PaperText> *m_paperVerdicts = nullptr;
+    QHash<quint64, double> *m_shownSizes = nullptr;
+    double m_cellOwn = 0; // screen: the size paper gives the cell painted, 0 for its own
+    double m_textPoints = 0; // the size the last text was drawn at
     quint64 m_cellKey = 0; // the cell paintCells paints
     double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one
     bool m_neverHash = false; // screen: the cell painted shows its value, however small

@@ -52,10 +52,17 @@ double CellPainter::textFloor() const
     return m_floor / printScale * m_scale;
 }
 
-bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *, bool *hashed)
+double CellPainter::startPoints(const CellFormat &f) const
+{
+    return m_cellOwn > 0 ? m_cellOwn : (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
+}
+
+bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaintDevice *, bool *hashed, double *points)
 {
     if (hashed)
         *hashed = false;
+    if (points)
+        *points = 0;
     if (!m_fitTexts || (!m_screen && cell.printHide) || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
         return true;
     const QRectF clip = m_screen ? full.adjusted(0, 0, -1, -1) : full;
@@ -63,6 +70,8 @@ bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaint
         = fitText(clip, textBox(clip), cell.format.textStyle == 2, cellDisplayText(cell.text), cell.format);
     if (hashed)
         *hashed = fit.hashed;
+    if (points)
+        *points = fit.points;
     return fit.whole;
 }
 
@@ -89,7 +98,7 @@ CellPainter::TextFit CellPainter::fitText(
     static QHash<QString, TextFit> known;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     const double floor = textFloor();
-    const double own = std::max((f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale, floor);
+    const double own = std::max(startPoints(f), floor);
     QString key = text;
     key += QChar(0);
     key += m_book.fonts.value(index);
@@ -190,6 +199,7 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     const QString &text, const CellFormat &f, bool ownGround)
 {
     const TextFit fit = fitText(clip, box, wrap, text, f);
+    m_textPoints = fit.points;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     // Paper's bold is the face's own where it has one. Otherwise the PDF engine prints the glyphs
     // twice, the second pass out of the text layer, at about the price of the plain text; a

@@ -5,6 +5,8 @@
 // paints only the rows or columns that come into view.
 #pragma once
 
+#include "CellPainter.h"
+
 #include <QHash>
 #include <QVector>
 #include <QWidget>
@@ -41,10 +43,11 @@ public:
     static void installBuiltInRunners();
 
     // How paper treats a sheet's texts, process-wide: the print subsystem fits a copy of the
-    // sheet to its paper as a print does and answers its cut cells by CellPainter::cellKey, with
-    // their CellPainter::PaperVerdict. The screen then marks exactly the cells paper cuts
+    // sheet to its paper as a print does and answers its texts by CellPainter::cellKey, each
+    // with its CellPainter::PaperVerdict and printed size. The screen then marks exactly the
+    // cells paper cuts and draws texts at paper's size where that reads well
     // (CellViewPaperCuts.cpp); without a fitter it fits its texts on its own.
-    using PaperFitter = std::function<QHash<quint64, int>(const CellWorkbook &book, int sheet)>;
+    using PaperFitter = std::function<QHash<quint64, CellPainter::PaperText>(const CellWorkbook &book, int sheet)>;
     static void setPaperFitter(const PaperFitter &fitter);
 
     // --- Test hooks ------------------------------------------------------------------------------
@@ -58,6 +61,9 @@ public:
     QTabBar *tabBar() const { return m_tabs; }
     // Whether the cut marks follow paper's fit of the sheet shown as it is now.
     bool paperVerdictsCurrent() const;
+    // The size the text of a cell (a block's top-left) is drawn at now, in the view's points;
+    // 0 when it is not drawn.
+    double shownTextPoints(int col, int row);
     QPlainTextEdit *editor() const { return m_editor; }
     QListWidget *dropList() const { return m_dropList; }
     QScrollBar *verticalBar() const { return m_vBar; }
@@ -132,6 +138,8 @@ private:
     void scrollBy(int rows, int cols);
     // Asks paper's verdicts again a moment after the content or the sheet shown changed.
     void schedulePaperVerdicts();
+    // The user is at work (a key, a click): a fit waits until a moment after the last one.
+    void holdPaperVerdicts();
     void refreshPaperVerdicts();
 
     CellControl *m_control;
@@ -160,9 +168,12 @@ private:
 
     // Paper's verdicts on the texts of sheet m_verdictSheet (-1: none) as it was at the control's
     // content generation m_verdictGeneration.
-    QHash<quint64, int> m_paperVerdicts;
+    QHash<quint64, CellPainter::PaperText> m_paperVerdicts;
     int m_verdictSheet = -1;
     quint64 m_verdictGeneration = 0;
+    // The workbook as it was fitted (shares its data until either side changes): a change that
+    // left the content as it was needs no fit.
+    std::unique_ptr<CellWorkbook> m_fittedBook;
     QTimer *m_paperTimer = nullptr;
 
     // Fonts, pictures and laid-out texts live as long as the view.

@@ -48,6 +48,7 @@ protected:
 
 void CellView::mousePressEvent(QMouseEvent *event)
 {
+    holdPaperVerdicts();
     setFocus(Qt::MouseFocusReason);
     const Hit hit = hitTest(event->pos());
     if (event->button() == Qt::RightButton) {
@@ -211,6 +212,7 @@ bool CellView::focusNextPrevChild(bool)
 
 void CellView::keyPressEvent(QKeyEvent *event)
 {
+    holdPaperVerdicts();
     CellControl &c = *m_control;
     const CellControl::SheetView &v = c.m_views[c.m_cur];
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -320,6 +322,7 @@ bool CellView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor) {
         if (event->type() == QEvent::KeyPress) {
+            holdPaperVerdicts();
             auto *key = static_cast<QKeyEvent *>(event);
             const bool typed = m_control->m_editorTyped;
             switch (key->key()) {

@@ -1,12 +1,18 @@
-// The screen's cut marks follow paper: a moment after the content or the sheet shown changed,
-// the print subsystem's fitter fits a copy of the sheet to its paper as a print does, and the
-// view marks the cells that print cut, shows "###" where paper prints it, and shows every other
-// text whole.
+// The screen's cut marks follow paper: a moment after the content or the sheet shown changed and
+// the user paused, the print subsystem's fitter fits a copy of the sheet to its paper as a print
+// does, and the view marks the cells that print cut, shows "###" where paper prints it, shows
+// every other text whole, and draws each text at the size paper prints it where that reads well. A change that leaves
+// the content as it was fitted (the program's handlers of a cursor move set row heights and lists they already have)
+// fits nothing.
 #include "CellView.h"
 
 #include "CellControl.h"
 #include "CellPainter.h"
+#include "CellWorkbook.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
@@ -20,7 +26,7 @@ CellView::PaperFitter &paperFitter()
 // A fit costs about as much as preparing the sheet's print, some 10 ms for a thousand cells:
 // sheets larger than this keep the screen's own fitting, so no edit of a long list waits for it.
 constexpr qint64 MaxFittedCells = 10000;
-// After the last change: typing on waits for no fit.
+// After the last change, key or click: typing on waits for no fit.
 constexpr int FitDelayMs = 250;
 
 } // namespace
@@ -47,6 +53,12 @@ void CellView::schedulePaperVerdicts()
     m_paperTimer->start(FitDelayMs);
 }
 
+void CellView::holdPaperVerdicts()
+{
+    if (m_paperTimer && m_paperTimer->isActive())
+        m_paperTimer->start(FitDelayMs);
+}
+
 void CellView::refreshPaperVerdicts()
 {
     static bool fitting = false; // the fitter's own controls show no view, but never twice at once
@@ -58,13 +70,40 @@ void CellView::refreshPaperVerdicts()
     if (qint64(s.rows) * s.cols > MaxFittedCells) {
         m_paperVerdicts.clear();
         m_verdictSheet = -1;
+        m_fittedBook.reset();
+        return;
+    }
+    if (m_editor && m_editor->isVisible()) {
+        m_paperTimer->start(FitDelayMs); // the user is typing into a cell
+        return;
+    }
+    const CellWorkbook &book = m_control->m_book;
+    if (m_verdictSheet == sheet && m_fittedBook && *m_fittedBook == book) {
+        m_verdictGeneration = generation;
         return;
     }
     fitting = true;
-    QHash<quint64, int> verdicts = paperFitter()(m_control->m_book, sheet);
+    QHash<quint64, CellPainter::PaperText> verdicts = paperFitter()(book, sheet);
     fitting = false;
     m_paperVerdicts = std::move(verdicts);
     m_verdictSheet = sheet;
     m_verdictGeneration = generation;
+    if (m_fittedBook)
+        *m_fittedBook = book;
+    else
+        m_fittedBook = std::make_unique<CellWorkbook>(book);
     update();
+}
+
+double CellView::shownTextPoints(int col, int row)
+{
+    QHash<quint64, double> sizes;
+    QImage scratch(size(), QImage::Format_RGB32);
+    {
+        QPainter p(&scratch);
+        m_painter->setShownSizes(&sizes);
+        paintView(p);
+        m_painter->setShownSizes(nullptr);
+    }
+    return sizes.value(CellPainter::cellKey(col, row), 0);
 }

@@ -1,18 +1,12 @@
 // What paper does with a sheet's texts, for the screen: a copy of the sheet is fitted to its
-// paper by the print engine's own steps, and the cells a print of it would cut are answered. The
-// spreadsheet views mark exactly those cells once install() has run.
+// paper by the print engine's own steps, and the cells a print of it would cut and the size each
+// text prints at are answered. The spreadsheet views mark exactly those cells and draw the texts
+// at paper's size where it reads well once install() has run.
 #pragma once
-
-#include <QHash>
-
-class CellWorkbook;
 
 namespace YDKPrintPaperFit {
 
-// The cut cells of sheet (CellPainter::cellKey of each, with its CellPainter::PaperVerdict).
-QHash<quint64, int> cutCells(const CellWorkbook &book, int sheet);
-
-// Lets every spreadsheet view ask cutCells.
+// Lets every spreadsheet view ask paper.
 void install();
 
 } // namespace YDKPrintPaperFit
