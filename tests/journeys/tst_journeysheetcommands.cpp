@@ -1,0 +1,198 @@
+// Sheet commands (前插表页, 表页排序, 删除表页) taken back and made again on the inspection-lot form:
+// the form, its checks and its active cell stand as before each time.
+#include "tst_journeyclipboard.h"
+
+// 前插表页 from the sheet tabs' menu taken back with Ctrl+Z; then taken back, made again with
+// Ctrl+Y and the new sheet deleted with 删除表页: each time the form stands first again and its
+// checks with it, a value outside the tolerance marked and counted, a text refused.
+void tst_JourneyClipboard::sheetCommandsTakenBack()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
+    QTabBar *tabs = view->tabBar();
+    const int sheets = lot->dynamicCall("GetTotalSheets()").toInt();
+    const QString form = tabs->tabText(0);
+    auto onTab = [&](int index, const QString &entry) { return chooseOnSheetTab(tabs, index, entry); };
+    auto formChecked = [&](const char *after) {
+        // The tabs follow the sheets once the key's turn is over.
+        const bool back = QTest::qWaitFor([&] { return tabs->count() == sheets && tabs->tabText(0) == form; }, 2000);
+        if (!back || lot->dynamicCall("GetTotalSheets()").toInt() != sheets)
+            return QStringLiteral("%1: the form is not first of %2 sheets (%3: %4)")
+                .arg(after)
+                .arg(sheets)
+                .arg(lot->dynamicCall("GetTotalSheets()").toInt())
+                .arg(sheetTabs(tabs));
+        const QString before = text(lot, 11, 13);
+        if (!typeIntoCell(lot, {11, 13}, QStringLiteral("9")))
+            return QStringLiteral("%1: 9 not typed").arg(after);
+        QTest::qWait(30);
+        QStringList wrong = recordDisagreements(lot);
+        if (!marked(lot, 11, 13))
+            wrong.prepend(QStringLiteral("9 in the ±5 row stands unmarked"));
+        {
+            ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
+            if (typeIntoCell(lot, {12, 13}, QStringLiteral("abc")) || text(lot, 12, 13) == QStringLiteral("abc"))
+                wrong.prepend(QStringLiteral("abc accepted"));
+            if (!QTest::qWaitFor([&] { return refusal.answered.size() == 1; }))
+                wrong.prepend(QStringLiteral("abc refused without a word"));
+        }
+        // The typed 9 taken back: the form as it was.
+        if (!pressOnTable(lot, Qt::Key_Z) || text(lot, 11, 13) != before)
+            wrong.prepend(QStringLiteral("the typed 9 stays"));
+        return wrong.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + wrong.join('\n');
+    };
+
+    QVERIFY(onTab(0, QStringLiteral("前插表页")));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QCOMPARE(tabs->tabText(1), form);
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QString failed = formChecked("前插表页, Ctrl+Z");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // Again, and made again: a typed value ends what Ctrl+Y can make again.
+    QVERIFY(onTab(0, QStringLiteral("前插表页")));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_COMPARE(tabs->count(), sheets);
+    QVERIFY(pressOnTable(lot, Qt::Key_Y));
+    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QCOMPARE(tabs->tabText(1), form);
+    QVERIFY(onTab(0, QStringLiteral("删除表页")));
+    QTRY_COMPARE(tabs->count(), sheets);
+    failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
+}
+
+// The user stands on the form at a measured value: Ctrl+Z of 前插表页 and of 表页排序, and
+// Ctrl+Y of 删除表页, leave the form's tab current with its cell active and in view, and the
+// next typed value lands in the form, checked (no click before it).
+void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
+    QTabBar *tabs = view->tabBar();
+    const QString form = tabs->tabText(0);
+    const QPoint at(11, 13);
+    QVERIFY(clickCell(lot, at));
+    const QRect shownAt = view->cellRect(at.x(), at.y());
+    auto formTab = [&] {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == form)
+                return i;
+        }
+        return -1;
+    };
+    auto onTab = [&](int index, const QString &entry) { return chooseOnSheetTab(tabs, index, entry); };
+    // What is wrong with the form as the current sheet, or an empty text.
+    auto formCurrent = [&](const char *after) {
+        const bool current = QTest::qWaitFor(
+            [&] {
+                return formTab() >= 0 && tabs->currentIndex() == formTab()
+                    && lot->dynamicCall("GetCurSheet()").toInt() == formTab();
+            },
+            2000);
+        if (!current)
+            return QStringLiteral("%1: the tab %2 of %3 is current, not the form's")
+                .arg(after)
+                .arg(tabs->currentIndex())
+                .arg(sheetTabs(tabs));
+        const QPoint active(lot->dynamicCall("GetCurrentCol()").toInt(), lot->dynamicCall("GetCurrentRow()").toInt());
+        if (active != at)
+            return QStringLiteral("%1: the active cell is (%2,%3)").arg(after).arg(active.x()).arg(active.y());
+        if (view->cellRect(at.x(), at.y()) != shownAt)
+            return QStringLiteral("%1: the form is scrolled elsewhere").arg(after);
+        return QString();
+    };
+    // The keys go to the active cell, as a person types on after the key.
+    auto typedIntoForm = [&](const char *after) {
+        QString wrong = formCurrent(after);
+        if (!wrong.isEmpty())
+            return wrong;
+        const int sheet = formTab();
+        typeKeys(QStringLiteral("9"));
+        if (!pressKey(Qt::Key_Return))
+            return QStringLiteral("%1: nothing has the keyboard").arg(after);
+        QTest::qWait(30);
+        QStringList found;
+        if (lot->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), sheet).toString() != QLatin1String("9"))
+            found << QStringLiteral("the typed 9 is not in the form");
+        if (!marked(lot, at.x(), at.y()))
+            found << QStringLiteral("9 in the ±5 row stands unmarked");
+        found << recordDisagreements(lot);
+        // The 9 taken back, the form as it was; the user stands on the cell again.
+        if (!pressOnTable(lot, Qt::Key_Z) || text(lot, at.x(), at.y()) == QLatin1String("9"))
+            found << QStringLiteral("the typed 9 stays");
+        if (!clickCell(lot, at))
+            found << QStringLiteral("the cell takes no click");
+        return found.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + found.join('\n');
+    };
+
+    QVERIFY(onTab(formTab(), QStringLiteral("前插表页")));
+    const int sheets = lot->dynamicCall("GetTotalSheets()").toInt();
+    QTRY_COMPARE(tabs->count(), sheets);
+    QCOMPARE(formTab(), 1);
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_COMPARE(tabs->count(), sheets - 1);
+    QString failed = typedIntoForm("前插表页, Ctrl+Z");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // Sorted with the sheet-order dialog, the form moved down one place, then taken back. A
+    // second sheet first where the form stands alone.
+    const int found = tabs->count();
+    if (found < 2) {
+        QVERIFY(onTab(formTab(), QStringLiteral("后插表页")));
+        QTRY_COMPARE(tabs->count(), 2);
+        QVERIFY(clickCell(lot, at));
+    }
+    ModalStep sorting([](QWidget *modal) { return qobject_cast<SortStyleSheetDlg *>(modal) != nullptr; },
+        [&](QWidget *modal) {
+            auto *dialog = static_cast<SortStyleSheetDlg *>(modal);
+            QListWidget *list = dialog->list();
+            const QList<QListWidgetItem *> named = list->findItems(form, Qt::MatchExactly);
+            if (named.isEmpty())
+                return QStringLiteral("the dialog does not list the form");
+            if (!click(list->viewport(), list->visualItemRect(named.first()).center()))
+                return QStringLiteral("the form's entry takes no click");
+            if (!click(visibleButton(dialog, QStringLiteral("下移"))))
+                return QStringLiteral("下移 takes no click");
+            if (!click(visibleButton(dialog, QStringLiteral("确定"))))
+                return QStringLiteral("确定 takes no click");
+            return QString();
+        });
+    const int formBefore = formTab();
+    QVERIFY(onTab(formBefore, QStringLiteral("表页排序")));
+    QTRY_VERIFY(sorting.done());
+    QCOMPARE(sorting.error(), QString());
+    QTRY_COMPARE(formTab(), formBefore + 1);
+    QCOMPARE(formCurrent("表页排序"), QString());
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_COMPARE(formTab(), formBefore);
+    failed = typedIntoForm("表页排序, Ctrl+Z");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // A sheet put before the form and deleted again; the deletion taken back and made again.
+    const int withNew = tabs->count() + 1;
+    QVERIFY(onTab(formTab(), QStringLiteral("前插表页")));
+    QTRY_COMPARE(tabs->count(), withNew);
+    QVERIFY(onTab(formTab() - 1, QStringLiteral("删除表页")));
+    QTRY_COMPARE(tabs->count(), withNew - 1);
+    QCOMPARE(formCurrent("删除表页"), QString());
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
+    QTRY_COMPARE(tabs->count(), withNew);
+    QCOMPARE(formCurrent("删除表页, Ctrl+Z"), QString());
+    QVERIFY(pressOnTable(lot, Qt::Key_Y));
+    QTRY_COMPARE(tabs->count(), withNew - 1);
+    failed = typedIntoForm("删除表页, Ctrl+Z, Ctrl+Y");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets-kept"));
+
+    // The sheet added for the sort goes again: the table as this journey found it.
+    if (found < 2) {
+        QVERIFY(onTab(formTab() + 1, QStringLiteral("删除表页")));
+        QTRY_COMPARE(tabs->count(), found);
+        QCOMPARE(formTab(), 0);
+    }
+}
