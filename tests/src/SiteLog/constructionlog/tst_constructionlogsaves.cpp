@@ -284,7 +284,7 @@ void tst_ConstructionLog::editWhileLeavingIsKept()
             w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
     else
         QTRY_COMPARE(closed.count(), 1);
-    for (const QString &file : {m_fixture.project->editPath() + QStringLiteral("today.ydk"),
+    for (const QString file : {m_fixture.project->editPath() + QStringLiteral("today.ydk"),
              m_fixture.project->cachePath() + QStringLiteral("today.ydk")}) {
         YDKHiddenTable saved(m_fixture.project.get(), file);
         QCOMPARE(
