@@ -500,6 +500,27 @@ QStringList pdfFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
+QStringList printedPdfs(const QString &folder, const std::function<bool()> &press)
+{
+    const QStringList before = pdfFiles(folder);
+    ExpectedBoxes printedTo({folder});
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
+    if (!press() || !QTest::qWaitFor([&] { return print.seen(); }, 5000))
+        return {};
+    QStringList added;
+    const bool printed = QTest::qWaitFor(
+        [&] {
+            added.clear();
+            for (const QString &name : pdfFiles(folder)) {
+                if (!before.contains(name))
+                    added.append(name);
+            }
+            return !added.isEmpty() && printedTo.answered.size() == 1;
+        },
+        15000);
+    return printed ? added : QStringList();
+}
+
 QString pdfText(const QString &path)
 {
     QProcess reader;

@@ -502,21 +502,13 @@ void tst_JourneyClipboard::pastedUnitsAndSignersStay()
 
     // Printed.
     const QString folder = m_world.pdfFolder();
-    const QStringList before = pdfFiles(folder);
-    ExpectedBoxes printedTo({folder});
     // The form's tolerance text in its narrow column prints cut, as the program says before it.
     ExpectedBoxes cutAtTheEdge({QStringLiteral("打印时会在单元格边缘截断")});
-    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
-    QVERIFY(clickAction(window, QStringLiteral("打印")));
-    QTRY_VERIFY(print.seen());
-    QStringList printed;
-    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
-    QTRY_COMPARE(printedTo.answered.size(), 1);
+    const QStringList printed = printedPdfs(folder, [&] { return clickAction(window, QStringLiteral("打印")); });
+    QVERIFY(!printed.isEmpty());
     QString printedText;
-    for (const QString &name : qAsConst(printed)) {
-        if (!before.contains(name))
-            printedText += pdfText(QDir(folder).filePath(name));
-    }
+    for (const QString &name : printed)
+        printedText += pdfText(QDir(folder).filePath(name));
     for (const Pasted &p : pasted)
         QVERIFY2(printedText.contains(p.text), qPrintable(p.text + " not printed: " + printedText));
 

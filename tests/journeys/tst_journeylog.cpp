@@ -104,6 +104,15 @@ QAxWidget *shownLog(YDKConstructionLogDlg *log, const QDate &day)
     return shown ? control : nullptr;
 }
 
+// Today's log opened from the main window as the user opens it: the window and the log's
+// control; nulls when either does not show.
+QPair<YDKConstructionLogDlg *, QAxWidget *> todaysLog(YDKMainWindow *window)
+{
+    YDKConstructionLogDlg *log = window ? openConstructionLog(window) : nullptr;
+    QAxWidget *control = log ? shownLog(log, QDate::currentDate()) : nullptr;
+    return {log, control};
+}
+
 } // namespace
 
 class tst_JourneyLog : public QObject
@@ -246,10 +255,8 @@ void tst_JourneyLog::logLeftWithBackSurvivesAKill()
     if (qEnvironmentVariableIsSet(kKilledRun)) {
         YDKMainWindow *window = m_world.window();
         QVERIFY2(window && window->currentProject(), "the demo project did not open");
-        YDKConstructionLogDlg *log = openConstructionLog(window);
-        QVERIFY(log);
-        QAxWidget *control = shownLog(log, QDate::currentDate());
-        QVERIFY(control);
+        const auto [log, control] = todaysLog(window);
+        QVERIFY(log && control);
         QVERIFY(typeIntoCell(control, kSiteCell, kSiteBeforeKill));
         EventCost back(log->findChild<QPushButton *>(QStringLiteral("backMainPushButton")), QEvent::MouseButtonRelease);
         QVERIFY(leaveConstructionLog(window, log));
@@ -282,10 +289,8 @@ void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
     if (qEnvironmentVariableIsSet(kKilledRun)) {
         YDKMainWindow *window = m_world.window();
         QVERIFY2(window && window->currentProject(), "the demo project did not open");
-        YDKConstructionLogDlg *log = openConstructionLog(window);
-        QVERIFY(log);
-        QAxWidget *control = shownLog(log, QDate::currentDate());
-        QVERIFY(control);
+        const auto [log, control] = todaysLog(window);
+        QVERIFY(log && control);
         TimeoutCost cost(log->idleSaveTimer(), [](double ms, qint64 written) {
             std::printf("idle save on the interface thread: %.3f ms, %lld bytes written\n", ms, written);
             std::fflush(stdout);
@@ -369,10 +374,8 @@ void tst_JourneyLog::verifyLogAfterRestart(const QString &text)
     YDKMainWindow *window = m_world.openMainWindow();
     QVERIFY(window);
     QVERIFY(openDemoProject());
-    YDKConstructionLogDlg *log = openConstructionLog(window);
-    QVERIFY(log);
-    QAxWidget *control = shownLog(log, QDate::currentDate());
-    QVERIFY(control);
+    const auto [log, control] = todaysLog(window);
+    QVERIFY(log && control);
     QCOMPARE(siteText(control), text);
     JourneyWorld::shoot(log, QStringLiteral("log-after-kill"));
 

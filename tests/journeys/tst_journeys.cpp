@@ -381,24 +381,14 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
     JourneyWorld::shoot(window, QStringLiteral("j4-table"));
 
     const QString folder = m_world.pdfFolder();
-    const QStringList before = pdfFiles(folder);
     // A message names where the print went.
-    ExpectedBoxes printedTo({folder});
-    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
-    QVERIFY(clickAction(window, QStringLiteral("打印")));
-    QTRY_VERIFY(print.seen());
-    QStringList printed;
-    QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
-    QTRY_COMPARE(printedTo.answered.size(), 1);
+    const QStringList printed = printedPdfs(folder, [&] { return clickAction(window, QStringLiteral("打印")); });
+    QVERIFY(!printed.isEmpty());
     QString text;
-    for (const QString &name : qAsConst(printed)) {
-        if (!before.contains(name))
-            text += pdfText(QDir(folder).filePath(name));
-    }
     QStringList fonts;
-    for (const QString &name : qAsConst(printed)) {
-        if (!before.contains(name))
-            fonts += pdfFonts(QDir(folder).filePath(name));
+    for (const QString &name : printed) {
+        text += pdfText(QDir(folder).filePath(name));
+        fonts += pdfFonts(QDir(folder).filePath(name));
     }
     // The table's Windows families ("宋体" and the like) print in the one CJK face they map to,
     // digits and Latin letters included.
@@ -409,7 +399,9 @@ void tst_Journeys::j4PrintsTheTableAndTheContacts()
             text.contains(expected), qPrintable(QStringLiteral("\"%1\" not in the printed PDF: %2").arg(cell, text)));
     }
 
-    // The contact list: 通讯录 on the project page, 打印通讯录, and 打印 in its preview.
+    // The contact list: 通讯录 on the project page, 打印通讯录, and 打印 in its preview; a
+    // message names where it went.
+    ExpectedBoxes contactsPrintedTo({folder});
     const QStringList beforeContacts = pdfFiles(folder);
     QStringList people;
     const QString contactName = QStringLiteral("旅程联系人");
