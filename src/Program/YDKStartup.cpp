@@ -12,6 +12,7 @@
 #include "RVNTranslations.h"
 #include "RibbonBackstageView.h"
 #include "RibbonStyle.h"
+#include "UnpackCommit.h"
 #include "YDKAppLog.h"
 #include "YDKFontConfigWarmUp.h"
 #include "YDKLoginFrm.h"
@@ -146,6 +147,16 @@ void YDKStartup::installTranslators()
 void YDKStartup::removeLeftovers()
 {
     YDKSaveTempFile::removeLeftovers();
+    // An update the updater was killed while putting in place is finished or undone here too:
+    // the updater may not run again for a long time.
+    for (const hopvane::FolderRecovery &recovered : hopvane::recoverInterruptedCommits()) {
+        const QString folder = QString::fromStdString(recovered.folder);
+        if (recovered.outcome == hopvane::CommitRecovery::Damaged
+            || recovered.outcome == hopvane::CommitRecovery::Failed)
+            qCWarning(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
+        else if (recovered.outcome != hopvane::CommitRecovery::Nothing)
+            qCDebug(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
+    }
 }
 
 void YDKStartup::prepareMainWindow()

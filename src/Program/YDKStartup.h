@@ -79,8 +79,8 @@ private:
     // folder, the font substitutions, the hosted controls with the spreadsheet's own menus and
     // dialogs, the process seams and the window registrations. A second call does nothing.
     static void setUpProcess();
-    // Takes away the plain documents a run killed while saving left behind; only the one
-    // running instance may.
+    // Takes away the plain documents a run killed while saving left behind, and ends an update
+    // a killed updater was putting in place; only the one running instance may.
     static void removeLeftovers();
     // After the login: the translations, the application's names and the ribbon style.
     void prepareMainWindow();

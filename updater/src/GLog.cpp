@@ -1,8 +1,7 @@
 #include "GLog.h"
 
 #include "CodePage.h"
-#include "PrivateFolderSys.h"
-#include "SystemFolders.h"
+#include "UnpackCommit.h"
 
 #include <cstdio>
 #include <string>
@@ -79,8 +78,7 @@ void UpdaterLog::write(const std::string &message)
 
 std::string logFilePath()
 {
-    const std::string folder
-        = platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
+    const std::string folder = updaterUserFolder();
     return folder.empty() ? std::string() : folder + "/Hopvane.log";
 }
 

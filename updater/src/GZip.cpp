@@ -13,9 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -28,34 +26,6 @@ constexpr int kUnixHost = 3;
 std::string utf8Path(const std::wstring &path)
 {
     return platform::wideToUtf8(path);
-}
-
-constexpr char kStagingPrefix[] = ".hopvane-unpack-";
-
-int removeTreeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
-}
-
-void removeStagingTree(const std::string &path)
-{
-    ::nftw(path.c_str(), removeTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// Staging folders of an unpacking that a killed run left behind.
-void removeStagingLeftovers(const std::string &folder)
-{
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> leftovers;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kStagingPrefix, sizeof kStagingPrefix - 1) == 0)
-            leftovers.push_back(folder + entry->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string &leftover : leftovers)
-        removeStagingTree(leftover);
 }
 
 // Whether a file of the package could take the place of target as the installer expects it:
@@ -79,121 +49,21 @@ bool canPlaceFile(const std::string &target)
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(parent.c_str(), W_OK | X_OK) == 0;
 }
 
-// One unpacking, whole or not at all: the files are written into a staging folder beside their
-// targets and only put in place once every entry was written in full; anything less takes back
-// what was done (files put in place, the files they replaced, folders made).
-class UnpackTransaction
+void logRecovery(const std::string &folder, CommitRecovery outcome)
 {
-public:
-    explicit UnpackTransaction(std::string folder)
-        : m_folder(std::move(folder))
-    {
-    }
-    ~UnpackTransaction()
-    {
-        if (!m_committed)
-            rollBack();
-    }
-    UnpackTransaction(const UnpackTransaction &) = delete;
-    UnpackTransaction &operator=(const UnpackTransaction &) = delete;
-
-    bool begin()
-    {
-        std::string pattern = m_folder + kStagingPrefix + "XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            return false;
-        m_staging = pattern;
-        return true;
-    }
-    std::string stagedPath() const { return m_staging + "/" + std::to_string(m_files.size()); }
-    // The folder (relative, separators "/" or "\") and its parents in the target folder, made
-    // now so later entries find them as unpacking in place would.
-    bool makeFolder(const std::string &relative)
-    {
-        std::string path = m_folder;
-        std::size_t start = 0;
-        while (start < relative.size()) {
-            std::size_t end = relative.find_first_of("/\\", start);
-            if (end == std::string::npos)
-                end = relative.size();
-            if (end > start) {
-                path += relative.substr(start, end - start);
-                if (::mkdir(path.c_str(), 0777) == 0)
-                    m_folders.push_back(path);
-                else if (errno != EEXIST)
-                    return false;
-                path += '/';
-            }
-            start = end + 1;
-        }
-        return true;
-    }
-    void addFile(const std::string &staged, const std::string &target) { m_files.push_back({staged, target, {}}); }
-    bool commit()
-    {
-        for (std::size_t i = 0; i < m_files.size(); ++i) {
-            Placed &file = m_files[i];
-            struct stat info;
-            if (::lstat(file.target.c_str(), &info) == 0) {
-                const std::string kept = m_staging + "/replaced-" + std::to_string(i);
-                if (::rename(file.target.c_str(), kept.c_str()) != 0)
-                    return false;
-                file.replaced = kept;
-            }
-            if (::rename(file.staged.c_str(), file.target.c_str()) != 0)
-                return false;
-            file.staged.clear();
-        }
-        m_committed = true;
-        removeStagingTree(m_staging);
-        return true;
-    }
-
-private:
-    struct Placed
-    {
-        std::string staged; // empty once in place
-        std::string target;
-        std::string replaced; // where the file it replaced waits, if any
-    };
-    void rollBack()
-    {
-        for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
-            if (file->staged.empty())
-                ::remove(file->target.c_str());
-            if (!file->replaced.empty())
-                ::rename(file->replaced.c_str(), file->target.c_str());
-        }
-        for (auto folder = m_folders.rbegin(); folder != m_folders.rend(); ++folder)
-            ::rmdir(folder->c_str());
-        if (!m_staging.empty())
-            removeStagingTree(m_staging);
-    }
-
-    std::string m_folder; // the target folder, ending with "/"
-    std::string m_staging;
-    std::vector<Placed> m_files;
-    std::vector<std::string> m_folders;
-    bool m_committed = false;
-};
+    if (outcome == CommitRecovery::Nothing || outcome == CommitRecovery::Busy)
+        return;
+    if (outcome == CommitRecovery::Finished || outcome == CommitRecovery::RolledBack)
+        GLOG(describe(outcome) << ": " << folder);
+    else
+        GLOG_ERROR(describe(outcome) << ": " << folder);
+}
 } // namespace
 
-bool isSafeEntryName(const std::string &name)
+void recoverInterruptedUnpackings()
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    for (const FolderRecovery &recovered : recoverInterruptedCommits())
+        logRecovery(recovered.folder, recovered.outcome);
 }
 
 bool isSafeEntryName(const std::wstring &name)
@@ -302,9 +172,10 @@ bool GZip::unzipFile(const std::string &targetFolder)
     }
 
     const std::string target = utf8Path(folder);
-    removeStagingLeftovers(target);
     UnpackTransaction unpacking(target);
-    if (!unpacking.begin()) {
+    const bool begun = unpacking.begin();
+    logRecovery(target, unpacking.recovery());
+    if (!begun) {
         GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(folder));
         return false;
     }
@@ -341,7 +212,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
             unzCloseCurrentFile(m_zip);
             return false;
         }
-        unpacking.addFile(staged, outputPath);
+        unpacking.addFile(staged, utf8Path(name));
         std::uint64_t entryBytes = 0;
         bool pastBound = false;
         bool writtenInFull = true;

@@ -3,8 +3,11 @@
 // parts are no plain names (control characters included) is refused as damaged before anything
 // is written, and so is one that would unpack to more than its bound (maxUnpackedSize); a file
 // gets 0644, or 0755 at most when its entry records Unix bits, so an installer stays runnable
-// and nothing unpacked is writable by others or set-id.
+// and nothing unpacked is writable by others or set-id. The files go into place through one
+// commit (UnpackCommit.h) that the next start finishes or rolls back when a kill interrupts it.
 #pragma once
+
+#include "UnpackCommit.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -29,7 +32,8 @@ public:
     // full or cannot take its place (its folder missing, a folder or a read-only file in the
     // way: a warning "解压时出错，无法写入文件" with its path), and, with the reason in
     // refusal() and the log, for a damaged package: an unsafe entry name, or more to unpack
-    // than the bound.
+    // than the bound. Before anything is written, a commit a killed run left in the folder is
+    // ended (logged); false, with nothing deleted, when it cannot be (its record damaged).
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.
@@ -52,13 +56,15 @@ constexpr std::uint64_t kUnpackFloor = 64ull * 1024 * 1024;
 // kUnpackFactor times its size (kUnpackFloor at least), never more than the free room.
 std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom);
 
-// True for a stored entry name that stays inside the target folder.
-bool isSafeEntryName(const std::string &name);
 // True when every part of the decoded entry name (a folder entry may end in a separator) is a
 // plain name.
 bool isSafeEntryName(const std::wstring &name);
 // The mode an unpacked file gets from its entry's recorded bits (the high half of the external
 // attributes): 0644 without Unix bits, else the bits within 0755 and always owner read-write.
 unsigned unpackedMode(bool unixHost, unsigned recorded);
+
+// Ends every commit of an unpacking that a killed run left in a folder registered for this user,
+// each in the log; the updater's first step.
+void recoverInterruptedUnpackings();
 
 } // namespace hopvane

@@ -6,6 +6,7 @@
 #include "GLog.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
+#include "GZip.h"
 #include "HopvaneDialog.h"
 #include "NamedMutex.h"
 #include "NetworkCheck.h"
@@ -64,6 +65,9 @@ int runUpdater(const std::wstring &commandLine)
         GLOG_WARNING("Failed to create mutex");
         return 0;
     }
+    // An update a killed run was putting in place is finished or undone before anything else
+    // runs in its folder.
+    recoverInterruptedUnpackings();
     probeUpdateService(params.serverUrl);
 
     registerSkinResource();

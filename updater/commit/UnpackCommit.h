@@ -1,0 +1,115 @@
+// Puts the files of an unpacked update package in place as one step that a kill cannot leave
+// half done, and ends such a step that a killed run left behind. Free of Qt: the updater uses it
+// to unpack, and the program calls recoverInterruptedCommits() at start-up before anything else.
+//
+// How a commit goes, in a target folder:
+// 1. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
+//    folder (so each move is a rename on one disk) and flushed to disk. While the unpacking runs
+//    it holds a lock on the target folder, so no other process touches its staging folder.
+// 2. The folder is registered in the updater's folder of this user ("commits"), so the program,
+//    which does not know where updates unpack, finds it.
+// 3. The commit record ".hopvane-commit" is written (a temporary file, flushed, renamed, the
+//    folder flushed). It names the staging folder, the folders the unpacking made, and per file
+//    its place, its size and inode (which a rename keeps) and whether it replaces a file.
+// 4. Per file: the file it replaces is renamed to "replaced-<n>" in the staging folder, then the
+//    staged file "<n>" is renamed to its place.
+// 5. The record is removed, then the registration and the staging folder.
+// A staging folder without a record holds no original (originals move there only after the
+// record is on disk), so it is removed as the leftover of a killed unpacking.
+//
+// Ending an interrupted commit: when every new file is still found (staged, or in its place with
+// its recorded size and inode) the commit is finished: all new. Otherwise (a new file is gone:
+// a killed roll-back had begun, or something outside removed it) it is rolled back: each kept
+// original goes back, new files in place are removed, made folders go: all old. A roll forward
+// that cannot move a file rolls back instead. Both are safe to repeat when killed themselves.
+// A record that cannot be read (bad form or checksum) is reported and nothing is deleted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hopvane {
+
+// The updater's own folder of this user: "Hopvane-<user id>" in the shared documents folder,
+// closed to everybody else (platform::privateFolder); empty when it cannot be made.
+std::string updaterUserFolder();
+
+// True for a stored entry name that stays inside the target folder: not absolute, no drive, no
+// ".." part (separators "/" or "\").
+bool isSafeEntryName(const std::string &name);
+
+enum class CommitRecovery {
+    Nothing, // no commit was under way (leftovers of killed unpackings were removed)
+    Finished, // an interrupted commit was completed: every file new
+    RolledBack, // an interrupted commit was undone: every file as before
+    Busy, // another process unpacks into the folder now: left alone
+    Damaged, // the commit record cannot be read: reported, nothing deleted
+    Failed, // a file could not be moved either way: record and staging folder kept
+};
+const char *describe(CommitRecovery outcome);
+
+struct FolderRecovery
+{
+    std::string folder;
+    CommitRecovery outcome = CommitRecovery::Nothing;
+};
+
+// Ends what a killed run left in the folder (the commit, staging folders, a half-written record).
+// Waits while another process holds the folder.
+CommitRecovery recoverFolder(const std::string &folder);
+// Every folder registered for this user whose commit did not end: its recovery, without waiting
+// for a busy folder. The registration goes once the folder is in order.
+std::vector<FolderRecovery> recoverInterruptedCommits();
+
+// Test seam: called at each step of a commit (a test's child process kills itself there).
+// rename counts the moves of step 4 from 0; Rename is called before each of them.
+enum class CommitStep { Staged, JournalHalfWritten, JournalWritten, Rename, Renamed, JournalRemoved };
+using CommitStepHook = void (*)(CommitStep step, int rename);
+void setCommitStepHook(CommitStepHook hook);
+
+// One unpacking into a folder, whole or not at all. Not committed when it goes: everything done
+// is taken back (files put in place, the files they replaced, folders made, the staging folder).
+class UnpackTransaction
+{
+public:
+    // folder ends with "/".
+    explicit UnpackTransaction(std::string folder);
+    ~UnpackTransaction();
+    UnpackTransaction(const UnpackTransaction &) = delete;
+    UnpackTransaction &operator=(const UnpackTransaction &) = delete;
+
+    // Takes the folder's lock, ends what a killed run left there (recovery() says what), then
+    // makes the staging folder. false when the folder cannot be locked, a left commit cannot be
+    // ended (Damaged, Failed: nothing is unpacked over it) or no staging folder can be made.
+    bool begin();
+    CommitRecovery recovery() const { return m_recovery; }
+    // Where the next file added is to be written.
+    std::string stagedPath() const;
+    // The folder (relative, separators "/" or "\") and its parents in the target folder, made
+    // now so later entries find them as unpacking in place would.
+    bool makeFolder(const std::string &relative);
+    // staged: stagedPath() when the file was begun; target: its place, relative to the folder.
+    void addFile(const std::string &staged, const std::string &target);
+    // Flushes the staged files, writes the record and moves every file into place. false, with
+    // everything taken back, when a file cannot be flushed or moved.
+    bool commit();
+
+private:
+    struct Placed
+    {
+        std::string staged;
+        std::string target; // relative to the folder
+    };
+    void rollBack();
+
+    std::string m_folder;
+    std::string m_staging;
+    std::vector<Placed> m_files;
+    std::vector<std::string> m_folders; // made by this unpacking, relative
+    int m_lock = -1;
+    bool m_recorded = false; // the commit record is on disk
+    bool m_committed = false;
+    CommitRecovery m_recovery = CommitRecovery::Nothing;
+};
+
+} // namespace hopvane
