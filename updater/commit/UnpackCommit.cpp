@@ -271,8 +271,19 @@ void removeLeftovers(const std::string &folder)
         removeTree(leftover);
 }
 
+bool makeFolders(const std::string &folder, const Record &record)
+{
+    for (const std::string &made : record.folders) {
+        if (::mkdir((folder + made).c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
 bool finishMoves(const std::string &folder, const Record &record)
 {
+    if (!makeFolders(folder, record))
+        return false;
     const std::string staging = folder + record.staging;
     for (std::size_t i = 0; i < record.files.size(); ++i) {
         const std::string staged = stagedFile(staging, i);
@@ -485,9 +496,14 @@ bool UnpackTransaction::begin()
     m_recovery = recoverLocked(m_folder);
     if (m_recovery == CommitRecovery::Damaged || m_recovery == CommitRecovery::Failed)
         return false;
+    // Registered before anything is written, so that the program's start finds what a kill
+    // leaves from here on.
+    registerFolder(m_folder);
     std::string pattern = m_folder + kStagingPrefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    if (!::mkdtemp(pattern.data())) {
+        unregisterFolder(m_folder);
         return false;
+    }
     m_staging = pattern;
     return true;
 }
@@ -497,7 +513,7 @@ std::string UnpackTransaction::stagedPath() const
     return stagedFile(m_staging, m_files.size());
 }
 
-bool UnpackTransaction::makeFolder(const std::string &relative)
+void UnpackTransaction::makeFolder(const std::string &relative)
 {
     std::string path;
     std::size_t start = 0;
@@ -507,15 +523,21 @@ bool UnpackTransaction::makeFolder(const std::string &relative)
             end = relative.size();
         if (end > start) {
             path += relative.substr(start, end - start);
-            if (::mkdir((m_folder + path).c_str(), 0777) == 0)
+            if (!makesFolder(path) && !exists(m_folder + path))
                 m_folders.push_back(path);
-            else if (errno != EEXIST)
-                return false;
             path += '/';
         }
         start = end + 1;
     }
-    return true;
+}
+
+bool UnpackTransaction::makesFolder(const std::string &relative) const
+{
+    for (const std::string &made : m_folders) {
+        if (made == relative)
+            return true;
+    }
+    return false;
 }
 
 void UnpackTransaction::addFile(const std::string &staged, const std::string &target)
@@ -549,6 +571,8 @@ bool UnpackTransaction::commit()
     }
     m_recorded = true;
     reach(CommitStep::JournalWritten);
+    if (!makeFolders(m_folder, record))
+        return false;
     int renames = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         const std::string target = m_folder + m_files[i].target;
@@ -579,9 +603,8 @@ void UnpackTransaction::rollBack()
             closeRecord(m_folder, record);
         return;
     }
-    for (auto made = m_folders.rbegin(); made != m_folders.rend(); ++made)
-        ::rmdir((m_folder + *made).c_str());
     removeTree(m_staging);
+    unregisterFolder(m_folder);
 }
 
 } // namespace hopvane

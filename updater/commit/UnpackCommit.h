@@ -3,16 +3,16 @@
 // to unpack, and the program calls recoverInterruptedCommits() at start-up before anything else.
 //
 // How a commit goes, in a target folder:
-// 1. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
-//    folder (so each move is a rename on one disk) and flushed to disk. While the unpacking runs
-//    it holds a lock on the target folder, so no other process touches its staging folder.
-// 2. The folder is registered in the updater's folder of this user ("commits"), so the program,
-//    which does not know where updates unpack, finds it.
+// 1. The unpacking locks the target folder (no other process touches it meanwhile) and
+//    registers it in the updater's folder of this user ("commits"), so the program, which does
+//    not know where updates unpack, finds it.
+// 2. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
+//    folder (so each move is a rename on one disk) and flushed to disk.
 // 3. The commit record ".hopvane-commit" is written (a temporary file, flushed, renamed, the
-//    folder flushed). It names the staging folder, the folders the unpacking made, and per file
-//    its place, its size and inode (which a rename keeps) and whether it replaces a file.
-// 4. Per file: the file it replaces is renamed to "replaced-<n>" in the staging folder, then the
-//    staged file "<n>" is renamed to its place.
+//    folder flushed). It names the staging folder, the folders to make, and per file its place,
+//    its size and inode (which a rename keeps).
+// 4. The folders are made; per file, the file it replaces is renamed to "replaced-<n>" in the
+//    staging folder, then the staged file "<n>" is renamed to its place.
 // 5. The record is removed, then the registration and the staging folder.
 // A staging folder without a record holds no original (originals move there only after the
 // record is on disk), so it is removed as the leftover of a killed unpacking.
@@ -85,9 +85,11 @@ public:
     CommitRecovery recovery() const { return m_recovery; }
     // Where the next file added is to be written.
     std::string stagedPath() const;
-    // The folder (relative, separators "/" or "\") and its parents in the target folder, made
-    // now so later entries find them as unpacking in place would.
-    bool makeFolder(const std::string &relative);
+    // The folder (relative, separators "/" or "\") and its parents, as far as they do not exist,
+    // are made by the commit, before the files move.
+    void makeFolder(const std::string &relative);
+    // Whether the commit makes that folder (relative, "/" separators).
+    bool makesFolder(const std::string &relative) const;
     // staged: stagedPath() when the file was begun; target: its place, relative to the folder.
     void addFile(const std::string &staged, const std::string &target);
     // Flushes the staged files, writes the record and moves every file into place. false, with

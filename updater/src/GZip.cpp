@@ -28,10 +28,12 @@ std::string utf8Path(const std::wstring &path)
     return platform::wideToUtf8(path);
 }
 
-// Whether a file of the package could take the place of target as the installer expects it:
-// an existing file must be one we may open for writing, a new one needs its folder.
-bool canPlaceFile(const std::string &target)
+// Whether a file of the package could take the place of target (folder + relative) as the
+// installer expects it: an existing file must be one we may open for writing, a new one needs
+// its folder, existing or made by the unpacking under a folder that exists.
+bool canPlaceFile(const std::string &folder, std::string relative, const UnpackTransaction &unpacking)
 {
+    std::string target = folder + relative;
     struct stat info;
     if (::lstat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
@@ -44,8 +46,12 @@ bool canPlaceFile(const std::string &target)
     }
     if (errno != ENOENT)
         return false;
-    const std::size_t slash = target.rfind('/');
-    const std::string parent = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    std::size_t slash = relative.rfind('/');
+    while (slash != std::string::npos && unpacking.makesFolder(relative.substr(0, slash))) {
+        relative.resize(slash);
+        slash = relative.rfind('/');
+    }
+    const std::string parent = slash == std::string::npos ? folder : folder + relative.substr(0, slash);
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(parent.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -190,16 +196,12 @@ bool GZip::unzipFile(const std::string &targetFolder)
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
         const std::wstring output = folder + name;
         if (stored.back() == '/') {
-            if (!unpacking.makeFolder(utf8Path(name))) {
-                GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
-                return false;
-            }
+            unpacking.makeFolder(utf8Path(name));
             continue;
         }
-        const std::string outputPath = utf8Path(output);
         // A file that cannot take its place (its folder missing, a folder or a read-only file
         // in the way) leaves the installer without it: the package is not installed.
-        if (!canPlaceFile(outputPath)) {
+        if (!canPlaceFile(target, utf8Path(name), unpacking)) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             return false;
         }
