@@ -300,14 +300,18 @@ bool finishMoves(const std::string &folder, const Record &record)
 bool undoMoves(const std::string &folder, const Record &record)
 {
     const std::string staging = folder + record.staging;
+    int undone = 0;
     for (std::size_t i = record.files.size(); i-- > 0;) {
         const std::string target = folder + record.files[i].target;
         const std::string replaced = replacedFile(staging, i);
         if (exists(replaced)) {
+            reach(CommitStep::Restore, undone++);
             if (::rename(replaced.c_str(), target.c_str()) != 0)
                 return false;
-        } else if (isRecordedFile(target, record.files[i]) && ::unlink(target.c_str()) != 0) {
-            return false;
+        } else if (isRecordedFile(target, record.files[i])) {
+            reach(CommitStep::Restore, undone++);
+            if (::unlink(target.c_str()) != 0)
+                return false;
         }
     }
     for (auto made = record.folders.rbegin(); made != record.folders.rend(); ++made)

@@ -62,8 +62,9 @@ CommitRecovery recoverFolder(const std::string &folder);
 std::vector<FolderRecovery> recoverInterruptedCommits();
 
 // Test seam: called at each step of a commit (a test's child process kills itself there).
-// rename counts the moves of step 4 from 0; Rename is called before each of them.
-enum class CommitStep { Staged, JournalHalfWritten, JournalWritten, Rename, Renamed, JournalRemoved };
+// The count (second argument) numbers the moves of step 4 from 0 (Rename, before each), and the
+// moves and removals of a roll-back (Restore, before each).
+enum class CommitStep { Staged, JournalHalfWritten, JournalWritten, Rename, Renamed, JournalRemoved, Restore };
 using CommitStepHook = void (*)(CommitStep step, int rename);
 void setCommitStepHook(CommitStepHook hook);
 

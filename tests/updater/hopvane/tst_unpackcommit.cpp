@@ -8,7 +8,6 @@
 #include "GZip.h"
 
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +36,9 @@ private slots:
     void damagedRecordDeletesNothing_data();
     void damagedRecordDeletesNothing();
     void failureAfterTheMovesBeganPutsBack();
+    void killedRollBackEndsWhole_data();
+    void killedRollBackEndsWhole();
+    void cleanup();
 
 private:
     QString target() const { return m_dir->path() + "/updates/2.0"; }
@@ -46,6 +48,11 @@ private:
     bool prepare();
     // The child killed at step (rename: which move); true when it died there.
     bool killAt(const QString &step, int rename);
+    // A package that fails after its first moves, at "other/setup.exe": on another disk for root,
+    // in a folder closed to writing otherwise. Empty when that cannot be made.
+    QString prepareFailing();
+    QString other() const { return target() + "/other"; }
+    bool m_mounted = false;
 
     QScopedPointer<QTemporaryDir> m_dir;
     Helper m_helper;
@@ -163,37 +170,71 @@ void tst_UnpackCommit::damagedRecordDeletesNothing()
     QCOMPARE(listing(target()), before);
 }
 
-// A file that cannot take its place although it passed the checks (its folder on another disk
-// for root, a folder closed to writing otherwise) fails the package after earlier files moved:
-// the files they replaced go back and the folder is exactly as before.
-void tst_UnpackCommit::failureAfterTheMovesBeganPutsBack()
+void tst_UnpackCommit::cleanup()
 {
-    QVERIFY(prepare());
-    const QString other = target() + "/other";
-    QVERIFY(QDir().mkpath(other));
-    bool mounted = false;
-    auto restore = qScopeGuard([&] {
-        if (mounted)
-            QProcess::execute("umount", {other});
-        QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    if (m_mounted)
+        QProcess::execute("umount", {other()});
+    m_mounted = false;
+    QFile::setPermissions(other(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString tst_UnpackCommit::prepareFailing()
+{
+    if (!prepare() || !QDir().mkpath(other()))
+        return {};
     if (::geteuid() == 0) {
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", other}) != 0)
-            QSKIP("another disk needs mount rights");
-        mounted = true;
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", other()}) != 0)
+            return {};
+        m_mounted = true;
     }
-    QVERIFY(writeListing(other, {{"setup.exe", "old installer there"}}));
-    if (!mounted)
-        QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::ExeOwner));
+    if (!writeListing(other(), {{"setup.exe", "old installer there"}}))
+        return {};
+    if (!m_mounted && !QFile::setPermissions(other(), QFile::ReadOwner | QFile::ExeOwner))
+        return {};
     std::vector<Entry> entries = newPackage();
     entries.push_back({"other/setup.exe", "new installer there", 0755});
-    QVERIFY(writeZip(m_dir->path() + "/failing.zip", entries));
-    const Listing before = listing(target());
+    const QString zip = m_dir->path() + "/failing.zip";
+    return writeZip(zip, entries) ? zip : QString();
+}
 
-    hopvane::GZip zip(QString(m_dir->path() + "/failing.zip").toStdWString());
+// A file that cannot take its place although it passed the checks fails the package after
+// earlier files moved: the files they replaced go back and the folder is exactly as before.
+void tst_UnpackCommit::failureAfterTheMovesBeganPutsBack()
+{
+    const QString failing = prepareFailing();
+    if (failing.isEmpty())
+        QSKIP("no disk or folder to fail on (mount rights)");
+    const Listing before = listing(target());
+    hopvane::GZip zip(failing.toStdWString());
     QVERIFY(!zip.unzipFile(QFile::encodeName(target()).toStdString()));
     QVERIFY(zip.refusal().empty());
     QCOMPARE(listing(target()), before);
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::killedRollBackEndsWhole_data()
+{
+    QTest::addColumn<int>("restore"); // the step of the roll-back the child dies at
+    // Back in reverse: new.txt removed, setup.exe and its original, sub/a.txt, old.txt.
+    for (int restore = 0; restore < 4; ++restore)
+        QTest::addRow("before roll-back step %d", restore) << restore;
+}
+
+// Killed while it puts the old files back, the failed package is rolled back by the next
+// start, however far the roll-back got (a roll forward would fail at the same file again).
+void tst_UnpackCommit::killedRollBackEndsWhole()
+{
+    QFETCH(int, restore);
+    const QString failing = prepareFailing();
+    if (failing.isEmpty())
+        QSKIP("no disk or folder to fail on (mount rights)");
+    const Listing before = listing(target());
+    QVERIFY(m_helper.unpack(failing, target(), "restore", restore));
+    QVERIFY2(m_helper.killed, "the child did not die at its step");
+    QVERIFY(listing(target()) != before);
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), before);
+    QVERIFY(log().contains("interrupted update rolled back"));
     QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

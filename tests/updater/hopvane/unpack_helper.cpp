@@ -15,7 +15,7 @@ int killRename = 0;
 
 void killHere(hopvane::CommitStep step, int rename)
 {
-    if (step == killStep && (step != hopvane::CommitStep::Rename || rename == killRename))
+    if (step == killStep && rename == killRename)
         std::raise(SIGKILL);
 }
 
@@ -28,7 +28,7 @@ bool stepNamed(const char *name, hopvane::CommitStep &step)
         CommitStep step;
     } steps[] = {{"staged", CommitStep::Staged}, {"journal-half", CommitStep::JournalHalfWritten},
         {"journal", CommitStep::JournalWritten}, {"rename", CommitStep::Rename}, {"renamed", CommitStep::Renamed},
-        {"journal-removed", CommitStep::JournalRemoved}};
+        {"journal-removed", CommitStep::JournalRemoved}, {"restore", CommitStep::Restore}};
     for (const auto &known : steps) {
         if (std::strcmp(known.name, name) == 0) {
             step = known.step;
