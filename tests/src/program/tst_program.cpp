@@ -1,5 +1,6 @@
 // The program YDK as a process: offscreen, against the service double in this test process,
 // with a scratch program folder, temporary folder and home, so nothing of the user's is touched.
+#include "CommitFixture.h"
 #include "MemberAccounts.h"
 #include "ProgramFixture.h"
 
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void closingTheLoginWindowEndsTheProgram_data();
     void closingTheLoginWindowEndsTheProgram();
     void autoLoginReachesTheMainWindowAndForcedLogoutShutsDown();
+    void updateKilledWhilePutInPlaceEndsAtStart();
 
 private:
     // Starts YDK; answer is the dialog seam's level. A home other than the fixture's stands for
@@ -244,6 +247,32 @@ void tst_Program::autoLoginReachesTheMainWindowAndForcedLogoutShutsDown()
             "YDKPublicUserDataLogUtils", "YDKPositionManager"}));
     // The user session saved the login settings on its way out.
     QVERIFY(QFile::exists(m_fixture->settingsPath()));
+}
+
+// The updater killed between two moves of an update it put in place: the program's start ends
+// the update before the login window, and every file is the new one.
+void tst_Program::updateKilledWhilePutInPlaceEndsAtStart()
+{
+    using namespace committest;
+    QTemporaryDir work;
+    const QString documents = work.filePath("documents");
+    const QString folder = work.filePath("updates/2.0");
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(folder));
+    QVERIFY(writeListing(folder, oldVersion()));
+    QVERIFY(packagetest::writeZip(work.filePath("new.zip"), newPackage()));
+    Helper helper {UNPACK_HELPER, documents};
+    QVERIFY(helper.unpack(work.filePath("new.zip"), folder, "rename", kRenames / 2));
+    QVERIFY(helper.killed);
+    QVERIFY(listing(folder) != newVersion());
+
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", QFile::encodeName(documents));
+    auto unset = qScopeGuard([] { qunsetenv("YDK_COMMON_DOCUMENTS_DIR"); });
+    QProcess *process = start(1, 600000);
+    QVERIFY2(waitForOutput(process, kLoginMarker), qPrintable(output(process)));
+    QVERIFY2(output(process).contains("interrupted update finished " + QDir(folder).canonicalPath()),
+        qPrintable(output(process)));
+    QCOMPARE(listing(folder), newVersion());
+    QCOMPARE(QDir(registrations(documents)).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

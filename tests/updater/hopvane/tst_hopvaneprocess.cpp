@@ -3,6 +3,7 @@
 // installer's marker), runs that must install nothing, and runs killed during a throttled
 // download that the next run resumes.
 #include "CodePage.h"
+#include "CommitFixture.h"
 #include "NamedMutex.h"
 #include "PackageZip.h"
 #include "UpdateServiceDouble.h"
@@ -34,6 +35,7 @@ private slots:
     void installsNothingUnverified();
     void installsZipWithoutZipMd5();
     void killedDownloadsResume();
+    void updateKilledWhilePutInPlaceEndsAtStart();
 
 private:
     QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
@@ -363,6 +365,29 @@ void tst_HopvaneProcess::killedDownloadsResume()
     QCOMPARE(md5Of(downloaded.readAll()), md5Of(package));
     QVERIFY(!QFile::exists(folder() + "/setup.zip.tmp"));
     QVERIFY(!QFile::exists(cfgPath));
+}
+
+// A run killed between two moves of the update it put in place: the next run ends the update
+// at its start, before its network check (here failing), and every file is the new one.
+void tst_HopvaneProcess::updateKilledWhilePutInPlaceEndsAtStart()
+{
+    using namespace committest;
+    const QString folder = m_dir->path() + "/updates/2.0";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeListing(folder, oldVersion()));
+    QVERIFY(writeZip(m_dir->path() + "/new.zip", newPackage()));
+    Helper helper {UNPACK_HELPER, m_dir->path()};
+    QVERIFY(helper.unpack(m_dir->path() + "/new.zip", folder, "rename", kRenames / 2));
+    QVERIFY(helper.killed);
+    QVERIFY(listing(folder) != newVersion());
+
+    m_service->stop();
+    QVERIFY(runToEnd());
+    QCOMPARE(listing(folder), newVersion());
+    const QByteArray text = log();
+    QVERIFY(text.indexOf("interrupted update finished") >= 0);
+    QVERIFY(text.indexOf("interrupted update finished") < text.indexOf(gbk(L"无法访问XML服务器")));
+    QCOMPARE(QDir(registrations(m_dir->path())).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)
