@@ -555,18 +555,20 @@ bool UnpackTransaction::commit()
     record.staging = m_staging.substr(m_folder.size());
     record.folders = m_folders;
     for (const Placed &file : m_files) {
-        // Flushed before the record: after a crash a finished commit must not leave files that
-        // never reached the disk.
-        const int fd = ::open(file.staged.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info;
-        const bool flushed = fd >= 0 && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!flushed)
+        if (::lstat(file.staged.c_str(), &info) != 0)
             return false;
         record.files.push_back({std::uint64_t(info.st_size), std::uint64_t(info.st_ino), file.target});
     }
-    syncFolder(m_staging);
+    // Flushed before the record, so that after a crash a finished commit never leaves files that
+    // did not reach the disk: the staging folder's whole disk at once, as one flush per file
+    // costs a package of many small files a multiple of its unpacking.
+    const int staging = ::open(m_staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = staging >= 0 && ::syncfs(staging) == 0;
+    if (staging >= 0)
+        ::close(staging);
+    if (!flushed)
+        return false;
     reach(CommitStep::Staged);
     registerFolder(m_folder);
     if (!writeDurably(m_folder + kRecordName, serialise(record), true)) {
