@@ -423,19 +423,6 @@ const char *describe(CommitRecovery outcome)
     return "";
 }
 
-CommitRecovery recoverFolder(const std::string &folder)
-{
-    const std::string path = resolved(folder);
-    const int lock = openFolder(path);
-    if (lock < 0)
-        return CommitRecovery::Nothing;
-    CommitRecovery outcome = CommitRecovery::Busy;
-    if (::flock(lock, LOCK_EX) == 0)
-        outcome = recoverLocked(path);
-    ::close(lock);
-    return outcome;
-}
-
 std::vector<FolderRecovery> recoverInterruptedCommits()
 {
     std::vector<FolderRecovery> recovered;

@@ -7,7 +7,7 @@
 //    registers it in the updater's folder of this user ("commits"), so the program, which does
 //    not know where updates unpack, finds it.
 // 2. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
-//    folder (so each move is a rename on one disk) and flushed to disk.
+//    folder (so each move is a rename on one disk); then their disk is flushed.
 // 3. The commit record ".hopvane-commit" is written (a temporary file, flushed, renamed, the
 //    folder flushed). It names the staging folder, the folders to make, and per file its place,
 //    its size and inode (which a rename keeps).
@@ -18,7 +18,8 @@
 // record is on disk), so it is removed as the leftover of a killed unpacking.
 //
 // Ending an interrupted commit: when every new file is still found (staged, or in its place with
-// its recorded size and inode) the commit is finished: all new. Otherwise (a new file is gone:
+// its recorded size and inode) the commit is finished: all new, the state the run was bringing
+// about with a package that was verified and written in full before the record. Otherwise (a new file is gone:
 // a killed roll-back had begun, or something outside removed it) it is rolled back: each kept
 // original goes back, new files in place are removed, made folders go: all old. A roll forward
 // that cannot move a file rolls back instead. Both are safe to repeat when killed themselves.
@@ -54,11 +55,9 @@ struct FolderRecovery
     CommitRecovery outcome = CommitRecovery::Nothing;
 };
 
-// Ends what a killed run left in the folder (the commit, staging folders, a half-written record).
-// Waits while another process holds the folder.
-CommitRecovery recoverFolder(const std::string &folder);
-// Every folder registered for this user whose commit did not end: its recovery, without waiting
-// for a busy folder. The registration goes once the folder is in order.
+// Ends what killed runs left in every folder registered for this user (a commit, staging
+// folders, a half-written record), without waiting for a folder another process holds. The
+// registration goes once the folder is in order.
 std::vector<FolderRecovery> recoverInterruptedCommits();
 
 // Test seam: called at each step of a commit (a test's child process kills itself there).
