@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,7 +32,7 @@ std::string utf8Path(const std::wstring &path)
 // its folder, existing or made by the unpacking under a folder that exists.
 bool canPlaceFile(const std::string &folder, std::string relative, const UnpackTransaction &unpacking)
 {
-    std::string target = folder + relative;
+    const std::string target = folder + relative;
     struct stat info;
     if (::lstat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
