@@ -8,9 +8,12 @@
 #include "GZip.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace committest;
@@ -33,6 +36,7 @@ private slots:
     void init();
     void killedCommitEndsWhole_data();
     void killedCommitEndsWhole();
+    void folderInUseIsLeftAlone();
     void damagedRecordDeletesNothing_data();
     void damagedRecordDeletesNothing();
     void failureAfterTheMovesBeganPutsBack();
@@ -127,6 +131,27 @@ void tst_UnpackCommit::killedCommitEndsWhole()
     QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
     if (step == "rename" || step == "renamed" || step == "journal")
         QVERIFY(log().contains("interrupted update finished"));
+}
+
+// The program's start while an updater unpacks into the folder (which holds the folder's lock
+// as long as it works there): the start leaves the folder and its registration alone, and ends
+// the commit only once the folder is free.
+void tst_UnpackCommit::folderInUseIsLeftAlone()
+{
+    QVERIFY(prepare());
+    QVERIFY(killAt("rename", 3));
+    const Listing killed = listing(target());
+    const int held = ::open(QFile::encodeName(target()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), killed);
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files).size(), 1);
+    release.dismiss();
+    ::close(held);
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), newVersion());
 }
 
 void tst_UnpackCommit::damagedRecordDeletesNothing_data()
