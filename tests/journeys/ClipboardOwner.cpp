@@ -8,9 +8,10 @@
 //   ydkclipboardowner silent                                        offers text, never sends it
 //   ydkclipboardowner integer                                       answers text with an INTEGER
 //
-// It prints "owning" once it owns the clipboard, then "taken <bytes>" each time the reader took
-// a part (deleted the property), and "gone" once the reader left before the end. It ends when
-// another program takes the clipboard.
+// rows: short rows of three cells; cell: one cell of 'x'. It prints "owning" once it owns the
+// clipboard; sending in parts, "taken <bytes>" each time the reader took a part (deleted the
+// property) and "gone" once the reader's window went away before the end. It ends when another
+// program takes the clipboard.
 #include <xcb/xcb.h>
 
 #include <poll.h>
