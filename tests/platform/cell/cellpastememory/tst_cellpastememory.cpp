@@ -1,8 +1,7 @@
 // A paste that runs out of memory: refused with a box, never the end of the program. A process
 // of its own: the limit on its address space then leaves the paste what the limit says, not what
 // earlier work left free in the heap. The rows run from the least memory to the most.
-#include "CellControl.h"
-#include "QAxWidget.h"
+#include "../PasteTarget.h"
 #include "ResourceMeter.h"
 
 #include <QClipboard>
@@ -77,13 +76,9 @@ void tst_CellPasteMemory::pasteOutOfMemoryIsRefused()
     CellControl::setMessageRunner(
         [&boxes](const QString &title, const QString &text) { boxes << title + ": " + text; });
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    auto *cell = static_cast<CellControl *>(w.controlObject());
     CellWorkbook book;
     book.sheets[0].resize(100005, 4);
-    cell->setWorkbook(book);
-    w.dynamicCall("EnableUndo(int)", 1);
-    cell->userEdit(1, 1, QStringLiteral("typed"));
-    QTest::qWait(5); // the typing's step ends with its turn
+    CellControl *cell = typedPasteTarget(w, book, {1, 1}, QStringLiteral("typed"));
     const CellWorkbook before = cell->workbook();
     const int undoDepth = cell->undoDepth();
     QGuiApplication::clipboard()->setText(rowsThatFit());
