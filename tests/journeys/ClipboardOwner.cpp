@@ -3,12 +3,12 @@
 // text goes exactly as a program would send it: whole or in parts (INCR), fast or slow, or not
 // at all.
 //
-//   ydkclipboardowner text  <bytes> <rows|cell>                   the text in one property
-//   ydkclipboardowner incr  <bytes> <rows|cell> <part> <pause ms> <announced>
+//   ydkclipboardowner text  <bytes> <rows|han|cell>               the text in one property
+//   ydkclipboardowner incr  <bytes> <rows|han|cell> <part> <pause ms> <announced>
 //   ydkclipboardowner silent                                        offers text, never sends it
 //   ydkclipboardowner integer                                       answers text with an INTEGER
 //
-// rows: short rows of three cells; cell: one cell of 'x'. It prints "owning" once it owns the
+// (slice() says what the patterns hold.) It prints "owning" once it owns the
 // clipboard; sending in parts, "taken <bytes>" each time the reader took a part (deleted the
 // property) and "gone" once the reader's window went away before the end. It ends when another
 // program takes the clipboard.
@@ -37,15 +37,18 @@ xcb_atom_t atom(const char *name)
     return a;
 }
 
-// Bytes [from, from + n) of the text: short rows of three cells, or one cell of 'x'.
-std::string slice(bool rows, unsigned long long from, size_t n)
+// Bytes [from, from + n) of the text: short rows of three cells ("rows"), rows of two cells of
+// Chinese characters, three bytes each in UTF-8 ("han"), one cell of such characters
+// ("hancell") or one cell of 'x' ("cell").
+std::string slice(const std::string &pattern, unsigned long long from, size_t n)
 {
-    static const char row[] = "1\t2\t3\r\n";
+    const std::string row = pattern == "rows" ? "1\t2\t3\r\n"
+        : pattern == "han"                    ? "钢筋\t混凝土\r\n"
+        : pattern == "hancell"                ? "钢"
+                                              : "x";
     std::string s(n, 'x');
-    if (rows) {
-        for (size_t i = 0; i < n; ++i)
-            s[i] = row[(from + i) % 7];
-    }
+    for (size_t i = 0; i < n; ++i)
+        s[i] = row[(from + i) % row.size()];
     return s;
 }
 
@@ -85,7 +88,7 @@ int main(int argc, char **argv)
         return 2;
     const std::string mode = argv[1];
     const unsigned long long total = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
-    const bool rows = argc > 3 && std::string(argv[3]) == "rows";
+    const std::string pattern = argc > 3 ? argv[3] : "rows";
     const size_t part = argc > 4 ? size_t(std::strtoull(argv[4], nullptr, 10)) : 65536;
     const long long pauseMs = argc > 5 ? std::atoll(argv[5]) : 0;
     const unsigned long long announced = argc > 6 ? std::strtoull(argv[6], nullptr, 10) : total;
@@ -123,7 +126,7 @@ int main(int argc, char **argv)
     Transfer t;
     auto writePart = [&] {
         const size_t n = size_t(std::min<unsigned long long>(part, total - t.sent));
-        const std::string bytes = slice(rows, t.sent, n);
+        const std::string bytes = slice(pattern, t.sent, n);
         xcb_change_property(
             connection, XCB_PROP_MODE_REPLACE, t.requestor, t.property, t.type, 8, uint32_t(n), bytes.data());
         t.sent += n;
@@ -193,11 +196,11 @@ int main(int argc, char **argv)
                 answer = false;
             } else if (mode == "integer") {
                 // Text-like bytes under a type that is no text.
-                const std::string bytes = slice(true, 0, 21);
+                const std::string bytes = slice("rows", 0, 21);
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, XCB_ATOM_INTEGER,
                     8, uint32_t(bytes.size()), bytes.data());
             } else if (mode == "text") {
-                const std::string bytes = slice(rows, 0, size_t(total));
+                const std::string bytes = slice(pattern, 0, size_t(total));
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r->requestor, notify.property, utf8, 8,
                     uint32_t(bytes.size()), bytes.data());
             } else {

@@ -251,6 +251,8 @@ private slots:
     void nulInsideABlockEndsNothing();
     void hostileOwnerLeavesTheTypedValue_data();
     void hostileOwnerLeavesTheTypedValue();
+    void textInPartsLandsWhole_data();
+    void textInPartsLandsWhole();
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();

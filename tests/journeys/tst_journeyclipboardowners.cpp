@@ -162,3 +162,38 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
     QCOMPARE(text(lot, typed.x(), typed.y()), value);
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
 }
+
+// A text that fits, sent in parts that cut its characters apart, or in one property larger than
+// the pieces it is read in: every cell lands whole, as another program copied it.
+void tst_JourneyClipboard::textInPartsLandsWhole_data()
+{
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("cells"); // row by row
+    QStringList rows;
+    for (int r = 0; r < 5; ++r)
+        rows << QStringLiteral("钢筋") << QStringLiteral("混凝土");
+    // Five rows of "钢筋\t混凝土\r\n", 18 bytes each.
+    QTest::newRow("five rows in parts of 16 bytes") << QStringList {"incr", "90", "han", "16", "0", "90"} << 2 << rows;
+    // 90,000 bytes: read in pieces of 64 KiB, the second starting inside a character.
+    QTest::newRow("a cell of 30,000 characters in one property")
+        << QStringList {"text", "90000", "hancell"} << 1 << QStringList {QString(30000, QChar(0x94A2))};
+}
+
+void tst_JourneyClipboard::textInPartsLandsWhole()
+{
+    QFETCH(QStringList, owner);
+    QFETCH(int, columns);
+    QFETCH(QStringList, cells);
+    QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
+    QVERIFY(catalog);
+    const int rows = cells.size() / columns;
+    const QPoint target = emptyBlock(catalog, columns, rows);
+    QVERIFY2(target.x() >= 0, "the catalog shows no empty block of that size");
+    ClipboardOwner clipboard(owner);
+    QVERIFY2(clipboard.owning(), "the owner program does not own the clipboard");
+    QVERIFY(clickCell(catalog, target));
+    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    QCOMPARE(blockTexts(catalog, target, columns, rows), cells);
+    QVERIFY(closeCurrentTab(m_world.window()));
+}
