@@ -76,7 +76,7 @@ constexpr qint64 kFullPart = 256 * 1024;
 void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue_data()
 {
     QTest::addColumn<QStringList>("owner"); // the owner program's arguments
-    QTest::addColumn<QString>("refusal"); // the box's text; "" for none
+    QTest::addColumn<QStringList>("refusals"); // the box's text, one of these; none: no box
     QTest::addColumn<qint64>("mostTaken"); // bytes of the owner's text the reader may take
     QTest::addColumn<int>("mostMiB"); // memory the program may grow by while it pastes
 
@@ -84,25 +84,29 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue_data()
     const QString longText
         = QStringLiteral("要粘贴的内容超过 16777216 个字符，一次最多粘贴 16777216 个字符，没有粘贴。");
     const QString silent = QStringLiteral("复制这些内容的程序没有及时送来内容，没有粘贴。");
+    const QString longCell
+        = QStringLiteral("要粘贴的内容中有超过 32767 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。");
+    const QString part = QString::number(kPart);
     // Its size said at the start: nothing of it is read.
     QTest::newRow("1 GiB in parts at full speed, its size announced")
-        << QStringList {"incr", gib, "rows", QString::number(kFullPart), "0", gib} << longText << qint64(0) << 20;
-    // No size said: read up to the paste's bound (16 Mi characters, one byte each), then no more.
+        << QStringList {"incr", gib, "rows", QString::number(kFullPart), "0", gib} << QStringList {longText}
+        << qint64(0) << 20;
+    // No size said: read up to the paste's bound (16 Mi characters, one byte each), then no more;
+    // on a machine too busy to take that much in 2 s, up to the deadline.
     QTest::newRow("1 GiB in parts at full speed, no size announced")
-        << QStringList {"incr", gib, "rows", QString::number(kFullPart), "0", "0"} << longText
+        << QStringList {"incr", gib, "rows", QString::number(kFullPart), "0", "0"} << QStringList {longText, silent}
         << qint64(16 * 1024 * 1024 + 2 * kFullPart) << 100;
     // Twenty parts, one every 1.5 s: the read's deadline takes the first two at most.
-    QTest::newRow("64 KiB parts every 1.5 s") << QStringList {"incr", QString::number(20 * kPart), "rows",
-        QString::number(kPart), "1500", QString::number(20 * kPart)}
-                                              << silent << 2 * kPart << 20;
-    QTest::newRow("answers TARGETS, never sends the text") << QStringList {"silent"} << silent << qint64(0) << 20;
+    QTest::newRow("64 KiB parts every 1.5 s")
+        << QStringList {"incr", QString::number(20 * kPart), "rows", part, "1500", QString::number(20 * kPart)}
+        << QStringList {silent} << 2 * kPart << 20;
+    QTest::newRow("answers TARGETS, never sends the text")
+        << QStringList {"silent"} << QStringList {silent} << qint64(0) << 20;
     // Three short rows of cells, under a type that is no text: nothing to paste.
-    QTest::newRow("a reply of type INTEGER") << QStringList {"integer"} << QString() << qint64(0) << 20;
+    QTest::newRow("a reply of type INTEGER") << QStringList {"integer"} << QStringList() << qint64(0) << 20;
     // Read to a little past the cell's bound: the part that crosses it, no other.
-    QTest::newRow("one cell of 50 MB")
-        << QStringList {"incr", "50000000", "cell", QString::number(kPart), "0", "50000000"}
-        << QStringLiteral("要粘贴的内容中有超过 32767 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。")
-        << 32767 + kPart << 20;
+    QTest::newRow("one cell of 50 MB") << QStringList {"incr", "50000000", "cell", part, "0", "50000000"}
+                                       << QStringList {longCell} << 32767 + kPart << 20;
 }
 
 // A value typed and not yet saved, then Ctrl+V in another cell while the hostile owner holds the
@@ -113,7 +117,7 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue_data()
 void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
 {
     QFETCH(QStringList, owner);
-    QFETCH(QString, refusal);
+    QFETCH(QStringList, refusals);
     QFETCH(qint64, mostTaken);
     QFETCH(int, mostMiB);
     QAxWidget *lot = lotTable();
@@ -152,12 +156,14 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
     // A read that waits lets the window repaint: asked at 0.3 s, painted before the keyboard is back.
     if (back > 1000)
         QVERIFY2(paints.askedAt >= 0 && paints.paintedAt >= 0 && paints.paintedAt < returnedAt, "no repaint");
-    if (refusal.isEmpty()) {
+    if (refusals.isEmpty()) {
         QTest::qWait(50);
         QCOMPARE(boxes.answered, QStringList());
     } else {
         QTRY_COMPARE(boxes.answered.size(), 1);
-        QVERIFY2(boxes.answered.first().contains(refusal), qPrintable(boxes.answered.first()));
+        const QString box = boxes.answered.first();
+        QVERIFY2(std::any_of(refusals.cbegin(), refusals.cend(), [&](const QString &r) { return box.contains(r); }),
+            qPrintable(box));
     }
     QCOMPARE(text(lot, typed.x(), typed.y()), value);
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
