@@ -222,6 +222,21 @@ TextSize measureText(const QString &text)
     return size;
 }
 
+Block::Unread ArrivingText::add(const QChar *from, int n)
+{
+    m_total += n;
+    if (m_total > MaxTextLength)
+        return Block::Unread::LongText;
+    for (const QChar *c = from, *end = from + n; c != end; ++c) {
+        const ushort u = c->unicode();
+        if (u == '\t' || u == '\n' || u == '\r')
+            m_run = 0;
+        else if (u != '"' && u != 0 && ++m_run > MaxCellLength)
+            return Block::Unread::LongCell;
+    }
+    return Block::Unread::No;
+}
+
 void put(const Block &block, const QString &text)
 {
     static quint64 copies = 0;
@@ -244,22 +259,26 @@ bool take(Block &block)
         block = k.block;
         return block.rows > 0 && block.cols > 0;
     }
-    const QMimeData *data = clipboard->mimeData();
-    if (!data)
-        return false;
-    // Another program's copy offers no such format: it is not asked for.
-    if (!k.token.isEmpty() && data->hasFormat(kCellsFormat) && data->data(kCellsFormat) == k.token) {
-        block = k.block;
-        return block.rows > 0 && block.cols > 0;
-    }
-    if (!data->hasText())
-        return false;
     // Measured only: a text far larger than the sheet makes no cell before it is refused.
     block = Block();
-    // Qt ends the common X target's text at a NUL character; a target that names its charset
-    // comes through whole.
-    if (data->hasFormat(QStringLiteral("text/plain;charset=utf-8")) || !readXcbText(block.text))
+    // Another program's text under X comes from the X server itself, within one deadline and no
+    // further than the bounds: Qt's own reading ends at a NUL character and waits for a silent
+    // program without repainting. Qt is asked only for our own copy, or where X is not there.
+    if (clipboard->ownsClipboard() || !readXcbText(block)) {
+        const QMimeData *data = clipboard->mimeData();
+        if (!data)
+            return false;
+        // Another program's copy offers no such format: it is not asked for.
+        if (!k.token.isEmpty() && data->hasFormat(kCellsFormat) && data->data(kCellsFormat) == k.token) {
+            block = k.block;
+            return block.rows > 0 && block.cols > 0;
+        }
+        if (!data->hasText())
+            return false;
         block.text = data->text();
+    } else if (block.unread != Block::Unread::No) {
+        return true;
+    }
     const TextSize size = measureText(block.text);
     block.rows = size.rows;
     block.cols = size.cols;
@@ -269,6 +288,15 @@ bool take(Block &block)
 
 QString refusal(const Block &block, int fitRows, int fitCols)
 {
+    switch (block.unread) {
+    case Block::Unread::No: break;
+    case Block::Unread::LongCell:
+        return QStringLiteral("要粘贴的内容中有超过 %1 个字符的单元格，一个单元格最多 %1 个字符，没有粘贴。")
+            .arg(MaxCellLength);
+    case Block::Unread::LongText:
+        return QStringLiteral("要粘贴的内容超过 %1 个字符，一次最多粘贴 %1 个字符，没有粘贴。").arg(MaxTextLength);
+    case Block::Unread::NoAnswer: return QStringLiteral("复制这些内容的程序没有及时送来内容，没有粘贴。");
+    }
     if (block.rows > fitRows || block.cols > fitCols) {
         return QStringLiteral("要粘贴的内容有 %1 行 %2 列，从当前单元格到表页末尾只能放下 %3 行 %4 列，没有粘贴。")
             .arg(block.rows)

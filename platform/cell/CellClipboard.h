@@ -35,6 +35,11 @@ struct Block
     QString text;
     int longestCell = 0;
     QVector<QStringList> textRows;
+    // Why another program's text was not read whole, which refuses the paste: what arrived (or
+    // the size its sender announced) already held a cell or a text past the bounds, or the
+    // sender did not send it in time.
+    enum class Unread { No, LongCell, LongText, NoAnswer };
+    Unread unread = Unread::No;
 
     // The text of cell (c, r) of a text block; rows shorter than the block give empty texts.
     QString textAt(int c, int r) const { return r < textRows.size() ? textRows.at(r).value(c) : QString(); }
@@ -57,12 +62,27 @@ struct TextSize
 };
 TextSize measureText(const QString &text);
 
+// Watches a text as it arrives, part by part, for what refusal() refuses however the rest goes:
+// more characters than a paste takes, or a cell longer than a spreadsheet cell. A cell counts
+// here only the characters between separators that are neither quotes nor NUL characters,
+// never more than the cell will hold, so nothing that would be pasted is refused early.
+class ArrivingText
+{
+public:
+    // The characters that arrived since the last call.
+    Block::Unread add(const QChar *from, int n);
+
+private:
+    qint64 m_total = 0;
+    int m_run = 0;
+};
+
 // Puts the block on the system clipboard (as the control's own cells and as text) and keeps it
 // for a paste in any control of this program.
 void put(const Block &block, const QString &text);
 // What a paste takes, read once from the clipboard: the kept block while the clipboard holds it,
 // else the clipboard's text, measured but not yet made into cells; false when there is nothing
-// to paste.
+// to paste. Another program's text is read within one deadline and no further than the bounds.
 bool take(Block &block);
 // Why the block may not be pasted where fitRows rows and fitCols columns are left from the
 // target cell to the sheet's last row and column (a message for the user), or "" when it may.

@@ -18,13 +18,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace CellClipboard {
 
 namespace {
 
-constexpr int kAnswerMs = 2000;
+// The whole read, whatever the owner does: the user has the keyboard back within three seconds.
+constexpr int kReadMs = 2000;
+// A property is read this many 32-bit units at a time, so a large one is never held whole.
+constexpr uint32_t kPieceUnits = 64 * 1024 / 4;
 
 struct FreeReply
 {
@@ -81,10 +85,10 @@ public:
         return true;
     }
 
-    // Runs the events (no user input) until done() holds; false when the owner took too long.
-    template<typename Done> bool waitFor(Done done)
+    // Runs the events (no user input: the window repaints) until done() holds; false once the
+    // read's deadline passed.
+    template<typename Done> bool waitFor(const QDeadlineTimer &deadline, Done done)
     {
-        QDeadlineTimer deadline(kAnswerMs);
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
@@ -107,27 +111,79 @@ private:
     QEventLoop *m_loop = nullptr;
 };
 
-// The property's bytes and type; deleted once read.
-bool takeProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, QByteArray &bytes,
-    xcb_atom_t *type = nullptr)
+// Text as it arrives: decoded piece by piece, watched against the paste's bounds, kept only
+// while they hold.
+class Arrival
 {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
-        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
-    if (!reply)
-        return false;
-    if (type)
-        *type = reply->type;
-    // The announcement of a text sent in parts holds its size as a 32-bit number.
-    if (reply->format != 8 && reply->format != 32)
-        return false;
-    bytes = QByteArray(
-        static_cast<const char *>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
-    return true;
+public:
+    explicit Arrival(Block &block)
+        : m_block(block)
+        , m_utf8(QTextCodec::codecForMib(106))
+    {
+    }
+
+    // A UTF-8 character takes at most four bytes: more than four bytes a character announced
+    // is a text past the paste's bound, whatever they hold.
+    bool announce(quint64 bytes)
+    {
+        if (bytes / 4 > quint64(MaxTextLength))
+            m_block.unread = Block::Unread::LongText;
+        return m_block.unread == Block::Unread::No;
+    }
+
+    bool add(const char *bytes, int n, bool latin1)
+    {
+        const QString piece = latin1 ? QString::fromLatin1(bytes, n) : m_utf8.toUnicode(bytes, n);
+        m_block.unread = m_watch.add(piece.constData(), piece.size());
+        if (m_block.unread != Block::Unread::No)
+            return false;
+        m_block.text += piece;
+        return true;
+    }
+
+private:
+    Block &m_block;
+    QTextDecoder m_utf8;
+    ArrivingText m_watch;
+};
+
+// Reads the window's property a piece at a time, handing each non-empty piece to take(bytes, n,
+// type, size of the whole property), and deletes it: an owner sending parts writes the next
+// one then. False when there is no property, its type changes midway, or take() refuses a
+// piece: the rest is not read.
+template<typename Take>
+bool readProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, Take take)
+{
+    bool read = true;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    for (uint32_t offset = 0;;) {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceUnits),
+            nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE || (offset > 0 && reply->type != type)) {
+            read = false;
+            break;
+        }
+        type = reply->type;
+        const int n = xcb_get_property_value_length(reply.get());
+        if (n > 0
+            && !take(static_cast<const char *>(xcb_get_property_value(reply.get())), n, type,
+                quint64(n) + reply->bytes_after)) {
+            read = false;
+            break;
+        }
+        if (reply->bytes_after == 0)
+            break;
+        offset += uint32_t(n) / 4;
+    }
+    xcb_delete_property(connection, window, property);
+    xcb_flush(connection);
+    return read;
 }
 
 } // namespace
 
-bool readXcbText(QString &text)
+bool readXcbText(Block &block)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !QAbstractEventDispatcher::instance())
         return false;
@@ -138,11 +194,14 @@ bool readXcbText(QString &text)
         return false;
     const xcb_atom_t clipboard = internAtom(connection, "CLIPBOARD");
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    const xcb_atom_t plainUtf8 = internAtom(connection, "text/plain;charset=utf-8");
     const xcb_atom_t incremental = internAtom(connection, "INCR");
     const xcb_atom_t property = internAtom(connection, "YDK_CELL_PASTE");
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!clipboard || !utf8 || !incremental || !property || !screen)
+    if (!clipboard || !utf8 || !plainUtf8 || !incremental || !property || !screen)
         return false;
+    // Only text becomes cells: a reply of another type (a number, a picture) is none.
+    auto isText = [&](xcb_atom_t type) { return type == utf8 || type == plainUtf8 || type == XCB_ATOM_STRING; };
 
     // A window of our own receives the text, so Qt's clipboard windows never see it.
     const xcb_window_t window = xcb_generate_id(connection);
@@ -150,46 +209,68 @@ bool readXcbText(QString &text)
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     SelectionAnswers answers(window, property);
-    xcb_convert_selection(connection, window, clipboard, utf8, property, XCB_CURRENT_TIME);
-    xcb_flush(connection);
-
-    // Parts are decoded as they come, so the bytes of a large text are never held whole beside
-    // its characters.
-    bool read = false;
-    QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
-    QByteArray bytes;
-    xcb_atom_t type = XCB_ATOM_NONE;
-    if (answers.waitFor([&] { return answers.notified; }) && answers.stored) {
-        // Reading deletes the property; an owner sending parts writes the next one then.
-        answers.newParts = 0;
-        if (takeProperty(connection, window, property, bytes, &type) && type == incremental) {
-            quint32 announced = 0;
-            if (bytes.size() >= int(sizeof(announced)))
-                std::memcpy(&announced, bytes.constData(), sizeof(announced));
-            text.clear();
-            text.reserve(int(std::min<quint32>(announced, 256u * 1024 * 1024)));
-            bool more = true;
-            xcb_flush(connection);
-            while (more && answers.waitFor([&] { return answers.newParts > 0; })) {
-                --answers.newParts;
-                more = takeProperty(connection, window, property, bytes) && !bytes.isEmpty();
-                text += decoder.toUnicode(bytes);
-                xcb_flush(connection);
-            }
-            read = !more;
-        } else if (type == utf8) {
-            text = decoder.toUnicode(bytes);
-            read = true;
+    // One deadline for the whole read: a part that comes just in time does not buy the next one
+    // another wait.
+    const QDeadlineTimer deadline(kReadMs);
+    Arrival arrival(block);
+    bool complete = false;
+    for (const xcb_atom_t target : {utf8, plainUtf8, xcb_atom_t(XCB_ATOM_STRING)}) {
+        answers.notified = false;
+        xcb_convert_selection(connection, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        if (!answers.waitFor(deadline, [&] { return answers.notified; })) {
+            block.unread = Block::Unread::NoAnswer;
+            break;
         }
+        if (!answers.stored)
+            continue; // not offered: the next text target
+        // Deleting the announcement asks for the first part.
+        answers.newParts = 0;
+        bool parts = false;
+        xcb_atom_t textType = XCB_ATOM_NONE;
+        complete
+            = readProperty(connection, window, property, [&](const char *bytes, int n, xcb_atom_t type, quint64 whole) {
+                  if (type == incremental) {
+                      // The size the owner announces is the least it will send.
+                      quint32 announced = 0;
+                      if (n >= int(sizeof(announced)))
+                          std::memcpy(&announced, bytes, sizeof(announced));
+                      parts = true;
+                      return arrival.announce(announced);
+                  }
+                  if (textType == XCB_ATOM_NONE && !arrival.announce(whole))
+                      return false;
+                  textType = type;
+                  return isText(type) && arrival.add(bytes, n, type == XCB_ATOM_STRING);
+              });
+        // Each part as it comes, until the empty one that ends them.
+        while (complete && parts) {
+            if (!answers.waitFor(deadline, [&] { return answers.newParts > 0; })) {
+                block.unread = Block::Unread::NoAnswer;
+                complete = false;
+                break;
+            }
+            --answers.newParts;
+            bool empty = true;
+            complete
+                = readProperty(connection, window, property, [&](const char *bytes, int n, xcb_atom_t type, quint64) {
+                      empty = false;
+                      if (textType == XCB_ATOM_NONE)
+                          textType = type;
+                      return isText(type) && type == textType && arrival.add(bytes, n, type == XCB_ATOM_STRING);
+                  });
+            parts = !empty;
+        }
+        break;
     }
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
-    if (!read) {
-        qCInfo(lcCell) << "the clipboard's text is not read from the X server; Qt's is taken";
-        text.clear();
-        return false;
+    if (!complete || block.unread != Block::Unread::No) {
+        if (block.unread != Block::Unread::No)
+            qCInfo(lcCell) << "the clipboard's text is not read whole:" << int(block.unread);
+        block.text = QString();
     }
-    text.squeeze();
+    block.text.squeeze();
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <new>
+
 struct CellOperations::Editing
 {
     // (col, row): opens the editor on the cell, which becomes active, with its formula or text.
@@ -199,18 +201,36 @@ bool CellControl::copyRange(const CellRange &range, bool cut, QVector<QPoint> *c
     return true;
 }
 
+namespace {
+
+const QString kPasteTitle = QStringLiteral("粘贴");
+const QString kNoMemory = QStringLiteral("内存不足，没有粘贴。");
+
+} // namespace
+
 bool CellControl::takePaste(int c0, int r0, CellClipboard::Block &block)
 {
     const CellSheet &s = current();
-    if (!s.isCell(c0, r0) || !CellClipboard::take(block))
+    if (!s.isCell(c0, r0))
         return false;
-    const QString refused = CellClipboard::refusal(block, s.rows - r0 + 1, s.cols - c0 + 1);
-    if (!refused.isEmpty()) {
-        showMessage(QStringLiteral("粘贴"), refused);
+    // Memory running out while the text is read or made into cells refuses the paste; the
+    // program and every other edit go on.
+    try {
+        if (!CellClipboard::take(block))
+            return false;
+        const QString refused = CellClipboard::refusal(block, s.rows - r0 + 1, s.cols - c0 + 1);
+        if (!refused.isEmpty()) {
+            block = CellClipboard::Block();
+            showMessage(kPasteTitle, refused);
+            return false;
+        }
+        if (!block.rich)
+            CellClipboard::makeTextCells(block);
+    } catch (const std::bad_alloc &) {
+        block = CellClipboard::Block();
+        showMessage(kPasteTitle, kNoMemory);
         return false;
     }
-    if (!block.rich)
-        CellClipboard::makeTextCells(block);
     return true;
 }
 
@@ -218,44 +238,56 @@ bool CellControl::pasteAt(int c0, int r0, const CellClipboard::Block &block, QVe
 {
     if (m_book.readOnly)
         return false;
+    // Memory running out while the cells are written leaves the workbook as it was (the undo
+    // step then holds no change and goes). Kept before the sheet is taken for writing, so the
+    // writing detaches from it.
+    const CellWorkbook kept = m_book;
     CellSheet &s = current();
     if (!s.isCell(c0, r0))
         return false;
-    // Pictures of the copied cells by their index in this workbook's list: the same picture
-    // when the list holds it (a copy within the workbook), else added.
-    QHash<int, int> pictureIndex;
-    auto localPicture = [&](int index) {
-        if (index < 0 || index >= block.pictures.size())
-            return -1;
-        auto known = pictureIndex.constFind(index);
-        if (known != pictureIndex.constEnd())
-            return *known;
-        int local = m_book.pictures.indexOf(block.pictures.at(index));
-        if (local < 0) {
-            m_book.pictures.append(block.pictures.at(index));
-            local = m_book.pictures.size() - 1;
-        }
-        pictureIndex.insert(index, local);
-        return local;
-    };
-    for (int r = 0; r < block.rows; ++r) {
-        for (int c = 0; c < block.cols; ++c) {
-            if (!s.isCell(c0 + c, r0 + r) || userLocked(s.cell(c0 + c, r0 + r)))
-                continue;
-            Cell &cell = s.cell(c0 + c, r0 + r);
-            const Cell before = cell;
-            if (block.rich) {
-                const Cell &from = block.cells.at(r * block.cols + c);
-                cell = from;
-                cell.picture = localPicture(from.picture);
-            } else {
-                // Text from another program is content only: the cell keeps its format.
-                cell.clearContent();
-                cell.text = block.textAt(c, r);
+    try {
+        // Pictures of the copied cells by their index in this workbook's list: the same picture
+        // when the list holds it (a copy within the workbook), else added.
+        QHash<int, int> pictureIndex;
+        auto localPicture = [&](int index) {
+            if (index < 0 || index >= block.pictures.size())
+                return -1;
+            auto known = pictureIndex.constFind(index);
+            if (known != pictureIndex.constEnd())
+                return *known;
+            int local = m_book.pictures.indexOf(block.pictures.at(index));
+            if (local < 0) {
+                m_book.pictures.append(block.pictures.at(index));
+                local = m_book.pictures.size() - 1;
             }
-            if (changed && cell != before)
-                changed->append(QPoint(c0 + c, r0 + r));
+            pictureIndex.insert(index, local);
+            return local;
+        };
+        for (int r = 0; r < block.rows; ++r) {
+            for (int c = 0; c < block.cols; ++c) {
+                if (!s.isCell(c0 + c, r0 + r) || userLocked(s.cell(c0 + c, r0 + r)))
+                    continue;
+                Cell &cell = s.cell(c0 + c, r0 + r);
+                const Cell before = cell;
+                if (block.rich) {
+                    const Cell &from = block.cells.at(r * block.cols + c);
+                    cell = from;
+                    cell.picture = localPicture(from.picture);
+                } else {
+                    // Text from another program is content only: the cell keeps its format.
+                    cell.clearContent();
+                    cell.text = block.textAt(c, r);
+                }
+                if (changed && cell != before)
+                    changed->append(QPoint(c0 + c, r0 + r));
+            }
         }
+    } catch (const std::bad_alloc &) {
+        m_book = kept;
+        if (changed)
+            changed->clear();
+        showMessage(kPasteTitle, kNoMemory);
+        return false;
     }
     return true;
 }

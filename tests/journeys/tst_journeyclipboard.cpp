@@ -352,30 +352,6 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
     QVERIFY(closeCurrentTab(m_world.window()));
 }
 
-// One cell of 50 MB copied in another program, which sends it in parts: Ctrl+V reads it from
-// the X server, refuses it with a box and changes no cell, within a second of processor time and
-// a bounded share of memory.
-void tst_JourneyClipboard::fiftyMegabyteCellIsRefused()
-{
-    QAxWidget *lot = lotTable();
-    QVERIFY(lot);
-    {
-        const QString clip(50 * 1000 * 1000, QLatin1Char('x'));
-        QVERIFY(copyInAnotherProgram(clip));
-    }
-    const CellTexts before = shownCells(lot);
-    QVERIFY(clickCell(lot, {7, 15}));
-    ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
-    const resourcemeter::Measure pasted
-        = resourcemeter::measure([] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
-    RESOURCE_BOUNDS(pasted, 1000, 150);
-    QTRY_COMPARE(refusal.answered.size(), 1);
-    QVERIFY2(refusal.answered.first().contains(
-                 QStringLiteral("要粘贴的内容中有 50000000 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。")),
-        qPrintable(refusal.answered.first()));
-    QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
-}
-
 // A measured row selected with the mouse (press, drag, release) and cleared with Delete: first
 // part of its values, then all of them; then filled again and cleared by Shift+arrows and
 // Backspace. The check record and result count what stays, also after the table is closed and

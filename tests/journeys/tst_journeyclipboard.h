@@ -26,6 +26,7 @@
 #include "YDKTableFile.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -248,7 +249,10 @@ private slots:
     void shiftClickSelectionClearedIsRecounted();
     void sheetCommandsTakenBackKeepTheForm();
     void nulInsideABlockEndsNothing();
-    void fiftyMegabyteCellIsRefused();
+    void hostileOwnerLeavesTheTypedValue_data();
+    void hostileOwnerLeavesTheTypedValue();
+    void textInPartsLandsWhole_data();
+    void textInPartsLandsWhole();
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();

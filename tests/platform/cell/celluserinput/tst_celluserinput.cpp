@@ -1,5 +1,6 @@
 // What the user's clicks and keys raise: the events, their order and arguments, and what read-only
 // workbooks, locked cells and select mode 0 hold back.
+#include "../PasteTarget.h"
 #include "CellClipboard.h"
 #include "CellControl.h"
 #include "CellDocumentBuilder.h"
@@ -457,15 +458,11 @@ void tst_CellUserInput::clipboardBounds()
     CellControl::setMessageRunner(
         [&boxes](const QString &title, const QString &text) { boxes << title + QLatin1String(": ") + text; });
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
-    auto *cell = static_cast<CellControl *>(w.controlObject());
     CellWorkbook book;
     book.sheets[0].resize(sheetRows, sheetCols);
     for (int r = 1; r <= std::min(sheetRows, 40); ++r)
         book.sheets[0].cell(1, r).text = QStringLiteral("第%1行").arg(r);
-    cell->setWorkbook(book);
-    w.dynamicCall("EnableUndo(int)", 1);
-    cell->userEdit(2, 2, QStringLiteral("typed"));
-    QTest::qWait(5); // the typing's step ends with its turn
+    CellControl *cell = typedPasteTarget(w, book, {2, 2}, QStringLiteral("typed"));
     const CellWorkbook before = cell->workbook();
     const int undoDepth = cell->undoDepth();
     {
