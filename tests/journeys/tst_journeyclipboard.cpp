@@ -7,6 +7,9 @@
 // is the process's own.
 #include "tst_journeyclipboard.h"
 
+#include <QTextCodec>
+#include <QTextDecoder>
+
 void tst_JourneyClipboard::initTestCase()
 {
     QVERIFY2(qgetenv("QT_QPA_PLATFORM") == "xcb", "needs an X server: the clipboard is shared with xclip there");
@@ -353,22 +356,33 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
 }
 
 // One cell of 50 MB copied in another program, which sends it in parts: Ctrl+V reads it from
-// the X server, refuses it with a box and changes no cell, within a second of processor time and
-// a bounded share of memory.
+// the X server, refuses it with a box and changes no cell, within a few times the processor time
+// of decoding those 50 MB once, and a bounded share of memory.
 void tst_JourneyClipboard::fiftyMegabyteCellIsRefused()
 {
     QAxWidget *lot = lotTable();
     QVERIFY(lot);
+    QByteArray sent;
     {
         const QString clip(50 * 1000 * 1000, QLatin1Char('x'));
         QVERIFY(copyInAnotherProgram(clip));
+        sent = clip.toUtf8();
     }
+    // The reference: the least a reader of the whole text does, decoding it part by part into
+    // one text.
+    const auto decodeSent = [&sent] {
+        QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
+        QString text;
+        for (int at = 0; at < sent.size(); at += 65536)
+            text += decoder.toUnicode(sent.constData() + at, qMin(65536, sent.size() - at));
+        QCOMPARE(text.size(), sent.size());
+    };
     const CellTexts before = shownCells(lot);
     QVERIFY(clickCell(lot, {7, 15}));
     ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
-    const resourcemeter::Measure pasted
-        = resourcemeter::measure([] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
-    RESOURCE_BOUNDS(pasted, 1000, 150);
+    const resourcemeter::Relative pasted
+        = resourcemeter::relativeTo(decodeSent, [] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
+    RELATIVE_BOUNDS(pasted, 8, 150);
     QTRY_COMPARE(refusal.answered.size(), 1);
     QVERIFY2(refusal.answered.first().contains(
                  QStringLiteral("要粘贴的内容中有 50000000 个字符的单元格，一个单元格最多 32767 个字符，没有粘贴。")),
