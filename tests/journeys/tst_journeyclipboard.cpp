@@ -356,8 +356,8 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
 }
 
 // One cell of 50 MB copied in another program, which sends it in parts: Ctrl+V reads it from
-// the X server, refuses it with a box and changes no cell, within a few times the processor time
-// of decoding those 50 MB once, and a bounded share of memory.
+// the X server, refuses it with a box and changes no cell, within eight times the processor time
+// of decoding those 50 MB once (reading all of them costs three), and a bounded share of memory.
 void tst_JourneyClipboard::fiftyMegabyteCellIsRefused()
 {
     QAxWidget *lot = lotTable();

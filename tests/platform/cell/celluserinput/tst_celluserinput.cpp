@@ -440,11 +440,11 @@ void tst_CellUserInput::clipboardBounds_data()
         << QVector<QPoint> {{1, 1}, {3, 50000}, {3, 100000}};
 }
 
-// Whatever another program left on the clipboard, a paste costs at most a few times what making
-// the cells of the largest block here costs, and a bounded share of memory; what does not fit
-// from the target cell, or holds a cell longer than a spreadsheet cell, is refused with a box
-// naming the sizes and changes nothing, the undo history included; a NUL character is dropped,
-// never an end.
+// Whatever another program left on the clipboard, a paste costs at most twelve times what making
+// the cells of the largest block here costs (the paste that fits it, six times), and a bounded
+// share of memory; what does not fit from the target cell, or holds a cell longer than a
+// spreadsheet cell, is refused with a box naming the sizes and changes nothing, the undo history
+// included; a NUL character is dropped, never an end.
 void tst_CellUserInput::clipboardBounds()
 {
     QFETCH(QString, clip);
