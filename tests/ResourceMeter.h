@@ -1,8 +1,11 @@
-// Time and peak memory of one piece of work, for tests that feed hostile input. The time judged is
-// the processor time the process spent (user and system): on a shared CI machine the wall clock
-// also counts waiting for a core, which says nothing of the work's own cost. The peak is the
-// resident high-water mark above what the process held when the work began: the kernel's mark
-// is reset first (clear_refs), so earlier work in the same test does not count.
+// Time and peak memory of one piece of work, for tests that feed hostile input. The time is the
+// processor time the process spent (user and system): the wall clock also counts waiting for a
+// core. Even that rises by half or more when other programs keep the machine's other cores busy
+// (shared caches, memory, clock), so a time is judged only against reference work timed in the
+// same process right beside it (relativeTo, RELATIVE_BOUNDS), or against a bound far above the
+// work's quiet cost. The peak is the resident high-water mark above what the process held when
+// the work began: the kernel's mark is reset first (clear_refs), so earlier work in the same test
+// does not count.
 #pragma once
 
 #include <QElapsedTimer>
@@ -36,6 +39,13 @@ constexpr qint64 timeBoundMs(qint64 ms)
     return sanitized() ? ms * 10 : ms;
 }
 
+// A bound on the ratio of the work's time to its reference's: under a sanitizer the work is
+// instrumented where the reference (often a system library) may not be.
+constexpr double ratioBound(double ratio)
+{
+    return sanitized() ? ratio * 10 : ratio;
+}
+
 // The value of a "Vm…:" line of /proc/self/status, in KiB; -1 when there is none.
 inline qint64 statusKiB(const char *key)
 {
@@ -50,16 +60,16 @@ inline qint64 statusKiB(const char *key)
 }
 
 // Processor time of the whole process so far, in milliseconds.
-inline qint64 processCpuMs()
+inline double processCpuMs()
 {
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 struct Measure
 {
-    qint64 elapsedMs = 0; // processor time
+    double elapsedMs = 0; // processor time
     qint64 wallMs = 0;
     qint64 peakMiB = -1; // -1: not measurable here (no reset of the mark, or a sanitizer)
 };
@@ -72,7 +82,7 @@ template<typename Work> Measure measure(Work work)
     const qint64 before = statusKiB("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    const qint64 cpuBefore = processCpuMs();
+    const double cpuBefore = processCpuMs();
     work();
     Measure result;
     result.elapsedMs = processCpuMs() - cpuBefore;
@@ -83,14 +93,57 @@ template<typename Work> Measure measure(Work work)
     return result;
 }
 
+// Work measured between two runs of reference work in this process.
+struct Relative
+{
+    Measure work;
+    double referenceMs = 0; // processor time of the slower of the two reference runs
+    double ratio() const { return work.elapsedMs / qMax(referenceMs, 1e-3); }
+};
+
+// The work's processor time as a multiple of reference work's, run just before and just after
+// it: a neighbour slows both alike, so the multiple holds on a busy machine. The slower reference
+// run counts, so load that rises while the work runs does not fail it. The reference is work of
+// a known, fixed cost that the fault a test guards against would exceed many times over (what
+// the largest accepted input costs to handle), written without the code under test.
+template<typename Reference, typename Work> Relative relativeTo(Reference reference, Work work)
+{
+    Relative result;
+    double start = processCpuMs();
+    reference();
+    const double before = processCpuMs() - start;
+    result.work = measure(work);
+    start = processCpuMs();
+    reference();
+    result.referenceMs = qMax(before, processCpuMs() - start);
+    return result;
+}
+
 } // namespace resourcemeter
 
-// Checks a measure against bounds in milliseconds (scaled under sanitizers) and MiB.
+// Checks a measure against bounds in milliseconds (scaled under sanitizers) and MiB. Only for
+// bounds at least five times the work's cost on a quiet machine; closer ones use RELATIVE_BOUNDS.
 #define RESOURCE_BOUNDS(measure, maxMs, maxMiB)                                                                        \
     do {                                                                                                               \
         const resourcemeter::Measure m_ = (measure);                                                                   \
-        qInfo("took %lld ms of processor time (%lld ms wall), peak %lld MiB above the start", m_.elapsedMs, m_.wallMs, \
+        qInfo("took %.1f ms of processor time (%lld ms wall), peak %lld MiB above the start", m_.elapsedMs, m_.wallMs, \
             m_.peakMiB);                                                                                               \
         QVERIFY2(m_.elapsedMs < resourcemeter::timeBoundMs(maxMs), qPrintable(QString::number(m_.elapsedMs)));         \
         QVERIFY2(m_.peakMiB < (maxMiB), qPrintable(QString::number(m_.peakMiB)));                                      \
+    } while (false)
+
+// Checks work measured by relativeTo: its processor time at most maxRatio times the reference's
+// (scaled under sanitizers), its peak under maxMiB.
+#define RELATIVE_BOUNDS(relative, maxRatio, maxMiB)                                                                    \
+    do {                                                                                                               \
+        const resourcemeter::Relative r_ = (relative);                                                                 \
+        qInfo("took %.1f ms of processor time, %.2f times the reference's %.1f ms (%lld ms wall), peak %lld MiB "      \
+              "above the start",                                                                                       \
+            r_.work.elapsedMs, r_.ratio(), r_.referenceMs, r_.work.wallMs, r_.work.peakMiB);                           \
+        QVERIFY2(r_.ratio() < resourcemeter::ratioBound(maxRatio),                                                     \
+            qPrintable(QStringLiteral("%1 ms, %2 times the reference's %3 ms")                                         \
+                           .arg(r_.work.elapsedMs)                                                                     \
+                           .arg(r_.ratio())                                                                            \
+                           .arg(r_.referenceMs)));                                                                     \
+        QVERIFY2(r_.work.peakMiB < (maxMiB), qPrintable(QString::number(r_.work.peakMiB)));                            \
     } while (false)

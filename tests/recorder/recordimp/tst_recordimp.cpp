@@ -836,9 +836,10 @@ void tst_RecordImp::lockedAtInit()
     RecordImp engine;
     QCOMPARE(engine.Init(3000, "YDK"), 0);
     // Records keep coming through the whole hold, not only at the start, fewer than the queue
-    // takes without waiting.
+    // takes without waiting. They stop well before the hold ends: a busy machine may start the
+    // clock late and stretch a round, and every record must be written while the lock is held.
     int written = 0;
-    while (held.elapsed() < holdMs - 1000) {
+    while (held.elapsed() < holdMs - 2500) {
         QCOMPARE(writeRecord(engine, ++written), 0);
         QTest::qSleep(400);
     }

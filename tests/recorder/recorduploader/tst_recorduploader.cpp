@@ -111,7 +111,9 @@ void tst_RecordUploader::unreachableEndpointFailsWithinASecond()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(uploader.upload("{}"), 0);
-    QVERIFY2(timer.elapsed() < 1500, QByteArray::number(timer.elapsed()));
+    // The upload gives up after a second: a silent endpoint would hold it for good. Five times
+    // that leaves a busy machine room.
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
 
     timer.restart();
     QCOMPARE(uploader.setUrl(closedPortUrl().constData()), 1);

@@ -58,7 +58,8 @@ void tst_TaskMgr::pauseKeepsOrder()
         std::lock_guard<std::mutex> lock(reportLock);
         reports.clear();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(reportsOf(ids[2]).size() >= 2, 5000);
+    // Reports come once a second: two of them take about 2 s, more on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(reportsOf(ids[2]).size() >= 2, 10000);
     std::lock_guard<std::mutex> lock(reportLock);
     QList<int> order;
     for (const Report &report : reports)

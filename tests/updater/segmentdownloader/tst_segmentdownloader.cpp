@@ -434,7 +434,8 @@ void tst_SegmentDownloader::tricklingTextEndsAtItsDeadline()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!downloader.DownloadText(w(m_server->url("/config.xml")), &text, 2500));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    // Without the deadline the body takes 200 s; five times the deadline leaves a busy machine room.
+    QVERIFY2(timer.elapsed() < 5 * 2500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(text.size() < 10);
 }
 

@@ -441,10 +441,11 @@ void tst_CellUserInput::clipboardBounds_data()
         << QVector<QPoint> {{1, 1}, {3, 50000}, {3, 100000}};
 }
 
-// Whatever another program left on the clipboard, a paste answers within a second of processor
-// time and a bounded share of memory; what does not fit from the target cell, or holds a cell
-// longer than a spreadsheet cell, is refused with a box naming the sizes and changes nothing,
-// the undo history included; a NUL character is dropped, never an end.
+// Whatever another program left on the clipboard, a paste costs at most twelve times what making
+// the cells of the largest block here costs (the paste that fits it, six times), and a bounded
+// share of memory; what does not fit from the target cell, or holds a cell longer than a
+// spreadsheet cell, is refused with a box naming the sizes and changes nothing, the undo history
+// included; a NUL character is dropped, never an end.
 void tst_CellUserInput::clipboardBounds()
 {
     QFETCH(QString, clip);
@@ -471,14 +472,23 @@ void tst_CellUserInput::clipboardBounds()
     }
     cell->userClick(target.x(), target.y(), 1);
 
-    const resourcemeter::Measure m = resourcemeter::measure([&] {
+    // The reference: Qt's own splitting making the cells of 100,000 rows of three numbers, the
+    // largest block pasted here, which a paste must make too before it places them.
+    const QString largest = hostileClip(QStringLiteral("100000 rows that fit"));
+    const auto makeCells = [&largest] {
+        int cells = 0;
+        for (const QString &line : largest.split(QStringLiteral("\r\n")))
+            cells += line.split(QLatin1Char('\t')).size();
+        QVERIFY(cells > 300000);
+    };
+    const resourcemeter::Relative m = resourcemeter::relativeTo(makeCells, [&] {
         if (byCall)
             w.dynamicCall("Paste(int, int, int, int, int)", target.x(), target.y(), 2, 1, 1);
         else
             cell->userPaste();
     });
     CellControl::setMessageRunner(nullptr);
-    RESOURCE_BOUNDS(m, 1000, 150);
+    RELATIVE_BOUNDS(m, 12, 150);
     if (!refusal.isEmpty()) {
         QCOMPARE(boxes, QStringList {QStringLiteral("粘贴: ") + refusal});
         QVERIFY(cell->workbook() == before);

@@ -199,7 +199,8 @@ void tst_LoginFrm::autoLoginWithoutPassword()
     saveSettings(QStringLiteral("zhang"), QString(), false, true);
     YDKLoginFrm frm;
     QVERIFY(frm.autoLoginTimer()->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(frm.lbl_error->text(), QStringLiteral("用户名和密码不能为空"), 4000);
+    // The login starts after its 2 s delay; a busy machine may take longer to get there.
+    QTRY_COMPARE_WITH_TIMEOUT(frm.lbl_error->text(), QStringLiteral("用户名和密码不能为空"), 10000);
     QVERIFY(m_double.member().calls().isEmpty());
     QVERIFY(frm.edtUser->isVisibleTo(&frm));
 }

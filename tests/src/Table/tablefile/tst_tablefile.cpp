@@ -20,6 +20,7 @@
 
 namespace {
 std::atomic<int> s_inflations {0};
+std::atomic<qint64> s_inflatedBytes {0};
 } // namespace
 
 // Every inflation begins here (zlib's inflateInit2 macro): counted, then handed to zlib.
@@ -29,6 +30,17 @@ extern "C" int inflateInit2_(z_streamp stream, int windowBits, const char *versi
     static const Init init = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "inflateInit2_"));
     ++s_inflations;
     return init(stream, windowBits, version, streamSize);
+}
+
+// Every step of an inflation: the bytes it produced are counted.
+extern "C" int inflate(z_streamp stream, int flush)
+{
+    using Inflate = int (*)(z_streamp, int);
+    static const Inflate step = reinterpret_cast<Inflate>(dlsym(RTLD_NEXT, "inflate"));
+    const uLong before = stream->total_out;
+    const int status = step(stream, flush);
+    s_inflatedBytes += qint64(stream->total_out - before);
+    return status;
 }
 
 namespace {
@@ -384,8 +396,9 @@ void tst_TableFile::inflationBounded_data()
     QTest::newRow("8 GiB of zeros") << 8192;
 }
 
-// A small file that inflates without end is refused while it inflates: in well under a second,
-// holding no more than the bound. Anything the bound lets through still fails the cipher.
+// A small file that inflates without end is refused while it inflates: no more than the bound
+// is inflated or held, and refusing it costs about what inflating the largest image the reader
+// accepts costs. Anything the bound lets through still fails the cipher.
 void tst_TableFile::inflationBounded()
 {
     QFETCH(int, mebibytes);
@@ -400,9 +413,33 @@ void tst_TableFile::inflationBounded()
     QCOMPARE(uncompress2(reinterpret_cast<Bytef *>(head.data()), &headLength,
                  reinterpret_cast<const Bytef *>(bomb.constData()), &sourceLength),
         Z_BUF_ERROR);
+    // The reference: zlib alone inflating the largest image into one buffer.
+    const QByteArray largest = zeroBomb(int(kMaxTableImageSize >> 20));
+    QByteArray image(int(kMaxTableImageSize), Qt::Uninitialized);
+    const auto inflateLargest = [&] {
+        uLongf length = uLongf(image.size());
+        QCOMPARE(uncompress(reinterpret_cast<Bytef *>(image.data()), &length,
+                     reinterpret_cast<const Bytef *>(largest.constData()), uLong(largest.size())),
+            Z_OK);
+    };
+    // What the bound lets inflate: the image, its padding to the cipher's blocks and the window
+    // in which the bound is found.
+    const qint64 allowed = qMin(qint64(mebibytes) << 20, kMaxTableImageSize + 8 + (1 << 20));
+    // Counted within the work alone: zlib may count the reference's own steps here too.
+    qint64 inflated = 0;
+    const auto counted = [&](auto work) {
+        return [&inflated, work] {
+            const qint64 before = s_inflatedBytes;
+            work();
+            inflated = s_inflatedBytes - before;
+            qInfo("inflated %lld bytes", inflated);
+        };
+    };
     QByteArray p1("keep1"), p2("keep2");
     bool read = true;
-    RESOURCE_BOUNDS(resourcemeter::measure([&] { read = readTableFile(path, p1, p2); }), 1000, 100);
+    RELATIVE_BOUNDS(
+        resourcemeter::relativeTo(inflateLargest, counted([&] { read = readTableFile(path, p1, p2); })), 2, 100);
+    QVERIFY2(inflated <= allowed, qPrintable(QString::number(inflated)));
     QVERIFY(!read);
     QCOMPARE(p1, QByteArray("keep1"));
     QCOMPARE(p2, QByteArray("keep2"));
@@ -414,7 +451,8 @@ void tst_TableFile::inflationBounded()
             threw = true;
         }
     };
-    RESOURCE_BOUNDS(resourcemeter::measure(decode), 1000, 100);
+    RELATIVE_BOUNDS(resourcemeter::relativeTo(inflateLargest, counted(decode)), 2, 100);
+    QVERIFY2(inflated <= allowed, qPrintable(QString::number(inflated)));
     QVERIFY(threw);
 }
 

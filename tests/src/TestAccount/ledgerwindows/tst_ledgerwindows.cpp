@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -267,13 +268,19 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
     QTest::qWait(250);
     QVERIFY(popup && popup->isVisible());
 
+    // Gone at the first check once it is no longer active, and the checks come often: counted
+    // rather than timed, so a busy machine that delays the checks does not fail it.
+    const QList<QTimer *> timers = popup->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QTimer *checks = timers.first();
+    QVERIFY(checks->isActive());
+    QVERIFY(checks->interval() <= 100);
+    int checked = 0;
+    connect(checks, &QTimer::timeout, [&checked] { ++checked; });
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 1000);
-    // One check interval, with room for a busy machine.
-    QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(popup.isNull());
+    QCOMPARE(checked, 1);
 }
 
 QTEST_MAIN(tst_LedgerWindows)
