@@ -644,7 +644,7 @@ void tst_CllUnits::valueTakenBackOrCleared()
     }
     if (action == QLatin1String("ribbon undo")) {
         t.control->dynamicCall("Undo()");
-        t.controller->applyCellChanges();
+        t.controller->applyCellChanges(true); // as the ribbon\'s 撤销 tells it
     }
     if (action == QLatin1String("delete"))
         cell->userClearSelection(false);
