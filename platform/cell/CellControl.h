@@ -212,6 +212,8 @@ private:
         CellRange selection {1, 1, 1, 1};
         int floatCursor = 0;
         int leftCol = 1, topRow = 1; // first cells shown: the scroll position
+        // Sheet pixels of topRow scrolled past: only within a row taller than the view.
+        int topPx = 0;
     };
     // The cell an in-progress EditFinish commit will store into; follows handler edits.
     struct PendingCommit
