@@ -253,8 +253,8 @@ void tst_SiteChose::overTheRenameWindow()
         if (auto *chooser = frame->findChild<YDKSiteChoseFrm *>()) {
             if (!chooser->isVisible())
                 return;
-            chooserFrame = frame->frameGeometry();
-            qWarning() << "DBG chooser" << chooserFrame << frame->mapToGlobal(QPoint()) << frame->windowHandle()->geometry() << frame->windowHandle()->framePosition();
+            // Where the window system shows it.
+            chooserFrame = frame->windowHandle()->frameGeometry();
             chooser->generateButton()->click();
             return;
         }
@@ -263,8 +263,7 @@ void tst_SiteChose::overTheRenameWindow()
             return;
         if (!renameShown) {
             renameShown = true;
-            renameFrame = frame->frameGeometry();
-            qWarning() << "DBG rename" << renameFrame << frame->mapToGlobal(QPoint()) << frame->windowHandle()->geometry();
+            renameFrame = frame->windowHandle()->frameGeometry();
             QLabel *caption = nullptr;
             for (QLabel *label : rename->findChildren<QLabel *>()) {
                 if (label->text() == QStringLiteral("代表部位:"))
