@@ -790,8 +790,11 @@ void CellView::paintHeadings(QPainter &p, const QRect &dirty) const
         const QRect column(area.left(), top, left - area.left(), area.bottom() + 1 - top);
         p.fillRect(column, face);
         // A tall row scrolled in part begins above the heading row.
-        p.save();
-        p.setClipRect(column, Qt::IntersectClip);
+        const bool clipped = !m_rows.isEmpty() && m_rows.first().pos < top;
+        if (clipped) {
+            p.save();
+            p.setClipRect(column, Qt::IntersectClip);
+        }
         QVector<QLine> lines;
         lines.reserve(m_rows.size());
         for (const Line &r : qAsConst(m_rows)) {
@@ -808,7 +811,8 @@ void CellView::paintHeadings(QPainter &p, const QRect &dirty) const
             if (shows(box))
                 m_painter->paintLabel(p, box, QString::number(r.index), small);
         }
-        p.restore();
+        if (clipped)
+            p.restore();
         p.setPen(line);
         p.drawLine(left - 1, top, left - 1, area.bottom());
     }
