@@ -342,8 +342,11 @@ int inkIn(const QImage &shown, const QRect &part)
 {
     int ink = 0;
     for (int y = part.top(); y <= part.bottom(); ++y) {
-        for (int x = part.left(); x <= part.right(); ++x)
-            ink += qGray(shown.pixel(x, y)) < 128;
+        for (int x = part.left(); x <= part.right(); ++x) {
+            // Black text and lines, not the selection's green frame.
+            const QColor c = shown.pixelColor(x, y);
+            ink += qGray(c.rgb()) < 128 && std::abs(c.green() - c.red()) < 40;
+        }
     }
     return ink;
 }
