@@ -136,7 +136,7 @@ void QAxWidget::fireEvent(const QByteArray &signature, QVariantList &args)
     else if (name == "ChangeCell")
         emit ChangeCell(i(0), i(1), i(2));
     else if (name == "ChangesDone")
-        emit ChangesDone();
+        emit ChangesDone(i(0));
     else if (name == "LinesReplayed")
         emit LinesReplayed(i(0), i(1), i(2), i(3));
     emit signal(QString::fromLatin1(signature), args.size(), &args);

@@ -110,8 +110,9 @@ signals:
     void MenuStart(int col, int row, int kind);
     void MenuCommand(int col, int row, int id);
     void ChangeCell(int col, int row, int sheet);
-    // After the last ChangeCell of one action (a paste, a clear, an undo, a typed value, ...).
-    void ChangesDone();
+    // After the last ChangeCell of one action (a paste, a clear, an undo, a typed value, ...);
+    // replayed is 1 when the action was an undo or redo.
+    void ChangesDone(int replayed);
     void LinesReplayed(int sheet, int kind, int at, int undone);
     // Every event once more, by name: argv points to the QVariantList of its arguments.
     void signal(const QString &name, int argc, void *argv);

@@ -89,13 +89,15 @@ void CellControl::raiseChanged(const QVector<QPoint> &cells)
         raiseChangesDone();
 }
 
-void CellControl::raiseChangesDone()
+void CellControl::raiseChangesDone(bool replayed)
 {
-    QVariantList none;
-    fire("ChangesDone()", none);
+    // Said with the event itself: a handler that waits in an event loop of its own (a service
+    // call) must still know what it follows when it goes on.
+    QVariantList args {replayed ? 1 : 0};
+    fire("ChangesDone(int)", args);
 }
 
-void CellControl::raiseChangedSince(const CellWorkbook &before)
+void CellControl::raiseChangedSince(const CellWorkbook &before, bool replayed)
 {
     QVector<std::array<int, 3>> cells;
     bool resized = before.sheets.size() != m_book.sheets.size();
@@ -122,7 +124,7 @@ void CellControl::raiseChangedSince(const CellWorkbook &before)
         fire("ChangeCell(int,int,int)", args);
     }
     if (!cells.isEmpty())
-        raiseChangesDone();
+        raiseChangesDone(replayed);
 }
 
 namespace {

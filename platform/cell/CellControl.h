@@ -82,7 +82,8 @@ public:
     // raises the events of the real action. Read-only and locked cells stop the editing ones.
     //
     // Every action that changes cells raises ChangeCell for each changed cell, then ChangesDone
-    // once after the last of them, so a handler can follow one action as a whole.
+    // once after the last of them, so a handler can follow one action as a whole. ChangesDone's
+    // argument is 1 when the action was an undo or redo, else 0.
     //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
@@ -211,6 +212,8 @@ private:
         CellRange selection {1, 1, 1, 1};
         int floatCursor = 0;
         int leftCol = 1, topRow = 1; // first cells shown: the scroll position
+        // Sheet pixels of topRow scrolled past: only within a row taller than the view.
+        int topPx = 0;
     };
     // The cell an in-progress EditFinish commit will store into; follows handler edits.
     struct PendingCommit
@@ -241,8 +244,9 @@ private:
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
-    // The end of one user action that changed cells.
-    void raiseChangesDone();
+    // The end of one user action that changed cells; replayed: the action was an undo or redo,
+    // whose changes bring back what handlers derived from them then.
+    void raiseChangesDone(bool replayed = false);
     // False when a typed formula was refused (the editor just closes).
     bool commitEdit(int sheet, int col, int row, const QString &text);
     void commitOpenEditor();
@@ -273,8 +277,8 @@ private:
     // ChangeCell for each cell of the current sheet, then ChangesDone; nothing when empty.
     void raiseChanged(const QVector<QPoint> &cells);
     // ChangeCell for every cell whose content differs from the workbook before (one for the
-    // active cell when a sheet's size changed), then ChangesDone.
-    void raiseChangedSince(const CellWorkbook &before);
+    // active cell when a sheet's size changed), then ChangesDone (replayed as there).
+    void raiseChangedSince(const CellWorkbook &before, bool replayed);
     // The view shows what changed at its next paint.
     void notifyView();
     // The best sizes of the measured sheet. Merged blocks count only when they lie within the

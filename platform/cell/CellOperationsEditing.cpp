@@ -135,9 +135,6 @@ struct CellOperations::Editing
         x.raiseLines(taken.lines, undo);
         return 1;
     }
-    // 1 while the changes of the present turn are an undo or redo: what a handler would derive
-    // from them came back with them.
-    static QVariant replayingHistory(CellControl &x, CellArgs &) { return x.m_foldTurn ? 1 : 0; }
     static QVariant undo(CellControl &x, CellArgs &) { return step(x, x.m_undo, x.m_redo, true); }
     static QVariant redo(CellControl &x, CellArgs &) { return step(x, x.m_redo, x.m_undo, false); }
 };
@@ -159,7 +156,6 @@ CellOperations::Table CellOperations::editing()
         {"GetSheetSortOrder", 0, Reads, &Editing::sheetSortOrder},
         {"EnableUndo", 1, Reads, &Editing::enableUndo},
         {"DiscardUndo", 0, Reads, &Editing::discardUndo},
-        {"IsReplayingHistory", 0, Reads, &Editing::replayingHistory},
         {"Undo", 0, Reads, &Editing::undo},
         {"Redo", 0, Reads, &Editing::redo},
     };

@@ -132,7 +132,7 @@ struct CellOperations::View
         // As shown: frame, headings, zoom and the scroll position.
         const CellControl::SheetView &v = x.m_views[x.m_cur];
         auto zoom = [&x](int px) { return int(px * x.m_zoom + (px >= 0 ? 0.5 : -0.5)); };
-        const int originX = s.colLeftPx(v.leftCol), originY = s.rowTopPx(v.topRow);
+        const int originX = s.colLeftPx(v.leftCol), originY = s.rowTopPx(v.topRow) + v.topPx;
         const int right = s.colLeftPx(block.c2) + (s.colHidden[block.c2] ? 0 : tenthsToPx(s.colWidths[block.c2]));
         const int bottom = s.rowTopPx(block.r2) + (s.rowHidden[block.r2] ? 0 : tenthsToPx(s.rowHeights[block.r2]));
         a.out(2, x.viewLeft() + zoom(s.colLeftPx(block.c1) - originX));

@@ -263,7 +263,7 @@ void CellControl::userUndo()
     const CellWorkbook before = m_book;
     QVariantList none;
     if (invoke("Undo()", none).toInt() == 1)
-        raiseChangedSince(before);
+        raiseChangedSince(before, true);
 }
 
 void CellControl::userRedo()
@@ -274,7 +274,7 @@ void CellControl::userRedo()
     const CellWorkbook before = m_book;
     QVariantList none;
     if (invoke("Redo()", none).toInt() == 1)
-        raiseChangedSince(before);
+        raiseChangedSince(before, true);
 }
 
 bool CellControl::userMayMoveFloatImage(const QString &name) const

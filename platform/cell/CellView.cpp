@@ -86,7 +86,7 @@ void CellView::ensureChildren()
         if (m_syncing)
             return;
         const Placement before = placement();
-        m_control->m_views[m_control->m_cur].topRow = v;
+        setTopFromBar(v);
         showScrolled(before);
         syncEditor();
     });
@@ -220,10 +220,11 @@ void CellView::layoutChildren()
         inner.left() + tabsW, inner.bottom() + 1 - bottomH, inner.width() - tabsW - (vScroll ? barW : 0), bottomH);
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    findTallRows();
+    m_linesValid = false;
     computeLines();
-    m_vBar->setRange(1, std::max(1, s.rows));
+    syncVerticalBar();
     m_vBar->setPageStep(std::max(1, m_rows.size() - 1));
-    m_vBar->setValue(v.topRow);
     m_hBar->setRange(1, std::max(1, s.cols));
     m_hBar->setPageStep(std::max(1, m_cols.size() - 1));
     m_hBar->setValue(v.leftCol);
@@ -300,6 +301,8 @@ void CellView::ensureActiveVisible()
         return;
     const QRect area = sheetArea();
     const double zoom = m_control->m_zoom;
+    const int oldTop = v.topRow, oldTopPx = v.topPx, oldLeft = v.leftCol;
+    showActiveRow();
     auto fit = [zoom](int &first, int target, int available, auto sizeOf) {
         if (target < first) {
             first = target;
@@ -315,16 +318,13 @@ void CellView::ensureActiveVisible()
             }
         }
     };
-    const int oldTop = v.topRow, oldLeft = v.leftCol;
-    fit(v.topRow, v.row, area.bottom() + 1 - m_control->viewTop(),
-        [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
     fit(v.leftCol, v.col, area.right() + 1 - m_control->viewLeft(),
         [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
-    if (oldTop != v.topRow || oldLeft != v.leftCol) {
+    if (oldTop != v.topRow || oldTopPx != v.topPx || oldLeft != v.leftCol) {
         m_linesValid = false;
         if (m_vBar) {
+            syncVerticalBar();
             m_syncing = true;
-            m_vBar->setValue(v.topRow);
             m_hBar->setValue(v.leftCol);
             m_syncing = false;
         }
@@ -375,7 +375,8 @@ void CellView::computeLines() const
     };
     build(m_cols, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
         [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
-    build(m_rows, v.topRow, s.rows, m_control->viewTop(), area.bottom(),
+    v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
+    build(m_rows, v.topRow, s.rows, m_control->viewTop() - int(v.topPx * zoom + 0.5), area.bottom(),
         [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
 }
 
@@ -383,7 +384,7 @@ int CellView::scrolledPx(bool rows) const
 {
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    return rows ? s.rowTopPx(v.topRow) : s.colLeftPx(v.leftCol);
+    return rows ? s.rowTopPx(v.topRow) + v.topPx : s.colLeftPx(v.leftCol);
 }
 
 // Left edge of a column in widget pixels; columns far right of the view are placed just beyond it.
@@ -416,9 +417,9 @@ int CellView::rowY(int row) const
         return m_rows.last().pos + m_rows.last().size + (row > m_rows.last().index + 1 ? 10000 : 0);
     }
     const CellSheet &s = sheet();
-    const int first = m_control->m_views[m_control->m_cur].topRow;
-    int unzoomed = 0;
-    for (int r = std::max(row, 1); r < first && r <= s.rows; ++r)
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    int unzoomed = v.topPx;
+    for (int r = std::max(row, 1); r < v.topRow && r <= s.rows; ++r)
         unzoomed += s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]);
     return m_control->viewTop() - int(unzoomed * m_control->m_zoom + 0.5);
 }
@@ -786,7 +787,14 @@ void CellView::paintHeadings(QPainter &p, const QRect &dirty) const
         p.drawLine(area.left(), top - 1, area.right(), top - 1);
     }
     if (colHeading && dirty.left() < left) {
-        p.fillRect(QRect(area.left(), top, left - area.left(), area.bottom() + 1 - top), face);
+        const QRect column(area.left(), top, left - area.left(), area.bottom() + 1 - top);
+        p.fillRect(column, face);
+        // A tall row scrolled in part begins above the heading row.
+        const bool clipped = !m_rows.isEmpty() && m_rows.first().pos < top;
+        if (clipped) {
+            p.save();
+            p.setClipRect(column, Qt::IntersectClip);
+        }
         QVector<QLine> lines;
         lines.reserve(m_rows.size());
         for (const Line &r : qAsConst(m_rows)) {
@@ -803,6 +811,8 @@ void CellView::paintHeadings(QPainter &p, const QRect &dirty) const
             if (shows(box))
                 m_painter->paintLabel(p, box, QString::number(r.index), small);
         }
+        if (clipped)
+            p.restore();
         p.setPen(line);
         p.drawLine(left - 1, top, left - 1, area.bottom());
     }

@@ -135,7 +135,31 @@ private:
     // Dashed lines where printed pages end (CellViewPageBreaks.cpp); never printed.
     void paintPageBreaks(QPainter &p) const;
     void commitFromEditor(int dc, int dr);
+    // Rows in steps (one a row, more within a row taller than the view), columns one by one.
     void scrollBy(int rows, int cols);
+
+    // Scrolling through rows taller than the view (CellViewScroll.cpp). The vertical bar counts
+    // one step for each row and, for such a row, one more for every TallRowStepPx shown further,
+    // the last step showing its bottom: the wheel and the bar reach every part of it.
+    struct TallRow
+    {
+        int row, steps; // steps beyond the row's first
+    };
+    // The cells' height in sheet pixels (unzoomed).
+    int cellsHeightPx() const;
+    // How far a row's top may scroll past the view's top: 0 for a row the view can show whole.
+    int rowOverhangPx(int row) const;
+    void findTallRows();
+    int barValue(int row, int px) const;
+    // Where a move of the bar's value from `from` towards `to` stops.
+    int stopAtTallRowEnd(int from, int to) const;
+    // The scroll position at a value of the vertical bar.
+    void setTopFromBar(int value);
+    void syncVerticalBar();
+    // Scrolls so that the active row shows: a row taller than the view that shows in part stays
+    // as it is, one coming into view shows its top, or its bottom when reached from below.
+    // Answers whether it scrolled.
+    bool showActiveRow();
     // Asks paper's verdicts again a moment after the content or the sheet shown changed.
     void schedulePaperVerdicts();
     // The user is at work (a key, a click): a fit waits until a moment after the last one.
@@ -151,6 +175,8 @@ private:
     int m_dropCol = 0, m_dropRow = 0;
 
     mutable QVector<Line> m_cols, m_rows;
+    QVector<TallRow> m_tallRows; // by row
+    static constexpr int TallRowStepPx = 40;
     mutable bool m_linesValid = false;
     bool m_syncPending = false;
     bool m_updatePending = false; // one repaint request per paint, however many calls come in

@@ -193,11 +193,14 @@ void CellView::scrollBy(int rows, int cols)
     const CellSheet &s = sheet();
     const Placement before = placement();
     CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    v.topRow = std::max(1, std::min(std::max(1, s.rows), v.topRow + rows));
+    if (rows != 0) {
+        const int from = barValue(v.topRow, v.topPx);
+        setTopFromBar(stopAtTallRowEnd(from, std::max(1, from + rows)));
+    }
     v.leftCol = std::max(1, std::min(std::max(1, s.cols), v.leftCol + cols));
     if (m_vBar) {
+        syncVerticalBar();
         m_syncing = true;
-        m_vBar->setValue(v.topRow);
         m_hBar->setValue(v.leftCol);
         m_syncing = false;
     }

@@ -54,12 +54,12 @@ QString YDKExcelEdit::currentTableName() const
     return info.cllWidget ? info.cllWidget->tableName() : QString();
 }
 
-void YDKExcelEdit::followCellChanges()
+void YDKExcelEdit::followCellChanges(bool replayed)
 {
     if (!m_excelWidget || m_excelWidget->getCurrentIndex() < 0)
         return;
     if (YDKCllWidget *controller = m_excelWidget->getCurrentTabInfo().cllWidget)
-        controller->applyCellChanges();
+        controller->applyCellChanges(replayed);
 }
 
 void YDKExcelEdit::setEditActionsEnabled()

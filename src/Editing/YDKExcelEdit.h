@@ -242,8 +242,8 @@ private:
     // The name the current tab's configuration was built with; empty without one.
     QString currentTableName() const;
     // After a command changed cells through the control's interface: the current table's
-    // measured cells are checked and recounted as typed values are.
-    void followCellChanges();
+    // measured cells are checked and recounted as typed values are; replayed for an undo or redo.
+    void followCellChanges(bool replayed = false);
     // One row or column at the current cell; records, calls the control, publishes the shift.
     void editRowOrColumn(const QString &record, bool column, bool insert);
     // A sheet inserted at the current sheet plus offset; the configuration follows.

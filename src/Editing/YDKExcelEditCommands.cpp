@@ -185,7 +185,7 @@ void YDKExcelEdit::undo()
         return;
     YDKEditRecords::write(QStringLiteral("撤销"));
     ocx->dynamicCall("Undo()");
-    followCellChanges();
+    followCellChanges(true);
 }
 
 void YDKExcelEdit::redo()
@@ -195,5 +195,5 @@ void YDKExcelEdit::redo()
         return;
     YDKEditRecords::write(QStringLiteral("重做"));
     ocx->dynamicCall("Redo()");
-    followCellChanges();
+    followCellChanges(true);
 }

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -116,9 +117,11 @@ void YDKSiteChoseFrm::choosePosition(
     frame.setContentWidget(&chooser);
     connect(&chooser, &YDKSiteChoseFrm::closeWidget, &frame, &QWidget::close);
     connect(&chooser, &YDKSiteChoseFrm::combinateText, opener, take);
-    // Over the window that opened it, not where the window system puts a new tool window.
+    // Over the window that opened it, not where the window system puts a new tool window: placed
+    // before it shows, and again once shown, as a window system may place a new window itself.
     frame.adjustSize();
     centerOver(&frame, opener);
+    QTimer::singleShot(0, &frame, [&frame, opener] { centerOver(&frame, opener); });
     frame.exec();
 }
 

@@ -162,8 +162,9 @@ public:
     // all of them) and the cell gets back what it showed. Then the records of the changed cells
     // are recounted, each once. The control's ChangesDone event runs it once per user action;
     // callers that change cells through the control's interface (which raises no events) call it
-    // afterwards.
-    void applyCellChanges();
+    // afterwards. replayed: the changes are an undo or redo; a text they bring back into a
+    // filling cell is kept by its record but never registered, as the user did not confirm it.
+    void applyCellChanges(bool replayed = false);
     // Restarts the controller's generator, so a sequence of fills can be repeated.
     void setRandomSeed(quint32 seed) { m_seeded = std::make_unique<QRandomGenerator>(seed); }
     // ---- Measured digits and pass rates (YDKCllWidgetMeasuredCheck.cpp)
@@ -299,8 +300,10 @@ private:
     void runEditChain(QString &text, int column, int row, int sheet);
     void applyDisclosureEdit(const QString &oldText, QString &text, int column, int row, int sheet);
     // One user action of the control is over (ChangesDone): its changes are followed, once.
-    void followUserAction();
-    void applyChangedFillingCells();
+    void followUserAction(int replayed);
+    void applyChangedFillingCells(bool replayed);
+    // applyFillingEdit's road; without registering, a new name stays the record's text only.
+    void applyFillingText(const FillingRule &record, QString &text, bool registers);
     void rememberFillingTexts();
     // The cells of the edit chain's later steps: lot capacities, actual counts and check records,
     // serial numbers and the other cells of rows still without one.
@@ -310,7 +313,7 @@ private:
     // takes the road a typed value takes, in the order typing would reach it, top row first.
     // After an undo or redo nothing is run: the cells the chain wrote came back with it.
     // Answers whether any chain cell had changed.
-    bool applyChangedChainCells();
+    bool applyChangedChainCells(bool replayed);
     // The measured part of applyCellChanges; answers whether any measured cell had changed.
     bool checkChangedMeasuredCells();
     // Start sizes by (column, row, sheet), row needs by (row, sheet).

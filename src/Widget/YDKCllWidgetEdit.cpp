@@ -66,10 +66,10 @@ bool YDKCllWidget::editFillingRuleCell(QString &text, int column, int row, int s
     return false;
 }
 
-void YDKCllWidget::followUserAction()
+void YDKCllWidget::followUserAction(int replayed)
 {
     try {
-        applyCellChanges();
+        applyCellChanges(replayed != 0);
     } catch (const RVNException &e) {
         reportFailure(e.message());
     } catch (const std::exception &e) {
@@ -90,7 +90,7 @@ void YDKCllWidget::rememberFillingTexts()
     }
 }
 
-void YDKCllWidget::applyChangedFillingCells()
+void YDKCllWidget::applyChangedFillingCells(bool replayed)
 {
     // The first record of a cell is its edit's, as for a typed value.
     std::set<std::tuple<int, int, int>> seen;
@@ -111,7 +111,10 @@ void YDKCllWidget::applyChangedFillingCells()
             continue;
         // Otherwise the record would write its old value back at the next load, and a new name
         // would never become the project's.
-        applyFillingEdit(record, text);
+        if (replayed)
+            applyFillingText(record, text, false);
+        else
+            applyFillingEdit(record, text);
     }
 }
 
@@ -154,7 +157,7 @@ void YDKCllWidget::rememberChainTexts()
     }
 }
 
-bool YDKCllWidget::applyChangedChainCells()
+bool YDKCllWidget::applyChangedChainCells(bool replayed)
 {
     using Key = std::tuple<int, int, int>;
     // Typing reaches cells row by row, left to right.
@@ -169,7 +172,7 @@ bool YDKCllWidget::applyChangedChainCells()
         return false;
     // An undo or redo brought back the cells the chain wrote along with the cell: running it
     // again would overwrite a count the user typed after it.
-    if (m_control->dynamicCall("IsReplayingHistory()").toInt() == 1)
+    if (replayed)
         return true;
     const QMap<Key, QString> shown = m_chainShown;
     std::set<Key> filling, measured;

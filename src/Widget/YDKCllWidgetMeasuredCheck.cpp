@@ -74,10 +74,10 @@ bool YDKCllWidget::measuredIntervalAt(int column, int row, int sheet, MeasuredIn
     return false;
 }
 
-void YDKCllWidget::applyCellChanges()
+void YDKCllWidget::applyCellChanges(bool replayed)
 {
-    applyChangedFillingCells();
-    const bool chained = applyChangedChainCells();
+    applyChangedFillingCells(replayed);
+    const bool chained = applyChangedChainCells(replayed);
     // The chain and the recounts write counts and records themselves: no news next time.
     if (checkChangedMeasuredCells() || chained)
         rememberChainTexts();

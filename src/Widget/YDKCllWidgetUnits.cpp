@@ -152,6 +152,11 @@ void YDKCllWidget::fillUnitCell(const FillingRule &record)
 
 void YDKCllWidget::applyFillingEdit(const FillingRule &edited, QString &text)
 {
+    applyFillingText(edited, text, true);
+}
+
+void YDKCllWidget::applyFillingText(const FillingRule &edited, QString &text, bool registers)
+{
     FillingRule copy = edited;
     FillingRule *live = configRecord(*m_cllConfig, edited);
     FillingRule &record = live ? *live : copy;
@@ -178,7 +183,8 @@ void YDKCllWidget::applyFillingEdit(const FillingRule &edited, QString &text)
         qCDebug(lcWidget) << "company without a tag left unbound:" << key << text;
         return;
     }
-    registerParticipant(key, text);
+    if (registers)
+        registerParticipant(key, text);
 }
 
 void YDKCllWidget::matchFillingOption(FillingRule &record, const QString &text, const QString &option, bool &found)

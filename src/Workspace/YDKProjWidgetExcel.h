@@ -336,7 +336,9 @@ public:
     // without a record. Throws YDKException "文件打开失败" for a refused document.
     QString subItemNameOf(const QString &path);
     // Writes the three sub-item cells of a request form's first "byd-filling" record ("分项" and
-    // line breaks dropped from subItemName); without a record nothing is written.
+    // line breaks dropped from subItemName); without a record nothing is written. The cells are
+    // locked: every open of the form writes them again from its table, so a typed text would
+    // be lost without a word; the user finds them refusing the edit instead.
     static void fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName);
     // Opens a table of the tree that no tab shows, as its double click does: its group filled
     // first (a request form takes its lot table's sub-item name, a lot table passes its own on),

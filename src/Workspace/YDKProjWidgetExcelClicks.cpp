@@ -6,6 +6,7 @@
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "ShellOpen.h"
+#include "YDKCellModes.h"
 #include "YDKCllConfig.h"
 #include "YDKDamagedTableFile.h"
 #include "YDKExcelWidget.h"
@@ -214,6 +215,7 @@ void YDKProjWidgetExcel::fillRequestForm(YDKHiddenTable &form, const QString &ma
     const YDKCllConfig::RequestFormInfo &record = form.config()->requestFormAt(0);
     const auto write = [&form, &record](int column, int row, const QString &text) {
         form.control()->dynamicCall("SetCellString(int, int, int, QString)", column, row, record.sheet, text);
+        form.control()->dynamicCall("SetCellInput(int, int, int, int)", column, row, record.sheet, kLocked);
     };
     write(record.jypFxnameColumn, record.jypFxnameRow, subItemName);
     write(record.jypTableFxnameColumn, record.jypTableFxnameRow, mainTableName + subItemName);

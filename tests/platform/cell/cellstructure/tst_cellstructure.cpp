@@ -752,6 +752,8 @@ void tst_CellStructure::undoRedoReplayLines()
                           .arg(args[1].toInt())
                           .arg(args[2].toInt())
                           .arg(args[3].toInt());
+        else if (name.startsWith(QLatin1String("ChangesDone")) && args.value(0).toInt() != 1)
+            events << QStringLiteral("ChangesDone not said to replay history");
         else
             events << name.left(name.indexOf(QLatin1Char('(')));
     });

@@ -53,21 +53,21 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
         << "dclick 4 1" << QStringList {"SelChanged 1,1,4,1", "MouseLClick 4,1,1", "MouseDClick 4,1"} << "4 1 text";
     QTest::newRow("toggle a check cell") << "toggle 4 4"
                                          << QStringList {"SelChanged 1,1,4,4", "CheckCellChanged 4,4",
-                                                "ChangeCell 4,4,0", "ChangesDone "}
+                                                "ChangeCell 4,4,0", "ChangesDone 0"}
                                          << "4 4 1";
     QTest::newRow("read-only blocks the toggle") << "readonly; toggle 4 4" << QStringList() << "4 4 0";
     QTest::newRow("pick a drop-list item")
-        << "pick 5 5 1" << QStringList {"SelChanged 1,1,5,5", "EditFinish 乙,1", "ChangeCell 5,5,0", "ChangesDone "}
+        << "pick 5 5 1" << QStringList {"SelChanged 1,1,5,5", "EditFinish 乙,1", "ChangeCell 5,5,0", "ChangesDone 0"}
         << "5 5 乙";
     QTest::newRow("type and press Enter")
-        << "edit 1 1 new" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"}
+        << "edit 1 1 new" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"}
         << "1 1 new";
     QTest::newRow("typing the same text changes nothing")
         << "edit 4 1 text" << QStringList {"SelChanged 1,1,4,1", "EditFinish text,1", "SelChanged 4,1,4,2"}
         << "4 1 text";
     // Delete clears the selection as 清除单元格内容 does: a change, not an edit.
     QTest::newRow("Delete empties the active cell")
-        << "move 4 1; delete" << QStringList {"ChangeCell 4,1,0", "ChangesDone "} << "4 1 ";
+        << "move 4 1; delete" << QStringList {"ChangeCell 4,1,0", "ChangesDone 0"} << "4 1 ";
     QTest::newRow("Delete on a locked cell does nothing") << "move 1 5; delete" << QStringList() << "1 5 locked";
     QTest::newRow("typing into a locked cell does nothing") << "edit 1 5 x" << QStringList() << "1 5 locked";
     QTest::newRow("switch sheets by the tab bar")
@@ -166,7 +166,7 @@ void tst_CellUserInput::callLogRecordsEventsBeforeAndAfter()
         order << QString::fromLatin1(r.signature);
     // The handler's own call is logged inside the event, before the event's record closes.
     QCOMPARE(order,
-        QStringList({"GetCurrentRow()", "EditFinish(QString&,int&)", "ChangeCell(int,int,int)", "ChangesDone()",
+        QStringList({"GetCurrentRow()", "EditFinish(QString&,int&)", "ChangeCell(int,int,int)", "ChangesDone(int)",
             "SelChanged(int,int,int,int)"}));
     const CellControl::CallRecord &finish = cell->callLog().at(1);
     QVERIFY(finish.event);

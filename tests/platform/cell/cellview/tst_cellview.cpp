@@ -70,37 +70,37 @@ void tst_CellView::typingAndTheEditor_data()
     QTest::addColumn<QString>("a1"); // cell (1, 1) afterwards
 
     QTest::newRow("type and Enter") << "new Enter"
-                                    << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone ",
+                                    << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0",
                                            "SelChanged 1,1,1,2"}
                                     << "new";
     QTest::newRow("Tab commits and moves right")
-        << "new Tab" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,2,1"}
+        << "new Tab" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,2,1"}
         << "new";
     QTest::newRow("an arrow after typing commits")
-        << "new Right" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,2,1"}
+        << "new Right" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,2,1"}
         << "new";
     QTest::newRow("Esc cancels without events") << "new Esc" << QStringList() << "old";
     QTest::newRow("Alt+Enter breaks the line")
         << "ab AltEnter cd Enter"
-        << QStringList {"EditFinish ab\r\ncd,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"}
+        << QStringList {"EditFinish ab\r\ncd,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"}
         << "ab\r\ncd";
     QTest::newRow("F2 edits the content, arrows stay in the text")
         << "F2 End Right x Enter"
-        << QStringList {"EditFinish oldx,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"} << "oldx";
+        << QStringList {"EditFinish oldx,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"} << "oldx";
     QTest::newRow("focus loss commits where it is")
-        << "new Blur" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone "} << "new";
+        << "new Blur" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0"} << "new";
     QTest::newRow("a click elsewhere commits first") << "new Click22"
                                                      << QStringList {"EditFinish new,1", "ChangeCell 1,1,0",
-                                                            "ChangesDone ", "SelChanged 1,1,2,2", "MouseLClick 2,2,1"}
+                                                            "ChangesDone 0", "SelChanged 1,1,2,2", "MouseLClick 2,2,1"}
                                                      << "new";
     QTest::newRow("the same text is no change")
         << "F2 Enter" << QStringList {"EditFinish old,1", "SelChanged 1,1,1,2"} << "old";
     QTest::newRow("composed Chinese input starts an edit")
         << "ime:检验 ime:批 Enter"
-        << QStringList {"EditFinish 检验批,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"} << "检验批";
+        << QStringList {"EditFinish 检验批,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"} << "检验批";
     QTest::newRow("a typed formula asks first") << "=2*3 Enter"
                                                 << QStringList {"AllowInputFormula 1,1,1", "EditFinish =2*3,1",
-                                                       "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"}
+                                                       "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"}
                                                 << "6";
 }
 
@@ -211,7 +211,7 @@ void tst_CellView::mouseRaisesItsEvents_data()
         << "rclick 2 2" << QStringList {"SelChanged 1,1,2,2", "MenuStart 2,2,1"};
     QTest::newRow("check box click toggles") << "click 5 5"
                                              << QStringList {"SelChanged 1,1,5,5", "MouseLClick 5,5,1",
-                                                    "CheckCellChanged 5,5", "ChangeCell 5,5,0", "ChangesDone "};
+                                                    "CheckCellChanged 5,5", "ChangeCell 5,5,0", "ChangesDone 0"};
     QTest::newRow("select mode 0 keeps the cursor") << "mode0 click 2 2" << QStringList {"MouseLClick 2,2,1"};
 }
 
@@ -283,19 +283,19 @@ void tst_CellView::keysMoveAndEdit_data()
                                                        "SelChanged 3,1,3,2", "SelChanged 3,2,3,3", "SelChanged 3,3,3,5"}
                                                 << QVariantList {3, 5, 3, 5};
     QTest::newRow("Delete empties the active cell")
-        << "Delete" << QStringList {"ChangeCell 1,1,0", "ChangesDone "} << QVariantList {1, 1, 1, 1};
+        << "Delete" << QStringList {"ChangeCell 1,1,0", "ChangesDone 0"} << QVariantList {1, 1, 1, 1};
     QTest::newRow("Delete empties the whole selection")
         << "ShiftRight ShiftDown Delete"
         << QStringList {"SelChanged 1,1,1,1", "SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0",
-               "ChangeCell 1,2,0", "ChangeCell 2,2,0", "ChangesDone "}
+               "ChangeCell 1,2,0", "ChangeCell 2,2,0", "ChangesDone 0"}
         << QVariantList {1, 1, 2, 2};
     QTest::newRow("Delete skips empty and locked cells")
         << "CtrlDown CtrlDown ShiftRight Delete"
         << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6"} << QVariantList {1, 6, 2, 6};
     QTest::newRow("Backspace empties the selection, then edits the active cell")
         << "ShiftRight Backspace x Enter"
-        << QStringList {"SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0", "ChangesDone ",
-               "SelChanged 1,1,1,1", "EditFinish x,1", "ChangeCell 1,1,0", "ChangesDone ", "SelChanged 1,1,1,2"}
+        << QStringList {"SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0", "ChangesDone 0",
+               "SelChanged 1,1,1,1", "EditFinish x,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("arrows stop at the edge")
         << "Right Right Right Right Right Right"
@@ -309,7 +309,7 @@ void tst_CellView::keysMoveAndEdit_data()
     QTest::newRow("Tab from the editor in the last column")
         << "Tab Tab Tab Tab new Tab"
         << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
-               "EditFinish new,1", "ChangeCell 5,1,0", "ChangesDone ", "SelChanged 5,1,1,2"}
+               "EditFinish new,1", "ChangeCell 5,1,0", "ChangesDone 0", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Shift+Tab at the first column goes back to the row above")
         << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,5,1"} << QVariantList {5, 1, 5, 1};
@@ -494,7 +494,7 @@ void tst_CellView::dropListPicking()
     QCOMPARE(list->count(), 2); // the trailing empty item is dropped
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QVERIFY(!list->isVisible());
-    QCOMPARE(s.seen, QStringList({"MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0", "ChangesDone "}));
+    QCOMPARE(s.seen, QStringList({"MouseLClick 5,6,1", "EditFinish 乙,1", "ChangeCell 5,6,0", "ChangesDone 0"}));
     QCOMPARE(s.text(5, 6), QStringLiteral("乙"));
 }
 
@@ -547,7 +547,7 @@ void tst_CellView::apiCallsRaiseNoEvents()
     QVERIFY(s.seen.isEmpty());
     s.keys("End x");
     ax->dynamicCall("SaveEdit()");
-    QCOMPARE(s.seen, QStringList({"EditFinish oldx,1", "ChangeCell 1,1,0", "ChangesDone "}));
+    QCOMPARE(s.seen, QStringList({"EditFinish oldx,1", "ChangeCell 1,1,0", "ChangesDone 0"}));
     QVERIFY(!s.view->editor()->isVisible());
     QCOMPARE(ax->dynamicCall("GetCurrentRow()").toInt(), 1); // SaveEdit does not move the cursor
 }
@@ -728,7 +728,7 @@ void tst_CellView::clipboardMirrorsPlainText()
     QCOMPARE(s.text(2, 5), QStringLiteral("b1"));
     QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
     QCOMPARE(s.text(2, 6), QStringLiteral("b2"));
-    QCOMPARE(s.seen, QStringList({"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0", "ChangesDone "}));
+    QCOMPARE(s.seen, QStringList({"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0", "ChangesDone 0"}));
 }
 
 void tst_CellView::paintingMatchesTheModel()

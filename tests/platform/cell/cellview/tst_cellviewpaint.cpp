@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kTallRowPx = 1600;
+
 // The fixture's table, then rows of several heights (or all of the common one) with texts
 // running into their empty neighbours (left, right, both ways), merged blocks over several rows,
 // fills, thick and dashed edges and a floating image, far enough down and right to scroll
@@ -64,6 +66,23 @@ CellWorkbook longTable(bool evenRows)
             s.rowHeights[r] = pxToTenths(20);
     }
     return book;
+}
+
+// Row `row` as a disclosure's content row: taller than any window, its lines from top to bottom
+// in the second column, a mark at its bottom in the third.
+void makeTall(CellSheet &s, int row)
+{
+    s.rowHeights[row] = pxToTenths(kTallRowPx);
+    QStringList lines;
+    for (int k = 1; k * 20 < kTallRowPx; ++k)
+        lines << QStringLiteral("第%1行 技术交底内容 AVATAR").arg(k);
+    Cell &content = s.cell(2, row);
+    content.text = lines.join(QStringLiteral("\r\n"));
+    content.format.align = 1 | 8; // left, top
+    content.format.textStyle = 2;
+    Cell &end = s.cell(3, row);
+    end.text = QStringLiteral("交底结束");
+    end.format.align = 1 | 16; // left, bottom
 }
 
 // A shown control in a window, with the parts of the view each paint covered.
@@ -160,6 +179,7 @@ private slots:
     void scrolledWindowShowsAFullRepaint_data();
     void scrolledWindowShowsAFullRepaint();
     void labelsDrawAsThePainter();
+    void tallRowScrollsThrough();
 };
 
 void tst_CellViewPaint::scrolledWindowShowsAFullRepaint_data()
@@ -184,6 +204,8 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint_data()
     // The lines move by whole pixels while the floating images, placed from the sheet's pixel
     // sizes, move a pixel less: the view is painted afresh.
     row("floating images out of step with the lines", "even nobreaks zoom150 drift", "arrow arrow", false);
+    // A row taller than the view is scrolled through in steps.
+    row("within a row taller than the view", "nobreaks tall", "down down up down down arrow up", true);
 }
 
 void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
@@ -200,6 +222,8 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
         book.sheets[0].rowHeights[1] = pxToTenths(21);
         book.sheets[0].rowHeights[9] = pxToTenths(21);
     }
+    if (setups.contains(QLatin1String("tall")))
+        makeTall(book.sheets[0], 15);
     Window w(book);
     for (const QString &s : setups) {
         if (s == QLatin1String("frame"))
@@ -311,6 +335,118 @@ void tst_CellViewPaint::labelsDrawAsThePainter()
             }
         }
     }
+}
+
+// Dark pixels within a part of the view: the form's texts and lines, not a blank view.
+int inkIn(const QImage &shown, const QRect &part)
+{
+    int ink = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            // Black text and lines, not the selection's green frame.
+            const QColor c = shown.pixelColor(x, y);
+            ink += qGray(c.rgb()) < 128 && std::abs(c.green() - c.red()) < 40;
+        }
+    }
+    return ink;
+}
+
+// A disclosure's content row taller than the window: the wheel and the scroll bar move through
+// it in steps, each showing more of its lines, down to its bottom; a Delete or a typed value in
+// it leaves the part shown where it is; keys reach its top from above and its bottom from below.
+void tst_CellViewPaint::tallRowScrollsThrough()
+{
+    CellWorkbook book = longTable(true);
+    makeTall(book.sheets[0], 10);
+    Window w(book);
+    w.ax->dynamicCall("ShowPageBreak(int)", 0);
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    CellView *view = w.view;
+    view->setFocus();
+    QScrollBar *bar = view->verticalBar();
+    // The cells shown, below the heading row and beside the heading column.
+    const QRect area(view->cellRect(1, 1).topLeft(),
+        QPoint(bar->x() - 1, view->tabBar()->isVisible() ? view->tabBar()->y() - 1 : view->height() - 1));
+    // Where row 10 begins now, above the view when scrolled past.
+    const auto rowTop = [&w] {
+        QVariantList v {2, 10, 0, 0, 0, 0, true, true};
+        w.ax->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", v);
+        return v[3].toInt();
+    };
+    const auto shownInk = [&] {
+        view->repaint();
+        return inkIn(w.shown(), area);
+    };
+    // Row 10 from the row above, by the keyboard: its top shows.
+    QTest::mouseClick(view, Qt::LeftButton, {}, w.at(2, 9));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QVERIFY(rowTop() >= area.top() && rowTop() < area.bottom());
+
+    // The wheel: three steps a notch, each within the row until its bottom shows.
+    int lastTop = rowTop();
+    int notches = 0;
+    while (rowTop() + kTallRowPx - 1 > area.bottom() && notches < 100) {
+        const int value = bar->value();
+        wheel(view, -1);
+        QCoreApplication::processEvents();
+        ++notches;
+        const QString name = QStringLiteral("notch %1").arg(notches);
+        QVERIFY2(bar->value() > value, qPrintable(name));
+        const int top = rowTop();
+        QVERIFY2(top < lastTop && lastTop - top <= 3 * 40,
+            qPrintable(name + QStringLiteral(": row from %1 to %2").arg(lastTop).arg(top)));
+        lastTop = top;
+        QVERIFY2(shownInk() > 200, qPrintable(name + QStringLiteral(": blank")));
+    }
+    // Many steps, not a jump over the row; the notch that shows its bottom stops there.
+    QVERIFY2(notches >= (kTallRowPx - area.height()) / 120, qPrintable(QString::number(notches)));
+    QCOMPARE(rowTop() + kTallRowPx - 1, area.bottom());
+    wheel(view, -1);
+    QCoreApplication::processEvents();
+    QVERIFY(rowTop() + kTallRowPx - 1 < area.top()); // on to the rows below
+
+    // Back up: the first notch stops at the row's bottom again, the next goes on within it.
+    wheel(view, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(rowTop() + kTallRowPx - 1, area.bottom());
+    wheel(view, 1);
+    QCoreApplication::processEvents();
+    // A Delete in the row and a typed value leave the part shown as it is.
+    const int scrolled = bar->value();
+    const int shownTop = rowTop();
+    QVERIFY(shownTop < area.top());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->cellRect(3, 10).center().x(), area.center().y()));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ax->dynamicCall("GetCellString(int,int,int)", 3, 10, 0).toString(), QString());
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(rowTop(), shownTop);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.ax->dynamicCall("GetCellString(int,int,int)", 3, 10, 0).toString(), QStringLiteral("x"));
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(rowTop(), shownTop);
+    QVERIFY(shownInk() > 200);
+
+    // The scroll bar's arrow: one step within the row.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), scrolled + 1);
+    QCOMPARE(rowTop(), shownTop - 40);
+
+    // Down the sheet and back up by the keyboard: the row shows its bottom from below.
+    for (int k = 0; k < 40; ++k)
+        QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(rowTop() + kTallRowPx - 1 < area.top());
+    for (int k = 0; k < 40; ++k)
+        QTest::keyClick(view, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    QCOMPARE(rowTop() + kTallRowPx - 1, area.bottom());
+    QVERIFY(shownInk() > 200);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
 #include "YDKDialog.h"
+#include "YDKRenameDlg.h"
 #include "YDKServerManager.h"
 #include "YDKSiteChoseFrm.h"
 #include "YDKSiteSettingForm.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -45,6 +47,8 @@ private slots:
     void joinsTheThreeTexts_data();
     void joinsTheThreeTexts();
     void captionOpensTheChooser();
+    void overTheRenameWindow_data();
+    void overTheRenameWindow();
 
 private:
     ServiceDouble m_double;
@@ -212,6 +216,88 @@ void tst_SiteChose::captionOpensTheChooser()
         qPrintable(QStringLiteral("chooser centred %1 px away").arg(off.manhattanLength())));
     QCOMPARE(taken, QStringLiteral("2层梁"));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_SiteChose::overTheRenameWindow_data()
+{
+    // Where the project window lies; the rename window opens over it, as the tree's 重命名 runs it.
+    QTest::addColumn<QPoint>("main");
+    QTest::newRow("near the screen's corner") << QPoint(40, 60);
+    QTest::newRow("towards the middle") << QPoint(420, 260);
+}
+
+// The rename window of a table opens as the project tree runs it: a tool window over the project
+// window, modal. A click on its "代表部位:" caption opens the chooser over the rename window,
+// wherever the window system put that.
+void tst_SiteChose::overTheRenameWindow()
+{
+    QFETCH(QPoint, main);
+    m_double.document().setHandler(kPositionPath, [](const DocumentCall &) {
+        const QJsonObject reply {{"state", "200"}, {"data", QJsonArray()}};
+        return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(QJsonDocument(reply).toJson()));
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget projectWindow;
+    projectWindow.setGeometry(QRect(screen.topLeft() + main, QSize(900, 600)));
+    projectWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&projectWindow));
+
+    QRect renameFrame, chooserFrame;
+    bool renameShown = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+        if (!frame || !frame->isVisible())
+            return;
+        if (auto *chooser = frame->findChild<YDKSiteChoseFrm *>()) {
+            if (!chooser->isVisible())
+                return;
+            // Where the window system shows it.
+            chooserFrame = frame->windowHandle()->frameGeometry();
+            chooser->generateButton()->click();
+            return;
+        }
+        auto *rename = frame->findChild<YDKRenameDlg *>();
+        if (!rename)
+            return;
+        if (!renameShown) {
+            renameShown = true;
+            renameFrame = frame->windowHandle()->frameGeometry();
+            QLabel *caption = nullptr;
+            for (QLabel *label : rename->findChildren<QLabel *>()) {
+                if (label->text() == QStringLiteral("代表部位:"))
+                    caption = label;
+            }
+            QVERIFY(caption);
+            // Clicked after this turn: the chooser's own loop then runs this timer again.
+            QTimer::singleShot(0, caption, [caption] { QTest::mouseClick(caption, Qt::LeftButton); });
+            return;
+        }
+        user.stop();
+        frame->close();
+    });
+    user.start();
+    {
+        YDKDialog dialog(true);
+        dialog.setParent(&projectWindow, dialog.windowFlags() | Qt::Tool);
+        dialog.setContentWidget(new YDKRenameDlg(QStringLiteral("1号楼"), QStringLiteral("proj-1"), true));
+        dialog.setTitle(QStringLiteral("重命名"));
+        dialog.exec();
+    }
+    QVERIFY(renameShown);
+    QVERIFY(!chooserFrame.isEmpty());
+    const QPoint off = chooserFrame.center() - renameFrame.center();
+    QVERIFY2(off.manhattanLength() <= 4,
+        qPrintable(QStringLiteral("chooser at (%1,%2) %3x%4, rename window at (%5,%6) %7x%8")
+                       .arg(chooserFrame.x())
+                       .arg(chooserFrame.y())
+                       .arg(chooserFrame.width())
+                       .arg(chooserFrame.height())
+                       .arg(renameFrame.x())
+                       .arg(renameFrame.y())
+                       .arg(renameFrame.width())
+                       .arg(renameFrame.height())));
 }
 
 QTEST_MAIN(tst_SiteChose)

@@ -241,7 +241,7 @@ void tst_CllChain::undoKeepsWhatTheUserTyped()
     QTest::qWait(1);
     // The ribbon's undo follows the same way.
     t.control->dynamicCall("Undo()");
-    t.controller->applyCellChanges();
+    t.controller->applyCellChanges(true); // as the ribbon\'s 撤销 tells it
     QCOMPARE(allTexts(t), beforePaste);
 }
 

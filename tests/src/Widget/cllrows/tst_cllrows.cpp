@@ -2,11 +2,15 @@
 // listings, running serial numbers and the reflow of technical disclosures. Edits go through the
 // control's user-input simulators.
 #include "CellControl.h"
+#include "CellView.h"
 #include "CllTestTable.h"
 #include "QAxWidget.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace clltest;
@@ -69,6 +73,7 @@ private slots:
     void disclosurePicture_data();
     void disclosurePicture();
     void disclosureAfterReload();
+    void disclosureTallRowOnScreen();
     void fontHeight();
 };
 
@@ -485,6 +490,103 @@ void tst_CllRows::disclosureAfterReload()
     for (int k = 0; k < 3; ++k)
         expected.remove(expected.indexOf(QLatin1Char('b')), 1);
     QCOMPARE(characters(contentOf(reloaded)), expected);
+}
+
+// A disclosure whose second content line is a row taller than the window, shown as the user
+// meets it. The wheel moves through that row in steps; a Delete in it keeps the part shown and
+// the wheel brings the form back; a shorter typed line (the reflow moves text up) leaves the
+// form on screen.
+void tst_CllRows::disclosureTallRowOnScreen()
+{
+    Table t = disclosure({"aaaaa|bbbbb|ccccc|ddddd"});
+    CellWorkbook book = t.cell()->workbook();
+    QStringList lines;
+    for (int k = 1; k <= 80; ++k)
+        lines << QStringLiteral("第%1行 钢筋绑扎交底内容").arg(k);
+    Cell &tall = book.sheets[0].cell(1, 3);
+    tall.text = lines.join(QStringLiteral("\r\n"));
+    tall.format.align = 1 | 8; // left, top, as the writer fills it
+    book.sheets[0].colWidths[1] = pxToTenths(300);
+    book.sheets[0].rowHeights[3] = pxToTenths(80 * 20);
+    t.cell()->setWorkbook(book);
+    t.control->resize(700, 450);
+    t.control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.control.get()));
+    auto *view = static_cast<CellView *>(t.cell()->view());
+    view->setFocus();
+    QScrollBar *bar = view->verticalBar();
+    const QRect area(view->cellRect(1, 1).topLeft() + QPoint(1, 1),
+        QPoint(bar->x() - 1, view->tabBar()->isVisible() ? view->tabBar()->y() - 1 : view->height() - 1));
+    const auto ink = [&] {
+        const QImage shown = view->grab().toImage();
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                // Black text, not the selection's green frame.
+                const QColor c = shown.pixelColor(x, y);
+                dark += qGray(c.rgb()) < 128 && std::abs(c.green() - c.red()) < 40;
+            }
+        }
+        return dark;
+    };
+    const auto rowTop = [&t](int row) {
+        QVariantList v {1, row, 0, 0, 0, 0, true, true};
+        t.control->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", v);
+        return v[3].toInt();
+    };
+    const auto wheel = [view](int notches) {
+        const QPointF at(view->width() / 2, view->height() / 2);
+        QWheelEvent event(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+        QCoreApplication::processEvents();
+    };
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(1, 2).center());
+    QTest::keyClick(view, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    // The first notch brings the tall line to the top; the next ones move within it.
+    wheel(-1);
+    int top = rowTop(3);
+    QVERIFY(top <= area.top());
+    for (int notch = 2; notch <= 4; ++notch) {
+        wheel(-1);
+        QCOMPARE(rowTop(3), top - 120);
+        top = rowTop(3);
+        QVERIFY2(ink() > 2000, qPrintable(QStringLiteral("notch %1: %2 dark pixels").arg(notch).arg(ink())));
+    }
+
+    // Delete empties the tall line where it is shown: nothing of the form may show then, and
+    // the wheel brings it back, step by step.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->cellRect(1, 3).center().x(), area.center().y()));
+    const int value = bar->value();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QCOMPARE(t.text(1, 3), QString());
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(rowTop(3), top);
+    int notches = 0;
+    while (!view->cellRect(1, 2).isValid() && notches < 6) {
+        const int before = bar->value();
+        wheel(1);
+        ++notches;
+        QVERIFY(bar->value() < before);
+    }
+    QVERIFY2(view->cellRect(1, 2).isValid(), qPrintable(QStringLiteral("%1 notches up").arg(notches)));
+    QVERIFY(ink() > 50); // the line above it
+
+    // A shorter line typed: the reflow moves the text up; the form stays on screen.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(1, 2).center());
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("aa"));
+    QApplication::sendEvent(view, &typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(t.text(1, 2), QStringLiteral("aa"));
+    // The edited line stays where it was shown, drawn.
+    QVERIFY(view->cellRect(1, 2).isValid());
+    QVERIFY(ink() > 10);
+    t.control->hide();
 }
 
 namespace {

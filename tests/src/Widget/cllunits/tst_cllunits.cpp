@@ -9,6 +9,7 @@
 #include "ServiceDouble.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
+#include "YDKConclusionOptions.h"
 #include "YDKConstants.h"
 #include "YDKPositionManager.h"
 #include "YDKProject.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -149,6 +151,7 @@ private slots:
     void failedContactFetchKeepsCache();
     void valueTakenBackOrCleared_data();
     void valueTakenBackOrCleared();
+    void undoWhileTheServiceAnswersLate();
 
 private:
     void setConstructionCompanies(const QStringList &names, const QStringList &tags, const QList<bool> &changed);
@@ -644,7 +647,7 @@ void tst_CllUnits::valueTakenBackOrCleared()
     }
     if (action == QLatin1String("ribbon undo")) {
         t.control->dynamicCall("Undo()");
-        t.controller->applyCellChanges();
+        t.controller->applyCellChanges(true); // as the ribbon\'s 撤销 tells it
     }
     if (action == QLatin1String("delete"))
         cell->userClearSelection(false);
@@ -664,6 +667,81 @@ void tst_CllUnits::failedContactFetchKeepsCache()
     QCOMPARE(operations(m_double.document()), (QStringList {kContactList, kUpdateDetails}));
     QCOMPARE(m_project->projectData()->contacts().data(), before.data());
     QCOMPARE(m_project->projectData()->projectDetails().constructionCompany.size(), 3);
+}
+
+// A form with a unit cell beside a lot's capacity, its sampling item on row 3 (minimum, actual,
+// record, result in columns 2 to 5). The user types an actual count and a result, then pastes a capacity and
+// a new company over both cells at once; the service answers the company's registration late,
+// so its wait runs the event loop. An undo brings back the count typed and the old text of the
+// unit cell: nothing registers the old text, and no step of the edit chain runs over the count,
+// however long a service call of the undo's handlers would wait.
+void tst_CllUnits::undoWhileTheServiceAnswersLate()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(8, 8);
+    s.cell(2, 1).text = QStringLiteral("10处");
+    s.cell(2, 2).text = QStringLiteral("旧");
+    s.cell(2, 3).text = QStringLiteral("10");
+    s.cell(3, 3).text = QStringLiteral("10");
+    s.cell(4, 3).text = QStringLiteral("抽查 10处，合格 10处");
+    s.cell(5, 3).text = QStringLiteral("100%");
+    for (const auto &[column, type] : {std::pair {4, 1}, std::pair {5, 32}}) {
+        Cell &options = s.cell(column, 3);
+        options.dropList = conclusionOptions(type);
+        options.hasDropList = true;
+        options.dropStyle = 6;
+    }
+    const QByteArray config = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><fillingRule>"
+        "<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/></fillingRule>"
+        "<inspectionlot><unit y=\"2\" x=\"1\" value=\"处\"/><sampling>"
+        "<minimum y=\"2\" x=\"3\" value=\"1\" min=\"0\" limit=\"0\" type=\"4\"/>"
+        "<actual y=\"3\" x=\"3\"/><record y=\"4\" x=\"3\" value=\"1\"/>"
+        "<result y=\"5\" x=\"3\" sheet=\"0\" value=\"32\" type=\"1\"/></sampling></inspectionlot></config>\n")
+                                  .toUtf8();
+    Table t = openTable(m_project.get(), book, config);
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    CellControl *cell = cellOf(t.control.get());
+    t.edit(3, 3, QStringLiteral("8"));
+    QCOMPARE(t.text(4, 3), QStringLiteral("抽查 8处，合格 8处"));
+    t.edit(5, 3, QStringLiteral("95%"));
+    QTest::qWait(5); // the next action comes in a turn of its own
+    const auto texts = [&t] {
+        QStringList all;
+        for (int r = 1; r <= 8; ++r) {
+            for (int c = 1; c <= 8; ++c)
+                all << t.text(c, r);
+        }
+        return all;
+    };
+    const QStringList typed = texts();
+
+    auto &http = m_double.document().http();
+    http.setAnswerDelay(150);
+    const auto prompt = qScopeGuard([&http] { http.setAnswerDelay(0); });
+    QGuiApplication::clipboard()->setText(QStringLiteral("20\r\n新公司"));
+    cell->userClick(2, 1, 1);
+    cell->userPaste();
+    QCOMPARE(t.text(2, 1), QStringLiteral("20处"));
+    QCOMPARE(t.text(3, 3), QStringLiteral("20"));
+    QCOMPARE(t.text(5, 3), QStringLiteral("100%"));
+    QVERIFY(m_project->projectData()->projectDetails().constructionCompany.contains(QStringLiteral("新公司")));
+    QTest::qWait(5);
+
+    m_double.document().clearCalls();
+    const QStringList companies = m_project->projectData()->projectDetails().constructionCompany;
+    cell->userUndo();
+    QCOMPARE(texts(), typed);
+    QCOMPARE(operations(m_double.document()), QStringList());
+    QCOMPARE(m_project->projectData()->projectDetails().constructionCompany, companies);
+    // The service's data holds no company or contact of that text.
+    for (const auto &info : m_store->project(demolibrary::projectId())->infos)
+        QVERIFY2(!info.second.contains(QStringLiteral("旧")), qPrintable(info.first));
+    // The record keeps what the cell shows again.
+    QCOMPARE(t.saved()->fillingRuleAt(0).value, QStringLiteral("旧"));
+    QTest::qWait(5);
+    QCOMPARE(texts(), typed);
 }
 
 QTEST_MAIN(tst_CllUnits)

@@ -3,6 +3,7 @@
 // the template tab, what a double click opens, selects, folds or fills, and the forms made or
 // refreshed for a lot table.
 #include "CellControl.h"
+#include "CellView.h"
 #include "CllTestTable.h"
 #include "DocumentStore.h"
 #include "FirstFrame.h"
@@ -27,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -98,6 +101,8 @@ private slots:
     void formRefreshedFromLot();
     void formSameOnEveryRoad_data();
     void formSameOnEveryRoad();
+    void typedIntoRequestForm_data();
+    void typedIntoRequestForm();
     void relatedWithoutTemplateNode();
     void relatedWithoutItem();
     void newRequestForm_data();
@@ -558,6 +563,75 @@ void tst_TreeClicks::formSameOnEveryRoad()
         m_page->excelWidget()->closeTab(0, false, false);
     doubleClick(item(made.at(1)));
     QCOMPARE(shown, cells(m_container->getCurrentOcx()));
+}
+
+void tst_TreeClicks::typedIntoRequestForm_data()
+{
+    QTest::addColumn<bool>("ofALot"); // made with its lot table, or on its own
+    QTest::addColumn<int>("row"); // 我方已完成 (5) or the second 附件 line (7)
+    QTest::newRow("lot's form, 我方已完成") << true << 5;
+    QTest::newRow("lot's form, 附件") << true << 7;
+    QTest::newRow("form alone, 我方已完成") << false << 5;
+    QTest::newRow("form alone, 附件") << false << 7;
+}
+
+// A user types into a cell of a request form that names the inspected sub-item, then closes the
+// tab and opens the form again. A form of a lot table takes those cells from the lot at every
+// open: the cell refuses the typing at once, and shows the lot's text before and after. A form
+// of no lot keeps what was typed.
+void tst_TreeClicks::typedIntoRequestForm()
+{
+    QFETCH(bool, ofALot);
+    QFETCH(int, row);
+    QString form;
+    if (ofALot) {
+        const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+        m_store->table(made.at(1))->userRelations = made.join(QLatin1Char(','));
+        setSubItem(made.at(0), QStringLiteral("钢筋分项"));
+        form = made.at(1);
+    } else {
+        form = table(kForm, QStringLiteral("n-form"), QStringLiteral("报验单"));
+    }
+    // The tabs in a window of their own, as the user sees them.
+    m_container->setParent(nullptr);
+    m_container->resize(1200, 800);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    const auto view = [this] {
+        QAxWidget *ocx = m_container->getCurrentOcx();
+        return ocx ? static_cast<CellView *>(clltest::cellOf(ocx)->view()) : nullptr;
+    };
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QVERIFY(view() && view()->isVisible());
+    const QString shown = m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString();
+    QCOMPARE(shown, ofALot ? (row == 5 ? QStringLiteral("钢筋") : QStringLiteral("1号楼钢筋")) : QString());
+
+    const QString typed = QStringLiteral("钢筋、模板及混凝土工程，共计三十二个检验批的自检工作已完成");
+    // Typed through the input method, as Chinese is typed.
+    const auto type = [&view](const QString &text) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QApplication::sendEvent(view(), &composed);
+    };
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, row).center());
+    type(typed);
+    // Refused at once: no editor takes the typing.
+    QCOMPARE(view()->editor()->isVisible(), !ofALot);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QString kept = ofALot ? shown : typed;
+    QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString(), kept);
+
+    QCOMPARE(m_container->closeTab(0, true, false), 1);
+    QCOMPARE(clltest::savedCellText(edited(form), 2, row), kept);
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString(), kept);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, row).center());
+    type(QStringLiteral("另"));
+    QCOMPARE(view()->editor()->isVisible(), !ofALot);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_container->hide();
 }
 
 void tst_TreeClicks::relatedWithoutTemplateNode()
