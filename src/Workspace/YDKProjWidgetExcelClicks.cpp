@@ -18,6 +18,7 @@
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
+#include "YDKTableRelations.h"
 #include "YDKTableRestore.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
@@ -465,5 +466,5 @@ void YDKProjWidgetExcel::createBydTable()
     if (group.isEmpty())
         group.append(sourceId);
     group.append(made);
-    YDKServerManager::instance()->saveTableRelationsUsr(sourceId, group);
+    YDKTableRelations::save(sourceId, group, this);
 }
