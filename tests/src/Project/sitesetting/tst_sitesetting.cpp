@@ -4,27 +4,32 @@
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
+#include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPositionReplacement.h"
 #include "YDKServerManager.h"
+#include "YDKSiteChoseFrm.h"
 #include "YDKSiteSettingForm.h"
 #include "YDKSiteSettingFrm.h"
 #include "YDKSpecialCharDlg.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -96,6 +101,8 @@ private slots:
     void savingFailureIsShown();
     void unfinishedSaveEndsAtNextOpening_data();
     void unfinishedSaveEndsAtNextOpening();
+    void chooserFinishesOrDropsTheNote_data();
+    void chooserFinishesOrDropsTheNote();
 
 private:
     void writeSymbols(const QByteArray &bytes);
@@ -910,6 +917,110 @@ void tst_SiteSetting::unfinishedSaveEndsAtNextOpening()
     QCOMPARE(storedNames(), QStringList({"旧1", "旧2"}));
     QCOMPARE(rowsOf(dialog.form().floorTable), QStringList({"旧1"}));
     QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
+}
+
+void tst_SiteSetting::chooserFinishesOrDropsTheNote_data()
+{
+    QTest::addColumn<bool>("savedElsewhere");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unchanged since: the old list is put back")
+        << false << QStringList({"旧1", "旧2"}) << "上次的常用部位保存未能完成，已恢复原有部位，请检查后重试";
+    QTest::newRow("saved on another computer meanwhile: that list stays")
+        << true << QStringList({"别处1层", "墙"})
+        << "上次未完成的常用部位保存已放弃：其间常用部位已在别处修改，现保留修改后的部位";
+}
+
+// A save cut short leaves its note; the position chooser, opened from a name field's 代表部位
+// caption, finishes it before it lists, unless the positions were saved elsewhere since, and
+// says what became of it once.
+void tst_SiteSetting::chooserFinishesOrDropsTheNote()
+{
+    QFETCH(bool, savedElsewhere);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, message);
+    const QString projectId = QStringLiteral("proj-chooser");
+    DocumentStore store;
+    DocumentStore::Project project;
+    project.id = projectId;
+    store.addProject(project);
+    store.setCommonPositions(projectId,
+        {{{"floor", "floor"}, {"isParent", "false"}, {"name", "旧1"}},
+            {{"floor", "element"}, {"isParent", "false"}, {"name", "旧2"}}});
+    store.install(m_double.document());
+    auto storedNames = [&] {
+        QStringList names;
+        for (const QJsonObject &position : store.commonPositions(projectId))
+            names << position.value(QLatin1String("name")).toString();
+        return names;
+    };
+    // The service goes away after the first create: neither the new list nor the old one can
+    // be made whole, and the note stays.
+    int creates = 0;
+    m_double.document().setHandler(QStringLiteral("/api/v2/interface/createPosition"), [&](const DocumentCall &call) {
+        if (creates++ > 0)
+            return DoubleHttpResponse::withBody("", 500);
+        QList<QJsonObject> positions = store.commonPositions(projectId);
+        positions.append(QJsonDocument::fromJson(call.request.formValue(QStringLiteral("json")).toUtf8()).object());
+        store.setCommonPositions(projectId, positions);
+        return DoubleHttpResponse::withBody(R"({"state":"200","contactid":"c"})");
+    });
+    {
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(projectId);
+        setRows(dialog.form().floorTable, {"1层", "2层", "3层"});
+        YDKMessageBoxScript script;
+        QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
+        QCOMPARE(script.texts().size(), 1);
+    }
+    QVERIFY(QFile::exists(YDKPositionReplacement::notePath(projectId)));
+    store.install(m_double.document());
+
+    if (savedElsewhere) {
+        // Another computer: its own program folder, without the note.
+        QTemporaryDir other;
+        platform::setProgramFolderOverride(other.path());
+        const auto back = qScopeGuard([this] { platform::setProgramFolderOverride(m_folder.path()); });
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(projectId);
+        YDKMessageBoxScript script;
+        dialog.loadPositions();
+        setRows(dialog.form().floorTable, {"别处1层"});
+        setRows(dialog.form().elementTable, {"墙"});
+        QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
+        QCOMPARE(script.texts(), QStringList());
+        QCOMPARE(storedNames(), kept);
+    }
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        QWidget opener;
+        QLabel *caption = YDKSiteChoseFrm::positionLink(
+            &opener, [&] { YDKSiteChoseFrm::choosePosition(&opener, projectId, [](const QString &) {}); });
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        QStringList listed;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
+            auto *chooser = frame ? frame->findChild<YDKSiteChoseFrm *>() : nullptr;
+            if (!chooser || !chooser->isVisible())
+                return;
+            answer.stop();
+            for (int kind : {0, 2}) {
+                for (int i = 0; i < chooser->chooser(kind)->count(); ++i)
+                    listed << chooser->chooser(kind)->itemText(i);
+            }
+            chooser->generateButton()->click();
+        });
+        answer.start();
+        YDKMessageBoxScript script;
+        QTest::mouseClick(caption, Qt::LeftButton);
+        QCOMPARE(script.texts(), opening == 1 ? QStringList(message) : QStringList());
+        QCOMPARE(storedNames(), kept);
+        QCOMPARE(listed, kept);
+        QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
+    }
 }
 
 QTEST_MAIN(tst_SiteSetting)
