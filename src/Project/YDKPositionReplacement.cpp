@@ -19,8 +19,7 @@ namespace {
 const char *const kPositionKinds[] = {"floor", "pipeline", "element"};
 const QString kTargetNew = QStringLiteral("new");
 const QString kTargetOld = QStringLiteral("old");
-const QString kUnreachableText
-    = QStringLiteral("上次的常用部位保存未完成，暂时无法连接服务，下次打开部位时将继续");
+const QString kUnreachableText = QStringLiteral("上次的常用部位保存未完成，暂时无法连接服务，下次打开部位时将继续");
 
 struct PositionNote
 {

@@ -312,8 +312,7 @@ void tst_TableCreation::relationGroupAnswer()
     QFETCH(QByteArray, reply);
     QFETCH(int, status);
     if (!reply.isEmpty())
-        m_double.document().setRawReply(
-            QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply, status);
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply, status);
     YDKMessageBoxScript script({1024});
     QStringList related {kRecord};
     QString ids;

@@ -422,7 +422,8 @@ void tst_TableSummaries::summaryGroupAnswer_data()
 void tst_TableSummaries::summaryGroupAnswer()
 {
     QFETCH(QByteArray, reply);
-    QVERIFY(table(m_lotFolder, QStringLiteral("t1"), kLot, {QStringLiteral("土方开挖"), QString(), QStringLiteral("1")}));
+    QVERIFY(
+        table(m_lotFolder, QStringLiteral("t1"), kLot, {QStringLiteral("土方开挖"), QString(), QStringLiteral("1")}));
     if (!reply.isEmpty())
         m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply);
     YDKMessageBoxScript script;
