@@ -97,8 +97,10 @@ void YDKProjWidgetExcel::doNewExcel(
     // A request that made nothing has no group to save and nothing to open.
     if (created.isEmpty())
         return;
-    // A refused group is said; the tables made stay and the first still opens.
-    YDKTableRelations::save(tableIds, created, this);
+    // A refused group is said; the tables made stay and the first still opens. Without a main
+    // table (its template has no node) there is no table to keep the group under.
+    if (!tableIds.isEmpty())
+        YDKTableRelations::save(tableIds, created, this);
     const QString path
         = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);
     if (templateId != m_logTemplateId && m_excelWidget) {

@@ -103,9 +103,12 @@ private slots:
     void unfinishedSaveEndsAtNextOpening();
     void chooserFinishesOrDropsTheNote_data();
     void chooserFinishesOrDropsTheNote();
+    void saveDropsAnEarlierNote();
 
 private:
     void writeSymbols(const QByteArray &bytes);
+    void leaveUnfinishedSave(DocumentStore &store, const QString &projectId);
+    static QStringList namesStored(const DocumentStore &store, const QString &projectId);
 
     ServiceDouble m_double;
     QTemporaryDir m_folder;
@@ -919,6 +922,47 @@ void tst_SiteSetting::unfinishedSaveEndsAtNextOpening()
     QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
 }
 
+// The project's positions 旧1 (floor) and 旧2 (element) on the service, and a save of 1层 to
+// 3层 over them that the service cut short: it went away after the first create, so neither
+// list could be made whole and the note stays. The service is back afterwards.
+void tst_SiteSetting::leaveUnfinishedSave(DocumentStore &store, const QString &projectId)
+{
+    DocumentStore::Project project;
+    project.id = projectId;
+    store.addProject(project);
+    store.setCommonPositions(projectId,
+        {{{"floor", "floor"}, {"isParent", "false"}, {"name", "旧1"}},
+            {{"floor", "element"}, {"isParent", "false"}, {"name", "旧2"}}});
+    store.install(m_double.document());
+    int creates = 0;
+    m_double.document().setHandler(QStringLiteral("/api/v2/interface/createPosition"), [&](const DocumentCall &call) {
+        if (creates++ > 0)
+            return DoubleHttpResponse::withBody("", 500);
+        QList<QJsonObject> positions = store.commonPositions(projectId);
+        positions.append(QJsonDocument::fromJson(call.request.formValue(QStringLiteral("json")).toUtf8()).object());
+        store.setCommonPositions(projectId, positions);
+        return DoubleHttpResponse::withBody(R"({"state":"200","contactid":"c"})");
+    });
+    {
+        YDKSiteSettingFrm dialog;
+        dialog.setProjectId(projectId);
+        setRows(dialog.form().floorTable, {"1层", "2层", "3层"});
+        YDKMessageBoxScript script;
+        QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
+        QCOMPARE(script.texts().size(), 1);
+    }
+    QVERIFY(QFile::exists(YDKPositionReplacement::notePath(projectId)));
+    store.install(m_double.document());
+}
+
+QStringList tst_SiteSetting::namesStored(const DocumentStore &store, const QString &projectId)
+{
+    QStringList names;
+    for (const QJsonObject &position : store.commonPositions(projectId))
+        names << position.value(QLatin1String("name")).toString();
+    return names;
+}
+
 void tst_SiteSetting::chooserFinishesOrDropsTheNote_data()
 {
     QTest::addColumn<bool>("savedElsewhere");
@@ -941,40 +985,8 @@ void tst_SiteSetting::chooserFinishesOrDropsTheNote()
     QFETCH(QString, message);
     const QString projectId = QStringLiteral("proj-chooser");
     DocumentStore store;
-    DocumentStore::Project project;
-    project.id = projectId;
-    store.addProject(project);
-    store.setCommonPositions(projectId,
-        {{{"floor", "floor"}, {"isParent", "false"}, {"name", "旧1"}},
-            {{"floor", "element"}, {"isParent", "false"}, {"name", "旧2"}}});
-    store.install(m_double.document());
-    auto storedNames = [&] {
-        QStringList names;
-        for (const QJsonObject &position : store.commonPositions(projectId))
-            names << position.value(QLatin1String("name")).toString();
-        return names;
-    };
-    // The service goes away after the first create: neither the new list nor the old one can
-    // be made whole, and the note stays.
-    int creates = 0;
-    m_double.document().setHandler(QStringLiteral("/api/v2/interface/createPosition"), [&](const DocumentCall &call) {
-        if (creates++ > 0)
-            return DoubleHttpResponse::withBody("", 500);
-        QList<QJsonObject> positions = store.commonPositions(projectId);
-        positions.append(QJsonDocument::fromJson(call.request.formValue(QStringLiteral("json")).toUtf8()).object());
-        store.setCommonPositions(projectId, positions);
-        return DoubleHttpResponse::withBody(R"({"state":"200","contactid":"c"})");
-    });
-    {
-        YDKSiteSettingFrm dialog;
-        dialog.setProjectId(projectId);
-        setRows(dialog.form().floorTable, {"1层", "2层", "3层"});
-        YDKMessageBoxScript script;
-        QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
-        QCOMPARE(script.texts().size(), 1);
-    }
-    QVERIFY(QFile::exists(YDKPositionReplacement::notePath(projectId)));
-    store.install(m_double.document());
+    leaveUnfinishedSave(store, projectId);
+    auto storedNames = [&] { return namesStored(store, projectId); };
 
     if (savedElsewhere) {
         // Another computer: its own program folder, without the note.
@@ -1021,6 +1033,35 @@ void tst_SiteSetting::chooserFinishesOrDropsTheNote()
         QCOMPARE(listed, kept);
         QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
     }
+}
+
+// The opening could not reach the service, so the note stayed; by the time 确定 is pressed the
+// positions were saved elsewhere. The new save goes through and says, once, that the earlier
+// one was dropped.
+void tst_SiteSetting::saveDropsAnEarlierNote()
+{
+    const QString projectId = QStringLiteral("proj-dropped-at-save");
+    DocumentStore store;
+    leaveUnfinishedSave(store, projectId);
+    m_double.document().setRawReply(kPositionPath, "busy", 500);
+    YDKSiteSettingFrm dialog;
+    dialog.setProjectId(projectId);
+    YDKMessageBoxScript script;
+    dialog.loadPositions();
+    QCOMPARE(script.texts(),
+        QStringList(QStringLiteral("上次的常用部位保存未完成，暂时无法连接服务，下次打开部位时将继续")));
+
+    store.install(m_double.document());
+    store.setCommonPositions(projectId, {{{"floor", "floor"}, {"isParent", "false"}, {"name", "别处"}}});
+    setRows(dialog.form().floorTable, {"新1层"});
+    setRows(dialog.form().elementTable, {"柱"});
+    QSignalSpy closed(&dialog, &YDKSiteSettingFrm::closeWidget);
+    QTest::mouseClick(dialog.form().okButton, Qt::LeftButton);
+    QCOMPARE(script.texts().mid(1),
+        QStringList(QStringLiteral("上次未完成的常用部位保存已放弃：其间常用部位已在别处修改，现保留修改后的部位")));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(namesStored(store, projectId), QStringList({"新1层", "柱"}));
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(projectId)));
 }
 
 QTEST_MAIN(tst_SiteSetting)

@@ -522,6 +522,8 @@ void tst_TableCreation::relatedFormWithoutMainTable()
     QCOMPARE(m_formNode->childCount(), 0);
     QCOMPARE(ids.split(QLatin1Char(',')).size(), 1);
     QCOMPARE(m_page->treeItems().value(ids)->parent(), m_recordNode);
+    // No main table: no group to keep, and nothing to say about one.
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
 }
 
 void tst_TableCreation::mirrorPathOfTemplate_data()

@@ -640,15 +640,15 @@ void tst_TreeClicks::requestFormGroupRefused()
     const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
     m_store->table(source)->userRelations = source;
     m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), "300");
-    const int items = m_page->treeItems().size();
     m_tree->setCurrentItem(item(source));
     YDKMessageBoxScript script;
     excel()->createBydTable();
     QCOMPARE(script.texts(), QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
     QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 1);
     QCOMPARE(m_store->table(source)->userRelations, source);
-    QCOMPARE(m_page->treeItems().size(), items + 1);
-    QCOMPARE(m_tree->currentItem()->data(0, NodeNameRole).toString(), QStringLiteral("1号楼工程报验单"));
+    QTreeWidgetItem *form = m_tree->currentItem();
+    QCOMPARE(form->data(0, NodeNameRole).toString(), QStringLiteral("1号楼工程报验单"));
+    QVERIFY(m_store->table(form->data(0, TableIdRole).toString()));
 }
 
 void tst_TreeClicks::requestFormFoundAgain()
