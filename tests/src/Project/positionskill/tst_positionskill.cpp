@@ -71,6 +71,7 @@ private:
     // Runs the helper to its end; its output.
     QByteArray runHelper(const QStringList &args, const QString &folder = QString());
     void answerPositions(int killAtCall, bool storedBeforeKill);
+    QByteArray saveKilledAt(int killAtCall, bool storedBeforeKill);
 
     ServiceDouble m_double;
     DocumentStore m_store;
@@ -159,6 +160,19 @@ void tst_PositionsKill::answerPositions(int killAtCall, bool storedBeforeKill)
     });
 }
 
+// The old list on the service, no note, and a save of the new list killed at the given call;
+// the helper's output.
+QByteArray tst_PositionsKill::saveKilledAt(int killAtCall, bool storedBeforeKill)
+{
+    QList<QJsonObject> old;
+    for (const QString &position : kOld)
+        old << positionObject(position);
+    m_store.setCommonPositions(kProject, old);
+    QFile::remove(YDKPositionReplacement::notePath(kProject));
+    answerPositions(killAtCall, storedBeforeKill);
+    return runHelper(QStringList(QStringLiteral("save")) + kNew);
+}
+
 void tst_PositionsKill::killedWhileReplacing_data()
 {
     QTest::addColumn<int>("killAtCall");
@@ -176,14 +190,7 @@ void tst_PositionsKill::killedWhileReplacing()
 {
     QFETCH(int, killAtCall);
     QFETCH(bool, storedBeforeKill);
-    QList<QJsonObject> old;
-    for (const QString &position : kOld)
-        old << positionObject(position);
-    m_store.setCommonPositions(kProject, old);
-    QFile::remove(YDKPositionReplacement::notePath(kProject));
-
-    answerPositions(killAtCall, storedBeforeKill);
-    const QByteArray saving = runHelper(QStringList(QStringLiteral("save")) + kNew);
+    const QByteArray saving = saveKilledAt(killAtCall, storedBeforeKill);
     QCOMPARE(m_helper->state(), QProcess::NotRunning);
     QVERIFY2(m_killed, saving.constData());
     QCOMPARE(m_helper->exitStatus(), QProcess::CrashExit);
@@ -217,13 +224,7 @@ void tst_PositionsKill::savedElsewhereAfterTheKill()
 {
     QFETCH(int, killAtCall);
     QFETCH(bool, storedBeforeKill);
-    QList<QJsonObject> old;
-    for (const QString &position : kOld)
-        old << positionObject(position);
-    m_store.setCommonPositions(kProject, old);
-    QFile::remove(YDKPositionReplacement::notePath(kProject));
-    answerPositions(killAtCall, storedBeforeKill);
-    runHelper(QStringList(QStringLiteral("save")) + kNew);
+    saveKilledAt(killAtCall, storedBeforeKill);
     QVERIFY(m_killed);
     QVERIFY(QFile::exists(YDKPositionReplacement::notePath(kProject)));
 

@@ -1,10 +1,10 @@
+#include "../ChooserWindow.h"
 #include "DocumentStore.h"
 #include "DoubleCrypto.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
-#include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPositionReplacement.h"
 #include "YDKServerManager.h"
@@ -29,7 +29,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -1011,21 +1010,13 @@ void tst_SiteSetting::chooserFinishesOrDropsTheNote()
         opener.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opener));
         QStringList listed;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-            auto *chooser = frame ? frame->findChild<YDKSiteChoseFrm *>() : nullptr;
-            if (!chooser || !chooser->isVisible())
-                return;
-            answer.stop();
+        const auto answer = answerChooserWindow([&listed](YDKDialog *, YDKSiteChoseFrm *chooser) {
             for (int kind : {0, 2}) {
                 for (int i = 0; i < chooser->chooser(kind)->count(); ++i)
                     listed << chooser->chooser(kind)->itemText(i);
             }
             chooser->generateButton()->click();
         });
-        answer.start();
         YDKMessageBoxScript script;
         QTest::mouseClick(caption, Qt::LeftButton);
         QCOMPARE(script.texts(), opening == 1 ? QStringList(message) : QStringList());
