@@ -19,6 +19,7 @@ namespace {
 const char *const kPositionKinds[] = {"floor", "pipeline", "element"};
 const QString kTargetNew = QStringLiteral("new");
 const QString kTargetOld = QStringLiteral("old");
+const QString kUnreachableText = QStringLiteral("上次的常用部位保存未完成，暂时无法连接服务，下次打开部位时将继续");
 
 struct PositionNote
 {
@@ -105,6 +106,42 @@ bool readPositions(const QString &projectId, YDKPositionReplacement::List *list)
     return true;
 }
 
+// The list as the service reads it back: kind by kind, each kind in the order it was created.
+YDKPositionReplacement::List readBackOrder(const YDKPositionReplacement::List &sent)
+{
+    YDKPositionReplacement::List list;
+    for (const char *kind : kPositionKinds) {
+        for (const auto &position : sent) {
+            if (position.first == QLatin1String(kind))
+                list.append(position);
+        }
+    }
+    return list;
+}
+
+// Whether the service holds what a sending of list could have left: its first k positions for
+// some k, the empty list (just deleted) and the whole list included.
+bool leftBySending(const YDKPositionReplacement::List &current, const YDKPositionReplacement::List &list)
+{
+    for (int k = current.size(); k <= list.size(); ++k) {
+        if (readBackOrder(list.mid(0, k)) == current)
+            return true;
+    }
+    return false;
+}
+
+// Whether the service still holds what this note's replacement left there: the old list (the
+// stop came before the delete), or part of the list it was sending. The old list is sent only
+// after the new one failed, so part of the new one may stay while the note says "old". Anything
+// else was saved by someone else meanwhile (another computer), and finishing the note would
+// throw that newer list away. A list emptied elsewhere looks like a stop right after the delete
+// and is finished.
+bool stillOurs(const PositionNote &note, const YDKPositionReplacement::List &current)
+{
+    return current == readBackOrder(note.oldList) || leftBySending(current, note.newList)
+        || (note.target == kTargetOld && leftBySending(current, note.oldList));
+}
+
 enum class Sent { All, DeleteRefused, Refused, Unreachable };
 
 // Deletes the project's positions and creates the list's; stops at the first create that does
@@ -173,27 +210,31 @@ YDKPositionReplacement::Result YDKPositionReplacement::replace(const QString &pr
     const Result earlier = finishPending(projectId);
     if (earlier.outcome == Outcome::Pending)
         return {Outcome::Unchanged, QStringLiteral("常用部位保存失败，上次未完成的保存仍无法完成，请稍后重试")};
+    // A dropped earlier save is said once, with this save's own outcome.
+    const QString dropped = earlier.outcome == Outcome::Dropped ? earlier.message + QLatin1Char('\n') : QString();
 
     PositionNote note;
     note.target = kTargetNew;
     note.newList = list;
     if (!readPositions(projectId, &note.oldList))
-        return {Outcome::Unchanged, QStringLiteral("常用部位保存失败，无法读取原有部位，请重试")};
+        return {Outcome::Unchanged, dropped + QStringLiteral("常用部位保存失败，无法读取原有部位，请重试")};
     if (!writeNote(path, note))
-        return {Outcome::Unchanged, QStringLiteral("常用部位保存失败，无法写入本机文件：%1").arg(path)};
+        return {Outcome::Unchanged, dropped + QStringLiteral("常用部位保存失败，无法写入本机文件：%1").arg(path)};
 
     QString refused;
     const Sent sent = sendPositions(projectId, list, &refused);
     if (sent == Sent::All) {
         removeNote(path);
-        return {Outcome::Replaced, QString()};
+        return {Outcome::Replaced, dropped.trimmed()};
     }
     if (sent == Sent::DeleteRefused) {
         // The service kept its positions: nothing to finish.
         removeNote(path);
-        return {Outcome::Unchanged, QStringLiteral("常用部位保存失败，原有部位未能清除，请重试")};
+        return {Outcome::Unchanged, dropped + QStringLiteral("常用部位保存失败，原有部位未能清除，请重试")};
     }
-    return restoreOld(projectId, path, note, refusalText(sent, refused));
+    Result result = restoreOld(projectId, path, note, refusalText(sent, refused));
+    result.message.prepend(dropped);
+    return result;
 }
 
 YDKPositionReplacement::Result YDKPositionReplacement::finishPending(const QString &projectId)
@@ -207,6 +248,15 @@ YDKPositionReplacement::Result YDKPositionReplacement::finishPending(const QStri
         qCWarning(lcProject) << "unreadable position note left as it is" << path;
         return {Outcome::Unchanged, QString()};
     }
+    List current;
+    if (!readPositions(projectId, &current))
+        return {Outcome::Pending, kUnreachableText};
+    if (!stillOurs(note, current)) {
+        qCInfo(lcProject) << "the positions changed elsewhere since the unfinished save; its note is dropped" << path;
+        removeNote(path);
+        return {Outcome::Dropped,
+            QStringLiteral("上次未完成的常用部位保存已放弃：其间常用部位已在别处修改，现保留修改后的部位")};
+    }
     QString refused;
     if (note.target == kTargetNew) {
         const Sent sent = sendPositions(projectId, note.newList, &refused);
@@ -215,8 +265,7 @@ YDKPositionReplacement::Result YDKPositionReplacement::finishPending(const QStri
             return {Outcome::Replaced, QString()};
         }
         if (sent == Sent::Unreachable)
-            return {
-                Outcome::Pending, QStringLiteral("上次的常用部位保存未完成，暂时无法连接服务，下次打开部位时将继续")};
+            return {Outcome::Pending, kUnreachableText};
         if (sent != Sent::Refused)
             return {Outcome::Pending, QStringLiteral("上次的常用部位保存未完成，服务暂未接受，下次打开部位时将继续")};
         return restoreOld(projectId, path, note, QStringLiteral("上次保存的") + refusalText(sent, refused));

@@ -2,7 +2,8 @@
 // them all" and "create one". Before the first call the old list and the intended one are kept
 // in a local note; the note goes only once the service holds one of the two whole. A stop in
 // between leaves the note, and the next reader of the positions finishes the replacement (or,
-// when the service refuses a position, puts the old list back). GUI thread only.
+// when the service refuses a position, puts the old list back), unless the positions were
+// saved elsewhere meanwhile. GUI thread only.
 #pragma once
 
 #include <QList>
@@ -21,11 +22,13 @@ public:
         Restored, // a position was refused: the service holds the old list again
         Unchanged, // nothing was deleted (the old list could not be read or the note not kept)
         Pending, // the service holds neither whole; the note stays for the next opening
+        Dropped, // the positions were saved elsewhere since: the note went, nothing was sent
     };
     struct Result
     {
         Outcome outcome = Outcome::Unchanged;
-        // What to tell the user; empty after a replacement that went through.
+        // What to tell the user; empty after a replacement that went through, unless an
+        // earlier unfinished save was dropped on the way.
         QString message;
     };
 
@@ -33,7 +36,9 @@ public:
     static Result replace(const QString &projectId, const List &list);
     // Finishes what a stopped replacement left of the project, if anything: Replaced or
     // Restored once the note is gone (message empty when there was nothing to do), Pending
-    // while the service still cannot be brought to either list.
+    // while the service still cannot be brought to either list. Only while the service holds
+    // what the stopped replacement left (its old list or part of the list it was sending):
+    // positions saved elsewhere meanwhile are kept, and the note is Dropped with a message.
     static Result finishPending(const QString &projectId);
     // The note's path; empty for a project id that cannot name a file.
     static QString notePath(const QString &projectId);

@@ -25,6 +25,7 @@
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
 #include "YDKSpecialCharPopup.h"
+#include "YDKTableRelations.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 
@@ -836,7 +837,7 @@ void YDKProjWorkEdit::removeTemplateTables(const QStringList &removed)
     }
     m_work.table_id = ids.join(QLatin1Char(','));
     if (!ids.isEmpty())
-        YDKServerManager::instance()->saveTableRelationsUsr(ids.first(), ids);
+        YDKTableRelations::save(ids.first(), ids, this);
 }
 
 void YDKProjWorkEdit::addTemplateTables(const QStringList &added)
@@ -853,7 +854,7 @@ void YDKProjWorkEdit::addTemplateTables(const QStringList &added)
     publishNewExcel(m_positionBox->currentText(), added.value(0), added.mid(1), true);
     if (!m_newTableIds.isEmpty()) {
         oldIds.append(m_newTableIds.split(QLatin1Char(',')));
-        YDKServerManager::instance()->saveTableRelationsUsr(oldIds.first(), oldIds);
+        YDKTableRelations::save(oldIds.first(), oldIds, this);
     }
     m_work.table_id = oldIds.join(QLatin1Char(','));
     if (hadTables)

@@ -520,11 +520,11 @@ bool YDKSiteSettingFrm::savePositions()
         }
     }
     const YDKPositionReplacement::Result result = YDKPositionReplacement::replace(m_projectId, list);
-    if (result.outcome == YDKPositionReplacement::Outcome::Replaced)
-        return true;
-    // The tables keep everything for another try.
-    YDKMessageBox::showInfo(result.message, this);
-    return false;
+    // A failure keeps the tables for another try; a save that went through may still have
+    // something to say (an earlier unfinished save it dropped).
+    if (!result.message.isEmpty())
+        YDKMessageBox::showInfo(result.message, this);
+    return result.outcome == YDKPositionReplacement::Outcome::Replaced;
 }
 
 void YDKSiteSettingFrm::on_okButton_clicked()

@@ -204,8 +204,9 @@ public:
     // name's own position in the unit's tags. No tag there (empty or missing): nothing is bound.
     void bindUnitName(FillingRule &record, const QString &text, bool &found);
     // Makes a typed name a new company of the key's unit or a new contact of its role, then
-    // refreshes the cached contacts (kept when the fetch fails) and stores and sends the
-    // details. An empty text does nothing.
+    // refreshes the cached contacts (kept when the fetch fails) and sends the details, keeping
+    // them in the project only once the service has taken them (a refused new company is said).
+    // An empty text does nothing.
     void registerParticipant(const QString &key, const QString &text);
     // For every signature cell of the unit's roles: updateContactCompany.
     void updateUnitContacts(const QString &unitName, const QStringList &roleKeys);

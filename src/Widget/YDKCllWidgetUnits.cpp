@@ -252,8 +252,15 @@ void YDKCllWidget::registerParticipant(const QString &key, const QString &text)
     // project is opened again.
     if (const YDKContactListPtr contacts = client->getContactList(projectId))
         m_project->projectData()->setContacts(contacts);
-    m_project->projectData()->setProjectDetails(details);
-    client->updateProjInfos(projectId, details);
+    // The project keeps a new company only once the service has it: a refused one would be
+    // offered in every table until the next opening and then be gone. The cell keeps the text.
+    if (client->updateProjInfos(projectId, details) == 1) {
+        m_project->projectData()->setProjectDetails(details);
+        return;
+    }
+    qCWarning(lcWidget) << "the service did not store the project's units" << projectId << key << text;
+    if (unit >= 0)
+        reportFailure(QStringLiteral("参建单位“%1”保存失败,请检查网络后重试").arg(text));
 }
 
 void YDKCllWidget::updateUnitContacts(const QString &unitName, const QStringList &roleKeys)

@@ -18,6 +18,7 @@
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKTableRelations.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
@@ -182,7 +183,7 @@ void YDKProjWidget::copyTableWithRelations(const QString &name)
     // A group of which nothing was copied has no list to keep.
     if (copies.isEmpty())
         return;
-    YDKServerManager::instance()->saveTableRelationsUsr(first, copies);
+    YDKTableRelations::save(first, copies, this);
     if (QTreeWidgetItem *made = m_treeItems.value(first))
         m_projectTree->setCurrentItem(made);
 }

@@ -19,6 +19,7 @@
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
 #include "YDKTableFile.h"
+#include "YDKTableRelations.h"
 #include "YDKTableRestore.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
@@ -467,5 +468,5 @@ void YDKProjWidgetExcel::createBydTable()
     if (group.isEmpty())
         group.append(sourceId);
     group.append(made);
-    YDKServerManager::instance()->saveTableRelationsUsr(sourceId, group);
+    YDKTableRelations::save(sourceId, group, this);
 }

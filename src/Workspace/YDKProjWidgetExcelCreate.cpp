@@ -16,6 +16,7 @@
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKTableRelations.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
@@ -96,7 +97,10 @@ void YDKProjWidgetExcel::doNewExcel(
     // A request that made nothing has no group to save and nothing to open.
     if (created.isEmpty())
         return;
-    YDKServerManager::instance()->saveTableRelationsUsr(tableIds, created);
+    // A refused group is said; the tables made stay and the first still opens. Without a main
+    // table (its template has no node) there is no table to keep the group under.
+    if (!tableIds.isEmpty())
+        YDKTableRelations::save(tableIds, created, this);
     const QString path
         = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);
     if (templateId != m_logTemplateId && m_excelWidget) {

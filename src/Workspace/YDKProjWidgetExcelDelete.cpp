@@ -10,6 +10,7 @@
 #include "YDKProject.h"
 #include "YDKServerManager.h"
 #include "YDKServiceName.h"
+#include "YDKTableRelations.h"
 #include "YDKUtils.h"
 
 #include <QFile>
@@ -76,7 +77,7 @@ int YDKProjWidgetExcel::deleteTableOfItem(QTreeWidgetItem *item, bool silent)
     if (server->deleteTable(tableId) < 0)
         throw YDKException(kTextDeleteFailed);
     if (!others.isEmpty())
-        server->saveTableRelationsUsr(others.first(), others);
+        YDKTableRelations::save(others.first(), others, parentWidget());
 
     if (m_excelWidget)
         m_excelWidget->closeTabByPath(editFile(tableId));

@@ -15,6 +15,7 @@
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
 #include "YDKSharedConstants.h"
+#include "YDKTableRelations.h"
 #include "YDKTreeBuilders.h"
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
@@ -266,7 +267,7 @@ void YDKProjWidgetExcel::createListingTable(const QString &name, const QString &
                 fill(controller);
         }
     }
-    YDKServerManager::instance()->saveTableRelationsUsr(id, {id});
+    YDKTableRelations::save(id, {id}, this);
 }
 
 void YDKProjWidgetExcel::buildLotSummaryTable(const QString &name, const QString &templateId, const QString &folderId,

@@ -9,6 +9,7 @@
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKProject.h"
+#include "YDKProjectData.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,11 @@ struct WorkspaceFixture
         info.userId = QStringLiteral("u1");
         info.proId = QStringLiteral("p1");
         project = std::make_unique<YDKProject>(info);
+        // As an opening loads them: details without the project's name are refused by the service.
+        YDKProjectDetails details;
+        details.proId = info.proId;
+        details.projectName = p.name;
+        project->projectData()->setProjectDetails(details);
         return true;
     }
 

@@ -63,12 +63,15 @@ private slots:
     void cleanupTestCase();
     void killedWhileReplacing_data();
     void killedWhileReplacing();
+    void savedElsewhereAfterTheKill_data();
+    void savedElsewhereAfterTheKill();
 
 private:
     QStringList stored() const;
     // Runs the helper to its end; its output.
-    QByteArray runHelper(const QStringList &args);
+    QByteArray runHelper(const QStringList &args, const QString &folder = QString());
     void answerPositions(int killAtCall, bool storedBeforeKill);
+    QByteArray saveKilledAt(int killAtCall, bool storedBeforeKill);
 
     ServiceDouble m_double;
     DocumentStore m_store;
@@ -108,11 +111,12 @@ QStringList tst_PositionsKill::stored() const
     return list;
 }
 
-QByteArray tst_PositionsKill::runHelper(const QStringList &args)
+// folder: the helper's program folder, that of this computer when empty.
+QByteArray tst_PositionsKill::runHelper(const QStringList &args, const QString &folder)
 {
     m_helper = std::make_unique<QProcess>();
     m_helper->setProcessEnvironment(m_env);
-    m_helper->start(kHelper, QStringList {m_folder.path(), kProject} + args);
+    m_helper->start(kHelper, QStringList {folder.isEmpty() ? m_folder.path() : folder, kProject} + args);
     // The double answers in this process: wait while serving it, without the pauses of a
     // polling wait between its requests.
     QEventLoop loop;
@@ -156,6 +160,19 @@ void tst_PositionsKill::answerPositions(int killAtCall, bool storedBeforeKill)
     });
 }
 
+// The old list on the service, no note, and a save of the new list killed at the given call;
+// the helper's output.
+QByteArray tst_PositionsKill::saveKilledAt(int killAtCall, bool storedBeforeKill)
+{
+    QList<QJsonObject> old;
+    for (const QString &position : kOld)
+        old << positionObject(position);
+    m_store.setCommonPositions(kProject, old);
+    QFile::remove(YDKPositionReplacement::notePath(kProject));
+    answerPositions(killAtCall, storedBeforeKill);
+    return runHelper(QStringList(QStringLiteral("save")) + kNew);
+}
+
 void tst_PositionsKill::killedWhileReplacing_data()
 {
     QTest::addColumn<int>("killAtCall");
@@ -173,14 +190,7 @@ void tst_PositionsKill::killedWhileReplacing()
 {
     QFETCH(int, killAtCall);
     QFETCH(bool, storedBeforeKill);
-    QList<QJsonObject> old;
-    for (const QString &position : kOld)
-        old << positionObject(position);
-    m_store.setCommonPositions(kProject, old);
-    QFile::remove(YDKPositionReplacement::notePath(kProject));
-
-    answerPositions(killAtCall, storedBeforeKill);
-    const QByteArray saving = runHelper(QStringList(QStringLiteral("save")) + kNew);
+    const QByteArray saving = saveKilledAt(killAtCall, storedBeforeKill);
     QCOMPARE(m_helper->state(), QProcess::NotRunning);
     QVERIFY2(m_killed, saving.constData());
     QCOMPARE(m_helper->exitStatus(), QProcess::CrashExit);
@@ -197,6 +207,41 @@ void tst_PositionsKill::killedWhileReplacing()
     const QStringList now = stored();
     QVERIFY2(now == kOld || now == kNew, qPrintable(now.join(QLatin1Char(' '))));
     QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(kProject)));
+}
+
+void tst_PositionsKill::savedElsewhereAfterTheKill_data()
+{
+    QTest::addColumn<int>("killAtCall");
+    QTest::addColumn<bool>("storedBeforeKill");
+    QTest::newRow("at the delete, done") << 0 << true;
+    QTest::newRow("at create 5, stored") << 5 << true;
+    QTest::newRow("at the last create, not stored") << int(kNew.size()) << false;
+}
+
+// Killed half way on this computer; before it starts again, another computer saves its own
+// list. The next start here keeps that list, drops the note and says so once.
+void tst_PositionsKill::savedElsewhereAfterTheKill()
+{
+    QFETCH(int, killAtCall);
+    QFETCH(bool, storedBeforeKill);
+    saveKilledAt(killAtCall, storedBeforeKill);
+    QVERIFY(m_killed);
+    QVERIFY(QFile::exists(YDKPositionReplacement::notePath(kProject)));
+
+    const QStringList elsewhere = positions(2, 1, 1, QStringLiteral("别处"));
+    QTemporaryDir otherComputer;
+    QVERIFY(otherComputer.isValid());
+    const QByteArray saving = runHelper(QStringList(QStringLiteral("save")) + elsewhere, otherComputer.path());
+    QVERIFY2(saving == "done\n", saving.constData());
+    QCOMPARE(stored(), elsewhere);
+
+    const QByteArray opening = runHelper({QStringLiteral("open")});
+    QCOMPARE(opening,
+        QByteArray("box: 上次未完成的常用部位保存已放弃：其间常用部位已在别处修改，现保留修改后的部位\ndone\n"));
+    QCOMPARE(stored(), elsewhere);
+    QVERIFY(!QFile::exists(YDKPositionReplacement::notePath(kProject)));
+    QCOMPARE(runHelper({QStringLiteral("open")}), QByteArray("done\n"));
+    QCOMPARE(stored(), elsewhere);
 }
 
 QTEST_MAIN(tst_PositionsKill)

@@ -153,6 +153,8 @@ private slots:
     void saveNewWork();
     void saveExistingWork_data();
     void saveExistingWork();
+    void relationsRefused_data();
+    void relationsRefused();
     void failedUpdateDeletesNewTables();
     void deleteWork_data();
     void deleteWork();
@@ -161,6 +163,8 @@ private slots:
     void positionNeedsSubItem();
 
 private:
+    static YDKProjWorkInfo existingWork(const QString &tableIds);
+    static void changeReferences(YDKProjWorkEdit &editor, const QStringList &untick, const QStringList &tick);
     void setSavedStandard(int standard);
     int savedStandard();
     void setCreateReply(const QString &id);
@@ -604,6 +608,66 @@ void tst_ProjWorkEdit::saveExistingWork_data()
         << QStringList {"4", "2"} << QStringList {"table/saveTableRelationsUsr", "proj/updateProWork"} << "null";
 }
 
+YDKProjWorkInfo tst_ProjWorkEdit::existingWork(const QString &tableIds)
+{
+    YDKProjWorkInfo work;
+    work.id = QStringLiteral("w1");
+    work.Division = QStringLiteral("地基与基础");
+    work.SubDivision = QStringLiteral("土方");
+    work.BreakDown = QStringLiteral("钢筋");
+    work.WorkPosition = QStringLiteral("1#楼");
+    work.create_date = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
+    work.end_date = QDateTime(QDate(2024, 3, 9), QTime(8, 0));
+    work.RelationTables = QStringList {"tplA", "tplB"};
+    work.table_id = tableIds;
+    return work;
+}
+
+void tst_ProjWorkEdit::changeReferences(YDKProjWorkEdit &editor, const QStringList &untick, const QStringList &tick)
+{
+    for (const QString &text : untick)
+        tickReference(editor, text);
+    if (!tick.isEmpty()) {
+        QList<QTreeWidgetItem *> found
+            = editor.templateTree()->findItems(tick.first(), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        found.first()->setCheckState(0, Qt::Checked);
+        tickReference(editor, tick.first());
+    }
+}
+
+void tst_ProjWorkEdit::relationsRefused_data()
+{
+    QTest::addColumn<QStringList>("untick");
+    QTest::addColumn<QStringList>("tick");
+    QTest::addColumn<QString>("tableIds");
+    QTest::newRow("3 removed") << QStringList {"模板安装检验批"} << QStringList() << "tA";
+    QTest::newRow("4 added") << QStringList() << QStringList {"钢筋加工检验批"} << "tA,tB,n1";
+}
+
+// The work's tables change and the work is saved; the group the service did not take is said.
+void tst_ProjWorkEdit::relationsRefused()
+{
+    QFETCH(QStringList, untick);
+    QFETCH(QStringList, tick);
+    QFETCH(QString, tableIds);
+    setSavedStandard(1);
+    m_double.document().setRawReply(QString(kApi) + "table/saveTableRelationsUsr", "500");
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkEdit editor(fixture->project.get(), existingWork(QStringLiteral("tA,tB")));
+    changeReferences(editor, untick, tick);
+    editor.positionBox()->setCurrentText(QStringLiteral("1#楼"));
+    m_double.document().clearCalls();
+    QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);
+
+    editor.doCreateTableAndUpload();
+
+    QCOMPARE(m_boxes->texts(), QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
+    QCOMPARE(writePaths(m_double.document()), (QStringList {"table/saveTableRelationsUsr", "proj/updateProWork"}));
+    QCOMPARE(editor.work().table_id, tableIds);
+    QCOMPARE(done.count(), 2);
+}
+
 void tst_ProjWorkEdit::saveExistingWork()
 {
     QFETCH(QStringList, untick);
@@ -617,26 +681,8 @@ void tst_ProjWorkEdit::saveExistingWork()
 
     setSavedStandard(1);
     auto fixture = makeWorkProject({kNational});
-    YDKProjWorkInfo work;
-    work.id = QStringLiteral("w1");
-    work.Division = QStringLiteral("地基与基础");
-    work.SubDivision = QStringLiteral("土方");
-    work.BreakDown = QStringLiteral("钢筋");
-    work.WorkPosition = QStringLiteral("1#楼");
-    work.create_date = QDateTime(QDate(2024, 3, 5), QTime(8, 0));
-    work.end_date = QDateTime(QDate(2024, 3, 9), QTime(8, 0));
-    work.RelationTables = QStringList {"tplA", "tplB"};
-    work.table_id = startIds;
-    YDKProjWorkEdit editor(fixture->project.get(), work);
-    for (const QString &text : untick)
-        tickReference(editor, text);
-    if (!tick.isEmpty()) {
-        QList<QTreeWidgetItem *> found
-            = editor.templateTree()->findItems(tick.first(), Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        found.first()->setCheckState(0, Qt::Checked);
-        tickReference(editor, tick.first());
-    }
+    YDKProjWorkEdit editor(fixture->project.get(), existingWork(startIds));
+    changeReferences(editor, untick, tick);
     editor.positionBox()->setCurrentText(position);
     m_double.document().clearCalls();
     QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);

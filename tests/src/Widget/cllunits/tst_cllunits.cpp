@@ -11,6 +11,7 @@
 #include "YDKCllWidget.h"
 #include "YDKConclusionOptions.h"
 #include "YDKConstants.h"
+#include "YDKMessageBox.h"
 #include "YDKPositionManager.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
@@ -140,6 +141,8 @@ private slots:
     void changedCompanyAtLoad();
     void unitCellEdit_data();
     void unitCellEdit();
+    void newCompanyRefused_data();
+    void newCompanyRefused();
     void signatureCellEdit_data();
     void signatureCellEdit();
     void optionLines_data();
@@ -378,6 +381,39 @@ void tst_CllUnits::unitCellEdit()
     QVERIFY(stored);
     QVERIFY(stored->infos.contains({QStringLiteral("constructionCompany"), typed}));
     QVERIFY(stored->infos.contains({QStringLiteral("constructionCompanyTag"), newTag}));
+}
+
+void tst_CllUnits::newCompanyRefused_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << QByteArray(R"({"state":"500"})") << 200;
+    QTest::newRow("service error") << QByteArray("busy") << 502;
+}
+
+// A new company the service does not store is said, and the project does not offer it as if
+// it were kept; the cell keeps what was typed.
+void tst_CllUnits::newCompanyRefused()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    const QStringList names {kFirstBuilder, kSecondBuilder};
+    const QStringList tags {QStringLiteral("construction-company1"), QStringLiteral("construction-company2")};
+    setConstructionCompanies(names, tags, {false, false});
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/") + kUpdateDetails, reply, status);
+    Table t = openRules(m_project.get(), QStringLiteral("<construction-company y=\"2\" x=\"2\" value=\"\"/>"));
+    YDKMessageBoxScript script;
+    t.enter(2, 2, QStringLiteral("新公司"), false);
+
+    QCOMPARE(script.texts(), QStringList(QStringLiteral("参建单位“新公司”保存失败,请检查网络后重试")));
+    QCOMPARE(t.text(2, 2), QStringLiteral("新公司"));
+    QCOMPARE(operations(m_double.document()), (QStringList {kContactList, kUpdateDetails}));
+    const YDKProjectDetails details = m_project->projectData()->projectDetails();
+    QCOMPARE(details.constructionCompany, names);
+    QCOMPARE(details.constructionCompanyTag, tags);
+    const DocumentStore::Project *stored = m_store->project(demolibrary::projectId());
+    QVERIFY(stored);
+    QVERIFY(!stored->infos.contains({QStringLiteral("constructionCompany"), QStringLiteral("新公司")}));
 }
 
 void tst_CllUnits::signatureCellEdit_data()

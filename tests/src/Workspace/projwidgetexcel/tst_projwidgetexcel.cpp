@@ -741,14 +741,19 @@ void tst_ProjWidgetExcel::deletionRelations_data()
     QTest::addColumn<int>("saves");
     QTest::addColumn<QString>("firstOther");
     QTest::addColumn<QString>("firstOtherRelations");
+    // The relation save's reply; empty: the store's own, which takes it.
+    QTest::addColumn<QByteArray>("groupReply");
     QTest::newRow("sole member") << "t1" << 0 << ""
-                                 << "";
+                                 << "" << QByteArray();
     QTest::newRow("no list") << "" << 0 << ""
-                             << "";
+                             << "" << QByteArray();
     QTest::newRow("main of three") << "t1,t2,t3" << 1 << "t2"
-                                   << "t2,t3";
+                                   << "t2,t3" << QByteArray();
     QTest::newRow("middle of three") << "t2,t1,t3" << 1 << "t2"
-                                     << "t2,t3";
+                                     << "t2,t3" << QByteArray();
+    // The table is gone all the same; its group keeps naming it, and the user is told.
+    QTest::newRow("main of three, group refused") << "t1,t2,t3" << 1 << "t2"
+                                                  << "old" << QByteArray("500");
 }
 
 void tst_ProjWidgetExcel::deletionRelations()
@@ -760,8 +765,15 @@ void tst_ProjWidgetExcel::deletionRelations()
     addStoreTable(QStringLiteral("t3"), QStringLiteral("old"));
     QTreeWidgetItem *item = addTableItem(QStringLiteral("t1"));
     YDKProjWidgetExcel *excel = makeExcel();
+    QFETCH(QByteArray, groupReply);
+    if (!groupReply.isEmpty())
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), groupReply);
     YDKMessageBoxScript ok({1024});
     QCOMPARE(excel->deleteExcelOfItemFromTool(item), 1);
+    QStringList said {QStringLiteral("是否确定删除该表")};
+    if (!groupReply.isEmpty())
+        said << QStringLiteral("表格关联关系保存失败,请检查网络后重试");
+    QCOMPARE(ok.texts(), said);
     QVERIFY(m_records.isEmpty());
     QTEST(callsTo(QStringLiteral("saveTableRelationsUsr")), "saves");
     QVERIFY(m_store->table(QStringLiteral("t1"))->deleted);

@@ -81,6 +81,7 @@ private slots:
     void copyPlacedAboveCustomFolders();
     void openTableSavedFirst();
     void failedUpload();
+    void relationGroup_data();
     void relationGroup();
     void relationGroupWithoutTables();
     void dialogCopies();
@@ -303,12 +304,26 @@ void tst_TableCopy::failedUpload()
     QCOMPARE(m_page->treeItems().size(), 7);
 }
 
+void tst_TableCopy::relationGroup_data()
+{
+    // The relation save's reply; empty: the store's own, which takes it.
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("accepted") << QByteArray();
+    // The copies are made all the same; their group is not listed, and the user is told.
+    QTest::newRow("refused") << QByteArray("500");
+}
+
 void tst_TableCopy::relationGroup()
 {
+    QFETCH(QByteArray, reply);
+    if (!reply.isEmpty())
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply);
     m_page->projectTree()->setCurrentItem(m_page->treeItems().value("t2"));
     // The group is the one the service keeps for the current table.
     m_fixture.store->table(QStringLiteral("t2"))->userRelations = QStringLiteral("t1,t2,gone,t3");
     m_page->doCopyTable(QStringLiteral("副本"), true);
+    QCOMPARE(m_messages,
+        reply.isEmpty() ? QStringList() : QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
     QCOMPARE(m_folder->childCount(), 8);
     const QStringList copies = childIds(m_folder).mid(3, 3);
     for (const QString &id : copies) {
@@ -318,7 +333,7 @@ void tst_TableCopy::relationGroup()
     // Each copy is its source's file.
     QCOMPARE(savedCellText(edited(copies.at(0)), 1, 1), QStringLiteral("t1"));
     QCOMPARE(savedCellText(edited(copies.at(2)), 1, 1), QStringLiteral("t3"));
-    QCOMPARE(stored(copies.first())->userRelations, copies.join(QLatin1Char(',')));
+    QCOMPARE(stored(copies.first())->userRelations, reply.isEmpty() ? copies.join(QLatin1Char(',')) : QString());
     QCOMPARE(m_page->projectTree()->currentItem(), m_page->treeItems().value(copies.first()));
 }
 

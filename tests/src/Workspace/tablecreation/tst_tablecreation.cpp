@@ -75,6 +75,8 @@ private slots:
     void insertionPlace_data();
     void insertionPlace();
     void request();
+    void relationGroupAnswer_data();
+    void relationGroupAnswer();
     void mainTemplateRepeated();
     void newTableThatDoesNotOpen();
     void constructionLog();
@@ -293,6 +295,38 @@ void tst_TableCreation::request()
     QCOMPARE(e->contextCreator(), &creator);
 }
 
+void tst_TableCreation::relationGroupAnswer_data()
+{
+    // The relation save's reply; empty: the store's own, which takes it.
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::newRow("accepted") << QByteArray() << 200;
+    QTest::newRow("refused") << QByteArray("300") << 200;
+    QTest::newRow("service error") << QByteArray("busy") << 500;
+}
+
+// The tables of a request are made and the first opens whatever the service says to their
+// group; a group it did not take is said, and is not listed on the service.
+void tst_TableCreation::relationGroupAnswer()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    if (!reply.isEmpty())
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply, status);
+    YDKMessageBoxScript script({1024});
+    QStringList related {kRecord};
+    QString ids;
+    excel()->doNewExcel(QStringLiteral("钢筋(一)"), kLot, related, ids);
+    const QStringList made = ids.split(QLatin1Char(','));
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 1);
+    QCOMPARE(m_store->table(made.at(0))->userRelations, reply.isEmpty() ? ids : QString());
+    QCOMPARE(script.texts(),
+        reply.isEmpty() ? QStringList() : QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
+    QVERIFY(m_store->table(made.at(1)));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+}
+
 // A new table that the control cannot read: the open fails with its error, the creator gets
 // nothing, and the tab that was current keeps its control and stays current.
 void tst_TableCreation::newTableThatDoesNotOpen()
@@ -488,6 +522,8 @@ void tst_TableCreation::relatedFormWithoutMainTable()
     QCOMPARE(m_formNode->childCount(), 0);
     QCOMPARE(ids.split(QLatin1Char(',')).size(), 1);
     QCOMPARE(m_page->treeItems().value(ids)->parent(), m_recordNode);
+    // No main table: no group to keep, and nothing to say about one.
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 0);
 }
 
 void tst_TableCreation::mirrorPathOfTemplate_data()

@@ -127,6 +127,8 @@ private slots:
     void noDirectTable();
     void lotSummary();
     void userFolderInSubItem();
+    void summaryGroupAnswer_data();
+    void summaryGroupAnswer();
     void openTableCountsUnsaved();
     void nothingGatheredMakesNoFolders();
     void withoutSpecialFolderOrCurrentItem();
@@ -405,6 +407,37 @@ void tst_TableSummaries::userFolderInSubItem()
     QVERIFY(folder);
     QCOMPARE(
         childNames(folder), QStringList {QStringLiteral("补充资料_里面分项_(批数1)_(") + today() + QLatin1Char(')')});
+}
+
+void tst_TableSummaries::summaryGroupAnswer_data()
+{
+    // The relation save's reply; empty: the store's own, which takes it.
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("accepted") << QByteArray();
+    QTest::newRow("refused") << QByteArray("500");
+}
+
+// A summary table is its own group on the service; one the service did not take is said. The
+// table is made and filled all the same.
+void tst_TableSummaries::summaryGroupAnswer()
+{
+    QFETCH(QByteArray, reply);
+    QVERIFY(
+        table(m_lotFolder, QStringLiteral("t1"), kLot, {QStringLiteral("土方开挖"), QString(), QStringLiteral("1")}));
+    if (!reply.isEmpty())
+        m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), reply);
+    YDKMessageBoxScript script;
+    summarize(m_lotFolder, QStringLiteral("分项汇总"));
+    QCOMPARE(script.texts(),
+        reply.isEmpty() ? QStringList() : QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
+    QTreeWidgetItem *folder = child(child(m_f, QStringLiteral("地基与基础")), QStringLiteral("土方"));
+    QVERIFY(folder);
+    QCOMPARE(folder->childCount(), 1);
+    const QString id = folder->child(0)->data(0, TableIdRole).toString();
+    QVERIFY(m_store->table(id));
+    QCOMPARE(m_store->table(id)->userRelations, reply.isEmpty() ? id : QString());
+    QCOMPARE(m_container->getCurrentFilePath(), edited(id));
+    QCOMPARE(tabText(3, 6), QStringLiteral("1"));
 }
 
 void tst_TableSummaries::openTableCountsUnsaved()

@@ -107,6 +107,7 @@ private slots:
     void relatedWithoutItem();
     void newRequestForm_data();
     void newRequestForm();
+    void requestFormGroupRefused();
     void requestFormFoundAgain();
     void requestFormOpen();
     void noRequestFormNode();
@@ -704,6 +705,24 @@ void tst_TreeClicks::newRequestForm()
     QCOMPARE(clltest::savedCellText(edited(form), 2, 5), cells.at(0));
     QCOMPARE(clltest::savedCellText(edited(form), 2, 7), cells.at(1));
     QCOMPARE(clltest::savedCellText(edited(form), 2, 8), cells.at(2));
+}
+
+// The form is made, but the service does not take the source's group with it: that is said,
+// and the source's group on the service stays as it was.
+void tst_TreeClicks::requestFormGroupRefused()
+{
+    const QString source = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    m_store->table(source)->userRelations = source;
+    m_double.document().setRawReply(QStringLiteral("/api/v2/interface/table/saveTableRelationsUsr"), "300");
+    m_tree->setCurrentItem(item(source));
+    YDKMessageBoxScript script;
+    excel()->createBydTable();
+    QCOMPARE(script.texts(), QStringList(QStringLiteral("表格关联关系保存失败,请检查网络后重试")));
+    QCOMPARE(callsTo(QStringLiteral("saveTableRelationsUsr")), 1);
+    QCOMPARE(m_store->table(source)->userRelations, source);
+    QTreeWidgetItem *form = m_tree->currentItem();
+    QCOMPARE(form->data(0, NodeNameRole).toString(), QStringLiteral("1号楼工程报验单"));
+    QVERIFY(m_store->table(form->data(0, TableIdRole).toString()));
 }
 
 void tst_TreeClicks::requestFormFoundAgain()
