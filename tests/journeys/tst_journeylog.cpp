@@ -2,7 +2,7 @@
 // was done in today's log, copies the log to the next day and prints that copy. The log's
 // "施工部位" holds only what the user typed, in both logs and on paper. Then a run that ends as a
 // kill ends it, right after the user left the log with 返回, loses nothing of it, and neither
-// does a run killed a few seconds after the user stopped typing.
+// does a run killed a few seconds after the user stopped typing, with or without Return.
 #include "EventCost.h"
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
@@ -12,6 +12,8 @@
 #include "StoredService.h"
 #include "TimeoutCost.h"
 
+#include "CellControl.h"
+#include "CellView.h"
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,6 +50,9 @@ const QPoint kSiteCell(2, 9);
 const QString kSite = QStringLiteral("三层柱钢筋绑扎");
 const QString kSiteBeforeKill = QStringLiteral("四层梁板模板安装");
 const QString kSiteTypedBeforeKill = QStringLiteral("五层楼梯混凝土浇筑");
+const QString kSiteLeftOpenBeforeKill = QStringLiteral("六层外墙脚手架搭设");
+// The killed run's last key and the kill: the save must come within this.
+const int kSavedWithinMs = 5000;
 // Set in the run that is ended as a kill ends it; its exit code says it got that far.
 const char kKilledRun[] = "YDK_JOURNEY_KILLED_RUN";
 const int kKilledExitCode = 77;
@@ -125,6 +131,7 @@ private slots:
     void logCopiedToTheNextDayAndPrinted();
     void logLeftWithBackSurvivesAKill();
     void logTypedIntoSurvivesAKillSecondsLater();
+    void logTypedWithoutReturnSurvivesAKill();
 
 private:
     bool openDemoProject();
@@ -328,6 +335,56 @@ void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
         QVERIFY2(save.captured(2).toLongLong() < TimeoutCost::NoFileBytes, qPrintable(save.captured(0)));
     }
     verifyLogAfterRestart(kSiteTypedBeforeKill);
+}
+
+// Today's log typed into without Return, the cell's editor left open; the program is killed
+// (SIGKILL) 5 s after the last key. Started again, the log shows the text, and the service gets
+// it. The save after the last key left the editor as it was: open, the text and the cursor
+// where the user left them (seen in the killed run).
+void tst_JourneyLog::logTypedWithoutReturnSurvivesAKill()
+{
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        YDKMainWindow *window = m_world.window();
+        QVERIFY2(window && window->currentProject(), "the demo project did not open");
+        const auto [log, control] = todaysLog(window);
+        QVERIFY(log && control);
+        auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+        QPlainTextEdit *editor = view->editor();
+        TimeoutCost cost(log->idleSaveTimer(), [editor](double, qint64) {
+            std::printf("editor after the save: open %d, cursor %d, text %s\n", int(editor->isVisible()),
+                editor->textCursor().position(), qUtf8Printable(editor->toPlainText()));
+            std::fflush(stdout);
+        });
+        QVERIFY(clickCell(control, kSiteCell));
+        // The input method commits the text into the cell, which opens its editor; no Return.
+        QInputMethodEvent typed;
+        typed.setCommitString(kSiteLeftOpenBeforeKill);
+        QApplication::sendEvent(QApplication::focusWidget(), &typed);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), kSiteLeftOpenBeforeKill);
+        std::printf("last key\n");
+        std::fflush(stdout);
+        QTest::qWait(120000);
+        return;
+    }
+
+    QDeadlineTimer killAt(QDeadlineTimer::Forever);
+    QElapsedTimer lastKey;
+    const QString output = runKilled("logTypedWithoutReturnSurvivesAKill", -1, [&](const QString &printed) {
+        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
+            killAt.setRemainingTime(kSavedWithinMs);
+            lastKey.start();
+        }
+        return killAt.hasExpired();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("killed %lld ms after the last key", lastKey.elapsed());
+    const QString left = QStringLiteral("editor after the save: open 1, cursor %1, text %2")
+                             .arg(kSiteLeftOpenBeforeKill.size())
+                             .arg(kSiteLeftOpenBeforeKill);
+    QVERIFY2(output.contains(left), qPrintable(output.right(3000)));
+    verifyLogAfterRestart(kSiteLeftOpenBeforeKill);
 }
 
 QString tst_JourneyLog::runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill)
