@@ -55,6 +55,11 @@ public:
     int errorNumber() const { return m_errorNumber; }
     // The bytes written so far, read back from the temporary file (for checks on small files).
     QByteArray readBack() const;
+    // The temporary file's path, for a writer that fills it by name (a PDF writer, a printer)
+    // in place of append(); commit() then puts what it wrote in place. The file has a name in
+    // the folder from this call on (until then the system may keep it nameless). Empty when not
+    // open.
+    QString temporaryPath() const;
     Result commit(
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
 

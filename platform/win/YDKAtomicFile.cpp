@@ -91,6 +91,11 @@ QByteArray Writer::readBack() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString Writer::temporaryPath() const
+{
+    return m_file ? m_file->fileName() : QString();
+}
+
 Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction &rename)
 {
     if (!isOpen())
