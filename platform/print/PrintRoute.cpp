@@ -34,6 +34,8 @@ std::unique_ptr<YDKAtomicFile::Writer> routePrinterToPdf(
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return nullptr;
+    // What a killed job left is no job's any more.
+    YDKAtomicFile::removeLeftovers(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     QString base = QDir(folder).filePath(jobName + QLatin1Char('-') + stamp);
     // Two jobs within the same millisecond must not overwrite each other.

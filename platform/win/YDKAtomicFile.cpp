@@ -49,8 +49,14 @@ Writer::Writer(const QString &path)
     : m_path(path)
 {
     const QFileInfo target(path);
+    // A name near the system's limit of 255 bytes leaves no room for the marks: the temporary
+    // file takes as much of it as fits, ending at a whole character.
+    QString name = target.fileName();
+    const int room = 255 - 1 - int(kPartMarker.size()) - 6;
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
     auto temp = std::make_unique<QTemporaryFile>(
-        target.absolutePath() + QLatin1String("/.") + target.fileName() + kPartMarker + QLatin1String("XXXXXX"));
+        target.absolutePath() + QLatin1String("/.") + name + kPartMarker + QLatin1String("XXXXXX"));
     if (!temp->open()) {
         m_errorNumber = errno;
         qWarning("Cannot create a file in %s: %s", qUtf8Printable(target.absolutePath()),
@@ -133,6 +139,29 @@ Result write(
     if (!writer.isOpen() || !writer.append(bytes.constData(), bytes.size()))
         return Result::WriteFailed;
     return writer.commit(permissions, rename);
+}
+
+Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+        return Result::WriteFailed;
+    }
+    Writer writer(path);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got < 0) {
+            qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+            return Result::WriteFailed;
+        }
+        if (got == 0)
+            break;
+        if (!writer.append(piece.constData(), got))
+            return Result::WriteFailed;
+    }
+    return writer.commit(permissions);
 }
 
 int removeLeftovers(const QString &folder)

@@ -33,6 +33,10 @@ using RenameFunction = std::function<bool(const QString &from, const QString &to
 Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = kNewFilePermissions,
     const RenameFunction &rename = RenameFunction());
 
+// Copies the file at source to path as write() writes, a piece at a time: the copy appears
+// under its name only whole. WriteFailed also when source cannot be read.
+Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions = kNewFilePermissions);
+
 // write() for bytes that arrive piece by piece (a download): the pieces go straight into the
 // temporary file beside the target, so no more than a piece is held in memory; commit() puts
 // the file in place as write() does. A writer that is not committed removes its file.
