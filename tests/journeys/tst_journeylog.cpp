@@ -9,6 +9,7 @@
 #include "JourneyHands.h"
 #include "JourneyMain.h"
 #include "JourneyWorld.h"
+#include "KilledRun.h"
 #include "StoredService.h"
 #include "TimeoutCost.h"
 
@@ -138,6 +139,10 @@ private:
     // Runs this test function again in a process of its own (the killed run) and returns its
     // output; kill, when given, decides when it is killed (SIGKILL) from what it printed so far.
     QString runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill = {});
+    // runKilled, the kill ms after the run printed "last key" (waitForTheKill).
+    QString runKilledAfterLastKey(const char *function, int ms);
+    // In the killed run: says the user's last key was typed and waits for the kill.
+    void waitForTheKill();
     // Started again after a killed run: today's log shows the text, and the service gets it.
     void verifyLogAfterRestart(const QString &text);
 
@@ -303,25 +308,13 @@ void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
             std::fflush(stdout);
         });
         QVERIFY(typeIntoCell(control, kSiteCell, kSiteTypedBeforeKill));
-        std::printf("last key\n");
-        std::fflush(stdout);
-        // Waits for the kill.
-        QTest::qWait(120000);
+        waitForTheKill();
         return;
     }
 
-    QDeadlineTimer killAt(QDeadlineTimer::Forever);
-    QElapsedTimer lastKey;
-    const QString output = runKilled("logTypedIntoSurvivesAKillSecondsLater", -1, [&](const QString &printed) {
-        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
-            killAt.setRemainingTime(6000);
-            lastKey.start();
-        }
-        return killAt.hasExpired();
-    });
+    const QString output = runKilledAfterLastKey("logTypedIntoSurvivesAKillSecondsLater", 6000);
     if (QTest::currentTestFailed())
         return;
-    qInfo("killed %lld ms after the last key", lastKey.elapsed());
     const QRegularExpression said(
         QStringLiteral("idle save on the interface thread: ([0-9.]+) ms, (-?[0-9]+) bytes written"));
     QRegularExpressionMatchIterator saves = said.globalMatch(output);
@@ -362,24 +355,13 @@ void tst_JourneyLog::logTypedWithoutReturnSurvivesAKill()
         QApplication::sendEvent(QApplication::focusWidget(), &typed);
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->toPlainText(), kSiteLeftOpenBeforeKill);
-        std::printf("last key\n");
-        std::fflush(stdout);
-        QTest::qWait(120000);
+        waitForTheKill();
         return;
     }
 
-    QDeadlineTimer killAt(QDeadlineTimer::Forever);
-    QElapsedTimer lastKey;
-    const QString output = runKilled("logTypedWithoutReturnSurvivesAKill", -1, [&](const QString &printed) {
-        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
-            killAt.setRemainingTime(kSavedWithinMs);
-            lastKey.start();
-        }
-        return killAt.hasExpired();
-    });
+    const QString output = runKilledAfterLastKey("logTypedWithoutReturnSurvivesAKill", kSavedWithinMs);
     if (QTest::currentTestFailed())
         return;
-    qInfo("killed %lld ms after the last key", lastKey.elapsed());
     const QString left = QStringLiteral("editor after the save: open 1, cursor %1, text %2")
                              .arg(kSiteLeftOpenBeforeKill.size())
                              .arg(kSiteLeftOpenBeforeKill);
@@ -390,39 +372,36 @@ void tst_JourneyLog::logTypedWithoutReturnSurvivesAKill()
 QString tst_JourneyLog::runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill)
 {
     m_world.quit();
-    QProcess killed;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kKilledRun), QStringLiteral("1"));
-    killed.setProcessEnvironment(environment);
-    killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
-    if (!killed.waitForStarted(10000)) {
-        QTest::qFail(qPrintable(killed.errorString()), __FILE__, __LINE__);
-        return QString();
-    }
-    QString output;
-    QDeadlineTimer deadline(120000);
-    bool wasKilled = false;
-    while (!deadline.hasExpired() && killed.state() != QProcess::NotRunning) {
-        killed.waitForReadyRead(50);
-        output += QString::fromUtf8(killed.readAll());
-        if (kill && kill(output)) {
-            killed.kill();
-            wasKilled = true;
-            break;
+    const KilledRun run
+        = ::runKilled({QLatin1String(function)}, QLatin1String(kKilledRun), QStringLiteral("1"), kill, 120000);
+    if (!run.started)
+        QTest::qFail(qPrintable(run.output), __FILE__, __LINE__);
+    else if (kill ? !run.killed : run.status != QProcess::NormalExit || run.exitCode != exitCode)
+        QTest::qFail(qPrintable(run.output.right(3000)), __FILE__, __LINE__);
+    return run.output;
+}
+
+QString tst_JourneyLog::runKilledAfterLastKey(const char *function, int ms)
+{
+    QDeadlineTimer killAt(QDeadlineTimer::Forever);
+    QElapsedTimer lastKey;
+    const QString output = runKilled(function, -1, [&](const QString &printed) {
+        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
+            killAt.setRemainingTime(ms);
+            lastKey.start();
         }
-    }
-    if (killed.state() != QProcess::NotRunning)
-        killed.kill();
-    killed.waitForFinished(10000);
-    output += QString::fromUtf8(killed.readAll());
-    if (kill) {
-        if (!wasKilled)
-            QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
-    } else if (killed.exitStatus() != QProcess::NormalExit || killed.exitCode() != exitCode) {
-        QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
-    }
+        return killAt.hasExpired();
+    });
+    if (lastKey.isValid())
+        qInfo("killed %lld ms after the last key", lastKey.elapsed());
     return output;
+}
+
+void tst_JourneyLog::waitForTheKill()
+{
+    std::printf("last key\n");
+    std::fflush(stdout);
+    QTest::qWait(120000);
 }
 
 void tst_JourneyLog::verifyLogAfterRestart(const QString &text)

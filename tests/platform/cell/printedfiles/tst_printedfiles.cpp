@@ -3,6 +3,7 @@
 // partial file under a final name, and what a killed run left is cleared by the next print.
 #include "CellControl.h"
 #include "CellWorkbook.h"
+#include "KilledRun.h"
 #include "YDKAtomicFile.h"
 
 #include <QDir>
@@ -78,29 +79,8 @@ void tst_PrintedFiles::initTestCase()
 void tst_PrintedFiles::runKilled(
     const QString &testAndRow, const QString &folder, const std::function<bool(const QString &)> &kill)
 {
-    QProcess killed;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kKilledRun), folder);
-    killed.setProcessEnvironment(environment);
-    killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(QCoreApplication::applicationFilePath(), {testAndRow});
-    QVERIFY2(killed.waitForStarted(10000), qPrintable(killed.errorString()));
-    QString output;
-    QDeadlineTimer deadline(60000);
-    bool wasKilled = false;
-    while (!deadline.hasExpired() && killed.state() != QProcess::NotRunning) {
-        killed.waitForReadyRead(20);
-        output += QString::fromUtf8(killed.readAll());
-        if (kill(output)) {
-            killed.kill();
-            wasKilled = true;
-            break;
-        }
-    }
-    if (killed.state() != QProcess::NotRunning)
-        killed.kill();
-    killed.waitForFinished(10000);
-    QVERIFY2(wasKilled, qPrintable(output.right(2000)));
+    const KilledRun run = ::runKilled({testAndRow}, QLatin1String(kKilledRun), folder, kill, 60000);
+    QVERIFY2(run.killed, qPrintable(run.output.right(2000)));
 }
 
 void tst_PrintedFiles::killedBeforeTheNameIsTaken_data()
