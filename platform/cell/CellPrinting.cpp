@@ -127,6 +127,8 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
         // The file appears under its name only whole: the job writes a temporary file beside it,
         // named from now on, so the next job takes the next number while this one writes.
         const auto file = std::make_shared<YDKAtomicFile::Writer>(nextPdfName(folder, sheet));
+        // A print of a long lot series writes a file a sheet: a flush to disk each would slow it.
+        file->skipDiskFlush();
         const QString temporary = file->temporaryPath();
         if (temporary.isEmpty()) {
             qCWarning(lcCell) << "cannot start the print job" << file->path();

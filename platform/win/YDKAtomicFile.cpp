@@ -107,7 +107,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     if (!isOpen())
         return Result::WriteFailed;
     QTemporaryFile &temp = *m_file;
-    if (!temp.flush() || !platform::syncFileHandle(temp.handle())) {
+    if (!temp.flush() || (m_flushToDisk && !platform::syncFileHandle(temp.handle()))) {
         m_errorNumber = errno;
         qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(temp.errorString()));
         return Result::WriteFailed;
@@ -127,7 +127,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     }
     temp.setAutoRemove(false);
     m_failed = true; // done: nothing more goes into it
-    if (!platform::syncFolder(QFileInfo(m_path).absolutePath()))
+    if (m_flushToDisk && !platform::syncFolder(QFileInfo(m_path).absolutePath()))
         qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(m_path));
     return Result::Written;
 }
@@ -176,7 +176,7 @@ int removeLeftovers(const QString &folder)
             continue;
         if (QFile::remove(path))
             ++removed;
-        else
+        else if (QFile::exists(path)) // not finished by its writer meanwhile
             qWarning("Cannot remove the unfinished file %s", qUtf8Printable(path));
     }
     return removed;

@@ -64,6 +64,10 @@ public:
     // the folder from this call on (until then the system may keep it nameless). Empty when not
     // open.
     QString temporaryPath() const;
+    // Without the flush to disk, for a file the user can simply make again (a printout, one of
+    // many a print writes): a kill still leaves it whole under its name or not there at all,
+    // only a power loss right after may not.
+    void skipDiskFlush() { m_flushToDisk = false; }
     Result commit(
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
 
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_size = 0;
     bool m_failed = false;
+    bool m_flushToDisk = true;
     int m_errorNumber = 0;
 };
 
