@@ -358,6 +358,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     // The editor is gone before any handler runs, so a focus change cannot commit twice.
     m_editorOpen = false;
     notifyView();
+    raiseEditChanged();
     // The handlers see the edited cell as current.
     m_cur = sheet;
     m_views[sheet].col = col;

@@ -109,15 +109,23 @@ public:
 
     // The in-cell editor. Typing a character or F2 opens it on the active cell (replace = start
     // from the typed text instead of the content); answers false where the user may not edit.
+    // Whatever changes what the open editor holds (a typed text, its closing by a commit or Esc)
+    // raises EditChanged(col, row, sheet) and repaints nothing: a program that keeps the text
+    // being typed safe saves on it (SaveToBuffer(1)).
     bool userStartEdit(int col, int row, const QString &text, bool replace);
     // The editor's text as the user left it; line breaks are "\r\n".
     void userSetEditorText(const QString &text);
     // Enter, Tab, an arrow or focus loss: commits, then moves the cursor by (dc, dr).
     void userCommitEditor(int dc, int dr);
-    // Esc: closes the editor without a commit or an event.
+    // Esc: closes the editor without a commit (only EditChanged is raised).
     void userCancelEditor();
     bool editorOpen() const { return m_editorOpen; }
     QString editorText() const { return m_editorText; }
+    // The workbook with the open editor's text as its cell's value, as a commit would store it
+    // were it taken as typed (no handler asked); the control itself, its editor and its cursor
+    // stay as they are. The workbook itself while no editor holds a text of its own, and while
+    // the text is a formula, which only a commit's handlers may allow.
+    CellWorkbook workbookWithEditorText();
     // Arrow keys, Tab, Page keys: moves the active cell by (dc, dr), stepping over merged blocks;
     // extend = Shift held, the selection grows from the active cell instead.
     void userMove(int dc, int dr, bool extend);
@@ -244,6 +252,8 @@ private:
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
+    // EditChanged for the editor's cell, without the repaint fire() asks for.
+    void raiseEditChanged();
     // The end of one user action that changed cells; replayed: the action was an undo or redo,
     // whose changes bring back what handlers derived from them then.
     void raiseChangesDone(bool replayed = false);

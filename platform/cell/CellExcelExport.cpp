@@ -8,8 +8,8 @@
 #include "CellLog.h"
 #include "CellPaginator.h"
 #include "CellWorkbook.h"
+#include "YDKAtomicFile.h"
 
-#include <QSaveFile>
 #include <QVector>
 
 namespace {
@@ -192,11 +192,6 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize>
 
 bool CellExcelExport::write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits, bool fills)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcCell) << "cannot write" << path << file.errorString();
-        return false;
-    }
-    file.write(bytes(book, fits, fills));
-    return file.commit();
+    // Under its name only whole, as every file written for the user.
+    return YDKAtomicFile::write(path, bytes(book, fits, fills)) == YDKAtomicFile::Result::Written;
 }

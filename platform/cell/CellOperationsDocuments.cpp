@@ -58,14 +58,17 @@ struct CellOperations::Documents
         return 1;
     }
 
-    // The document SaveFile writes, handed back in memory.
-    static QVariant saveToBuffer(CellControl &x, CellArgs &)
+    // The document SaveFile writes, handed back in memory. ([flags]) 1: with the text the user is
+    // typing into a cell as that cell's value, the editor left open as it is.
+    static QVariant saveToBuffer(CellControl &x, CellArgs &a)
     {
         if (x.m_failSaves != 0) {
             if (x.m_failSaves > 0)
                 --x.m_failSaves;
             return QByteArray();
         }
+        if (a.size() > 0 && (a.i(0) & 1) && x.m_editorOpen)
+            return CellDocument::save(x.workbookWithEditorText());
         x.ensureFormulas();
         return CellDocument::save(x.m_book);
     }
@@ -94,6 +97,7 @@ CellOperations::Table CellOperations::documents()
         {"ReadFromControl", 1, Reads, &Documents::readFromControl},
         {"SaveFile", 2, Reads, &Documents::saveFile},
         {"SaveToBuffer", 0, Reads, &Documents::saveToBuffer},
+        {"SaveToBuffer", 1, Reads, &Documents::saveToBuffer},
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
         {"ExportExcelFile", 2, Reads, &Documents::exportExcelFile},
         {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},

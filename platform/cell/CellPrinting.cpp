@@ -6,6 +6,7 @@
 #include "CellPaginator.h"
 #include "CellWorkbook.h"
 #include "PrintRoute.h"
+#include "YDKAtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <memory>
 
 namespace {
 
@@ -69,12 +71,13 @@ bool writeSheetPdf(
     return p.end();
 }
 
-// Numbers continue after the highest already in the folder, so runs never overwrite each other.
+// Numbers continue after the highest already in the folder, so runs never overwrite each other;
+// a job still writing holds its number with its temporary file (".print-…").
 QString nextPdfName(const QString &folder, int sheet)
 {
-    static const QRegularExpression pattern(QStringLiteral("^print-(\\d+)-sheet-"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.?print-(\\d+)-sheet-"));
     int last = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         const QRegularExpressionMatch m = pattern.match(name);
         if (m.hasMatch())
@@ -119,21 +122,22 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
             qCWarning(lcCell) << "cannot create the print folder" << folder;
             return false;
         }
-        const QString path = nextPdfName(folder, sheet);
-        // The file is there from now on, so the next job takes the next number while this one
-        // may still be writing it.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            qCWarning(lcCell) << "cannot start the print job" << path << file.errorString();
+        // What a killed job left is no job's any more.
+        YDKAtomicFile::removeLeftovers(folder);
+        // The file appears under its name only whole: the job writes a temporary file beside it,
+        // named from now on, so the next job takes the next number while this one writes.
+        const auto file = std::make_shared<YDKAtomicFile::Writer>(nextPdfName(folder, sheet));
+        // A print of a long lot series writes a file a sheet: a flush to disk each would slow it.
+        file->skipDiskFlush();
+        const QString temporary = file->temporaryPath();
+        if (temporary.isEmpty()) {
+            qCWarning(lcCell) << "cannot start the print job" << file->path();
             return false;
         }
-        file.close();
         // The job owns a snapshot of the workbook: the control may change while it writes.
-        return platform::runPdfJob(path, [book, sheet, now, tableName, path] {
-            if (writeSheetPdf(book, sheet, now, tableName, path))
-                return true;
-            QFile::remove(path);
-            return false;
+        return platform::runPdfJob(file->path(), [book, sheet, now, tableName, file, temporary] {
+            return writeSheetPdf(book, sheet, now, tableName, temporary)
+                && file->commit() == YDKAtomicFile::Result::Written;
         });
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -155,28 +159,22 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcCell) << "cannot write" << path << file.errorString();
+    YDKAtomicFile::Writer file(path);
+    if (!file.isOpen()) {
+        qCWarning(lcCell) << "cannot write" << path;
         return false;
     }
-    QPdfWriter writer(&file);
+    QPdfWriter writer(file.temporaryPath());
     writer.setPageLayout(a4(book));
     writer.setCreator(QStringLiteral("YDK"));
     QVector<int> sheets;
     for (int s = 0; s < book.sheets.size(); ++s)
         sheets.append(s);
     QPainter p;
-    if (!p.begin(&writer)) {
-        file.cancelWriting();
+    if (!p.begin(&writer))
         return false;
-    }
     paintSheets(p, writer, book, sheets, now, tableName);
-    if (!p.end()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return p.end() && file.commit() == YDKAtomicFile::Result::Written;
 }
 
 namespace {

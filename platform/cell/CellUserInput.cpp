@@ -2,6 +2,7 @@
 // and sheet tabs, each raising the events callers connect to. The view calls these for real input.
 #include "CellClipboard.h"
 #include "CellControl.h"
+#include "CellFormula.h"
 #include "CellLog.h"
 #include "QAxWidget.h"
 
@@ -141,13 +142,49 @@ bool CellControl::userStartEdit(int col, int row, const QString &text, bool repl
     m_editorText = replace ? text : (cell.formula.isEmpty() ? cell.text : cell.formula);
     m_editorTyped = replace;
     notifyView();
+    if (replace)
+        raiseEditChanged();
     return true;
 }
 
 void CellControl::userSetEditorText(const QString &text)
 {
-    if (m_editorOpen)
-        m_editorText = text;
+    if (!m_editorOpen || m_editorText == text)
+        return;
+    m_editorText = text;
+    raiseEditChanged();
+}
+
+void CellControl::raiseEditChanged()
+{
+    if (!m_host)
+        return;
+    QVariantList args {m_editorCol, m_editorRow, m_editorSheet};
+    ++m_eventDepth;
+    m_host->fireEvent(QByteArrayLiteral("EditChanged(int,int,int)"), args);
+    --m_eventDepth;
+}
+
+CellWorkbook CellControl::workbookWithEditorText()
+{
+    ensureFormulas();
+    CellWorkbook book = m_book;
+    const CellSheet *shown = m_editorOpen ? sheetAt(m_editorSheet) : nullptr;
+    if (!shown || !shown->isCell(m_editorCol, m_editorRow))
+        return book;
+    const Cell &now = shown->cell(m_editorCol, m_editorRow);
+    // A formula is stored only once a handler allowed it at the commit: until then the cell
+    // keeps what it holds (a formula cell opened with F2 among them).
+    if (m_editorText == (now.formula.isEmpty() ? now.text : now.formula) || m_editorText.startsWith(QLatin1Char('=')))
+        return book;
+    // The copy shares the workbook's data but for the sheet and row of the cell.
+    CellSheet &sheet = book.sheets[m_editorSheet];
+    Cell &cell = sheet.cell(m_editorCol, m_editorRow);
+    cell.clearContent();
+    cell.text = m_editorText;
+    for (CellSheet &s : book.sheets)
+        CellFormula::recompute(s);
+    return book;
 }
 
 void CellControl::userCommitEditor(int dc, int dr)
@@ -168,6 +205,7 @@ void CellControl::userCancelEditor()
         return;
     m_editorOpen = false;
     notifyView();
+    raiseEditChanged();
 }
 
 void CellControl::userMove(int dc, int dr, bool extend)

@@ -29,19 +29,32 @@ bool isInstalledPrinter(const QString &name)
     return !name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name);
 }
 
-bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &jobName)
+std::unique_ptr<YDKAtomicFile::Writer> routePrinterToPdf(
+    QPrinter &printer, const QString &folder, const QString &jobName)
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
+        return nullptr;
+    // What a killed job left is no job's any more.
+    YDKAtomicFile::removeLeftovers(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     QString base = QDir(folder).filePath(jobName + QLatin1Char('-') + stamp);
     // Two jobs within the same millisecond must not overwrite each other.
     QString path = base + QStringLiteral(".pdf");
     for (int n = 2; QFile::exists(path); ++n)
         path = base + QStringLiteral("-%1.pdf").arg(n);
+    auto file = std::make_unique<YDKAtomicFile::Writer>(path);
+    if (!file->isOpen())
+        return nullptr;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    notePrintedPdf(path);
+    printer.setOutputFileName(file->temporaryPath());
+    return file;
+}
+
+bool keepRoutedPdf(YDKAtomicFile::Writer &file)
+{
+    if (file.commit() != YDKAtomicFile::Result::Written)
+        return false;
+    notePrintedPdf(file.path());
     return true;
 }
 

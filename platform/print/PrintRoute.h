@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "YDKAtomicFile.h"
+
 #include <functional>
+#include <memory>
 
 class QPrinter;
 
@@ -17,8 +20,13 @@ QString printPdfFolder();
 // true when name is the name of an installed printer.
 bool isInstalledPrinter(const QString &name);
 // Sends printer's next job to a new PDF file in folder (created when missing), named after the
-// job and the time. false, printer untouched, when the folder cannot be created.
-bool routePrinterToPdf(QPrinter &printer, const QString &folder, const QString &jobName);
+// job and the time. The printer writes a temporary file beside it; once the job ended,
+// keepRoutedPdf() puts it under its name, whole, and notes it as printed (a job that fails
+// leaves nothing when the file goes). Null, printer untouched, when the folder or the
+// temporary file cannot be made.
+std::unique_ptr<YDKAtomicFile::Writer> routePrinterToPdf(
+    QPrinter &printer, const QString &folder, const QString &jobName);
+bool keepRoutedPdf(YDKAtomicFile::Writer &file);
 
 // The PDF files jobs were routed to since the last take, oldest first: the program tells the user
 // where a print went, since nothing reached a printer. Every route records its file here. The

@@ -147,6 +147,12 @@ YDKConstructionLogDlg::YDKConstructionLogDlg(YDKProject *project, YDKProjWidgetT
 
 YDKConstructionLogDlg::~YDKConstructionLogDlg()
 {
+    // The table area's last save, after this body, runs a loop of its own: no timed save of this
+    // window, half gone by then, may start in it.
+    disconnect(m_editWatch);
+    m_timedSavesOn = false;
+    m_saveTimer->stop();
+    m_idleSaveTimer->stop();
     // The worker's saves reach the disk before the table area's own last save replaces them.
     if (m_writer)
         m_writer->waitForDone();
@@ -387,7 +393,7 @@ YDKConstructionLogDlg::Handed YDKConstructionLogDlg::handToWorker(
     if (index < 0 || m_saving)
         return Handed::Nothing;
     YDKExcelTabInfo &info = m_excelWidget->getTabInfoList()[index];
-    if ((onlyModified && !info.modified) || info.isTemplate || info.importedFile)
+    if ((onlyModified && !info.modified && !m_typedSinceTaken) || info.isTemplate || info.importedFile)
         return Handed::Nothing;
     // Only the document and the configuration are taken here; packing and writing them is the
     // worker's.
@@ -403,6 +409,7 @@ YDKConstructionLogDlg::Handed YDKConstructionLogDlg::handToWorker(
     if (!YDKTableSave::takeDocument(info.ocx, document))
         return Handed::Failed;
     info.modified = false;
+    m_typedSinceTaken = false;
     const QString path = info.filePath;
     const QString cacheFolder = m_project->cacheFolderFor(path);
     m_writer->start([this, document, config, path, cacheFolder, written] {
@@ -475,12 +482,17 @@ void YDKConstructionLogDlg::restartTimedSaves()
 void YDKConstructionLogDlg::watchOpenLog()
 {
     disconnect(m_editWatch);
+    m_typedSinceTaken = false;
     QAxWidget *control = m_excelWidget->getCurrentIndex() >= 0 ? m_excelWidget->getCurrentTabInfo().ocx : nullptr;
     if (!control)
         return;
-    // The events that mark the log modified (the table area's rule) start the countdown again.
+    // The events that mark the log modified (the table area's rule) start the countdown again,
+    // and so does every key typed into a cell whose editor is still open: the document taken
+    // then holds that text, however long the user leaves the cell open.
     m_editWatch = connect(control, &QAxWidget::signal, this, [this](const QString &name) {
-        if (m_timedSavesOn && name.startsWith(QLatin1String("ChangeCell")))
+        const bool typed = name.startsWith(QLatin1String("EditChanged"));
+        m_typedSinceTaken = m_typedSinceTaken || typed;
+        if (m_timedSavesOn && (typed || name.startsWith(QLatin1String("ChangeCell"))))
             m_idleSaveTimer->start();
     });
 }

@@ -2,8 +2,10 @@
 // construction-log template through the project window's tools group. A month calendar marks
 // the days that have a log; the table area shows one day's log at a time. The main window shows
 // it as a sub-window of its own. The open log is saved (and so queued for upload) whenever the
-// user leaves it, as a table is when its tab closes, a few seconds after each edit and every
-// minute while it holds unsaved edits: a program that is killed loses at most the last seconds.
+// user leaves it, as a table is when its tab closes, a few seconds after each edit or key and
+// every minute while it holds unsaved edits: a program that is killed loses at most the last
+// seconds. A text typed into a cell whose editor is still open (no Return yet) is in these saves
+// as the cell's value; the editor stays open and the typing goes on undisturbed.
 // These saves write on a worker thread; the interface thread only takes the document from the
 // control (a save the worker cannot do is done there, as before). Leaving the log (返回,
 // another day, closing the window) finishes once the worker has written it, with the interface
@@ -55,7 +57,7 @@ public:
     static constexpr int SaveIntervalMs = 60000;
     // The timer of that save (object name "logSaveTimer").
     QTimer *saveTimer() const { return m_saveTimer; }
-    // How long after the last edit of the open log it is saved.
+    // How long after the last edit of the open log, or the last key typed into it, it is saved.
     static constexpr int IdleSaveMs = 2000;
     // The single-shot timer of that save, started again by every edit (object name
     // "logIdleSaveTimer").
@@ -143,4 +145,6 @@ private:
     // One writer, so the log's files are written in the order their documents were taken.
     std::unique_ptr<QThreadPool> m_writer;
     QMetaObject::Connection m_editWatch;
+    // The open editor's text changed since the open log's document was last taken.
+    bool m_typedSinceTaken = false;
 };

@@ -185,11 +185,13 @@ void YDKContactsPreviewDlg::doPrint()
     const QString folder = platform::printPdfFolder();
     const QString name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
     bool ready = false;
-    if (!m_printerName.isEmpty() && !platform::isInstalledPrinter(m_printerName))
+    std::unique_ptr<YDKAtomicFile::Writer> pdf;
+    if (!m_printerName.isEmpty() && !platform::isInstalledPrinter(m_printerName)) {
         ready = false;
-    else if (!folder.isEmpty())
-        ready = platform::routePrinterToPdf(*m_printer, folder, QStringLiteral("通讯录"));
-    else if (platform::isInstalledPrinter(name)) {
+    } else if (!folder.isEmpty()) {
+        pdf = platform::routePrinterToPdf(*m_printer, folder, QStringLiteral("通讯录"));
+        ready = pdf != nullptr;
+    } else if (platform::isInstalledPrinter(name)) {
         m_printer->setOutputFormat(QPrinter::NativeFormat);
         m_printer->setPrinterName(name);
         ready = true;
@@ -213,12 +215,12 @@ void YDKContactsPreviewDlg::doPrint()
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         qCWarning(lcSiteLog) << "the contact list could not be printed on" << name << m_printer->outputFileName();
-        // No file was written: nothing to tell of it.
-        platform::takePrintedPdfs();
         return;
     }
     printPages(painter, paginate(painter));
-    painter.end();
+    // The list's PDF takes its name only whole; a job that failed leaves nothing to tell of.
+    if (painter.end() && pdf && !platform::keepRoutedPdf(*pdf))
+        qCWarning(lcSiteLog) << "the contact list's PDF could not be kept" << pdf->path();
     YDKPrintedPdfNotice::showIfPrinted(this);
 }
 

@@ -117,7 +117,7 @@ bool YDKTableSave::takeDocument(QAxWidget *control, TakenDocument &document)
     if (!control)
         return false;
     try {
-        const QByteArray bytes = control->dynamicCall("SaveToBuffer()").toByteArray();
+        const QByteArray bytes = control->dynamicCall("SaveToBuffer(int)", 1).toByteArray();
         if (bytes.isEmpty()) {
             qCWarning(lcWidget) << "the control gave no document";
             return false;

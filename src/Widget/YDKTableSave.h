@@ -39,9 +39,10 @@ struct TakenDocument
     QByteArray bytes;
     quint64 order = 0;
 };
-// The control's document straight from its memory ("SaveToBuffer()"): no temporary file and no
-// disk, so the calling thread is held only while the document is serialised. False for a
-// control that fails or gives nothing.
+// The control's document straight from its memory ("SaveToBuffer(int)"): no temporary file and
+// no disk, so the calling thread is held only while the document is serialised. A text the user
+// is typing into a cell is that cell's value in the document taken; the editor stays open, its
+// text, cursor and selection untouched. False for a control that fails or gives nothing.
 bool takeDocument(QAxWidget *control, TakenDocument &document);
 // Writes the document with config as save() does (queue copy first, each file in one step,
 // under the table copies lock). True without writing when a later document of the table was

@@ -6,6 +6,7 @@
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "ShellOpen.h"
+#include "YDKAtomicFile.h"
 #include "YDKCellModes.h"
 #include "YDKCllConfig.h"
 #include "YDKDamagedTableFile.h"
@@ -294,7 +295,8 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         // failed fetch is told in the program's own box, as a failed template download is.
         if (!fileExists(copy)) {
             try {
-                copyFile(YDKProjectManager::instance()->tableFilePath(m_project, id), copy, false);
+                // The copy appears whole or not at all: a half copy would open as a broken file.
+                YDKAtomicFile::copy(YDKProjectManager::instance()->tableFilePath(m_project, id), copy);
             } catch (const YDKException &e) {
                 YDKMessageBox::showInfo(e.message(), this);
                 return;

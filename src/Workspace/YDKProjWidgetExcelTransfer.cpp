@@ -5,6 +5,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKAtomicFile.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
@@ -214,7 +215,7 @@ void YDKProjWidgetExcel::doImportFilesSelected(const QStringList &paths)
         // own copy where a double click opens it, so the file opens after a restart too. A name
         // the rule refuses, or a copy that cannot be made, imports nothing.
         const QString copy = YDKImportedFile::copyPath(m_project, nodeId, templateId, "importFile");
-        if (copy.isEmpty() || !copyFile(path, copy, false)) {
+        if (copy.isEmpty() || YDKAtomicFile::copy(path, copy) != YDKAtomicFile::Result::Written) {
             YDKMessageBox::showInfo(QStringLiteral("文件导入失败"), this);
             return;
         }

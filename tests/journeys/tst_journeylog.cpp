@@ -2,16 +2,19 @@
 // was done in today's log, copies the log to the next day and prints that copy. The log's
 // "施工部位" holds only what the user typed, in both logs and on paper. Then a run that ends as a
 // kill ends it, right after the user left the log with 返回, loses nothing of it, and neither
-// does a run killed a few seconds after the user stopped typing.
+// does a run killed a few seconds after the user stopped typing, with or without Return.
 #include "EventCost.h"
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
 #include "JourneyMain.h"
 #include "JourneyWorld.h"
+#include "KilledRun.h"
 #include "StoredService.h"
 #include "TimeoutCost.h"
 
+#include "CellControl.h"
+#include "CellView.h"
 #include "QAxWidget.h"
 #include "RibbonBackstageView.h"
 #include "YDKConstructionLogDlg.h"
@@ -28,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,6 +51,9 @@ const QPoint kSiteCell(2, 9);
 const QString kSite = QStringLiteral("三层柱钢筋绑扎");
 const QString kSiteBeforeKill = QStringLiteral("四层梁板模板安装");
 const QString kSiteTypedBeforeKill = QStringLiteral("五层楼梯混凝土浇筑");
+const QString kSiteLeftOpenBeforeKill = QStringLiteral("六层外墙脚手架搭设");
+// The killed run's last key and the kill: the save must come within this.
+const int kSavedWithinMs = 5000;
 // Set in the run that is ended as a kill ends it; its exit code says it got that far.
 const char kKilledRun[] = "YDK_JOURNEY_KILLED_RUN";
 const int kKilledExitCode = 77;
@@ -125,12 +132,17 @@ private slots:
     void logCopiedToTheNextDayAndPrinted();
     void logLeftWithBackSurvivesAKill();
     void logTypedIntoSurvivesAKillSecondsLater();
+    void logTypedWithoutReturnSurvivesAKill();
 
 private:
     bool openDemoProject();
     // Runs this test function again in a process of its own (the killed run) and returns its
     // output; kill, when given, decides when it is killed (SIGKILL) from what it printed so far.
     QString runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill = {});
+    // runKilled, the kill ms after the run printed "last key" (waitForTheKill).
+    QString runKilledAfterLastKey(const char *function, int ms);
+    // In the killed run: says the user's last key was typed and waits for the kill.
+    void waitForTheKill();
     // Started again after a killed run: today's log shows the text, and the service gets it.
     void verifyLogAfterRestart(const QString &text);
 
@@ -296,25 +308,13 @@ void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
             std::fflush(stdout);
         });
         QVERIFY(typeIntoCell(control, kSiteCell, kSiteTypedBeforeKill));
-        std::printf("last key\n");
-        std::fflush(stdout);
-        // Waits for the kill.
-        QTest::qWait(120000);
+        waitForTheKill();
         return;
     }
 
-    QDeadlineTimer killAt(QDeadlineTimer::Forever);
-    QElapsedTimer lastKey;
-    const QString output = runKilled("logTypedIntoSurvivesAKillSecondsLater", -1, [&](const QString &printed) {
-        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
-            killAt.setRemainingTime(6000);
-            lastKey.start();
-        }
-        return killAt.hasExpired();
-    });
+    const QString output = runKilledAfterLastKey("logTypedIntoSurvivesAKillSecondsLater", 6000);
     if (QTest::currentTestFailed())
         return;
-    qInfo("killed %lld ms after the last key", lastKey.elapsed());
     const QRegularExpression said(
         QStringLiteral("idle save on the interface thread: ([0-9.]+) ms, (-?[0-9]+) bytes written"));
     QRegularExpressionMatchIterator saves = said.globalMatch(output);
@@ -330,42 +330,78 @@ void tst_JourneyLog::logTypedIntoSurvivesAKillSecondsLater()
     verifyLogAfterRestart(kSiteTypedBeforeKill);
 }
 
+// Today's log typed into without Return, the cell's editor left open; the program is killed
+// (SIGKILL) 5 s after the last key. Started again, the log shows the text, and the service gets
+// it. The save after the last key left the editor as it was: open, the text and the cursor
+// where the user left them (seen in the killed run).
+void tst_JourneyLog::logTypedWithoutReturnSurvivesAKill()
+{
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        YDKMainWindow *window = m_world.window();
+        QVERIFY2(window && window->currentProject(), "the demo project did not open");
+        const auto [log, control] = todaysLog(window);
+        QVERIFY(log && control);
+        auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+        QPlainTextEdit *editor = view->editor();
+        TimeoutCost cost(log->idleSaveTimer(), [editor](double, qint64) {
+            std::printf("editor after the save: open %d, cursor %d, text %s\n", int(editor->isVisible()),
+                editor->textCursor().position(), qUtf8Printable(editor->toPlainText()));
+            std::fflush(stdout);
+        });
+        QVERIFY(clickCell(control, kSiteCell));
+        // The input method commits the text into the cell, which opens its editor; no Return.
+        QInputMethodEvent typed;
+        typed.setCommitString(kSiteLeftOpenBeforeKill);
+        QApplication::sendEvent(QApplication::focusWidget(), &typed);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), kSiteLeftOpenBeforeKill);
+        waitForTheKill();
+        return;
+    }
+
+    const QString output = runKilledAfterLastKey("logTypedWithoutReturnSurvivesAKill", kSavedWithinMs);
+    if (QTest::currentTestFailed())
+        return;
+    const QString left = QStringLiteral("editor after the save: open 1, cursor %1, text %2")
+                             .arg(kSiteLeftOpenBeforeKill.size())
+                             .arg(kSiteLeftOpenBeforeKill);
+    QVERIFY2(output.contains(left), qPrintable(output.right(3000)));
+    verifyLogAfterRestart(kSiteLeftOpenBeforeKill);
+}
+
 QString tst_JourneyLog::runKilled(const char *function, int exitCode, const std::function<bool(const QString &)> &kill)
 {
     m_world.quit();
-    QProcess killed;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kKilledRun), QStringLiteral("1"));
-    killed.setProcessEnvironment(environment);
-    killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(function)});
-    if (!killed.waitForStarted(10000)) {
-        QTest::qFail(qPrintable(killed.errorString()), __FILE__, __LINE__);
-        return QString();
-    }
-    QString output;
-    QDeadlineTimer deadline(120000);
-    bool wasKilled = false;
-    while (!deadline.hasExpired() && killed.state() != QProcess::NotRunning) {
-        killed.waitForReadyRead(50);
-        output += QString::fromUtf8(killed.readAll());
-        if (kill && kill(output)) {
-            killed.kill();
-            wasKilled = true;
-            break;
+    const KilledRun run
+        = ::runKilled({QLatin1String(function)}, QLatin1String(kKilledRun), QStringLiteral("1"), kill, 120000);
+    if (!run.started)
+        QTest::qFail(qPrintable(run.output), __FILE__, __LINE__);
+    else if (kill ? !run.killed : run.status != QProcess::NormalExit || run.exitCode != exitCode)
+        QTest::qFail(qPrintable(run.output.right(3000)), __FILE__, __LINE__);
+    return run.output;
+}
+
+QString tst_JourneyLog::runKilledAfterLastKey(const char *function, int ms)
+{
+    QDeadlineTimer killAt(QDeadlineTimer::Forever);
+    QElapsedTimer lastKey;
+    const QString output = runKilled(function, -1, [&](const QString &printed) {
+        if (killAt.isForever() && printed.contains(QLatin1String("last key\n"))) {
+            killAt.setRemainingTime(ms);
+            lastKey.start();
         }
-    }
-    if (killed.state() != QProcess::NotRunning)
-        killed.kill();
-    killed.waitForFinished(10000);
-    output += QString::fromUtf8(killed.readAll());
-    if (kill) {
-        if (!wasKilled)
-            QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
-    } else if (killed.exitStatus() != QProcess::NormalExit || killed.exitCode() != exitCode) {
-        QTest::qFail(qPrintable(output.right(3000)), __FILE__, __LINE__);
-    }
+        return killAt.hasExpired();
+    });
+    if (lastKey.isValid())
+        qInfo("killed %lld ms after the last key", lastKey.elapsed());
     return output;
+}
+
+void tst_JourneyLog::waitForTheKill()
+{
+    std::printf("last key\n");
+    std::fflush(stdout);
+    QTest::qWait(120000);
 }
 
 void tst_JourneyLog::verifyLogAfterRestart(const QString &text)

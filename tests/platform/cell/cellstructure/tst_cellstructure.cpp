@@ -643,7 +643,11 @@ void tst_CellStructure::editCommitFollowsTheCell()
             x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("handler"));
     });
     QStringList generic;
-    connect(x, &QAxWidget::signal, x, [&](const QString &name, int, void *) { generic << name; });
+    // The editor's own news (EditChanged) has tests of its own (tst_cellview).
+    connect(x, &QAxWidget::signal, x, [&](const QString &name, int, void *) {
+        if (!name.startsWith(QLatin1String("EditChanged")))
+            generic << name;
+    });
     x->dynamicCall("SetCellString(int, int, int, QString)", 2, 3, 0, QStringLiteral("old"));
     x->dynamicCall("MoveToCell(int, int)", 2, 3);
     QVERIFY(generic.isEmpty()); // API calls raise nothing
@@ -867,7 +871,10 @@ void tst_CellStructure::startAndSaveEdit()
     book.sheets[0].cell(2, 2).formula = QStringLiteral("=1+1");
     std::unique_ptr<QAxWidget> w(controlFor(book));
     QStringList events;
-    connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *) { events << name; });
+    connect(w.get(), &QAxWidget::signal, w.get(), [&](const QString &name, int, void *) {
+        if (!name.startsWith(QLatin1String("EditChanged")))
+            events << name;
+    });
     int allow = -1;
     connect(w.get(), &QAxWidget::AllowInputFormula, w.get(), [&](int, int, int &a) { allow = a; });
     QCOMPARE(w->dynamicCall("SaveEdit()").toInt(), 0); // no editor: nothing happens

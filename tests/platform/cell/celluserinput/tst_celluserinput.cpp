@@ -94,6 +94,9 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
 
     QStringList seen;
     connect(&w, &QAxWidget::signal, &w, [&](const QString &name, int, void *argv) {
+        // The editor's own news has tests of its own (tst_cellview).
+        if (name.startsWith(QLatin1String("EditChanged")))
+            return;
         QStringList values;
         for (const QVariant &v : *static_cast<QVariantList *>(argv))
             values << v.toString();

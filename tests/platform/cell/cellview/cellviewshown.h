@@ -25,6 +25,8 @@ struct Shown
     CellControl *cell;
     CellView *view;
     QStringList seen;
+    // EditChanged, the editor's own news, apart from the events of the cells.
+    QStringList edits;
 
     explicit Shown(const CellWorkbook &book)
     {
@@ -45,7 +47,9 @@ struct Shown
             QStringList values;
             for (const QVariant &v : *static_cast<QVariantList *>(argv))
                 values << v.toString();
-            seen << name.section(QLatin1Char('('), 0, 0) + QLatin1Char(' ') + values.join(QLatin1Char(','));
+            const QString event
+                = name.section(QLatin1Char('('), 0, 0) + QLatin1Char(' ') + values.join(QLatin1Char(','));
+            (name.startsWith(QLatin1String("EditChanged")) ? edits : seen) << event;
         });
     }
 

@@ -37,6 +37,9 @@ private slots:
     void initTestCase() { CellControl::registerControl(); }
     void typingAndTheEditor_data();
     void typingAndTheEditor();
+    void editorSaysWhatItHolds_data();
+    void editorSaysWhatItHolds();
+    void documentTakenWhileTyping();
     void editFinishHandlersRuleTheCommit_data();
     void editFinishHandlersRuleTheCommit();
     void mouseRaisesItsEvents_data();
@@ -115,6 +118,63 @@ void tst_CellView::typingAndTheEditor()
     QCOMPARE(s.text(1, 1), a1);
     QVERIFY(!s.view->editor()->isVisible());
     QVERIFY(!s.cell->editorOpen());
+}
+
+void tst_CellView::editorSaysWhatItHolds_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("edits"); // EditChanged raised for cell (1, 1)
+
+    QTest::newRow("each typed key, then the commit") << "new Enter" << 4;
+    QTest::newRow("each typed key, then Esc") << "new Esc" << 4;
+    QTest::newRow("F2 and moves in the text change nothing") << "F2 End Left Right x Enter" << 2;
+    QTest::newRow("composed input: the editor opened, each piece committed") << "ime:检验 ime:批" << 3;
+    QTest::newRow("Backspace") << "ab Backspace" << 3;
+}
+
+// Whatever changes what the open editor holds says so, once a change: a program keeping the
+// typed text safe hears of every key and of the editor's closing.
+void tst_CellView::editorSaysWhatItHolds()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, edits);
+    Shown s(smallBook());
+    s.keys(keys);
+    QStringList expected;
+    for (int k = 0; k < edits; ++k)
+        expected << QStringLiteral("EditChanged 1,1,0");
+    QCOMPARE(s.edits, expected);
+}
+
+// The document taken with the editor's text (SaveToBuffer(1)) holds what is being typed as the
+// cell's value, read back by another control; the control itself keeps its cell, its editor,
+// the editor's cursor and selection. Without the flag the document is the cells' own.
+void tst_CellView::documentTakenWhileTyping()
+{
+    Shown s(smallBook());
+    s.keys(QStringLiteral("typed ShiftHome"));
+    QPlainTextEdit *editor = s.view->editor();
+    QVERIFY(s.cell->editorOpen() && editor->hasFocus());
+    const QTextCursor before = editor->textCursor();
+    QCOMPARE(before.selectedText(), QStringLiteral("typed"));
+    const QByteArray typed = s.ax->dynamicCall("SaveToBuffer(int)", 1).toByteArray();
+    const QByteArray own = s.ax->dynamicCall("SaveToBuffer()").toByteArray();
+    QVERIFY(s.cell->editorOpen() && editor->isVisible() && editor->hasFocus());
+    QCOMPARE(editor->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(editor->textCursor().position(), before.position());
+    QCOMPARE(editor->textCursor().anchor(), before.anchor());
+    QCOMPARE(s.text(1, 1), QStringLiteral("old"));
+    QCOMPARE(s.seen, QStringList());
+    for (const auto &[bytes, expected] :
+        {std::pair {typed, QStringLiteral("typed")}, std::pair {own, QStringLiteral("old")}}) {
+        QAxWidget reader(QString::fromLatin1(CellControl::ClassId));
+        QCOMPARE(reader.dynamicCall("ReadFromBuffer(QVariant)", bytes).toInt(), 1);
+        QCOMPARE(reader.dynamicCall("GetCellString(int, int, int)", 1, 1, 0).toString(), expected);
+        QCOMPARE(reader.dynamicCall("GetCellString(int, int, int)", 2, 1, 0).toString(), QStringLiteral("b1"));
+    }
+    // Typing goes on, and Enter commits all of it.
+    s.keys(QStringLiteral("End ! Enter"));
+    QCOMPARE(s.text(1, 1), QStringLiteral("typed!"));
 }
 
 void tst_CellView::editFinishHandlersRuleTheCommit_data()

@@ -22,6 +22,8 @@ class tst_PreviewWindow : public QObject
 private slots:
     void initTestCase();
     void nothingDrawnOutsideTheWindow();
+    void paperShowsItsPagesOnly_data();
+    void paperShowsItsPagesOnly();
 
 private:
     FakeMeasurer m_measurer;
@@ -104,6 +106,67 @@ void tst_PreviewWindow::nothingDrawnOutsideTheWindow()
     }
     for (YDKPaperWidget *paper : preview->paperWidgets())
         QVERIFY(!paper->pages().isEmpty());
+}
+
+void tst_PreviewWindow::paperShowsItsPagesOnly_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("pictureScale"); // the pictures' width against the width asked, in %
+    QTest::addColumn<int>("extraPictures"); // pictures beyond the pages counted
+    QTest::newRow("one page, pictures as asked") << 1 << 100 << 0;
+    QTest::newRow("three pages, pictures as asked") << 3 << 100 << 0;
+    QTest::newRow("pictures larger than asked") << 2 << 300 << 0;
+    QTest::newRow("pictures smaller than asked") << 2 << 40 << 0;
+    QTest::newRow("more pictures than pages") << 2 << 100 << 2;
+}
+
+// The paper shows each page's picture exactly on its page, whatever the pictures hold (their
+// size, their number): nothing of them on the frame, in the gaps between pages or beside them,
+// as the paper is grabbed at its size and larger, and after a part of it was painted again.
+void tst_PreviewWindow::paperShowsItsPagesOnly()
+{
+    QFETCH(int, pages);
+    QFETCH(int, pictureScale);
+    QFETCH(int, extraPictures);
+    const QColor ink(200, 0, 0);
+    YDKPaperWidget paper(1, nullptr);
+    paper.setStyleSheet(QStringLiteral("border:2px solid #555;"));
+    paper.setMinimumSize(300, 420);
+    paper.setPageSource(pages, QSizeF(2100, 2970), [&](int width) {
+        QVector<QImage> images;
+        for (int n = 0; n < pages + extraPictures; ++n) {
+            const int w = width * pictureScale / 100;
+            QImage image(w, w * 297 / 210, QImage::Format_RGB32);
+            image.fill(ink);
+            images << image;
+        }
+        return images;
+    });
+    for (const QSize size : {paper.minimumSize(), paper.minimumSize() + QSize(160, 90)}) {
+        paper.resize(size);
+        paper.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&paper));
+        paper.repaint(QRect(QPoint(0, 0), size / 2));
+        const QImage shown = paper.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        QRegion onPages;
+        for (int n = 0; n < pages; ++n)
+            onPages += paper.pageRect(n);
+        QVERIFY(!onPages.isEmpty());
+        int inkOff = 0, blankOn = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const bool inked = QColor(shown.pixel(x, y)) == ink;
+                const bool onPage = onPages.contains(QPoint(x, y));
+                inkOff += inked && !onPage;
+                blankOn += !inked && onPage;
+            }
+        }
+        QVERIFY2(inkOff == 0, qPrintable(QStringLiteral("%1 pixels of ink off the pages").arg(inkOff)));
+        QVERIFY2(blankOn == 0, qPrintable(QStringLiteral("%1 pixels of the pages blank").arg(blankOn)));
+        for (int n = 0; n < pages; ++n)
+            QVERIFY(QRect(QPoint(2, 2), size - QSize(4, 4)).contains(paper.pageRect(n)));
+    }
 }
 
 QTEST_MAIN(tst_PreviewWindow)

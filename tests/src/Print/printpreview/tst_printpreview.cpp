@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QProcess>
@@ -89,6 +90,7 @@ private slots:
     void printing_data();
     void printing();
     void printFromWindowAction();
+    void hashedValuesNamedInTheQuestion();
     void headerPrintsTheTableName();
     void previewIsThePrint_data();
     void previewIsThePrint();
@@ -282,6 +284,42 @@ void tst_PrintPreview::printFromWindowAction()
     QCOMPARE(script.texts(),
         QStringList {
             QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + QDir::toNativeSeparators(m_pdf.path())});
+}
+
+// A value that paper prints as "###" (read from the printed file) is named in the question put
+// before the print, as the user reads it: its row, its column and its beginning. The question
+// answered 确定, the print goes on.
+void tst_PrintPreview::hashedValuesNamedInTheQuestion()
+{
+    CellWorkbook book = fixture(1, 0);
+    // Far wider than any column the fitting can give it, even at the least size.
+    const QString value = QStringLiteral("1234567890").repeated(12);
+    book.sheets[0].cell(3, 4).text = value;
+    Table table(book);
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    SuccessBoxCloser closer;
+    YDKMessageBoxScript script({QMessageBox::Ok});
+    QAction *print = nullptr;
+    for (QAction *a : preview.findChildren<QAction *>()) {
+        if (a->text() == QStringLiteral("打印"))
+            print = a;
+    }
+    QVERIFY(print);
+    print->trigger();
+
+    const QStringList files = QDir(m_pdf.path()).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(m_pdf.path()).filePath(files.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("###")), qPrintable(printed));
+    QVERIFY2(!printed.contains(QStringLiteral("1234567890")), qPrintable(printed));
+
+    QVERIFY(!script.texts().isEmpty());
+    const QString question = script.texts().first();
+    QVERIFY2(question.contains(QStringLiteral("第4行第3列：123456789012…")), qPrintable(question));
+    QCOMPARE(script.texts().size(), 2);
 }
 
 // "插入表名" prints the table's name as the project shows it, which the tab's control carries,

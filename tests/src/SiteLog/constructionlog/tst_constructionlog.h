@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CellControl.h"
+#include "CellView.h"
 #include "DocumentStore.h"
 #include "EventCost.h"
 #include "FirstFrame.h"
@@ -34,10 +35,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMutexLocker>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
@@ -94,6 +98,8 @@ private slots:
     void failedTimedSaveSaidOnce();
     void savedSecondsAfterTheLastEdit();
     void failedWriteOnTheWorkerSaidOnce();
+    void typedTextSavedWithTheEditorOpen_data();
+    void typedTextSavedWithTheEditorOpen();
     void leavingWritesOnTheWorker_data();
     void leavingWritesOnTheWorker();
     void editWhileLeavingIsKept_data();

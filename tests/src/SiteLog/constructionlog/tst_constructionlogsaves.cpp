@@ -292,3 +292,137 @@ void tst_ConstructionLog::editWhileLeavingIsKept()
     }
     QCOMPARE(boxes.texts(), QStringList());
 }
+
+void tst_ConstructionLog::typedTextSavedWithTheEditorOpen_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    const QString text = QStringLiteral("二层梁钢筋绑扎完毕 ok");
+    QTest::newRow("seconds after the last key") << "idle" << text << text;
+    QTest::newRow("the minute's save") << "minute" << text << text;
+    // A formula waits for the commit's handlers, which may refuse it: the cell keeps its text.
+    QTest::newRow("a formula typed") << "idle" << QStringLiteral("=1+2") << QStringLiteral("原有内容");
+}
+
+// A text typed into a cell and left there (no Return, the cell not left) is in the timed saves
+// as the cell's value, read back from the files; the save takes it without closing the editor,
+// moving its cursor, dropping its selection or the input method's uncommitted text, and the
+// typing goes on from there. Esc afterwards takes the text out of the next save again.
+void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
+{
+    QFETCH(QString, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    w->resize(1200, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
+    auto *cells = static_cast<CellControl *>(ocx->controlObject());
+    auto *view = static_cast<CellView *>(cells->view());
+    const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
+    const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    auto fileText = [this](const QString &file) {
+        YDKHiddenTable table(m_fixture.project.get(), file);
+        return table.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString();
+    };
+    YDKMessageBoxScript boxes;
+    // The cell's own text, saved; the queue's copy then goes, so only a later save brings it.
+    const QString old = QStringLiteral("原有内容");
+    cells->userEdit(2, 9, old);
+    w->idleSaveTimer()->start(0);
+    QTRY_VERIFY(QFile::exists(queued));
+    w->waitForBackgroundSaves();
+    QVERIFY(QFile::remove(queued));
+    w->idleSaveTimer()->setInterval(YDKConstructionLogDlg::IdleSaveMs);
+
+    // Typed as a person types: a click on the cell, a key opens the editor, the text comes as
+    // the input method commits it; Home and Shift+End select it.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(2, 9).center());
+    QTest::keyClick(view, Qt::Key_X);
+    QPlainTextEdit *editor = view->editor();
+    QTRY_VERIFY(editor->isVisible() && editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(editor, &commit);
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    QVERIFY(cells->editorOpen());
+    QCOMPARE(cells->editorText(), typed);
+    const QTextCursor before = editor->textCursor();
+    QCOMPARE(before.selectedText(), typed);
+    const int undoDepth = cells->undoDepth();
+
+    if (save == "minute") {
+        w->idleSaveTimer()->stop();
+        w->saveTimer()->start(50);
+    }
+    // Within 5 s of the last key, on a busy machine too: the idle save waits 2 s, then the
+    // worker writes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(queued), 5000);
+    const qint64 savedAfter = sinceLastKey.elapsed();
+    w->waitForBackgroundSaves();
+    qInfo("saved %lld ms after the last key", savedAfter);
+    QCOMPARE(fileText(queued), saved);
+    QCOMPARE(fileText(path), saved);
+    w->saveTimer()->stop();
+
+    // The editor as the user left it: open, the same text, cursor and selection; the cell
+    // itself not yet committed.
+    auto editorAsLeft = [&](const QTextCursor &cursor) {
+        QVERIFY(cells->editorOpen());
+        QVERIFY(editor->isVisible() && editor->hasFocus());
+        QCOMPARE(cells->editorText(), editor->toPlainText());
+        QCOMPARE(editor->textCursor().position(), cursor.position());
+        QCOMPARE(editor->textCursor().anchor(), cursor.anchor());
+        QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(), old);
+        QCOMPARE(cells->undoDepth(), undoDepth);
+    };
+    editorAsLeft(before);
+    QCOMPARE(editor->toPlainText(), typed);
+    if (QTest::currentTestFailed())
+        return;
+
+    // An input method's text not yet committed is no text of the cell: the save leaves it out,
+    // and leaves it where it is.
+    QTest::keyClick(editor, Qt::Key_End);
+    QInputMethodEvent preedit(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(editor, &preedit);
+    const QTextCursor typing = editor->textCursor();
+    w->idleSaveTimer()->start(20);
+    QTest::qWait(100);
+    w->waitForBackgroundSaves();
+    QCOMPARE(fileText(queued), saved);
+    editorAsLeft(typing);
+    QCOMPARE(editor->textCursor().block().layout()->preeditAreaText(), QStringLiteral("zhong"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Typing goes on where it was: the input method commits, two more keys; the next save has it.
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(editor, &done);
+    QTest::keyClicks(editor, QStringLiteral("!!"));
+    const QString more = typed + QStringLiteral("中!!");
+    QCOMPARE(cells->editorText(), more);
+    QVERIFY(w->idleSaveTimer()->isActive());
+    w->idleSaveTimer()->start(20);
+    const QString savedMore = more.startsWith(QLatin1Char('=')) ? old : more;
+    QTRY_COMPARE(fileText(queued), savedMore);
+    w->waitForBackgroundSaves();
+
+    // Esc: the cell keeps what it held, and so does the next save.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!cells->editorOpen());
+    QVERIFY(w->idleSaveTimer()->isActive());
+    w->idleSaveTimer()->start(20);
+    QTRY_COMPARE(fileText(queued), old);
+    w->waitForBackgroundSaves();
+    QCOMPARE(fileText(path), old);
+    QCOMPARE(boxes.texts(), QStringList());
+}

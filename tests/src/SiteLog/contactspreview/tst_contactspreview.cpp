@@ -1,6 +1,7 @@
 #include "../../Print/PrintCheck.h"
 #include "FontSubstitutions.h"
 #include "PrintRoute.h"
+#include "YDKAtomicFile.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewDlg.h"
 #include "YDKMessageBox.h"
@@ -86,6 +87,7 @@ private slots:
     void phoneNumbersStayWhole_data();
     void phoneNumbersStayWhole();
     void namedPrinterMissing();
+    void listAppearsOnlyWhole();
 
 private:
     // Prints the rows through the PDF route; the path of the one file written.
@@ -418,6 +420,34 @@ void tst_ContactsPreview::namedPrinterMissing()
     preview.doPrint();
     QCOMPARE(script.texts(), QStringList {"当前无可用打印机"});
     QVERIFY(QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
+// The list's PDF appears under its name only whole: while it is being written the folder, read
+// as the file system shows it, holds no file under a PDF's name; a print stopped there (as a
+// kill stops it) leaves none and tells of none.
+void tst_ContactsPreview::listAppearsOnlyWhole()
+{
+    auto model = editorRows({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
+    YDKContactsPreviewDlg preview(model.get());
+    QStringList seen;
+    qint64 written = 0;
+    YDKAtomicFile::setBeforeRenameHook([&](const QString &temporary) {
+        seen = QDir(m_pdfDir->path()).entryList(QDir::Files | QDir::Hidden);
+        written = QFileInfo(temporary).size();
+        return false;
+    });
+    YDKMessageBoxScript script;
+    preview.doPrint();
+    YDKAtomicFile::setBeforeRenameHook({});
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(YDKAtomicFile::isTemporaryName(seen.first()), qPrintable(seen.first()));
+    QVERIFY(written > 0);
+    QCOMPARE(QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files), QStringList());
+    QCOMPARE(script.texts(), QStringList());
+    // The next print into the folder clears what was left, and goes and is told as ever.
+    const QString path = printToPdf({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QDir(m_pdfDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(path).fileName()});
 }
 
 QTEST_MAIN(tst_ContactsPreview)

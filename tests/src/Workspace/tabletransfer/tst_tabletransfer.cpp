@@ -34,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -698,36 +700,52 @@ void tst_TableTransfer::exportLongNameShortened_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("keptCharacters");
+    // 104 characters of 3 bytes: 312 bytes, more than a file name may hold (255 bytes); 83 of
+    // them (249 bytes) and the extension fit.
+    QString chinese;
+    while (chinese.size() < 104)
+        chinese += QStringLiteral("钢筋安装工程检验批质量验收记录");
+    chinese.truncate(104);
+    // 100 characters beyond the basic plane (U+20000 on), each two UTF-16 units and 4 bytes:
+    // 62 of them (248 bytes) and the extension fit, and would with half of one more (3 bytes as
+    // the replacement character): a cut inside a pair leaves a name that is not the table's.
+    QString rare;
+    for (uint k = 0; k < 100; ++k)
+        rare += QString::fromUcs4(std::array<char32_t, 1> {char32_t(0x20000 + k)}.data(), 1);
+    // Four bytes of other characters first (one unit each): 61 pairs after them fit.
+    const QString mixed = QStringLiteral("表a") + rare;
     QTest::newRow("Excel") << "excel"
-                           << ".xls";
+                           << ".xls" << chinese << 83;
     QTest::newRow("PDF") << "pdf"
-                         << ".pdf";
+                         << ".pdf" << chinese << 83;
+    QTest::newRow("Excel, characters of two units") << "excel"
+                                                    << ".xls" << rare << 62;
+    QTest::newRow("PDF, characters of two units after others") << "pdf"
+                                                               << ".pdf" << mixed << 63;
 }
 
 void tst_TableTransfer::exportLongNameShortened()
 {
     QFETCH(QString, entry);
     QFETCH(QString, extension);
-    // 104 characters, 312 bytes: more than a file name may hold (255 bytes).
-    QString name;
-    while (name.size() < 104)
-        name += QStringLiteral("钢筋安装工程检验批质量验收记录");
-    name.truncate(104);
+    QFETCH(QString, name);
+    QFETCH(int, keptCharacters);
     QVERIFY(openCurrent(QStringLiteral("t1"), name));
     const QString folder = m_fixture.dir->filePath(QStringLiteral("long"));
     QVERIFY(QDir().mkpath(folder));
     YDKMessageBoxScript boxes;
     exportTo(entry, folder);
 
+    // Read back as the file system names the file: the first characters of the name, whole.
     const QStringList files = QDir(folder).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     const QString file = files.first();
-    QVERIFY(file.endsWith(extension));
     QVERIFY2(file.toUtf8().size() <= 255, qPrintable(file));
-    // As much of the name as fits: one more character would not.
-    const QString kept = file.chopped(extension.size());
-    QVERIFY(name.startsWith(kept));
-    QVERIFY((name.left(kept.size() + 1) + extension).toUtf8().size() > 255);
+    const QVector<uint> characters = name.toUcs4();
+    const QString expected = QString::fromUcs4(characters.constData(), keptCharacters) + extension;
+    QCOMPARE(file, expected);
     QCOMPARE(boxes.texts(),
         QStringList {QStringLiteral("导出成功\n") + QDir(folder).filePath(file)
             + QStringLiteral("\n表格名称过长，文件名已缩短")});

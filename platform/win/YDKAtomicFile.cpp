@@ -49,8 +49,14 @@ Writer::Writer(const QString &path)
     : m_path(path)
 {
     const QFileInfo target(path);
+    // A name near the system's limit of 255 bytes leaves no room for the marks: the temporary
+    // file takes as much of it as fits, ending at a whole character.
+    QString name = target.fileName();
+    const int room = 255 - 1 - int(kPartMarker.size()) - 6;
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
     auto temp = std::make_unique<QTemporaryFile>(
-        target.absolutePath() + QLatin1String("/.") + target.fileName() + kPartMarker + QLatin1String("XXXXXX"));
+        target.absolutePath() + QLatin1String("/.") + name + kPartMarker + QLatin1String("XXXXXX"));
     if (!temp->open()) {
         m_errorNumber = errno;
         qWarning("Cannot create a file in %s: %s", qUtf8Printable(target.absolutePath()),
@@ -91,12 +97,17 @@ QByteArray Writer::readBack() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString Writer::temporaryPath() const
+{
+    return m_file ? m_file->fileName() : QString();
+}
+
 Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction &rename)
 {
     if (!isOpen())
         return Result::WriteFailed;
     QTemporaryFile &temp = *m_file;
-    if (!temp.flush() || !platform::syncFileHandle(temp.handle())) {
+    if (!temp.flush() || (m_flushToDisk && !platform::syncFileHandle(temp.handle()))) {
         m_errorNumber = errno;
         qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(temp.errorString()));
         return Result::WriteFailed;
@@ -116,7 +127,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     }
     temp.setAutoRemove(false);
     m_failed = true; // done: nothing more goes into it
-    if (!platform::syncFolder(QFileInfo(m_path).absolutePath()))
+    if (m_flushToDisk && !platform::syncFolder(QFileInfo(m_path).absolutePath()))
         qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(m_path));
     return Result::Written;
 }
@@ -128,6 +139,29 @@ Result write(
     if (!writer.isOpen() || !writer.append(bytes.constData(), bytes.size()))
         return Result::WriteFailed;
     return writer.commit(permissions, rename);
+}
+
+Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+        return Result::WriteFailed;
+    }
+    Writer writer(path);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got < 0) {
+            qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
+            return Result::WriteFailed;
+        }
+        if (got == 0)
+            break;
+        if (!writer.append(piece.constData(), got))
+            return Result::WriteFailed;
+    }
+    return writer.commit(permissions);
 }
 
 int removeLeftovers(const QString &folder)
@@ -142,7 +176,7 @@ int removeLeftovers(const QString &folder)
             continue;
         if (QFile::remove(path))
             ++removed;
-        else
+        else if (QFile::exists(path)) // not finished by its writer meanwhile
             qWarning("Cannot remove the unfinished file %s", qUtf8Printable(path));
     }
     return removed;

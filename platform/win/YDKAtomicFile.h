@@ -33,6 +33,10 @@ using RenameFunction = std::function<bool(const QString &from, const QString &to
 Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = kNewFilePermissions,
     const RenameFunction &rename = RenameFunction());
 
+// Copies the file at source to path as write() writes, a piece at a time: the copy appears
+// under its name only whole. WriteFailed also when source cannot be read.
+Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions = kNewFilePermissions);
+
 // write() for bytes that arrive piece by piece (a download): the pieces go straight into the
 // temporary file beside the target, so no more than a piece is held in memory; commit() puts
 // the file in place as write() does. A writer that is not committed removes its file.
@@ -55,6 +59,15 @@ public:
     int errorNumber() const { return m_errorNumber; }
     // The bytes written so far, read back from the temporary file (for checks on small files).
     QByteArray readBack() const;
+    // The temporary file's path, for a writer that fills it by name (a PDF writer, a printer)
+    // in place of append(); commit() then puts what it wrote in place. The file has a name in
+    // the folder from this call on (until then the system may keep it nameless). Empty when not
+    // open.
+    QString temporaryPath() const;
+    // Without the flush to disk, for a file the user can simply make again (a printout, one of
+    // many a print writes): a kill still leaves it whole under its name or not there at all,
+    // only a power loss right after may not.
+    void skipDiskFlush() { m_flushToDisk = false; }
     Result commit(
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
 
@@ -63,6 +76,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_size = 0;
     bool m_failed = false;
+    bool m_flushToDisk = true;
     int m_errorNumber = 0;
 };
 

@@ -1,0 +1,210 @@
+// The files the print's PDF route and the exports write for the user appear under their names
+// only whole: a run of this test killed (SIGKILL) at a chosen moment of the writing leaves no
+// partial file under a final name, and what a killed run left is cleared by the next print.
+#include "CellControl.h"
+#include "CellWorkbook.h"
+#include "KilledRun.h"
+#include "YDKAtomicFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+// Set in the run that is killed: the folder it writes into.
+const char kKilledRun[] = "YDK_PRINTED_FILES_KILLED_RUN";
+
+// Sheets of rows x 3 cells with text, enough to take a moment to print.
+CellWorkbook book(int sheets, int rows)
+{
+    CellWorkbook b;
+    b.sheets.resize(sheets);
+    for (int s = 0; s < sheets; ++s) {
+        CellSheet &sheet = b.sheets[s];
+        sheet.resize(rows, 3);
+        sheet.label = QStringLiteral("S%1").arg(s + 1);
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= 3; ++c)
+                sheet.cell(c, r).text = QStringLiteral("检验批 %1-%2-%3").arg(s + 1).arg(r).arg(c);
+        }
+    }
+    return b;
+}
+
+QVariant call(CellControl &control, const char *signature, QVariantList args)
+{
+    return control.invoke(signature, args);
+}
+
+// Whether a reader takes the file as a whole PDF.
+bool wholePdf(const QString &path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    return info.waitForFinished(10000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
+}
+
+} // namespace
+
+class tst_PrintedFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killedBeforeTheNameIsTaken_data();
+    void killedBeforeTheNameIsTaken();
+    void killedAnyMomentOfAPrintRun();
+
+private:
+    // Runs this test function's row again in a process of its own, writing into folder, and kills
+    // it (SIGKILL) once kill says so from what it printed so far.
+    void runKilled(const QString &testAndRow, const QString &folder, const std::function<bool(const QString &)> &kill);
+    QTemporaryDir m_dir;
+};
+
+void tst_PrintedFiles::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QFAIL("pdfinfo missing: run scripts/install-deps");
+}
+
+void tst_PrintedFiles::runKilled(
+    const QString &testAndRow, const QString &folder, const std::function<bool(const QString &)> &kill)
+{
+    const KilledRun run = ::runKilled({testAndRow}, QLatin1String(kKilledRun), folder, kill, 60000);
+    QVERIFY2(run.killed, qPrintable(run.output.right(2000)));
+}
+
+void tst_PrintedFiles::killedBeforeTheNameIsTaken_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("name"); // the file's final name
+    QTest::addColumn<bool>("older"); // an older file of that name is there before
+    QTest::newRow("the print's PDF route") << "print"
+                                           << "print-0001-sheet-1.pdf" << false;
+    QTest::newRow("PDF export") << "pdf"
+                                << "导出.pdf" << false;
+    QTest::newRow("PDF export over an older one") << "pdf"
+                                                  << "导出.pdf" << true;
+    QTest::newRow("workbook export over an older one") << "xls"
+                                                       << "导出.xls" << true;
+}
+
+// Killed with the whole file written under its temporary name, just before it takes its own:
+// the folder holds no file of that name (or the older one, untouched) and the temporary file of
+// the one pattern, which the next print there clears.
+void tst_PrintedFiles::killedBeforeTheNameIsTaken()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, name);
+    QFETCH(bool, older);
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        const QString folder = qEnvironmentVariable(kKilledRun);
+        CellControl::setPrintPdfFolder(folder);
+        // Waits, as a slow disk would, where the writing ends and the name is taken.
+        YDKAtomicFile::setBeforeRenameHook([](const QString &temporary) {
+            std::printf("paused %s\n", qUtf8Printable(QFileInfo(temporary).fileName()));
+            std::fflush(stdout);
+            QThread::sleep(60);
+            return true;
+        });
+        CellControl control(nullptr);
+        control.setWorkbook(book(1, 40));
+        const QString target = QDir(folder).filePath(name);
+        if (road == "print")
+            call(control, "PrintSheet(int, int)", {0, 0});
+        else if (road == "pdf")
+            call(control, "ExportPdfFile(string,int,int,int)", {target, 0, 0, 3});
+        else
+            call(control, "ExportExcelFile(string,int)", {target, 1});
+        QFAIL("not killed");
+    }
+
+    const QString folder = m_dir.filePath(QStringLiteral("killed-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(name);
+    const QByteArray olderBytes("an older export, kept whole");
+    if (older) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(olderBytes);
+    }
+    QString paused;
+    runKilled(QStringLiteral("killedBeforeTheNameIsTaken:") + QString::fromLatin1(QTest::currentDataTag()), folder,
+        [&paused](const QString &printed) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("paused (\\S+)\n")).match(printed);
+            paused = m.captured(1);
+            return m.hasMatch();
+        });
+    if (QTest::currentTestFailed())
+        return;
+
+    // The folder as the file system shows it after the kill.
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (older) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), olderBytes);
+        QCOMPARE(left, (QStringList {paused, name}));
+    } else {
+        QCOMPARE(left, QStringList {paused});
+    }
+    QVERIFY(YDKAtomicFile::isTemporaryName(paused));
+
+    // The next print into the folder clears what the killed run left and takes the first number.
+    if (road == "print") {
+        CellControl::setPrintPdfFolder(folder);
+        CellControl control(nullptr);
+        control.setWorkbook(book(1, 40));
+        QCOMPARE(call(control, "PrintSheet(int, int)", {0, 0}).toInt(), 1);
+        CellControl::setPrintPdfFolder(QString());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {name});
+        QVERIFY(wholePdf(target));
+    }
+}
+
+// A run printing sheet after sheet, killed a moment after its third file: every file of the
+// folder under a print's name is a whole PDF, however far the writing of the next one was.
+void tst_PrintedFiles::killedAnyMomentOfAPrintRun()
+{
+    if (qEnvironmentVariableIsSet(kKilledRun)) {
+        CellControl::setPrintPdfFolder(qEnvironmentVariable(kKilledRun));
+        CellControl control(nullptr);
+        control.setWorkbook(book(1, 400));
+        for (int k = 1; k <= 500; ++k) {
+            call(control, "PrintSheet(int, int)", {0, 0});
+            std::printf("printed %d\n", k);
+            std::fflush(stdout);
+        }
+        QFAIL("not killed");
+    }
+    // Moments spread over the writing of the next file: a file takes some tens of milliseconds.
+    for (int delay : {0, 7, 19, 31, 53}) {
+        const QString folder = m_dir.filePath(QStringLiteral("run-%1").arg(delay));
+        QVERIFY(QDir().mkpath(folder));
+        QElapsedTimer sinceThird;
+        runKilled(QStringLiteral("killedAnyMomentOfAPrintRun"), folder, [&](const QString &printed) {
+            if (!sinceThird.isValid() && printed.contains(QLatin1String("printed 3\n")))
+                sinceThird.start();
+            return sinceThird.isValid() && sinceThird.elapsed() >= delay;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList files = QDir(folder).entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
+        QVERIFY2(files.size() >= 3, qPrintable(files.join(QLatin1Char(' '))));
+        for (const QString &file : files)
+            QVERIFY2(wholePdf(QDir(folder).filePath(file)),
+                qPrintable(QStringLiteral("%1 after %2 ms").arg(file).arg(delay)));
+    }
+}
+
+QTEST_MAIN(tst_PrintedFiles)
+#include "tst_printedfiles.moc"
