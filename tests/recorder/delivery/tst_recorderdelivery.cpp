@@ -160,7 +160,12 @@ void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
                 printed += writer.readAllStandardOutput();
             QVERIFY2(writer.state() == QProcess::Running, "the writer ended by itself");
         }
-        QVERIFY2(printed.count('\n') >= killAfter, "the writer never recorded enough");
+        QVERIFY2(printed.count('\n') >= killAfter,
+            qPrintable(QStringLiteral("kill %1: the writer printed %2 of %3 lines in %4 ms")
+                           .arg(trial)
+                           .arg(printed.count('\n'))
+                           .arg(killAfter)
+                           .arg(waited.elapsed())));
         writer.kill(); // SIGKILL
         QVERIFY(writer.waitForFinished(5000));
         printed += writer.readAllStandardOutput();
@@ -314,7 +319,13 @@ void tst_RecorderDelivery::secondHostRecordsWhileTheStoreIsHeld()
         hosts[i].start(QStringLiteral(RECORDER_WRITER), arguments);
         QVERIFY(hosts[i].waitForStarted());
         printed[i] = "\n";
-        QVERIFY2(untilPrinted(i, "done"), printed[i].right(200).constData());
+        QVERIFY2(untilPrinted(i, "done"),
+            qPrintable(QStringLiteral("host %1 %2, printed: %3")
+                           .arg(i + 1)
+                           .arg(hosts[i].state() == QProcess::Running
+                                   ? QStringLiteral("still running")
+                                   : QStringLiteral("ended with %1").arg(hosts[i].exitCode()))
+                           .arg(QString::fromLatin1(printed[i].right(200)))));
     }
     QVERIFY(printed[0].startsWith("\nlocked\n"));
     QVERIFY(!printed[0].contains("released"));
