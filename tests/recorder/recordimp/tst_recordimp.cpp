@@ -199,6 +199,24 @@ QList<qint64> range(qint64 first, qint64 last)
     return result;
 }
 
+// The record texts in the store file, oldest first, and those recordOf() gives for numbers: the
+// two compare equal when exactly those records were stored, in that order.
+QByteArrayList storedRecords(const QString &path)
+{
+    QByteArrayList texts;
+    for (const Row &row : tableRows(path))
+        texts << QByteArray::fromStdString(row.text);
+    return texts;
+}
+
+QByteArrayList recordsOf(const QList<qint64> &numbers)
+{
+    QByteArrayList texts;
+    for (qint64 n : numbers)
+        texts << QByteArray::fromStdString(recordOf(int(n)));
+    return texts;
+}
+
 } // namespace
 
 class tst_RecordImp : public QObject
@@ -408,10 +426,7 @@ void tst_RecordImp::fullQueueWaits()
     QCOMPARE(int(result), 0);
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound + 1, 10000);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), bound + 1);
-    for (int i = 0; i <= bound; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound + 1)));
 }
 
 // A store held for good (a hung program) holds a caller a limited time only: its record is then
@@ -439,11 +454,7 @@ void tst_RecordImp::fullQueueWaitEnds()
         QTest::qWait(20);
     QCOMPARE(again, 0);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), bound + 1);
-    for (int i = 0; i < bound; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
-    QCOMPARE(rows.back().text, recordOf(bound + 3));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound) << bound + 3));
 }
 
 void tst_RecordImp::storeFolder_data()
@@ -721,10 +732,7 @@ void tst_RecordImp::lockedDatabase()
     QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), written);
-    for (int i = 0; i < written; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
 // Another program holds the store through several of the engine's waits for its lock: each wait
@@ -750,10 +758,7 @@ void tst_RecordImp::heldStoreKeepsRecordsQueued()
     hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 30000);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), written);
-    for (int i = 0; i < written; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
 void tst_RecordImp::everyRecordDeliveredOnce()
@@ -963,10 +968,7 @@ void tst_RecordImp::lockedAtInit()
     QCOMPARE(holder.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 20000);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), written);
-    for (int i = 0; i < written; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
 // On a full file system every record answered 0 ends up stored, in order, once there is room
