@@ -170,6 +170,8 @@ void RecordImp::WriterThread()
     // A store that refuses writes (a full disk) is tried again this often, with the records it
     // refused kept in front of the queue.
     constexpr int retryMs = 1000;
+    // A store another program held past the wait's limit is tried again after this pause.
+    constexpr int lockRetryMs = 50;
     if (m_state == Preparing) {
         if (!FinishPreparing()) {
             if (m_stop == 0) {
@@ -204,14 +206,18 @@ void RecordImp::WriterThread()
         }
         const std::vector<std::string> records = RecordTexts(taken, macAddresses);
         std::vector<bool> live(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            live[i] = TakeLiveTurn();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (taken[i].live < 0)
+                taken[i].live = TakeLiveTurn() ? 1 : 0;
+            live[i] = taken[i].live == 1;
+        }
         std::vector<long long> liveIds;
         std::deque<QueuedRecord> refused;
+        bool locked = false;
         const auto claimed = std::chrono::steady_clock::now();
         {
             std::lock_guard<std::mutex> lock(m_storeLock);
-            const std::vector<long long> ids = InsertRecords(records, &live);
+            const std::vector<long long> ids = InsertRecords(records, &live, &locked);
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 if (ids[i] == 0)
                     refused.push_back(std::move(taken[i]));
@@ -219,12 +225,13 @@ void RecordImp::WriterThread()
                     liveIds.push_back(ids[i]);
             }
         }
-        // A record the store refused was promised to be stored: it goes back in front, new
-        // records are refused until a write works again.
-        if (!refused.empty()) {
+        // A record the store turned away was promised to be stored: it goes back in front. While
+        // another program holds the store, new records still queue (up to the bound); a store
+        // that refuses writes refuses new records until a write works again.
+        if (!refused.empty() && !locked) {
             int expected = Storing;
             m_state.compare_exchange_strong(expected, Refusing);
-        } else {
+        } else if (refused.empty()) {
             int expected = Refusing;
             m_state.compare_exchange_strong(expected, Storing);
         }
@@ -238,7 +245,9 @@ void RecordImp::WriterThread()
             // Room for waiting callers, or their refusal.
             m_roomCondition.notify_all();
         }
-        if (!refused.empty())
+        if (locked)
+            Pause(lockRetryMs);
+        else if (!refused.empty())
             Pause(retryMs);
         if (liveIds.empty())
             continue;

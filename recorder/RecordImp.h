@@ -7,6 +7,8 @@
 // may send a record twice.
 // Every program of one executable name shares the store file; a record is claimed in the store
 // (table "RecordClaim") before it is sent, so two programs on one store never both send it.
+// No wait for another program's lock on the store is without a limit: a write that meets it
+// past the limit is tried again, its records kept queued meanwhile.
 // No Qt: hosts load it as it is.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +42,8 @@ public:
     // How long a caller waits for room before its record is dropped (a store held by a hung
     // program); later callers do not wait again until the writer stores something.
     static constexpr int FullQueueWaitMs = 10000;
+    // The longest one store step waits for another program's lock on the store.
+    static constexpr int LockWaitMs = 5000;
 
     RecordImp();
     ~RecordImp(); // Clear(), then the members go
@@ -108,14 +113,21 @@ private:
     bool FinishPreparing();
     // Waits up to the time or until StopThreads().
     void Pause(int milliseconds);
-    // The new row's ID, or 0 when both tries failed. The caller holds m_storeLock.
-    long long InsertRecord(const std::string &record);
+    // The new row's ID, or 0 when both tries failed (*rc: the last step's code; a locked store
+    // is not tried twice). The caller holds m_storeLock.
+    long long InsertRecord(const std::string &record, int *rc);
+    // Runs a store step (which takes m_storeLock itself) again while another program keeps the
+    // store locked past the wait's limit, until it is done or the threads stop.
+    void RetryWhileLocked(const std::function<int()> &step);
     // Stores records in one transaction, oldest first; returns each one's ID (0: not stored).
     // A record whose live flag is set is claimed for this engine in the same transaction, so
     // no other program sharing the store sees it unclaimed; the flag is cleared when the
-    // claim could not be made (the record then waits for a batch run). The caller holds
+    // claim could not be made (the record then waits for a batch run). When another program
+    // kept the store locked past the wait's limit, *locked is set and the records from the
+    // first one not stored on are left for the caller to try again. The caller holds
     // m_storeLock.
-    std::vector<long long> InsertRecords(const std::vector<std::string> &records, std::vector<bool> *live = nullptr);
+    std::vector<long long> InsertRecords(
+        const std::vector<std::string> &records, std::vector<bool> *live = nullptr, bool *locked = nullptr);
     // Claims the row for this engine from now for the claim's lease; false when it could not be
     // written. The caller holds m_storeLock and runs it inside a transaction of the connection.
     bool ClaimRow(sqlite3 *db, long long id);
@@ -131,11 +143,11 @@ private:
     // Claims and reads up to 10 rows (ID, record) that nobody holds a claim on, lowest ID first;
     // false when the read failed (nothing is claimed then).
     bool ReadBatch(std::vector<std::pair<long long, std::string>> &rows);
-    // Deletes the sent row and its claim, by its ID; takes m_storeLock.
+    // Deletes the sent row and its claim, by its ID; takes m_storeLock. A locked store is
+    // waited out: a sent row left in place would go out again.
     void DeleteRow(long long id);
-    // SQLite's wait for the other connection's or program's lock: while the engine stores, as
-    // long as it takes (programs on one store wait for each other, never refuse); at Init and
-    // when stopping, up to a few seconds.
+    // SQLite's wait for the other connection's or program's lock, up to LockWaitMs; the
+    // statement then fails as locked.
     static int WaitForLock(void *engine, int attempt);
     void StartBatchUpload();
     void WriterThread();
@@ -151,6 +163,9 @@ private:
     {
         std::string fields[7];
         unsigned given = 0; // bit i: field i was not null
+        // Whether it is attempted live, decided when the writer first takes it (-1: not yet),
+        // so a record the store turned away keeps its turn in the rhythm.
+        signed char live = -1;
     };
     // Record texts of queued records with the adapter list `macAddresses`.
     static std::vector<std::string> RecordTexts(const std::deque<QueuedRecord> &records, const char *macAddresses);

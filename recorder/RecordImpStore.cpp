@@ -20,8 +20,10 @@
 namespace {
 // The longest folder or file path the store accepts, in bytes.
 constexpr std::size_t maxPathLength = 259;
-// At Init and when stopping, a connection waits this long for another's lock, then fails.
-constexpr int busyTimeoutMs = 5000;
+bool isLocked(int rc)
+{
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
 
 const char createStatement[]
     = "Create Table If Not Exists  RecordTable( ID integer primary key autoincrement, Record text);";
@@ -65,8 +67,11 @@ void RecordImp::OpenDatabase()
     const std::string folder = base + "/Pondrel/";
     if (folder.size() > maxPathLength)
         throw std::runtime_error("create_directorie Failed");
-    // The data folder itself may be missing on a fresh account, so the whole chain is made.
-    if (!boost::filesystem::exists(folder) && !boost::filesystem::create_directories(folder))
+    // The data folder itself may be missing on a fresh account, so the whole chain is made;
+    // another program starting at the same moment may make it first.
+    boost::system::error_code error;
+    boost::filesystem::create_directories(folder, error);
+    if (!boost::filesystem::is_directory(folder, error))
         throw std::runtime_error("create_directorie Failed");
     const std::string file = folder + m_exeName + ".db";
     if (file.size() > maxPathLength)
@@ -76,7 +81,7 @@ void RecordImp::OpenDatabase()
     m_batchDb = openConnection(file, &RecordImp::WaitForLock, this);
 }
 
-int RecordImp::WaitForLock(void *engine, int attempt)
+int RecordImp::WaitForLock(void *, int attempt)
 {
     // SQLite's own steps: short at first, then a tenth of a second.
     static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -86,9 +91,9 @@ int RecordImp::WaitForLock(void *engine, int attempt)
         waited += steps[i];
     if (attempt > stepCount)
         waited += (attempt - stepCount) * 100;
-    const auto *self = static_cast<const RecordImp *>(engine);
-    const bool storing = self->m_state == Storing && self->m_stop == 0;
-    if (!storing && waited >= busyTimeoutMs)
+    // Never longer: a program that holds the store for good (hung, or stopped in a debugger)
+    // must not hold this one's store lock, and with it its writer and its callers, too.
+    if (waited >= LockWaitMs)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(steps[attempt < stepCount ? attempt : stepCount - 1]));
     return 1;
@@ -122,15 +127,21 @@ int RecordImp::OpenStore()
 
 bool RecordImp::FinishPreparing()
 {
-    while (m_stop == 0) {
-        // Each try waits the busy time-out for the other holder.
+    bool prepared = false;
+    RetryWhileLocked([this, &prepared] {
         const int rc = CreateTable();
-        if (rc == SQLITE_OK)
-            return true;
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            return false;
-    }
-    return false;
+        prepared = rc == SQLITE_OK;
+        return rc;
+    });
+    return prepared;
+}
+
+void RecordImp::RetryWhileLocked(const std::function<int()> &step)
+{
+    // Each try waits up to LockWaitMs for the holder; the pause only keeps a lock reported at
+    // once (without a wait) from spinning.
+    while (isLocked(step()) && m_stop == 0)
+        Pause(50);
 }
 
 int RecordImp::CreateTable()
@@ -172,27 +183,31 @@ int RecordImp::CountRecords()
     return count;
 }
 
-long long RecordImp::InsertRecord(const std::string &record)
+long long RecordImp::InsertRecord(const std::string &record, int *rc)
 {
     long long id = 0;
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_writerDb, insertStatement, int(sizeof insertStatement - 1), &statement, nullptr)
-        == SQLITE_OK) {
+    *rc = sqlite3_prepare_v2(m_writerDb, insertStatement, int(sizeof insertStatement - 1), &statement, nullptr);
+    if (*rc == SQLITE_OK) {
         // ID stays NULL, so SQLite assigns the next one.
         for (int attempt = 0; attempt < 2; ++attempt) {
             sqlite3_bind_text(statement, 2, record.data(), int(record.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(statement) == SQLITE_DONE) {
+            *rc = sqlite3_step(statement);
+            if (*rc == SQLITE_DONE) {
                 id = sqlite3_last_insert_rowid(m_writerDb);
                 break;
             }
             sqlite3_reset(statement);
+            if (isLocked(*rc))
+                break;
         }
     }
     sqlite3_finalize(statement);
     return id;
 }
 
-std::vector<long long> RecordImp::InsertRecords(const std::vector<std::string> &records, std::vector<bool> *live)
+std::vector<long long> RecordImp::InsertRecords(
+    const std::vector<std::string> &records, std::vector<bool> *live, bool *locked)
 {
     std::vector<long long> ids(records.size(), 0);
     if (!m_writerDb || records.empty())
@@ -200,24 +215,40 @@ std::vector<long long> RecordImp::InsertRecords(const std::vector<std::string> &
     bool claims = false;
     for (std::size_t i = 0; live && i < live->size(); ++i)
         claims = claims || (*live)[i];
-    if ((records.size() > 1 || claims)
-        && sqlite3_exec(m_writerDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        bool all = true;
-        for (std::size_t i = 0; i < records.size() && all; ++i) {
-            ids[i] = InsertRecord(records[i]);
-            all = ids[i] != 0 && (!live || !(*live)[i] || ClaimRow(m_writerDb, ids[i]));
+    if (records.size() > 1 || claims) {
+        int rc = sqlite3_exec(m_writerDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            bool all = true;
+            for (std::size_t i = 0; i < records.size() && all; ++i) {
+                ids[i] = InsertRecord(records[i], &rc);
+                all = ids[i] != 0 && (!live || !(*live)[i] || ClaimRow(m_writerDb, ids[i]));
+            }
+            if (all && (rc = sqlite3_exec(m_writerDb, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_OK)
+                return ids;
+            // Nothing of a failed transaction counts.
+            sqlite3_exec(m_writerDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            ids.assign(records.size(), 0);
         }
-        if (all && sqlite3_exec(m_writerDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        // Another program holds the store: one insert each would only wait for it once more.
+        if (isLocked(rc)) {
+            if (locked)
+                *locked = true;
             return ids;
-        // Nothing of a failed transaction counts: every record gets its own insert below.
-        sqlite3_exec(m_writerDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
-    // Unclaimed: another program could take such a row before a claim of ours landed, so these
-    // records go by batch runs only.
+    // One insert each. Unclaimed: another program could take such a row before a claim of ours
+    // landed, so these records go by batch runs only.
     if (live)
         live->assign(live->size(), false);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ids[i] = InsertRecord(records[i]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        int rc = SQLITE_OK;
+        ids[i] = InsertRecord(records[i], &rc);
+        if (ids[i] == 0 && isLocked(rc)) {
+            if (locked)
+                *locked = true;
+            break;
+        }
+    }
     return ids;
 }
 
@@ -257,22 +288,32 @@ bool RecordImp::RenewClaim(long long id)
 
 void RecordImp::ReleaseClaims(const std::vector<long long> &ids)
 {
-    std::lock_guard<std::mutex> lock(m_storeLock);
-    if (!m_batchDb || ids.empty())
+    if (ids.empty())
         return;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_batchDb, "Delete From RecordClaim Where ID = ? And Owner = ?", -1, &statement, nullptr)
-        == SQLITE_OK) {
-        sqlite3_exec(m_batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (long long id : ids) {
-            sqlite3_bind_int64(statement, 1, id);
+    // Claims left standing would keep their rows from every program until they lapse.
+    RetryWhileLocked([this, &ids] {
+        std::lock_guard<std::mutex> lock(m_storeLock);
+        if (!m_batchDb)
+            return SQLITE_MISUSE;
+        sqlite3_stmt *statement = nullptr;
+        int rc = sqlite3_prepare_v2(
+            m_batchDb, "Delete From RecordClaim Where ID = ? And Owner = ?", -1, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_batchDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (std::size_t i = 0; rc == SQLITE_OK && i < ids.size(); ++i) {
+            sqlite3_bind_int64(statement, 1, ids[i]);
             sqlite3_bind_int64(statement, 2, m_owner);
-            sqlite3_step(statement);
+            if ((rc = sqlite3_step(statement)) == SQLITE_DONE)
+                rc = SQLITE_OK;
             sqlite3_reset(statement);
         }
-        sqlite3_exec(m_batchDb, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_finalize(statement);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_batchDb, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_batchDb))
+            sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_finalize(statement);
+        return rc;
+    });
 }
 
 bool RecordImp::ReadRecord(long long id, std::string &record)
@@ -333,10 +374,16 @@ void RecordImp::DeleteRow(long long id)
     std::snprintf(statement, sizeof statement,
         "BEGIN IMMEDIATE; Delete From RecordTable Where ID = %lld; Delete From RecordClaim Where ID = %lld; COMMIT;",
         id, id);
-    std::lock_guard<std::mutex> lock(m_storeLock);
-    // A failure leaves the row for a later run; the transaction must not stay open.
-    if (m_batchDb && sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    RetryWhileLocked([this, &statement] {
+        std::lock_guard<std::mutex> lock(m_storeLock);
+        if (!m_batchDb)
+            return SQLITE_MISUSE;
+        // Any other failure leaves the row for a later run; the transaction must not stay open.
+        const int rc = sqlite3_exec(m_batchDb, statement, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_batchDb))
+            sqlite3_exec(m_batchDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    });
 }
 
 void RecordImp::CloseDatabase()

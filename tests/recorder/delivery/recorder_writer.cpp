@@ -2,7 +2,10 @@
 // through the recording object, uploading to the address given, and prints the number of every
 // record the object accepted, until it is killed. With a count it stops after that many
 // records, prints "done" and keeps recording now and then until its standard input closes, then
-// ends as the main program does. Usage: recorder_writer <url> <tag> [count]
+// ends as the main program does. With a store file after the count, it first holds that store
+// in a long write of its own (another part of the program, or another program on the store),
+// says "locked", and lets it go at the first line on its standard input, saying "released".
+// Usage: recorder_writer <url> <tag> [count [store]]
 #include "PondrelExports.h"
 #include "PondrelInterfaces.h"
 #include "RecorderTestSupport.h"
@@ -19,9 +22,9 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 && argc != 4)
+    if (argc < 3 || argc > 5)
         return 2;
-    const qlonglong count = argc == 4 ? QByteArray(argv[3]).toLongLong() : 0;
+    const qlonglong count = argc >= 4 ? QByteArray(argv[3]).toLongLong() : 0;
     auto *recorder
         = createThrough<IRecordUserOperating>(&DllGetClassObject, CLSID_RecordUserOperating, IID_IRecordUserOperating);
     auto *upload = createThrough<IUploadInfo>(&DllGetClassObject, CLSID_UploadInfo, IID_IUploadInfo);
@@ -36,6 +39,16 @@ int main(int argc, char **argv)
     if (result != 0)
         return 4;
     recorder->StartUpload();
+    sqlite3 *holder = nullptr;
+    if (argc == 5) {
+        if (sqlite3_open_v2(argv[4], &holder, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 6;
+        // The recorder's own commits may be under way: waited out, as a program's write would.
+        sqlite3_busy_timeout(holder, 60000);
+        if (sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK
+            || ::write(1, "locked\n", 7) < 0)
+            return 6;
+    }
     const QString tag = QString::fromLocal8Bit(argv[2]);
     BSTR function = bstr(QStringLiteral("新建检验批表格"));
     BSTR product = bstr(QStringLiteral("YDK"));
@@ -64,6 +77,13 @@ int main(int argc, char **argv)
         const int ready = ::poll(&input, 1, 20);
         if (ready > 0 && ::read(0, buffer, sizeof buffer) <= 0)
             break;
+        if (ready > 0 && holder) {
+            const bool committed = sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(holder);
+            holder = nullptr;
+            if (!committed || ::write(1, "released\n", 9) < 0)
+                return 6;
+        }
         if (ready != 0)
             continue;
         BSTR login = bstr(tag + QStringLiteral("-tail-") + QString::number(n));

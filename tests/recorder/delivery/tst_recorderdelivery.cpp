@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +70,7 @@ private slots:
     void silentEndpointRefusesNothingAndLosesNothing();
     void killedHostLosesOnlyItsLastMoments();
     void twoHostsOnOneStoreSendEachRecordOnce();
+    void secondHostRecordsWhileTheStoreIsHeld();
 
 private:
     QTemporaryDir m_data {
@@ -158,7 +160,12 @@ void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
                 printed += writer.readAllStandardOutput();
             QVERIFY2(writer.state() == QProcess::Running, "the writer ended by itself");
         }
-        QVERIFY2(printed.count('\n') >= killAfter, "the writer never recorded enough");
+        QVERIFY2(printed.count('\n') >= killAfter,
+            qPrintable(QStringLiteral("kill %1: the writer printed %2 of %3 lines in %4 ms")
+                           .arg(trial)
+                           .arg(printed.count('\n'))
+                           .arg(killAfter)
+                           .arg(waited.elapsed())));
         writer.kill(); // SIGKILL
         QVERIFY(writer.waitForFinished(5000));
         printed += writer.readAllStandardOutput();
@@ -268,6 +275,88 @@ void tst_RecorderDelivery::twoHostsOnOneStoreSendEachRecordOnce()
     for (auto it = posted.cbegin(); it != posted.cend(); ++it)
         numbered += !it.key().contains("-tail-");
     QCOMPARE(numbered, 2 * perHost);
+}
+
+// A second program starts while the first holds the store in a long write of its own: both go on
+// recording, neither waits for the lock without a limit, and every record either of them took
+// meanwhile is stored once the lock goes, while both still run.
+void tst_RecorderDelivery::secondHostRecordsWhileTheStoreIsHeld()
+{
+    RecordServiceDouble service;
+    service.setNormal({RecordServiceDouble::Reply::Drop, 0}); // every upload fails: records stay stored
+    const QString db = m_data.filePath("Pondrel/recorder_writer.db");
+    QFile::remove(db);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YDK_RECORD_SERVICE_URL"), service.url());
+    // Fewer than the queue takes without a caller waiting for room.
+    const int perHost = RecordImp::MaxUnstoredRecords / 2;
+    const QByteArray tags[2] = {"first", "second"};
+    QProcess hosts[2];
+    QByteArray printed[2];
+    const auto untilPrinted = [&](int i, const QByteArray &line) {
+        QElapsedTimer waited;
+        waited.start();
+        // Each host waits for the lock a limited time at most (its start, once): far more than
+        // that is a wait without a limit.
+        while (!printed[i].contains('\n' + line + '\n') && waited.elapsed() < 90000
+            && hosts[i].state() == QProcess::Running) {
+            hosts[i].waitForReadyRead(1000);
+            printed[i] += hosts[i].readAllStandardOutput();
+        }
+        return printed[i].contains('\n' + line + '\n');
+    };
+    auto stop = qScopeGuard([&] {
+        for (QProcess &host : hosts) {
+            host.kill();
+            host.waitForFinished(10000);
+        }
+    });
+    for (int i = 0; i < 2; ++i) {
+        QStringList arguments = {service.url(), QString::fromLatin1(tags[i]), QString::number(perHost)};
+        if (i == 0)
+            arguments << db; // holds the store from before the second host starts
+        hosts[i].setProcessEnvironment(env);
+        hosts[i].start(QStringLiteral(RECORDER_WRITER), arguments);
+        QVERIFY(hosts[i].waitForStarted());
+        printed[i] = "\n";
+        QVERIFY2(untilPrinted(i, "done"),
+            qPrintable(QStringLiteral("host %1 %2, printed: %3")
+                           .arg(i + 1)
+                           .arg(hosts[i].state() == QProcess::Running
+                                   ? QStringLiteral("still running")
+                                   : QStringLiteral("ended with %1").arg(hosts[i].exitCode()))
+                           .arg(QString::fromLatin1(printed[i].right(200)))));
+    }
+    QVERIFY(printed[0].startsWith("\nlocked\n"));
+    QVERIFY(!printed[0].contains("released"));
+    QSet<QByteArray> accepted;
+    for (int i = 0; i < 2; ++i) {
+        for (const QByteArray &line : printed[i].split('\n')) {
+            QVERIFY2(line.toLong() >= 0, line.constData()); // nothing refused or dropped
+            if (line.toLong() > 0)
+                accepted << tags[i] + '-' + line;
+        }
+    }
+    QCOMPARE(accepted.size(), 2 * perHost);
+
+    hosts[0].write("release\n");
+    QVERIFY(untilPrinted(0, "released"));
+    const auto storedAll = [&] {
+        const QHash<QByteArray, int> kept = loginCounts(storedTexts(db));
+        for (const QByteArray &login : accepted) {
+            if (kept.value(login) != 1)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(storedAll(), 60000);
+    for (QProcess &host : hosts) {
+        QCOMPARE(host.state(), QProcess::Running);
+        host.closeWriteChannel();
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_RecorderDelivery)

@@ -131,6 +131,58 @@ bool fillTable(const QString &path, int n)
     return execSql(path, sql.c_str());
 }
 
+// Another program's long write: an exclusive hold on the store, let go by release() or, should
+// the test be stuck behind it, by itself after limitMs, which stuck() then tells.
+class StoreHold
+{
+public:
+    StoreHold(const QString &path, int limitMs)
+    {
+        m_held = sqlite3_open(path.toUtf8().constData(), &m_db) == SQLITE_OK
+            && sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_watchdog = std::thread([this, limitMs] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_released; })) {
+                m_stuck = true;
+                releaseLocked();
+            }
+        });
+    }
+    ~StoreHold()
+    {
+        release();
+        m_watchdog.join();
+        sqlite3_close(m_db);
+    }
+    bool held() const { return m_held; }
+    bool stuck() const { return m_stuck; }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        releaseLocked();
+    }
+
+private:
+    void releaseLocked()
+    {
+        if (!m_released && m_held)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+    std::atomic<bool> m_stuck {false};
+    bool m_released = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_watchdog;
+};
+
+// Far past every limited wait of the engine, also on a loaded machine.
+constexpr int stuckMs = 120000;
+
 QList<qint64> ids(const std::vector<Row> &rows)
 {
     QList<qint64> result;
@@ -145,6 +197,24 @@ QList<qint64> range(qint64 first, qint64 last)
     for (qint64 i = first; i <= last; ++i)
         result << i;
     return result;
+}
+
+// The record texts in the store file, oldest first, and those recordOf() gives for numbers: the
+// two compare equal when exactly those records were stored, in that order.
+QByteArrayList storedRecords(const QString &path)
+{
+    QByteArrayList texts;
+    for (const Row &row : tableRows(path))
+        texts << QByteArray::fromStdString(row.text);
+    return texts;
+}
+
+QByteArrayList recordsOf(const QList<qint64> &numbers)
+{
+    QByteArrayList texts;
+    for (qint64 n : numbers)
+        texts << QByteArray::fromStdString(recordOf(int(n)));
+    return texts;
 }
 
 } // namespace
@@ -163,6 +233,7 @@ private slots:
     void macAddresses();
     void queueBound();
     void fullQueueWaits();
+    void fullQueueWaitEnds();
     void storeFolder_data();
     void storeFolder();
     void trimAtInit_data();
@@ -177,6 +248,7 @@ private slots:
     void batchFailure_data();
     void batchFailure();
     void lockedDatabase();
+    void heldStoreKeepsRecordsQueued();
     void damagedStoreSetAside();
     void lockedAtInit();
     void fullDisk();
@@ -354,10 +426,35 @@ void tst_RecordImp::fullQueueWaits()
     QCOMPARE(int(result), 0);
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound + 1, 10000);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), bound + 1);
-    for (int i = 0; i <= bound; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound + 1)));
+}
+
+// A store held for good (a hung program) holds a caller a limited time only: its record is then
+// dropped, and so are later ones at once until the writer stores again.
+void tst_RecordImp::fullQueueWaitEnds()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    StoreHold hold(databasePath(), stuckMs);
+    QVERIFY(hold.held());
+    const int bound = RecordImp::MaxUnstoredRecords;
+    for (int i = 1; i <= bound; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    const int result = writeRecord(engine, bound + 1);
+    QVERIFY2(!hold.stuck(), "the caller waited until the store was let go");
+    QCOMPARE(result, 1);
+    QCOMPARE(writeRecord(engine, bound + 2), 1);
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound, 30000);
+    // Taken again once the writer has stored them (it says so just after the commit).
+    QElapsedTimer stored;
+    stored.start();
+    int again = 1;
+    while ((again = writeRecord(engine, bound + 3)) != 0 && stored.elapsed() < 10000)
+        QTest::qWait(20);
+    QCOMPARE(again, 0);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound) << bound + 3));
 }
 
 void tst_RecordImp::storeFolder_data()
@@ -635,10 +732,33 @@ void tst_RecordImp::lockedDatabase()
     QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), written);
-    for (int i = 0; i < written; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
+}
+
+// Another program holds the store through several of the engine's waits for its lock: each wait
+// ends (the engine answers meanwhile), every record written is taken, and all are stored, in
+// order, once the lock goes.
+void tst_RecordImp::heldStoreKeepsRecordsQueued()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    StoreHold hold(databasePath(), stuckMs);
+    QVERIFY(hold.held());
+    QElapsedTimer held;
+    held.start();
+    int written = 0;
+    while (held.elapsed() < 3 * RecordImp::LockWaitMs && !hold.stuck()) {
+        QCOMPARE(writeRecord(engine, ++written), 0);
+        QTest::qSleep(400);
+        // Needs the engine's store lock, which its writer holds while it waits for the store.
+        QCOMPARE(engine.CountRecords(), 0); // 0: cannot be counted now
+    }
+    QVERIFY2(!hold.stuck(), "the engine waited for the lock until it was let go");
+    QVERIFY(written <= RecordImp::MaxUnstoredRecords);
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 30000);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
 void tst_RecordImp::everyRecordDeliveredOnce()
@@ -849,10 +969,7 @@ void tst_RecordImp::lockedAtInit()
     QCOMPARE(holder.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 20000);
     engine.Clear();
-    const std::vector<Row> rows = tableRows(databasePath());
-    QCOMPARE(int(rows.size()), written);
-    for (int i = 0; i < written; ++i)
-        QCOMPARE(rows[std::size_t(i)].text, recordOf(i + 1));
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
 // On a full file system every record answered 0 ends up stored, in order, once there is room
