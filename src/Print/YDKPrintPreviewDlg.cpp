@@ -254,16 +254,6 @@ void YDKPrintPreviewDlg::fitSheet(int sheet)
     control->dynamicCall("SetCurSheet(int)", current);
 }
 
-void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
-{
-    widenColumnsForText(control, sheet);
-    shrinkFontsToWidth(control, sheet);
-    fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows);
-    spreadColumnSlack(control, sheet);
-    balanceRowHeights(control, sheet);
-    keepSheetOnPage(control, sheet, rows);
-}
-
 void YDKPrintPreviewDlg::buildSheetPage(int sheet)
 {
     fitSheet(sheet);
@@ -564,12 +554,6 @@ void YDKPrintPreviewDlg::updatePageLabel(int page)
 {
     if (m_currentPageLabel)
         m_currentPageLabel->setText(QString::number(page));
-}
-
-void YDKPrintPreviewDlg::setSlacks(int column, int row)
-{
-    m_columnSlack = column;
-    m_rowSlack = row;
 }
 
 QString YDKPrintPreviewDlg::currentPageText() const

@@ -5,6 +5,8 @@
 // tool bar; a hidden object only prints.
 #pragma once
 
+#include "CellPrintLayout.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -48,9 +50,10 @@ public:
 
     // Every fitting step below on one sheet, in order, up to rows: what a print does to it.
     void fitSheet(QAxWidget *control, int sheet, int rows);
-    // Page fitting of one sheet, in the order buildSheetPage runs them. Each size or font change
-    // goes to the given control and then, with the same values, to the preview control; the
-    // moves of floating images stay on the given control. Sums of 0 leave sizes unchanged.
+    // Page fitting of one sheet, in the order buildSheetPage runs them: entries into the sheet's
+    // print layout (CellPrintLayout). Each size or font change goes to the given control and
+    // then, with the same values, to the preview control; the moves of floating images stay on
+    // the given control. Sums of 0 leave sizes unchanged.
     void widenColumnsForText(QAxWidget *control, int sheet);
     void shrinkFontsToWidth(QAxWidget *control, int sheet);
     // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow.
@@ -66,10 +69,7 @@ public:
     // than the printable area is shrunk to it once more.
     void keepSheetOnPage(QAxWidget *control, int sheet, int lastRow);
     static bool isRowBlank(QAxWidget *control, int row, int sheet);
-    struct MergeRange
-    {
-        int col = 0, row = 0, firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
-    };
+    using MergeRange = CellPrintLayout::MergeRange;
     // The merged range holding the cell on the control's current sheet (the cell alone if none).
     static MergeRange getMergeRange(QAxWidget *control, int col, int row);
 
@@ -99,9 +99,9 @@ public:
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
     int totalPages() const { return m_totalPages; }
-    int columnSlack() const { return m_columnSlack; }
-    int rowSlack() const { return m_rowSlack; }
-    void setSlacks(int column, int row);
+    int columnSlack() const { return m_layout.columnSlack(); }
+    int rowSlack() const { return m_layout.rowSlack(); }
+    void setSlacks(int column, int row) { m_layout.setSlacks(column, row); }
     double widthRatio() const { return m_widthRatio; }
     QString currentPageText() const;
     QString totalPagesText() const;
@@ -147,15 +147,8 @@ private:
     void createPageArea();
     void replacePageArea();
     void buildAllPages();
-    // A size or font change on the fitted control and then on the preview control.
-    void onBoth(QAxWidget *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
-        const QVariant &d);
-    // Columns (rows false) or rows first..last fitted to the printable size; slack gets what
-    // the shrinking leaves of it.
-    int fitLinesToPage(QAxWidget *control, int sheet, bool rows, int first, int last, int printable, int &slack);
-    void distribute(QAxWidget *control, int sheet, bool rows, int unit, int first, int last, double amount);
-    int printableWidth(QAxWidget *control) const;
-    int printableHeight(QAxWidget *control) const;
+    // The layout, its changes mirrored on the preview control where control is another one.
+    CellPrintLayout &layoutFor(QAxWidget *control);
 
     QString m_tablePath;
     QString m_cacheFolder;
@@ -180,6 +173,5 @@ private:
     QVBoxLayout *m_pageViewLayout = nullptr;
     QWidget *m_host;
     int m_totalPages = 0;
-    int m_columnSlack = 0;
-    int m_rowSlack = 0;
+    CellPrintLayout m_layout; // the slacks one fitting step leaves the next
 };
