@@ -314,8 +314,9 @@ private:
 };
 
 // What paper prints of one sheet, at the sheet's own scale: the texts by CellPainter::cellKey,
-// and each row's height in sheet pixels (empty: the sheet's own heights). The screen shows the
-// rows at these heights and breaks the texts into these lines.
+// and each row's height in tenths of a millimetre (empty: the sheet's own heights). The screen
+// shows the rows at these heights and breaks the texts into these lines; an exported workbook
+// writes its rows at them.
 struct CellPaperLayout
 {
     CellPaperLayout() = default;
@@ -324,5 +325,5 @@ struct CellPaperLayout
     {
     }
     QHash<quint64, CellPainter::PaperText> texts;
-    QVector<int> rowPx; // by row index, 0 unused
+    QVector<int> rowHeights; // by row index, 0 unused
 };

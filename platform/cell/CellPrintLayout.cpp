@@ -406,10 +406,10 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
         return out;
     const double toOwn = double(ownWidth) / printedWidth; // own tenths per printed tenth
     const double toPixels = toOwn * 96.0 / 254.0; // sheet pixels per printed tenth
-    out.rowPx.fill(0, s.rows + 1);
+    out.rowHeights.fill(0, s.rows + 1);
     for (int r = 1; r <= s.rows; ++r)
-        out.rowPx[r]
-            = s.rowHidden[r] ? 0 : std::max(1, qRound((pages.rowOffset(r + 1) - pages.rowOffset(r)) * toPixels));
+        out.rowHeights[r] = s.rowHidden[r] ? own.rowHeights[r]
+                                           : std::max(1, qRound((pages.rowOffset(r + 1) - pages.rowOffset(r)) * toOwn));
 
     CellPainter paper(fitted, CellPainter::Paper);
     paper.setScale(pages.scale());

@@ -101,17 +101,17 @@ int CellView::shownRowPx(int row) const
     const CellSheet &s = sheet();
     if (row < 1 || row > s.rows || s.rowHidden[row])
         return 0;
-    const QVector<int> &paper = m_paperLayout.rowPx;
+    const QVector<int> &paper = m_paperLayout.rowHeights;
     // A layout made before rows came or went does not fit the sheet any more.
     if (m_verdictSheet == m_control->m_cur && paper.size() == s.rows + 1)
-        return paper[row];
+        return tenthsToPx(paper[row]);
     return tenthsToPx(s.rowHeights[row]);
 }
 
 int CellView::shownRowTopPx(int row) const
 {
     const CellSheet &s = sheet();
-    if (m_verdictSheet != m_control->m_cur || m_paperLayout.rowPx.size() != s.rows + 1)
+    if (m_verdictSheet != m_control->m_cur || m_paperLayout.rowHeights.size() != s.rows + 1)
         return s.rowTopPx(row);
     int y = 0;
     for (int r = 1; r < row; ++r)
