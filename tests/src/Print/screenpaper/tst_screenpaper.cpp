@@ -61,6 +61,29 @@ void showWhole(QAxWidget *source, CellView *view, int sheet)
         source->resize(source->width(), std::min(12000, source->height() * 2));
 }
 
+// With YDK_LAYOUT_SHOTS set: the view as painted now beside the printed page, for the eye.
+void keepShots(CellView *view, const QImage &page, QString name)
+{
+    const QString shots = qEnvironmentVariable("YDK_LAYOUT_SHOTS");
+    if (shots.isEmpty())
+        return;
+    QImage shown(view->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        view->paintView(p);
+    }
+    const QImage right = page.scaledToHeight(std::max(1, std::min(shown.height(), 1754)), Qt::SmoothTransformation);
+    QImage both(shown.width() + 20 + right.width(), std::max(shown.height(), right.height()), QImage::Format_RGB32);
+    both.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&both);
+    p.drawImage(0, 0, shown);
+    p.drawImage(shown.width() + 20, 0, right);
+    p.end();
+    QDir().mkpath(shots);
+    both.save(shots + QLatin1Char('/') + name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png"));
+}
+
 QString keyText(quint64 key)
 {
     return QStringLiteral("(%1, %2)").arg(int(key & 0xffffffffu)).arg(int(key >> 32));
@@ -134,28 +157,8 @@ void tst_ScreenPaper::sameLines()
                                .arg(sheet.label, keyText(it.key()), shown, printed)));
             ++compared;
         }
-        const QString shots = qEnvironmentVariable("YDK_LAYOUT_SHOTS");
-        if (!shots.isEmpty() && s == 0) {
-            QImage shown(view->size(), QImage::Format_RGB32);
-            shown.fill(Qt::white);
-            {
-                QPainter p(&shown);
-                view->paintView(p);
-            }
-            const QImage right
-                = page.scaledToHeight(std::max(1, std::min(shown.height(), 1754)), Qt::SmoothTransformation);
-            QImage both(
-                shown.width() + 20 + right.width(), std::max(shown.height(), right.height()), QImage::Format_RGB32);
-            both.fill(QColor(0x80, 0x80, 0x80));
-            QPainter p(&both);
-            p.drawImage(0, 0, shown);
-            p.drawImage(shown.width() + 20, 0, right);
-            p.end();
-            QDir().mkpath(shots);
-            both.save(shots + QLatin1Char('/')
-                + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
-                + QStringLiteral(".png"));
-        }
+        if (s == 0)
+            keepShots(view, page, QString::fromLatin1(QTest::currentDataTag()));
     }
     QVERIFY(compared > 0);
 }
@@ -203,8 +206,10 @@ void tst_ScreenPaper::longSentenceGrowsItsRow()
 
     const auto fitted = YDKPrintPreviewDlg::loadFitted(source.get(), QString(), YDKPrintPreviewDlg::Purpose::Paper);
     QVERIFY(fitted);
-    const QHash<quint64, QStringList> paper = printedLines(cellOf(fitted.get())->workbook(), 0);
+    QImage page;
+    const QHash<quint64, QStringList> paper = printedLines(cellOf(fitted.get())->workbook(), 0, &page);
     const QHash<quint64, QStringList> screen = view->shownLines();
+    keepShots(view, page, QStringLiteral("request-form-155-characters"));
     const quint64 key = CellPainter::cellKey(col, row);
     QVERIFY(paper.value(key).size() > 3);
     QCOMPARE(screen.value(key), paper.value(key));
