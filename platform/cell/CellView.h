@@ -72,6 +72,10 @@ public:
     QScrollBar *verticalBar() const { return m_vBar; }
     // Opens the drop list of the active cell as its button does.
     void openDropList();
+    // A row's height and top on screen before the zoom: paper's height where paper's layout of
+    // the sheet shown is known, else the sheet's own (CellViewPaperCuts.cpp).
+    int shownRowPx(int row) const;
+    int shownRowTopPx(int row) const;
     // Paints what paintEvent shows into any device (benchmark, pixel checks); with dirty, only
     // what lies in it.
     void paintView(QPainter &p, const QRect &dirty = QRect());
@@ -121,10 +125,7 @@ private:
     void computeLines() const;
     int colX(int col) const;
     int rowY(int row) const;
-    // A row's height and top on screen before the zoom: paper's height where paper's layout of
-    // the sheet is known, else the sheet's own (CellViewPaperCuts.cpp).
-    int shownRowPx(int row) const;
-    int shownRowTopPx(int row) const;
+
     QRect blockRect(const CellRange &block) const;
     QRect floatRect(int index) const;
     // underFloats: the cell beneath a floating image, as a double click takes it.

@@ -2,6 +2,7 @@
 #include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
+#include "CellPrintLayout.h"
 #include "PrintRoute.h"
 
 #include "QAxWidget.h"

@@ -5,14 +5,13 @@
 // tool bar; a hidden object only prints.
 #pragma once
 
-#include "CellPrintLayout.h"
-
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class CellPrintLayout;
 class QAxWidget;
 class QComboBox;
 class QHBoxLayout;
@@ -69,7 +68,10 @@ public:
     // than the printable area is shrunk to it once more.
     void keepSheetOnPage(QAxWidget *control, int sheet, int lastRow);
     static bool isRowBlank(QAxWidget *control, int row, int sheet);
-    using MergeRange = CellPrintLayout::MergeRange;
+    struct MergeRange
+    {
+        int col = 0, row = 0, firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+    };
     // The merged range holding the cell on the control's current sheet (the cell alone if none).
     static MergeRange getMergeRange(QAxWidget *control, int col, int row);
 
@@ -99,9 +101,9 @@ public:
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
     int totalPages() const { return m_totalPages; }
-    int columnSlack() const { return m_layout.columnSlack(); }
-    int rowSlack() const { return m_layout.rowSlack(); }
-    void setSlacks(int column, int row) { m_layout.setSlacks(column, row); }
+    int columnSlack() const;
+    int rowSlack() const;
+    void setSlacks(int column, int row);
     double widthRatio() const { return m_widthRatio; }
     QString currentPageText() const;
     QString totalPagesText() const;
@@ -173,5 +175,5 @@ private:
     QVBoxLayout *m_pageViewLayout = nullptr;
     QWidget *m_host;
     int m_totalPages = 0;
-    CellPrintLayout m_layout; // the slacks one fitting step leaves the next
+    std::unique_ptr<CellPrintLayout> m_layout; // keeps the slacks one fitting step leaves the next
 };

@@ -5,6 +5,7 @@
 #include "YDKPrintPreviewDlg.h"
 
 #include "AxControl.h"
+#include "CellPrintLayout.h"
 #include "QAxWidget.h"
 
 namespace {
@@ -18,8 +19,25 @@ AxControl *cellsOf(QAxWidget *control)
 
 CellPrintLayout &YDKPrintPreviewDlg::layoutFor(QAxWidget *control)
 {
-    m_layout.setMirror(m_preview && m_preview.get() != control ? cellsOf(m_preview.get()) : nullptr);
-    return m_layout;
+    if (!m_layout)
+        m_layout = std::make_unique<CellPrintLayout>();
+    m_layout->setMirror(m_preview && m_preview.get() != control ? cellsOf(m_preview.get()) : nullptr);
+    return *m_layout;
+}
+
+int YDKPrintPreviewDlg::columnSlack() const
+{
+    return m_layout ? m_layout->columnSlack() : 0;
+}
+
+int YDKPrintPreviewDlg::rowSlack() const
+{
+    return m_layout ? m_layout->rowSlack() : 0;
+}
+
+void YDKPrintPreviewDlg::setSlacks(int column, int row)
+{
+    layoutFor(nullptr).setSlacks(column, row);
 }
 
 void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
@@ -96,5 +114,8 @@ bool YDKPrintPreviewDlg::isRowBlank(QAxWidget *control, int row, int sheet)
 
 YDKPrintPreviewDlg::MergeRange YDKPrintPreviewDlg::getMergeRange(QAxWidget *control, int col, int row)
 {
-    return cellsOf(control) ? CellPrintLayout::getMergeRange(cellsOf(control), col, row) : MergeRange {};
+    if (!cellsOf(control))
+        return MergeRange {};
+    const CellPrintLayout::MergeRange range = CellPrintLayout::getMergeRange(cellsOf(control), col, row);
+    return {range.col, range.row, range.firstCol, range.firstRow, range.lastCol, range.lastRow};
 }

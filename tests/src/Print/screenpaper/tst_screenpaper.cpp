@@ -203,6 +203,12 @@ void tst_ScreenPaper::longSentenceGrowsItsRow()
     showWhole(source.get(), view, 0);
     const QRect grown = view->cellRect(col, row);
     QVERIFY2(grown.height() > 2 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(grown.height())));
+    // The program places its pop-ups where the control says the cell is: where the view shows it.
+    QList<QVariant> rect {col, row, 0, 0, 0, 0, true, true};
+    QVERIFY(source->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", rect).toInt() >= 0);
+    QCOMPARE(QRect(QPoint(rect[2].toInt(), rect[3].toInt()), QPoint(rect[4].toInt(), rect[5].toInt()))
+                 .adjusted(0, 0, -1, -1),
+        grown);
 
     const auto fitted = YDKPrintPreviewDlg::loadFitted(source.get(), QString(), YDKPrintPreviewDlg::Purpose::Paper);
     QVERIFY(fitted);
