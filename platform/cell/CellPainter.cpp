@@ -315,7 +315,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // shows so, a text paper prints whole is never cut short of it, and the cells paper cuts
     // carry the mark.
     const PaperText paper
-        = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey) : PaperText {-1, 0, {}, 0, 0};
+        = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey) : PaperText {-1, 0, {}, 0, 0, {}};
     const int verdict = paper.verdict;
     const QString text = verdict == PrintsHashed ? QStringLiteral("###") : cellDisplayText(cell.text);
     // A text paper prints whole shows at a legible size where it fits so, else cut at its edge
@@ -328,7 +328,8 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     m_cellOwn = m_fitTexts && paperSize >= LegibleScreenPoints && std::abs(paperSize - ownSize) > 0.01 ? paperSize : 0;
     m_textPoints = startPoints(f);
     m_lastLines.clear();
-    if (!paper.lines.isEmpty() && m_fitTexts)
+    // Lines laid out before the text was edited wait for the next layout: the text fits itself.
+    if (!paper.lines.isEmpty() && m_fitTexts && paper.text == cell.text)
         paintPaperLines(p, clip, cell, paper, cell.picture >= 0 && !picture(cell.picture).isNull());
     else
         paintText(p, clip, cell, text, font);

@@ -117,6 +117,7 @@ public:
         // and their height and ascent, in sheet pixels at the sheet's own scale.
         QStringList lines;
         double lineHeight = 0, ascent = 0;
+        QString text; // the cell's text the lines were laid out from
     };
     // Paper: the text of a cell of that size as it prints: its verdict, size (points on paper),
     // lines, and their height and ascent in the painter's units. Verdict PrintsWhole and no lines

@@ -87,6 +87,7 @@ CellPainter::PaperText CellPainter::paperFit(const QRectF &full, const Cell &cel
     out.lines = fit.lines;
     out.lineHeight = fit.lineHeight;
     out.ascent = fit.ascent;
+    out.text = cell.text;
     return out;
 }
 

@@ -149,6 +149,8 @@ private:
     // The user is at work (a key, a click): a fit waits until a moment after the last one.
     void holdPaperVerdicts();
     void refreshPaperVerdicts();
+    // Paints the view into a picture no one sees, for the test hooks that record what is drawn.
+    void paintUnseen();
 
     CellControl *m_control;
     QScrollBar *m_vBar = nullptr;

@@ -119,28 +119,27 @@ int CellView::shownRowTopPx(int row) const
     return y;
 }
 
+void CellView::paintUnseen()
+{
+    QImage scratch(size(), QImage::Format_RGB32);
+    QPainter p(&scratch);
+    paintView(p);
+}
+
 double CellView::shownTextPoints(int col, int row)
 {
     QHash<quint64, double> sizes;
-    QImage scratch(size(), QImage::Format_RGB32);
-    {
-        QPainter p(&scratch);
-        m_painter->setShownSizes(&sizes);
-        paintView(p);
-        m_painter->setShownSizes(nullptr);
-    }
+    m_painter->setShownSizes(&sizes);
+    paintUnseen();
+    m_painter->setShownSizes(nullptr);
     return sizes.value(CellPainter::cellKey(col, row), 0);
 }
 
 QHash<quint64, QStringList> CellView::shownLines()
 {
     QHash<quint64, QStringList> lines;
-    QImage scratch(size(), QImage::Format_RGB32);
-    {
-        QPainter p(&scratch);
-        m_painter->setDrawnLines(&lines);
-        paintView(p);
-        m_painter->setDrawnLines(nullptr);
-    }
+    m_painter->setDrawnLines(&lines);
+    paintUnseen();
+    m_painter->setDrawnLines(nullptr);
     return lines;
 }

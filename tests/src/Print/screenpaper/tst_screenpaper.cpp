@@ -220,6 +220,12 @@ void tst_ScreenPaper::longSentenceGrowsItsRow()
     QVERIFY(paper.value(key).size() > 3);
     QCOMPARE(screen.value(key), paper.value(key));
     QCOMPARE(screen.value(key).join(QString()), sentence.left(155));
+
+    // Typed over: until paper's layout follows, the cell shows what was typed, never the lines
+    // of before.
+    cellOf(source.get())->userEdit(col, row, QString::fromUtf8("钢筋工程"));
+    QVERIFY(!view->paperVerdictsCurrent());
+    QCOMPARE(view->shownLines().value(key), QStringList {QString::fromUtf8("钢筋工程")});
 }
 
 QTEST_MAIN(tst_ScreenPaper)
