@@ -145,6 +145,20 @@ void tst_ScreenPaper::sameLines()
         showWhole(source.get(), view, s);
         const QHash<quint64, QStringList> screen = view->shownLines();
         const CellSheet &sheet = cellOf(source.get())->workbook().sheets[s];
+        // Every row takes the same share of the sheet's height on screen as on paper.
+        const CellPaginator pages(paperBook, s);
+        const double paperHeight = pages.rowOffset(sheet.rows + 1);
+        const double screenHeight = view->shownRowTopPx(sheet.rows + 1);
+        QVERIFY(paperHeight > 0 && screenHeight > 0);
+        for (int r = 1; r <= sheet.rows; ++r) {
+            const double onPaper = (pages.rowOffset(r + 1) - pages.rowOffset(r)) / paperHeight * screenHeight;
+            QVERIFY2(std::abs(view->shownRowPx(r) - onPaper) <= 1.0,
+                qPrintable(QStringLiteral("%1 row %2: %3 px on screen, paper's share %4 px")
+                               .arg(sheet.label)
+                               .arg(r)
+                               .arg(view->shownRowPx(r))
+                               .arg(onPaper)));
+        }
         for (auto it = paper.cbegin(); it != paper.cend(); ++it) {
             if (it.value().isEmpty())
                 continue; // no text printed there
