@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
 #include <QtTest>
 
 using namespace printfixture;
@@ -61,12 +62,22 @@ void showWhole(QAxWidget *source, CellView *view, int sheet)
         source->resize(source->width(), std::min(12000, source->height() * 2));
 }
 
-// With YDK_LAYOUT_SHOTS set: the view as painted now beside the printed page, for the eye.
-void keepShots(CellView *view, const QImage &page, QString name)
+// With YDK_LAYOUT_SHOTS set: the view as painted now beside the first page of the PDF the
+// fitted control exports (as pdftoppm shows it; the renderer's page where that tool is missing).
+void keepShots(CellView *view, QAxWidget *fitted, QImage page, QString name)
 {
     const QString shots = qEnvironmentVariable("YDK_LAYOUT_SHOTS");
     if (shots.isEmpty())
         return;
+    QTemporaryDir temp;
+    const QString pdf = temp.filePath(QStringLiteral("paper.pdf"));
+    if (fitted->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0
+        && QProcess::execute(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                   QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                   pdf, temp.filePath(QStringLiteral("paper"))})
+            == 0)
+        page.load(temp.filePath(QStringLiteral("paper.png")));
     QImage shown(view->size(), QImage::Format_RGB32);
     shown.fill(Qt::white);
     {
@@ -172,7 +183,7 @@ void tst_ScreenPaper::sameLines()
             ++compared;
         }
         if (s == 0)
-            keepShots(view, page, QString::fromLatin1(QTest::currentDataTag()));
+            keepShots(view, fitted.get(), page, QString::fromLatin1(QTest::currentDataTag()));
     }
     QVERIFY(compared > 0);
 }
@@ -229,7 +240,7 @@ void tst_ScreenPaper::longSentenceGrowsItsRow()
     QImage page;
     const QHash<quint64, QStringList> paper = printedLines(cellOf(fitted.get())->workbook(), 0, &page);
     const QHash<quint64, QStringList> screen = view->shownLines();
-    keepShots(view, page, QStringLiteral("request-form-155-characters"));
+    keepShots(view, fitted.get(), page, QStringLiteral("request-form-155-characters"));
     const quint64 key = CellPainter::cellKey(col, row);
     QVERIFY(paper.value(key).size() > 3);
     QCOMPARE(screen.value(key), paper.value(key));
