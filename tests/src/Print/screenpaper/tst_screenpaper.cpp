@@ -11,6 +11,7 @@
 #include "CellPaginator.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
+#include "YDKPrintExport.h"
 #include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
 
@@ -245,6 +246,21 @@ void tst_ScreenPaper::longSentenceGrowsItsRow()
     QVERIFY(paper.value(key).size() > 3);
     QCOMPARE(screen.value(key), paper.value(key));
     QCOMPARE(screen.value(key).join(QString()), sentence.left(155));
+
+    // The exported workbook's row is as high as the screen's (and paper's at the sheet's scale):
+    // its ROW record (0x0208, 16 bytes: row, columns, height in twips, …) read from the file.
+    const QString workbook = temp.filePath(QStringLiteral("request.xls"));
+    QCOMPARE(YDKPrintExport::exportTable(source.get(), path, workbook, YDKPrintExport::Format::Workbook), 1);
+    QFile file(workbook);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QByteArray record("\x08\x02\x10\x00", 4);
+    record.append(char((row - 1) & 0xff)).append(char((row - 1) >> 8));
+    const int at = bytes.indexOf(record);
+    QVERIFY(at >= 0);
+    const int twips = quint8(bytes[at + 10]) | (quint8(bytes[at + 11]) << 8);
+    QVERIFY2(std::abs(twips / 15.0 - grown.height()) <= 2,
+        qPrintable(QStringLiteral("%1 twips, %2 px on screen").arg(twips).arg(grown.height())));
 
     // Typed over: until paper's layout follows, the cell shows what was typed, never the lines
     // of before.
