@@ -375,6 +375,41 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
     }
 }
 
+namespace {
+
+// Own tenths per printed tenth of a fitted copy of a sheet: the printed page shrunk or grown so
+// that its columns take the sheet's own width. 0 where the copy is no copy of the sheet.
+double ownScale(const CellSheet &own, const CellSheet &fitted, const CellPaginator &pages)
+{
+    if (pages.scale() <= 0 || fitted.rows != own.rows || fitted.cols != own.cols)
+        return 0;
+    long long ownWidth = 0;
+    for (int c = 1; c <= own.cols; ++c)
+        ownWidth += own.colHidden[c] ? 0 : own.colWidths[c];
+    const double printedWidth = pages.colOffset(fitted.cols + 1);
+    return ownWidth > 0 && printedWidth > 0 ? double(ownWidth) / printedWidth : 0;
+}
+
+QVector<int> rowsAtOwnScale(const CellSheet &own, const CellSheet &fitted, const CellPaginator &pages, double toOwn)
+{
+    QVector<int> heights(fitted.rows + 1, 0);
+    for (int r = 1; r <= fitted.rows; ++r)
+        heights[r] = fitted.rowHidden[r] ? own.rowHeights[r]
+                                         : std::max(1, qRound((pages.rowOffset(r + 1) - pages.rowOffset(r)) * toOwn));
+    return heights;
+}
+
+} // namespace
+
+QVector<int> CellPrintLayout::printedRowHeights(const CellWorkbook &book, const CellWorkbook &fitted, int sheet)
+{
+    if (sheet < 0 || sheet >= book.sheets.size() || sheet >= fitted.sheets.size())
+        return {};
+    const CellPaginator pages(fitted, sheet);
+    const double toOwn = ownScale(book.sheets[sheet], fitted.sheets[sheet], pages);
+    return toOwn > 0 ? rowsAtOwnScale(book.sheets[sheet], fitted.sheets[sheet], pages, toOwn) : QVector<int>();
+}
+
 CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
 {
     CellPaperLayout out;
@@ -394,22 +429,11 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
     const CellWorkbook &fitted = control.workbook();
     const CellPaginator pages(fitted, sheet);
     const CellSheet &s = fitted.sheets[sheet];
-    const CellSheet &own = book.sheets[sheet];
-    if (pages.scale() <= 0 || s.rows != own.rows || s.cols != own.cols)
+    const double toOwn = ownScale(book.sheets[sheet], s, pages); // own tenths per printed tenth
+    if (toOwn <= 0)
         return out;
-    // Paper at the sheet's own scale: the printed columns take the sheet's own width.
-    long long ownWidth = 0;
-    for (int c = 1; c <= own.cols; ++c)
-        ownWidth += own.colHidden[c] ? 0 : own.colWidths[c];
-    const double printedWidth = pages.colOffset(s.cols + 1);
-    if (ownWidth <= 0 || printedWidth <= 0)
-        return out;
-    const double toOwn = double(ownWidth) / printedWidth; // own tenths per printed tenth
     const double toPixels = toOwn * 96.0 / 254.0; // sheet pixels per printed tenth
-    out.rowHeights.fill(0, s.rows + 1);
-    for (int r = 1; r <= s.rows; ++r)
-        out.rowHeights[r] = s.rowHidden[r] ? own.rowHeights[r]
-                                           : std::max(1, qRound((pages.rowOffset(r + 1) - pages.rowOffset(r)) * toOwn));
+    out.rowHeights = rowsAtOwnScale(book.sheets[sheet], s, pages, toOwn);
 
     CellPainter paper(fitted, CellPainter::Paper);
     paper.setScale(pages.scale());

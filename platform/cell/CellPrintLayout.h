@@ -63,6 +63,10 @@ public:
     // scale (the printed page shrunk or grown so that its columns take the sheet's own width):
     // each row's height and each text's verdict, size and lines. Empty for a sheet not in book.
     static CellPaperLayout layOut(const CellWorkbook &book, int sheet);
+    // Only the rows of layOut, from a copy of book whose sheet was fitted already (as a print
+    // fits it): each row's printed height at the sheet's own scale, in tenths of a millimetre.
+    // Empty when fitted is no fitted copy of that sheet.
+    static QVector<int> printedRowHeights(const CellWorkbook &book, const CellWorkbook &fitted, int sheet);
 
 private:
     void onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
