@@ -2,6 +2,7 @@
 #include "CellDocument.h"
 #include "CellExcelExport.h"
 #include "CellOperations_p.h"
+#include "CellPrintLayout.h"
 #include "QAxWidget.h"
 
 #include <QSaveFile>
@@ -79,9 +80,23 @@ struct CellOperations::Documents
         QVector<QSize> fits;
         for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())
             fits.append(fit.toSize());
-        // Flag 1: without the cells' fills, which a print never shows.
-        const bool fills = a.size() < 2 || !(a.i(1) & 1);
-        return CellExcelExport::write(x.m_book, a.s(0), fits, fills) ? 1 : 0;
+        // Flag 1: without the cells' fills, which a print never shows. Flag 2: the rows at the
+        // heights paper prints them (the sheet's print layout), the document keeping its own;
+        // taken from the control given third, a copy of this one already fitted as a print fits
+        // it, else laid out here.
+        const int flags = a.size() < 2 ? 0 : a.i(1);
+        if (!(flags & 2))
+            return CellExcelExport::write(x.m_book, a.s(0), fits, !(flags & 1)) ? 1 : 0;
+        auto *host = a.size() < 3 ? nullptr : qobject_cast<QAxWidget *>(a.at(2).value<QObject *>());
+        const auto *fitted = host ? dynamic_cast<CellControl *>(host->controlObject()) : nullptr;
+        CellWorkbook printed = x.m_book;
+        for (int s = 0; s < printed.sheets.size(); ++s) {
+            const QVector<int> heights = fitted ? CellPrintLayout::printedRowHeights(x.m_book, fitted->m_book, s)
+                                                : CellPrintLayout::layOut(x.m_book, s).rowHeights;
+            if (heights.size() == printed.sheets[s].rows + 1)
+                printed.sheets[s].rowHeights = heights;
+        }
+        return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1)) ? 1 : 0;
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }
@@ -100,6 +115,7 @@ CellOperations::Table CellOperations::documents()
         {"SaveToBuffer", 1, Reads, &Documents::saveToBuffer},
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
         {"ExportExcelFile", 2, Reads, &Documents::exportExcelFile},
+        {"ExportExcelFile", 3, Reads, &Documents::exportExcelFile},
         {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},
         {"SetWorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},
         // The property: no value reads, one value writes.

@@ -2,6 +2,7 @@
 // the selection, search, and where a cell appears on screen. Only a sheet's grid lines and
 // selection mode are saved with the document; the rest belongs to this control.
 #include "CellOperations_p.h"
+#include "CellView.h"
 
 struct CellOperations::View
 {
@@ -132,11 +133,17 @@ struct CellOperations::View
         // As shown: frame, headings, zoom and the scroll position.
         const CellControl::SheetView &v = x.m_views[x.m_cur];
         auto zoom = [&x](int px) { return int(px * x.m_zoom + (px >= 0 ? 0.5 : -0.5)); };
-        const int originX = s.colLeftPx(v.leftCol), originY = s.rowTopPx(v.topRow) + v.topPx;
+        // Rows as the view shows them: at paper's heights once it follows paper's layout.
+        const CellView *view = x.m_view.data();
+        auto rowTop = [&](int row) { return view ? view->shownRowTopPx(row) : s.rowTopPx(row); };
+        auto rowHeight = [&](int row) {
+            return view ? view->shownRowPx(row) : s.rowHidden[row] ? 0 : tenthsToPx(s.rowHeights[row]);
+        };
+        const int originX = s.colLeftPx(v.leftCol), originY = rowTop(v.topRow) + v.topPx;
         const int right = s.colLeftPx(block.c2) + (s.colHidden[block.c2] ? 0 : tenthsToPx(s.colWidths[block.c2]));
-        const int bottom = s.rowTopPx(block.r2) + (s.rowHidden[block.r2] ? 0 : tenthsToPx(s.rowHeights[block.r2]));
+        const int bottom = rowTop(block.r2) + rowHeight(block.r2);
         a.out(2, x.viewLeft() + zoom(s.colLeftPx(block.c1) - originX));
-        a.out(3, x.viewTop() + zoom(s.rowTopPx(block.r1) - originY));
+        a.out(3, x.viewTop() + zoom(rowTop(block.r1) - originY));
         a.out(4, x.viewLeft() + zoom(right - originX));
         a.out(5, x.viewTop() + zoom(bottom - originY));
         return 0;

@@ -25,6 +25,8 @@ public:
     void setFitTexts(bool fit) { m_painter.setFitTexts(fit); }
     // Tests only: the least size fitted texts shrink to, in points (6 unless set).
     void setTextFloor(double points) { m_painter.setTextFloor(points); }
+    // Tests only: the lines each text printed is drawn in, by CellPainter::cellKey.
+    void setDrawnLines(QHash<quint64, QStringList> *lines) { m_painter.setDrawnLines(lines); }
     // What "&N" prints: the table's name; without one, the sheet's label.
     void setTableName(const QString &name) { m_tableName = name; }
 

@@ -314,7 +314,8 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // On screen, paper's verdict on the cell where it is known: a value paper prints as "###"
     // shows so, a text paper prints whole is never cut short of it, and the cells paper cuts
     // carry the mark.
-    const PaperText paper = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey) : PaperText {-1, 0};
+    const PaperText paper
+        = m_screen && m_paperVerdicts ? m_paperVerdicts->value(m_cellKey) : PaperText {-1, 0, {}, 0, 0, {}};
     const int verdict = paper.verdict;
     const QString text = verdict == PrintsHashed ? QStringLiteral("###") : cellDisplayText(cell.text);
     // A text paper prints whole shows at a legible size where it fits so, else cut at its edge
@@ -326,10 +327,17 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const double ownSize = (f.fontSize > 0 ? f.fontSize : m_book.defaultFontSize) * m_scale;
     m_cellOwn = m_fitTexts && paperSize >= LegibleScreenPoints && std::abs(paperSize - ownSize) > 0.01 ? paperSize : 0;
     m_textPoints = startPoints(f);
-    paintText(p, clip, cell, text, font);
+    m_lastLines.clear();
+    // Lines laid out before the text was edited wait for the next layout: the text fits itself.
+    if (!paper.lines.isEmpty() && m_fitTexts && paper.text == cell.text)
+        paintPaperLines(p, clip, cell, paper, cell.picture >= 0 && !picture(cell.picture).isNull());
+    else
+        paintText(p, clip, cell, text, font);
     m_cellOwn = 0;
     if (m_shownSizes)
         m_shownSizes->insert(m_cellKey, m_textPoints);
+    if (m_drawnLines)
+        m_drawnLines->insert(m_cellKey, m_lastLines);
     if (verdict == PrintsCut || verdict == PrintsHashed)
         paintCutMark(p, clip);
 }
@@ -413,6 +421,8 @@ bool CellPainter::paintLine(
     const bool fits = width <= box.width() && font.height <= rect.height();
     if (!fits && m_fitTexts)
         return false;
+    if (m_drawnLines)
+        m_lastLines = QStringList {text};
     if (!fits && m_collectClipped && y >= rect.top() && y + font.height <= rect.bottom() + 1) {
         ClipGroup &group = clipGroup(rect.left(), rect.right());
         if (laid.shaped())

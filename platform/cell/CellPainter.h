@@ -113,12 +113,23 @@ public:
     {
         int verdict = PrintsWhole;
         double points = 0; // 0: not known
+        // The lines paper prints (empty: not known; the screen then breaks the text on its own)
+        // and their height and ascent, in sheet pixels at the sheet's own scale.
+        QStringList lines;
+        double lineHeight = 0, ascent = 0;
+        QString text; // the cell's text the lines were laid out from
     };
+    // Paper: the text of a cell of that size as it prints: its verdict, size (points on paper),
+    // lines, and their height and ascent in the painter's units. Verdict PrintsWhole and no lines
+    // for a cell that prints no text.
+    PaperText paperFit(const QRectF &full, const Cell &cell);
     void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
     // The least size a text reads well at on screen, in the view's points (8 pixels).
     static constexpr double LegibleScreenPoints = 6;
     // Tests only: the size each text painted is drawn at, by its cell's key (null: none kept).
     void setShownSizes(QHash<quint64, double> *sizes) { m_shownSizes = sizes; }
+    // Tests only: the lines each text painted is drawn in, by its cell's key (null: none kept).
+    void setDrawnLines(QHash<quint64, QStringList> *lines) { m_drawnLines = lines; }
     static quint64 cellKey(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     // Painter units of one sheet pixel at the current scale.
     double sheetPixel() const;
@@ -239,6 +250,9 @@ private:
     double drawnPoints(double points) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
         const QString &text, const CellFormat &f, bool ownGround);
+    void drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const TextFit &fit,
+        const CellFormat &f, bool ownGround);
+    void paintPaperLines(QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper, bool ownGround);
     // The text of a cell, fitted into clip or drawn as it is.
     void paintText(QPainter &p, const QRectF &clip, const Cell &cell, const QString &text, const Font &font);
     // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
@@ -265,6 +279,8 @@ private:
     bool m_collectClipped = false; // while the plain cells of a screen paint are drawn
     const QHash<quint64, PaperText> *m_paperVerdicts = nullptr;
     QHash<quint64, double> *m_shownSizes = nullptr;
+    QHash<quint64, QStringList> *m_drawnLines = nullptr;
+    QStringList m_lastLines; // with m_drawnLines: the lines of the text painted last
     double m_cellOwn = 0; // screen: the size paper gives the cell painted, 0 for its own
     double m_textPoints = 0; // the size the last text was drawn at
     quint64 m_cellKey = 0; // the cell paintCells paints
@@ -296,4 +312,19 @@ private:
     std::shared_ptr<CellGlyphStore> m_spareGlyphStore; // the old generation's, for the next one
     QHash<TextKey, LaidText>::iterator m_oldNext; // the next old text to drop, while any are left
     int m_laidSinceDrop = 0;
+};
+
+// What paper prints of one sheet, at the sheet's own scale: the texts by CellPainter::cellKey,
+// and each row's height in tenths of a millimetre (empty: the sheet's own heights). The screen
+// shows the rows at these heights and breaks the texts into these lines; an exported workbook
+// writes its rows at them.
+struct CellPaperLayout
+{
+    CellPaperLayout() = default;
+    CellPaperLayout(QHash<quint64, CellPainter::PaperText> texts)
+        : texts(std::move(texts))
+    {
+    }
+    QHash<quint64, CellPainter::PaperText> texts;
+    QVector<int> rowHeights; // by row index, 0 unused
 };

@@ -75,6 +75,22 @@ bool CellPainter::printsWhole(const QRectF &full, const Cell &cell, const QPaint
     return fit.whole;
 }
 
+CellPainter::PaperText CellPainter::paperFit(const QRectF &full, const Cell &cell)
+{
+    PaperText out;
+    if (m_screen || !m_fitTexts || cell.printHide || cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
+        return out;
+    const TextFit fit
+        = fitText(full, textBox(full), cell.format.textStyle == 2, cellDisplayText(cell.text), cell.format);
+    out.verdict = fit.whole ? PrintsWhole : fit.hashed ? PrintsHashed : PrintsCut;
+    out.points = fit.points;
+    out.lines = fit.lines;
+    out.lineHeight = fit.lineHeight;
+    out.ascent = fit.ascent;
+    out.text = cell.text;
+    return out;
+}
+
 QFont CellPainter::measuringFont(int index, double points, int style) const
 {
     QFont f(m_book.fonts.value(index));
@@ -198,8 +214,50 @@ CellPainter::TextFit CellPainter::measureFit(
 void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
     const QString &text, const CellFormat &f, bool ownGround)
 {
-    const TextFit fit = fitText(clip, box, wrap, text, f);
+    drawFit(p, clip, box, align, fitText(clip, box, wrap, text, f), f, ownGround);
+}
+
+// Screen: the lines paper prints, at paper's size at the zoom, in a row as high as paper's. Where
+// the screen's columns are narrower than paper's (paper widened them for a text), the lines keep
+// their breaks and the text draws smaller; a text that still does not show whole is marked.
+void CellPainter::paintPaperLines(
+    QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper, bool ownGround)
+{
+    const CellFormat &f = cell.format;
+    const Qt::Alignment align = cellTextAlignment(cell);
+    const QRectF box = textBox(clip);
+    const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+    double points = paper.points * m_scale;
+    if (paper.lines.size() == 1
+        && paintLine(p, clip, box, align, paper.lines.first(), font(index, points, f.fontStyle, p.device()))) {
+        m_textPoints = points;
+        return;
+    }
+    double widest = 0;
+    {
+        const QFontMetricsF fm(font(index, points, f.fontStyle, p.device()).font, p.device());
+        for (const QString &line : paper.lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+    }
+    const double narrower = widest > box.width() + 0.01 && widest > 0 ? box.width() / widest : 1.0;
+    TextFit fit;
+    fit.points = points * narrower;
+    fit.lines = paper.lines;
+    fit.lineHeight = paper.lineHeight * m_scale;
+    fit.ascent = paper.ascent * m_scale;
+    fit.whole = paper.verdict == PrintsWhole;
+    p.setPen(Qt::black);
+    drawFit(p, clip, box, align, fit, f, ownGround);
+    if (fit.whole && fit.lines.size() * fit.lineHeight > clip.height() + 1)
+        paintCutMark(p, clip);
+}
+
+void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const TextFit &fit,
+    const CellFormat &f, bool ownGround)
+{
     m_textPoints = fit.points;
+    if (m_drawnLines)
+        m_lastLines = fit.lines;
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
     // Paper's bold is the face's own where it has one. Otherwise the PDF engine prints the glyphs
     // twice, the second pass out of the text layer, at about the price of the plain text; a

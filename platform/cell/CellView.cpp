@@ -377,14 +377,14 @@ void CellView::computeLines() const
         [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
     v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
     build(m_rows, v.topRow, s.rows, m_control->viewTop() - int(v.topPx * zoom + 0.5), area.bottom(),
-        [&s](int r) { return s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]); });
+        [this](int r) { return shownRowPx(r); });
 }
 
 int CellView::scrolledPx(bool rows) const
 {
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    return rows ? s.rowTopPx(v.topRow) + v.topPx : s.colLeftPx(v.leftCol);
+    return rows ? shownRowTopPx(v.topRow) + v.topPx : s.colLeftPx(v.leftCol);
 }
 
 // Left edge of a column in widget pixels; columns far right of the view are placed just beyond it.
@@ -420,7 +420,7 @@ int CellView::rowY(int row) const
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     int unzoomed = v.topPx;
     for (int r = std::max(row, 1); r < v.topRow && r <= s.rows; ++r)
-        unzoomed += s.rowHidden[r] ? 0 : tenthsToPx(s.rowHeights[r]);
+        unzoomed += shownRowPx(r);
     return m_control->viewTop() - int(unzoomed * m_control->m_zoom + 0.5);
 }
 
@@ -444,7 +444,7 @@ QRect CellView::floatRect(int index) const
 {
     const CellSheet &s = sheet();
     const CellFloatImage &f = s.floats[index];
-    QRect unzoomed(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
+    QRect unzoomed(s.colLeftPx(f.anchorCol) + f.dx, shownRowTopPx(f.anchorRow) + f.dy, f.width, f.height);
     if ((m_draggingFloat || m_resizingFloat) && f.name == m_selectedFloat)
         unzoomed = m_dragNow;
     const double zoom = m_control->m_zoom;
@@ -681,7 +681,7 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
             grid.rows.append({m_rows[k].index, double(m_rows[k].pos), double(m_rows[k].size)});
         grid.findBlocks(s);
         m_painter->setScale(m_control->m_zoom);
-        m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperVerdicts : nullptr);
+        m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperLayout.texts : nullptr);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
         m_painter->setPaperVerdicts(nullptr);
         m_painter->paintBorders(p, s, grid);

@@ -42,12 +42,13 @@ public:
     // their scripted runners).
     static void installBuiltInRunners();
 
-    // How paper treats a sheet's texts, process-wide: the print subsystem fits a copy of the
-    // sheet to its paper as a print does and answers its texts by CellPainter::cellKey, each
-    // with its CellPainter::PaperVerdict and printed size. The screen then marks exactly the
-    // cells paper cuts and draws texts at paper's size where that reads well
-    // (CellViewPaperCuts.cpp); without a fitter it fits its texts on its own.
-    using PaperFitter = std::function<QHash<quint64, CellPainter::PaperText>(const CellWorkbook &book, int sheet)>;
+    // How paper lays out a sheet, process-wide: the print subsystem fits a copy of the sheet to
+    // its paper as a print does and answers its rows' heights and its texts by
+    // CellPainter::cellKey, each with its CellPainter::PaperVerdict, printed size and lines. The
+    // screen then shows the rows at paper's heights, breaks the texts where paper breaks them and
+    // marks exactly the cells paper cuts (CellViewPaperCuts.cpp); without a fitter it fits its
+    // texts on its own.
+    using PaperFitter = std::function<CellPaperLayout(const CellWorkbook &book, int sheet)>;
     static void setPaperFitter(const PaperFitter &fitter);
 
     // --- Test hooks ------------------------------------------------------------------------------
@@ -64,11 +65,17 @@ public:
     // The size the text of a cell (a block's top-left) is drawn at now, in the view's points;
     // 0 when it is not drawn.
     double shownTextPoints(int col, int row);
+    // The lines each text of the view is drawn in now, by CellPainter::cellKey.
+    QHash<quint64, QStringList> shownLines();
     QPlainTextEdit *editor() const { return m_editor; }
     QListWidget *dropList() const { return m_dropList; }
     QScrollBar *verticalBar() const { return m_vBar; }
     // Opens the drop list of the active cell as its button does.
     void openDropList();
+    // A row's height and top on screen before the zoom: paper's height where paper's layout of
+    // the sheet shown is known, else the sheet's own (CellViewPaperCuts.cpp).
+    int shownRowPx(int row) const;
+    int shownRowTopPx(int row) const;
     // Paints what paintEvent shows into any device (benchmark, pixel checks); with dirty, only
     // what lies in it.
     void paintView(QPainter &p, const QRect &dirty = QRect());
@@ -118,6 +125,7 @@ private:
     void computeLines() const;
     int colX(int col) const;
     int rowY(int row) const;
+
     QRect blockRect(const CellRange &block) const;
     QRect floatRect(int index) const;
     // underFloats: the cell beneath a floating image, as a double click takes it.
@@ -165,6 +173,8 @@ private:
     // The user is at work (a key, a click): a fit waits until a moment after the last one.
     void holdPaperVerdicts();
     void refreshPaperVerdicts();
+    // Paints the view into a picture no one sees, for the test hooks that record what is drawn.
+    void paintUnseen();
 
     CellControl *m_control;
     QScrollBar *m_vBar = nullptr;
@@ -192,9 +202,9 @@ private:
     QPoint m_dragStart;
     QRect m_dragOriginal, m_dragNow; // unzoomed pixels from the top-left of cell (1, 1)
 
-    // Paper's verdicts on the texts of sheet m_verdictSheet (-1: none) as it was at the control's
-    // content generation m_verdictGeneration.
-    QHash<quint64, CellPainter::PaperText> m_paperVerdicts;
+    // Paper's layout of sheet m_verdictSheet (-1: none) as it was at the control's content
+    // generation m_verdictGeneration.
+    CellPaperLayout m_paperLayout;
     int m_verdictSheet = -1;
     quint64 m_verdictGeneration = 0;
     // The workbook as it was fitted (shares its data until either side changes): a change that

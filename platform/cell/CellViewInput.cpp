@@ -67,7 +67,7 @@ void CellView::mousePressEvent(QMouseEvent *event)
         for (const CellFloatImage &f : s.floats) {
             if (f.name == m_selectedFloat)
                 m_dragOriginal
-                    = QRect(s.colLeftPx(f.anchorCol) + f.dx, s.rowTopPx(f.anchorRow) + f.dy, f.width, f.height);
+                    = QRect(s.colLeftPx(f.anchorCol) + f.dx, shownRowTopPx(f.anchorRow) + f.dy, f.width, f.height);
         }
         m_dragNow = m_dragOriginal;
         m_dragStart = event->pos();

@@ -1,9 +1,9 @@
-// The screen's cut marks follow paper: a moment after the content or the sheet shown changed and
-// the user paused, the print subsystem's fitter fits a copy of the sheet to its paper as a print
-// does, and the view marks the cells that print cut, shows "###" where paper prints it, shows
-// every other text whole, and draws each text at the size paper prints it where that reads well. A change that leaves
-// the content as it was fitted (the program's handlers of a cursor move set row heights and lists they already have)
-// fits nothing.
+// The screen follows paper: a moment after the content or the sheet shown changed and the user
+// paused, the print subsystem's fitter lays out a copy of the sheet as a print does, and the view
+// shows each row at the height paper prints it, breaks each text into paper's lines at paper's
+// size (both at the sheet's own scale and the zoom), marks the cells that print cut and shows
+// "###" where paper prints it. A change that leaves the content as it was fitted (the program's
+// handlers of a cursor move set row heights and lists they already have) fits nothing.
 #include "CellView.h"
 
 #include "CellControl.h"
@@ -68,7 +68,7 @@ void CellView::refreshPaperVerdicts()
     const CellSheet &s = this->sheet();
     const quint64 generation = m_control->m_contentGeneration;
     if (qint64(s.rows) * s.cols > MaxFittedCells) {
-        m_paperVerdicts.clear();
+        m_paperLayout = CellPaperLayout();
         m_verdictSheet = -1;
         m_fittedBook.reset();
         return;
@@ -83,27 +83,65 @@ void CellView::refreshPaperVerdicts()
         return;
     }
     fitting = true;
-    QHash<quint64, CellPainter::PaperText> verdicts = paperFitter()(book, sheet);
+    CellPaperLayout layout = paperFitter()(book, sheet);
     fitting = false;
-    m_paperVerdicts = std::move(verdicts);
+    m_paperLayout = std::move(layout);
     m_verdictSheet = sheet;
     m_verdictGeneration = generation;
     if (m_fittedBook)
         *m_fittedBook = book;
     else
         m_fittedBook = std::make_unique<CellWorkbook>(book);
+    m_linesValid = false; // the rows take paper's heights
+    findTallRows();
+    syncVerticalBar();
     update();
+}
+
+int CellView::shownRowPx(int row) const
+{
+    const CellSheet &s = sheet();
+    if (row < 1 || row > s.rows || s.rowHidden[row])
+        return 0;
+    const QVector<int> &paper = m_paperLayout.rowHeights;
+    // A layout made before rows came or went does not fit the sheet any more.
+    if (m_verdictSheet == m_control->m_cur && paper.size() == s.rows + 1)
+        return tenthsToPx(paper[row]);
+    return tenthsToPx(s.rowHeights[row]);
+}
+
+int CellView::shownRowTopPx(int row) const
+{
+    const CellSheet &s = sheet();
+    if (m_verdictSheet != m_control->m_cur || m_paperLayout.rowHeights.size() != s.rows + 1)
+        return s.rowTopPx(row);
+    int y = 0;
+    for (int r = 1; r < row; ++r)
+        y += shownRowPx(r);
+    return y;
+}
+
+void CellView::paintUnseen()
+{
+    QImage scratch(size(), QImage::Format_RGB32);
+    QPainter p(&scratch);
+    paintView(p);
 }
 
 double CellView::shownTextPoints(int col, int row)
 {
     QHash<quint64, double> sizes;
-    QImage scratch(size(), QImage::Format_RGB32);
-    {
-        QPainter p(&scratch);
-        m_painter->setShownSizes(&sizes);
-        paintView(p);
-        m_painter->setShownSizes(nullptr);
-    }
+    m_painter->setShownSizes(&sizes);
+    paintUnseen();
+    m_painter->setShownSizes(nullptr);
     return sizes.value(CellPainter::cellKey(col, row), 0);
+}
+
+QHash<quint64, QStringList> CellView::shownLines()
+{
+    QHash<quint64, QStringList> lines;
+    m_painter->setDrawnLines(&lines);
+    paintUnseen();
+    m_painter->setDrawnLines(nullptr);
+    return lines;
 }

@@ -19,9 +19,9 @@ int CellView::cellsHeightPx() const
 int CellView::rowOverhangPx(int row) const
 {
     const CellSheet &s = sheet();
-    if (row < 1 || row > s.rows || s.rowHidden[row])
+    if (row < 1 || row > s.rows)
         return 0;
-    return std::max(0, tenthsToPx(s.rowHeights[row]) - cellsHeightPx());
+    return std::max(0, shownRowPx(row) - cellsHeightPx());
 }
 
 void CellView::findTallRows()
@@ -30,9 +30,7 @@ void CellView::findTallRows()
     const CellSheet &s = sheet();
     const int shown = cellsHeightPx();
     for (int r = 1; r <= s.rows; ++r) {
-        if (s.rowHidden[r])
-            continue;
-        const int over = tenthsToPx(s.rowHeights[r]) - shown;
+        const int over = shownRowPx(r) - shown;
         if (over > 0)
             m_tallRows.append({r, (over + TallRowStepPx - 1) / TallRowStepPx});
     }
@@ -107,13 +105,12 @@ void CellView::syncVerticalBar()
 bool CellView::showActiveRow()
 {
     CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    const CellSheet &s = sheet();
     const int target = v.row;
     const int oldTop = v.topRow, oldPx = v.topPx;
     const int overhang = rowOverhangPx(target);
     const double zoom = m_control->m_zoom;
     const int available = sheetArea().bottom() + 1 - m_control->viewTop();
-    auto rowPx = [&s, zoom](int r) { return s.rowHidden[r] ? 0 : int(tenthsToPx(s.rowHeights[r]) * zoom + 0.5); };
+    auto rowPx = [this, zoom](int r) { return int(shownRowPx(r) * zoom + 0.5); };
     if (target < v.topRow) {
         // Reached from below: a row taller than the view shows its bottom part.
         v.topRow = target;

@@ -94,12 +94,16 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
             return Cancelled;
         written = fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
     } else {
-        // The workbook keeps the table's own widths, heights and fonts, as the tab shows them;
-        // its readers fit them as the engine fitted the sheet: one page wide, as many tall as
-        // the print gives.
+        // The workbook keeps the table's own widths and fonts, as the tab shows them, and its
+        // rows at the heights paper prints them, as the tab shows them too (flag 2, from the fitted
+        // copy); its readers
+        // fit them as the engine fitted the sheet: one page wide, as many tall as the print gives.
         // Without the screen's marking fills, which the print never shows (flag 1).
         const FitPages fits(control, fitted.get());
-        written = control->dynamicCall("ExportExcelFile(string,int)", target, 1).toInt();
+        written = control
+                      ->dynamicCall("ExportExcelFile(string,int,QObject*)", target, 3,
+                          QVariant::fromValue<QObject *>(fitted.get()))
+                      .toInt();
     }
     if (written == 0)
         return exportFailedWith(reason, unwritableReason(target));

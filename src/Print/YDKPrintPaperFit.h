@@ -1,7 +1,6 @@
-// What paper does with a sheet's texts, for the screen: a copy of the sheet is fitted to its
-// paper by the print engine's own steps, and the cells a print of it would cut and the size each
-// text prints at are answered. The spreadsheet views mark exactly those cells and draw the texts
-// at paper's size where it reads well once install() has run.
+// What paper does with a sheet, for the screen: once install() has run, every spreadsheet view
+// takes the rows, texts, sizes and lines of the sheet it shows from the sheet's print layout
+// (CellPrintLayout::layOut), which fits a copy of the sheet as a print fits it.
 #pragma once
 
 namespace YDKPrintPaperFit {

@@ -2,6 +2,7 @@
 #include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
+#include "CellPrintLayout.h"
 #include "PrintRoute.h"
 
 #include "QAxWidget.h"
@@ -252,16 +253,6 @@ void YDKPrintPreviewDlg::fitSheet(int sheet)
     control->dynamicCall("SetCurSheet(int)", sheet);
     fitSheet(control, sheet, toInt(control->dynamicCall("GetRows(int)", sheet)));
     control->dynamicCall("SetCurSheet(int)", current);
-}
-
-void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
-{
-    widenColumnsForText(control, sheet);
-    shrinkFontsToWidth(control, sheet);
-    fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows);
-    spreadColumnSlack(control, sheet);
-    balanceRowHeights(control, sheet);
-    keepSheetOnPage(control, sheet, rows);
 }
 
 void YDKPrintPreviewDlg::buildSheetPage(int sheet)
@@ -564,12 +555,6 @@ void YDKPrintPreviewDlg::updatePageLabel(int page)
 {
     if (m_currentPageLabel)
         m_currentPageLabel->setText(QString::number(page));
-}
-
-void YDKPrintPreviewDlg::setSlacks(int column, int row)
-{
-    m_columnSlack = column;
-    m_rowSlack = row;
 }
 
 QString YDKPrintPreviewDlg::currentPageText() const

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class CellPrintLayout;
 class QAxWidget;
 class QComboBox;
 class QHBoxLayout;
@@ -48,9 +49,10 @@ public:
 
     // Every fitting step below on one sheet, in order, up to rows: what a print does to it.
     void fitSheet(QAxWidget *control, int sheet, int rows);
-    // Page fitting of one sheet, in the order buildSheetPage runs them. Each size or font change
-    // goes to the given control and then, with the same values, to the preview control; the
-    // moves of floating images stay on the given control. Sums of 0 leave sizes unchanged.
+    // Page fitting of one sheet, in the order buildSheetPage runs them: entries into the sheet's
+    // print layout (CellPrintLayout). Each size or font change goes to the given control and
+    // then, with the same values, to the preview control; the moves of floating images stay on
+    // the given control. Sums of 0 leave sizes unchanged.
     void widenColumnsForText(QAxWidget *control, int sheet);
     void shrinkFontsToWidth(QAxWidget *control, int sheet);
     // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow.
@@ -99,8 +101,8 @@ public:
     // --- Test and inspection hooks -------------------------------------------------------------
     const QList<YDKPaperWidget *> &paperWidgets() const { return m_paperWidgets; }
     int totalPages() const { return m_totalPages; }
-    int columnSlack() const { return m_columnSlack; }
-    int rowSlack() const { return m_rowSlack; }
+    int columnSlack() const;
+    int rowSlack() const;
     void setSlacks(int column, int row);
     double widthRatio() const { return m_widthRatio; }
     QString currentPageText() const;
@@ -147,15 +149,8 @@ private:
     void createPageArea();
     void replacePageArea();
     void buildAllPages();
-    // A size or font change on the fitted control and then on the preview control.
-    void onBoth(QAxWidget *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
-        const QVariant &d);
-    // Columns (rows false) or rows first..last fitted to the printable size; slack gets what
-    // the shrinking leaves of it.
-    int fitLinesToPage(QAxWidget *control, int sheet, bool rows, int first, int last, int printable, int &slack);
-    void distribute(QAxWidget *control, int sheet, bool rows, int unit, int first, int last, double amount);
-    int printableWidth(QAxWidget *control) const;
-    int printableHeight(QAxWidget *control) const;
+    // The layout, its changes mirrored on the preview control where control is another one.
+    CellPrintLayout &layoutFor(QAxWidget *control);
 
     QString m_tablePath;
     QString m_cacheFolder;
@@ -180,6 +175,5 @@ private:
     QVBoxLayout *m_pageViewLayout = nullptr;
     QWidget *m_host;
     int m_totalPages = 0;
-    int m_columnSlack = 0;
-    int m_rowSlack = 0;
+    std::unique_ptr<CellPrintLayout> m_layout; // keeps the slacks one fitting step leaves the next
 };

@@ -345,6 +345,10 @@ private:
     struct MeasuredFitMaps;
     void collectMeasuredCells(const MeasuredRecord &record, MeasuredFitMaps &maps);
     void fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitMaps &maps);
+    // Empties the texts of a measured column's rows that hold none of its random cells (cells:
+    // indexes into the record's random cells) and keeps them in others, row and text.
+    void isolateMeasuredColumn(
+        const MeasuredRecord &record, const QVector<int> &cells, QVector<QPair<int, QString>> &others);
     // ---- Typed measured values, settings and option cells (YDKCllWidgetMeasuredCheck.cpp)
     // (row, sheet) -> the cells of type 4 on that row as (column, row), in column order.
     using MeasuredCellIndex = QHash<QPair<int, int>, QList<QPair<int, int>>>;

@@ -1,6 +1,8 @@
 // Fitting the random cells of a measured item after a fill: each cell's font to its column (in
 // half points, lowered to no less than 6, raised to no more than 10), one size per row, columns
-// widened where a text does not fit at 6, and such sheets fitted to the printable width.
+// widened where a text does not fit at 6, and such sheets fitted to the printable width. Each
+// cell is measured alone in its column: its item's other cells and the column's other texts are
+// empty meanwhile and written back afterwards.
 #include "YDKCllFitFonts.h"
 #include "YDKCllWidget.h"
 #include "YDKSpreadsheetFit.h"
@@ -42,6 +44,10 @@ struct YDKCllWidget::MeasuredFitMaps
         // Rows of this column's cells now blank; a cell listed twice shares its row's state.
         QVarLengthArray<int, 16> blankRows;
         bool measured = false;
+        // The column's other texts (labels of other rows), empty while its cells are measured:
+        // the control measures a whole column, and a label wider than the column would shrink
+        // every value below it to the floor although each fits at its own size.
+        QVector<QPair<int, QString>> others;
     };
     QVector<Column> columns;
     QVector<int> columnOfCell;
@@ -97,7 +103,7 @@ void YDKCllWidget::collectMeasuredCells(const MeasuredRecord &record, MeasuredFi
         const int column = known != columnIndex.constEnd() ? *known : maps.columns.size();
         if (column == maps.columns.size()) {
             columnIndex.insert(columnOf(cell), column);
-            maps.columns.append({columnOf(cell), {}, {}, false});
+            maps.columns.append({columnOf(cell), {}, {}, false, {}});
         }
         maps.columns[column].cells.append(i);
         maps.columnOfCell.append(column);
@@ -132,6 +138,8 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
             continue;
         double size = maps.startSizes.at(i);
         MeasuredFitMaps::Column &column = maps.columns[maps.columnOfCell.at(i)];
+        if (!column.measured)
+            isolateMeasuredColumn(record, column.cells, column.others);
         column.measured = true;
         for (const int k : qAsConst(column.cells)) {
             const Cell &other = cells.at(k);
@@ -186,5 +194,24 @@ void YDKCllWidget::fitMeasuredColumns(const MeasuredRecord &record, MeasuredFitM
     for (const MeasuredFitMaps::Column *column : qAsConst(measured)) {
         for (const int k : column->cells)
             setText(cells.at(k), maps.texts.at(k));
+        for (const auto &other : column->others)
+            writeUnlocked(column->key.first, other.first, column->key.second, other.second);
+    }
+}
+
+void YDKCllWidget::isolateMeasuredColumn(
+    const MeasuredRecord &record, const QVector<int> &cells, QVector<QPair<int, QString>> &others)
+{
+    const YDKCllConfig::CellInfo &first = record.randoms.at(cells.first());
+    const int rows = m_control->dynamicCall("GetRows(int)", first.sheet).toInt();
+    for (int r = 1; r <= rows; ++r) {
+        if (std::any_of(cells.begin(), cells.end(), [&](int k) { return record.randoms.at(k).row == r; }))
+            continue;
+        const QString text
+            = m_control->dynamicCall("GetCellString(int, int, int)", first.column, r, first.sheet).toString();
+        if (text.isEmpty())
+            continue;
+        others.append({r, text});
+        writeUnlocked(first.column, r, first.sheet, QString());
     }
 }

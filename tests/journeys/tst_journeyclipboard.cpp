@@ -327,17 +327,18 @@ void tst_JourneyClipboard::shiftClickSelectionClearedIsRecounted()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
-// A block of 5 rows and 3 columns whose second row holds a NUL character, copied in another
-// program and pasted into empty cells of the catalog: every cell arrives, the NUL left out.
+// A block of 3 rows and 3 columns whose second row holds a NUL character, copied in another
+// program and pasted into empty cells of the catalog (its rows as tall as paper prints them, so
+// the tab shows fewer of them): every cell arrives, the NUL left out.
 void tst_JourneyClipboard::nulInsideABlockEndsNothing()
 {
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY(catalog);
-    const QPoint target = emptyBlock(catalog, 3, 5);
-    QVERIFY2(target.x() >= 0, "the catalog shows no 3 × 5 empty cells");
+    const QPoint target = emptyBlock(catalog, 3, 3);
+    QVERIFY2(target.x() >= 0, "the catalog shows no 3 × 3 empty cells");
     QStringList cells;
     QString clip;
-    for (int r = 1; r <= 5; ++r) {
+    for (int r = 1; r <= 3; ++r) {
         const QStringList row {
             QStringLiteral("甲%1").arg(r), QStringLiteral("乙%1").arg(r), QStringLiteral("丙%1").arg(r)};
         cells << row;
@@ -347,7 +348,7 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
     QVERIFY(copyInAnotherProgram(clip));
     QVERIFY(clickCell(catalog, target));
     QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
-    QCOMPARE(blockTexts(catalog, target, 3, 5), cells);
+    QCOMPARE(blockTexts(catalog, target, 3, 3), cells);
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-nul"));
     QVERIFY(closeCurrentTab(m_world.window()));
 }

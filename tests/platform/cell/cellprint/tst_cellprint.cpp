@@ -821,7 +821,7 @@ void tst_CellPrint::screenFollowsPaper()
     c.format.fontSize = 12;
     QHash<quint64, CellPainter::PaperText> verdicts;
     if (verdict >= 0)
-        verdicts.insert(CellPainter::cellKey(1, 1), {verdict, 0});
+        verdicts.insert(CellPainter::cellKey(1, 1), {verdict, 0, {}, 0, 0, {}});
     CellPainter screen(book, CellPainter::Screen);
     screen.setPaperVerdicts(&verdicts);
     const QSize px(qRound(300 * 96 / 254.0) + 1, qRound(53 * 96 / 254.0) + 1);

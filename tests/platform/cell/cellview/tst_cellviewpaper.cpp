@@ -90,7 +90,7 @@ void tst_CellViewPaper::textsShowAtPaperSize()
     auto shownWith = [&](double points) -> double {
         CellView::setPaperFitter([verdict, points](const CellWorkbook &, int) {
             QHash<quint64, CellPainter::PaperText> texts;
-            texts.insert(CellPainter::cellKey(1, 1), {verdict, points});
+            texts.insert(CellPainter::cellKey(1, 1), {verdict, points, {}, 0, 0, {}});
             return texts;
         });
         Shown screen(book);

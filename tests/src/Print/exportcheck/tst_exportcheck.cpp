@@ -438,6 +438,11 @@ void tst_ExportCheck::readScreenMarks(QAxWidget *source, Case &c)
         source->resize(std::min(width, 5000), std::min(height, 12000));
         source->show();
         QTRY_VERIFY_WITH_TIMEOUT(view->paperVerdictsCurrent(), 60000);
+        // The rows take the heights paper prints them at: the view grows until the last one shows
+        // whole.
+        for (int tries = 0; tries < 6 && view->cellRect(1, sheet.rows).isEmpty(); ++tries)
+            source->resize(source->width(), std::min(12000, source->height() * 2));
+        source->resize(source->width(), std::min(12000, source->height() + 200));
         QImage shown(view->size(), QImage::Format_RGB32);
         shown.fill(Qt::white);
         {

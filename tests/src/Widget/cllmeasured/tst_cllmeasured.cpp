@@ -440,25 +440,33 @@ void tst_CllMeasured::fitting_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QList<double>>("sizes"); // font sizes afterwards, in cell order
     QTest::addColumn<QList<int>>("widths"); // px of columns 2 to 4 afterwards
+    QTest::addColumn<QString>("labels"); // "column,row,text" of other texts, separated by ";"
 
     const QList<int> unchanged {40, 40, 40};
-    QTest::newRow("8 raised to 10") << "2,2,8,ab" << QList<double> {10} << unchanged;
-    QTest::newRow("12 kept") << "2,2,12,ab" << QList<double> {12} << unchanged;
-    QTest::newRow("9.7 raised to 10.2") << "2,2,9.7,ab" << QList<double> {10.2} << unchanged;
+    QTest::newRow("8 raised to 10") << "2,2,8,ab" << QList<double> {10} << unchanged << QString();
+    QTest::newRow("12 kept") << "2,2,12,ab" << QList<double> {12} << unchanged << QString();
+    QTest::newRow("9.7 raised to 10.2") << "2,2,9.7,ab" << QList<double> {10.2} << unchanged << QString();
     // 5 × 7 + 4 = 39 fits, 7.5 does not.
-    QTest::newRow("lowered until it fits") << "2,2,12,abcde" << QList<double> {7} << unchanged;
-    QTest::newRow("row unified to its smallest") << "2,2,12,ab;3,2,12,abcde" << QList<double> {7, 7} << unchanged;
+    QTest::newRow("lowered until it fits") << "2,2,12,abcde" << QList<double> {7} << unchanged << QString();
+    QTest::newRow("row unified to its smallest")
+        << "2,2,12,ab;3,2,12,abcde" << QList<double> {7, 7} << unchanged << QString();
     // 8 × 6 + 4 = 52: at the floor, the column widened to the best width at 6.
-    QTest::newRow("floor widens the column") << "2,2,12,abcdefgh" << QList<double> {6} << QList<int> {52, 40, 40};
+    QTest::newRow("floor widens the column")
+        << "2,2,12,abcdefgh" << QList<double> {6} << QList<int> {52, 40, 40} << QString();
     // Measured alone, "ab" keeps 10; with its neighbour's text it would have gone to 6.
     QTest::newRow("cells of a column measured apart")
-        << "2,2,10,abcdefgh;2,3,10,ab" << QList<double> {6, 10} << QList<int> {52, 40, 40};
+        << "2,2,10,abcdefgh;2,3,10,ab" << QList<double> {6, 10} << QList<int> {52, 40, 40} << QString();
     // The picture cell is blanked while (2, 3) is measured and takes row 2's size from (3, 2).
     QTest::newRow("picture cell sized with its row")
-        << "2,2,12,abcdefghijkl,pic;2,3,12,ab;3,2,8,ab" << QList<double> {10, 12, 10} << unchanged;
+        << "2,2,12,abcdefghijkl,pic;2,3,12,ab;3,2,8,ab" << QList<double> {10, 12, 10} << unchanged << QString();
     QTest::newRow("row of pictures keeps its fonts")
-        << "2,2,9,abcdefghijkl,pic;3,2,11,abcdefghijkl,pic" << QList<double> {9, 11} << unchanged;
-    QTest::newRow("6.3 ends at 5.8") << "2,2,6.3,abcdefgh" << QList<double> {5.8} << QList<int> {50, 40, 40};
+        << "2,2,9,abcdefghijkl,pic;3,2,11,abcdefghijkl,pic" << QList<double> {9, 11} << unchanged << QString();
+    QTest::newRow("6.3 ends at 5.8") << "2,2,6.3,abcdefgh" << QList<double> {5.8} << QList<int> {50, 40, 40}
+                                     << QString();
+    // A label of another row wider than the column (as the lot's "板、墙、壳" under its values)
+    // leaves the values at the size they fit at, and the column and the label as they are.
+    QTest::newRow("wider label of another row")
+        << "2,2,10,ab;3,2,10,ab" << QList<double> {10, 10} << unchanged << "2,6,abcdefghijkl";
 }
 
 void tst_CllMeasured::fitting()
@@ -466,11 +474,17 @@ void tst_CllMeasured::fitting()
     QFETCH(QString, cells);
     QFETCH(QList<double>, sizes);
     QFETCH(QList<int>, widths);
+    QFETCH(QString, labels);
     FakeMeasurer fake;
     CellTextMeasurer::setCurrent(&fake);
     Table t;
     for (int c = 1; c <= 12; ++c)
         t.control->dynamicCall("SetColWidth(int, int, int, int)", 1, 40, c, 0);
+    QList<QStringList> others;
+    for (const QString &label : labels.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        others << label.split(QLatin1Char(','));
+        t.setText(others.last()[0].toInt(), others.last()[1].toInt(), others.last()[2]);
+    }
     YDKCllWidget::MeasuredRecord record;
     QList<QStringList> parsed;
     for (const QString &cellText : cells.split(QLatin1Char(';'))) {
@@ -502,6 +516,8 @@ void tst_CllMeasured::fitting()
         actualWidths << t.control->dynamicCall("GetColWidth(int, int, int)", 1, c, 0).toInt();
     QCOMPARE(actualSizes, sizes);
     QCOMPARE(actualWidths, widths);
+    for (const QStringList &label : qAsConst(others))
+        QCOMPARE(t.text(label[0].toInt(), label[1].toInt()), label[2]);
 }
 
 void tst_CllMeasured::pageFitting_data()

@@ -1,0 +1,458 @@
+#include "CellPrintLayout.h"
+
+#include "AxControl.h"
+#include "CellControl.h"
+#include "CellPaginator.h"
+#include "CellTextMeasurer.h"
+#include "CellWorkbook.h"
+
+#include <QHash>
+#include <QMap>
+#include <QStringList>
+#include <QVector>
+#include <algorithm>
+
+namespace {
+
+// A4 in tenths of a millimetre, margins not yet taken off.
+constexpr int kPaperShort = 2090;
+constexpr int kPaperLong = 2960;
+
+// One call by signature; the trailing values not given carry nothing.
+QVariant ax(AxControl *control, const char *signature, const QVariant &a = QVariant(), const QVariant &b = QVariant(),
+    const QVariant &c = QVariant(), const QVariant &d = QVariant(), const QVariant &e = QVariant())
+{
+    const QVariant *values[] = {&a, &b, &c, &d, &e};
+    int count = 5;
+    while (count > 0 && !values[count - 1]->isValid())
+        --count;
+    return control->invokeValues(signature, values, count);
+}
+
+int call(AxControl *control, const char *signature, const QVariant &a = QVariant(), const QVariant &b = QVariant(),
+    const QVariant &c = QVariant())
+{
+    return ax(control, signature, a, b, c).toInt();
+}
+
+int colWidth(AxControl *control, int unit, int col, int sheet)
+{
+    return call(control, "GetColWidth(int, int, int)", unit, col, sheet);
+}
+
+int rowHeight(AxControl *control, int unit, int row, int sheet)
+{
+    return call(control, "GetRowHeight(int, int, int)", unit, row, sheet);
+}
+
+int lineSize(AxControl *control, bool rows, int unit, int line, int sheet)
+{
+    return rows ? rowHeight(control, unit, line, sheet) : colWidth(control, unit, line, sheet);
+}
+
+long long sizeSum(AxControl *control, bool rows, int unit, int first, int last, int sheet)
+{
+    long long sum = 0;
+    for (int k = first; k <= last; ++k)
+        sum += lineSize(control, rows, unit, k, sheet);
+    return sum;
+}
+
+bool landscape(AxControl *control)
+{
+    return call(control, "PrintGetOrient()") != 0;
+}
+
+const char *setterOf(bool rows)
+{
+    return rows ? "SetRowHeight(int,int,int, int)" : "SetColWidth(int,int,int, int)";
+}
+
+} // namespace
+
+void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
+{
+    widenColumnsForText(control, sheet);
+    shrinkFontsToWidth(control, sheet);
+    fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
+    spreadColumnSlack(control, sheet);
+    balanceRowHeights(control, sheet);
+    keepSheetOnPage(control, sheet, rows);
+}
+
+int CellPrintLayout::printableWidth(AxControl *control)
+{
+    const int paper = landscape(control) ? kPaperLong : kPaperShort;
+    return paper - call(control, "PrintGetMargin(int)", 0) - call(control, "PrintGetMargin(int)", 2);
+}
+
+int CellPrintLayout::printableHeight(AxControl *control)
+{
+    const int paper = landscape(control) ? kPaperShort : kPaperLong;
+    return paper - call(control, "PrintGetMargin(int)", 1) - call(control, "PrintGetMargin(int)", 3);
+}
+
+void CellPrintLayout::onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b,
+    const QVariant &c, const QVariant &d)
+{
+    ax(control, signature, a, b, c, d);
+    if (m_mirror && m_mirror != control)
+        ax(m_mirror, signature, a, b, c, d);
+}
+
+// Adds amount to the lines first..last in proportion to their sizes; what truncation leaves of
+// one line is carried into the next. A sum of 0 gives no proportions and changes nothing.
+void CellPrintLayout::distribute(AxControl *control, int sheet, bool rows, int unit, int first, int last, double amount)
+{
+    const long long total = sizeSum(control, rows, unit, first, last, sheet);
+    if (total == 0)
+        return;
+    double carry = 0.0;
+    for (int k = first; k <= last; ++k) {
+        const int size = lineSize(control, rows, unit, k, sheet);
+        const double v = size + double(size) / double(total) * amount + carry;
+        const int next = int(v);
+        carry = v - next;
+        onBoth(control, setterOf(rows), unit, next, k, sheet);
+    }
+}
+
+CellPrintLayout::MergeRange CellPrintLayout::getMergeRange(AxControl *control, int col, int row)
+{
+    QList<QVariant> args {col, row, 0, 0, 0, 0};
+    control->invoke("GetMergeRange(int, int, int&, int&, int&, int&)", args);
+    MergeRange range;
+    range.col = col;
+    range.row = row;
+    range.firstCol = args.value(2).toInt();
+    range.firstRow = args.value(3).toInt();
+    range.lastCol = args.value(4).toInt();
+    range.lastRow = args.value(5).toInt();
+    return range;
+}
+
+bool CellPrintLayout::isRowBlank(AxControl *control, int row, int sheet)
+{
+    const int cols = call(control, "GetCols(int)", sheet);
+    for (int c = 1; c <= cols; ++c) {
+        if (!ax(control, "GetCellString2(int, int, int)", c, row, sheet).toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
+{
+    const int cols = call(control, "GetCols(int)", sheet);
+    const int rows = call(control, "GetRows(int)", sheet);
+    if (cols < 1 || rows < 1)
+        return;
+    CellTextMeasurer &measurer = CellTextMeasurer::current();
+    // The texts in one call, row by row; the columns' widths and the fonts' names are kept here
+    // and read again only where the widening changed them.
+    const QStringList texts
+        = ax(control, "GetCellStrings(int, int, int, int, int)", 1, 1, cols, rows, sheet).toStringList();
+    QVector<int> widths(cols + 1, 0);
+    for (int c = 1; c <= cols; ++c)
+        widths[c] = colWidth(control, 1, c, sheet);
+    QHash<int, QString> families;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const QString text = texts.value((r - 1) * cols + (c - 1));
+            if (text.isEmpty())
+                continue;
+            if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
+                || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
+                continue;
+            const MergeRange range = getMergeRange(control, c, r);
+            const int size = int(ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
+            const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
+            auto family = families.find(font);
+            if (family == families.end())
+                family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
+            long long width = 0;
+            for (int k = range.firstCol; k <= range.lastCol; ++k)
+                width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
+            const int need = measurer.advance(*family, size, false, false, text) + 5;
+            if (width < need) {
+                distribute(control, sheet, false, 1, range.firstCol, range.lastCol, double(need - width));
+                for (int k = std::max(range.firstCol, 1); k <= std::min(range.lastCol, cols); ++k)
+                    widths[k] = colWidth(control, 1, k, sheet);
+            }
+        }
+    }
+}
+
+void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
+{
+    const int cols = call(control, "GetCols(int)", sheet);
+    const long long total = sizeSum(control, false, 0, 1, cols, sheet);
+    if (total == 0)
+        return;
+    const double factor = double(printableWidth(control)) / double(total);
+    // Fonts shrink only when the columns are well over the printable width, and by less than
+    // the columns will, so the text keeps some room.
+    if (!(factor + 0.08 < 0.99999))
+        return;
+    const int rows = call(control, "GetRows(int)", sheet);
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const double size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+            onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * (factor + 0.08));
+        }
+        // The row grows again in the later steps.
+        onBoth(control, "SetRowHeight(int, int, int, int)", 1, 1, r, sheet);
+    }
+}
+
+QSize CellPrintLayout::fitSheetToPage(
+    AxControl *control, int sheet, int rowBeforeFirst, int lastRow, int flags, bool moveImages)
+{
+    const int cols = call(control, "GetCols(int)", sheet);
+    const long long oldWidth = sizeSum(control, false, 1, 1, cols, sheet);
+    const int newWidth = (flags & FitColumns) ? fitColumnsToPage(control, sheet) : 0;
+    const float sx = oldWidth != 0 ? float(newWidth) / float(oldWidth) : 1.0f;
+    const long long oldHeight = sizeSum(control, true, 1, rowBeforeFirst + 1, lastRow, sheet);
+    const int newHeight = (flags & FitRows) ? fitRowsToPage(control, sheet, rowBeforeFirst, lastRow) : 0;
+    const float sy = oldHeight != 0 ? float(newHeight) / float(oldHeight) : 1.0f;
+    const float m = std::max(sx, sy);
+
+    // The printing control keeps its pictures where the table puts them; a control shown as a
+    // page moves them with its cells.
+    if (!moveImages)
+        return QSize(newWidth, newHeight);
+    QStringList names;
+    for (QString name = ax(control, "GetFirstFloatImage(int)", sheet).toString(); !name.isEmpty();
+         name = ax(control, "GetNextFloatImage(int)", sheet).toString())
+        names.append(name);
+    for (const QString &name : names) {
+        QList<QVariant> pos {sheet, name, 0, 0, 0, 0};
+        if (control->invoke("GetFloatImagePos(int, QString, int&, int&, int&, int&)", pos).toInt() <= 0)
+            continue;
+        const float p1 = pos.value(2).toInt(), p2 = pos.value(3).toInt();
+        const float p3 = pos.value(4).toInt(), p4 = pos.value(5).toInt();
+        QList<QVariant> move {sheet, name, p1 * sx, p2 * sy, p3 * m, p4 * m};
+        control->invoke("MoveFloatImage(int, QString, int, int, int, int)", move);
+    }
+    return QSize(newWidth, newHeight);
+}
+
+void CellPrintLayout::keepSheetOnPage(AxControl *control, int sheet, int lastRow)
+{
+    int unused = 0;
+    const int cols = call(control, "GetCols(int)", sheet);
+    if (sizeSum(control, false, 0, 1, cols, sheet) > printableWidth(control))
+        fitLinesToPage(control, sheet, false, 1, cols, printableWidth(control), unused);
+    if (sizeSum(control, true, 0, 1, lastRow, sheet) > printableHeight(control))
+        fitLinesToPage(control, sheet, true, 1, lastRow, printableHeight(control), unused);
+}
+
+int CellPrintLayout::fitColumnsToPage(AxControl *control, int sheet)
+{
+    const int cols = call(control, "GetCols(int)", sheet);
+    return fitLinesToPage(control, sheet, false, 1, cols, printableWidth(control), m_columnSlack);
+}
+
+int CellPrintLayout::fitRowsToPage(AxControl *control, int sheet, int rowBeforeFirst, int lastRow)
+{
+    return fitLinesToPage(control, sheet, true, rowBeforeFirst + 1, lastRow, printableHeight(control), m_rowSlack);
+}
+
+int CellPrintLayout::fitLinesToPage(
+    AxControl *control, int sheet, bool rows, int first, int last, int printable, int &slack)
+{
+    slack = 0;
+    const long long total = sizeSum(control, rows, 0, first, last, sheet);
+    const int pixels = int(sizeSum(control, rows, 1, first, last, sheet));
+    const long long room = printable - total;
+    if (room == 0 || total == 0)
+        return pixels;
+    if (room > 0) {
+        distribute(control, sheet, rows, 0, first, last, double(room));
+        return int(sizeSum(control, rows, 1, first, last, sheet));
+    }
+    // Too large: each line gives up its share; the rounding error, once it passes a whole
+    // tenth, costs the line one more, so the sum never exceeds the printable size.
+    const double excess = double(-room);
+    double carry = 0.0;
+    long long used = 0;
+    int result = 0;
+    for (int k = first; k <= last; ++k) {
+        const int size = lineSize(control, rows, 0, k, sheet);
+        const double v = size - double(size) / double(total) * excess;
+        int next = int(v);
+        carry += v - next;
+        if (carry > 1) {
+            next -= 1;
+            carry = 0;
+        }
+        onBoth(control, setterOf(rows), 0, next, k, sheet);
+        result += lineSize(control, rows, 1, k, sheet);
+        used += next;
+    }
+    slack = int(printable - used);
+    return result;
+}
+
+void CellPrintLayout::spreadColumnSlack(AxControl *control, int sheet)
+{
+    if (m_columnSlack < 1)
+        return;
+    const int cols = call(control, "GetCols(int)", sheet);
+    distribute(control, sheet, false, 0, 1, cols, double(m_columnSlack));
+}
+
+void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
+{
+    const int rows = call(control, "GetRows(int)", sheet);
+    const int cols = call(control, "GetCols(int)", sheet);
+    if (m_rowSlack > 0)
+        distribute(control, sheet, true, 0, 1, rows, double(m_rowSlack));
+
+    // Rows with room to spare (blank rows with all of their height) give to rows too low for
+    // their text. Rows holding a cell picture keep their height.
+    QMap<int, int> givers, takers;
+    long long spare = 0, shortfall = 0;
+    for (int r = 1; r <= rows - 1; ++r) {
+        bool picture = false;
+        for (int c = 1; c <= cols - 1 && !picture; ++c)
+            picture = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0;
+        if (picture)
+            continue;
+        const int best = call(control, "GetRowBestHeight(int)", r);
+        const int current = rowHeight(control, 1, r, sheet);
+        if (isRowBlank(control, r, sheet)) {
+            givers.insert(r, current);
+            spare += current;
+            continue;
+        }
+        const int diff = current - best;
+        if (diff < 0) {
+            takers.insert(r, diff);
+            shortfall += diff;
+        } else if (diff > 0) {
+            givers.insert(r, diff);
+            spare += diff;
+        }
+    }
+
+    // When the spare covers the shortfall each giver gives its share of it; otherwise all it has.
+    if (spare + shortfall >= 0 && spare > 0) {
+        int largest = -1, largestAmount = 0;
+        double carry = 0.0;
+        for (auto g = givers.begin(); g != givers.end(); ++g) {
+            if (largest < 0 || g.value() > largestAmount) {
+                largest = g.key();
+                largestAmount = g.value();
+            }
+            const double v = double(g.value()) * double(-shortfall) / double(spare) + carry;
+            const int share = int(v);
+            carry = v - share;
+            g.value() = share;
+        }
+        if (carry > 0.000001 && largest >= 0)
+            givers[largest] += 1;
+    }
+
+    for (auto g = givers.cbegin(); g != givers.cend(); ++g) {
+        int give = g.value();
+        for (auto t = takers.begin(); t != takers.end() && give >= 1;) {
+            const int h = rowHeight(control, 1, t.key(), sheet);
+            const int shortBy = t.value();
+            const int add = give <= -shortBy ? give : -shortBy;
+            t.value() += add;
+            give += shortBy;
+            onBoth(control, "SetRowHeight(int, int, int, int)", 1, h + add, t.key(), sheet);
+            if (t.value() == 0)
+                t = takers.erase(t);
+            else
+                ++t;
+        }
+        const int h = rowHeight(control, 1, g.key(), sheet);
+        onBoth(control, "SetRowHeight(int, int, int, int)", 1, h + std::max(give, 0) - g.value(), g.key(), sheet);
+        if (give > 0)
+            break;
+    }
+}
+
+namespace {
+
+// Own tenths per printed tenth of a fitted copy of a sheet: the printed page shrunk or grown so
+// that its columns take the sheet's own width. 0 where the copy is no copy of the sheet.
+double ownScale(const CellSheet &own, const CellSheet &fitted, const CellPaginator &pages)
+{
+    if (pages.scale() <= 0 || fitted.rows != own.rows || fitted.cols != own.cols)
+        return 0;
+    long long ownWidth = 0;
+    for (int c = 1; c <= own.cols; ++c)
+        ownWidth += own.colHidden[c] ? 0 : own.colWidths[c];
+    const double printedWidth = pages.colOffset(fitted.cols + 1);
+    return ownWidth > 0 && printedWidth > 0 ? double(ownWidth) / printedWidth : 0;
+}
+
+QVector<int> rowsAtOwnScale(const CellSheet &own, const CellSheet &fitted, const CellPaginator &pages, double toOwn)
+{
+    QVector<int> heights(fitted.rows + 1, 0);
+    for (int r = 1; r <= fitted.rows; ++r)
+        heights[r] = fitted.rowHidden[r] ? own.rowHeights[r]
+                                         : std::max(1, qRound((pages.rowOffset(r + 1) - pages.rowOffset(r)) * toOwn));
+    return heights;
+}
+
+} // namespace
+
+QVector<int> CellPrintLayout::printedRowHeights(const CellWorkbook &book, const CellWorkbook &fitted, int sheet)
+{
+    if (sheet < 0 || sheet >= book.sheets.size() || sheet >= fitted.sheets.size())
+        return {};
+    const CellPaginator pages(fitted, sheet);
+    const double toOwn = ownScale(book.sheets[sheet], fitted.sheets[sheet], pages);
+    return toOwn > 0 ? rowsAtOwnScale(book.sheets[sheet], fitted.sheets[sheet], pages, toOwn) : QVector<int>();
+}
+
+CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
+{
+    CellPaperLayout out;
+    if (sheet < 0 || sheet >= book.sheets.size())
+        return out;
+    // A copy fitted as the print engine fits the control it prints with.
+    CellControl control(nullptr);
+    control.setWorkbook(book);
+    ax(&control, "SetRowHidden(int, int)", 0, 0);
+    ax(&control, "SetColHidden(int, int)", 0, 0);
+    ax(&control, "SetProtectFormula(bool)", false);
+    ax(&control, "SetMergeRangePrintAttr(int, int)", 0, 0);
+    ax(&control, "SetCurSheet(int)", sheet);
+    CellPrintLayout layout;
+    layout.fitSheet(&control, sheet, call(&control, "GetRows(int)", sheet), false);
+
+    const CellWorkbook &fitted = control.workbook();
+    const CellPaginator pages(fitted, sheet);
+    const CellSheet &s = fitted.sheets[sheet];
+    const double toOwn = ownScale(book.sheets[sheet], s, pages); // own tenths per printed tenth
+    if (toOwn <= 0)
+        return out;
+    const double toPixels = toOwn * 96.0 / 254.0; // sheet pixels per printed tenth
+    out.rowHeights = rowsAtOwnScale(book.sheets[sheet], s, pages, toOwn);
+
+    CellPainter paper(fitted, CellPainter::Paper);
+    paper.setScale(pages.scale());
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const int m = s.mergeAt(c, r);
+            const CellRange block = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+            if (block.c1 != c || block.r1 != r || s.rowHidden[r] || s.colHidden[c] || s.cell(c, r).text.isEmpty())
+                continue;
+            const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
+                pages.rowOffset(block.r2 + 1) - pages.rowOffset(block.r1));
+            CellPainter::PaperText text = paper.paperFit(QRectF(QPointF(), size), s.cell(c, r));
+            if (text.lines.isEmpty() && text.verdict == CellPainter::PrintsWhole)
+                continue;
+            text.points *= toOwn;
+            text.lineHeight *= toPixels;
+            text.ascent *= toPixels;
+            out.texts.insert(CellPainter::cellKey(c, r), text);
+        }
+    }
+    return out;
+}

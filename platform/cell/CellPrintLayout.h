@@ -1,0 +1,80 @@
+// The one layout of a sheet on paper. Its steps fit a sheet to the printable area of its paper
+// (columns widened for their texts, fonts shrunk when the sheet is much too wide, columns and rows
+// scaled to the page, what rounding leaves spread again, row height moved to the rows too low for
+// their text); the print engine runs them on the control that prints, and layOut runs them on a
+// copy of a sheet to say what paper prints: each row's printed height and each text's size and
+// lines. Print, preview, the exports and the screen all take their rows and lines from here.
+// Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's size calls
+// take them.
+#pragma once
+
+#include "CellPainter.h"
+
+#include <QSize>
+
+class AxControl;
+class CellWorkbook;
+
+class CellPrintLayout
+{
+public:
+    // Each size or font change goes to the control fitted and then, with the same values, to the
+    // mirror (when it is another control): the engine fits a page control and its printing one
+    // alike.
+    void setMirror(AxControl *mirror) { m_mirror = mirror; }
+
+    // Every step below on one sheet, in order, up to row rows: what a print does to it. Images
+    // move with their cells only where moveImages is set.
+    void fitSheet(AxControl *control, int sheet, int rows, bool moveImages);
+    void widenColumnsForText(AxControl *control, int sheet);
+    void shrinkFontsToWidth(AxControl *control, int sheet);
+    // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow. Answers the
+    // fitted width and height in pixels.
+    enum FitFlag { FitRows = 1, FitColumns = 8 };
+    QSize fitSheetToPage(AxControl *control, int sheet, int rowBeforeFirst, int lastRow, int flags, bool moveImages);
+    // Both return the new total in pixels and leave what rounding freed as the column or row slack.
+    int fitColumnsToPage(AxControl *control, int sheet);
+    int fitRowsToPage(AxControl *control, int sheet, int rowBeforeFirst, int lastRow);
+    void spreadColumnSlack(AxControl *control, int sheet);
+    void balanceRowHeights(AxControl *control, int sheet);
+    // The balancing sets heights in pixels, whose rounding can leave the sheet a little longer
+    // than its page, so a last row would print alone on a second page: a sheet longer or wider
+    // than the printable area is shrunk to it once more.
+    void keepSheetOnPage(AxControl *control, int sheet, int lastRow);
+    static bool isRowBlank(AxControl *control, int row, int sheet);
+    struct MergeRange
+    {
+        int col = 0, row = 0, firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+    };
+    // The merged range holding the cell on the control's current sheet (the cell alone if none).
+    static MergeRange getMergeRange(AxControl *control, int col, int row);
+    static int printableWidth(AxControl *control);
+    static int printableHeight(AxControl *control);
+
+    int columnSlack() const { return m_columnSlack; }
+    int rowSlack() const { return m_rowSlack; }
+    void setSlacks(int column, int row)
+    {
+        m_columnSlack = column;
+        m_rowSlack = row;
+    }
+
+    // What paper prints of a sheet of book, fitted as a print fits it, expressed at the sheet's own
+    // scale (the printed page shrunk or grown so that its columns take the sheet's own width):
+    // each row's height and each text's verdict, size and lines. Empty for a sheet not in book.
+    static CellPaperLayout layOut(const CellWorkbook &book, int sheet);
+    // Only the rows of layOut, from a copy of book whose sheet was fitted already (as a print
+    // fits it): each row's printed height at the sheet's own scale, in tenths of a millimetre.
+    // Empty when fitted is no fitted copy of that sheet.
+    static QVector<int> printedRowHeights(const CellWorkbook &book, const CellWorkbook &fitted, int sheet);
+
+private:
+    void onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
+        const QVariant &d);
+    int fitLinesToPage(AxControl *control, int sheet, bool rows, int first, int last, int printable, int &slack);
+    void distribute(AxControl *control, int sheet, bool rows, int unit, int first, int last, double amount);
+
+    AxControl *m_mirror = nullptr;
+    int m_columnSlack = 0;
+    int m_rowSlack = 0;
+};
