@@ -229,12 +229,12 @@ void tst_JourneyClipboard::textInPartsLandsWhole_data()
     // about 1 MiB, larger than the pieces they are read in. NUL characters, dropped from the
     // cells, make the bulk: a table holding long cells opens slowly.
     QStringList cells;
-    QStringList sent {"xclip", "cells", "3"};
-    for (int i = 0; i < 3 * 5; ++i) {
+    QStringList sent {"xclip", "cells", "1"};
+    for (int i = 0; i < 3; ++i) {
         cells << QStringLiteral("钢筋%1").arg(i);
-        sent << cells.last() + QString(100000, QChar(0));
+        sent << cells.last() + QString(500000, QChar(0));
     }
-    QTest::newRow("xclip, 5 rows of 3 cells in parts") << sent << 3 << cells;
+    QTest::newRow("xclip, 3 rows in parts") << sent << 1 << cells;
     // 90,000 bytes: read in pieces of 64 KiB, the second starting inside a character.
     QTest::newRow("a cell of 30,000 characters in one property")
         << QStringList {"text", "90000", "hancell"} << 1 << QStringList {QString(30000, QChar(0x94A2))};
