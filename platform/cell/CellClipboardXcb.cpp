@@ -147,10 +147,11 @@ private:
     ArrivingText m_watch;
 };
 
-// Reads the window's property a piece at a time, handing each non-empty piece to take(bytes, n,
-// type, size of the whole property), and deletes it: an owner sending parts writes the next
-// one then. False when there is no property, its type changes midway, or take() refuses a
-// piece: the rest is not read.
+// Reads the window's property a piece at a time, handing each piece to take(bytes, n, type,
+// size of the whole property), and deletes it: an owner sending parts writes the next one then.
+// An empty property is one empty piece: its type still counts (an INCR announcement may hold
+// no size at all). False when there is no property, its type changes midway, or take() refuses
+// a piece: the rest is not read.
 template<typename Take>
 bool readProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, Take take)
 {
@@ -166,7 +167,7 @@ bool readProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t 
         }
         type = reply->type;
         const int n = xcb_get_property_value_length(reply.get());
-        if (n > 0
+        if ((n > 0 || offset == 0)
             && !take(static_cast<const char *>(xcb_get_property_value(reply.get())), n, type,
                 quint64(n) + reply->bytes_after)) {
             read = false;
@@ -231,7 +232,8 @@ bool readXcbText(Block &block)
         complete
             = readProperty(connection, window, property, [&](const char *bytes, int n, xcb_atom_t type, quint64 whole) {
                   if (type == incremental) {
-                      // The size the owner announces is the least it will send.
+                      // The size the owner announces is the least it will send; some announce
+                      // none (an empty INCR property), and the parts alone tell.
                       quint32 announced = 0;
                       if (n >= int(sizeof(announced)))
                           std::memcpy(&announced, bytes, sizeof(announced));
@@ -254,6 +256,8 @@ bool readXcbText(Block &block)
             bool empty = true;
             complete
                 = readProperty(connection, window, property, [&](const char *bytes, int n, xcb_atom_t type, quint64) {
+                      if (n == 0)
+                          return true; // the empty part that ends them
                       empty = false;
                       if (textType == XCB_ATOM_NONE)
                           textType = type;

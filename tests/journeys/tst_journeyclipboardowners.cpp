@@ -6,16 +6,37 @@
 
 namespace {
 
-// The owner program, started and owning the clipboard; it ends with this object.
+// The owner program, started and owning the clipboard; it ends with this object. "xclip" and a
+// text's arguments (see xclipText()) start xclip in its stead, as a person copies with it: it
+// announces a large text without its size and sends it in parts of its own size.
 class ClipboardOwner
 {
 public:
     explicit ClipboardOwner(const QStringList &arguments)
     {
+        if (arguments.value(0) == QLatin1String("xclip")) {
+            startXclip(xclipText(arguments.mid(1)));
+            return;
+        }
         m_process.start(QStringLiteral(CLIPBOARD_OWNER), arguments);
         m_owning = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "owning";
         // The program lets go of its own copy once X tells it another program took the clipboard.
         m_owning = m_owning && QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });
+    }
+
+    // "cell <characters>": one cell of 'y'; "cells <columns> <text of each cell>...": rows of
+    // cells as a spreadsheet copies them.
+    static QByteArray xclipText(const QStringList &arguments)
+    {
+        if (arguments.value(0) == QLatin1String("cell"))
+            return QByteArray(arguments.value(1).toInt(), 'y');
+        const int columns = arguments.value(1).toInt();
+        QByteArray text;
+        for (int i = 2; i < arguments.size(); ++i) {
+            text += arguments.at(i).toUtf8();
+            text += (i - 1) % columns == 0 ? QByteArray("\r\n") : QByteArray("\t");
+        }
+        return text;
     }
     ~ClipboardOwner()
     {
@@ -39,6 +60,23 @@ public:
     }
 
 private:
+    // xclip in the foreground (-quiet), so it ends with this object; it owns the clipboard once
+    // the program's own copy is taken from it.
+    void startXclip(const QByteArray &text)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("ours"));
+        if (!QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }))
+            return;
+        m_process.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+        if (!m_process.waitForStarted())
+            return;
+        m_process.write(text);
+        while (m_process.bytesToWrite() > 0 && m_process.waitForBytesWritten(10000)) { }
+        m_process.closeWriteChannel();
+        m_owning = QTest::qWaitFor([&] { return !clipboard->ownsClipboard(); }, 30000);
+    }
+
     QProcess m_process;
     QByteArray m_said;
     bool m_owning = false;
@@ -107,6 +145,12 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue_data()
     // Read to a little past the cell's bound: the part that crosses it, no other.
     QTest::newRow("one cell of 50 MB") << QStringList {"incr", "50000000", "cell", part, "0", "50000000"}
                                        << QStringList {longCell} << 32767 + kPart << 20;
+    // xclip announces a text larger than its part (about 1 MiB) with an empty INCR property: no
+    // size at all, only the parts tell. Read up to the first part, then refused.
+    QTest::newRow("xclip, one cell of 2,000,000 characters")
+        << QStringList {"xclip", "cell", "2000000"} << QStringList {longCell} << qint64(0) << 20;
+    QTest::newRow("xclip, one cell of 50,000,000 characters")
+        << QStringList {"xclip", "cell", "50000000"} << QStringList {longCell} << qint64(0) << 20;
 }
 
 // A value typed and not yet saved, then Ctrl+V in another cell while the hostile owner holds the
@@ -146,7 +190,7 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
         = resourcemeter::measure([] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
     const qint64 back = wall.elapsed();
     const qint64 returnedAt = paints.now();
-    qInfo("keyboard back after %lld ms, %lld bytes taken, %lld MiB grown, %lld ms of processor time", back,
+    qInfo("keyboard back after %lld ms, %lld bytes taken, %lld MiB grown, %.0f ms of processor time", back,
         clipboard.taken(), pasted.peakMiB, pasted.elapsedMs);
     // The reader's deadline is 2 s; this bound is the user's.
     QVERIFY2(back < 3000, qPrintable(QString::number(back)));
@@ -181,6 +225,16 @@ void tst_JourneyClipboard::textInPartsLandsWhole_data()
         rows << QStringLiteral("钢筋") << QStringLiteral("混凝土");
     // Five rows of "钢筋\t混凝土\r\n", 18 bytes each.
     QTest::newRow("five rows in parts of 16 bytes") << QStringList {"incr", "90", "han", "16", "0", "90"} << 2 << rows;
+    // 1,500,000 bytes from xclip: announced by an empty INCR property, sent in its own parts of
+    // about 1 MiB, larger than the pieces they are read in. NUL characters, dropped from the
+    // cells, make the bulk: a table holding long cells opens slowly.
+    QStringList cells;
+    QStringList sent {"xclip", "cells", "1"};
+    for (int i = 0; i < 3; ++i) {
+        cells << QStringLiteral("钢筋%1").arg(i);
+        sent << cells.last() + QString(500000, QChar(0));
+    }
+    QTest::newRow("xclip, 3 rows in parts") << sent << 1 << cells;
     // 90,000 bytes: read in pieces of 64 KiB, the second starting inside a character.
     QTest::newRow("a cell of 30,000 characters in one property")
         << QStringList {"text", "90000", "hancell"} << 1 << QStringList {QString(30000, QChar(0x94A2))};
