@@ -586,9 +586,22 @@ int wrappedLines(
         // Greedy wrap at the cell width, by words where possible, else by characters.
         QString rest = line;
         while (!rest.isEmpty()) {
-            int take = rest.size();
-            while (take > 1 && m.advance(family, points, bold, italic, rest.left(take)) > width)
-                --take;
+            // The longest start that fits (at least one character). A start's advance grows with
+            // its length, so it is found by doubling, then halving, measuring only starts about
+            // as long as a line: measuring every shorter start from the whole rest down made a long
+            // text in a narrow cell cost minutes.
+            auto fits = [&](int n) { return m.advance(family, points, bold, italic, rest.left(n)) <= width; };
+            int take = 1, over = 2;
+            while (over <= rest.size() && fits(over)) {
+                take = over;
+                over = over == rest.size() ? over + 1 : std::min(over * 2, int(rest.size()));
+            }
+            // take fits (or is one character), over does not (or is past the end).
+            over = std::min(over, int(rest.size()) + 1);
+            while (over - take > 1) {
+                const int mid = take + (over - take) / 2;
+                (fits(mid) ? take : over) = mid;
+            }
             if (take < rest.size()) {
                 const int space = rest.lastIndexOf(QLatin1Char(' '), take - 1);
                 if (space > 0)

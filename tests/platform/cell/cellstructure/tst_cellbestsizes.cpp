@@ -26,6 +26,7 @@ private slots:
     void bestSizes_data();
     void bestSizes();
     void bestSizesFollowMergeChanges();
+    void longTextMeasuresLinesOnly();
     void rowBestHeightAskedAgainFollowsChanges();
     void rowBestHeightSumsNumbersAsTheMeasurerDoes();
     void defaultMeasurerMatchesFontMetrics();
@@ -98,6 +99,37 @@ void tst_CellBestSizes::bestSizes()
     CellTextMeasurer::setCurrent(nullptr);
     QCOMPARE(actual, expected);
     QCOMPARE(onSheet0, 0);
+}
+
+// A long text in a narrow wrapped cell: the best height measures starts about as long as a line,
+// a few for each line, never every shorter start of the whole rest (a 30,000-character cell then
+// took minutes to open). Counted, and the lines are the greedy wrap's.
+void tst_CellBestSizes::longTextMeasuresLinesOnly()
+{
+    class Counting : public FakeMeasurer
+    {
+    public:
+        int advance(const QString &family, double points, bool bold, bool italic, const QString &text) override
+        {
+            ++calls;
+            return FakeMeasurer::advance(family, points, bold, italic, text);
+        }
+        int calls = 0;
+    } counting;
+    CellTextMeasurer::setCurrent(&counting);
+    const auto restore = qScopeGuard([] { CellTextMeasurer::setCurrent(nullptr); });
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(2, 2);
+    // 72 px wide in 20 pt: 6 characters a line, as row 2 of bestSizes.
+    s.cell(2, 2).text = QString(3000, QLatin1Char('x'));
+    s.cell(2, 2).format.textStyle = 2;
+    s.cell(2, 2).format.fontSize = 20;
+    std::unique_ptr<QAxWidget> w(controlFor(book));
+    w->dynamicCall("GetCellString(int, int, int)", 1, 1, 0);
+    counting.calls = 0;
+    QCOMPARE(w->dynamicCall("GetRowBestHeight(int)", 2).toInt(), 500 * 22 + 4);
+    QVERIFY2(counting.calls <= 10 * 500, qPrintable(QString::number(counting.calls)));
 }
 
 // Best sizes keep which block holds each cell between calls. After every kind of change to the
