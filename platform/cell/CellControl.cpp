@@ -591,7 +591,11 @@ int wrappedLines(
             // as long as a line: measuring every shorter start from the whole rest down made a long
             // text in a narrow cell cost minutes.
             auto fits = [&](int n) { return m.advance(family, points, bold, italic, rest.left(n)) <= width; };
-            int take = 1, over = 2;
+            // Most lines are short and fit whole: one measure, as before.
+            const int shortLine = 256;
+            int take = 1, over = rest.size() <= shortLine && fits(rest.size()) ? rest.size() + 1 : 2;
+            if (over > rest.size())
+                take = rest.size();
             while (over <= rest.size() && fits(over)) {
                 take = over;
                 over = over == rest.size() ? over + 1 : std::min(over * 2, int(rest.size()));
