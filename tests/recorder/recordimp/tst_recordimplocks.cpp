@@ -1,0 +1,142 @@
+// The record engine while another program holds or locks its store: callers wait for room a
+// limited time, records stay queued through the engine's waits for the lock, and a store locked
+// from before the start loses no record.
+#include "tst_recordimp.h"
+
+using namespace recordimptest;
+
+// While the bound of accepted, unstored records is reached (another program holds the store),
+// a caller waits for room instead of being refused; every record is stored, in order.
+void tst_RecordImp::fullQueueWaits()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int bound = RecordImp::MaxUnstoredRecords;
+    for (int i = 1; i <= bound; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    std::atomic<int> result {-1};
+    std::thread caller([&] { result = writeRecord(engine, bound + 1); });
+    // The caller is still waiting well past any busy time-out of the store's own.
+    QTest::qSleep(6000);
+    const int whileHeld = result;
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    caller.join();
+    QCOMPARE(whileHeld, -1);
+    QCOMPARE(int(result), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound + 1, 10000);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound + 1)));
+}
+
+// A store held for good (a hung program) holds a caller a limited time only: its record is then
+// dropped, and so are later ones at once until the writer stores again.
+void tst_RecordImp::fullQueueWaitEnds()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    StoreHold hold(databasePath(), stuckMs);
+    QVERIFY(hold.held());
+    const int bound = RecordImp::MaxUnstoredRecords;
+    for (int i = 1; i <= bound; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    const int result = writeRecord(engine, bound + 1);
+    QVERIFY2(!hold.stuck(), "the caller waited until the store was let go");
+    QCOMPARE(result, 1);
+    QCOMPARE(writeRecord(engine, bound + 2), 1);
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), bound, 30000);
+    // Taken again once the writer has stored them (it says so just after the commit).
+    QElapsedTimer stored;
+    stored.start();
+    int again = 1;
+    while ((again = writeRecord(engine, bound + 3)) != 0 && stored.elapsed() < 10000)
+        QTest::qWait(20);
+    QCOMPARE(again, 0);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, bound) << bound + 3));
+}
+
+void tst_RecordImp::lockedDatabase()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer held;
+    held.start();
+    const int written = RecordImp::MaxUnstoredRecords; // as many as are taken without waiting
+    for (int i = 1; i <= written; ++i)
+        QCOMPARE(writeRecord(engine, i), 0);
+    QTest::qSleep(int(qMax<qint64>(0, 1000 - held.elapsed())));
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
+}
+
+// Another program holds the store through several of the engine's waits for its lock: each wait
+// ends (the engine answers meanwhile), every record written is taken, and all are stored, in
+// order, once the lock goes.
+void tst_RecordImp::heldStoreKeepsRecordsQueued()
+{
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    StoreHold hold(databasePath(), stuckMs);
+    QVERIFY(hold.held());
+    QElapsedTimer held;
+    held.start();
+    int written = 0;
+    while (held.elapsed() < 3 * RecordImp::LockWaitMs && !hold.stuck()) {
+        QCOMPARE(writeRecord(engine, ++written), 0);
+        QTest::qSleep(400);
+        // Needs the engine's store lock, which its writer holds while it waits for the store.
+        QCOMPARE(engine.CountRecords(), 0); // 0: cannot be counted now
+    }
+    QVERIFY2(!hold.stuck(), "the engine waited for the lock until it was let go");
+    QVERIFY(written <= RecordImp::MaxUnstoredRecords);
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 30000);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
+}
+
+// Another process keeps the store locked from before the start, 15 s by default, far past the
+// busy wait: every record answered 0 meanwhile waits for the lock and is stored, in order, once
+// it goes; none is lost.
+void tst_RecordImp::lockedAtInit()
+{
+    const int holdMs = 1000
+        * (qEnvironmentVariableIsSet("YDK_TEST_STORE_LOCK_SECONDS")
+                ? qEnvironmentVariableIntValue("YDK_TEST_STORE_LOCK_SECONDS")
+                : 15);
+    QVERIFY(QDir().mkpath(QFileInfo(databasePath()).path()));
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--hold-store-lock"), databasePath(), QString::number(holdMs)});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+    QElapsedTimer held;
+    held.start();
+    RecordImp engine;
+    QCOMPARE(engine.Init(3000, "YDK"), 0);
+    // Records keep coming through the whole hold, not only at the start, fewer than the queue
+    // takes without waiting. They stop well before the hold ends: a busy machine may start the
+    // clock late and stretch a round, and every record must be written while the lock is held.
+    int written = 0;
+    while (held.elapsed() < holdMs - 2500) {
+        QCOMPARE(writeRecord(engine, ++written), 0);
+        QTest::qSleep(400);
+    }
+    QVERIFY(written <= RecordImp::MaxUnstoredRecords);
+    QCOMPARE(holder.state(), QProcess::Running); // the lock was held all that time
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 20000);
+    engine.Clear();
+    QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
+}
