@@ -249,7 +249,7 @@ void tst_JourneyClipboard::textInPartsLandsWhole()
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY(catalog);
     const int rows = cells.size() / columns;
-    const QPoint target = emptyBlock(catalog, columns, rows);
+    const QPoint target = shownEmptyBlock(catalog, columns, rows);
     QVERIFY2(target.x() >= 0, "the catalog shows no empty block of that size");
     ClipboardOwner clipboard(owner);
     QVERIFY2(clipboard.owning(), "the owner program does not own the clipboard");
