@@ -68,9 +68,11 @@ public:
     }
     TextCellReader(const TextCellReader &) = delete;
     TextCellReader &operator=(const TextCellReader &) = delete;
+    // Each character up to where the reading stopped was looked at once; a quote that opened no
+    // quoted cell was looked past as well (m_rescanned).
     ~TextCellReader()
     {
-        s_scanned += m_scanned;
+        s_scanned += m_i + m_rescanned;
         s_cells += m_cells;
     }
 
@@ -93,7 +95,6 @@ public:
         int nuls = 0;
         for (; k < m_n && !isSeparator(m_text[k]); ++k)
             nuls += m_text[k].isNull();
-        m_scanned += k - m_i;
         cell.begin = m_i;
         cell.end = k;
         cell.length = k - m_i - nuls;
@@ -143,9 +144,10 @@ private:
                 break;
             }
         }
-        m_scanned += j - m_i + (j < m_n ? 1 : 0); // up to the quote that ends the search
-        if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1])))
+        if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1]))) {
+            m_rescanned += j - m_i; // read again as a plain cell
             return false;
+        }
         cell.begin = m_i + 1;
         cell.end = j; // the closing quote
         cell.length = length - nuls;
@@ -170,7 +172,6 @@ private:
             m_rowOpen = false;
             m_i = at + (m_text[at] == QLatin1Char('\r') && at + 1 < m_n && m_text[at + 1] == QLatin1Char('\n') ? 2 : 1);
         }
-        m_scanned += m_i - at; // the separator
         return true;
     }
 
@@ -178,7 +179,7 @@ private:
     int m_n;
     int m_i = 0;
     bool m_rowOpen = false; // the last cell ended at a tab
-    qint64 m_scanned = 0;
+    qint64 m_rescanned = 0;
     qint64 m_cells = 0;
 };
 

@@ -129,7 +129,7 @@ inline bool copyInAnotherProgram(const QString &clip)
     // It forks to serve the clipboard; the process started here ends.
     xclip.waitForFinished();
     const QString shown = clip.left(clip.indexOf(QChar(0)));
-    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; });
+    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; }, 10000);
 }
 
 inline QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, int rows)

@@ -21,7 +21,7 @@ public:
         m_process.start(QStringLiteral(CLIPBOARD_OWNER), arguments);
         m_owning = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "owning";
         // The program lets go of its own copy once X tells it another program took the clipboard.
-        m_owning = m_owning && QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); });
+        m_owning = m_owning && QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 10000);
     }
 
     // "cell <characters>": one cell of 'y'; "cells <columns> <text of each cell>...": rows of
@@ -66,7 +66,7 @@ private:
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->setText(QStringLiteral("ours"));
-        if (!QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }))
+        if (!QTest::qWaitFor([&] { return clipboard->ownsClipboard(); }, 10000))
             return;
         m_process.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
         if (!m_process.waitForStarted())

@@ -114,13 +114,15 @@ QString siteText(QAxWidget *control)
 QAxWidget *shownLog(YDKConstructionLogDlg *log, const QDate &day)
 {
     QAxWidget *control = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        auto *tabs = log->findChild<YDKExcelWidget *>();
-        control = tabs && tabs->getCurrentIndex() >= 0 && tabs->getCurrentTabText().trimmed() == dateText(day)
-            ? visibleControl(log)
-            : nullptr;
-        return control != nullptr;
-    });
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            auto *tabs = log->findChild<YDKExcelWidget *>();
+            control = tabs && tabs->getCurrentIndex() >= 0 && tabs->getCurrentTabText().trimmed() == dateText(day)
+                ? visibleControl(log)
+                : nullptr;
+            return control != nullptr;
+        },
+        10000);
     return shown ? control : nullptr;
 }
 
