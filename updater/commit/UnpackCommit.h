@@ -35,8 +35,9 @@ namespace hopvane {
 // closed to everybody else (platform::privateFolder); empty when it cannot be made.
 std::string updaterUserFolder();
 
-// True for a stored entry name that stays inside the target folder: not absolute, no drive, no
-// ".." part (separators "/" or "\").
+// The one rule for a name from a package or a commit record (UTF-8, separators "/" or "\\"; a
+// folder entry may end in one): every part a plain name (names::isPlainName), so the name stays
+// inside the target folder.
 bool isSafeEntryName(const std::string &name);
 
 enum class CommitRecovery {
@@ -46,6 +47,8 @@ enum class CommitRecovery {
     Busy, // another process unpacks into the folder now: left alone
     Damaged, // the commit record cannot be read: reported, nothing deleted
     Failed, // a file could not be moved either way: record and staging folder kept
+    NotOwn, // the folder, its record or its staging folder is not this user's own, or others can
+            // write the folder: nothing in it is acted on
 };
 const char *describe(CommitRecovery outcome);
 
@@ -53,12 +56,21 @@ struct FolderRecovery
 {
     std::string folder;
     CommitRecovery outcome = CommitRecovery::Nothing;
+    // For Damaged, Failed and NotOwn: which folder is incomplete or refused and what the user can
+    // do, in the user's words (UTF-8); empty for the other outcomes.
+    std::string reason;
 };
 
 // Ends what killed runs left in every folder registered for this user (a commit, staging
 // folders, a half-written record), without waiting for a folder another process holds. The
 // registration goes once the folder is in order.
+// The record is kept twice (in the folder and in the registration, each with its own
+// checksum): a damaged copy is ended from the other, so Damaged means both are unreadable.
 std::vector<FolderRecovery> recoverInterruptedCommits();
+
+// Stops reporting a Damaged or Failed commit once the user has been told: its registration goes;
+// the folder keeps the record, so no unpacking acts on it until the user removes the folder.
+void leaveInterruptedCommit(const std::string &folder);
 
 // Test seam: called at each step of a commit (a test's child process kills itself there).
 // The count (second argument) numbers the moves of step 4 from 0 (Rename, before each), and the
@@ -83,6 +95,10 @@ public:
     // ended (Damaged, Failed: nothing is unpacked over it) or no staging folder can be made.
     bool begin();
     CommitRecovery recovery() const { return m_recovery; }
+    // Why begin() or commit() failed, in the user's words (UTF-8, naming the folder or the file):
+    // a folder not the user's own or writable by others, a left commit that cannot be ended, a
+    // file that cannot take its place. Empty when neither failed.
+    const std::string &refusal() const { return m_refusal; }
     // Where the next file added is to be written.
     std::string stagedPath() const;
     // The folder (relative, separators "/" or "\") and its parents, as far as they do not exist,
@@ -108,6 +124,7 @@ private:
     std::string m_staging;
     std::vector<Placed> m_files;
     std::vector<std::string> m_folders; // made by this unpacking, relative
+    std::string m_refusal;
     int m_lock = -1;
     bool m_recorded = false; // the commit record is on disk
     bool m_committed = false;
