@@ -112,6 +112,30 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
+// Makes the files' contents durable, and nothing else on their disk: the writeback of every file
+// is started first, so that the first flush commits them all together and the flushes after it
+// find little left to wait for. A flush of the whole disk would wait for every other program's
+// unwritten data too.
+bool flushFiles(const std::vector<std::string> &paths)
+{
+    for (const std::string &path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+    }
+    for (const std::string &path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = fd >= 0 && ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!flushed)
+            return false;
+    }
+    return true;
+}
+
 bool syncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -548,13 +572,11 @@ bool UnpackTransaction::commit()
         record.files.push_back({std::uint64_t(info.st_size), std::uint64_t(info.st_ino), file.target});
     }
     // Flushed before the record, so that after a crash a finished commit never leaves files that
-    // did not reach the disk: the staging folder's whole disk at once, as one flush per file
-    // costs a package of many small files a multiple of its unpacking.
-    const int staging = ::open(m_staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool flushed = staging >= 0 && ::syncfs(staging) == 0;
-    if (staging >= 0)
-        ::close(staging);
-    if (!flushed)
+    // did not reach the disk.
+    std::vector<std::string> staged;
+    for (const Placed &file : m_files)
+        staged.push_back(file.staged);
+    if (!flushFiles(staged) || !syncFolder(m_staging))
         return false;
     reach(CommitStep::Staged);
     registerFolder(m_folder);
