@@ -3,6 +3,8 @@
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,10 +116,12 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-// Makes the files' contents durable, and nothing else on their disk: the writeback of every file
-// is started first, so that the first flush commits them all together and the flushes after it
-// find little left to wait for. A flush of the whole disk would wait for every other program's
-// unwritten data too.
+// Makes the files' contents durable, and nothing else on their disk (a flush of the whole disk
+// would wait for every other program's unwritten data too). The writeback of every file is
+// started first, so the first flush commits them all together; the flushes go out from a few
+// threads at once because each ends with a flush of the disk's cache, which flushes issued
+// together share: one after the other, a package of many small files waited a multiple of its
+// unpacking.
 bool flushFiles(const std::vector<std::string> &paths)
 {
     for (const std::string &path : paths) {
@@ -125,15 +131,29 @@ bool flushFiles(const std::vector<std::string> &paths)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         ::close(fd);
     }
-    for (const std::string &path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool flushed = fd >= 0 && ::fdatasync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!flushed)
-            return false;
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> failed {false};
+    const auto flushSome = [&] {
+        for (std::size_t i = next++; i < paths.size() && !failed; i = next++) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                failed = true;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    constexpr std::size_t kFlushThreads = 8;
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(kFlushThreads, paths.size()))
+            helpers.emplace_back(flushSome);
+    } catch (const std::system_error &) {
+        // Fewer helpers: the flushes only take longer.
     }
-    return true;
+    flushSome();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return !failed;
 }
 
 bool syncFolder(const std::string &folder)
