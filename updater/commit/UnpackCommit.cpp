@@ -117,19 +117,21 @@ bool writeAll(int fd, const char *data, std::size_t size)
 }
 
 // Makes the files' contents durable, and nothing else on their disk (a flush of the whole disk
-// would wait for every other program's unwritten data too). The writeback of every file is
-// started first, so the first flush commits them all together; the flushes go out from a few
-// threads at once because each ends with a flush of the disk's cache, which flushes issued
-// together share: one after the other, a package of many small files waited a multiple of its
-// unpacking.
+// would wait for every other program's unwritten data too). The flushes go out from a few threads
+// at once because each ends with a flush of the disk's cache, which flushes issued together
+// share: one after the other, a package of many small files waited a multiple of its unpacking.
 bool flushFiles(const std::vector<std::string> &paths)
 {
-    for (const std::string &path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        ::close(fd);
+    // Written out and waited for here, so that each flush below has only its file's metadata and
+    // the disk's cache left, which the flushes running together share.
+    for (const unsigned int how : {SYNC_FILE_RANGE_WRITE, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER}) {
+        for (const std::string &path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            ::sync_file_range(fd, 0, 0, how);
+            ::close(fd);
+        }
     }
     std::atomic<std::size_t> next {0};
     std::atomic<bool> failed {false};
