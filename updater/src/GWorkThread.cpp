@@ -327,10 +327,12 @@ void GWorkThread::downloadFinished()
         send(UM_STATUS, WPARAM(status.c_str()));
         bool unpacked = false;
         std::wstring refusal;
+        std::wstring folderRefusal;
         try {
             GZip zip(m_packagePath);
             unpacked = zip.unzipFile();
             refusal = zip.refusal();
+            folderRefusal = zip.folderRefusal();
         } catch (const std::runtime_error &error) {
             GLOG_WARNING(error.what());
         }
@@ -338,6 +340,14 @@ void GWorkThread::downloadFinished()
             // A damaged package: nothing of it runs, and the user learns why (a hidden run only
             // writes it to the log, which unzipFile did).
             const std::wstring shown = L"更新包已损坏，不能安装。\n" + refusal;
+            send(UM_STATUS, WPARAM(shown.c_str()));
+            if (!m_params.hide)
+                showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+        }
+        if (!folderRefusal.empty()) {
+            // The download folder cannot take the update (not the user's own, or a left update
+            // there cannot be ended): the reason says which folder and what to do.
+            const std::wstring shown = L"不能安装更新。\n" + folderRefusal;
             send(UM_STATUS, WPARAM(shown.c_str()));
             if (!m_params.hide)
                 showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);

@@ -24,7 +24,8 @@ public:
     GZip(const GZip &) = delete;
     GZip &operator=(const GZip &) = delete;
 
-    // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder), replacing
+    // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder; the folders it
+    // makes are closed to others, and one another account owns or may write is refused), replacing
     // files of the same name, whole or not at all: the files are written beside the targets
     // first and put in place only when every entry was written in full. False, with nothing of
     // the package left (files it replaced back in place, folders it made gone), when the
@@ -38,6 +39,10 @@ public:
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.
     const std::wstring &refusal() const { return m_refusal; }
+    // Why the last unzipFile did not unpack into its folder at all (a folder not the user's own
+    // or writable by others, a left commit that cannot be ended), naming the folder and what to
+    // do; empty when it did.
+    const std::wstring &folderRefusal() const { return m_folderRefusal; }
 
 private:
     bool refuse(const std::wstring &reason);
@@ -46,6 +51,7 @@ private:
     std::wstring m_folder;
     std::wstring m_path;
     std::wstring m_refusal;
+    std::wstring m_folderRefusal;
 };
 
 // Packages of installers compress a few times at most; a bomb compresses a thousandfold.
