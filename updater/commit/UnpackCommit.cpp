@@ -713,6 +713,14 @@ std::string updaterUserFolder()
     return platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
 }
 
+void makePrivateFolders(const std::string &folder)
+{
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == '/')
+            ::mkdir(folder.substr(0, i).c_str(), 0700);
+    }
+}
+
 bool isSafeEntryName(const std::string &name)
 {
     std::string_view rest(name);

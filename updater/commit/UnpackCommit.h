@@ -42,6 +42,10 @@ namespace hopvane {
 // closed to everybody else (platform::privateFolder); empty when it cannot be made.
 std::string updaterUserFolder();
 
+// Makes the folder (absolute, "/" separators) and those of its parents that do not exist, each
+// closed to everybody else: the unpacking refuses a folder that others can write into.
+void makePrivateFolders(const std::string &folder);
+
 // The one rule for a name from a package or a commit record (UTF-8, separators "/" or "\\"; a
 // folder entry may end in one): no drive, every part a plain name (names::isPlainName), so the
 // name stays inside the target folder.

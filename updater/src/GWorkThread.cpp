@@ -11,6 +11,7 @@
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,17 @@ bool readable(const std::wstring &path)
 {
     std::ifstream in(platform::wideToUtf8(path), std::ios::binary);
     return bool(in);
+}
+
+// The folders of a file of the download folder, those made here closed to other accounts: the
+// package unpacks only into a folder of the user's own.
+void makeFoldersOf(const std::wstring &path)
+{
+    std::string folder = platform::wideToUtf8(path);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makePrivateFolders(folder.substr(0, slash));
 }
 } // namespace
 
@@ -174,7 +186,7 @@ int GWorkThread::workThread()
     const std::wstring status = loadString(IDS_DOWNLOAD_START);
     send(UM_STATUS, WPARAM(status.c_str()));
     GLOG_DOWNLOAD(toNarrow(filePath));
-    makeDirsForFile(filePath);
+    makeFoldersOf(filePath);
 
     if (serviceForm && !saveConfigXml(text, savePath))
         return 9;
@@ -218,7 +230,7 @@ bool GWorkThread::saveConfigXml(const std::string &text, const std::wstring &pat
 {
     GLOG_DOWNLOAD(toNarrow(path));
     GLOG(gbk(L"开始存储xml"));
-    makeDirsForFile(path);
+    makeFoldersOf(path);
     std::ofstream out(platform::wideToUtf8(path), std::ios::binary | std::ios::trunc);
     if (out && out.write(text.data(), std::streamsize(text.size())) && (out.close(), !out.fail()))
         return true;

@@ -27,16 +27,6 @@ std::string utf8Path(const std::wstring &path)
     return platform::wideToUtf8(path);
 }
 
-// Makes the folders of path that do not exist, closed to everybody else: a folder another
-// account can write into is refused by the unpacking.
-void makePrivateFolders(const std::string &path)
-{
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/')
-            ::mkdir(path.substr(0, i).c_str(), 0700);
-    }
-}
-
 void logRecovery(const std::string &folder, CommitRecovery outcome)
 {
     if (outcome == CommitRecovery::Nothing || outcome == CommitRecovery::Busy)

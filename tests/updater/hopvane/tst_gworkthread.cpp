@@ -21,6 +21,8 @@
 
 #include <mutex>
 
+#include <sys/stat.h>
+
 using namespace hopvane;
 using namespace packagetest;
 
@@ -334,6 +336,13 @@ void tst_GWorkThread::downloadsUnpacksAndInstalls()
     QVERIFY(QFileInfo(folder() + "/setup.exe").isExecutable());
     QVERIFY(QFile::exists(folder() + "/setup.zip"));
     QVERIFY(!QFile::exists(folder() + "/setup.zip.tmp"));
+    // The folders the updater made for the download are closed to other accounts, so the
+    // package unpacks into a folder of the user's own.
+    for (const QString &made : QStringList {m_dir->path() + "/updates", folder()}) {
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(made).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    }
     // The description is kept beside the package, as received.
     QFile saved(folder() + "/config.xml");
     QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -133,6 +133,7 @@ private slots:
     void linkInANameIsNotFollowed();
     void othersFolderIsRefused_data();
     void othersFolderIsRefused();
+    void madeFoldersAreClosedToOthers();
     void cleanup();
 
 private:
@@ -590,6 +591,26 @@ void tst_UnpackCommit::othersFolderIsRefused()
     QVERIFY2(refusal.contains(target()), qPrintable(refusal));
     QCOMPARE(listing(victim()), victimFiles());
     QCOMPARE(listing(target()), planted);
+}
+
+// The folders an unpacking makes for its target are closed to other accounts; one that existed
+// keeps its mode.
+void tst_UnpackCommit::madeFoldersAreClosedToOthers()
+{
+    QVERIFY(QDir().mkpath(m_dir->path() + "/updates"));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path() + "/updates").constData(), 0755) == 0);
+    QVERIFY(writeZip(m_dir->path() + "/other.zip", {{"other.txt", "other", 0644}}));
+    const QString made = m_dir->path() + "/updates/product/2.1";
+    hopvane::GZip zip(QString(m_dir->path() + "/other.zip").toStdWString());
+    QVERIFY(zip.unzipFile(QFile::encodeName(made).toStdString()));
+    QCOMPARE(listing(made), Listing({{"other.txt", "other"}}));
+    const auto mode = [](const QString &path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : mode_t(01000);
+    };
+    QCOMPARE(mode(m_dir->path() + "/updates"), mode_t(0755));
+    QCOMPARE(mode(m_dir->path() + "/updates/product"), mode_t(0700));
+    QCOMPARE(mode(made), mode_t(0700));
 }
 
 QTEST_GUILESS_MAIN(tst_UnpackCommit)
