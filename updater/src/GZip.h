@@ -34,7 +34,9 @@ public:
     // way: a warning "解压时出错，无法写入文件" with its path), and, with the reason in
     // refusal() and the log, for a damaged package: an unsafe entry name, or more to unpack
     // than the bound. Before anything is written, a commit a killed run left in the folder is
-    // ended (logged); false, with nothing deleted, when it cannot be (its record damaged).
+    // ended (logged); false, with nothing deleted and the reason in folderRefusal(), when it
+    // cannot be (both copies of its record damaged, a file that cannot move) or when the folder,
+    // its record or its staging folder is not the user's own.
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.
