@@ -71,7 +71,8 @@ QByteArray fileLine(const QByteArray &path, const QByteArray &target)
 // place of the victim's "precious.txt"; "deleting": the same, but the record names the victim's
 // "config.ini" as a new file of a commit that lost another one, so that a roll-back removes it;
 // "deleting here": only a record that names the folder's own "mine.txt" so; "outside": a record
-// with a name outside the folder; "nothing": nothing. Plain system calls: it runs in a forked
+// with a name outside the folder; "staging only": a staging folder without a record; "nothing":
+// nothing. Plain system calls: it runs in a forked
 // child too.
 bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByteArray &how)
 {
@@ -81,6 +82,9 @@ bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByte
     QList<QByteArray> files;
     if (how == "deleting here") {
         files << fileLine(folder + "/mine.txt", "mine.txt") << "1 1 gone.txt";
+    } else if (how == "staging only") {
+        return ::mkdir(QByteArray(folder + "/" + staging).constData(), 0777) == 0
+            && writeFile(folder + "/" + staging + "/0", "theirs");
     } else {
         if (::symlink(victim.constData(), QByteArray(folder + "/sub").constData()) != 0
             || ::mkdir(QByteArray(folder + "/" + staging).constData(), 0777) != 0
@@ -555,6 +559,9 @@ void tst_UnpackCommit::othersFolderIsRefused_data()
     // Planted while the folder was open, then closed.
     for (const QString how : {"replacing", "deleting", "deleting here"})
         QTest::addRow("own closed folder, their record %s", qPrintable(how)) << "closed" << how;
+    // Not refused: the folder is in order, and their staging folder is left as it is.
+    QTest::newRow("own closed folder, their staging folder only") << "closed"
+                                                                  << "staging only";
 }
 
 // Another local account makes the download folder first, or plants an interrupted commit in a
@@ -586,6 +593,11 @@ void tst_UnpackCommit::othersFolderIsRefused()
     QVERIFY(writeZip(m_dir->path() + "/other.zip", {{"other.txt", "other", 0644}}));
 
     hopvane::GZip zip(QString(m_dir->path() + "/other.zip").toStdWString());
+    if (how == "staging only") {
+        QVERIFY(zip.unzipFile(path.toStdString()));
+        QCOMPARE(listing(target()), Listing(planted).unite({{"other.txt", "other"}}));
+        return;
+    }
     QVERIFY(!zip.unzipFile(path.toStdString()));
     const QString refusal = QString::fromStdWString(zip.folderRefusal());
     QVERIFY2(refusal.contains(target()), qPrintable(refusal));
