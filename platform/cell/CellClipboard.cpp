@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <atomic>
 
 namespace CellClipboard {
 
@@ -20,6 +21,9 @@ struct Kept
     QByteArray token; // names the copy on the clipboard
     Block block;
 };
+
+std::atomic<qint64> s_scanned {0};
+std::atomic<qint64> s_cells {0};
 
 Kept &kept()
 {
@@ -62,6 +66,13 @@ public:
         , m_n(text.size())
     {
     }
+    TextCellReader(const TextCellReader &) = delete;
+    TextCellReader &operator=(const TextCellReader &) = delete;
+    ~TextCellReader()
+    {
+        s_scanned += m_scanned;
+        s_cells += m_cells;
+    }
 
     bool next(TextCell &cell)
     {
@@ -82,6 +93,7 @@ public:
         int nuls = 0;
         for (; k < m_n && !isSeparator(m_text[k]); ++k)
             nuls += m_text[k].isNull();
+        m_scanned += k - m_i;
         cell.begin = m_i;
         cell.end = k;
         cell.length = k - m_i - nuls;
@@ -90,8 +102,9 @@ public:
     }
 
     // The cell's characters as the paste puts them into a cell.
-    QString value(const TextCell &cell) const
+    QString value(const TextCell &cell)
     {
+        ++m_cells;
         if (!cell.quoted && !cell.hasNul)
             return QString(m_text + cell.begin, cell.end - cell.begin);
         QString value;
@@ -113,7 +126,7 @@ private:
     }
 
     // From the quote at m_i: true with the cell filled in when the quoting holds.
-    bool quotedCell(TextCell &cell) const
+    bool quotedCell(TextCell &cell)
     {
         int j = m_i + 1;
         int length = 0;
@@ -130,6 +143,7 @@ private:
                 break;
             }
         }
+        m_scanned += j - m_i + (j < m_n ? 1 : 0); // up to the quote that ends the search
         if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1])))
             return false;
         cell.begin = m_i + 1;
@@ -156,6 +170,7 @@ private:
             m_rowOpen = false;
             m_i = at + (m_text[at] == QLatin1Char('\r') && at + 1 < m_n && m_text[at + 1] == QLatin1Char('\n') ? 2 : 1);
         }
+        m_scanned += m_i - at; // the separator
         return true;
     }
 
@@ -163,6 +178,8 @@ private:
     int m_n;
     int m_i = 0;
     bool m_rowOpen = false; // the last cell ended at a tab
+    qint64 m_scanned = 0;
+    qint64 m_cells = 0;
 };
 
 QClipboard *systemClipboard()
@@ -202,6 +219,11 @@ QVector<QStringList> parseText(const QString &text, int maxRows, int maxCols)
         }
     }
     return rows;
+}
+
+ReadWork readWork()
+{
+    return {s_scanned.load(), s_cells.load()};
 }
 
 TextSize measureText(const QString &text)

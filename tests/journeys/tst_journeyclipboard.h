@@ -26,6 +26,7 @@
 #include "YDKTableFile.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,6 +168,19 @@ inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
         }
     }
     return {-1, -1};
+}
+
+// An empty block as emptyBlock finds it, looked for until the table shows one: a table just
+// opened may not be laid out in its tab yet on a busy machine. (-1, -1) when none shows.
+inline QPoint shownEmptyBlock(QAxWidget *control, int columns, int rows)
+{
+    QPoint at = emptyBlock(control, columns, rows);
+    QDeadlineTimer deadline(20000);
+    while (at.x() < 0 && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        at = emptyBlock(control, columns, rows);
+    }
+    return at;
 }
 
 // Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.
