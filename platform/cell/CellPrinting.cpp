@@ -164,6 +164,7 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
         qCWarning(lcCell) << "cannot write" << path;
         return false;
     }
+    file.skipFolderFlush();
     QPdfWriter writer(file.temporaryPath());
     writer.setPageLayout(a4(book));
     writer.setCreator(QStringLiteral("YDK"));

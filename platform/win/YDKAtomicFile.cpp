@@ -127,7 +127,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     }
     temp.setAutoRemove(false);
     m_failed = true; // done: nothing more goes into it
-    if (m_flushToDisk && !platform::syncFolder(QFileInfo(m_path).absolutePath()))
+    if (m_flushToDisk && m_flushFolder && !platform::syncFolder(QFileInfo(m_path).absolutePath()))
         qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(m_path));
     return Result::Written;
 }

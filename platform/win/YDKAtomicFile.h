@@ -68,6 +68,10 @@ public:
     // many a print writes): a kill still leaves it whole under its name or not there at all,
     // only a power loss right after may not.
     void skipDiskFlush() { m_flushToDisk = false; }
+    // The file is flushed, its folder not, as a save file of the toolkit does: for a file the
+    // user writes out of the program (an export), which a power loss right after leaves whole
+    // under its name or not there; a second flush each would slow every export.
+    void skipFolderFlush() { m_flushFolder = false; }
     Result commit(
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
 
@@ -77,6 +81,7 @@ private:
     qint64 m_size = 0;
     bool m_failed = false;
     bool m_flushToDisk = true;
+    bool m_flushFolder = true;
     int m_errorNumber = 0;
 };
 

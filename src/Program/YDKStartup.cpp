@@ -18,6 +18,7 @@
 #include "YDKLoginFrm.h"
 #include "YDKMainWindow.h"
 #include "YDKMemberWebApi.h"
+#include "YDKMessageBox.h"
 #include "YDKPositionManager.h"
 #include "YDKProcessSeams.h"
 #include "YDKProjectManager.h"
@@ -151,11 +152,18 @@ void YDKStartup::removeLeftovers()
     // the updater may not run again for a long time.
     for (const hopvane::FolderRecovery &recovered : hopvane::recoverInterruptedCommits()) {
         const QString folder = QString::fromStdString(recovered.folder);
-        if (recovered.outcome == hopvane::CommitRecovery::Damaged
-            || recovered.outcome == hopvane::CommitRecovery::Failed)
-            qCWarning(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
-        else if (recovered.outcome != hopvane::CommitRecovery::Nothing)
-            qCDebug(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
+        if (recovered.reason.empty()) {
+            if (recovered.outcome != hopvane::CommitRecovery::Nothing)
+                qCDebug(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
+            continue;
+        }
+        // A folder left incomplete (or not the user's own) is for the user to clear: the updater
+        // runs hidden and no later update goes into it, so only this box says so. Once shown it
+        // is left, so the next start does not say it again.
+        qCWarning(lcApp).noquote() << hopvane::describe(recovered.outcome) << folder;
+        ensureYDKResources();
+        YDKMessageBox::showInfo(QString::fromStdString(recovered.reason), nullptr);
+        hopvane::leaveInterruptedCommit(recovered.folder);
     }
 }
 

@@ -80,7 +80,8 @@ private:
     // dialogs, the process seams and the window registrations. A second call does nothing.
     static void setUpProcess();
     // Takes away the plain documents a run killed while saving left behind, and ends an update
-    // a killed updater was putting in place; only the one running instance may.
+    // a killed updater was putting in place; only the one running instance may. A folder whose
+    // update cannot be ended is said to the user in a message box once, then left to the user.
     static void removeLeftovers();
     // After the login: the translations, the application's names and the ribbon style.
     void prepareMainWindow();

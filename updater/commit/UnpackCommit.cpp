@@ -1,22 +1,25 @@
 #include "UnpackCommit.h"
 
+#include "PlainName.h"
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@ namespace hopvane {
 namespace {
 constexpr char kStagingPrefix[] = ".hopvane-unpack-";
 constexpr char kRecordName[] = ".hopvane-commit";
+constexpr char kRecordTemporary[] = ".hopvane-commit.tmp";
 constexpr char kRecordHeader[] = "hopvane-commit 1";
 constexpr char kRegistrationSuffix[] = ".commit";
 
@@ -35,6 +39,47 @@ void reach(CommitStep step, int rename = 0)
     if (stepHook)
         stepHook(step, rename);
 }
+
+// A descriptor, closed when it goes.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(Fd &&other) noexcept
+        : m_fd(other.release())
+    {
+    }
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = other.release();
+        }
+        return *this;
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
 
 struct RecordedFile
 {
@@ -72,30 +117,83 @@ std::string stagedFile(const std::string &staging, std::size_t index)
     return staging + '/' + std::to_string(index);
 }
 
-std::string replacedFile(const std::string &staging, std::size_t index)
+std::string replacedName(std::size_t index)
 {
-    return staging + "/replaced-" + std::to_string(index);
+    return "replaced-" + std::to_string(index);
 }
 
-std::string parentOf(const std::string &path)
+std::vector<std::string> partsOf(const std::string &relative)
 {
-    const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (end > start)
+            parts.push_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
 }
 
-bool exists(const std::string &path)
+// The folder below base named by the first count parts, opened part by part without following
+// a link: a name never leads out of the target folder, whatever another account put there.
+Fd openFolderAt(int base, const std::vector<std::string> &parts, std::size_t count)
+{
+    Fd current(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t i = 0; i < count && current.valid(); ++i)
+        current = Fd(::openat(current.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return current;
+}
+
+// A name below the target folder: its folder (opened as above) and its last part.
+struct Place
+{
+    Fd folder;
+    std::string name;
+};
+
+bool openPlace(int base, const std::string &relative, Place &place)
+{
+    const std::vector<std::string> parts = partsOf(relative);
+    if (parts.empty())
+        return false;
+    place.folder = openFolderAt(base, parts, parts.size() - 1);
+    place.name = parts.back();
+    return place.folder.valid();
+}
+
+bool statAt(int folder, const std::string &name, struct stat &info)
+{
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool existsAt(int folder, const std::string &name)
 {
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    return statAt(folder, name, info);
 }
 
-// Whether path is the recorded new file: a rename keeps the inode, and the size tells it from a
-// file that took a freed inode number.
-bool isRecordedFile(const std::string &path, const RecordedFile &file)
+// Whether the name is the recorded new file: a rename keeps the inode, and the size tells it
+// from a file that took a freed inode number.
+bool isRecordedAt(int folder, const std::string &name, const RecordedFile &file)
 {
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && std::uint64_t(info.st_ino) == file.inode
-        && std::uint64_t(info.st_size) == file.size;
+    return folder >= 0 && statAt(folder, name, info) && S_ISREG(info.st_mode)
+        && std::uint64_t(info.st_ino) == file.inode && std::uint64_t(info.st_size) == file.size;
+}
+
+bool isOwn(const struct stat &info)
+{
+    return info.st_uid == ::geteuid();
+}
+
+// A folder nobody but this user can put anything into.
+bool isOwnClosedFolder(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && isOwn(info) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool writeAll(int fd, const char *data, std::size_t size)
@@ -112,6 +210,48 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
+// Makes the files' contents durable, and nothing else on their disk (a flush of the whole disk
+// would wait for every other program's unwritten data too). The flushes go out from a few threads
+// at once because each ends with a flush of the disk's cache, which flushes issued together
+// share: one after the other, a package of many small files waited a multiple of its unpacking.
+bool flushFiles(const std::vector<std::string> &paths)
+{
+    // Written out and waited for here, so that each flush below has only its file's metadata and
+    // the disk's cache left, which the flushes running together share.
+    for (const unsigned int how : {SYNC_FILE_RANGE_WRITE, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER}) {
+        for (const std::string &path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            ::sync_file_range(fd, 0, 0, how);
+            ::close(fd);
+        }
+    }
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> failed {false};
+    const auto flushSome = [&] {
+        for (std::size_t i = next++; i < paths.size() && !failed; i = next++) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                failed = true;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    constexpr std::size_t kFlushThreads = 8;
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(kFlushThreads, paths.size()))
+            helpers.emplace_back(flushSome);
+    } catch (const std::system_error &) {
+        // Fewer helpers: the flushes only take longer.
+    }
+    flushSome();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return !failed;
+}
+
 bool syncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -122,12 +262,13 @@ bool syncFolder(const std::string &folder)
     return synced;
 }
 
-// Writes the file whole or not at all: a temporary file beside it, flushed, renamed, the
-// folder flushed. withSeam: the test seam sees the temporary file half written.
-bool writeDurably(const std::string &path, const std::string &text, bool withSeam)
+// Writes the file name in folder whole or not at all: a temporary file beside it, flushed,
+// renamed, the folder flushed. withSeam: the test seam sees the temporary file half written.
+bool writeDurablyAt(int folder, const std::string &name, const std::string &text, bool withSeam)
 {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string temporary = name + ".tmp";
+    ::unlinkat(folder, temporary.c_str(), 0);
+    const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const std::size_t half = withSeam ? text.size() / 2 : text.size();
@@ -136,10 +277,35 @@ bool writeDurably(const std::string &path, const std::string &text, bool withSea
         reach(CommitStep::JournalHalfWritten);
     written = written && writeAll(fd, text.data() + half, text.size() - half) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    written = written && ::rename(temporary.c_str(), path.c_str()) == 0 && syncFolder(parentOf(path));
+    written = written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 && ::fsync(folder) == 0;
     if (!written)
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
     return written;
+}
+
+bool writeDurably(const std::string &path, const std::string &text)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    const Fd folder(::open(path.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.valid() && writeDurablyAt(folder.get(), path.substr(slash + 1), text, false);
+}
+
+// Reads a whole file; false when it cannot be read.
+bool readAll(int fd, std::string &text)
+{
+    char buffer[4096];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(buffer, std::size_t(got));
+    }
 }
 
 std::string serialise(const Record &record)
@@ -155,7 +321,7 @@ std::string serialise(const Record &record)
 bool isStagingName(const std::string &name)
 {
     return name.compare(0, sizeof kStagingPrefix - 1, kStagingPrefix) == 0 && name.size() >= sizeof kStagingPrefix
-        && name.find_first_of("/\\") == std::string::npos;
+        && names::isPlainName(name);
 }
 
 bool parseNumber(std::istream &in, std::uint64_t &value)
@@ -168,27 +334,23 @@ bool parseNumber(std::istream &in, std::uint64_t &value)
     return errno == 0;
 }
 
-enum class ReadResult { Missing, Damaged, Read };
-
-// The record must end with its own checksum line; anything else is damage.
-ReadResult readRecord(const std::string &path, Record &record)
+// The record must end with its own checksum line, and every name in it must pass the entry
+// name rule; anything else is damage.
+bool parseRecord(const std::string &text, Record &record)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return exists(path) ? ReadResult::Damaged : ReadResult::Missing;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || text.size() < 2 || text.back() != '\n')
-        return ReadResult::Damaged;
+    record = Record();
+    if (text.size() < 2 || text.back() != '\n')
+        return false;
     const std::size_t last = text.rfind('\n', text.size() - 2);
     if (last == std::string::npos)
-        return ReadResult::Damaged;
+        return false;
     const std::string body = text.substr(0, last + 1);
     if (text.compare(last + 1, std::string::npos, "end " + hex(fnv1a(body)) + '\n') != 0)
-        return ReadResult::Damaged;
+        return false;
     std::istringstream lines(body);
     std::string line;
     if (!std::getline(lines, line) || line != kRecordHeader)
-        return ReadResult::Damaged;
+        return false;
     while (std::getline(lines, line)) {
         const std::size_t space = line.find(' ');
         const std::string kind = line.substr(0, space);
@@ -201,26 +363,65 @@ ReadResult readRecord(const std::string &path, Record &record)
             std::istringstream fields(rest);
             RecordedFile file;
             if (!parseNumber(fields, file.size) || !parseNumber(fields, file.inode) || fields.get() != ' ')
-                return ReadResult::Damaged;
+                return false;
             std::getline(fields, file.target);
             if (!isSafeEntryName(file.target))
-                return ReadResult::Damaged;
+                return false;
             record.files.push_back(file);
         } else {
-            return ReadResult::Damaged;
+            return false;
         }
     }
-    return record.staging.empty() ? ReadResult::Damaged : ReadResult::Read;
+    return !record.staging.empty();
 }
 
-int removeTreeEntry(const char *path, const struct stat *, int, struct FTW *)
+enum class ReadResult { Missing, Damaged, Read, NotOwn };
+
+// The record in the folder; one that is no file of this user's own is never read.
+ReadResult readRecordAt(int folder, Record &record)
 {
-    return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
+    const Fd fd(::openat(folder, kRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT ? ReadResult::Missing : errno == ELOOP ? ReadResult::NotOwn : ReadResult::Damaged;
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0)
+        return ReadResult::Damaged;
+    if (!isOwn(info))
+        return ReadResult::NotOwn;
+    std::string text;
+    if (!S_ISREG(info.st_mode) || !readAll(fd.get(), text))
+        return ReadResult::Damaged;
+    return parseRecord(text, record) ? ReadResult::Read : ReadResult::Damaged;
 }
 
-void removeTree(const std::string &path)
+// Removes name in parent and, when it is a folder, everything in it, following no link.
+void removeTreeAt(int parent, const std::string &name)
 {
-    ::nftw(path.c_str(), removeTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(parent, name.c_str(), 0);
+        return;
+    }
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            entries.push_back(entryName);
+    }
+    for (const std::string &entry : entries) {
+        struct stat info;
+        if (statAt(::dirfd(dir), entry, info) && S_ISDIR(info.st_mode))
+            removeTreeAt(::dirfd(dir), entry);
+        else
+            ::unlinkat(::dirfd(dir), entry.c_str(), 0);
+    }
+    ::closedir(dir);
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 std::string registrationFolder()
@@ -235,15 +436,16 @@ std::string registrationOf(const std::string &folder)
     return registrations.empty() ? registrations : registrations + '/' + hex(fnv1a(folder)) + kRegistrationSuffix;
 }
 
-// Only the program's start-up needs it (the updater finds the folder itself): a failure costs
-// nothing but that, so the commit goes on without it.
-void registerFolder(const std::string &folder)
+// The registration names the folder on its first line; during a commit the record's second
+// copy follows. Only the program's start-up and a damaged record need it (the updater finds the
+// folder itself): a failure costs nothing but that, so the commit goes on without it.
+void registerFolder(const std::string &folder, const std::string &record = std::string())
 {
     const std::string registration = registrationOf(folder);
     if (registration.empty())
         return;
     ::mkdir(registrationFolder().c_str(), 0700);
-    writeDurably(registration, folder + '\n', false);
+    writeDurably(registration, folder + '\n' + record);
 }
 
 void unregisterFolder(const std::string &folder)
@@ -253,114 +455,215 @@ void unregisterFolder(const std::string &folder)
         ::unlink(registration.c_str());
 }
 
-// What killed unpackings left: staging folders without a record (they hold no original) and a
-// record never completed.
-void removeLeftovers(const std::string &folder)
+// The registration's folder and the record copy after it (empty in one an older updater wrote).
+bool readRegistration(const std::string &path, std::string &folder, std::string &copy)
 {
-    ::unlink((folder + kRecordName + ".tmp").c_str());
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    std::string text;
+    if (!fd.valid() || !readAll(fd.get(), text))
+        return false;
+    const std::size_t line = text.find('\n');
+    folder = text.substr(0, line);
+    copy = line == std::string::npos ? std::string() : text.substr(line + 1);
+    return true;
+}
+
+std::string copyOfRecord(const std::string &folder)
+{
+    std::string registered;
+    std::string copy;
+    const std::string registration = registrationOf(folder);
+    if (registration.empty() || !readRegistration(registration, registered, copy) || registered != folder)
+        return {};
+    return copy;
+}
+
+// What killed unpackings left: staging folders without a record (they hold no original) and a
+// record never completed. Whatever is not this user's own stays untouched.
+void removeLeftovers(int folder)
+{
+    struct stat info;
+    if (statAt(folder, kRecordTemporary, info) && isOwn(info))
+        ::unlinkat(folder, kRecordTemporary, 0);
+    // A descriptor of its own: the listing must start at the beginning.
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     std::vector<std::string> leftovers;
     while (const dirent *entry = ::readdir(dir)) {
         if (isStagingName(entry->d_name))
-            leftovers.push_back(folder + entry->d_name);
+            leftovers.push_back(entry->d_name);
     }
     ::closedir(dir);
-    for (const std::string &leftover : leftovers)
-        removeTree(leftover);
+    for (const std::string &leftover : leftovers) {
+        if (statAt(folder, leftover, info) && S_ISDIR(info.st_mode) && isOwn(info))
+            removeTreeAt(folder, leftover);
+    }
 }
 
-bool makeFolders(const std::string &folder, const Record &record)
+bool makeFolders(int base, const Record &record)
 {
     for (const std::string &made : record.folders) {
-        if (::mkdir((folder + made).c_str(), 0777) != 0 && errno != EEXIST)
+        Place place;
+        if (!openPlace(base, made, place))
+            return false;
+        if (::mkdirat(place.folder.get(), place.name.c_str(), 0777) != 0 && errno != EEXIST)
             return false;
     }
     return true;
 }
 
-bool finishMoves(const std::string &folder, const Record &record)
+// Puts every new file in place, each original first set aside as "replaced-<n>" in the staging
+// folder, so that a roll-back, whenever it comes, has every original to put back. steps: the
+// commit's own moves, which the test seam sees.
+bool moveIn(int base, int staging, const Record &record, bool steps)
 {
-    if (!makeFolders(folder, record))
-        return false;
-    const std::string staging = folder + record.staging;
+    int renames = 0;
     for (std::size_t i = 0; i < record.files.size(); ++i) {
-        const std::string staged = stagedFile(staging, i);
-        if (isRecordedFile(staged, record.files[i])) {
-            if (::rename(staged.c_str(), (folder + record.files[i].target).c_str()) != 0)
-                return false;
-        } else if (!isRecordedFile(folder + record.files[i].target, record.files[i])) {
+        const RecordedFile &file = record.files[i];
+        const std::string staged = std::to_string(i);
+        Place place;
+        if (!openPlace(base, file.target, place))
+            return false;
+        if (!isRecordedAt(staging, staged, file)) {
+            if (isRecordedAt(place.folder.get(), place.name, file))
+                continue;
             return false;
         }
+        struct stat info;
+        if (statAt(place.folder.get(), place.name, info)) {
+            // A folder in the way is no file to replace; an original set aside already while
+            // something else took its place would be lost under it.
+            if (S_ISDIR(info.st_mode) || existsAt(staging, replacedName(i)))
+                return false;
+            if (steps)
+                reach(CommitStep::Rename, renames++);
+            if (::renameat(place.folder.get(), place.name.c_str(), staging, replacedName(i).c_str()) != 0)
+                return false;
+        }
+        if (steps)
+            reach(CommitStep::Rename, renames++);
+        if (::renameat(staging, staged.c_str(), place.folder.get(), place.name.c_str()) != 0)
+            return false;
     }
     return true;
 }
 
-bool undoMoves(const std::string &folder, const Record &record)
+bool undoMoves(int base, int staging, const Record &record)
 {
-    const std::string staging = folder + record.staging;
     int undone = 0;
     for (std::size_t i = record.files.size(); i-- > 0;) {
-        const std::string target = folder + record.files[i].target;
-        const std::string replaced = replacedFile(staging, i);
-        if (exists(replaced)) {
-            reach(CommitStep::Restore, undone++);
-            if (::rename(replaced.c_str(), target.c_str()) != 0)
+        Place place;
+        const bool placed = openPlace(base, record.files[i].target, place);
+        if (staging >= 0 && existsAt(staging, replacedName(i))) {
+            if (!placed)
                 return false;
-        } else if (isRecordedFile(target, record.files[i])) {
             reach(CommitStep::Restore, undone++);
-            if (::unlink(target.c_str()) != 0)
+            if (::renameat(staging, replacedName(i).c_str(), place.folder.get(), place.name.c_str()) != 0)
+                return false;
+        } else if (placed && isRecordedAt(place.folder.get(), place.name, record.files[i])) {
+            reach(CommitStep::Restore, undone++);
+            if (::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0)
                 return false;
         }
     }
-    for (auto made = record.folders.rbegin(); made != record.folders.rend(); ++made)
-        ::rmdir((folder + *made).c_str());
+    for (auto made = record.folders.rbegin(); made != record.folders.rend(); ++made) {
+        Place place;
+        if (openPlace(base, *made, place))
+            ::unlinkat(place.folder.get(), place.name.c_str(), AT_REMOVEDIR);
+    }
     return true;
 }
 
-// The files are in order: flushes their folders, then drops the record, the registration and
-// the staging folder, in that order.
-bool closeRecord(const std::string &folder, const Record &record)
+// The files are in order: flushes their folders, then drops the record, the staging folder with
+// the originals, and last the registration, which names the folder: a kill anywhere leaves the
+// next start something that leads it here.
+bool closeRecord(int base, const std::string &folder, const Record &record)
 {
-    std::set<std::string> folders {folder};
+    // Each changed folder once: a package of many files has few folders.
+    std::set<std::string> changed {std::string()};
+    const auto parentOf = [](const std::string &name) {
+        const std::size_t slash = name.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : name.substr(0, slash);
+    };
     for (const RecordedFile &file : record.files)
-        folders.insert(parentOf(folder + file.target));
-    for (const std::string &changed : folders)
-        syncFolder(changed);
-    if (::unlink((folder + kRecordName).c_str()) != 0 && errno != ENOENT)
+        changed.insert(parentOf(file.target));
+    for (const std::string &made : record.folders)
+        changed.insert(parentOf(made));
+    for (const std::string &name : changed) {
+        const std::vector<std::string> parts = partsOf(name);
+        const Fd folder = openFolderAt(base, parts, parts.size());
+        if (folder.valid())
+            ::fsync(folder.get());
+    }
+    if (::unlinkat(base, kRecordName, 0) != 0 && errno != ENOENT)
         return false;
-    syncFolder(folder);
-    reach(CommitStep::JournalRemoved);
+    ::fsync(base);
+    reach(CommitStep::JournalRemoved, 0);
+    removeLeftovers(base);
+    reach(CommitStep::JournalRemoved, 1);
     unregisterFolder(folder);
-    removeLeftovers(folder);
     return true;
 }
 
-// The folder's lock is held.
-CommitRecovery recoverLocked(const std::string &folder)
+// Whether the commit the record copy names had begun its moves: a staged file is gone from the
+// staging folder (or the staging folder itself, which goes only after the record).
+bool movesBegan(int base, const Record &record)
+{
+    const Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!staging.valid())
+        return true;
+    for (std::size_t i = 0; i < record.files.size(); ++i) {
+        if (!isRecordedAt(staging.get(), std::to_string(i), record.files[i]))
+            return true;
+    }
+    return false;
+}
+
+// The folder's lock is held, and the folder is this user's own and closed to others. copy: the
+// record's second copy from the registration (may be empty).
+CommitRecovery recoverLocked(int base, const std::string &folder, const std::string &copy)
 {
     Record record;
-    switch (readRecord(folder + kRecordName, record)) {
-    case ReadResult::Missing:
-        removeLeftovers(folder);
-        unregisterFolder(folder);
-        return CommitRecovery::Nothing;
-    case ReadResult::Damaged: return CommitRecovery::Damaged;
-    case ReadResult::Read: break;
+    const ReadResult read = readRecordAt(base, record);
+    if (read == ReadResult::NotOwn)
+        return CommitRecovery::NotOwn;
+    if (read != ReadResult::Read) {
+        // The folder's copy is the one that says a commit began; the other one stands in for it
+        // when it is damaged, or when it went but the commit's closing was cut short.
+        Record second;
+        const bool copied = !copy.empty() && parseRecord(copy, second);
+        // A copy whose staging folder is gone is of a commit that ended: not the damaged one.
+        if (read == ReadResult::Damaged && (!copied || !existsAt(base, second.staging)))
+            return CommitRecovery::Damaged;
+        if (read == ReadResult::Missing && (!copied || !movesBegan(base, second))) {
+            removeLeftovers(base);
+            unregisterFolder(folder);
+            return CommitRecovery::Nothing;
+        }
+        record = second;
     }
+    Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (staging.valid() ? !isOwnClosedFolder(staging.get()) : errno != ENOENT)
+        return CommitRecovery::NotOwn;
     bool allNew = true;
     for (std::size_t i = 0; i < record.files.size() && allNew; ++i) {
-        allNew = isRecordedFile(stagedFile(folder + record.staging, i), record.files[i])
-            || isRecordedFile(folder + record.files[i].target, record.files[i]);
+        Place place;
+        allNew = isRecordedAt(staging.get(), std::to_string(i), record.files[i])
+            || (openPlace(base, record.files[i].target, place)
+                && isRecordedAt(place.folder.get(), place.name, record.files[i]));
     }
     CommitRecovery outcome = CommitRecovery::Finished;
-    if (!allNew || !finishMoves(folder, record)) {
-        if (!undoMoves(folder, record))
+    if (!allNew || !makeFolders(base, record) || !moveIn(base, staging.get(), record, false)) {
+        if (!undoMoves(base, staging.get(), record))
             return CommitRecovery::Failed;
         outcome = CommitRecovery::RolledBack;
     }
-    return closeRecord(folder, record) ? outcome : CommitRecovery::Failed;
+    return closeRecord(base, folder, record) ? outcome : CommitRecovery::Failed;
 }
 
 std::string withSlash(std::string folder)
@@ -381,9 +684,27 @@ std::string resolved(const std::string &folder)
     return path;
 }
 
+// The folder itself, not a link to one (folder ends with "/", which would follow a link).
 int openFolder(const std::string &folder)
 {
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string path = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::string reasonFor(CommitRecovery outcome, const std::string &folder)
+{
+    const std::string named = "文件夹“" + folder + "”";
+    const std::string unfinished = "中上次的更新没有完成，";
+    const std::string advice = "请删除这个文件夹（不能删除时请联系管理员），然后重新检查更新。";
+    switch (outcome) {
+    case CommitRecovery::Damaged:
+        return named + unfinished + "它的记录已损坏，无法自动恢复，其中的文件不完整。" + advice;
+    case CommitRecovery::Failed: return named + unfinished + "有文件无法放回原处，其中的文件不完整。" + advice;
+    case CommitRecovery::NotOwn:
+        return named + "或其中的更新记录不属于当前用户，或者其他用户可以写入这个文件夹，更新不会改动其中的文件。"
+            + advice;
+    default: return {};
+    }
 }
 } // namespace
 
@@ -392,22 +713,31 @@ std::string updaterUserFolder()
     return platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
 }
 
+void makePrivateFolders(const std::string &folder)
+{
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == '/')
+            ::mkdir(folder.substr(0, i).c_str(), 0700);
+    }
+}
+
 bool isSafeEntryName(const std::string &name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
+    std::string_view rest(name);
+    // A folder entry ends in its separator.
+    if (!rest.empty() && (rest.back() == '/' || rest.back() == '\\'))
+        rest.remove_suffix(1);
+    // A drive ("C:") names another disk where the package is meant for.
+    if (rest.empty() || (rest.size() >= 2 && rest[1] == ':'))
         return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
+    while (true) {
+        const std::size_t end = rest.find_first_of("/\\");
+        if (!names::isPlainName(rest.substr(0, end)))
             return false;
-        start = end + 1;
+        if (end == std::string_view::npos)
+            return true;
+        rest.remove_prefix(end + 1);
     }
-    return true;
 }
 
 const char *describe(CommitRecovery outcome)
@@ -419,6 +749,7 @@ const char *describe(CommitRecovery outcome)
     case CommitRecovery::Busy: return "another process unpacks there";
     case CommitRecovery::Damaged: return "record of an interrupted update damaged, nothing deleted";
     case CommitRecovery::Failed: return "interrupted update could not be ended, nothing deleted";
+    case CommitRecovery::NotOwn: return "folder or record not the user's own, left alone";
     }
     return "";
 }
@@ -439,26 +770,37 @@ std::vector<FolderRecovery> recoverInterruptedCommits()
     }
     ::closedir(dir);
     for (const std::string &registration : names) {
-        std::ifstream in(registration, std::ios::binary);
         std::string folder;
-        std::getline(in, folder);
-        in.close();
-        const int lock = folder.empty() || folder[0] != '/' ? -1 : openFolder(folder);
-        if (lock < 0) {
+        std::string copy;
+        if (!readRegistration(registration, folder, copy))
+            continue;
+        if (folder.empty() || folder[0] != '/') {
+            ::unlink(registration.c_str());
+            continue;
+        }
+        const Fd lock(openFolder(folder));
+        if (!lock.valid() && errno == ENOENT) {
             // The folder is gone, and with it whatever the commit left.
             ::unlink(registration.c_str());
             continue;
         }
-        FolderRecovery result {folder, CommitRecovery::Busy};
-        if (::flock(lock, LOCK_EX | LOCK_NB) == 0)
-            result.outcome = recoverLocked(folder);
-        ::close(lock);
+        FolderRecovery result {folder, CommitRecovery::Busy, {}};
+        if (!lock.valid() || !isOwnClosedFolder(lock.get()))
+            result.outcome = CommitRecovery::NotOwn;
+        else if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+            result.outcome = recoverLocked(lock.get(), folder, copy);
         if (result.outcome == CommitRecovery::Nothing || result.outcome == CommitRecovery::Finished
             || result.outcome == CommitRecovery::RolledBack)
             ::unlink(registration.c_str());
+        result.reason = reasonFor(result.outcome, folder);
         recovered.push_back(result);
     }
     return recovered;
+}
+
+void leaveInterruptedCommit(const std::string &folder)
+{
+    unregisterFolder(folder);
 }
 
 void setCommitStepHook(CommitStepHook hook)
@@ -482,16 +824,33 @@ UnpackTransaction::~UnpackTransaction()
 bool UnpackTransaction::begin()
 {
     m_lock = openFolder(m_folder);
-    if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0)
+    if (m_lock < 0) {
+        m_refusal = "无法打开文件夹“" + m_folder + "”：" + std::strerror(errno);
         return false;
-    m_recovery = recoverLocked(m_folder);
-    if (m_recovery == CommitRecovery::Damaged || m_recovery == CommitRecovery::Failed)
+    }
+    // Another account could have made the folder first (it is named after a shared place and a
+    // version), or could write into it: nothing in it can be trusted then.
+    if (!isOwnClosedFolder(m_lock)) {
+        m_recovery = CommitRecovery::NotOwn;
+        m_refusal = reasonFor(m_recovery, m_folder);
         return false;
+    }
+    if (::flock(m_lock, LOCK_EX) != 0) {
+        m_refusal = "无法锁定文件夹“" + m_folder + "”：" + std::strerror(errno);
+        return false;
+    }
+    m_recovery = recoverLocked(m_lock, m_folder, copyOfRecord(m_folder));
+    if (m_recovery == CommitRecovery::Damaged || m_recovery == CommitRecovery::Failed
+        || m_recovery == CommitRecovery::NotOwn) {
+        m_refusal = reasonFor(m_recovery, m_folder);
+        return false;
+    }
     // Registered before anything is written, so that the program's start finds what a kill
     // leaves from here on.
     registerFolder(m_folder);
     std::string pattern = m_folder + kStagingPrefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) {
+        m_refusal = "无法在文件夹“" + m_folder + "”中写入文件：" + std::strerror(errno);
         unregisterFolder(m_folder);
         return false;
     }
@@ -504,21 +863,51 @@ std::string UnpackTransaction::stagedPath() const
     return stagedFile(m_staging, m_files.size());
 }
 
+bool UnpackTransaction::canPlace(const std::string &relative) const
+{
+    std::vector<std::string> parts = partsOf(relative);
+    if (parts.empty())
+        return false;
+    Place place;
+    if (openPlace(m_lock, relative, place)) {
+        struct stat info;
+        if (statAt(place.folder.get(), place.name, info)) {
+            if (S_ISDIR(info.st_mode))
+                return false;
+            // Only a file we may write is ours to replace.
+            const Fd fd(::openat(
+                place.folder.get(), place.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+            return fd.valid();
+        }
+        return errno == ENOENT && ::faccessat(place.folder.get(), ".", W_OK | X_OK, 0) == 0;
+    }
+    // The file's folder does not exist yet: the unpacking makes it, under one that exists.
+    std::string made;
+    std::size_t existing = parts.size() - 1;
+    while (existing > 0) {
+        made.clear();
+        for (std::size_t i = 0; i < existing; ++i)
+            made += (i ? "/" : "") + parts[i];
+        if (!makesFolder(made))
+            break;
+        --existing;
+    }
+    if (existing == parts.size() - 1)
+        return false;
+    const Fd parent = openFolderAt(m_lock, parts, existing);
+    return parent.valid() && ::faccessat(parent.get(), ".", W_OK | X_OK, 0) == 0;
+}
+
 void UnpackTransaction::makeFolder(const std::string &relative)
 {
     std::string path;
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = relative.size();
-        if (end > start) {
-            path += relative.substr(start, end - start);
-            if (!makesFolder(path) && !exists(m_folder + path))
-                m_folders.push_back(path);
-            path += '/';
-        }
-        start = end + 1;
+    for (const std::string &part : partsOf(relative)) {
+        path += part;
+        // Whatever stands at that name (a link too) is no folder the unpacking makes.
+        Place place;
+        if (!makesFolder(path) && !(openPlace(m_lock, path, place) && existsAt(place.folder.get(), place.name)))
+            m_folders.push_back(path);
+        path += '/';
     }
 }
 
@@ -548,38 +937,30 @@ bool UnpackTransaction::commit()
         record.files.push_back({std::uint64_t(info.st_size), std::uint64_t(info.st_ino), file.target});
     }
     // Flushed before the record, so that after a crash a finished commit never leaves files that
-    // did not reach the disk: the staging folder's whole disk at once, as one flush per file
-    // costs a package of many small files a multiple of its unpacking.
-    const int staging = ::open(m_staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool flushed = staging >= 0 && ::syncfs(staging) == 0;
-    if (staging >= 0)
-        ::close(staging);
-    if (!flushed)
+    // did not reach the disk.
+    std::vector<std::string> staged;
+    for (const Placed &file : m_files)
+        staged.push_back(file.staged);
+    if (!flushFiles(staged) || !syncFolder(m_staging))
         return false;
     reach(CommitStep::Staged);
-    registerFolder(m_folder);
-    if (!writeDurably(m_folder + kRecordName, serialise(record), true)) {
+    const std::string text = serialise(record);
+    // The second copy first: a record in the folder always has its copy.
+    registerFolder(m_folder, text);
+    if (!writeDurablyAt(m_lock, kRecordName, text, true)) {
+        m_refusal = "无法在文件夹“" + m_folder + "”中写入文件：" + std::strerror(errno);
         unregisterFolder(m_folder);
         return false;
     }
     m_recorded = true;
     reach(CommitStep::JournalWritten);
-    if (!makeFolders(m_folder, record))
+    const Fd staging(::openat(m_lock, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!staging.valid() || !makeFolders(m_lock, record) || !moveIn(m_lock, staging.get(), record, true)) {
+        m_refusal = "有文件无法放入文件夹“" + m_folder + "”：" + std::strerror(errno);
         return false;
-    int renames = 0;
-    for (std::size_t i = 0; i < m_files.size(); ++i) {
-        const std::string target = m_folder + m_files[i].target;
-        if (exists(target)) {
-            reach(CommitStep::Rename, renames++);
-            if (::rename(target.c_str(), replacedFile(m_staging, i).c_str()) != 0)
-                return false;
-        }
-        reach(CommitStep::Rename, renames++);
-        if (::rename(m_files[i].staged.c_str(), target.c_str()) != 0)
-            return false;
     }
     reach(CommitStep::Renamed);
-    if (!closeRecord(m_folder, record))
+    if (!closeRecord(m_lock, m_folder, record))
         return false;
     m_committed = true;
     return true;
@@ -589,14 +970,16 @@ void UnpackTransaction::rollBack()
 {
     if (m_staging.empty())
         return;
-    Record record;
     if (m_recorded) {
         // The record says what was moved; a roll-back that fails leaves it for the next start.
-        if (readRecord(m_folder + kRecordName, record) == ReadResult::Read && undoMoves(m_folder, record))
-            closeRecord(m_folder, record);
+        Record record;
+        const Fd staging(::openat(
+            m_lock, m_staging.substr(m_folder.size()).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (readRecordAt(m_lock, record) == ReadResult::Read && undoMoves(m_lock, staging.get(), record))
+            closeRecord(m_lock, m_folder, record);
         return;
     }
-    removeTree(m_staging);
+    removeTreeAt(m_lock, m_staging.substr(m_folder.size()));
     unregisterFolder(m_folder);
 }
 

@@ -3,27 +3,34 @@
 // to unpack, and the program calls recoverInterruptedCommits() at start-up before anything else.
 //
 // How a commit goes, in a target folder:
-// 1. The unpacking locks the target folder (no other process touches it meanwhile) and
-//    registers it in the updater's folder of this user ("commits"), so the program, which does
-//    not know where updates unpack, finds it.
+// 1. The unpacking opens the target folder, refuses it unless it is the user's own and closed
+//    to writing by others, locks it (no other process touches it meanwhile) and registers it in
+//    the updater's folder of this user ("commits"), so the program, which does not know where
+//    updates unpack, finds it.
 // 2. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
-//    folder (so each move is a rename on one disk); then their disk is flushed.
-// 3. The commit record ".hopvane-commit" is written (a temporary file, flushed, renamed, the
-//    folder flushed). It names the staging folder, the folders to make, and per file its place,
-//    its size and inode (which a rename keeps).
+//    folder (so each move is a rename on one disk); then they are flushed.
+// 3. The commit record is written twice, each copy with its own checksum: into the registration,
+//    then as ".hopvane-commit" in the folder (a temporary file, flushed, renamed, the folder
+//    flushed). It names the staging folder, the folders to make, and per file its place, its
+//    size and inode (which a rename keeps).
 // 4. The folders are made; per file, the file it replaces is renamed to "replaced-<n>" in the
 //    staging folder, then the staged file "<n>" is renamed to its place.
-// 5. The record is removed, then the registration and the staging folder.
+// 5. The record is removed, then the staging folder, and last the registration, which is what
+//    leads a start to the folder.
+// Every name below the folder is opened part by part from the folder without following a link,
+// and a record or staging folder that is not the user's own is never acted on.
 // A staging folder without a record holds no original (originals move there only after the
 // record is on disk), so it is removed as the leftover of a killed unpacking.
 //
 // Ending an interrupted commit: when every new file is still found (staged, or in its place with
-// its recorded size and inode) the commit is finished: all new, the state the run was bringing
-// about with a package that was verified and written in full before the record. Otherwise (a new file is gone:
-// a killed roll-back had begun, or something outside removed it) it is rolled back: each kept
-// original goes back, new files in place are removed, made folders go: all old. A roll forward
-// that cannot move a file rolls back instead. Both are safe to repeat when killed themselves.
-// A record that cannot be read (bad form or checksum) is reported and nothing is deleted.
+// its recorded size and inode) the commit is finished as the commit itself goes, each original
+// kept: all new, the state the run was bringing about with a package that was verified and
+// written in full before the record. Otherwise (a new file is gone: a killed roll-back had begun,
+// or something outside removed it) it is rolled back: each kept original goes back, new files in
+// place are removed, made folders go: all old. A roll forward that cannot move a file rolls back
+// instead. Both are safe to repeat when killed themselves. A damaged copy of the record is
+// ended from the other; when both cannot be read (bad form or checksum), it is reported and
+// nothing is deleted.
 #pragma once
 
 #include <string>
@@ -35,8 +42,13 @@ namespace hopvane {
 // closed to everybody else (platform::privateFolder); empty when it cannot be made.
 std::string updaterUserFolder();
 
-// True for a stored entry name that stays inside the target folder: not absolute, no drive, no
-// ".." part (separators "/" or "\").
+// Makes the folder (absolute, "/" separators) and those of its parents that do not exist, each
+// closed to everybody else: the unpacking refuses a folder that others can write into.
+void makePrivateFolders(const std::string &folder);
+
+// The one rule for a name from a package or a commit record (UTF-8, separators "/" or "\\"; a
+// folder entry may end in one): no drive, every part a plain name (names::isPlainName), so the
+// name stays inside the target folder.
 bool isSafeEntryName(const std::string &name);
 
 enum class CommitRecovery {
@@ -46,6 +58,8 @@ enum class CommitRecovery {
     Busy, // another process unpacks into the folder now: left alone
     Damaged, // the commit record cannot be read: reported, nothing deleted
     Failed, // a file could not be moved either way: record and staging folder kept
+    NotOwn, // the folder, its record or its staging folder is not this user's own, or others can
+            // write the folder: nothing in it is acted on
 };
 const char *describe(CommitRecovery outcome);
 
@@ -53,16 +67,25 @@ struct FolderRecovery
 {
     std::string folder;
     CommitRecovery outcome = CommitRecovery::Nothing;
+    // For Damaged, Failed and NotOwn: which folder is incomplete or refused and what the user can
+    // do, in the user's words (UTF-8); empty for the other outcomes.
+    std::string reason;
 };
 
 // Ends what killed runs left in every folder registered for this user (a commit, staging
 // folders, a half-written record), without waiting for a folder another process holds. The
-// registration goes once the folder is in order.
+// registration goes once the folder is in order. The record is kept twice (in the folder and in the registration, each
+// with its own checksum): a damaged copy is ended from the other, so Damaged means both are unreadable.
 std::vector<FolderRecovery> recoverInterruptedCommits();
+
+// Stops reporting a Damaged, Failed or NotOwn folder once the user has been told: its registration goes;
+// the folder keeps the record, so no unpacking acts on it until the user removes the folder.
+void leaveInterruptedCommit(const std::string &folder);
 
 // Test seam: called at each step of a commit (a test's child process kills itself there).
 // The count (second argument) numbers the moves of step 4 from 0 (Rename, before each), and the
-// moves and removals of a roll-back (Restore, before each).
+// moves and removals of a roll-back (Restore, before each); JournalRemoved comes with 0 once the
+// record went, with 1 once the staging folder went (in a commit and in the ending of one).
 enum class CommitStep { Staged, JournalHalfWritten, JournalWritten, Rename, Renamed, JournalRemoved, Restore };
 using CommitStepHook = void (*)(CommitStep step, int rename);
 void setCommitStepHook(CommitStepHook hook);
@@ -83,8 +106,16 @@ public:
     // ended (Damaged, Failed: nothing is unpacked over it) or no staging folder can be made.
     bool begin();
     CommitRecovery recovery() const { return m_recovery; }
+    // Why begin() or commit() failed, in the user's words (UTF-8, naming the folder or the file):
+    // a folder not the user's own or writable by others, a left commit that cannot be ended, a
+    // file that cannot take its place. Empty when neither failed.
+    const std::string &refusal() const { return m_refusal; }
     // Where the next file added is to be written.
     std::string stagedPath() const;
+    // Whether a file of the package can take the place relative (to the folder): an existing
+    // file must be one we may write, a new one needs its folder, existing or made by the
+    // unpacking under one that exists. No part is followed through a link.
+    bool canPlace(const std::string &relative) const;
     // The folder (relative, separators "/" or "\") and its parents, as far as they do not exist,
     // are made by the commit, before the files move.
     void makeFolder(const std::string &relative);
@@ -108,6 +139,7 @@ private:
     std::string m_staging;
     std::vector<Placed> m_files;
     std::vector<std::string> m_folders; // made by this unpacking, relative
+    std::string m_refusal;
     int m_lock = -1;
     bool m_recorded = false; // the commit record is on disk
     bool m_committed = false;

@@ -11,6 +11,7 @@
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,17 @@ bool readable(const std::wstring &path)
 {
     std::ifstream in(platform::wideToUtf8(path), std::ios::binary);
     return bool(in);
+}
+
+// The folders of a file of the download folder, those made here closed to other accounts: the
+// package unpacks only into a folder of the user's own.
+void makeFoldersOf(const std::wstring &path)
+{
+    std::string folder = platform::wideToUtf8(path);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makePrivateFolders(folder.substr(0, slash));
 }
 } // namespace
 
@@ -174,7 +186,7 @@ int GWorkThread::workThread()
     const std::wstring status = loadString(IDS_DOWNLOAD_START);
     send(UM_STATUS, WPARAM(status.c_str()));
     GLOG_DOWNLOAD(toNarrow(filePath));
-    makeDirsForFile(filePath);
+    makeFoldersOf(filePath);
 
     if (serviceForm && !saveConfigXml(text, savePath))
         return 9;
@@ -218,7 +230,7 @@ bool GWorkThread::saveConfigXml(const std::string &text, const std::wstring &pat
 {
     GLOG_DOWNLOAD(toNarrow(path));
     GLOG(gbk(L"开始存储xml"));
-    makeDirsForFile(path);
+    makeFoldersOf(path);
     std::ofstream out(platform::wideToUtf8(path), std::ios::binary | std::ios::trunc);
     if (out && out.write(text.data(), std::streamsize(text.size())) && (out.close(), !out.fail()))
         return true;
@@ -327,10 +339,12 @@ void GWorkThread::downloadFinished()
         send(UM_STATUS, WPARAM(status.c_str()));
         bool unpacked = false;
         std::wstring refusal;
+        std::wstring folderRefusal;
         try {
             GZip zip(m_packagePath);
             unpacked = zip.unzipFile();
             refusal = zip.refusal();
+            folderRefusal = zip.folderRefusal();
         } catch (const std::runtime_error &error) {
             GLOG_WARNING(error.what());
         }
@@ -338,6 +352,14 @@ void GWorkThread::downloadFinished()
             // A damaged package: nothing of it runs, and the user learns why (a hidden run only
             // writes it to the log, which unzipFile did).
             const std::wstring shown = L"更新包已损坏，不能安装。\n" + refusal;
+            send(UM_STATUS, WPARAM(shown.c_str()));
+            if (!m_params.hide)
+                showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+        }
+        if (!folderRefusal.empty()) {
+            // The download folder cannot take the update (not the user's own, or a left update
+            // there cannot be ended): the reason says which folder and what to do.
+            const std::wstring shown = L"不能安装更新。\n" + folderRefusal;
             send(UM_STATUS, WPARAM(shown.c_str()));
             if (!m_params.hide)
                 showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);

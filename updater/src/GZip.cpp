@@ -27,33 +27,6 @@ std::string utf8Path(const std::wstring &path)
     return platform::wideToUtf8(path);
 }
 
-// Whether a file of the package could take the place of target (folder + relative) as the
-// installer expects it: an existing file must be one we may open for writing, a new one needs
-// its folder, existing or made by the unpacking under a folder that exists.
-bool canPlaceFile(const std::string &folder, std::string relative, const UnpackTransaction &unpacking)
-{
-    const std::string target = folder + relative;
-    struct stat info;
-    if (::lstat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return false;
-        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        return true;
-    }
-    if (errno != ENOENT)
-        return false;
-    std::size_t slash = relative.rfind('/');
-    while (slash != std::string::npos && unpacking.makesFolder(relative.substr(0, slash))) {
-        relative.resize(slash);
-        slash = relative.rfind('/');
-    }
-    const std::string parent = slash == std::string::npos ? folder : folder + relative.substr(0, slash);
-    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(parent.c_str(), W_OK | X_OK) == 0;
-}
-
 void logRecovery(const std::string &folder, CommitRecovery outcome)
 {
     if (outcome == CommitRecovery::Nothing || outcome == CommitRecovery::Busy)
@@ -133,11 +106,12 @@ bool GZip::refuse(const std::wstring &reason)
 bool GZip::unzipFile(const std::string &targetFolder)
 {
     m_refusal.clear();
+    m_folderRefusal.clear();
     std::wstring folder = targetFolder.empty() ? m_folder : toWide(targetFolder);
     replaceAll(folder, L"\\", L"/");
     if (!endsWith(folder, L"/", false))
         folder += L'/';
-    makeDirsForFile(folder);
+    makePrivateFolders(utf8Path(folder));
 
     const int first = unzGoToFirstFile(m_zip);
     if (first != UNZ_OK) {
@@ -157,7 +131,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
             return false;
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
-        if (!isSafeEntryName(stored) || !isSafeEntryName(name))
+        if (!isSafeEntryName(name) || !hopvane::isSafeEntryName(utf8Path(name)))
             return refuse(L"包中的路径不安全：" + name);
         claimed += info.uncompressed_size;
         if (claimed < info.uncompressed_size)
@@ -181,7 +155,9 @@ bool GZip::unzipFile(const std::string &targetFolder)
     const bool begun = unpacking.begin();
     logRecovery(target, unpacking.recovery());
     if (!begun) {
+        m_folderRefusal = platform::utf8ToWide(unpacking.refusal());
         GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(folder));
+        GLOG_ERROR(toNarrow(m_folderRefusal));
         return false;
     }
     std::uint64_t total = 0;
@@ -200,7 +176,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
         }
         // A file that cannot take its place (its folder missing, a folder or a read-only file
         // in the way) leaves the installer without it: the package is not installed.
-        if (!canPlaceFile(target, utf8Path(name), unpacking)) {
+        if (!unpacking.canPlace(utf8Path(name))) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             return false;
         }
@@ -250,7 +226,8 @@ bool GZip::unzipFile(const std::string &targetFolder)
         ::chmod(staged.c_str(), unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
     }
     if (!unpacking.commit()) {
-        GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(folder));
+        GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件")
+            << toNarrow(folder) << " " << toNarrow(platform::utf8ToWide(unpacking.refusal())));
         return false;
     }
     return true;

@@ -24,7 +24,8 @@ public:
     GZip(const GZip &) = delete;
     GZip &operator=(const GZip &) = delete;
 
-    // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder), replacing
+    // Unpacks every entry into `targetFolder` (GBK; empty: the package's folder; the folders it
+    // makes are closed to others, and one another account owns or may write is refused), replacing
     // files of the same name, whole or not at all: the files are written beside the targets
     // first and put in place only when every entry was written in full. False, with nothing of
     // the package left (files it replaced back in place, folders it made gone), when the
@@ -33,11 +34,17 @@ public:
     // way: a warning "解压时出错，无法写入文件" with its path), and, with the reason in
     // refusal() and the log, for a damaged package: an unsafe entry name, or more to unpack
     // than the bound. Before anything is written, a commit a killed run left in the folder is
-    // ended (logged); false, with nothing deleted, when it cannot be (its record damaged).
+    // ended (logged); false, with nothing deleted and the reason in folderRefusal(), when it
+    // cannot be (both copies of its record damaged, a file that cannot move) or when the folder,
+    // its record or its staging folder is not the user's own.
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.
     const std::wstring &refusal() const { return m_refusal; }
+    // Why the last unzipFile did not unpack into its folder at all (a folder not the user's own
+    // or writable by others, a left commit that cannot be ended), naming the folder and what to
+    // do; empty when it did.
+    const std::wstring &folderRefusal() const { return m_folderRefusal; }
 
 private:
     bool refuse(const std::wstring &reason);
@@ -46,6 +53,7 @@ private:
     std::wstring m_folder;
     std::wstring m_path;
     std::wstring m_refusal;
+    std::wstring m_folderRefusal;
 };
 
 // Packages of installers compress a few times at most; a bomb compresses a thousandfold.

@@ -251,6 +251,8 @@ private slots:
     void batchFailure();
     void lockedDatabase();
     void heldStoreKeepsRecordsQueued();
+    void heldStoreKeepsLiveTurn();
+    void sentRowDeletedAfterHeldStore();
     void damagedStoreSetAside();
     void lockedAtInit();
     void fullDisk();

@@ -105,6 +105,64 @@ void tst_RecordImp::heldStoreKeepsRecordsQueued()
     QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
 }
 
+// The first record after the start is attempted live. Another program holds the store past the
+// engine's wait, so the writer stores it only at its second try: it keeps its live turn and goes
+// out live once the store is free (were its turn taken again, it would wait in the table for a
+// batch run that only a live success starts).
+void tst_RecordImp::heldStoreKeepsLiveTurn()
+{
+    StubUpload stub;
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    {
+        StoreHold hold(databasePath(), RecordImp::LockWaitMs + 2000);
+        QVERIFY(hold.held());
+        QCOMPARE(writeRecord(engine, 1), 0);
+        // Let go by its limit, after the writer's first wait for it ended.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.stuck(), 30000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(1), 30000);
+    QCOMPARE(stub.calls().front().text, recordOf(1));
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 0, 30000);
+}
+
+// Another program takes the store while a record is sent live and holds it past the engine's
+// wait: the delete of the sent row is tried again once the store is free, so the row goes and
+// the record is not sent a second time.
+void tst_RecordImp::sentRowDeletedAfterHeldStore()
+{
+    StubUpload stub;
+    std::mutex holdMutex;
+    std::unique_ptr<StoreHold> hold;
+    const QString path = databasePath();
+    stub.setAnswer([&](const std::string &, int call) {
+        if (call == 0) {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            hold = std::make_unique<StoreHold>(path, RecordImp::LockWaitMs + 2000);
+        }
+        return 0;
+    });
+    const auto holdState = [&](bool *held, bool *stuck) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        *held = hold && hold->held();
+        *stuck = hold && hold->stuck();
+        return bool(hold);
+    };
+    RecordImp engine;
+    QVERIFY(startUploading(engine, stub));
+    QCOMPARE(writeRecord(engine, 1), 0);
+    bool held = false;
+    bool stuck = false;
+    QTRY_VERIFY_WITH_TIMEOUT(holdState(&held, &stuck), 30000);
+    QVERIFY(held);
+    QTRY_VERIFY_WITH_TIMEOUT((holdState(&held, &stuck), stuck), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tableRows(path).size(), std::size_t(0), 30000);
+    engine.Clear();
+    QCOMPARE(stub.calls().size(), std::size_t(1));
+    std::lock_guard<std::mutex> lock(holdMutex);
+    hold.reset();
+}
+
 // Another process keeps the store locked from before the start, 15 s by default, far past the
 // busy wait: every record answered 0 meanwhile waits for the lock and is stored, in order, once
 // it goes; none is lost.

@@ -36,6 +36,7 @@ private slots:
     void closingTheLoginWindowEndsTheProgram();
     void autoLoginReachesTheMainWindowAndForcedLogoutShutsDown();
     void updateKilledWhilePutInPlaceEndsAtStart();
+    void damagedUpdateIsSaidOnce();
 
 private:
     // Starts YDK; answer is the dialog seam's level. A home other than the fixture's stands for
@@ -273,6 +274,63 @@ void tst_Program::updateKilledWhilePutInPlaceEndsAtStart()
         qPrintable(output(process)));
     QCOMPARE(listing(folder), newVersion());
     QCOMPARE(QDir(registrations(documents)).entryList(QDir::Files), QStringList());
+}
+
+// The updater killed between two moves, then one byte of each copy of its record changed: the
+// program's start says in a box which folder is incomplete, deletes nothing, and the next start
+// says nothing more.
+void tst_Program::damagedUpdateIsSaidOnce()
+{
+    using namespace committest;
+    QTemporaryDir work;
+    const QString documents = work.filePath("documents");
+    const QString folder = work.filePath("updates/2.0");
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(folder));
+    QVERIFY(writeListing(folder, oldVersion()));
+    QVERIFY(packagetest::writeZip(work.filePath("new.zip"), newPackage()));
+    Helper helper {UNPACK_HELPER, documents};
+    QVERIFY(helper.unpack(work.filePath("new.zip"), folder, "rename", kRenames / 2));
+    QVERIFY(helper.killed);
+    QStringList copies {folder + "/.hopvane-commit"};
+    for (const QString &name : QDir(registrations(documents)).entryList(QDir::Files))
+        copies << registrations(documents) + '/' + name;
+    QCOMPARE(copies.size(), 2);
+    for (const QString &path : copies) {
+        // The last digit of the copy's checksum.
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QByteArray text = copy.readAll();
+        QVERIFY(text.endsWith('\n'));
+        const int digit = text.size() - 2;
+        text[digit] = text.at(digit) == '0' ? '1' : '0';
+        QVERIFY(copy.seek(0) && copy.write(text) == text.size());
+    }
+    const Listing damaged = listing(folder);
+
+    qputenv("YDK_COMMON_DOCUMENTS_DIR", QFile::encodeName(documents));
+    auto unset = qScopeGuard([] { qunsetenv("YDK_COMMON_DOCUMENTS_DIR"); });
+    const auto boxes = [](const QString &out) {
+        QStringList said;
+        for (const QString &line : out.split('\n')) {
+            if (line.contains("answered dialog:"))
+                said << line;
+        }
+        return said;
+    };
+    QProcess *first = start(1, 600000);
+    QVERIFY2(waitForOutput(first, kLoginMarker), qPrintable(output(first)));
+    const QStringList said = boxes(output(first));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QDir(folder).canonicalPath()) && said.first().contains("不完整"),
+        qPrintable(said.first()));
+    QCOMPARE(listing(folder), damaged);
+    first->kill();
+    QVERIFY(waitForEnd(first));
+
+    QProcess *second = start(1, 600000);
+    QVERIFY2(waitForOutput(second, kLoginMarker), qPrintable(output(second)));
+    QCOMPARE(boxes(output(second)), QStringList());
+    QCOMPARE(listing(folder), damaged);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

@@ -111,7 +111,10 @@ struct Helper
             arguments << step << QString::number(rename);
         return run(arguments);
     }
-    bool recover() { return run({"recover"}); }
+    bool recover(const QString &step = QString(), int count = 0)
+    {
+        return run(step.isEmpty() ? QStringList {"recover"} : QStringList {"recover", step, QString::number(count)});
+    }
 };
 
 } // namespace committest

@@ -21,6 +21,8 @@
 
 #include <mutex>
 
+#include <sys/stat.h>
+
 using namespace hopvane;
 using namespace packagetest;
 
@@ -140,6 +142,8 @@ private slots:
     void userDeclines();
     void damagedPackagesRefused_data();
     void damagedPackagesRefused();
+    void refusedFolderIsSaid_data();
+    void refusedFolderIsSaid();
     void unwrittenEntryNeverRuns_data();
     void unwrittenEntryNeverRuns();
     void fullDiskSaidInTheWindow();
@@ -334,6 +338,13 @@ void tst_GWorkThread::downloadsUnpacksAndInstalls()
     QVERIFY(QFileInfo(folder() + "/setup.exe").isExecutable());
     QVERIFY(QFile::exists(folder() + "/setup.zip"));
     QVERIFY(!QFile::exists(folder() + "/setup.zip.tmp"));
+    // The folders the updater made for the download are closed to other accounts, so the
+    // package unpacks into a folder of the user's own.
+    for (const QString &made : QStringList {m_dir->path() + "/updates", folder()}) {
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(made).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    }
     // The description is kept beside the package, as received.
     QFile saved(folder() + "/config.xml");
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -583,6 +594,53 @@ void tst_GWorkThread::damagedPackagesRefused()
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     QVERIFY(logged.contains(gbk->fromUnicode(QStringLiteral("更新包已损坏："))));
     QVERIFY(logged.contains(gbk->fromUnicode(reason)));
+}
+
+void tst_GWorkThread::refusedFolderIsSaid_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("hidden run") << true;
+    QTest::newRow("shown run") << false;
+}
+
+// A download folder that others can write into is no place to unpack: nothing is unpacked or
+// started, and the window (in a visible run: a box too) and the log say which folder and why.
+void tst_GWorkThread::refusedFolderIsSaid()
+{
+    QFETCH(bool, hide);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0777) == 0);
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", installerScript("/dev/null"), 0755}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    m_params.hide = hide;
+    const QString refused = QStringLiteral("不能安装更新。\n文件夹“") + QFileInfo(folder()).canonicalFilePath();
+    int code = 0;
+    const QStringList messages = run(&code);
+    bool said = false;
+    for (const QString &message : messages)
+        said = said || message.startsWith("status " + refused);
+    QVERIFY2(said, qPrintable(messages.join(", ")));
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(!QFile::exists(folder() + "/setup.exe"));
+    if (hide) {
+        QVERIFY(askedBoxes().empty());
+    } else {
+        QCOMPARE(askedBoxes().size(), 1);
+        const QString text = QString::fromStdWString(askedBoxes().front().text);
+        QVERIFY2(text.startsWith(refused) && text.contains(QStringLiteral("其他用户可以写入")), qPrintable(text));
+    }
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("其他用户可以写入"))));
 }
 
 void tst_GWorkThread::unwrittenEntryNeverRuns_data()

@@ -1,8 +1,9 @@
 // An update killed while it is put in place: a child process unpacks the package and kills
 // itself at each step of the commit in turn (every rename, the record's own write), the next
 // start ends it, and the folder, read through the file system, holds every old file or every new
-// one, never a mix, and nothing else. Also: a damaged record deletes nothing, and a package that
-// fails after the moves began leaves the folder as it was.
+// one, never a mix, and nothing else. Also: a damaged copy of the record is ended from the other
+// and two damaged copies delete nothing, a package that fails after the moves began leaves the
+// folder as it was, and nothing another account planted is acted on or followed.
 #include "CommitFixture.h"
 #include "GLog.h"
 #include "GZip.h"
@@ -12,8 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace committest;
@@ -29,6 +35,85 @@ template<> char *toString(const Listing &files)
 }
 } // namespace QTest
 
+namespace {
+// A commit record as the updater writes it, with its checksum.
+QByteArray recordText(const QByteArray &staging, const QList<QByteArray> &fileLines)
+{
+    QByteArray text = "hopvane-commit 1\nstaging " + staging + "\n";
+    for (const QByteArray &line : fileLines)
+        text += "file " + line + "\n";
+    quint64 hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= uchar(c);
+        hash *= 1099511628211ull;
+    }
+    return text + "end " + QByteArray::number(hash, 16).rightJustified(16, '0') + "\n";
+}
+
+bool writeFile(const QByteArray &path, const QByteArray &data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 && ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return fd >= 0 && ::close(fd) == 0 && written;
+}
+
+QByteArray fileLine(const QByteArray &path, const QByteArray &target)
+{
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qulonglong(info.st_size)) + ' ' + QByteArray::number(qulonglong(info.st_ino)) + ' '
+        + target;
+}
+
+// What an interrupted commit of another user could leave in folder: "replacing": a link "sub"
+// to the victim's folder, a staging folder with one file, and a record that puts that file in the
+// place of the victim's "precious.txt"; "deleting": the same, but the record names the victim's
+// "config.ini" as a new file of a commit that lost another one, so that a roll-back removes it;
+// "deleting here": only a record that names the folder's own "mine.txt" so; "outside": a record
+// with a name outside the folder; "staging only": a staging folder without a record; "nothing":
+// nothing. Plain system calls: it runs in a forked
+// child too.
+bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByteArray &how)
+{
+    if (how == "nothing")
+        return true;
+    const QByteArray staging = ".hopvane-unpack-planted";
+    QList<QByteArray> files;
+    if (how == "deleting here") {
+        files << fileLine(folder + "/mine.txt", "mine.txt") << "1 1 gone.txt";
+    } else if (how == "staging only") {
+        return ::mkdir(QByteArray(folder + "/" + staging).constData(), 0777) == 0
+            && writeFile(folder + "/" + staging + "/0", "theirs");
+    } else {
+        if (::symlink(victim.constData(), QByteArray(folder + "/sub").constData()) != 0
+            || ::mkdir(QByteArray(folder + "/" + staging).constData(), 0777) != 0
+            || !writeFile(folder + "/" + staging + "/0", "planted over the victim's file"))
+            return false;
+        if (how == "replacing")
+            files << fileLine(folder + "/" + staging + "/0", "sub/precious.txt");
+        else if (how == "deleting")
+            files << fileLine(victim + "/config.ini", "sub/config.ini") << "1 1 gone.txt";
+        else if (how == "outside")
+            files << fileLine(folder + "/" + staging + "/0", "../outside.txt");
+    }
+    return !files.isEmpty() && !files.contains(QByteArray())
+        && writeFile(folder + "/.hopvane-commit", recordText(staging, files));
+}
+
+// Runs act in a forked child that has become the account "nobody"; true when it succeeded.
+bool asNobody(const std::function<bool()> &act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
 class tst_UnpackCommit : public QObject
 {
     Q_OBJECT
@@ -42,6 +127,17 @@ private slots:
     void failureAfterTheMovesBeganPutsBack();
     void killedRollBackEndsWhole_data();
     void killedRollBackEndsWhole();
+    void killedThenLaterMoveFailsRollsBackWhole_data();
+    void killedThenLaterMoveFailsRollsBackWhole();
+    void killedClosingLeavesNothingBehind_data();
+    void killedClosingLeavesNothingBehind();
+    void damagedRecordIsEndedFromItsCopy_data();
+    void damagedRecordIsEndedFromItsCopy();
+    void linkInANameIsNotFollowed_data();
+    void linkInANameIsNotFollowed();
+    void othersFolderIsRefused_data();
+    void othersFolderIsRefused();
+    void madeFoldersAreClosedToOthers();
     void cleanup();
 
 private:
@@ -56,7 +152,11 @@ private:
     // in a folder closed to writing otherwise. Empty when that cannot be made.
     QString prepareFailing();
     QString other() const { return target() + "/other"; }
+    QString docs() const { return target() + "/docs"; }
+    QString victim() const { return m_dir->path() + "/victim"; }
+    Listing victimFiles() const { return {{"precious.txt", "the victim's own"}, {"config.ini", "settings"}}; }
     bool m_mounted = false;
+    bool m_docsBound = false;
 
     QScopedPointer<QTemporaryDir> m_dir;
     Helper m_helper;
@@ -154,6 +254,32 @@ void tst_UnpackCommit::folderInUseIsLeftAlone()
     QCOMPARE(listing(target()), newVersion());
 }
 
+// Damages the record that starts at from in bytes: cut short, one byte of its first file line
+// changed, or emptied.
+static void damageRecord(QByteArray &bytes, const QString &damage, int from)
+{
+    const int file = bytes.indexOf("file ", from) + 5;
+    if (damage == "cut")
+        bytes.chop(10);
+    else if (damage == "byte")
+        bytes[file] = bytes.at(file) == '1' ? '2' : '1';
+    else
+        bytes.truncate(from);
+}
+
+static bool damageFile(const QString &path, const QString &damage, bool afterFirstLine)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int from = afterFirstLine ? bytes.indexOf('\n') + 1 : 0;
+    if (!bytes.mid(from).startsWith("hopvane-commit 1\n"))
+        return false;
+    damageRecord(bytes, damage, from);
+    return file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 void tst_UnpackCommit::damagedRecordDeletesNothing_data()
 {
     QTest::addColumn<QString>("damage");
@@ -162,26 +288,18 @@ void tst_UnpackCommit::damagedRecordDeletesNothing_data()
     QTest::newRow("emptied") << "empty";
 }
 
-// A record that cannot be read could name any state: nothing is moved or deleted, neither at
-// the start nor by the next unpacking, and the log says so.
+// Both copies of the record cannot be read, so they could name any state: nothing is moved or
+// deleted, neither at the start nor by the next unpacking; the log says so, the user is told
+// which folder and what to do, and once told, the start no longer reports it.
 void tst_UnpackCommit::damagedRecordDeletesNothing()
 {
     QFETCH(QString, damage);
     QVERIFY(prepare());
     QVERIFY(killAt("rename", 3));
-    QFile record(target() + "/.hopvane-commit");
-    QVERIFY(record.open(QIODevice::ReadWrite));
-    QByteArray bytes = record.readAll();
-    QVERIFY(bytes.startsWith("hopvane-commit 1\n"));
-    if (damage == "cut")
-        bytes.chop(10);
-    else if (damage == "byte")
-        bytes[bytes.indexOf("file ") + 5] = bytes.at(bytes.indexOf("file ") + 5) == '1' ? '2' : '1';
-    else
-        bytes.clear();
-    QVERIFY(record.resize(0) && record.seek(0));
-    QCOMPARE(record.write(bytes), qint64(bytes.size()));
-    record.close();
+    const QStringList registered = QDir(registrations(documents())).entryList(QDir::Files);
+    QCOMPARE(registered.size(), 1);
+    QVERIFY(damageFile(target() + "/.hopvane-commit", damage, false));
+    QVERIFY(damageFile(registrations(documents()) + '/' + registered.first(), damage, true));
     const Listing before = listing(target());
 
     QVERIFY(m_helper.recover());
@@ -193,6 +311,19 @@ void tst_UnpackCommit::damagedRecordDeletesNothing()
     QVERIFY(m_helper.unpack(m_dir->path() + "/other.zip", target()));
     QCOMPARE(m_helper.exitCode, 1);
     QCOMPARE(listing(target()), before);
+
+    hopvane::GZip zip(QString(m_dir->path() + "/other.zip").toStdWString());
+    QVERIFY(!zip.unzipFile(QFile::encodeName(target()).toStdString()));
+    const QString refusal = QString::fromStdWString(zip.folderRefusal());
+    QVERIFY2(refusal.contains(target()) && refusal.contains(QStringLiteral("删除")), qPrintable(refusal));
+
+    const std::vector<hopvane::FolderRecovery> recovered = hopvane::recoverInterruptedCommits();
+    QCOMPARE(recovered.size(), size_t(1));
+    QCOMPARE(recovered.front().outcome, hopvane::CommitRecovery::Damaged);
+    QVERIFY(QString::fromStdString(recovered.front().reason).contains(target()));
+    hopvane::leaveInterruptedCommit(recovered.front().folder);
+    QVERIFY(hopvane::recoverInterruptedCommits().empty());
+    QCOMPARE(listing(target()), before);
 }
 
 void tst_UnpackCommit::cleanup()
@@ -200,7 +331,11 @@ void tst_UnpackCommit::cleanup()
     if (m_mounted)
         QProcess::execute("umount", {other()});
     m_mounted = false;
+    if (m_docsBound)
+        QProcess::execute("umount", {docs()});
+    m_docsBound = false;
     QFile::setPermissions(other(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(docs(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString tst_UnpackCommit::prepareFailing()
@@ -261,6 +396,233 @@ void tst_UnpackCommit::killedRollBackEndsWhole()
     QCOMPARE(listing(target()), before);
     QVERIFY(log().contains("interrupted update rolled back"));
     QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::killedThenLaterMoveFailsRollsBackWhole_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("rename");
+    QTest::addColumn<QString>("failure");
+    // Moves: old.txt 0 and 1, sub/a.txt 2, setup.exe 3 and 4, new.txt 5, docs/readme.txt 6 and 7.
+    // Each failure is made before the next start, at a file whose moves had not begun.
+    const QString closed = ::geteuid() == 0 ? "docs read-only mount" : "docs closed to writing";
+    QTest::newRow("record written, folder in the way of new.txt") << "journal" << 0 << "folder in the way";
+    QTest::newRow(qPrintable("record written, " + closed)) << "journal" << 0 << closed;
+    for (int rename = 0; rename <= 6; ++rename) {
+        if (rename <= 5) {
+            QTest::addRow("before rename %d, folder in the way of new.txt", rename)
+                << "rename" << rename << "folder in the way";
+        }
+        QTest::addRow("before rename %d, %s", rename, qPrintable(closed)) << "rename" << rename << closed;
+    }
+}
+
+// The next start finds every new file and rolls forward, which fails at a later file: it rolls
+// back, and every original the roll forward had moved aside goes back. All old, and the log says
+// so.
+void tst_UnpackCommit::killedThenLaterMoveFailsRollsBackWhole()
+{
+    QFETCH(QString, step);
+    QFETCH(int, rename);
+    QFETCH(QString, failure);
+    Listing old = oldVersion();
+    old.insert("docs", "<folder>");
+    old.insert("docs/readme.txt", "old readme");
+    std::vector<Entry> package = newPackage();
+    package.push_back({"docs/readme.txt", "new readme", 0644});
+    QVERIFY(QDir().mkpath(target()) && writeListing(target(), old));
+    QVERIFY(writeZip(m_dir->path() + "/docs.zip", package));
+    QVERIFY(m_helper.unpack(m_dir->path() + "/docs.zip", target(), step, rename));
+    QVERIFY2(m_helper.killed, "the child did not die at its step");
+
+    if (failure == "folder in the way") {
+        QVERIFY(QDir().mkpath(target() + "/new.txt") && writeListing(target(), {{"new.txt/mine", "mine"}}));
+        old.insert("new.txt", "<folder>");
+        old.insert("new.txt/mine", "mine");
+    } else if (failure == "docs read-only mount") {
+        QCOMPARE(QProcess::execute("mount", {"--bind", docs(), docs()}), 0);
+        m_docsBound = true;
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro,bind", docs()}), 0);
+    } else {
+        QVERIFY(QFile::setPermissions(docs(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), old);
+    QVERIFY(log().contains("interrupted update rolled back"));
+    QVERIFY(!log().contains("interrupted update finished"));
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::killedClosingLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("killedIn"); // "commit" or "ending" (of a commit killed mid-way)
+    QTest::addColumn<int>("removed"); // 0: after the record went, 1: after the staging folder went
+    QTest::newRow("commit killed after its record went") << "commit" << 0;
+    QTest::newRow("commit killed after its staging folder went") << "commit" << 1;
+    QTest::newRow("ending killed after the record went") << "ending" << 0;
+    QTest::newRow("ending killed after the staging folder went") << "ending" << 1;
+}
+
+// The staging folder holds every replaced original until the end: whatever point of the closing
+// a kill hits, the next start finds the folder and nothing of the commit stays behind.
+void tst_UnpackCommit::killedClosingLeavesNothingBehind()
+{
+    QFETCH(QString, killedIn);
+    QFETCH(int, removed);
+    QVERIFY(prepare());
+    if (killedIn == "commit") {
+        QVERIFY(killAt("journal-removed", removed));
+    } else {
+        QVERIFY(killAt("rename", 3));
+        QVERIFY(m_helper.recover("journal-removed", removed));
+        QVERIFY2(m_helper.killed, "the ending did not die at its step");
+    }
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), newVersion());
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::damagedRecordIsEndedFromItsCopy_data()
+{
+    QTest::addColumn<QString>("damaged"); // "folder" or "registration"
+    QTest::addColumn<QString>("damage");
+    for (const QString damaged : {"folder", "registration"}) {
+        QTest::addRow("%s copy cut short", qPrintable(damaged)) << damaged << "cut";
+        QTest::addRow("%s copy with one byte changed", qPrintable(damaged)) << damaged << "byte";
+        QTest::addRow("%s copy emptied", qPrintable(damaged)) << damaged << "empty";
+    }
+}
+
+// One copy of the record damaged: the commit is ended from the other, as if nothing was damaged.
+void tst_UnpackCommit::damagedRecordIsEndedFromItsCopy()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QString, damage);
+    QVERIFY(prepare());
+    QVERIFY(killAt("rename", 3));
+    const QStringList registered = QDir(registrations(documents())).entryList(QDir::Files);
+    QCOMPARE(registered.size(), 1);
+    if (damaged == "folder")
+        QVERIFY(damageFile(target() + "/.hopvane-commit", damage, false));
+    else
+        QVERIFY(damageFile(registrations(documents()) + '/' + registered.first(), damage, true));
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), newVersion());
+    QVERIFY(log().contains("interrupted update finished"));
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::linkInANameIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("how"); // what is planted: a record ("replacing", "deleting", "outside") or
+                                      // a package ("package")
+    QTest::newRow("record moving a file through a link") << "replacing";
+    QTest::newRow("record deleting a file through a link") << "deleting";
+    QTest::newRow("record naming a file outside the folder") << "outside";
+    QTest::newRow("package entry through a link") << "package";
+}
+
+// A link in the user's own folder, made by whatever means, leads no name of a record or a
+// package out of the folder: the files it leads to stay as they are, whatever the outcome.
+void tst_UnpackCommit::linkInANameIsNotFollowed()
+{
+    QFETCH(QString, how);
+    QVERIFY(QDir().mkpath(target()) && QDir().mkpath(victim()) && writeListing(victim(), victimFiles()));
+    QVERIFY(writeFile(QFile::encodeName(m_dir->path()) + "/outside.txt", "outside"));
+    if (how == "package") {
+        QVERIFY(
+            ::symlink(QFile::encodeName(victim()).constData(), QFile::encodeName(target() + "/sub").constData()) == 0);
+        QVERIFY(writeZip(m_dir->path() + "/through.zip", {{"sub/precious.txt", "from the package", 0644}}));
+        QVERIFY(m_helper.unpack(m_dir->path() + "/through.zip", target()));
+        QCOMPARE(m_helper.exitCode, 1);
+    } else {
+        QVERIFY(plantCommit(QFile::encodeName(target()), QFile::encodeName(victim()), how.toLatin1()));
+        QVERIFY(writeZip(m_dir->path() + "/other.zip", {{"other.txt", "other", 0644}}));
+        QVERIFY(m_helper.unpack(m_dir->path() + "/other.zip", target()));
+        QCOMPARE(m_helper.exitCode, how == "outside" ? 1 : 0);
+        QVERIFY(log().contains(how == "outside" ? "damaged" : "interrupted update rolled back"));
+    }
+    QCOMPARE(listing(victim()), victimFiles());
+    QFile outside(m_dir->path() + "/outside.txt");
+    QVERIFY(outside.open(QIODevice::ReadOnly));
+    QCOMPARE(outside.readAll(), QByteArray("outside"));
+}
+
+void tst_UnpackCommit::othersFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("folder"); // who made the target folder and who may write it
+    QTest::addColumn<QString>("how"); // what the other account planted there
+    for (const QString how : {"nothing", "replacing", "deleting"}) {
+        QTest::addRow("folder of another account, %s planted", qPrintable(how)) << "theirs" << how;
+        QTest::addRow("own folder open to all, %s planted", qPrintable(how)) << "open" << how;
+    }
+    // Planted while the folder was open, then closed.
+    for (const QString how : {"replacing", "deleting", "deleting here"})
+        QTest::addRow("own closed folder, their record %s", qPrintable(how)) << "closed" << how;
+    // Not refused: the folder is in order, and their staging folder is left as it is.
+    QTest::newRow("own closed folder, their staging folder only") << "closed"
+                                                                  << "staging only";
+}
+
+// Another local account makes the download folder first, or plants an interrupted commit in a
+// folder it could write into: the user's unpacking acts on none of it, refuses the folder with a
+// reason that names it, and the user's files the planted names lead to stay as they are.
+void tst_UnpackCommit::othersFolderIsRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, how);
+    if (::geteuid() != 0)
+        QSKIP("planting as another account needs root");
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(m_dir->path() + "/updates") && QDir().mkpath(victim()));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path() + "/updates").constData(), 01777) == 0);
+    QVERIFY(writeListing(victim(), victimFiles()));
+    const QByteArray path = QFile::encodeName(target());
+    if (folder != "theirs") {
+        QVERIFY(QDir().mkpath(target()) && ::chmod(path.constData(), 0777) == 0);
+        QVERIFY(writeListing(target(), {{"mine.txt", "the user's own"}}));
+    }
+    QVERIFY(asNobody([&] {
+        return (folder != "theirs" || ::mkdir(path.constData(), 0777) == 0)
+            && (folder != "theirs" || ::chmod(path.constData(), 0777) == 0)
+            && plantCommit(path, QFile::encodeName(victim()), how.toLatin1());
+    }));
+    if (folder == "closed")
+        QVERIFY(::chmod(path.constData(), 0755) == 0);
+    const Listing planted = listing(target());
+    QVERIFY(writeZip(m_dir->path() + "/other.zip", {{"other.txt", "other", 0644}}));
+
+    hopvane::GZip zip(QString(m_dir->path() + "/other.zip").toStdWString());
+    if (how == "staging only") {
+        QVERIFY(zip.unzipFile(path.toStdString()));
+        QCOMPARE(listing(target()), Listing(planted).unite({{"other.txt", "other"}}));
+        return;
+    }
+    QVERIFY(!zip.unzipFile(path.toStdString()));
+    const QString refusal = QString::fromStdWString(zip.folderRefusal());
+    QVERIFY2(refusal.contains(target()), qPrintable(refusal));
+    QCOMPARE(listing(victim()), victimFiles());
+    QCOMPARE(listing(target()), planted);
+}
+
+// The folders an unpacking makes for its target are closed to other accounts; one that existed
+// keeps its mode.
+void tst_UnpackCommit::madeFoldersAreClosedToOthers()
+{
+    QVERIFY(QDir().mkpath(m_dir->path() + "/updates"));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path() + "/updates").constData(), 0755) == 0);
+    QVERIFY(writeZip(m_dir->path() + "/other.zip", {{"other.txt", "other", 0644}}));
+    const QString made = m_dir->path() + "/updates/product/2.1";
+    hopvane::GZip zip(QString(m_dir->path() + "/other.zip").toStdWString());
+    QVERIFY(zip.unzipFile(QFile::encodeName(made).toStdString()));
+    QCOMPARE(listing(made), Listing({{"other.txt", "other"}}));
+    const auto mode = [](const QString &path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : mode_t(01000);
+    };
+    QCOMPARE(mode(m_dir->path() + "/updates"), mode_t(0755));
+    QCOMPARE(mode(m_dir->path() + "/updates/product"), mode_t(0700));
+    QCOMPARE(mode(made), mode_t(0700));
 }
 
 QTEST_GUILESS_MAIN(tst_UnpackCommit)

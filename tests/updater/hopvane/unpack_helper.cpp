@@ -1,6 +1,7 @@
 // The child of the commit tests. "unpack <zip> <folder> [<step> <rename>]" unpacks the package
 // as the updater does and, given a step, raises SIGKILL on itself there (exit 0: unpacked, 1:
-// not). "recover" ends interrupted commits as the updater's start does.
+// not). "recover [<step> <count>]" ends interrupted commits as the updater's start does, killed
+// at the step when one is given.
 #include "CodePage.h"
 #include "GZip.h"
 
@@ -41,7 +42,13 @@ bool stepNamed(const char *name, hopvane::CommitStep &step)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "recover") == 0) {
+    if ((argc == 2 || argc == 4) && std::strcmp(argv[1], "recover") == 0) {
+        if (argc == 4) {
+            if (!stepNamed(argv[2], killStep))
+                return 2;
+            killRename = std::atoi(argv[3]);
+            hopvane::setCommitStepHook(killHere);
+        }
         hopvane::recoverInterruptedUnpackings();
         return 0;
     }

@@ -109,6 +109,8 @@ private slots:
     void damagedFilesLeaveOutputs();
     void failedWriteKeepsOldFile();
     void killedBeforeRename();
+    void leftoversSpareNearNames_data();
+    void leftoversSpareNearNames();
     void privateSaveFiles_data();
     void privateSaveFiles();
     void decipherOfShortDataThrows();
@@ -300,6 +302,44 @@ void tst_TableFile::killedBeforeRename()
     QCOMPARE(YDKAtomicFile::removeLeftovers(dir.path()), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("t1.ydk")});
     QCOMPARE(fileBytes(path), before);
+}
+
+void tst_TableFile::leftoversSpareNearNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("marker inside a name") << QStringLiteral("notes.ydk-part-2.txt");
+    QTest::newRow("not hidden") << QStringLiteral("t1.ydk.ydk-part-AbC123");
+    QTest::newRow("more after the six marks") << QStringLiteral(".t1.ydk.ydk-part-AbC123.bak");
+    QTest::newRow("five marks") << QStringLiteral(".t1.ydk.ydk-part-AbC12");
+    QTest::newRow("a mark that is no letter or digit") << QStringLiteral(".t1.ydk.ydk-part-AbC12-");
+    QTest::newRow("no name before the marker") << QStringLiteral(".ydk-part-AbC123");
+}
+
+// A user's file whose name is near the temporary-name pattern, beside the leftover of a write
+// stopped before its rename: the clean-up removes the leftover only.
+void tst_TableFile::leftoversSpareNearNames()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t1.ydk"));
+    const QString near = dir.filePath(name);
+    QVERIFY(writeTableFile("old part", "old config", path));
+    QFile user(near);
+    QVERIFY(user.open(QIODevice::WriteOnly) && user.write("the user's own") == 14);
+    user.close();
+    YDKAtomicFile::setBeforeRenameHook([](const QString &) { return false; });
+    auto restore = qScopeGuard([] { YDKAtomicFile::setBeforeRenameHook({}); });
+    QCOMPARE(YDKAtomicFile::write(path, "new bytes"), YDKAtomicFile::Result::WriteFailed);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    QCOMPARE(YDKAtomicFile::removeLeftovers(dir.path()), 1);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected {name, QStringLiteral("t1.ydk")};
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(fileBytes(near), QByteArray("the user's own"));
+    QVERIFY(!YDKAtomicFile::isTemporaryName(name));
 }
 
 namespace {

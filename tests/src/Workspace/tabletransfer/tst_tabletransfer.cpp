@@ -11,6 +11,7 @@
 #include "ServiceDouble.h"
 #include "ShellOpen.h"
 #include "WorkspaceFixture.h"
+#include "YDKAtomicFile.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
 #include "YDKExcelWidget.h"
@@ -147,6 +148,7 @@ private slots:
     void importTarget();
     void importSizeLimit();
     void importUploadRefused();
+    void importCopyStoppedBeforeWhole();
     void importOpenDelete_data();
     void importOpenDelete();
     void importWithoutApplication();
@@ -370,6 +372,29 @@ void tst_TableTransfer::importFiles()
     QVERIFY(!m_folder->child(1)->icon(0).isNull());
     QVERIFY(m_folder->child(2)->icon(0).isNull());
     QVERIFY(!m_folder->child(3)->icon(0).isNull());
+}
+
+// The project's copy of an imported file stopped before it was whole, as a kill would stop it:
+// nothing appears under an attachment's name (only the writer's leftover, which the next project
+// opening clears), and the file is not imported.
+void tst_TableTransfer::importCopyStoppedBeforeWhole()
+{
+    QDir edit(m_fixture.project->editPath());
+    const QStringList before = edit.entryList(QDir::Files | QDir::Hidden);
+    m_tree->setCurrentItem(m_folder);
+    YDKAtomicFile::setBeforeRenameHook([](const QString &) { return false; });
+    const auto restore = qScopeGuard([] { YDKAtomicFile::setBeforeRenameHook({}); });
+    YDKMessageBoxScript boxes({QMessageBox::Ok});
+
+    m_excel->doImportFilesSelected({makeFile(QStringLiteral("图纸.pdf"), 4096)});
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("文件导入失败")});
+    QCOMPARE(m_folder->childCount(), 1);
+    QCOMPARE(WorkspaceFixture::callsTo(m_double, QStringLiteral("uploadTable")), 0);
+    QStringList added = edit.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : before)
+        added.removeOne(name);
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(YDKAtomicFile::isTemporaryName(added.first()), qPrintable(added.first()));
 }
 
 void tst_TableTransfer::importTarget_data()
