@@ -246,6 +246,7 @@ void CellPainter::paintPaperLines(
     fit.lineHeight = paper.lineHeight * m_scale;
     fit.ascent = paper.ascent * m_scale;
     fit.whole = paper.verdict == PrintsWhole;
+    fit.hashed = paper.verdict == PrintsHashed;
     p.setPen(Qt::black);
     drawFit(p, clip, box, align, fit, f, ownGround);
     if (fit.whole && fit.lines.size() * fit.lineHeight > clip.height() + 1)
@@ -271,14 +272,15 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
 
     // Lines that fit lie in the box; its insets give way before a text is cut. A cut text starts
-    // at the cell's top.
+    // at the cell's top; "###" alone stands where its value would, on paper as on screen.
     const double total = fit.lines.size() * fit.lineHeight;
+    const bool placed = fit.whole || (fit.hashed && fit.lines.size() == 1 && total <= clip.height() + 0.01);
     const QRectF at
-        = fit.whole && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
+        = placed && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
     double y = at.top();
-    if (fit.whole && (align & Qt::AlignBottom))
+    if (placed && (align & Qt::AlignBottom))
         y = at.bottom() - total;
-    else if (fit.whole && (align & Qt::AlignVCenter))
+    else if (placed && (align & Qt::AlignVCenter))
         y = at.top() + (at.height() - total) / 2;
     QVector<QPair<QPointF, QString>> lines;
     QRectF need;
