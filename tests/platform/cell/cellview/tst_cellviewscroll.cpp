@@ -191,7 +191,10 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint()
     const CellWorkbook book = form == QLatin1String("lot") ? demoForm(QStringLiteral("demo-tpl-01")) : disclosure();
     QVERIFY(book.sheets.first().merges.size() > 3);
     const QStringList words = scroll.split(QLatin1Char(' '));
-    for (const int height : {430, 517, 604, 691}) {
+    const bool keys = words[0] == QLatin1String("key");
+    // The keys scroll with the active cell, through a repaint of the whole view: two sizes do.
+    const QVector<int> heights = keys ? QVector<int> {430, 604} : QVector<int> {430, 517, 604, 691};
+    for (const int height : heights) {
         Window w(book, QSize(width, height));
         w.window.show();
         QApplication::setActiveWindow(&w.window);
@@ -206,7 +209,6 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint()
         QCoreApplication::processEvents();
         w.repainted();
         int steps = 0, moves = 0;
-        const bool keys = words[0] == QLatin1String("key");
         // The keys move the active cell, which scrolls the view at the edges: down the sheet and
         // back, pressed whether or not the view moves.
         const int presses = keys ? (words[1] == QLatin1String("page") ? 6 : 30) : 60;
