@@ -350,7 +350,10 @@ public:
     // What every road that shows, prints, exports or copies a table writes into its file first,
     // the tree's double click among them: a request form takes its lot table's sub-item name
     // (lotOfForm). Nothing for a table a tab shows (the tree would only bring that tab forward)
-    // or one not in the tree.
+    // or one not in the tree. The form's file is the record: what is filled is saved at once
+    // (only when it changed), so every road shows the same cells. A form saved earlier (empty,
+    // or with older texts) reads right from the first open that finds its lot; one whose lot
+    // is not found shows what its file holds until its lot is opened from the tree.
     void fillAsOpening(const QString &tableId);
     // The lot table a request form takes its sub-item cells from, whichever road opens it: the
     // first lot table of the form's own group (ownGroup, or asked for when empty), else of a
