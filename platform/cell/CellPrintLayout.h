@@ -36,6 +36,9 @@ public:
     int fitColumnsToPage(AxControl *control, int sheet);
     int fitRowsToPage(AxControl *control, int sheet, int rowBeforeFirst, int lastRow);
     void spreadColumnSlack(AxControl *control, int sheet);
+    // Moves height from rows with room to spare to rows too low for their text. A text too long
+    // for its page gives up the height over what the page leaves it, so every other row keeps the
+    // height its own text needs; the long text shrinks into its cell and is cut at its edge.
     void balanceRowHeights(AxControl *control, int sheet);
     // The balancing sets heights in pixels, whose rounding can leave the sheet a little longer
     // than its page, so a last row would print alone on a second page: a sheet longer or wider

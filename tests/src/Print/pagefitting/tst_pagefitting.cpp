@@ -278,7 +278,7 @@ void tst_PageFitting::balanceRows_data()
 {
     // Rows in pixels; texts at 20 points need 26 pixels (one line of 22 + 4).
     QTest::addColumn<QVector<int>>("heights");
-    QTest::addColumn<QVector<int>>("texts"); // 1: a 20-point text, 0: blank
+    QTest::addColumn<QVector<int>>("texts"); // 1: a 20-point text, 2: ten lines of it, 0: blank
     QTest::addColumn<int>("pictureColumn"); // column of a cell picture in row 1; 0 none
     QTest::addColumn<QVector<int>>("expected");
 
@@ -292,6 +292,10 @@ void tst_PageFitting::balanceRows_data()
         << QVector<int> {20, 30, 22, 26} << QVector<int> {1, 0, 1, 1} << 3 << QVector<int> {20, 26, 26, 26};
     QTest::newRow("a picture in the first column keeps its row out")
         << QVector<int> {20, 30, 22, 26} << QVector<int> {1, 0, 1, 1} << 1 << QVector<int> {20, 26, 26, 26};
+    QTest::newRow("a text too long for the page gives the others what they need")
+        << QVector<int> {120, 10, 10, 10} << QVector<int> {2, 1, 1, 1} << 0 << QVector<int> {72, 26, 26, 26};
+    QTest::newRow("a long text the page could hold takes what the others spare")
+        << QVector<int> {120, 40, 40, 40} << QVector<int> {2, 1, 1, 1} << 0 << QVector<int> {162, 26, 26, 26};
     QTest::newRow("nobody short: nothing moves")
         << QVector<int> {30, 30, 26, 26} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {30, 30, 26, 26};
 }
@@ -308,7 +312,8 @@ void tst_PageFitting::balanceRows()
     for (int r = 1; r <= heights.size(); ++r) {
         s.rowHeights[r] = pxToTenths(heights[r - 1]);
         if (texts[r - 1]) {
-            s.cell(2, r).text = QStringLiteral("text");
+            s.cell(2, r).text = texts[r - 1] == 2 ? QStringLiteral("text\n").repeated(9) + QStringLiteral("text")
+                                                  : QStringLiteral("text");
             s.cell(2, r).format.fontSize = 20;
         }
     }
