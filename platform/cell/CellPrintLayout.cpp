@@ -114,8 +114,10 @@ void capRowsOverPage(QVector<SurveyedRow> &survey)
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
 {
+    // Fonts keep their sizes as the columns shrink to the page: a text shrinks only where it does
+    // not fit its cell (the painter's fitting), so a wide form's labels and values print at their
+    // own size wherever their cells hold them.
     widenColumnsForText(control, sheet);
-    shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
     spreadColumnSlack(control, sheet);
     balanceRowHeights(control, sheet);
