@@ -657,11 +657,15 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
     const int left = m_control->viewLeft(), top = m_control->viewTop();
     // The cells' white and the window's colour around them, each pixel filled once: a full
     // view's picture is larger than the processor's caches, and every pass over it costs.
-    QRect cells;
-    if (!m_cols.isEmpty() && !m_rows.isEmpty())
-        cells = QRect(QPoint(left, top),
-            QPoint(m_cols.last().pos + m_cols.last().size - 1, m_rows.last().pos + m_rows.last().size - 1))
-                    .intersected(area);
+    QRect cells, reach;
+    if (!m_cols.isEmpty() && !m_rows.isEmpty()) {
+        const QRect all(QPoint(left, top),
+            QPoint(m_cols.last().pos + m_cols.last().size - 1, m_rows.last().pos + m_rows.last().size - 1));
+        cells = all.intersected(area);
+        // The thickest edge reaches a pixel past the sheet's last row and column, over the
+        // window's colour: a part painted there alone draws it too.
+        reach = all.adjusted(0, 0, 2, 2).intersected(area);
+    }
     const QColor window = cellColor(quint32(m_control->m_wndBkColor));
     for (const QRect &r : QRegion(whole).subtracted(QRegion(cells)))
         p.fillRect(r, window);
@@ -676,7 +680,7 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         --lastRow;
     firstRow = std::max(0, firstRow - 1);
     lastRow = std::min(int(m_rows.size()) - 1, lastRow + 1);
-    if (!m_cols.isEmpty() && !m_rows.isEmpty() && !cells.isEmpty()) {
+    if (!m_cols.isEmpty() && !m_rows.isEmpty() && !reach.isEmpty()) {
         const int right = cells.right() + 1, bottom = cells.bottom() + 1;
         p.fillRect(cells, Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
@@ -700,6 +704,28 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperLayout.texts : nullptr);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
         m_painter->setPaperVerdicts(nullptr);
+        // An edge is drawn from the last pixel of the line before its own: the row and column
+        // just past the view's far edges draw theirs there too, as they do once scrolled in, or
+        // a scroll would move a gap into the view.
+        bool beyond = false;
+        if (lastRow == m_rows.size() - 1) {
+            int next = m_rows.last().index + 1;
+            while (next <= s.rows && shownRowPx(next) <= 0)
+                ++next;
+            if (next <= s.rows) {
+                grid.rows.append({next, double(rowY(next)), double(rowY(next + 1) - rowY(next))});
+                beyond = true;
+            }
+        }
+        int nextCol = m_cols.last().index + 1;
+        while (nextCol <= s.cols && (s.colHidden[nextCol] || tenthsToPx(s.colWidths[nextCol]) <= 0))
+            ++nextCol;
+        if (nextCol <= s.cols) {
+            grid.cols.append({nextCol, double(colX(nextCol)), double(colX(nextCol + 1) - colX(nextCol))});
+            beyond = true;
+        }
+        if (beyond)
+            grid.findBlocks(s);
         m_painter->paintBorders(p, s, grid);
         if (m_control->m_pageBreak)
             paintPageBreaks(p);

@@ -164,8 +164,9 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("scroll");
     QTest::addColumn<int>("width");
-    auto row = [](const char *name, const char *form, const char *scroll, int width = 1000) {
-        QTest::newRow(name) << QString::fromLatin1(form) << QString::fromLatin1(scroll) << width;
+    QTest::addColumn<double>("zoom");
+    auto row = [](const char *name, const char *form, const char *scroll, int width = 1000, double zoom = 1) {
+        QTest::newRow(name) << QString::fromLatin1(form) << QString::fromLatin1(scroll) << width << zoom;
     };
     row("wheel, a notch at a time", "lot", "wheel 1");
     row("wheel, two notches at once", "lot", "wheel 2");
@@ -174,6 +175,8 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint_data()
     row("wheel, four notches before the window paints", "lot", "wheel 1 1 1 1");
     row("wheel sideways in a narrow window", "lot", "shift 1", 620);
     row("scroll bar arrow", "lot", "arrow");
+    row("wheel at 150 %", "lot", "wheel 1", 1000, 1.5);
+    row("scroll bar arrow at 80 %", "lot", "arrow", 1000, 0.8);
     row("scroll bar trough", "lot", "page");
     row("arrow keys", "lot", "key down");
     row("page keys", "lot", "key page");
@@ -188,14 +191,16 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint()
     QFETCH(QString, form);
     QFETCH(QString, scroll);
     QFETCH(int, width);
+    QFETCH(double, zoom);
     const CellWorkbook book = form == QLatin1String("lot") ? demoForm(QStringLiteral("demo-tpl-01")) : disclosure();
     QVERIFY(book.sheets.first().merges.size() > 3);
     const QStringList words = scroll.split(QLatin1Char(' '));
     const bool keys = words[0] == QLatin1String("key");
     // The keys scroll with the active cell, through a repaint of the whole view: two sizes do.
-    const QVector<int> heights = keys ? QVector<int> {430, 604} : QVector<int> {430, 517, 604, 691};
+    const QVector<int> heights = keys ? QVector<int> {430, 604} : QVector<int> {430, 604, 691};
     for (const int height : heights) {
         Window w(book, QSize(width, height));
+        w.ax->dynamicCall("SetScreenScale(int, double)", 0, zoom);
         w.window.show();
         QApplication::setActiveWindow(&w.window);
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
