@@ -819,7 +819,9 @@ void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
     QCOMPARE(
         ocx->dynamicCall("GetCellString(int, int, int)", 4, 3, 0).toString(), QStringLiteral("抽查 8处，合格 8处"));
     cell()->userEdit(5, 3, QStringLiteral("95%"));
-    QTest::qWait(5); // the next action comes in a turn of its own
+    // The control makes one undo step of the calls of one event-loop turn: the next action
+    // comes in a turn of its own.
+    QCoreApplication::processEvents();
     const QStringList typed = texts();
     QGuiApplication::clipboard()->setText(QStringLiteral("20\r\n新公司"));
     cell()->userClick(2, 1, 1);
@@ -827,7 +829,7 @@ void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("新公司"));
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 3, 3, 0).toString(), QStringLiteral("20"));
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 5, 3, 0).toString(), QStringLiteral("100%"));
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     const QStringList pasted = texts();
 
     m_ribbon->setCurrentPageIndex(page);
@@ -845,10 +847,10 @@ void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
     m_records.clear();
     click(QStringLiteral("撤销"));
     QCOMPARE(texts(), typed);
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     click(QStringLiteral("恢复"));
     QCOMPARE(texts(), pasted);
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     click(QStringLiteral("撤销"));
     QCOMPARE(texts(), typed);
     QCOMPARE(m_records, QStringList({"撤销", "重做", "撤销"}));
