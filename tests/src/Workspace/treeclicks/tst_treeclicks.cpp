@@ -19,18 +19,22 @@
 #include "YDKException.h"
 #include "YDKHiddenTable.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintDlg.h"
 #include "YDKProjWidget.h"
 #include "YDKProjWidgetExcel.h"
 #include "YDKProject.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -103,6 +107,7 @@ private slots:
     void formRefreshedFromLot();
     void formSameOnEveryRoad_data();
     void formSameOnEveryRoad();
+    void formPrintedWithItsLot();
     void typedIntoRequestForm_data();
     void typedIntoRequestForm();
     void lockedCellSaysWhy_data();
@@ -612,6 +617,56 @@ void tst_TreeClicks::formSameOnEveryRoad()
     doubleClick(item(made.at(1)));
     QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")), relationCalls + 1);
     QVERIFY(!QFile::exists(pending));
+}
+
+// 快速打印 of a lot table's tab with its related tables puts the request form on paper as the
+// tree opens it, though the form was never opened since the lot's sub-item changed.
+void tst_TreeClicks::formPrintedWithItsLot()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_excel.reset();
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    // The lot's tab as its making leaves it, with the group's relation row.
+    QStringList relations = made;
+    QCOMPARE(m_container->openTable(edited(made.at(0)), QStringLiteral("1号楼"), &relations), 1);
+    QTemporaryDir pdfs;
+    QVERIFY(pdfs.isValid());
+    CellControl::setPrintPdfFolder(pdfs.path());
+    const auto noPdfFolder = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    {
+        YDKPrintDlg dialog(m_container->getCurrentFilePath(), m_project->cacheFolderFor(edited(made.at(0))),
+            m_container->getCurrentOcx(), nullptr);
+        dialog.setLinkTableList(m_container->getRelationTablePaths(m_container->getCurrentIndex()));
+        YDKExcelWidget *tabs = m_container.get();
+        dialog.setLinkedTableLoader(
+            [tabs](const QString &path, QByteArray *part) { return tabs->loadTableAsOpened(path, part); });
+        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(false);
+        dialog.findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"))->setChecked(true);
+        YDKMessageBoxScript boxes({1024, 1024});
+        dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    }
+    QString printed;
+    for (const QString &name : QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(name), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        printed += QString::fromUtf8(text.readAllStandardOutput());
+    }
+    printed.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(!printed.isEmpty(), "pdftotext (poppler-utils) found no printed text");
+    QVERIFY2(printed.contains(QStringLiteral("1号楼砌体")) && printed.contains(QStringLiteral("砌体检验批")),
+        qPrintable(printed));
+
+    // The form's cells from its lot, as the tree opens it, are on the paper.
+    closeTabs();
+    doubleClick(item(made.at(1)));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+    for (int row : {5, 7, 8}) {
+        QString shown = m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString();
+        QVERIFY(shown.contains(QStringLiteral("砌体")));
+        shown.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(printed.contains(shown), qPrintable(shown + QStringLiteral(" not printed: ") + printed));
+    }
 }
 
 void tst_TreeClicks::typedIntoRequestForm_data()
