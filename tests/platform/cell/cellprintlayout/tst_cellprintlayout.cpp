@@ -1,6 +1,7 @@
 // The one layout of a sheet on paper (CellPrintLayout) on the demo library's forms: a text too
-// long for its page leaves every other row the height its own text needs, and what the form's
-// labels print at.
+// long for its page leaves every other row the height its own text needs. And a text too large
+// for its cell prints at the largest size at which it fits, found as one size after another
+// down to the floor would find it.
 #include "CellControl.h"
 #include "CellPainter.h"
 #include "CellPrintLayout.h"
@@ -62,6 +63,8 @@ private slots:
     void initTestCase();
     void longTextLeavesOtherRowsTheirHeight_data();
     void longTextLeavesOtherRowsTheirHeight();
+    void textShrinksToTheLargestSizeThatFits_data();
+    void textShrinksToTheLargestSizeThatFits();
 };
 
 void tst_CellPrintLayout::initTestCase()
@@ -113,6 +116,64 @@ void tst_CellPrintLayout::longTextLeavesOtherRowsTheirHeight()
         fullHeight += full.rowHeights[r];
     QVERIFY2(fullHeight <= emptyHeight + full.rowHeights.size(),
         qPrintable(QStringLiteral("%1 against %2").arg(fullHeight).arg(emptyHeight)));
+}
+
+void tst_CellPrintLayout::textShrinksToTheLargestSizeThatFits_data()
+{
+    // Cells in tenths of a millimetre, as paper measures them; texts at 10.5 points.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QSizeF>("cell");
+    const QString label = QStringLiteral("纵向受力钢筋、箍筋的混凝土保护层厚度");
+    const QString record = QStringLiteral("抽查 8处，合格 7处");
+    QTest::newRow("label a little too wide for its line") << label << false << QSizeF(600, 60);
+    QTest::newRow("label far too wide for its line") << label << false << QSizeF(250, 60);
+    QTest::newRow("label wrapped a little too tall") << label << true << QSizeF(250, 90);
+    QTest::newRow("label wrapped far too tall") << label << true << QSizeF(120, 80);
+    QTest::newRow("record wrapped in a narrow cell") << record << true << QSizeF(160, 75);
+    QTest::newRow("record wrapped, one line tall, a little too wide") << record << true << QSizeF(340, 60);
+    QTest::newRow("number too wide") << QStringLiteral("1234567.891") << false << QSizeF(150, 60);
+    QTest::newRow("long list of values") << QStringLiteral("±10/±5/±3/±2/±1/±8/±6") << true << QSizeF(200, 70);
+    QTest::newRow("fits at its own size") << record << true << QSizeF(800, 60);
+    QTest::newRow("not even at the floor") << label << true << QSizeF(60, 30);
+}
+
+// The size a fit chooses is the largest on the half-point steps from the text's own size down to
+// the floor at which it stands whole: on one line where any size does, else wrapped. A size
+// stands whole when the text set at that size prints at it.
+void tst_CellPrintLayout::textShrinksToTheLargestSizeThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(QSizeF, cell);
+    CellWorkbook book;
+    book.sheets[0].resize(1, 1);
+    CellPainter paper(book, CellPainter::Paper);
+    auto fitAt = [&](double points) {
+        Cell c;
+        c.text = text;
+        c.format.fontSize = points;
+        c.format.textStyle = wrap ? 2 : 0;
+        return paper.paperFit(QRectF(QPointF(), cell), c);
+    };
+    double oneLine = 0, wrapped = 0;
+    for (double points = 10.5; points >= CellPainter::PaperFloorPoints - 1e-9; points -= 0.5) {
+        const CellPainter::PaperText alone = fitAt(points);
+        if (alone.verdict != CellPainter::PrintsWhole || qAbs(alone.points - points) > 1e-9)
+            continue;
+        if (alone.lines.size() == 1 && oneLine == 0)
+            oneLine = points;
+        if (wrapped == 0)
+            wrapped = points;
+    }
+    const double expected = !wrap && oneLine > 0 ? oneLine : wrapped;
+    const CellPainter::PaperText fitted = fitAt(10.5);
+    if (expected == 0) {
+        QVERIFY(fitted.verdict != CellPainter::PrintsWhole);
+        return;
+    }
+    QCOMPARE(fitted.verdict, int(CellPainter::PrintsWhole));
+    QCOMPARE(fitted.points, expected);
 }
 
 QTEST_MAIN(tst_CellPrintLayout)
