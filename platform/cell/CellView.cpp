@@ -704,11 +704,11 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperLayout.texts : nullptr);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
         m_painter->setPaperVerdicts(nullptr);
-        // An edge is drawn from the last pixel of the line before its own: the row and column
-        // just past the view's far edges draw theirs there too, as they do once scrolled in, or
-        // a scroll would move a gap into the view.
+        // An edge is drawn from the last pixel of the line before its own: where the last row or
+        // column shown ends within the part painted, the one just past it draws its edges there
+        // too, as it does once scrolled in, or a scroll would move a gap into the view.
         bool beyond = false;
-        if (lastRow == m_rows.size() - 1) {
+        if (lastRow == m_rows.size() - 1 && m_rows.last().pos + m_rows.last().size - 1 <= area.bottom()) {
             int next = m_rows.last().index + 1;
             while (next <= s.rows && shownRowPx(next) <= 0)
                 ++next;
@@ -720,7 +720,7 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         int nextCol = m_cols.last().index + 1;
         while (nextCol <= s.cols && (s.colHidden[nextCol] || tenthsToPx(s.colWidths[nextCol]) <= 0))
             ++nextCol;
-        if (nextCol <= s.cols) {
+        if (nextCol <= s.cols && m_cols.last().pos + m_cols.last().size - 1 <= area.right()) {
             grid.cols.append({nextCol, double(colX(nextCol)), double(colX(nextCol + 1) - colX(nextCol))});
             beyond = true;
         }
