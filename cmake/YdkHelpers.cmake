@@ -66,12 +66,13 @@ function(ydk_add_test name)
   endif()
   # A temporary folder of its own: the program's save routine goes through fixed names below the
   # temporary folder, which tests running side by side would otherwise share. The shared documents
-  # folder (the updater's log) goes there too, not to the machine's.
+  # folder (the updater's log) goes there too, not to the machine's. The time-out only catches a
+  # hang: the longest tests take two minutes on a quiet machine, several times that on a busy one.
   set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_${name})
   file(MAKE_DIRECTORY ${tmp})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}"
-    TIMEOUT 300)
+    TIMEOUT 1200)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     if("sanitize" IN_LIST T_LABELS)

@@ -1,11 +1,11 @@
 // Time and peak memory of one piece of work, for tests that feed hostile input. The time is the
 // processor time the process spent (user and system): the wall clock also counts waiting for a
-// core. Even that rises by half or more when other programs keep the machine's other cores busy
-// (shared caches, memory, clock), so a time is judged only against reference work timed in the
-// same process right beside it (relativeTo, RELATIVE_BOUNDS), or against a bound far above the
-// work's quiet cost. The peak is the resident high-water mark above what the process held when
-// the work began: the kernel's mark is reset first (clear_refs), so earlier work in the same test
-// does not count.
+// core. Even that rises three to five times when other programs keep the machine busy (shared
+// caches, memory, clock, page faults), and two kinds of work do not slow alike, so no ratio of
+// times holds either: the amount of work is judged by a count (bytes, characters, cells, calls),
+// and a time only against a ceiling far above the work's quiet cost. The peak is the resident
+// high-water mark above what the process held when the work began: the kernel's mark is reset
+// first (clear_refs), so earlier work in the same test does not count.
 #pragma once
 
 #include <QElapsedTimer>
@@ -37,13 +37,6 @@ constexpr bool sanitized()
 constexpr qint64 timeBoundMs(qint64 ms)
 {
     return sanitized() ? ms * 10 : ms;
-}
-
-// A bound on the ratio of the work's time to its reference's: under a sanitizer the work is
-// instrumented where the reference (often a system library) may not be.
-constexpr double ratioBound(double ratio)
-{
-    return sanitized() ? ratio * 10 : ratio;
 }
 
 // The value of a "Vm…:" line of /proc/self/status, in KiB; -1 when there is none.
@@ -93,36 +86,12 @@ template<typename Work> Measure measure(Work work)
     return result;
 }
 
-// Work measured between two runs of reference work in this process.
-struct Relative
-{
-    Measure work;
-    double referenceMs = 0; // processor time of the slower of the two reference runs
-    double ratio() const { return work.elapsedMs / qMax(referenceMs, 1e-3); }
-};
-
-// The work's processor time as a multiple of reference work's, run just before and just after
-// it: a neighbour slows both alike, so the multiple holds on a busy machine. The slower reference
-// run counts, so load that rises while the work runs does not fail it. The reference is work of
-// a known, fixed cost that the fault a test guards against would exceed many times over (what
-// the largest accepted input costs to handle), written without the code under test.
-template<typename Reference, typename Work> Relative relativeTo(Reference reference, Work work)
-{
-    Relative result;
-    double start = processCpuMs();
-    reference();
-    const double before = processCpuMs() - start;
-    result.work = measure(work);
-    start = processCpuMs();
-    reference();
-    result.referenceMs = qMax(before, processCpuMs() - start);
-    return result;
-}
-
 } // namespace resourcemeter
 
-// Checks a measure against bounds in milliseconds (scaled under sanitizers) and MiB. Only for
-// bounds at least five times the work's cost on a quiet machine; closer ones use RELATIVE_BOUNDS.
+// Checks a measure against a ceiling in milliseconds of processor time (scaled under sanitizers)
+// and a bound in MiB. The ceiling only catches work that never ends or grows past all reason: it
+// stays at least twenty times the work's quiet cost, and tests/README.md names each use with that
+// cost (scripts/test fails on one it does not name). A bound on the amount of work is a count.
 #define RESOURCE_BOUNDS(measure, maxMs, maxMiB)                                                                        \
     do {                                                                                                               \
         const resourcemeter::Measure m_ = (measure);                                                                   \
@@ -132,18 +101,11 @@ template<typename Reference, typename Work> Relative relativeTo(Reference refere
         QVERIFY2(m_.peakMiB < (maxMiB), qPrintable(QString::number(m_.peakMiB)));                                      \
     } while (false)
 
-// Checks work measured by relativeTo: its processor time at most maxRatio times the reference's
-// (scaled under sanitizers), its peak under maxMiB.
-#define RELATIVE_BOUNDS(relative, maxRatio, maxMiB)                                                                    \
+// Checks a measure's peak against a bound in MiB; its times are only reported.
+#define PEAK_BOUND(measure, maxMiB)                                                                                    \
     do {                                                                                                               \
-        const resourcemeter::Relative r_ = (relative);                                                                 \
-        qInfo("took %.1f ms of processor time, %.2f times the reference's %.1f ms (%lld ms wall), peak %lld MiB "      \
-              "above the start",                                                                                       \
-            r_.work.elapsedMs, r_.ratio(), r_.referenceMs, r_.work.wallMs, r_.work.peakMiB);                           \
-        QVERIFY2(r_.ratio() < resourcemeter::ratioBound(maxRatio),                                                     \
-            qPrintable(QStringLiteral("%1 ms, %2 times the reference's %3 ms")                                         \
-                           .arg(r_.work.elapsedMs)                                                                     \
-                           .arg(r_.ratio())                                                                            \
-                           .arg(r_.referenceMs)));                                                                     \
-        QVERIFY2(r_.work.peakMiB < (maxMiB), qPrintable(QString::number(r_.work.peakMiB)));                            \
+        const resourcemeter::Measure m_ = (measure);                                                                   \
+        qInfo("took %.1f ms of processor time (%lld ms wall), peak %lld MiB above the start", m_.elapsedMs, m_.wallMs, \
+            m_.peakMiB);                                                                                               \
+        QVERIFY2(m_.peakMiB < (maxMiB), qPrintable(QString::number(m_.peakMiB)));                                      \
     } while (false)

@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <atomic>
 
 namespace CellClipboard {
 
@@ -20,6 +21,9 @@ struct Kept
     QByteArray token; // names the copy on the clipboard
     Block block;
 };
+
+std::atomic<qint64> s_scanned {0};
+std::atomic<qint64> s_cells {0};
 
 Kept &kept()
 {
@@ -62,6 +66,15 @@ public:
         , m_n(text.size())
     {
     }
+    TextCellReader(const TextCellReader &) = delete;
+    TextCellReader &operator=(const TextCellReader &) = delete;
+    // Each character up to where the reading stopped was looked at once; a quote that opened no
+    // quoted cell was looked past as well (m_rescanned).
+    ~TextCellReader()
+    {
+        s_scanned += m_i + m_rescanned;
+        s_cells += m_cells;
+    }
 
     bool next(TextCell &cell)
     {
@@ -90,8 +103,9 @@ public:
     }
 
     // The cell's characters as the paste puts them into a cell.
-    QString value(const TextCell &cell) const
+    QString value(const TextCell &cell)
     {
+        ++m_cells;
         if (!cell.quoted && !cell.hasNul)
             return QString(m_text + cell.begin, cell.end - cell.begin);
         QString value;
@@ -113,7 +127,7 @@ private:
     }
 
     // From the quote at m_i: true with the cell filled in when the quoting holds.
-    bool quotedCell(TextCell &cell) const
+    bool quotedCell(TextCell &cell)
     {
         int j = m_i + 1;
         int length = 0;
@@ -130,8 +144,10 @@ private:
                 break;
             }
         }
-        if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1])))
+        if (j >= m_n || (j + 1 < m_n && !isSeparator(m_text[j + 1]))) {
+            m_rescanned += j - m_i; // read again as a plain cell
             return false;
+        }
         cell.begin = m_i + 1;
         cell.end = j; // the closing quote
         cell.length = length - nuls;
@@ -163,6 +179,8 @@ private:
     int m_n;
     int m_i = 0;
     bool m_rowOpen = false; // the last cell ended at a tab
+    qint64 m_rescanned = 0;
+    qint64 m_cells = 0;
 };
 
 QClipboard *systemClipboard()
@@ -202,6 +220,11 @@ QVector<QStringList> parseText(const QString &text, int maxRows, int maxCols)
         }
     }
     return rows;
+}
+
+ReadWork readWork()
+{
+    return {s_scanned.load(), s_cells.load()};
 }
 
 TextSize measureText(const QString &text)

@@ -62,6 +62,16 @@ struct TextSize
 };
 TextSize measureText(const QString &text);
 
+// What reading clipboard texts has cost in this process so far: the characters the reader looked
+// at (measuring a text looks at each once, making its cells once more) and the cells it made.
+// Tests judge a paste's work by these counts, which a busy machine cannot move.
+struct ReadWork
+{
+    qint64 scanned = 0;
+    qint64 cells = 0;
+};
+ReadWork readWork();
+
 // Watches a text as it arrives, part by part, for what refusal() refuses however the rest goes:
 // more characters than a paste takes, or a cell longer than a spreadsheet cell. A cell counts
 // here only the characters between separators that are neither quotes nor NUL characters,

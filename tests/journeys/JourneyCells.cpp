@@ -152,7 +152,7 @@ RVNCalendarWidget *shownCalendar()
 bool clickCalendarDate(const QDate &date)
 {
     RVNCalendarWidget *calendar = nullptr;
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(10000);
     while (!(calendar = shownCalendar()) && !deadline.hasExpired())
         QTest::qWait(20);
     if (!calendar) {

@@ -160,7 +160,7 @@ bool chooseMenuEntry(const std::function<bool()> &open, const QString &entry)
     menuWatch.start();
     const bool clicked = open();
     // The menu runs its own loop inside the click; a menu shown later is waited for a while.
-    static_cast<void>(QTest::qWaitFor([&] { return chosen || !menuWatch.isActive(); }, 5000));
+    static_cast<void>(QTest::qWaitFor([&] { return chosen || !menuWatch.isActive(); }, 10000));
     menuWatch.stop();
     return clicked && chosen;
 }
@@ -188,7 +188,7 @@ bool chooseInTree(QTreeView *tree, const QStringList &path)
             tree->scrollTo(parent);
             if (!doubleClick(tree->viewport(), tree->visualRect(parent).center()))
                 return false;
-            static_cast<void>(QTest::qWaitFor([&] { return tree->isExpanded(parent); }, 2000));
+            static_cast<void>(QTest::qWaitFor([&] { return tree->isExpanded(parent); }, 10000));
         }
         parent = found;
     }
@@ -240,7 +240,7 @@ bool chooseInComboBox(QComboBox *box, const QString &text)
     if (!box || !click(box, QPoint(box->width() - 8, box->height() / 2)))
         return false;
     QAbstractItemView *list = box->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000)) {
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000)) {
         qWarning().noquote() << "the list of" << box->objectName() << "does not show";
         return false;
     }
@@ -253,7 +253,7 @@ bool chooseInComboBox(QComboBox *box, const QString &text)
     const QModelIndex index = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
     list->scrollTo(index);
     return click(list->viewport(), list->visualRect(index).center())
-        && QTest::qWaitFor([box, &text] { return box->currentText() == text; }, 2000);
+        && QTest::qWaitFor([box, &text] { return box->currentText() == text; }, 10000);
 }
 
 void typeText(QWidget *widget, const QString &text)
@@ -361,11 +361,13 @@ YDKConstructionLogDlg *openConstructionLog(YDKMainWindow *window)
     if (!clickAction(window, QStringLiteral("施工日志")))
         return nullptr;
     YDKConstructionLogDlg *log = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        QWidget *sub = window->constructLogSubWindow();
-        log = sub && sub->isVisible() ? sub->findChild<YDKConstructionLogDlg *>() : nullptr;
-        return log && visibleControl(log);
-    });
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            QWidget *sub = window->constructLogSubWindow();
+            log = sub && sub->isVisible() ? sub->findChild<YDKConstructionLogDlg *>() : nullptr;
+            return log && visibleControl(log);
+        },
+        10000);
     return shown ? log : nullptr;
 }
 
@@ -376,7 +378,7 @@ bool leaveConstructionLog(YDKMainWindow *window, YDKConstructionLogDlg *log)
         return false;
     // The log gives way once its write is done: then the project page shows, and the ribbon it
     // brings back lays itself out.
-    if (!QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); }))
+    if (!QTest::qWaitFor([window] { return window->projWidget() && window->projWidget()->isVisible(); }, 10000))
         return false;
     QApplication::processEvents();
     return true;
@@ -392,14 +394,17 @@ bool openListedProject(YDKMainWindow *window)
         return false;
     if (!click(button))
         return false;
-    if (!QTest::qWaitFor([window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }))
+    if (!QTest::qWaitFor(
+            [window] { return window->openProjectPage() && window->openProjectPage()->isVisible(); }, 10000))
         return false;
     QTableWidget *rows = nullptr;
-    const bool listed = QTest::qWaitFor([&] {
-        for (QTableWidget *table : window->openProjectPage()->findChildren<QTableWidget *>())
-            rows = table->isVisible() && table->rowCount() > 0 ? table : rows;
-        return rows != nullptr;
-    });
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            for (QTableWidget *table : window->openProjectPage()->findChildren<QTableWidget *>())
+                rows = table->isVisible() && table->rowCount() > 0 ? table : rows;
+            return rows != nullptr;
+        },
+        10000);
     if (!listed)
         return false;
     const QPoint at = rows->visualRect(rows->model()->index(0, 0)).center();
@@ -505,7 +510,7 @@ QStringList printedPdfs(const QString &folder, const std::function<bool()> &pres
     const QStringList before = pdfFiles(folder);
     ExpectedBoxes printedTo({folder});
     ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
-    if (!press() || !QTest::qWaitFor([&] { return print.seen(); }, 5000))
+    if (!press() || !QTest::qWaitFor([&] { return print.seen(); }, 10000))
         return {};
     QStringList added;
     const bool printed = QTest::qWaitFor(

@@ -114,7 +114,7 @@ void JourneyWorld::stopService()
     if (!m_service)
         return;
     m_service->terminate();
-    if (!m_service->waitForFinished(5000))
+    if (!m_service->waitForFinished(10000))
         m_service->kill();
     m_service.reset();
 }

@@ -227,7 +227,7 @@ void tst_Journeys::j7UpdaterEndsQuietlyWithNoneOffered()
     const bool ended = updater.waitForFinished(30000);
     if (!ended) {
         updater.kill();
-        updater.waitForFinished(5000);
+        updater.waitForFinished(10000);
     }
     QVERIFY2(ended, "the updater did not end");
     QCOMPARE(updater.exitStatus(), QProcess::NormalExit);

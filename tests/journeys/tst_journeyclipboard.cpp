@@ -78,7 +78,7 @@ void tst_JourneyClipboard::blockCopiedInOneTabPastesInAnother()
 
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY2(catalog && catalog != lot, "the catalog table does not open in a tab of its own");
-    const QPoint target = emptyBlock(catalog, 4, 3);
+    const QPoint target = shownEmptyBlock(catalog, 4, 3);
     QVERIFY2(target.x() >= 0, "the catalog shows no 4 × 3 empty cells");
     // The ribbon's 粘贴 reads the same clipboard as Ctrl+V.
     QVERIFY(clickCell(catalog, target));
@@ -334,7 +334,7 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
 {
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY(catalog);
-    const QPoint target = emptyBlock(catalog, 3, 3);
+    const QPoint target = shownEmptyBlock(catalog, 3, 3);
     QVERIFY2(target.x() >= 0, "the catalog shows no 3 × 3 empty cells");
     QStringList cells;
     QString clip;

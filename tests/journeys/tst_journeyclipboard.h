@@ -26,6 +26,7 @@
 #include "YDKTableFile.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,7 +129,7 @@ inline bool copyInAnotherProgram(const QString &clip)
     // It forks to serve the clipboard; the process started here ends.
     xclip.waitForFinished();
     const QString shown = clip.left(clip.indexOf(QChar(0)));
-    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; });
+    return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; }, 10000);
 }
 
 inline QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, int rows)
@@ -167,6 +168,19 @@ inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
         }
     }
     return {-1, -1};
+}
+
+// An empty block as emptyBlock finds it, looked for until the table shows one: a table just
+// opened may not be laid out in its tab yet on a busy machine. (-1, -1) when none shows.
+inline QPoint shownEmptyBlock(QAxWidget *control, int columns, int rows)
+{
+    QPoint at = emptyBlock(control, columns, rows);
+    QDeadlineTimer deadline(20000);
+    while (at.x() < 0 && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        at = emptyBlock(control, columns, rows);
+    }
+    return at;
 }
 
 // Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.

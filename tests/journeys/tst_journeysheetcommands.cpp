@@ -16,7 +16,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
     auto onTab = [&](int index, const QString &entry) { return chooseOnSheetTab(tabs, index, entry); };
     auto formChecked = [&](const char *after) {
         // The tabs follow the sheets once the key's turn is over.
-        const bool back = QTest::qWaitFor([&] { return tabs->count() == sheets && tabs->tabText(0) == form; }, 2000);
+        const bool back = QTest::qWaitFor([&] { return tabs->count() == sheets && tabs->tabText(0) == form; }, 10000);
         if (!back || lot->dynamicCall("GetTotalSheets()").toInt() != sheets)
             return QStringLiteral("%1: the form is not first of %2 sheets (%3: %4)")
                 .arg(after)
@@ -34,7 +34,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
             ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
             if (typeIntoCell(lot, {12, 13}, QStringLiteral("abc")) || text(lot, 12, 13) == QStringLiteral("abc"))
                 wrong.prepend(QStringLiteral("abc accepted"));
-            if (!QTest::qWaitFor([&] { return refusal.answered.size() == 1; }))
+            if (!QTest::qWaitFor([&] { return refusal.answered.size() == 1; }, 10000))
                 wrong.prepend(QStringLiteral("abc refused without a word"));
         }
         // The typed 9 taken back: the form as it was.
@@ -88,12 +88,21 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     auto onTab = [&](int index, const QString &entry) { return chooseOnSheetTab(tabs, index, entry); };
     // What is wrong with the form as the current sheet, or an empty text.
     auto formCurrent = [&](const char *after) {
-        const bool current = QTest::qWaitFor(
+        // The form comes back current, its cell active and scrolled where it was: waited for as a
+        // whole, since a busy machine may restore the scrolling a moment after the tab.
+        const auto isCurrent = [&] {
+            return formTab() >= 0 && tabs->currentIndex() == formTab()
+                && lot->dynamicCall("GetCurSheet()").toInt() == formTab();
+        };
+        static_cast<void>(QTest::qWaitFor(
             [&] {
-                return formTab() >= 0 && tabs->currentIndex() == formTab()
-                    && lot->dynamicCall("GetCurSheet()").toInt() == formTab();
+                return isCurrent()
+                    && QPoint(lot->dynamicCall("GetCurrentCol()").toInt(), lot->dynamicCall("GetCurrentRow()").toInt())
+                    == at
+                    && view->cellRect(at.x(), at.y()) == shownAt;
             },
-            2000);
+            10000));
+        const bool current = isCurrent();
         if (!current)
             return QStringLiteral("%1: the tab %2 of %3 is current, not the form's")
                 .arg(after)

@@ -7,6 +7,7 @@
 #include "RibbonQuickAccessBar.h"
 #include "RibbonStyle.h"
 #include "RibbonSystemButton.h"
+#include "WhenShown.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -65,11 +66,9 @@ QIcon colourIcon(const QColor &color)
 bool openedMenu(const std::function<void()> &open)
 {
     bool seen = false;
-    QTimer::singleShot(50, [&seen] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            seen = qobject_cast<QMenu *>(popup) != nullptr;
-            popup->close();
-        }
+    WhenShown shown(WhenShown::popup(), [&seen](QWidget *popup) {
+        seen = qobject_cast<QMenu *>(popup) != nullptr;
+        popup->close();
     });
     open();
     QTest::qWait(100);

@@ -62,7 +62,7 @@ void tst_ProcessStart::passesEveryArgumentUnsplit()
         true);
     const QStringList args {QStringLiteral("-user_name=张 三"), QString(), QStringLiteral("pause")};
     QVERIFY(platform::startDetached(script, args));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), args.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -408,13 +408,13 @@ void tst_WindowSystem::messageBoxOnWorkerThread()
     // The box disables its owner by a message sent to this thread.
     QElapsedTimer timer;
     timer.start();
-    while (IsWindowEnabled(owner) && timer.elapsed() < 5000) {
+    while (IsWindowEnabled(owner) && timer.elapsed() < 10000) {
         pump();
         QThread::msleep(1);
     }
     QVERIFY(!IsWindowEnabled(owner));
     HWND box = nullptr;
-    while (!box && timer.elapsed() < 5000) {
+    while (!box && timer.elapsed() < 10000) {
         for (HWND w : platform::windows::visibleTopLevelWindows())
             if (GetWindow(w, GW_OWNER) == owner)
                 box = w;
@@ -430,7 +430,7 @@ void tst_WindowSystem::messageBoxOnWorkerThread()
     QCOMPARE((r.left + r.right) / 2, 300);
     // The box's thread paints its face before its caption: wait for the caption, not any paint.
     const QRgb caption = QColor(46, 110, 190).rgba();
-    while (platform::windows::windowImage(box).pixel(5, 5) != caption && timer.elapsed() < 5000)
+    while (platform::windows::windowImage(box).pixel(5, 5) != caption && timer.elapsed() < 10000)
         QThread::msleep(1);
     QCOMPARE(platform::windows::windowImage(box).pixel(5, 5), caption);
     if (click) {
@@ -441,7 +441,7 @@ void tst_WindowSystem::messageBoxOnWorkerThread()
         platform::windows::injectKey(key, true);
         platform::windows::injectKey(key, false);
     }
-    while (result.load() < 0 && timer.elapsed() < 5000) {
+    while (result.load() < 0 && timer.elapsed() < 10000) {
         pump();
         QThread::msleep(1);
     }

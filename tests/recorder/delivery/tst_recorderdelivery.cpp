@@ -167,7 +167,7 @@ void tst_RecorderDelivery::killedHostLosesOnlyItsLastMoments()
                            .arg(killAfter)
                            .arg(waited.elapsed())));
         writer.kill(); // SIGKILL
-        QVERIFY(writer.waitForFinished(5000));
+        QVERIFY(writer.waitForFinished(10000));
         printed += writer.readAllStandardOutput();
 
         QSet<QByteArray> accepted;

@@ -377,7 +377,7 @@ void tst_PondrelObjects::registeredUploaderIsReplacedAndFreed()
     BSTR login = bstr("after free");
     recorder->WriteRecord(login, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &r);
     SysFreeString(login);
-    QVERIFY(m_service->waitForPosts(before + 1, 5000));
+    QVERIFY(m_service->waitForPosts(before + 1, 10000));
     QCOMPARE(released.posts().size(), 0);
     QCOMPARE(first.uploads.load(), 0);
     recorder->Release();

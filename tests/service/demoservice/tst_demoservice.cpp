@@ -77,7 +77,7 @@ bool tst_DemoService::startService()
 void tst_DemoService::stopService()
 {
     m_service->terminate();
-    QVERIFY(m_service->waitForFinished(5000));
+    QVERIFY(m_service->waitForFinished(10000));
     QCOMPARE(m_service->exitCode(), 0);
     m_service.reset();
 }
@@ -324,7 +324,7 @@ QByteArray fetch(const QString &url, const QByteArray &post = QByteArray())
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     QNetworkReply *reply = post.isNull() ? manager.get(request) : manager.post(request, post);
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(5000) || reply->error() != QNetworkReply::NoError) {
+    if (!finished.wait(10000) || reply->error() != QNetworkReply::NoError) {
         delete reply;
         return QByteArray();
     }

@@ -226,7 +226,7 @@ void tst_ServiceDouble::keepAliveAndClose()
     // Two requests on one connection, the second asking to close.
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_double.weather().http().port());
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(socket.waitForConnected(10000));
     m_double.weather().setTokenRequired(false);
     m_double.weather().setRawReply(QStringLiteral("/x"), "hello");
     socket.write("GET /x HTTP/1.1\r\nHost: a\r\n\r\n"
@@ -248,7 +248,7 @@ void tst_ServiceDouble::headerTooLarge()
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_double.weather().http().port());
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(socket.waitForConnected(10000));
     QByteArray received;
     connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
     socket.write("GET /x HTTP/1.1\r\nX: " + QByteArray(DoubleHttpServer::kMaxHeaderBytes + 10, 'a'));

@@ -64,7 +64,7 @@ void tst_Program::cleanup()
     for (QProcess *process : qAsConst(m_processes)) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
-            process->waitForFinished(5000);
+            process->waitForFinished(10000);
         }
         delete process;
     }

@@ -49,7 +49,7 @@ void tst_DownloadResume::pauseAndResume()
     m_server->addResource("/big", slow);
     const DOWNLOAD_SOFTWARE_INFO first = GD_CreateTask(param("/big", true, 4));
     QCOMPARE(first.state, int(DOWNLOAD_CREATED));
-    QTRY_VERIFY_WITH_TIMEOUT(!reportsOf(first.taskId).isEmpty() && reportsOf(first.taskId).last().percent >= 10, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reportsOf(first.taskId).isEmpty() && reportsOf(first.taskId).last().percent >= 10, 15000);
     QVERIFY(GD_PauseTask(first.taskId));
     QVERIFY(!GD_IsDownloading(param("/big").url));
     QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp"));

@@ -163,7 +163,7 @@ void tst_TaskMgr::killedRunsKeepWhatArrived()
             break;
         }
         run.kill();
-        QVERIFY(run.waitForFinished(5000));
+        QVERIFY(run.waitForFinished(10000));
         QVERIFY2(!QFile::exists(file), "the package's name before its check");
         const qint64 now = keptBytes(file + ".tmp.cfg", size);
         const qint64 arrived = sentTwoSecondsBefore - startSent;

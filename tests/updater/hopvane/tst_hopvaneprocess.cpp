@@ -113,7 +113,7 @@ void tst_HopvaneProcess::cleanup()
     for (QProcess *process : m_processes) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
-            process->waitForFinished(5000);
+            process->waitForFinished(10000);
         }
         delete process;
     }
@@ -324,7 +324,7 @@ void tst_HopvaneProcess::killedDownloadsResume()
             QVERIFY(log().contains("Hopvane is already running"));
         }
         ::kill(pid_t(process->processId()), SIGKILL);
-        QVERIFY(process->waitForFinished(5000));
+        QVERIFY(process->waitForFinished(10000));
 
         // This run asked only for what the previous one had not received.
         if (moment > 1) {

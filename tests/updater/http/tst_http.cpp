@@ -191,7 +191,7 @@ void tst_Http::unusableHeaders()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(http.ReadResponseHeader(), 406);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(timer.elapsed() < 10000); // the receive time-out is 20 s
     QCOMPARE(http.GetLocation(), std::wstring()); // no header was kept
     QVERIFY(!http.HasContentLength());
 }
@@ -302,9 +302,9 @@ void tst_Http::closeEndsBlockedReceive()
     std::future<int> status = std::async(std::launch::async, [&http] { return http.ReadResponseHeader(); });
     QCOMPARE(status.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     QVERIFY(http.Close());
-    QCOMPARE(status.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    QCOMPARE(status.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     QCOMPARE(status.get(), 406);
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(timer.elapsed() < 10000); // the receive time-out is 20 s
     QVERIFY(http.IsClosed());
     QVERIFY(!http.Close()); // already closed
     QVERIFY(!http.Head());

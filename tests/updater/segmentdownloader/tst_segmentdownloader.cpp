@@ -401,8 +401,9 @@ void tst_SegmentDownloader::stopEndsThrottledReceive()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(downloader.Stop());
-    QCOMPARE(written.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-    QVERIFY(timer.elapsed() < 1000);
+    // Unstopped, the body takes 250 s, and the receive time-out is 20 s.
+    QCOMPARE(written.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    QVERIFY(timer.elapsed() < 10000);
     const qint64 count = qint64(written.get());
     QVERIFY(count > 0 && count < 10000);
     QVERIFY(!complete);

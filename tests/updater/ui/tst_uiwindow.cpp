@@ -75,7 +75,7 @@ template<typename F> bool pumpUntil(F done)
     timer.start();
     MSG msg;
     while (!done()) {
-        if (timer.elapsed() > 5000)
+        if (timer.elapsed() > 10000)
             return false;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);

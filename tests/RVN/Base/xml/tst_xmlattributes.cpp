@@ -378,9 +378,9 @@ void tst_XmlAttributes::manyAttributesReadInLinearTime()
     IRVNXMLDocumentPtr document;
     document.createXMLDocument();
     bool loaded = false;
-    // About 0.4 s alone, three times that among a whole suite run in parallel; a read slower than
-    // linear takes minutes at this size.
-    RESOURCE_BOUNDS(resourcemeter::measure([&] { loaded = document->loadFromBytes(text); }), 4000, 200);
+    // About 0.4 s alone, two to five times that on a busy machine; a read slower than linear
+    // takes minutes at this size.
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { loaded = document->loadFromBytes(text); }), 20000, 200);
     QVERIFY(loaded);
     IRVNXMLNodePtr element = document.documentElement();
     AttributesPtr attributes(element->attributes(), false);

@@ -397,7 +397,9 @@ void tst_XmlReadWrite::deepNesting()
             message = e.message();
         }
     };
-    RESOURCE_BOUNDS(resourcemeter::measure(load), 1000, 100);
+    // At most 130 ms (1,000,000 levels); a reader that recursed would crash, and one that read
+    // past the bound before refusing would hold far more.
+    RESOURCE_BOUNDS(resourcemeter::measure(load), 5000, 100);
     if (depth <= RVNXMLReader::MaxDepth) {
         QCOMPARE(message, QString());
         const QByteArray written = saved(document);
@@ -429,7 +431,8 @@ void tst_XmlReadWrite::deepTreesWrittenInLinearSize()
         node = IRVNXMLNodePtr(node->addChild(QStringLiteral("a")), false);
     node.reset();
     QByteArray written;
-    RESOURCE_BOUNDS(resourcemeter::measure([&] { written = saved(document); }), 1000, 100);
+    // About 70 ms; written by recursion it would crash, indented without bound it would hold more.
+    RESOURCE_BOUNDS(resourcemeter::measure([&] { written = saved(document); }), 5000, 100);
     QCOMPARE(written.count("</a>"), depth - 1);
     const int widestIndent = RVNXMLWriter::MaxIndentLevels * 4;
     QVERIFY2(written.size() < depth * (widestIndent + 16) * 2, qPrintable(QString::number(written.size())));

@@ -559,7 +559,8 @@ bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QS
     }
     QProcess p;
     p.start(office, args + files);
-    if (!p.waitForFinished(150000)) {
+    // A minute or two on a quiet machine; the ceiling only catches a suite that hangs.
+    if (!p.waitForFinished(900000)) {
         p.kill();
         p.waitForFinished();
         qWarning("the office suite did not finish");

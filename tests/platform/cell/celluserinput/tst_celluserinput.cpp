@@ -461,11 +461,12 @@ void tst_CellUserInput::clipboardBounds_data()
         << QVector<QPoint> {{1, 1}, {3, 50000}, {3, 100000}};
 }
 
-// Whatever another program left on the clipboard, a paste costs at most twelve times what making
-// the cells of the largest block here costs (the paste that fits it, six times), and a bounded
-// share of memory; what does not fit from the target cell, or holds a cell longer than a
-// spreadsheet cell, is refused with a box naming the sizes and changes nothing, the undo history
-// included; a NUL character is dropped, never an end.
+// Whatever another program left on the clipboard, a paste looks at its text once to measure it
+// and once more to make the cells of a paste that fits, makes no cell of a text it refuses, and
+// holds a bounded share of memory (counts, which a busy machine cannot move: a parse that runs
+// twice or walks a row again for each cell shows in them); what does not fit from the target
+// cell, or holds a cell longer than a spreadsheet cell, is refused with a box naming the sizes
+// and changes nothing, the undo history included; a NUL character is dropped, never an end.
 void tst_CellUserInput::clipboardBounds()
 {
     QFETCH(QString, clip);
@@ -486,29 +487,26 @@ void tst_CellUserInput::clipboardBounds()
     CellControl *cell = typedPasteTarget(w, book, {2, 2}, QStringLiteral("typed"));
     const CellWorkbook before = cell->workbook();
     const int undoDepth = cell->undoDepth();
-    {
-        const QString text = hostileClip(clip);
-        QGuiApplication::clipboard()->setText(text);
-    }
+    const QString text = hostileClip(clip);
+    QGuiApplication::clipboard()->setText(text);
     cell->userClick(target.x(), target.y(), 1);
 
-    // The reference: Qt's own splitting making the cells of 100,000 rows of three numbers, the
-    // largest block pasted here, which a paste must make too before it places them.
-    const QString largest = hostileClip(QStringLiteral("100000 rows that fit"));
-    const auto makeCells = [&largest] {
-        int cells = 0;
-        for (const QString &line : largest.split(QStringLiteral("\r\n")))
-            cells += line.split(QLatin1Char('\t')).size();
-        QVERIFY(cells > 300000);
-    };
-    const resourcemeter::Relative m = resourcemeter::relativeTo(makeCells, [&] {
+    const CellClipboard::ReadWork workBefore = CellClipboard::readWork();
+    const resourcemeter::Measure pasted = resourcemeter::measure([&] {
         if (byCall)
             w.dynamicCall("Paste(int, int, int, int, int)", target.x(), target.y(), 2, 1, 1);
         else
             cell->userPaste();
     });
     CellControl::setMessageRunner(nullptr);
-    RELATIVE_BOUNDS(m, 12, 150);
+    PEAK_BOUND(pasted, 150);
+    const qint64 scanned = CellClipboard::readWork().scanned - workBefore.scanned;
+    const qint64 made = CellClipboard::readWork().cells - workBefore.cells;
+    const CellClipboard::TextSize size = CellClipboard::measureText(text);
+    qInfo("%lld characters looked at, %lld cells made, of a text of %d characters in %d rows and %d columns", scanned,
+        made, text.size(), size.rows, size.cols);
+    QVERIFY2(scanned <= (refusal.isEmpty() ? 2 : 1) * qint64(text.size()), qPrintable(QString::number(scanned)));
+    QVERIFY2(made <= (refusal.isEmpty() ? qint64(size.rows) * size.cols : 0), qPrintable(QString::number(made)));
     if (!refusal.isEmpty()) {
         QCOMPARE(boxes, QStringList {QStringLiteral("粘贴: ") + refusal});
         QVERIFY(cell->workbook() == before);

@@ -1,3 +1,4 @@
+#include "WhenShown.h"
 #include "YDKMessageBox.h"
 #include "YDKTitleWidget.h"
 
@@ -68,11 +69,12 @@ void tst_MessageBox::resultCodes()
     QWidget parent;
     parent.show();
     QPointer<YDKMessageBox> seen;
-    QTimer::singleShot(50, [&] {
+    // A key that did nothing leaves the box open: the watch closes it at its ceiling, and the
+    // result is not the one expected.
+    WhenShown shown(WhenShown::modalWith<YDKMessageBox>(), [&](QWidget *) {
         YDKMessageBox *box = activeBox();
         QVERIFY(box);
         seen = box;
-        QTimer::singleShot(3000, box, [box] { box->reject(); }); // a key that did nothing fails, never hangs
         QCOMPARE(box->size(), QSize(350, 190));
         QCOMPARE(box->parentWidget(), &parent);
         QVERIFY(box->windowFlags().testFlag(Qt::Tool));

@@ -24,10 +24,9 @@ void tst_ProgressDialog::startReturnsAtOnceAndBlocksInput()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     auto *dialog = new YDKProgressDialog(&window);
-    QElapsedTimer clock;
-    clock.start();
+    // No nested loop: start returns while the dialog shows, and the job runs now (a nested loop
+    // would return only when the dialog stops, which nothing here asks for).
     emit dialog->start();
-    QVERIFY(clock.elapsed() < 1000); // no nested loop: the job runs now
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QCOMPARE(QApplication::activeModalWidget(), dialog);

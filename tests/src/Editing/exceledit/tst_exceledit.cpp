@@ -2,6 +2,7 @@
 // groups it builds, the enabling, the selection state, the menus and the structure commands.
 #include "tst_exceledit.h"
 
+#include "WhenShown.h"
 #include "YDKConclusionOptions.h"
 
 namespace {
@@ -496,7 +497,7 @@ void tst_ExcelEdit::cellMenu()
     openCurrent(QStringLiteral("a"));
     QStringList texts, marks;
     QSignalSpy print(m_edit.get(), &YDKExcelEdit::printCurPage);
-    QTimer::singleShot(50, this, [&] {
+    WhenShown shown(WhenShown::popup(), [&](QWidget *) {
         QMenu *menu = m_edit->cellMenu();
         QVERIFY(menu);
         texts = menuTexts(menu);
@@ -508,6 +509,7 @@ void tst_ExcelEdit::cellMenu()
         menu->close();
     });
     cell()->userRightClick(2, 3, 1);
+    QVERIFY(shown.seen());
     QVERIFY(!m_edit->cellMenu());
     QCOMPARE(texts,
         QStringList({"剪切", "复制", "粘贴", "(|)", "单元格锁定/解锁", "|", "插入特殊符号", "插入标记", "|", "插入图片",
@@ -521,24 +523,17 @@ void tst_ExcelEdit::altClosesCellMenu()
     makeEdit();
     openCurrent(QStringLiteral("a"));
     QPointer<QMenu> shown;
-    // The timers capture this test's locals: they must not outlive it.
-    QObject scope;
-    QTimer::singleShot(50, &scope, [&] {
+    // A menu that stays open is closed at the watch's ceiling, so the test ends, and fails.
+    WhenShown watch(WhenShown::popup(), [&](QWidget *) {
         shown = m_edit->cellMenu();
         QVERIFY(shown);
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
         QApplication::sendEvent(shown, &alt);
         QVERIFY(shown); // closed, still alive inside its exec
     });
-    // A safety net: a menu that stayed open is closed here so the test ends.
-    QTimer::singleShot(2000, &scope, [&] {
-        if (shown && shown->isVisible())
-            shown->close();
-    });
-    QElapsedTimer timer;
-    timer.start();
     cell()->userRightClick(2, 3, 1);
-    QVERIFY(timer.elapsed() < 1500);
+    QVERIFY(watch.seen());
+    QVERIFY(!watch.forced());
     QVERIFY(!shown);
     QVERIFY(!m_edit->cellMenu());
 }
@@ -641,8 +636,8 @@ void tst_ExcelEdit::renameSheet()
     ocx->dynamicCall("SetCurSheet(int)", 1);
     QString title, prefilled;
     Qt::WindowFlags flags;
-    QTimer::singleShot(50, this, [&] {
-        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+    WhenShown shown(WhenShown::modalWith<QWidget>(), [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
         QVERIFY(dialog);
         title = dialog->windowTitle();
         prefilled = dialog->textValue();
@@ -652,6 +647,7 @@ void tst_ExcelEdit::renameSheet()
         accept ? dialog->accept() : dialog->reject();
     });
     m_edit->onMenuCommandCell(0, 0, 1054);
+    QVERIFY(shown.seen());
     QCOMPARE(title, QStringLiteral("设置页签"));
     QCOMPARE(prefilled, QStringLiteral("B"));
     QVERIFY(flags & Qt::WindowCloseButtonHint);

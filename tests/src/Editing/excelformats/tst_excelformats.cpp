@@ -3,6 +3,7 @@
 #include "CellPropertyDlg.h"
 #include "CellView.h"
 #include "EditBench.h"
+#include "WhenShown.h"
 #include "YDKCllWidget.h"
 #include "YDKCustomComboBox.h"
 #include "YDKMeasureSetting.h"
@@ -671,9 +672,7 @@ void tst_ExcelFormats::settingsPopUp()
     YDKCllWidget *controller = m_bench->container->getCurrentTabInfo().cllWidget;
     bool seen = false;
     QString title;
-    QTimer::singleShot(50, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+    WhenShown shown(WhenShown::modalWith<YDKMeasureSetting>(), [&](QWidget *modal) {
         QVERIFY(modal->windowFlags() & Qt::Tool);
         auto *settings = modal->findChild<YDKMeasureSetting *>();
         QVERIFY(settings);
@@ -690,12 +689,9 @@ void tst_ExcelFormats::settingsPopUp()
                 b->click();
         }
     });
-    QTimer::singleShot(3000, this, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
     m_bench->edit->showRandomNumberDialog();
     QVERIFY(seen);
+    QVERIFY(!shown.forced());
     QVERIFY(!QApplication::activeModalWidget());
     // Digits and pass rate stored for every item, the variable set, then the table generated
     // with it (pass rate 0 may mark values outside the tolerance, never a value from h = 1).
@@ -716,13 +712,14 @@ void tst_ExcelFormats::popUpCancel()
     YDKCllWidget *controller = m_bench->container->getCurrentTabInfo().cllWidget;
     const QMap<QString, int> digits = controller->measuredDigits();
     const QString filled = text(5, 8);
-    QTimer::singleShot(50, this, [&] {
-        auto *settings = QApplication::activeModalWidget()->findChild<YDKMeasureSetting *>();
-        QVERIFY(settings);
+    WhenShown shown(WhenShown::modalWith<YDKMeasureSetting>(), [&](QWidget *modal) {
+        auto *settings = modal->findChild<YDKMeasureSetting *>();
         settings->decimalsBox()->setCurrentIndex(0);
         settings->onCancelBtnClicked();
     });
     m_bench->edit->showRandomNumberDialog();
+    QVERIFY(shown.seen());
+    QVERIFY(!shown.forced());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(controller->measuredDigits(), digits);
     QCOMPARE(text(5, 8), filled);

@@ -3,6 +3,7 @@
 #include "EditBench.h"
 #include "Registry.h"
 #include "RibbonGroup.h"
+#include "WhenShown.h"
 #include "YDKCellInsertImgWidget.h"
 #include "YDKDialog.h"
 #include "YDKGraphicsView.h"
@@ -360,20 +361,23 @@ void tst_ExcelLines::marks()
 void tst_ExcelLines::crossFromCellMenu()
 {
     openPlain();
-    QTimer::singleShot(50, this, [this] {
-        QMenu *menu = m_bench->edit->cellMenu();
-        QVERIFY(menu);
-        for (QAction *a : menu->actions()) {
-            if (!a->menu())
-                continue;
-            for (QAction *mark : a->menu()->actions()) {
-                if (mark->text() == QStringLiteral("叉号"))
-                    mark->trigger();
+    WhenShown shown(
+        [this]() -> QWidget * { return QApplication::activePopupWidget() ? m_bench->edit->cellMenu() : nullptr; },
+        [](QWidget *shownMenu) {
+            auto *menu = qobject_cast<QMenu *>(shownMenu);
+            QVERIFY(menu);
+            for (QAction *a : menu->actions()) {
+                if (!a->menu())
+                    continue;
+                for (QAction *mark : a->menu()->actions()) {
+                    if (mark->text() == QStringLiteral("叉号"))
+                        mark->trigger();
+                }
             }
-        }
-        menu->close();
-    });
+            menu->close();
+        });
     m_bench->cell()->userRightClick(3, 4, 1);
+    QVERIFY(shown.seen());
     QCOMPARE(m_bench->records, QStringList {"叉"});
     QVERIFY(pictureAt(3, 4) >= 0);
 }
@@ -524,24 +528,11 @@ void tst_ExcelLines::specialCharacter()
 
 void tst_ExcelLines::runInsertPanel(const std::function<void(YDKCellInsertImgWidget *)> &act)
 {
-    bool seen = false;
-    QTimer::singleShot(50, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        auto *panel = modal ? modal->findChild<YDKCellInsertImgWidget *>() : nullptr;
-        if (!panel)
-            return;
-        seen = true;
-        act(panel);
-    });
-    QTimer::singleShot(3000, this, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    QElapsedTimer timer;
-    timer.start();
+    WhenShown panel(WhenShown::modalWith<YDKCellInsertImgWidget>(),
+        [&](QWidget *modal) { act(modal->findChild<YDKCellInsertImgWidget *>()); });
     m_bench->edit->showInsertImageWidget();
-    QVERIFY(seen);
-    QVERIFY(timer.elapsed() < 2500);
+    QVERIFY(panel.seen());
+    QVERIFY2(!panel.forced(), "the panel stayed open after its answer");
 }
 
 void tst_ExcelLines::insertPicture_data()
@@ -628,17 +619,17 @@ void tst_ExcelLines::insertPictureFileFrame()
     QString title, filter;
     QString chosen;
     runInsertPanel([&](YDKCellInsertImgWidget *panel) {
-        QTimer::singleShot(50, this, [&] {
-            auto *frame = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
-            auto *files = frame ? frame->findChild<QFileDialog *>() : nullptr;
-            if (!files)
-                return;
+        WhenShown chooser(WhenShown::modalWith<QFileDialog>(), [&](QWidget *modal) {
+            auto *frame = qobject_cast<YDKDialog *>(modal);
+            auto *files = modal->findChild<QFileDialog *>();
+            QVERIFY(frame);
             title = frame->size() == QSize(743, 599) ? QStringLiteral("743x599") : QString();
             filter = files->nameFilters().join(QLatin1Char(';'));
             // What the dialog sends for the file the user picked.
             emit files->fileSelected(file);
         });
         panel->doPreviewFile();
+        QVERIFY(chooser.seen());
         chosen = panel->picturePath();
         panel->doCancel();
     });

@@ -636,13 +636,18 @@ void tst_Renumber::dialog()
                 b->click();
         }
     });
+    // A dialog still open long after is closed, so the test fails instead of hanging; the timer
+    // ends with the test.
     bool forced = false;
-    QTimer::singleShot(3000, this, [&forced] {
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    connect(&ceiling, &QTimer::timeout, this, [&forced] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
             forced = true;
             modal->close();
         }
     });
+    ceiling.start(30000);
 
     m_bench->edit->showRenumberDialog();
 

@@ -570,13 +570,26 @@ void tst_UserManager::accountConflict()
     users->setStatusCheckInterval(20);
     QSignalSpy logouts(users, &YDKUserManager::forceLogout);
     QElapsedTimer sinceLogout;
-    connect(users, &YDKUserManager::forceLogout, this, [&sinceLogout] { sinceLogout.start(); });
+    int armedMs = -1;
+    connect(users, &YDKUserManager::forceLogout, this, [&] {
+        sinceLogout.start();
+        // The quit is armed right after the logout: its timer is read as soon as it runs.
+        QTimer::singleShot(0, this, [&] {
+            for (QTimer *timer : users->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (timer->isActive() && timer->isSingleShot())
+                    armedMs = timer->interval();
+            }
+        });
+    });
     closeNextModal(viaButton);
     users->loginSuccessSlot(QStringLiteral("GUID"));
     QCOMPARE(QApplication::exec(), 0);
     const qint64 waited = sinceLogout.elapsed();
     QCOMPARE(logouts.count(), 1);
-    QVERIFY2(waited >= 450 && waited < 3000, QByteArray::number(waited));
+    // Half a second after the logout, by the timer the program armed; a busy machine only makes
+    // the wait longer.
+    QCOMPARE(armedMs, 500);
+    QVERIFY2(waited >= 450, QByteArray::number(waited));
     QCOMPARE(m_shownTitle.trimmed(), QStringLiteral("账号异常"));
     QCOMPARE(
         m_shownText, QStringLiteral("当前登录的用户已在别处登录，系统将退出。\n    为了您的信息安全，请修改密码！"));
@@ -610,7 +623,8 @@ void tst_UserManager::conflictEndsProjectCreation()
     });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(created.isEmpty());
-    QVERIFY(clock.elapsed() < 5000);
+    // Ended by the conflict, not by the call's 30 s time-out.
+    QVERIFY(clock.elapsed() < 15000);
 }
 
 void tst_UserManager::quitDespiteStubbornDialog()

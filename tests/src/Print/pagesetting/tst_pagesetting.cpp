@@ -4,6 +4,7 @@
 #include "../PrintFixture.h"
 
 #include "AxControl.h"
+#include "WhenShown.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
 #include "YDKPaperWidget.h"
@@ -529,18 +530,14 @@ void tst_PageSetting::previewSettingAction()
     YDKMessageBoxScript boxes;
     QSize size;
     // The page setup runs modally; press "确认" in it, then close it.
-    QTimer::singleShot(50, this, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<YDKDialog *>(w);
-            auto *setting = dialog ? dialog->findChild<YDKPrintPageSettingDlg *>() : nullptr;
-            if (!setting || !dialog->isVisible())
-                continue;
-            size = dialog->size();
-            child<QRadioButton>(setting, "hPrintradioButton")->setChecked(true);
-            child<QPushButton>(setting, "confirmButton")->click();
-            setting->doCancel();
-            return; // the rebuild has deleted other top-level widgets of the list
-        }
+    WhenShown shown(WhenShown::windowWith<YDKPrintPageSettingDlg>(), [&](QWidget *window) {
+        auto *dialog = qobject_cast<YDKDialog *>(window);
+        QVERIFY(dialog);
+        auto *setting = dialog->findChild<YDKPrintPageSettingDlg *>();
+        size = dialog->size();
+        child<QRadioButton>(setting, "hPrintradioButton")->setChecked(true);
+        child<QPushButton>(setting, "confirmButton")->click();
+        setting->doCancel();
     });
     QAction *setting = nullptr;
     for (QAction *a : preview.findChildren<QAction *>()) {
@@ -549,6 +546,7 @@ void tst_PageSetting::previewSettingAction()
     }
     QVERIFY(setting);
     setting->trigger();
+    QVERIFY(shown.seen());
     QCOMPARE(size, QSize(760, 400));
     QCOMPARE(boxes.texts(), QStringList {"设定成功"});
     QCOMPARE(fileWorkbook(table.path()).print.orient, 1);

@@ -4,6 +4,7 @@
 #include "../PrintFixture.h"
 
 #include "PrintRoute.h"
+#include "WhenShown.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPageSettingDlg.h"
@@ -355,21 +356,18 @@ void tst_PrintDlg::preview()
     QString title;
     QRect geometry;
     int pages = -1;
-    QTimer::singleShot(50, this, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *frame = qobject_cast<YDKDialog *>(w);
-            auto *preview = frame ? frame->findChild<YDKPrintPreviewDlg *>() : nullptr;
-            if (!preview || !frame->isVisible())
-                continue;
-            title = frame->titleWidget()->titleLabel()->text();
-            geometry = frame->geometry();
-            pages = preview->paperWidgets().size();
-            // Printing from the window closes it.
-            preview->doPrint(false);
-            return;
-        }
+    WhenShown shown(WhenShown::windowWith<YDKPrintPreviewDlg>(), [&](QWidget *window) {
+        auto *frame = qobject_cast<YDKDialog *>(window);
+        QVERIFY(frame);
+        auto *preview = frame->findChild<YDKPrintPreviewDlg *>();
+        title = frame->titleWidget()->titleLabel()->text();
+        geometry = frame->geometry();
+        pages = preview->paperWidgets().size();
+        // Printing from the window closes it.
+        preview->doPrint(false);
     });
     child<QPushButton>(&dialog, "previewButton")->click();
+    QVERIFY(shown.seen());
 
     QCOMPARE(title.trimmed(), QStringLiteral("打印预览"));
     const int height = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;

@@ -384,7 +384,7 @@ void tst_MemberWebApi::serviceNeverAnswers()
     const int status = YDKMemberWebApi::instance()->loginStatus();
     m_double.member().setSilent(QStringLiteral("/api/LoginStatus"), false);
     QCOMPARE(status, 2);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 10000); // the time-out set above, not a wait without end
 }
 
 void tst_MemberWebApi::callInsideAnotherCallsWait()

@@ -597,7 +597,7 @@ void tst_ProjectOperations::forcedLogoutEndsWait()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(run(op), result);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 10000); // ended by the logout, not by the call's 30 s time-out
     QCOMPARE(m_double.document().calls().size(), 1);
 }
 

@@ -179,7 +179,7 @@ void tst_ServerManager::serviceNeverAnswers()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(YDKServerManager::instance()->checkName(QStringLiteral("u"), QStringLiteral("n")), 2);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < 10000); // the time-out set above, not a wait without end
     QCOMPARE(DebugLog::messages(), QStringList {"checkName reply error:: 5"});
 }
 

@@ -130,7 +130,7 @@ void tst_MainWindow::updaterGetsItsCommandLine()
     script.setPermissions(script.permissions() | QFile::ExeOwner);
 
     YDKMainWindow window;
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QStringList args = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));

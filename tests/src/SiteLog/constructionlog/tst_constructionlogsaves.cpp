@@ -2,6 +2,9 @@
 // worker, and failures said once.
 #include "tst_constructionlog.h"
 
+#include "InterfaceDeflates.h"
+#include "YDKTableSave.h"
+
 QDate tst_ConstructionLog::addTodayAndAnotherDay()
 {
     const QDate today = QDate::currentDate();
@@ -12,6 +15,17 @@ QDate tst_ConstructionLog::addTodayAndAnotherDay()
 }
 
 namespace {
+
+// The steps of packing that taking the control's document takes (the document compresses its
+// own content): all the interface thread may take when it hands a save to the worker.
+int deflateStepsOfTaking(QAxWidget *control)
+{
+    const int before = interfacedeflates::steps;
+    YDKTableSave::TakenDocument taken;
+    if (!YDKTableSave::takeDocument(control, taken))
+        return -1;
+    return interfacedeflates::steps - before;
+}
 
 // The roads out of the open log that write it on the worker: 返回 and another day.
 void addLeavingRoads()
@@ -94,8 +108,8 @@ void tst_ConstructionLog::failedTimedSaveSaidOnce()
     static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(-1);
     YDKMessageBoxScript boxes;
     w->saveTimer()->setInterval(20);
-    QTest::qWait(300);
-    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("表格保存失败")});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList {QStringLiteral("表格保存失败")}, 10000);
+    // Said once: the timer stops with the failure, so no later round asks again.
     QVERIFY(!w->saveTimer()->isActive());
     static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(0);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
@@ -122,6 +136,9 @@ void tst_ConstructionLog::savedSecondsAfterTheLastEdit()
     QFile::remove(queued);
     YDKMessageBoxScript boxes;
     TimeoutCost cost(idle);
+    const int taking = deflateStepsOfTaking(ocx);
+    QVERIFY(taking >= 0);
+    const int deflatesBefore = interfacedeflates::steps;
     cells->userEdit(2, 9, QStringLiteral("停手后几秒保存"));
     QVERIFY(idle->isActive());
     QVERIFY(tabs->getCurrentTabInfo().modified);
@@ -136,8 +153,9 @@ void tst_ConstructionLog::savedSecondsAfterTheLastEdit()
     }
     QVERIFY(!tabs->getCurrentTabInfo().modified);
     qInfo("the save held the interface thread for %.3f ms of processor time", cost.longestMs());
-    QVERIFY2(cost.longestMs() < 8, qPrintable(QString::number(cost.longestMs())));
-    // The files are the worker's to write: the interface thread writes none.
+    // The table is the worker's to pack and to write: the interface thread only takes the
+    // document (a count, which a busy machine cannot move) and writes no file.
+    QCOMPARE(interfacedeflates::steps - deflatesBefore, taking);
     QVERIFY2(cost.mostWritten() < TimeoutCost::NoFileBytes, qPrintable(QString::number(cost.mostWritten())));
     // Nothing changed since: the next countdown writes nothing.
     QFile::remove(queued);
@@ -193,9 +211,9 @@ void tst_ConstructionLog::leavingWritesOnTheWorker_data()
     addLeavingRoads();
 }
 
-// Leaving the log with 返回 or for another day writes it on the worker: the click holds the
-// interface thread well within a frame and writes no file there, and the log gives way only
-// once its files hold what was typed.
+// Leaving the log with 返回 or for another day writes it on the worker: the interface thread
+// only takes the document, packs and writes no file, and the log gives way only once its files
+// hold what was typed.
 void tst_ConstructionLog::leavingWritesOnTheWorker()
 {
     QFETCH(QString, road);
@@ -210,6 +228,9 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
     QFile::remove(queued);
     YDKMessageBoxScript boxes;
     QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
+    const int taking = deflateStepsOfTaking(w->excelWidget()->getCurrentOcx());
+    QVERIFY(taking >= 0);
+    const int deflatesBefore = interfacedeflates::steps;
     cells->userEdit(2, 9, QStringLiteral("离开时写的"));
     std::unique_ptr<EventCost> cost;
     if (road == "back") {
@@ -238,7 +259,7 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
     QCOMPARE(cost->events(), 1);
     qInfo("leaving held the interface thread for %.3f ms of processor time, %lld bytes written", cost->longestMs(),
         cost->mostWritten());
-    QVERIFY2(cost->longestMs() < 8, qPrintable(QString::number(cost->longestMs())));
+    QCOMPARE(interfacedeflates::steps - deflatesBefore, taking);
     QVERIFY2(cost->mostWritten() < TimeoutCost::NoFileBytes, qPrintable(QString::number(cost->mostWritten())));
 }
 
@@ -362,9 +383,9 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
         w->idleSaveTimer()->stop();
         w->saveTimer()->start(50);
     }
-    // Within 5 s of the last key, on a busy machine too: the idle save waits 2 s, then the
-    // worker writes.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(queued), 5000);
+    // Soon after the last key: the idle save waits 2 s (its timer's interval is checked above),
+    // then the worker writes; five times that on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(queued), 10000);
     const qint64 savedAfter = sinceLastKey.elapsed();
     w->waitForBackgroundSaves();
     qInfo("saved %lld ms after the last key", savedAfter);

@@ -178,7 +178,8 @@ void tst_WeatherCity::damagedFileBounded()
     clock.start();
     YDKWeatherCitySettingDlg page(nullptr);
     QCOMPARE(buttonTexts(page), expected);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Tens of milliseconds; a button for each of 200,000 pieces takes minutes.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     YDKDeleteWeatherCityDlg dialog(YDKWeatherCitySettingDlg::splitCities(page.lastText()), &page);
     QCOMPARE(dialog.cityBoxes().size(), expected.size());
     QVERIFY(m_reports.isEmpty());

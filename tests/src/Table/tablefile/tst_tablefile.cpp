@@ -396,9 +396,9 @@ void tst_TableFile::inflationBounded_data()
     QTest::newRow("8 GiB of zeros") << 8192;
 }
 
-// A small file that inflates without end is refused while it inflates: no more than the bound
-// is inflated or held, and refusing it costs about what inflating the largest image the reader
-// accepts costs. Anything the bound lets through still fails the cipher.
+// A small file that inflates without end is refused while it inflates: no more bytes than the
+// bound are inflated (counted as zlib makes them, the work a load cannot move) or held. Anything
+// the bound lets through still fails the cipher.
 void tst_TableFile::inflationBounded()
 {
     QFETCH(int, mebibytes);
@@ -413,19 +413,9 @@ void tst_TableFile::inflationBounded()
     QCOMPARE(uncompress2(reinterpret_cast<Bytef *>(head.data()), &headLength,
                  reinterpret_cast<const Bytef *>(bomb.constData()), &sourceLength),
         Z_BUF_ERROR);
-    // The reference: zlib alone inflating the largest image into one buffer.
-    const QByteArray largest = zeroBomb(int(kMaxTableImageSize >> 20));
-    QByteArray image(int(kMaxTableImageSize), Qt::Uninitialized);
-    const auto inflateLargest = [&] {
-        uLongf length = uLongf(image.size());
-        QCOMPARE(uncompress(reinterpret_cast<Bytef *>(image.data()), &length,
-                     reinterpret_cast<const Bytef *>(largest.constData()), uLong(largest.size())),
-            Z_OK);
-    };
     // What the bound lets inflate: the image, its padding to the cipher's blocks and the window
     // in which the bound is found.
     const qint64 allowed = qMin(qint64(mebibytes) << 20, kMaxTableImageSize + 8 + (1 << 20));
-    // Counted within the work alone: zlib may count the reference's own steps here too.
     qint64 inflated = 0;
     const auto counted = [&](auto work) {
         return [&inflated, work] {
@@ -437,8 +427,7 @@ void tst_TableFile::inflationBounded()
     };
     QByteArray p1("keep1"), p2("keep2");
     bool read = true;
-    RELATIVE_BOUNDS(
-        resourcemeter::relativeTo(inflateLargest, counted([&] { read = readTableFile(path, p1, p2); })), 2, 100);
+    PEAK_BOUND(resourcemeter::measure(counted([&] { read = readTableFile(path, p1, p2); })), 100);
     QVERIFY2(inflated <= allowed, qPrintable(QString::number(inflated)));
     QVERIFY(!read);
     QCOMPARE(p1, QByteArray("keep1"));
@@ -451,7 +440,7 @@ void tst_TableFile::inflationBounded()
             threw = true;
         }
     };
-    RELATIVE_BOUNDS(resourcemeter::relativeTo(inflateLargest, counted(decode)), 2, 100);
+    PEAK_BOUND(resourcemeter::measure(counted(decode)), 100);
     QVERIFY2(inflated <= allowed, qPrintable(QString::number(inflated)));
     QVERIFY(threw);
 }

@@ -275,8 +275,13 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
     QTimer *checks = timers.first();
     QVERIFY(checks->isActive());
     QVERIFY(checks->interval() <= 100);
+    // Only the checks that find it inactive count: on a busy machine one may come while the
+    // other window's activation is still on its way.
     int checked = 0;
-    connect(checks, &QTimer::timeout, [&checked] { ++checked; });
+    connect(checks, &QTimer::timeout, [&checked, &popup] {
+        if (popup && !popup->isActiveWindow())
+            ++checked;
+    });
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QTRY_VERIFY(popup.isNull());

@@ -101,8 +101,9 @@ void tst_ExcelWidgetSave::refusedConfigurationIsSaidAndKept()
     YDKExcelWidget *w = container();
     YDKMessageBoxScript boxes;
     int opened = -1;
+    // About 50 ms of processor time; a reader that recursed through the nesting would crash.
     RESOURCE_BOUNDS(
-        resourcemeter::measure([&] { opened = w->openTable(edited("t1"), QStringLiteral("检验批表")); }), 1000, 100);
+        resourcemeter::measure([&] { opened = w->openTable(edited("t1"), QStringLiteral("检验批表")); }), 2000, 100);
     QVERIFY(opened >= 0);
     QCOMPARE(boxes.texts(),
         refused ? QStringList {QStringLiteral(
@@ -120,7 +121,7 @@ void tst_ExcelWidgetSave::refusedConfigurationIsSaidAndKept()
         }
         w->getTabInfoList()[index].modified = true;
         int saved = 0;
-        RESOURCE_BOUNDS(resourcemeter::measure([&] { saved = w->saveTab(index, false); }), 1000, 100);
+        RESOURCE_BOUNDS(resourcemeter::measure([&] { saved = w->saveTab(index, false); }), 2000, 100);
         QCOMPARE(saved, 1);
         QByteArray savedDocument, savedConfig;
         QVERIFY(readTableFile(edited("t1"), savedDocument, savedConfig));

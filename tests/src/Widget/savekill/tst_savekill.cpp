@@ -219,7 +219,7 @@ void tst_SaveKill::killedWhileSaving()
                 continue;
             if (!done) {
                 lane.helper->kill();
-                QVERIFY(lane.helper->waitForFinished(5000));
+                QVERIFY(lane.helper->waitForFinished(10000));
             } else
                 QVERIFY2(lane.helper->exitCode() == 0, lane.helper->readAllStandardError().constData());
             lane.output += lane.helper->readAllStandardOutput();

@@ -102,15 +102,17 @@ bool chooseSubItem(YDKDialog *frame, const QString &division, const QString &sub
     // The sub-item buttons show once the window has laid them out.
     QPushButton *item = nullptr;
     QPushButton *ok = nullptr;
-    QTest::qWaitFor([&] {
-        for (QPushButton *button : frame->findChildren<QPushButton *>()) {
-            if (button->isVisible() && button->isEnabled() && button->toolTip() == subItem)
-                item = button;
-            if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("确定"))
-                ok = button;
-        }
-        return item && ok;
-    });
+    QTest::qWaitFor(
+        [&] {
+            for (QPushButton *button : frame->findChildren<QPushButton *>()) {
+                if (button->isVisible() && button->isEnabled() && button->toolTip() == subItem)
+                    item = button;
+                if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("确定"))
+                    ok = button;
+            }
+            return item && ok;
+        },
+        10000);
     if (!item || !ok)
         return false;
     QTest::mouseClick(item, Qt::LeftButton);

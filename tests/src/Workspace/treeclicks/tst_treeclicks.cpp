@@ -1068,7 +1068,8 @@ void tst_TreeClicks::serviceUnreachable()
     } catch (const YDKException &e) {
         thrown = e.message();
     }
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Refused at once, not after the call's 30 s time-out.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     if (localCopy) {
         QCOMPARE(m_container->getTabInfoList().size(), 1);
         QCOMPARE(m_container->getCurrentFilePath(), edited(id));
@@ -1159,11 +1160,14 @@ void tst_TreeClicks::slowServiceShowsBusyCursor()
         m_double.document().http().setAnswerDelay(0);
     });
     QVERIFY(!QGuiApplication::overrideCursor());
+    // Looked at from the wait's own event loop as long as it runs.
     int during = -1;
-    QTimer::singleShot(answers ? 2500 : 300, [&] {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         if (const QCursor *cursor = QGuiApplication::overrideCursor())
             during = cursor->shape();
     });
+    look.start(5);
     YDKMessageBoxScript script({1024});
     QElapsedTimer clock;
     clock.start();
