@@ -3,15 +3,23 @@
 #include "CellBiffDrawing.h"
 #include "CellBiffStream.h"
 #include "CellBiffStyles.h"
+#include "CellPaginator.h"
+#include "CellPainter.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
 #include "CellWrapKey.h"
 
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -187,6 +195,103 @@ Value valueOf(const Cell &cell)
     }
     return v;
 }
+
+// A date as the program's date pop-up writes it ("2026-12-14"), as a reader's date: days since
+// 1899-12-30, shown with the same digits. Readers count a day too many before March 1900.
+constexpr char DateFormat[] = "yyyy-mm-dd";
+
+bool writtenDate(const QString &text, double *serial)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || date < QDate(1900, 3, 1))
+        return false;
+    *serial = double(QDate(1899, 12, 30).daysTo(date));
+    return true;
+}
+
+// Which values paper prints as "###": a number or date too wide for its cell even at the least
+// printed size. A reader shows "###" for a number too wide at its size, so such a value is
+// written at its size without shrinking; shrunk, a reader would show it whole at 3 points.
+class PaperHashes
+{
+public:
+    PaperHashes(const CellWorkbook &book, int sheet)
+        : m_book(book)
+        , m_pages(book, sheet)
+        , m_painter(book, CellPainter::Paper)
+    {
+        m_painter.setScale(m_pages.scale());
+    }
+
+    // block: the cell, or the merged block it heads.
+    bool hashed(const CellRange &block, const Cell &cell)
+    {
+        const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
+            m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+        if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
+            return false; // it prints nothing
+        // A table holds thousands of values, and a fit measures each at up to a dozen sizes:
+        // one clearly narrower or wider than its cell at the least size is decided from its
+        // characters' widths, and only one near its cell's width is fitted as paper fits it.
+        const double box = size.width() - 4 * m_painter.sheetPixel();
+        const double wide = floorAdvance(cell.text, cell.format);
+        if (wide * 1.05 + 1 <= box)
+            return false;
+        if (wide * 0.95 - 1 > box)
+            return true;
+        bool hashed = false;
+        m_painter.printsWhole(QRectF(QPointF(), size), cell, nullptr, &hashed);
+        return hashed;
+    }
+
+private:
+    // The width of a value's text at the least printed size, in tenths of a millimetre, from its
+    // characters' widths in the cell's font.
+    double floorAdvance(const QString &text, const CellFormat &f)
+    {
+        const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
+        const int style = f.fontStyle & 6;
+        const int key = index * 8 + style;
+        if (key != m_lastKey) {
+            m_last = &m_widths[key];
+            m_lastKey = key;
+        }
+        Widths &widths = *m_last;
+        if (!widths.metrics) {
+            QFont font(m_book.fonts.value(index));
+            font.setPixelSize(int(std::ceil(CellPainter::PaperFloorPoints * 254.0 / 72.0)) * Magnified);
+            font.setBold(style & 2);
+            font.setItalic(style & 4);
+            widths.metrics = std::make_unique<QFontMetricsF>(font);
+            widths.ascii.fill(-1);
+        }
+        double sum = 0;
+        for (const QChar ch : text) {
+            const ushort u = ch.unicode();
+            double *known = u < widths.ascii.size() ? &widths.ascii[u] : &widths.other[u];
+            if (*known <= 0)
+                *known = widths.metrics->horizontalAdvance(ch) / Magnified;
+            sum += *known;
+        }
+        return sum;
+    }
+
+    static constexpr int Magnified = 10; // measured ten times as large, where hinting rounds least
+    struct Widths
+    {
+        std::unique_ptr<QFontMetricsF> metrics;
+        std::array<double, 128> ascii; // values are written in these
+        std::unordered_map<ushort, double> other;
+    };
+    const CellWorkbook &m_book;
+    const CellPaginator m_pages;
+    CellPainter m_painter;
+    std::unordered_map<int, Widths> m_widths; // by font and style; its elements stay in place
+    int m_lastKey = -1;
+    Widths *m_last = nullptr;
+};
 
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
@@ -413,6 +518,12 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     }
     out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
     const ReaderLayout layout = readerLayout(book, s, rows, cols);
+    std::optional<PaperHashes> hashes; // laid out for the first value that asks
+    const auto printsHashed = [&](const CellRange &block, const Cell &cell) {
+        if (!hashes)
+            hashes.emplace(book, sheet);
+        return hashes->hashed(block, cell);
+    };
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
         const int last = std::min(rows, block + RowsPerBlock - 1);
@@ -434,8 +545,21 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 const int m = s.mergeAt(c, r);
                 const bool covered = m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r);
                 const Cell &cell = s.cell(c, r);
-                const Value v = covered ? Value() : valueOf(cell);
-                const int xf = styles.cellFormat(s, c, r, v.format, layout.fit(cell, v, c, r));
+                Value v = covered ? Value() : valueOf(cell);
+                CellBiffStyles::Fit fit = layout.fit(cell, v, c, r);
+                double serial = 0;
+                const bool date
+                    = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
+                if ((v.kind == Value::Number || date)
+                    && printsHashed(m >= 0 ? s.merges[m] : CellRange {c, r, c, r}, cell)) {
+                    if (date) {
+                        v.kind = Value::Number;
+                        v.number = serial;
+                        v.format = QLatin1String(DateFormat);
+                    }
+                    fit = CellBiffStyles::Fit {false, 0, false};
+                }
+                const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;
                 rec.u16(r - 1).u16(c - 1).u16(xf);
                 if (v.kind == Value::Text) {

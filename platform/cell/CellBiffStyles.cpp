@@ -158,7 +158,7 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
         .u16(0x0001); // locked, parent 0
     // Wrapping and shrinking exclude each other in the format: a wrapped text's row is made high
     // enough for its lines instead.
-    x.u8(alc | (wrap ? 0x08 : 0) | (alcV << 4)).u8(0).u8(wrap ? 0 : 0x10).u8(0xFC);
+    x.u8(alc | (wrap ? 0x08 : 0) | (alcV << 4)).u8(0).u8(wrap || !fit.shrink ? 0 : 0x10).u8(0xFC);
     x.u32(quint32(dg[0] | (dg[1] << 4) | (dg[2] << 8) | (dg[3] << 12)) | (quint32(icv[0]) << 16)
         | (quint32(icv[1]) << 23));
     x.u32(quint32(icv[2] | (icv[3] << 7)) | (quint32(fill >= 0 ? 1 : 0) << 26));

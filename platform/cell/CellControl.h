@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtNumeric>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -84,6 +85,10 @@ public:
     // Every action that changes cells raises ChangeCell for each changed cell, then ChangesDone
     // once after the last of them, so a handler can follow one action as a whole. ChangesDone's
     // argument is 1 when the action was an undo or redo, else 0.
+    //
+    // An edit the lock of a cell stops (typing, F2, a double click's editor, Delete or Backspace,
+    // a cut or a paste over a locked cell with content) raises EditRefused(col, row, sheet) for
+    // the first such cell, which keeps what it holds, so the program can say why.
     //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
@@ -261,6 +266,12 @@ private:
     bool commitEdit(int sheet, int col, int row, const QString &text);
     void commitOpenEditor();
     bool userMayEdit(int col, int row) const;
+    // EditRefused for a cell of the current sheet that its lock keeps from the user's edit.
+    void raiseEditRefused(int col, int row);
+    // The first cell of the range that is locked and that the action would change; false when none.
+    static bool clearsContent(int col, int row, const Cell &cell);
+    bool lockedChange(
+        const CellRange &range, const std::function<bool(int, int, const Cell &)> &changes, int *col, int *row) const;
     // Moves the active cell (to a block's top-left) and the selection; answers whether either changed.
     bool moveActive(int col, int row, const CellRange &selection);
     // A key's move to a cell (its merged block made active), or the selection extended to it.

@@ -160,6 +160,9 @@ CellPainter::TextFit CellPainter::measureFit(
     // A hair of slack: metrics are rounded to the device's pixels.
     const double width = box.width() + 0.01, height = clip.height() + 0.01;
     TextFit fit;
+    // How far the last text laid out overflowed its cell: the share of the size at which it
+    // would just fit, as far as one measure tells (1 when it cannot tell).
+    double overflow = 1;
     auto layOut = [&](double points, bool wrapping, bool force, TextFit &into) {
         const QFontMetricsF fm(measuringFont(index, points, style), device);
         into.points = points;
@@ -167,30 +170,54 @@ CellPainter::TextFit CellPainter::measureFit(
         into.ascent = fm.ascent();
         if (!wrapping) {
             into.lines = QStringList {text};
-            return fm.horizontalAdvance(text) <= width && fm.height() <= height;
+            const double advance = fm.horizontalAdvance(text);
+            overflow = std::min({1.0, advance > 0 ? width / advance : 1.0, height / fm.height()});
+            return advance <= width && fm.height() <= height;
         }
         const bool whole = celltext::wrapLines(
             text, width, [&fm](const QString &t) { return fm.horizontalAdvance(t); }, into.lines, force);
+        // Wrapped, the lines grow fewer as they grow lower: the height goes about with the square
+        // of the size.
+        overflow = whole && !into.lines.isEmpty() ? std::min(1.0, std::sqrt(height / (into.lines.size() * fm.height())))
+                                                  : 1.0;
         return whole && into.lines.size() * fm.height() <= height;
     };
     // The largest size from own down to the floor, in steps, at which the text fits; the sizes
-    // that fit form a run down from the first that does, so halving finds it.
+    // that fit form a run down from the first that does, so halving finds it. The first probe is
+    // the size the overflow at the own size points to, and its neighbour mostly settles it: a fit
+    // costs three measures where halving took six.
     auto largestFitting = [&](bool wrapping) {
         if (layOut(own, wrapping, false, fit))
             return true;
         const int steps = int(std::floor((own - floor) / Step + 1e-9));
-        int lo = 1, hi = steps; // the answer is own - k * Step for the least k in [lo, hi] that fits
-        if (hi < lo || !layOut(own - hi * Step, wrapping, false, fit))
+        if (steps < 1)
             return false;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            TextFit probe;
-            if (layOut(own - mid * Step, wrapping, false, probe))
-                hi = mid;
-            else
-                lo = mid + 1;
+        // The answer is own - k * Step for the least k in [lo, hi] that fits; once a size was
+        // seen to fit, hi is that size and fit holds its layout.
+        int lo = 1, hi = steps;
+        bool found = false;
+        TextFit probe;
+        auto probeAt = [&](int k) {
+            if (!layOut(own - k * Step, wrapping, false, probe)) {
+                lo = k + 1;
+                return false;
+            }
+            hi = k;
+            found = true;
+            fit = probe;
+            return true;
+        };
+        const int guess = std::clamp(int(std::ceil((own - own * overflow) / Step - 1e-9)), lo, hi);
+        if (probeAt(guess)) {
+            if (guess > lo)
+                probeAt(guess - 1);
+        } else if (guess < hi) {
+            probeAt(guess + 1);
         }
-        layOut(own - hi * Step, wrapping, false, fit);
+        if (!found && (lo > hi || !probeAt(hi)))
+            return false;
+        while (lo < hi)
+            probeAt((lo + hi) / 2);
         return true;
     };
     if (oneLine && largestFitting(false))
@@ -246,6 +273,7 @@ void CellPainter::paintPaperLines(
     fit.lineHeight = paper.lineHeight * m_scale;
     fit.ascent = paper.ascent * m_scale;
     fit.whole = paper.verdict == PrintsWhole;
+    fit.hashed = paper.verdict == PrintsHashed;
     p.setPen(Qt::black);
     drawFit(p, clip, box, align, fit, f, ownGround);
     if (fit.whole && fit.lines.size() * fit.lineHeight > clip.height() + 1)
@@ -271,14 +299,15 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
 
     // Lines that fit lie in the box; its insets give way before a text is cut. A cut text starts
-    // at the cell's top.
+    // at the cell's top; "###" alone stands where its value would, on paper as on screen.
     const double total = fit.lines.size() * fit.lineHeight;
+    const bool placed = fit.whole || (fit.hashed && fit.lines.size() == 1 && total <= clip.height() + 0.01);
     const QRectF at
-        = fit.whole && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
+        = placed && total <= box.height() + 0.01 ? box : QRectF(box.left(), clip.top(), box.width(), clip.height());
     double y = at.top();
-    if (fit.whole && (align & Qt::AlignBottom))
+    if (placed && (align & Qt::AlignBottom))
         y = at.bottom() - total;
-    else if (fit.whole && (align & Qt::AlignVCenter))
+    else if (placed && (align & Qt::AlignVCenter))
         y = at.top() + (at.height() - total) / 2;
     QVector<QPair<QPointF, QString>> lines;
     QRectF need;

@@ -68,12 +68,56 @@ const char *setterOf(bool rows)
     return rows ? "SetRowHeight(int,int,int, int)" : "SetColWidth(int,int,int, int)";
 }
 
+// A row the height balancing looks at, in pixels: its height now and what its text needs.
+struct SurveyedRow
+{
+    int row, current, best;
+    bool blank;
+};
+
+// A text whose row needs more than the whole height the rows have between them cannot stand at
+// its size on its page, and must not take the page from the others: the needs are capped at the
+// largest height that lets every need under it be met, so such a row gives its height over the
+// cap. Its text shrinks into what is left, and is cut at its cell's edge below the least size;
+// every other row keeps what its own text needs (as far as the page holds them). Without such a
+// row nothing changes.
+void capRowsOverPage(QVector<SurveyedRow> &survey)
+{
+    long long room = 0;
+    QVector<int> needs;
+    for (const SurveyedRow &row : qAsConst(survey)) {
+        room += row.current;
+        if (!row.blank)
+            needs.append(row.best);
+    }
+    if (std::none_of(needs.cbegin(), needs.cend(), [room](int need) { return need > room; }))
+        return;
+    // The cap: the largest height c with the sum of min(need, c) within room.
+    std::sort(needs.begin(), needs.end());
+    long long below = 0; // the needs under the cap, met whole
+    int cap = 0;
+    for (int k = 0; k < needs.size(); ++k) {
+        const long long even = (room - below) / (needs.size() - k);
+        if (even < needs[k]) {
+            cap = int(even);
+            break;
+        }
+        below += needs[k];
+    }
+    for (SurveyedRow &row : survey) {
+        if (!row.blank)
+            row.best = std::min(row.best, cap);
+    }
+}
+
 } // namespace
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
 {
+    // Fonts keep their sizes as the columns shrink to the page: a text shrinks only where it does
+    // not fit its cell (the painter's fitting), so a wide form's labels and values print at their
+    // own size wherever their cells hold them.
     widenColumnsForText(control, sheet);
-    shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
     spreadColumnSlack(control, sheet);
     balanceRowHeights(control, sheet);
@@ -311,8 +355,7 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
 
     // Rows with room to spare (blank rows with all of their height) give to rows too low for
     // their text. Rows holding a cell picture keep their height.
-    QMap<int, int> givers, takers;
-    long long spare = 0, shortfall = 0;
+    QVector<SurveyedRow> survey;
     for (int r = 1; r <= rows - 1; ++r) {
         bool picture = false;
         for (int c = 1; c <= cols - 1 && !picture; ++c)
@@ -321,7 +364,15 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
             continue;
         const int best = call(control, "GetRowBestHeight(int)", r);
         const int current = rowHeight(control, 1, r, sheet);
-        if (isRowBlank(control, r, sheet)) {
+        survey.append({r, current, best, isRowBlank(control, r, sheet)});
+    }
+    capRowsOverPage(survey);
+
+    QMap<int, int> givers, takers;
+    long long spare = 0, shortfall = 0;
+    for (const SurveyedRow &row : qAsConst(survey)) {
+        const int r = row.row, current = row.current, best = row.best;
+        if (row.blank) {
             givers.insert(r, current);
             spare += current;
             continue;

@@ -1,9 +1,9 @@
 // The one layout of a sheet on paper. Its steps fit a sheet to the printable area of its paper
-// (columns widened for their texts, fonts shrunk when the sheet is much too wide, columns and rows
-// scaled to the page, what rounding leaves spread again, row height moved to the rows too low for
-// their text); the print engine runs them on the control that prints, and layOut runs them on a
-// copy of a sheet to say what paper prints: each row's printed height and each text's size and
-// lines. Print, preview, the exports and the screen all take their rows and lines from here.
+// (columns widened for their texts, columns and rows scaled to the page with the fonts kept, what
+// rounding leaves spread again, row height moved to the rows too low for their text); the print
+// engine runs them on the control that prints, and layOut runs them on a copy of a sheet to say
+// what paper prints: each row's printed height and each text's size and lines. Print, preview,
+// the exports and the screen all take their rows and lines from here.
 // Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's size calls
 // take them.
 #pragma once
@@ -27,6 +27,8 @@ public:
     // move with their cells only where moveImages is set.
     void fitSheet(AxControl *control, int sheet, int rows, bool moveImages);
     void widenColumnsForText(AxControl *control, int sheet);
+    // Every font of a sheet much wider than its page shrunk with it. Not a step of fitSheet: it
+    // shrank the texts a page holds at their own size as well.
     void shrinkFontsToWidth(AxControl *control, int sheet);
     // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow. Answers the
     // fitted width and height in pixels.
@@ -36,6 +38,9 @@ public:
     int fitColumnsToPage(AxControl *control, int sheet);
     int fitRowsToPage(AxControl *control, int sheet, int rowBeforeFirst, int lastRow);
     void spreadColumnSlack(AxControl *control, int sheet);
+    // Moves height from rows with room to spare to rows too low for their text. A text too long
+    // for its page gives up the height over what the page leaves it, so every other row keeps the
+    // height its own text needs; the long text shrinks into its cell and is cut at its edge.
     void balanceRowHeights(AxControl *control, int sheet);
     // The balancing sets heights in pixels, whose rounding can leave the sheet a little longer
     // than its page, so a last row would print alone on a second page: a sheet longer or wider

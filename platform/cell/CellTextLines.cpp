@@ -134,14 +134,17 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
     for (int k = 0; k + 1 < starts.size(); ++k) {
         const int s = starts[k], e = starts[k + 1];
         const QString piece = text.mid(s, e - s);
-        const double inked = advance(withoutTrailingSpace(piece));
+        const QString inkedPiece = withoutTrailingSpace(piece);
+        const double inked = advance(inkedPiece);
         if (s > lineStart && used + inked > width) {
             lines.append(withoutTrailingSpace(text.mid(lineStart, s - lineStart)));
             lineStart = s;
             used = 0;
         }
         if (inked <= width) {
-            used += advance(piece);
+            // Most pieces (a Chinese character, a word without a space after it) end in ink:
+            // measured once.
+            used += inkedPiece.size() == piece.size() ? inked : advance(piece);
             continue;
         }
         if (!cut)

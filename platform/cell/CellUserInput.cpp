@@ -121,10 +121,43 @@ void CellControl::userEdit(int col, int row, const QString &text)
     userCommitEditor(0, 1);
 }
 
+void CellControl::raiseEditRefused(int col, int row)
+{
+    QVariantList args {col, row, m_cur};
+    fire("EditRefused(int,int,int)", args);
+}
+
+bool CellControl::clearsContent(int, int, const Cell &cell)
+{
+    Cell cleared = cell;
+    cleared.clearContent();
+    return cleared != cell;
+}
+
+bool CellControl::lockedChange(
+    const CellRange &range, const std::function<bool(int, int, const Cell &)> &changes, int *col, int *row) const
+{
+    const CellSheet &s = m_book.sheets[m_cur];
+    for (int r = range.r1; r <= range.r2; ++r) {
+        for (int c = range.c1; c <= range.c2; ++c) {
+            if (!s.isCell(c, r) || !userLocked(s.cell(c, r)) || !changes(c, r, s.cell(c, r)))
+                continue;
+            *col = c;
+            *row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CellControl::userStartEdit(int col, int row, const QString &text, bool replace)
 {
-    if (!userMayEdit(col, row))
+    if (!userMayEdit(col, row)) {
+        const CellSheet &s = m_book.sheets[m_cur];
+        if (!m_book.readOnly && s.isCell(col, row) && userLocked(s.cell(col, row)))
+            raiseEditRefused(col, row);
         return false;
+    }
     commitOpenEditor();
     // The user went to the cell before typing.
     const int fromCol = m_views[m_cur].col, fromRow = m_views[m_cur].row;
@@ -132,8 +165,11 @@ bool CellControl::userStartEdit(int col, int row, const QString &text, bool repl
         raiseSelChanged(fromCol, fromRow);
     // A handler may have moved on or locked the cell meanwhile.
     const SheetView &v = m_views[m_cur];
-    if (!userMayEdit(v.col, v.row))
+    if (!userMayEdit(v.col, v.row)) {
+        if (!m_book.readOnly && userLocked(current().cell(v.col, v.row)))
+            raiseEditRefused(v.col, v.row);
         return false;
+    }
     const Cell &cell = current().cell(v.col, v.row);
     m_editorOpen = true;
     m_editorSheet = m_cur;
@@ -271,9 +307,13 @@ void CellControl::userCut()
         return;
     beginUserStep();
     QVector<QPoint> changed;
-    copyRange(m_views[m_cur].selection, true, &changed);
+    const CellRange selection = m_views[m_cur].selection;
+    copyRange(selection, true, &changed);
     m_formulasDirty = true;
     raiseChanged(changed);
+    int col = 0, row = 0;
+    if (lockedChange(selection, clearsContent, &col, &row))
+        raiseEditRefused(col, row);
 }
 
 void CellControl::userPaste()
@@ -286,11 +326,23 @@ void CellControl::userPaste()
     CellClipboard::Block block;
     if (!takePaste(col, row, block))
         return;
+    // The cells a lock keeps, before the paste changes the sheet around them.
+    const CellRange target {col, row, col + block.cols - 1, row + block.rows - 1};
+    int lockedCol = 0, lockedRow = 0;
+    const bool refused = lockedChange(
+        target,
+        [&block, col, row](int c, int r, const Cell &cell) {
+            return block.rich ? !(block.cells.at((r - row) * block.cols + c - col) == cell)
+                              : block.textAt(c - col, r - row) != cell.text;
+        },
+        &lockedCol, &lockedRow);
     beginUserStep();
     QVector<QPoint> changed;
     pasteAt(col, row, block, &changed);
     m_formulasDirty = true;
     raiseChanged(changed);
+    if (refused)
+        raiseEditRefused(lockedCol, lockedRow);
 }
 
 void CellControl::userUndo()

@@ -45,6 +45,9 @@ void CellControl::userClearSelection(bool thenEdit)
         notifyView();
         raiseChanged(changed);
     }
+    int col = 0, row = 0;
+    if (lockedChange(r, clearsContent, &col, &row))
+        raiseEditRefused(col, row);
     if (thenEdit) {
         const SheetView &v = m_views[m_cur];
         userStartEdit(v.col, v.row, QString(), true);

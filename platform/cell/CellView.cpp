@@ -359,7 +359,7 @@ void CellView::computeLines() const
     v.leftCol = std::max(1, std::min(v.leftCol, s.cols));
     const QRect area = sheetArea();
     const double zoom = m_control->m_zoom;
-    auto build = [zoom](QVector<Line> &out, int first, int count, int origin, int end, auto sizeOf) {
+    auto build = [zoom](QVector<Line> &out, int &shownPx, int first, int count, int origin, int end, auto sizeOf) {
         out.clear();
         int unzoomed = 0;
         for (int i = first; i <= count; ++i) {
@@ -372,12 +372,19 @@ void CellView::computeLines() const
             unzoomed += size;
             out.append({i, pos, origin + int(unzoomed * zoom + 0.5) - pos});
         }
+        shownPx = unzoomed;
     };
-    build(m_cols, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
+    build(m_cols, m_colsShownPx, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
         [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
     v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
-    build(m_rows, v.topRow, s.rows, m_control->viewTop() - int(v.topPx * zoom + 0.5), area.bottom(),
-        [this](int r) { return shownRowPx(r); });
+    build(
+        m_rows, m_rowsShownPx, v.topRow, s.rows, rowsOrigin(), area.bottom(), [this](int r) { return shownRowPx(r); });
+}
+
+int CellView::rowsOrigin() const
+{
+    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    return m_control->viewTop() - int(v.topPx * m_control->m_zoom + 0.5);
 }
 
 int CellView::scrolledPx(bool rows) const
@@ -387,7 +394,8 @@ int CellView::scrolledPx(bool rows) const
     return rows ? shownRowTopPx(v.topRow) + v.topPx : s.colLeftPx(v.leftCol);
 }
 
-// Left edge of a column in widget pixels; columns far right of the view are placed just beyond it.
+// Left edge of a column in widget pixels, also beyond the view's edges: a merged block reaching
+// past them is laid out over its whole extent, as a scroll that brings the rest in shows it.
 int CellView::colX(int col) const
 {
     computeLines();
@@ -396,7 +404,11 @@ int CellView::colX(int col) const
             if (l.index >= col)
                 return l.pos;
         }
-        return m_cols.last().pos + m_cols.last().size + (col > m_cols.last().index + 1 ? 10000 : 0);
+        const CellSheet &s = sheet();
+        int unzoomed = m_colsShownPx;
+        for (int c = m_cols.last().index + 1; c < col && c <= s.cols; ++c)
+            unzoomed += s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]);
+        return m_control->viewLeft() + int(unzoomed * m_control->m_zoom + 0.5);
     }
     const CellSheet &s = sheet();
     const int first = m_control->m_views[m_control->m_cur].leftCol;
@@ -414,7 +426,11 @@ int CellView::rowY(int row) const
             if (l.index >= row)
                 return l.pos;
         }
-        return m_rows.last().pos + m_rows.last().size + (row > m_rows.last().index + 1 ? 10000 : 0);
+        const CellSheet &s = sheet();
+        int unzoomed = m_rowsShownPx;
+        for (int r = m_rows.last().index + 1; r < row && r <= s.rows; ++r)
+            unzoomed += shownRowPx(r);
+        return rowsOrigin() + int(unzoomed * m_control->m_zoom + 0.5);
     }
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
@@ -641,11 +657,15 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
     const int left = m_control->viewLeft(), top = m_control->viewTop();
     // The cells' white and the window's colour around them, each pixel filled once: a full
     // view's picture is larger than the processor's caches, and every pass over it costs.
-    QRect cells;
-    if (!m_cols.isEmpty() && !m_rows.isEmpty())
-        cells = QRect(QPoint(left, top),
-            QPoint(m_cols.last().pos + m_cols.last().size - 1, m_rows.last().pos + m_rows.last().size - 1))
-                    .intersected(area);
+    QRect cells, reach;
+    if (!m_cols.isEmpty() && !m_rows.isEmpty()) {
+        const QRect all(QPoint(left, top),
+            QPoint(m_cols.last().pos + m_cols.last().size - 1, m_rows.last().pos + m_rows.last().size - 1));
+        cells = all.intersected(area);
+        // The thickest edge reaches a pixel past the sheet's last row and column, over the
+        // window's colour: a part painted there alone draws it too.
+        reach = all.adjusted(0, 0, 2, 2).intersected(area);
+    }
     const QColor window = cellColor(quint32(m_control->m_wndBkColor));
     for (const QRect &r : QRegion(whole).subtracted(QRegion(cells)))
         p.fillRect(r, window);
@@ -660,7 +680,7 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         --lastRow;
     firstRow = std::max(0, firstRow - 1);
     lastRow = std::min(int(m_rows.size()) - 1, lastRow + 1);
-    if (!m_cols.isEmpty() && !m_rows.isEmpty() && !cells.isEmpty()) {
+    if (!m_cols.isEmpty() && !m_rows.isEmpty() && !reach.isEmpty()) {
         const int right = cells.right() + 1, bottom = cells.bottom() + 1;
         p.fillRect(cells, Qt::white);
         // The light view grid: one line per row and column, merged blocks paint over it.
@@ -684,6 +704,28 @@ void CellView::paintPart(QPainter &p, const QRect &dirty)
         m_painter->setPaperVerdicts(m_verdictSheet == m_control->m_cur ? &m_paperLayout.texts : nullptr);
         m_painter->paintCells(p, s, grid, [this](const CellRange &b) { return QRectF(blockRect(b)); });
         m_painter->setPaperVerdicts(nullptr);
+        // An edge is drawn from the last pixel of the line before its own: where the last row or
+        // column shown ends within the part painted, the one just past it draws its edges there
+        // too, as it does once scrolled in, or a scroll would move a gap into the view.
+        bool beyond = false;
+        if (lastRow == m_rows.size() - 1 && m_rows.last().pos + m_rows.last().size - 1 <= area.bottom()) {
+            int next = m_rows.last().index + 1;
+            while (next <= s.rows && shownRowPx(next) <= 0)
+                ++next;
+            if (next <= s.rows) {
+                grid.rows.append({next, double(rowY(next)), double(rowY(next + 1) - rowY(next))});
+                beyond = true;
+            }
+        }
+        int nextCol = m_cols.last().index + 1;
+        while (nextCol <= s.cols && (s.colHidden[nextCol] || tenthsToPx(s.colWidths[nextCol]) <= 0))
+            ++nextCol;
+        if (nextCol <= s.cols && m_cols.last().pos + m_cols.last().size - 1 <= area.right()) {
+            grid.cols.append({nextCol, double(colX(nextCol)), double(colX(nextCol + 1) - colX(nextCol))});
+            beyond = true;
+        }
+        if (beyond)
+            grid.findBlocks(s);
         m_painter->paintBorders(p, s, grid);
         if (m_control->m_pageBreak)
             paintPageBreaks(p);

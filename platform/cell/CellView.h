@@ -125,6 +125,8 @@ private:
     void computeLines() const;
     int colX(int col) const;
     int rowY(int row) const;
+    // Where the top of the first row shown lies, above the view within a row taller than it.
+    int rowsOrigin() const;
 
     QRect blockRect(const CellRange &block) const;
     QRect floatRect(int index) const;
@@ -185,6 +187,8 @@ private:
     int m_dropCol = 0, m_dropRow = 0;
 
     mutable QVector<Line> m_cols, m_rows;
+    // Sheet pixels (unzoomed) from the first line shown to the end of the last one.
+    mutable int m_colsShownPx = 0, m_rowsShownPx = 0;
     QVector<TallRow> m_tallRows; // by row
     static constexpr int TallRowStepPx = 40;
     mutable bool m_linesValid = false;

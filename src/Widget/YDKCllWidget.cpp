@@ -161,6 +161,13 @@ void YDKCllWidget::connectControlEvents()
     // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
     // ChangesDone: the action is followed once, when it is over.
     connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
+    // A refusal carries its cell by name only: (column, row, sheet).
+    connect(m_control, &QAxWidget::signal, this, [this](const QString &name, int argc, void *argv) {
+        if (argc < 3 || !name.startsWith(QLatin1String("EditRefused(")))
+            return;
+        const QVariantList &args = *static_cast<const QVariantList *>(argv);
+        onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt());
+    });
 }
 
 int YDKCllWidget::getConfigBytes(QByteArray &out) const

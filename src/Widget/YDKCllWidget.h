@@ -9,7 +9,8 @@
 // YDKCllWidgetLots.cpp (inspection-lot counts and conclusions), YDKCllWidgetSamplingFit.cpp
 // (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
 // and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
-// YDKCllWidgetDisclosure.cpp (disclosure reflow).
+// YDKCllWidgetDisclosure.cpp (disclosure reflow), YDKCllWidgetLocks.cpp (why a locked cell
+// refuses the user's edit).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -228,6 +229,10 @@ public slots:
     void setCellDate(const QDate &date);
     void checkCellChanged(int column, int row);
     void onSelChanged(int oldColumn, int oldRow, int column, int row);
+    // A user's edit the lock of a cell refused. A request form's cells taken from its lot table
+    // say so, and where to change the text, at the first refusal of the opening; any other locked
+    // cell stays silent, as before.
+    void onEditRefused(int column, int row, int sheet);
 
 protected:
     // Steps of the load and the edit chain; those of features still to come do nothing. The edit handlers answer
@@ -413,6 +418,8 @@ private:
     QMap<std::tuple<int, int, int>, QString> m_fillingShown;
     // The text of each chain cell as last followed, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_chainShown;
+    // The lot-text notice was shown in this opening.
+    bool m_lotTextNoticeShown = false;
     void rememberMeasuredTexts();
     // The tolerance of the first record holding the cell, as a typed value in it is checked;
     // false when none evaluates.

@@ -3,6 +3,7 @@
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKCellModes.h"
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 #include "YDKCopyTableWidget.h"
@@ -23,6 +24,7 @@
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
 
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTreeWidgetItem>
 
@@ -59,6 +61,33 @@ void renumberCopy(YDKProject *project, const QString &path, int counter)
                 QString::number(counter));
         }
         table.writeBack();
+    } catch (const YDKException &) {
+    }
+}
+
+// A request form copied on its own belongs to no lot table, so no open fills its sub-item cells
+// again: the copy keeps their texts, and the cells become the user's to edit. A copy that cannot
+// be loaded keeps its file as it is.
+void releaseLotCells(YDKProject *project, const QString &path)
+{
+    try {
+        YDKHiddenTable table(project, path);
+        YDKCllConfig *config = table.config();
+        if (!config || config->requestFormCount() < 1)
+            return;
+        const YDKCllConfig::RequestFormInfo form = config->requestFormAt(0);
+        QAxWidget *control = table.control();
+        bool locked = false;
+        for (const QPoint &cell :
+            {QPoint(form.jypFxnameColumn, form.jypFxnameRow), QPoint(form.jypTableFxnameColumn, form.jypTableFxnameRow),
+                QPoint(form.jypFxJypColumn, form.jypFxJypRow)}) {
+            if (control->dynamicCall("GetCellInput(int, int, int)", cell.x(), cell.y(), form.sheet).toInt() != kLocked)
+                continue;
+            control->dynamicCall("SetCellInput(int, int, int, int)", cell.x(), cell.y(), form.sheet, 0);
+            locked = true;
+        }
+        if (locked)
+            table.writeBack();
     } catch (const YDKException &) {
     }
 }
@@ -136,6 +165,8 @@ QString YDKProjWidget::copyTableItem(const QString &name, QTreeWidgetItem *sourc
         tabs->saveTab(tab, false);
     } else {
         sourcePath = YDKProjectManager::instance()->tableFilePath(m_project, sourceId);
+        // The copy carries what the source shows on every road (a request form its lot's texts).
+        fillAsOpening(sourceId);
     }
     copyFile(sourcePath, newPath, false);
 
@@ -149,6 +180,10 @@ QString YDKProjWidget::copyTableItem(const QString &name, QTreeWidgetItem *sourc
     const QString relation = relationText.isEmpty() ? newId : relationText;
     const int counter = nextTableCounter(templateId);
     renumberCopy(m_project, newPath, counter);
+    // A request form copied alone, or first of its group: no lot table's group will hold the copy.
+    const QTreeWidgetItem *templateNode = findTemplateItem(m_treeItems, templateId);
+    if (relationText.isEmpty() && templateNode && templateNode->data(0, SearchTagRole).toString() == kRequestFormTag)
+        releaseLotCells(m_project, newPath);
     // The copy is uploaded whole right below; nothing of it waits in Edit/Cache.
     deleteFile(m_project->cachePath() + newId + QStringLiteral(".ydk"));
     if (YDKServerManager::instance()->uploadNewExcel(newId, name, templateId, projectIdOf(m_project),

@@ -21,6 +21,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QVector>
@@ -338,17 +339,28 @@ public:
     // Writes the three sub-item cells of a request form's first "byd-filling" record ("分项" and
     // line breaks dropped from subItemName); without a record nothing is written. The cells are
     // locked: every open of the form writes them again from its table, so a typed text would
-    // be lost without a word; the user finds them refusing the edit instead.
-    static void fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName);
+    // be lost without a word; the user finds them refusing the edit instead (and told why by
+    // the table's controller). Answers whether a cell's text or lock changed.
+    static bool fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName);
     // Opens a table of the tree that no tab shows, as its double click does: its group filled
     // first (a request form takes its lot table's sub-item name, a lot table passes its own on),
     // with its relation row; but always the table itself, never a tab of its group standing in.
     // The content search shows its hits so. false when it did not open.
     bool openTableOfSearch(QTreeWidgetItem *item);
-    // What opening the table from the tree writes into it before it shows, for a table printed
-    // without a tab: a request form takes its lot table's sub-item name. Nothing for a table a
-    // tab shows (the tree would only bring that tab forward) or one not in the tree.
+    // What every road that shows, prints, exports or copies a table writes into its file first,
+    // the tree's double click among them: a request form takes its lot table's sub-item name
+    // (lotOfForm). Nothing for a table a tab shows (the tree would only bring that tab forward)
+    // or one not in the tree. The form's file is the record: what is filled is saved at once
+    // (only when it changed), so every road shows the same cells. A form saved earlier (empty,
+    // or with older texts) reads right from the first open that finds its lot; one whose lot
+    // is not found shows what its file holds until its lot is opened from the tree.
     void fillAsOpening(const QString &tableId);
+    // The lot table a request form takes its sub-item cells from, whichever road opens it: the
+    // first lot table of the form's own group (ownGroup, or asked for when empty), else of a
+    // lot table's group known this session, else of a lot table named as the form (a form made
+    // with its lot, or by 创建工程报验单, carries the lot's name) whose group holds the form.
+    // Empty when none: the form then shows what its file holds.
+    QString lotOfForm(const QString &formId, QStringList ownGroup = QStringList());
 
 public slots:
     // Connected to the project tree's itemClicked: a template shows in the template tab; a
@@ -375,8 +387,13 @@ private:
     QString memberTablePath(const QString &tableId);
     // Fills the form's sub-item cells and writes it back; a failed save leaves the file as it was.
     bool refreshRequestForm(const QString &formPath, const QString &mainTableName, const QString &subItemName);
-    // A request form's sub-item cells from the first lot table of its group, written back.
+    // A request form's sub-item cells from its lot table (lotOfForm), written back when they
+    // changed.
     void refreshFormFromLot(const QTreeWidgetItem *form, const QString &id, const QStringList &relations);
+    // Whether the table item's template lies below the folder of inspection-lot tables.
+    bool isLotTable(const QTreeWidgetItem *item) const;
+    // Notes the request forms of a lot table's group, so they find their lot on every road.
+    void learnLotGroup(const QString &lotId, const QStringList &group);
     // The double click's work on a table item: the group's filling, then the table's tab (or,
     // with groupTabStandsIn, a tab of its group that can switch to it) selected or opened.
     // true when a tab was selected or opened.
@@ -385,4 +402,6 @@ private:
 
     QString m_lastClickedNodeId;
     QTimer *m_clickTimer = nullptr;
+    // Request form id -> its lot table's id, from the lot groups read this session.
+    QHash<QString, QString> m_lotOfForm;
 };

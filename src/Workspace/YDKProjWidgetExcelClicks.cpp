@@ -208,28 +208,34 @@ QString YDKProjWidgetExcel::subItemNameOf(const QString &path)
         .toString();
 }
 
-void YDKProjWidgetExcel::fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName)
+bool YDKProjWidgetExcel::fillRequestForm(YDKHiddenTable &form, const QString &mainTableName, QString subItemName)
 {
     if (form.config()->requestFormCount() < 1)
-        return;
+        return false;
     subItemName.remove(QStringLiteral("分项"));
     subItemName.remove(QRegularExpression(QStringLiteral("[\r\n]")));
     const YDKCllConfig::RequestFormInfo &record = form.config()->requestFormAt(0);
-    const auto write = [&form, &record](int column, int row, const QString &text) {
-        form.control()->dynamicCall("SetCellString(int, int, int, QString)", column, row, record.sheet, text);
-        form.control()->dynamicCall("SetCellInput(int, int, int, int)", column, row, record.sheet, kLocked);
+    bool changed = false;
+    const auto write = [&form, &record, &changed](int column, int row, const QString &text) {
+        QAxWidget *control = form.control();
+        changed = changed
+            || control->dynamicCall("GetCellString(int, int, int)", column, row, record.sheet).toString() != text
+            || control->dynamicCall("GetCellInput(int, int, int)", column, row, record.sheet).toInt() != kLocked;
+        control->dynamicCall("SetCellString(int, int, int, QString)", column, row, record.sheet, text);
+        control->dynamicCall("SetCellInput(int, int, int, int)", column, row, record.sheet, kLocked);
     };
     write(record.jypFxnameColumn, record.jypFxnameRow, subItemName);
     write(record.jypTableFxnameColumn, record.jypTableFxnameRow, mainTableName + subItemName);
     write(record.jypFxJypColumn, record.jypFxJypRow, subItemName + QStringLiteral(" 检验批"));
+    return changed;
 }
 
 bool YDKProjWidgetExcel::refreshRequestForm(
     const QString &formPath, const QString &mainTableName, const QString &subItemName)
 {
     YDKHiddenTable form(m_project, formPath);
-    fillRequestForm(form, mainTableName, subItemName);
-    return form.writeBack();
+    // A form that already holds its lot's texts is not written again (nor sent to the service).
+    return !fillRequestForm(form, mainTableName, subItemName) || form.writeBack();
 }
 
 void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
@@ -334,24 +340,76 @@ bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)
     return openTableItem(item, id, relations, offline, false);
 }
 
+bool YDKProjWidgetExcel::isLotTable(const QTreeWidgetItem *item) const
+{
+    const QTreeWidgetItem *node
+        = item && m_treeItems ? findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString()) : nullptr;
+    return node && underLotFolder(node);
+}
+
+void YDKProjWidgetExcel::learnLotGroup(const QString &lotId, const QStringList &group)
+{
+    if (!m_treeItems)
+        return;
+    for (const QString &member : group) {
+        if (member != lotId && isRequestForm(m_treeItems->value(member)))
+            m_lotOfForm.insert(member, lotId);
+    }
+}
+
+QString YDKProjWidgetExcel::lotOfForm(const QString &formId, QStringList ownGroup)
+{
+    if (!m_treeItems)
+        return QString();
+    const QTreeWidgetItem *form = m_treeItems->value(formId);
+    if (!isRequestForm(form))
+        return QString();
+    if (ownGroup.isEmpty())
+        ownGroup = relationIdsOf(formId);
+    for (const QString &related : ownGroup) {
+        if (isLotTable(m_treeItems->value(related)))
+            return related;
+    }
+    // The service keeps a group under its lot table only: the form's own list names no lot.
+    const QString known = m_lotOfForm.value(formId);
+    if (!known.isEmpty() && isLotTable(m_treeItems->value(known)))
+        return known;
+    const QString name = form->data(0, NodeNameRole).toString();
+    QString lotName = name;
+    const QString formSuffix = QStringLiteral("工程报验单");
+    if (lotName.endsWith(formSuffix))
+        lotName.chop(formSuffix.size());
+    for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
+        const QTreeWidgetItem *candidate = it.value();
+        const QString candidateName = candidate ? candidate->data(0, NodeNameRole).toString() : QString();
+        if (it.key() == formId || (candidateName != name && candidateName != lotName)
+            || candidate->data(0, TableIdRole).toString().isEmpty() || !isLotTable(candidate))
+            continue;
+        const QStringList group = relationIdsOf(it.key());
+        // The service did not answer: no other lot table would be answered either.
+        if (group.isEmpty())
+            break;
+        learnLotGroup(it.key(), group);
+        if (group.contains(formId))
+            return it.key();
+    }
+    return QString();
+}
+
 void YDKProjWidgetExcel::refreshFormFromLot(
     const QTreeWidgetItem *form, const QString &id, const QStringList &relations)
 {
     if (!isRequestForm(form) || !m_treeItems)
         return;
-    for (const QString &related : relations) {
-        const QTreeWidgetItem *relatedItem = m_treeItems->value(related);
-        const QTreeWidgetItem *node
-            = relatedItem ? findTemplateItem(*m_treeItems, relatedItem->data(0, TemplateIdRole).toString()) : nullptr;
-        if (!node || !underLotFolder(node))
-            continue;
-        const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, related));
-        if (!m_treeItems->contains(id))
-            throw YDKException(kTextDataError);
-        refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
-            relatedItem->data(0, NodeNameRole).toString(), subItem);
+    const QString lot = lotOfForm(id, relations);
+    const QTreeWidgetItem *lotItem = lot.isEmpty() ? nullptr : m_treeItems->value(lot);
+    if (!lotItem)
         return;
-    }
+    const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, lot));
+    if (!m_treeItems->contains(id))
+        throw YDKException(kTextDataError);
+    refreshRequestForm(YDKProjectManager::instance()->tableFilePath(m_project, id),
+        lotItem->data(0, NodeNameRole).toString(), subItem);
 }
 
 void YDKProjWidgetExcel::fillAsOpening(const QString &tableId)
@@ -359,7 +417,7 @@ void YDKProjWidgetExcel::fillAsOpening(const QString &tableId)
     const QTreeWidgetItem *item = m_treeItems ? m_treeItems->value(tableId) : nullptr;
     if (!item || !isRequestForm(item) || (m_excelWidget && m_excelWidget->findTab(editFile(tableId)) >= 0))
         return;
-    refreshFormFromLot(item, tableId, relationIdsOf(tableId));
+    refreshFormFromLot(item, tableId, QStringList());
 }
 
 bool YDKProjWidgetExcel::openTableItem(
@@ -372,6 +430,8 @@ bool YDKProjWidgetExcel::openTableItem(
 
     // A lot table passes its sub-item name to its request forms; then the table itself opens.
     const bool lotTable = underLotFolder(item);
+    if (lotTable)
+        learnLotGroup(id, relations);
     QString lotSubItem;
     bool subItemRead = false;
     bool selected = false;
@@ -427,7 +487,9 @@ void YDKProjWidgetExcel::createBydTable()
 
     QTreeWidgetItem *formItem = nullptr;
     QString formId;
-    for (const QString &related : YDKServerManager::instance()->getTableRelationsUsr(sourceId)) {
+    const QStringList sourceGroup = YDKServerManager::instance()->getTableRelationsUsr(sourceId);
+    learnLotGroup(sourceId, sourceGroup);
+    for (const QString &related : sourceGroup) {
         QTreeWidgetItem *relatedItem = m_treeItems->value(related);
         if (relatedItem && isRequestForm(relatedItem)) {
             formItem = relatedItem;
@@ -471,4 +533,5 @@ void YDKProjWidgetExcel::createBydTable()
         group.append(sourceId);
     group.append(made);
     YDKTableRelations::save(sourceId, group, this);
+    learnLotGroup(sourceId, group);
 }

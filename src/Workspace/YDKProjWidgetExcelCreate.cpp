@@ -99,8 +99,10 @@ void YDKProjWidgetExcel::doNewExcel(
         return;
     // A refused group is said; the tables made stay and the first still opens. Without a main
     // table (its template has no node) there is no table to keep the group under.
-    if (!tableIds.isEmpty())
+    if (!tableIds.isEmpty()) {
         YDKTableRelations::save(tableIds, created, this);
+        learnLotGroup(tableIds, created);
+    }
     const QString path
         = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);
     if (templateId != m_logTemplateId && m_excelWidget) {

@@ -4,10 +4,12 @@
 #include "CellBiffSheet.h"
 #include "CellControl.h"
 #include "CellExcelExport.h"
+#include "CellPainter.h"
 #include "CellWorkbook.h"
 #include "TemplateLibrary.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -217,6 +219,9 @@ private slots:
     void officeShowsEveryValueWhole();
     void xlrdReadsNumbersAndCodes_data();
     void xlrdReadsNumbersAndCodes();
+    void readersShowHashesWherePaperDoes_data();
+    void readersShowHashesWherePaperDoes();
+    void officePrintsHashesWherePaperDoes();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
     void sheetNames_data();
@@ -237,6 +242,8 @@ private:
     // Runs the office suite on the files (every exported case when empty); false when it is
     // not installed.
     bool convertAll(const QString &format, const QString &outDir, QStringList files = {});
+    // The form of values paper prints as "###" and of values it prints whole, exported once.
+    QString hashesForm();
 
     QTemporaryDir m_dir;
     std::vector<Case> m_cases;
@@ -768,6 +775,112 @@ else:
         QSKIP("python3-xlrd is not installed");
     QVERIFY2(xlrd.exitCode() == 0, error.constData());
     QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
+}
+
+// Values in the 8 mm cells of an original record, at 10.5 pt: paper prints the first three as
+// "###" (they do not stand whole even at 6 pt), and the others whole.
+static CellWorkbook hashesBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 6);
+    for (int col = 1; col <= 6; ++col)
+        s.colWidths[col] = 80;
+    s.colWidths[6] = 400;
+    s.rowHeights[1] = 80;
+    const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
+        QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};
+    for (int col = 1; col <= 6; ++col) {
+        s.cell(col, 1).text = texts[col - 1];
+        s.cell(col, 1).format.fontSize = 10.5;
+    }
+    return book;
+}
+
+QString tst_CellExport::hashesForm()
+{
+    const QString path = m_dir.filePath(QStringLiteral("hashes.xls"));
+    if (!QFileInfo::exists(path) && !CellExcelExport::write(hashesBook(), path))
+        return QString();
+    return path;
+}
+
+void tst_CellExport::readersShowHashesWherePaperDoes_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("read"); // kind|value|format|shrunk to fit|size in points, as xlrd gives them
+
+    const QString serial = QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 14)));
+    QTest::newRow("decimal paper prints as ###") << 1 << QStringLiteral("number|1234567.89|0.00|0|10.5");
+    QTest::newRow("phone number paper prints as ###") << 2 << QStringLiteral("number|13812345678.0|0|0|10.5");
+    QTest::newRow("date paper prints as ###") << 3 << QStringLiteral("number|%1.0|yyyy-mm-dd|0|10.5").arg(serial);
+    QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
+    QTest::newRow("code paper prints whole") << 5 << QStringLiteral("text|BG-7||1|10.5");
+    QTest::newRow("date in a wide cell stays a text") << 6 << QStringLiteral("text|2026-12-15||1|10.5");
+}
+
+// A value paper prints as "###" is written at its size without shrinking, so a reader shows
+// "###" too (not the value at 3 pt); its value stays, a date as a date. Others shrink as before.
+void tst_CellExport::readersShowHashesWherePaperDoes()
+{
+    QFETCH(int, column);
+    QFETCH(QString, read);
+    // Paper's verdict on the cell, first: the case is the one it says.
+    const CellWorkbook book = hashesBook();
+    const CellSheet &s = book.sheets[0];
+    CellPainter paper(book, CellPainter::Paper);
+    bool hashed = false;
+    paper.printsWhole(QRectF(0, 0, s.colWidths[column], s.rowHeights[1]), s.cell(column, 1), nullptr, &hashed);
+    QCOMPARE(hashed, column <= 3);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    const QString path = hashesForm();
+    QVERIFY(!path.isEmpty());
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+cell = book.sheet_by_index(0).cell(0, int(sys.argv[2]) - 1)
+xf = book.xf_list[cell.xf_index]
+look = '%d|%g' % (xf.alignment.shrink_to_fit, book.font_list[xf.font_index].height / 20.0)
+if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+    print('number|%r|%s|%s' % (cell.value, book.format_map[xf.format_key].format_str, look))
+else:
+    print('text|%s||%s' % (cell.value, look))
+)"),
+            path, QString::number(column)});
+    QVERIFY(xlrd.waitForFinished(60000));
+    const QByteArray error = xlrd.readAllStandardError();
+    if (error.contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    QVERIFY2(xlrd.exitCode() == 0, error.constData());
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
+}
+
+// The office suite prints "###" exactly where our paper does, and the other values whole.
+void tst_CellExport::officePrintsHashesWherePaperDoes()
+{
+    const QString path = hashesForm();
+    QVERIFY(!path.isEmpty());
+    const QString out = m_dir.filePath(QStringLiteral("hashes"));
+    if (!convertAll(QStringLiteral("pdf"), out, {path}))
+        QSKIP("the office suite is not installed");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+        {QStringLiteral("-raw"), QDir(out).filePath(QStringLiteral("hashes.pdf")), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    // Side by side, the three cells' "###" run together in the text layer.
+    const QString shown
+        = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(shown.count(QLatin1Char('#')) == 9, qPrintable(shown));
+    for (const QString &hashed :
+        {QStringLiteral("1234567"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
+        QVERIFY2(!shown.contains(hashed), qPrintable(shown));
+    for (const QString &whole : {QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
+        QVERIFY2(shown.contains(whole), qPrintable(shown));
 }
 
 void tst_CellExport::longestTextIsCutAtTheLimit()

@@ -158,6 +158,8 @@ private slots:
     void screenShowsWhatPaperPrints();
     void screenFollowsPaper_data();
     void screenFollowsPaper();
+    void hashedValueSitsWhereItsValueWould_data();
+    void hashedValueSitsWhereItsValueWould();
     void linesBreakWhereReadersBreak_data();
     void linesBreakWhereReadersBreak();
     void fittedFontsNeverUnderFloor();
@@ -846,6 +848,87 @@ void tst_CellPrint::screenFollowsPaper()
     }
     QCOMPARE(red > 0, marked);
     QCOMPARE(dark > 0, inked);
+}
+
+void tst_CellPrint::hashedValueSitsWhereItsValueWould_data()
+{
+    QTest::addColumn<int>("align"); // the cell's vertical alignment bits
+    QTest::addColumn<double>("place"); // where the ink's middle lies, from the cell's top (0) to its bottom (1)
+    QTest::newRow("top") << 8 << 0.2;
+    QTest::newRow("middle") << 32 << 0.5;
+    QTest::newRow("bottom") << 16 << 0.8;
+    QTest::newRow("no alignment of its own") << 0 << 0.5;
+}
+
+// A value paper prints as "###" (1234567.89 in an 8 mm cell) sits where the cell's alignment
+// puts its value, on paper and on screen alike.
+void tst_CellPrint::hashedValueSitsWhereItsValueWould()
+{
+    QFETCH(int, align);
+    QFETCH(double, place);
+    const QSize cell(80, 150); // tenths of a millimetre
+    CellWorkbook book = grid(1, 1, cell.width(), cell.height());
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = QStringLiteral("1234567.89");
+    c.format.fontSize = 10.5;
+    c.format.align = align;
+    book.print.scale = 1.0;
+
+    // The middle of the dark ink between the cell's top and bottom, as a share of its height.
+    const auto middleOfInk = [](const QImage &image, int height) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor ink = image.pixelColor(x, y);
+                if (ink.lightness() < 128 && !(ink.red() > 150 && ink.green() < 100)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? -1.0 : (top + bottom + 1) / 2.0 / height;
+    };
+
+    CellPainter paper(book, CellPainter::Paper);
+    const QRectF full(0, 0, cell.width(), cell.height());
+    CellPainter::PaperText printed = paper.paperFit(full, c);
+    QCOMPARE(printed.verdict, int(CellPainter::PrintsHashed));
+    constexpr int Dpi = 600;
+    QImage page(qRound(cell.width() * Dpi / 254.0), qRound(cell.height() * Dpi / 254.0), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.scale(Dpi / 254.0, Dpi / 254.0);
+        paper.paintCell(p, full, c);
+    }
+    const double onPaper = middleOfInk(page, page.height());
+
+    // The screen at 96 DPI with paper's lines, as the view gets them (sheet pixels).
+    printed.lineHeight *= 96.0 / 254;
+    printed.ascent *= 96.0 / 254;
+    QHash<quint64, CellPainter::PaperText> verdicts;
+    verdicts.insert(CellPainter::cellKey(1, 1), printed);
+    CellPainter screen(book, CellPainter::Screen);
+    screen.setPaperVerdicts(&verdicts);
+    const QSize px(qRound(cell.width() * 96 / 254.0) + 1, qRound(cell.height() * 96 / 254.0) + 1);
+    CellGrid cells;
+    cells.cols = {{1, 0, double(px.width())}};
+    cells.rows = {{1, 0, double(px.height())}};
+    cells.findBlocks(book.sheets[0]);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCells(p, book.sheets[0], cells, [](const CellRange &) { return QRectF(); });
+    }
+    const double onScreen = middleOfInk(shown, px.height() - 1); // the grid owns the last row
+
+    const QString said = QStringLiteral("paper %1, screen %2").arg(onPaper).arg(onScreen);
+    QVERIFY2(std::abs(onPaper - place) < 0.15, qPrintable(said));
+    QVERIFY2(std::abs(onScreen - place) < 0.15, qPrintable(said));
 }
 
 void tst_CellPrint::linesBreakWhereReadersBreak_data()

@@ -68,8 +68,23 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
     // Delete clears the selection as 清除单元格内容 does: a change, not an edit.
     QTest::newRow("Delete empties the active cell")
         << "move 4 1; delete" << QStringList {"ChangeCell 4,1,0", "ChangesDone 0"} << "4 1 ";
-    QTest::newRow("Delete on a locked cell does nothing") << "move 1 5; delete" << QStringList() << "1 5 locked";
-    QTest::newRow("typing into a locked cell does nothing") << "edit 1 5 x" << QStringList() << "1 5 locked";
+    // A locked cell keeps its text; the refusal is said, so the program can tell the user why.
+    QTest::newRow("Delete on a locked cell is refused")
+        << "move 1 5; delete" << QStringList {"EditRefused 1,5,0"} << "1 5 locked";
+    QTest::newRow("typing into a locked cell is refused")
+        << "edit 1 5 x" << QStringList {"EditRefused 1,5,0"} << "1 5 locked";
+    QTest::newRow("double click on a locked cell is refused")
+        << "move 1 5; dclick 1 5" << QStringList {"MouseLClick 1,5,1", "MouseDClick 1,5", "EditRefused 1,5,0"}
+        << "1 5 locked";
+    QTest::newRow("Delete over free and locked cells clears the free ones, refuses the locked")
+        << "select 4 1 1 5; delete"
+        << QStringList {"SelChanged 1,1,4,1", "ChangeCell 4,1,0", "ChangeCell 4,4,0", "ChangesDone 0",
+               "EditRefused 1,5,0"}
+        << "1 5 locked";
+    QTest::newRow("Delete on an empty locked cell changes nothing, says nothing")
+        << "move 2 5; delete" << QStringList() << "2 5 ";
+    QTest::newRow("read-only: typing into a locked cell says nothing")
+        << "readonly; edit 1 5 x" << QStringList() << "1 5 locked";
     QTest::newRow("switch sheets by the tab bar")
         << "switch 1" << QStringList {"SelChanged 1,1,1,1", "MouseLClick 1,1,5"} << "";
     QTest::newRow("sheet-tab menu with a chosen item")
@@ -87,7 +102,7 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
     CellDocumentBuilder b;
     b.sheet(0, 5, 5).sheet(1, 2, 2);
     b.merge(0, 2, 2, 3, 3).checkCell(4, 4, 0, 0).dropList(5, 5, 0, QStringLiteral("甲\r\n乙\r\n"));
-    b.text(4, 1, 0, QStringLiteral("text")).text(1, 5, 0, QStringLiteral("locked")).input(1, 5, 0, 5);
+    b.text(4, 1, 0, QStringLiteral("text")).text(1, 5, 0, QStringLiteral("locked")).input(1, 5, 0, 5).input(2, 5, 0, 5);
     QAxWidget w(QString::fromLatin1(CellControl::ClassId));
     QCOMPARE(w.dynamicCall("ReadFromBuffer(QVariant)", b.bytes()).toInt(), 1);
     auto *cell = static_cast<CellControl *>(w.controlObject());
@@ -128,6 +143,8 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
             cell->userPickDropItem(n(1), n(2), n(3));
         else if (a[0] == QLatin1String("edit"))
             cell->userEdit(n(1), n(2), a.value(3));
+        else if (a[0] == QLatin1String("select"))
+            cell->userSelect(n(1), n(2), n(3), n(4));
         else if (a[0] == QLatin1String("move"))
             w.dynamicCall("MoveToCell(int, int)", n(1), n(2));
         else if (a[0] == QLatin1String("delete"))

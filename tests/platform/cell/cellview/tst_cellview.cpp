@@ -110,7 +110,8 @@ void tst_CellView::keysMoveAndEdit_data()
         << QVariantList {1, 1, 2, 2};
     QTest::newRow("Delete skips empty and locked cells")
         << "CtrlDown CtrlDown ShiftRight Delete"
-        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6"} << QVariantList {1, 6, 2, 6};
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6", "EditRefused 1,6,0"}
+        << QVariantList {1, 6, 2, 6};
     QTest::newRow("Backspace empties the selection, then edits the active cell")
         << "ShiftRight Backspace x Enter"
         << QStringList {"SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0", "ChangesDone 0",
@@ -397,7 +398,8 @@ void tst_CellView::readOnlyAndLocksBindOnlyTheUser()
     s.seen.clear();
     s.keys("x Enter F2 Delete");
     QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
-    QVERIFY(s.seen.isEmpty());
+    // Each refusal is said, so the program can tell the user why; nothing else happens.
+    QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0", "EditRefused 1,6,0", "EditRefused 1,6,0"}));
     s.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 6, 0, QStringLiteral("api"));
     QCOMPARE(s.text(1, 6), QStringLiteral("api"));
 }
@@ -547,7 +549,9 @@ void tst_CellView::clipboardMirrorsPlainText()
     QCOMPARE(s.text(2, 5), QStringLiteral("b1"));
     QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
     QCOMPARE(s.text(2, 6), QStringLiteral("b2"));
-    QCOMPARE(s.seen, QStringList({"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0", "ChangesDone 0"}));
+    QCOMPARE(s.seen,
+        QStringList(
+            {"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0", "ChangesDone 0", "EditRefused 1,6,0"}));
 }
 
 void tst_CellView::paintingMatchesTheModel()

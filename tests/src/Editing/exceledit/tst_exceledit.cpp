@@ -3,6 +3,7 @@
 #include "tst_exceledit.h"
 
 #include "WhenShown.h"
+#include "YDKConclusionOptions.h"
 
 namespace {
 
@@ -751,6 +752,105 @@ void tst_ExcelEdit::undoAfterInsert()
     m_edit->undo();
     QCOMPARE(ocx->dynamicCall("GetRows(int)", 0).toInt(), rows);
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 5, 0).toString(), QStringLiteral("甲"));
+}
+
+void tst_ExcelEdit::ribbonUndoRedoReplayTheLot_data()
+{
+    QTest::addColumn<int>("page"); // the ribbon page whose buttons the user clicks
+    QTest::addColumn<int>("group");
+    QTest::newRow("开始 page") << 0 << 1;
+    QTest::newRow("编辑 page") << 3 << 0;
+}
+
+// A lot's capacity cell, its sampling item on row 3 (minimum, actual, record, result in columns
+// 2 to 5) and a unit cell below the capacity. The user types an actual count and a result, then
+// pastes a new capacity and a new company over both cells at once (the chain fills the count and
+// the result from the capacity, the company is registered with the project). 撤销 and 恢复
+// clicked on the ribbon bring back the cells as they were; they replay, so no step of the edit
+// chain runs over them again (which would put the capacity's count over the count the user
+// typed) and no company is registered again (which the offline project refuses with a message).
+void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
+{
+    QFETCH(int, page);
+    QFETCH(int, group);
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(8, 8);
+    s.cell(2, 1).text = QStringLiteral("10处");
+    s.cell(2, 3).text = QStringLiteral("10");
+    s.cell(3, 3).text = QStringLiteral("10");
+    s.cell(4, 3).text = QStringLiteral("抽查 10处，合格 10处");
+    s.cell(5, 3).text = QStringLiteral("100%");
+    for (const auto &[column, type] : {std::pair {4, 1}, std::pair {5, 32}}) {
+        Cell &options = s.cell(column, 3);
+        options.dropList = conclusionOptions(type);
+        options.hasDropList = true;
+        options.dropStyle = 6;
+    }
+    s.cell(2, 2).text = QStringLiteral("旧");
+    const QByteArray config = configXml(QStringLiteral(
+        "<fillingRule><construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/></fillingRule>"
+        "<inspectionlot><unit y=\"2\" x=\"1\" value=\"处\"/><sampling>"
+        "<minimum y=\"2\" x=\"3\" value=\"1\" min=\"0\" limit=\"0\" type=\"4\"/>"
+        "<actual y=\"3\" x=\"3\"/><record y=\"4\" x=\"3\" value=\"1\"/>"
+        "<result y=\"5\" x=\"3\" sheet=\"0\" value=\"32\" type=\"1\"/></sampling></inspectionlot>"));
+    const QString path = m_project->editPath() + QStringLiteral("lot.ydk");
+    QVERIFY(writeTableFile(CellDocument::save(book), config, path));
+    makeEdit();
+    QVERIFY(m_container->openTable(path, QStringLiteral("lot")) >= 0);
+    m_container->setCurrentIndex(0);
+    QAxWidget *ocx = m_container->getCurrentOcx();
+    QVERIFY(ocx);
+    const auto texts = [ocx] {
+        QStringList all;
+        for (int r = 1; r <= 8; ++r) {
+            for (int c = 1; c <= 8; ++c)
+                all << ocx->dynamicCall("GetCellString(int, int, int)", c, r, 0).toString();
+        }
+        return all;
+    };
+
+    YDKMessageBoxScript messages;
+    cell()->userEdit(3, 3, QStringLiteral("8"));
+    QCOMPARE(
+        ocx->dynamicCall("GetCellString(int, int, int)", 4, 3, 0).toString(), QStringLiteral("抽查 8处，合格 8处"));
+    cell()->userEdit(5, 3, QStringLiteral("95%"));
+    // The control makes one undo step of the calls of one event-loop turn: the next action
+    // comes in a turn of its own.
+    QCoreApplication::processEvents();
+    const QStringList typed = texts();
+    QGuiApplication::clipboard()->setText(QStringLiteral("20\r\n新公司"));
+    cell()->userClick(2, 1, 1);
+    cell()->userPaste();
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("新公司"));
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 3, 3, 0).toString(), QStringLiteral("20"));
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 5, 3, 0).toString(), QStringLiteral("100%"));
+    QCoreApplication::processEvents();
+    const QStringList pasted = texts();
+
+    m_ribbon->setCurrentPageIndex(page);
+    m_ribbon->resize(1400, 160);
+    m_ribbon->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ribbon.get()));
+    ribbon::RibbonGroup *buttons = m_ribbon->page(page)->group(group);
+    const auto click = [&](const QString &text) {
+        QAction *action = page == 0 ? m_edit->startAction(text) : m_edit->editAction(text);
+        QWidget *button = action ? buttons->widgetForAction(action) : nullptr;
+        QVERIFY2(button && button->isVisible() && button->isEnabled(), qPrintable(text));
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const QStringList refused = messages.texts(); // the paste's registration, refused offline
+    m_records.clear();
+    click(QStringLiteral("撤销"));
+    QCOMPARE(texts(), typed);
+    QCoreApplication::processEvents();
+    click(QStringLiteral("恢复"));
+    QCOMPARE(texts(), pasted);
+    QCoreApplication::processEvents();
+    click(QStringLiteral("撤销"));
+    QCOMPARE(texts(), typed);
+    QCOMPARE(m_records, QStringList({"撤销", "重做", "撤销"}));
+    QCOMPARE(messages.texts(), refused);
 }
 
 QTEST_MAIN(tst_ExcelEdit)

@@ -82,6 +82,8 @@ private slots:
     void typedFontSize();
     void clipboard();
     void undoAfterInsert();
+    void ribbonUndoRedoReplayTheLot_data();
+    void ribbonUndoRedoReplayTheLot();
 
 private:
     // The template's configuration; blank: over an empty 30 x 12 workbook of three sheets.

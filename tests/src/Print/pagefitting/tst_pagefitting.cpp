@@ -278,7 +278,7 @@ void tst_PageFitting::balanceRows_data()
 {
     // Rows in pixels; texts at 20 points need 26 pixels (one line of 22 + 4).
     QTest::addColumn<QVector<int>>("heights");
-    QTest::addColumn<QVector<int>>("texts"); // 1: a 20-point text, 0: blank
+    QTest::addColumn<QVector<int>>("texts"); // 1: a 20-point text, 2: ten lines of it, 0: blank
     QTest::addColumn<int>("pictureColumn"); // column of a cell picture in row 1; 0 none
     QTest::addColumn<QVector<int>>("expected");
 
@@ -292,6 +292,10 @@ void tst_PageFitting::balanceRows_data()
         << QVector<int> {20, 30, 22, 26} << QVector<int> {1, 0, 1, 1} << 3 << QVector<int> {20, 26, 26, 26};
     QTest::newRow("a picture in the first column keeps its row out")
         << QVector<int> {20, 30, 22, 26} << QVector<int> {1, 0, 1, 1} << 1 << QVector<int> {20, 26, 26, 26};
+    QTest::newRow("a text too long for the page gives the others what they need")
+        << QVector<int> {120, 10, 10, 10} << QVector<int> {2, 1, 1, 1} << 0 << QVector<int> {72, 26, 26, 26};
+    QTest::newRow("a long text the page could hold takes what the others spare")
+        << QVector<int> {120, 40, 40, 40} << QVector<int> {2, 1, 1, 1} << 0 << QVector<int> {162, 26, 26, 26};
     QTest::newRow("nobody short: nothing moves")
         << QVector<int> {30, 30, 26, 26} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {30, 30, 26, 26};
 }
@@ -308,7 +312,8 @@ void tst_PageFitting::balanceRows()
     for (int r = 1; r <= heights.size(); ++r) {
         s.rowHeights[r] = pxToTenths(heights[r - 1]);
         if (texts[r - 1]) {
-            s.cell(2, r).text = QStringLiteral("text");
+            s.cell(2, r).text = texts[r - 1] == 2 ? QStringLiteral("text\n").repeated(9) + QStringLiteral("text")
+                                                  : QStringLiteral("text");
             s.cell(2, r).format.fontSize = 20;
         }
     }
@@ -412,7 +417,8 @@ void tst_PageFitting::builtPagesMatchPreview()
     YDKPrintPreviewDlg preview(table.path(), QString(), table.source(), nullptr);
 
     const CellWorkbook &printed = cellOf(preview.previewControl())->workbook();
-    // Each sheet fitted alone by the same steps on a control of its own gives what prints.
+    // Each sheet fitted alone by the same steps on a control of its own gives what prints; the
+    // fonts keep their sizes however much the columns shrink.
     for (int s = 0; s < 3; ++s) {
         std::unique_ptr<QAxWidget> page = YDKPrintPreviewDlg::loadTableControl(table.path(), nullptr);
         QVERIFY(page);
@@ -420,7 +426,6 @@ void tst_PageFitting::builtPagesMatchPreview()
         YDKPrintPreviewDlg alone(QString(), QString(), nullptr, nullptr);
         const int rows = page->dynamicCall("GetRows(int)", s).toInt();
         alone.widenColumnsForText(page.get(), s);
-        alone.shrinkFontsToWidth(page.get(), s);
         alone.fitSheetToPage(page.get(), s, 0, rows, YDKPrintPreviewDlg::FitColumns | YDKPrintPreviewDlg::FitRows);
         alone.spreadColumnSlack(page.get(), s);
         alone.balanceRowHeights(page.get(), s);
@@ -433,6 +438,7 @@ void tst_PageFitting::builtPagesMatchPreview()
             for (int c = 1; c <= sheet.cols; ++c)
                 QCOMPARE(fitted.cell(c, r).format.fontSize, sheet.cell(c, r).format.fontSize);
         }
+        QCOMPARE(sheet.cell(2, 6).format.fontSize, 18.0);
         QCOMPARE(preview.previewControl()->dynamicCall("PrintGetPages(int)", s).toInt(), 1);
         const int printableWidth = (orient == 0 ? 2090 : 2960) - 230 - 230;
         QVERIFY(sum(widths(sheet, 0)) <= printableWidth);
