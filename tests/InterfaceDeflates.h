@@ -4,6 +4,9 @@
 // it defines zlib's deflate there, counts the step and hands it to zlib.
 #pragma once
 
+#include "QAxWidget.h"
+#include "YDKTableSave.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -14,6 +17,17 @@
 namespace interfacedeflates {
 inline std::atomic<int> steps {0};
 } // namespace interfacedeflates
+
+// The steps of packing that taking the control's document takes (the document compresses its
+// own content): all the interface thread may take when it hands a save to the worker.
+inline int deflateStepsOfTaking(QAxWidget *control)
+{
+    const int before = interfacedeflates::steps;
+    YDKTableSave::TakenDocument taken;
+    if (!YDKTableSave::takeDocument(control, taken))
+        return -1;
+    return interfacedeflates::steps - before;
+}
 
 extern "C" int deflate(z_streamp stream, int flush)
 {

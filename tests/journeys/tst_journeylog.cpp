@@ -48,17 +48,6 @@ using namespace journey;
 
 namespace {
 
-// The steps of packing that taking the control's document takes (the document compresses its
-// own content): all the interface thread may take when it hands a save to the worker.
-int deflateStepsOfTaking(QAxWidget *control)
-{
-    const int before = interfacedeflates::steps;
-    YDKTableSave::TakenDocument taken;
-    if (!YDKTableSave::takeDocument(control, taken))
-        return -1;
-    return interfacedeflates::steps - before;
-}
-
 // The log template's "施工部位" cell.
 const QPoint kSiteCell(2, 9);
 const QString kSite = QStringLiteral("三层柱钢筋绑扎");

@@ -144,6 +144,18 @@ QStringList folderState(const QString &folder)
     state.sort();
     return state;
 }
+
+// The old version in the folder, then the updater putting the new one in place killed between
+// two moves.
+bool updaterKilledBetweenMoves(const QTemporaryDir &work, const QString &documents, const QString &folder)
+{
+    using namespace committest;
+    if (!QDir().mkpath(documents) || !QDir().mkpath(folder) || !writeListing(folder, oldVersion())
+        || !packagetest::writeZip(work.filePath("new.zip"), newPackage()))
+        return false;
+    Helper helper {UNPACK_HELPER, documents};
+    return helper.unpack(work.filePath("new.zip"), folder, "rename", kRenames / 2) && helper.killed;
+}
 } // namespace
 
 // The program folder holds every user's projects, upload queue and saved login: a second start
@@ -258,12 +270,7 @@ void tst_Program::updateKilledWhilePutInPlaceEndsAtStart()
     QTemporaryDir work;
     const QString documents = work.filePath("documents");
     const QString folder = work.filePath("updates/2.0");
-    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(folder));
-    QVERIFY(writeListing(folder, oldVersion()));
-    QVERIFY(packagetest::writeZip(work.filePath("new.zip"), newPackage()));
-    Helper helper {UNPACK_HELPER, documents};
-    QVERIFY(helper.unpack(work.filePath("new.zip"), folder, "rename", kRenames / 2));
-    QVERIFY(helper.killed);
+    QVERIFY(updaterKilledBetweenMoves(work, documents, folder));
     QVERIFY(listing(folder) != newVersion());
 
     qputenv("YDK_COMMON_DOCUMENTS_DIR", QFile::encodeName(documents));
@@ -285,12 +292,7 @@ void tst_Program::damagedUpdateIsSaidOnce()
     QTemporaryDir work;
     const QString documents = work.filePath("documents");
     const QString folder = work.filePath("updates/2.0");
-    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(folder));
-    QVERIFY(writeListing(folder, oldVersion()));
-    QVERIFY(packagetest::writeZip(work.filePath("new.zip"), newPackage()));
-    Helper helper {UNPACK_HELPER, documents};
-    QVERIFY(helper.unpack(work.filePath("new.zip"), folder, "rename", kRenames / 2));
-    QVERIFY(helper.killed);
+    QVERIFY(updaterKilledBetweenMoves(work, documents, folder));
     QStringList copies {folder + "/.hopvane-commit"};
     for (const QString &name : QDir(registrations(documents)).entryList(QDir::Files))
         copies << registrations(documents) + '/' + name;

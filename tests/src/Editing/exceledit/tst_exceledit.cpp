@@ -2,6 +2,7 @@
 // groups it builds, the enabling, the selection state, the menus and the structure commands.
 #include "tst_exceledit.h"
 
+#include "LotWithSampling.h"
 #include "WhenShown.h"
 #include "YDKConclusionOptions.h"
 
@@ -773,27 +774,8 @@ void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
 {
     QFETCH(int, page);
     QFETCH(int, group);
-    CellWorkbook book;
-    CellSheet &s = book.sheets[0];
-    s.resize(8, 8);
-    s.cell(2, 1).text = QStringLiteral("10处");
-    s.cell(2, 3).text = QStringLiteral("10");
-    s.cell(3, 3).text = QStringLiteral("10");
-    s.cell(4, 3).text = QStringLiteral("抽查 10处，合格 10处");
-    s.cell(5, 3).text = QStringLiteral("100%");
-    for (const auto &[column, type] : {std::pair {4, 1}, std::pair {5, 32}}) {
-        Cell &options = s.cell(column, 3);
-        options.dropList = conclusionOptions(type);
-        options.hasDropList = true;
-        options.dropStyle = 6;
-    }
-    s.cell(2, 2).text = QStringLiteral("旧");
-    const QByteArray config = configXml(QStringLiteral(
-        "<fillingRule><construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/></fillingRule>"
-        "<inspectionlot><unit y=\"2\" x=\"1\" value=\"处\"/><sampling>"
-        "<minimum y=\"2\" x=\"3\" value=\"1\" min=\"0\" limit=\"0\" type=\"4\"/>"
-        "<actual y=\"3\" x=\"3\"/><record y=\"4\" x=\"3\" value=\"1\"/>"
-        "<result y=\"5\" x=\"3\" sheet=\"0\" value=\"32\" type=\"1\"/></sampling></inspectionlot>"));
+    CellWorkbook book = lotwithsampling::book();
+    const QByteArray config = configXml(lotwithsampling::configElements());
     const QString path = m_project->editPath() + QStringLiteral("lot.ydk");
     QVERIFY(writeTableFile(CellDocument::save(book), config, path));
     makeEdit();

@@ -16,17 +16,6 @@ QDate tst_ConstructionLog::addTodayAndAnotherDay()
 
 namespace {
 
-// The steps of packing that taking the control's document takes (the document compresses its
-// own content): all the interface thread may take when it hands a save to the worker.
-int deflateStepsOfTaking(QAxWidget *control)
-{
-    const int before = interfacedeflates::steps;
-    YDKTableSave::TakenDocument taken;
-    if (!YDKTableSave::takeDocument(control, taken))
-        return -1;
-    return interfacedeflates::steps - before;
-}
-
 // The roads out of the open log that write it on the worker: 返回 and another day.
 void addLeavingRoads()
 {

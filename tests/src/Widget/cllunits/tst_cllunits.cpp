@@ -5,6 +5,7 @@
 #include "CellDocument.h"
 #include "DemoLibrary.h"
 #include "DocumentStore.h"
+#include "LotWithSampling.h"
 #include "QAxWidget.h"
 #include "ServiceDouble.h"
 #include "YDKCllConfig.h"
@@ -713,28 +714,9 @@ void tst_CllUnits::failedContactFetchKeepsCache()
 // however long a service call of the undo's handlers would wait.
 void tst_CllUnits::undoWhileTheServiceAnswersLate()
 {
-    CellWorkbook book;
-    CellSheet &s = book.sheets[0];
-    s.resize(8, 8);
-    s.cell(2, 1).text = QStringLiteral("10处");
-    s.cell(2, 2).text = QStringLiteral("旧");
-    s.cell(2, 3).text = QStringLiteral("10");
-    s.cell(3, 3).text = QStringLiteral("10");
-    s.cell(4, 3).text = QStringLiteral("抽查 10处，合格 10处");
-    s.cell(5, 3).text = QStringLiteral("100%");
-    for (const auto &[column, type] : {std::pair {4, 1}, std::pair {5, 32}}) {
-        Cell &options = s.cell(column, 3);
-        options.dropList = conclusionOptions(type);
-        options.hasDropList = true;
-        options.dropStyle = 6;
-    }
-    const QByteArray config = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><fillingRule>"
-        "<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/></fillingRule>"
-        "<inspectionlot><unit y=\"2\" x=\"1\" value=\"处\"/><sampling>"
-        "<minimum y=\"2\" x=\"3\" value=\"1\" min=\"0\" limit=\"0\" type=\"4\"/>"
-        "<actual y=\"3\" x=\"3\"/><record y=\"4\" x=\"3\" value=\"1\"/>"
-        "<result y=\"5\" x=\"3\" sheet=\"0\" value=\"32\" type=\"1\"/></sampling></inspectionlot></config>\n")
+    CellWorkbook book = lotwithsampling::book();
+    const QByteArray config = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>")
+        + lotwithsampling::configElements() + QStringLiteral("</config>\n"))
                                   .toUtf8();
     Table t = openTable(m_project.get(), book, config);
     t.control->dynamicCall("EnableUndo(int)", 1);
