@@ -227,6 +227,8 @@ private:
         int leftCol = 1, topRow = 1; // first cells shown: the scroll position
         // Sheet pixels of topRow scrolled past: only within a row taller than the view.
         int topPx = 0;
+        // The active cell the view last brought into view (0: none yet).
+        int shownCol = 0, shownRow = 0;
     };
     // The cell an in-progress EditFinish commit will store into; follows handler edits.
     struct PendingCommit

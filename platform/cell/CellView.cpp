@@ -290,12 +290,14 @@ void CellView::syncEditor()
 
 void CellView::ensureActiveVisible()
 {
+    // Kept per sheet, so coming back to a sheet (its tab, an undo or a sort of the sheets) shows
+    // it scrolled as it was left, even where paper's row heights arrived meanwhile and cut its
+    // active cell; only a move of that cell brings it into view.
     CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    if (m_lastSheet == m_control->m_cur && m_lastCol == v.col && m_lastRow == v.row)
+    if (v.shownCol == v.col && v.shownRow == v.row)
         return;
-    m_lastSheet = m_control->m_cur;
-    m_lastCol = v.col;
-    m_lastRow = v.row;
+    v.shownCol = v.col;
+    v.shownRow = v.row;
     const CellSheet &s = sheet();
     if (!s.isCell(v.col, v.row) || !isVisible())
         return;

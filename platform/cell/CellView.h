@@ -195,7 +195,6 @@ private:
     bool m_syncPending = false;
     bool m_updatePending = false; // one repaint request per paint, however many calls come in
     bool m_syncing = false;
-    int m_lastSheet = -1, m_lastCol = 0, m_lastRow = 0;
     QStringList m_tabLabels;
 
     // Dragging: a selection from an anchor cell, or a floating image.
@@ -211,6 +210,9 @@ private:
     CellPaperLayout m_paperLayout;
     int m_verdictSheet = -1;
     quint64 m_verdictGeneration = 0;
+    // The sheet and content generation the pending fit waits for the user's pause on.
+    int m_pauseSheet = -1;
+    quint64 m_pauseGeneration = 0;
     // The workbook as it was fitted (shares its data until either side changes): a change that
     // left the content as it was needs no fit.
     std::unique_ptr<CellWorkbook> m_fittedBook;

@@ -45,6 +45,15 @@ void CellView::schedulePaperVerdicts()
 {
     if (!paperFitter() || paperVerdictsCurrent())
         return;
+    // Every call of the program reaches here, reads too: only a change of the content or of the
+    // sheet shown starts the pause again, or a program reading the control now and then (a
+    // status line, a poll) would hold paper's fit off for good.
+    const int sheet = m_control->m_cur;
+    const quint64 generation = m_control->m_contentGeneration;
+    if (m_paperTimer && m_paperTimer->isActive() && m_pauseSheet == sheet && m_pauseGeneration == generation)
+        return;
+    m_pauseSheet = sheet;
+    m_pauseGeneration = generation;
     if (!m_paperTimer) {
         m_paperTimer = new QTimer(this);
         m_paperTimer->setSingleShot(true);

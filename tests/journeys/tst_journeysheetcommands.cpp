@@ -77,7 +77,13 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     const QString form = tabs->tabText(0);
     const QPoint at(11, 13);
     QVERIFY(clickCell(lot, at));
+    // Where the form stands once the screen follows paper's row heights: they come a moment
+    // after the user pauses (on a busy machine only after the click) and may carry the cell out
+    // of view, where the user scrolls to it again.
+    QVERIFY(QTest::qWaitFor([&] { return view->paperVerdictsCurrent(); }, 10000));
+    QVERIFY(clickCell(lot, at));
     const QRect shownAt = view->cellRect(at.x(), at.y());
+    QVERIFY(!shownAt.isEmpty());
     auto formTab = [&] {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == form)
@@ -86,6 +92,9 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         return -1;
     };
     auto onTab = [&](int index, const QString &entry) { return chooseOnSheetTab(tabs, index, entry); };
+    auto shown = [](const QRect &r) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
     // What is wrong with the form as the current sheet, or an empty text.
     auto formCurrent = [&](const char *after) {
         // The form comes back current, its cell active and scrolled where it was: waited for as a
@@ -112,7 +121,9 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         if (active != at)
             return QStringLiteral("%1: the active cell is (%2,%3)").arg(after).arg(active.x()).arg(active.y());
         if (view->cellRect(at.x(), at.y()) != shownAt)
-            return QStringLiteral("%1: the form is scrolled elsewhere").arg(after);
+            return QStringLiteral("%1: the form is scrolled elsewhere (the cell at %2, was at %3)")
+                .arg(after)
+                .arg(shown(view->cellRect(at.x(), at.y())), shown(shownAt));
         return QString();
     };
     // The keys go to the active cell, as a person types on after the key.

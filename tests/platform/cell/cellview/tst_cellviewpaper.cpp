@@ -1,11 +1,16 @@
 // The screen and paper's fit of the sheet: the fit follows changes of the content only, never a
-// cursor move, and a text shows at the size paper prints it where that reads well.
+// cursor move, a text shows at the size paper prints it where that reads well, and paper's row
+// heights arriving move no sheet the user comes back to.
 #include "cellviewshown.h"
 
 #include "CellPainter.h"
 #include "CellWorkbook.h"
 
+#include <QScrollBar>
+#include <QTabBar>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace cellviewtest;
 
@@ -19,6 +24,9 @@ private slots:
     void cursorMovesFitNothing();
     void textsShowAtPaperSize_data();
     void textsShowAtPaperSize();
+    void programReadingHoldsNoFit();
+    void sheetComesBackAsItWasLeft_data();
+    void sheetComesBackAsItWasLeft();
 };
 
 void tst_CellViewPaper::cursorMovesFitNothing_data()
@@ -104,6 +112,108 @@ void tst_CellViewPaper::textsShowAtPaperSize()
     const double own = shownWith(0);
     QVERIFY(own > paper * zoom); // the screen's own size is not paper's
     QCOMPARE(shownWith(paper), shown > 0 ? shown : own);
+}
+
+// A program reading the control all the time (each call reaches the view) leaves the screen to
+// follow paper a moment after the last change all the same.
+void tst_CellViewPaper::programReadingHoldsNoFit()
+{
+    int fits = 0;
+    CellView::setPaperFitter([&fits](const CellWorkbook &, int) {
+        ++fits;
+        return QHash<quint64, CellPainter::PaperText> {};
+    });
+    {
+        Shown shown(smallBook());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        shown.ax->dynamicCall("SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("new"));
+        QVERIFY(!shown.view->paperVerdictsCurrent());
+        int reads = 0;
+        const bool fitted = QTest::qWaitFor(
+            [&] {
+                for (int k = 0; k < 3; ++k, ++reads)
+                    shown.ax->dynamicCall("GetCurrentRow()");
+                return shown.view->paperVerdictsCurrent();
+            },
+            10000);
+        QVERIFY2(fitted, qPrintable(QStringLiteral("no fit after %1 reads").arg(reads)));
+        QCOMPARE(fits, 2);
+    }
+    CellView::setPaperFitter({});
+}
+
+void tst_CellViewPaper::sheetComesBackAsItWasLeft_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("tab clicked away and back") << false;
+    QTest::newRow("sheets sorted and taken back") << true;
+}
+
+// The active cell shown at the sheet's own row heights; paper prints the rows twice as tall and
+// its heights arrive after the user paused, cutting the cell off the view. Leaving the sheet and
+// coming back shows it scrolled as the user left it, the same cell active.
+void tst_CellViewPaper::sheetComesBackAsItWasLeft()
+{
+    QFETCH(bool, sorted);
+    CellDocumentBuilder b;
+    b.sheet(0, 60, 5, QStringLiteral("表")).sheet(1, 3, 3, QStringLiteral("二"));
+    Shown shown(b.workbook());
+    shown.ax->dynamicCall("EnableUndo(int)", 1);
+    QScrollBar *rows = nullptr;
+    for (QScrollBar *bar : shown.view->findChildren<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->orientation() == Qt::Vertical)
+            rows = bar;
+    }
+    QVERIFY(rows);
+    // Down past the last row shown: the view scrolls just far enough to show it whole.
+    const int top = rows->value();
+    int row = 1;
+    while (row < 60 && rows->value() == top) {
+        shown.keys(QStringLiteral("Down"));
+        ++row;
+    }
+    QVERIFY(rows->value() > top);
+    const int scrolled = rows->value();
+    int fits = 0;
+    CellView::setPaperFitter([&fits](const CellWorkbook &book, int sheet) {
+        ++fits;
+        CellPaperLayout layout;
+        layout.rowHeights = book.sheets[sheet].rowHeights;
+        for (int &h : layout.rowHeights)
+            h *= 2;
+        return layout;
+    });
+    CellControl::setSortDialogRunner([](const QStringList &, QVector<int> &order) {
+        std::reverse(order.begin(), order.end());
+        return true;
+    });
+    // A change elsewhere has paper fit the sheet shown.
+    shown.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 1, QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+    QCOMPARE(fits, 1);
+    QCOMPARE(rows->value(), scrolled); // the fit itself scrolls nothing
+    const QRect cell = shown.view->cellRect(1, row);
+
+    QTabBar *tabs = shown.view->tabBar();
+    if (sorted) {
+        shown.ax->dynamicCall("SortStyleSheetDlg()");
+        QCOMPARE(shown.ax->dynamicCall("GetCurSheet()").toInt(), 1);
+        QTest::keyClick(shown.focus(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(shown.ax->dynamicCall("GetCurSheet()").toInt(), 1);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    }
+    QCOMPARE(shown.ax->dynamicCall("GetCurSheet()").toInt(), 0);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("表"));
+    QCOMPARE(shown.ax->dynamicCall("GetCurrentRow()").toInt(), row);
+    QCOMPARE(rows->value(), scrolled);
+    // Paper's heights back for the sheet, the cell stands where it stood.
+    QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+    QCOMPARE(rows->value(), scrolled);
+    QCOMPARE(shown.view->cellRect(1, row), cell);
+    CellView::setPaperFitter({});
+    CellControl::setSortDialogRunner({});
 }
 
 QTEST_MAIN(tst_CellViewPaper)
