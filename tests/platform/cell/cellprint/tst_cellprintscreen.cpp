@@ -1,0 +1,298 @@
+// What the screen shows of paper: page breaks, row heights and lines as the print gives them, the
+// place of "###", and texts fitted never under their floor.
+#include "tst_cellprint.h"
+
+void tst_CellPrint::viewShowsPageBreaks()
+{
+    // Eight columns make two column bands (break after column 4); 100 rows three row bands.
+    CellControl::registerControl();
+    QAxWidget host(QString::fromLatin1(CellControl::ClassId));
+    auto &control = *static_cast<CellControl *>(host.controlObject());
+    control.setWorkbook(grid(100, 8, 230));
+    auto *view = static_cast<CellView *>(control.view());
+    host.resize(1400, 1200);
+    view->resize(1400, 1200);
+    auto breakInk = [&](bool rows, int line) {
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view->paintView(p);
+        p.end();
+        const QRect cell = view->cellRect(rows ? 1 : line, rows ? line : 1);
+        int n = 0;
+        for (int k = 0; k < (rows ? 300 : 400); ++k) {
+            const QPoint at = rows ? QPoint(view->cellRect(1, 1).left() + k, cell.bottom())
+                                   : QPoint(cell.right(), view->cellRect(1, 1).top() + k);
+            n += image.pixel(at) == qRgb(0x1f, 0x4e, 0xc8) ? 1 : 0;
+        }
+        return n;
+    };
+    const CellPaginator pages(control.workbook(), 0);
+    QCOMPARE(pages.colBands().size(), 2);
+    QCOMPARE(pages.rowBands().size(), 3);
+    const int lastCol = pages.colBands()[0].last, lastRow = pages.rowBands()[0].last;
+    QVERIFY(breakInk(false, lastCol) > 50);
+    QVERIFY(breakInk(true, lastRow) > 50);
+    // Dashed, and none after the last page or between other columns.
+    QVERIFY(breakInk(false, lastCol) < 400);
+    QCOMPARE(breakInk(false, lastCol - 1), 0);
+    QCOMPARE(breakInk(false, 8), 0);
+    QCOMPARE(call(control, "ShowPageBreak(int)", {0}).toInt(), 1);
+    QCOMPARE(breakInk(false, lastCol), 0);
+    QCOMPARE(breakInk(true, lastRow), 0);
+}
+
+void tst_CellPrint::screenShowsWhatPaperPrints_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("cell"); // tenths of a millimetre
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<bool>("whole");
+
+    const QString conclusion
+        = QStringLiteral("Reinforcement, formwork and concrete cover were checked on site. ").repeated(5);
+    QTest::newRow("percentage wider than its cell") << QStringLiteral("87.5 %") << QSize(120, 53) << false << true;
+    QTest::newRow("long conclusion in a tall cell") << conclusion << QSize(1200, 300) << true << true;
+    QTest::newRow("long conclusion in one line's height") << conclusion << QSize(1200, 53) << false << false;
+    QTest::newRow("text that fits") << QStringLiteral("12.30") << QSize(300, 53) << false << true;
+}
+
+// The screen shows a text whole where paper prints it whole, by the same fitting down to the
+// size that prints at the least readable one; where it must cut, the cell carries a mark.
+void tst_CellPrint::screenShowsWhatPaperPrints()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, cell);
+    QFETCH(bool, wrapped);
+    QFETCH(bool, whole);
+    CellWorkbook book = grid(1, 1, cell.width(), cell.height());
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 12;
+    c.format.textStyle = wrapped ? 2 : 0;
+    book.print.scale = 1.0;
+    CellPainter paper(book, CellPainter::Paper);
+    QCOMPARE(paper.printsWhole(QRectF(QPointF(), QSizeF(cell)), c), whole);
+
+    // On screen at 96 DPI, the cell drawn with its grid line at its right and bottom edge.
+    const QSize px(qRound(cell.width() * 96 / 254.0) + 1, qRound(cell.height() * 96 / 254.0) + 1);
+    CellPainter screen(book, CellPainter::Screen);
+    QCOMPARE(screen.printsWhole(QRectF(QPointF(), QSizeF(px)), c), whole);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCell(p, QRectF(QPointF(), QSizeF(px)), c);
+    }
+    int marked = 0;
+    for (int y = px.height() - 5; y < px.height() - 1; ++y) {
+        for (int x = px.width() - 5; x < px.width() - 1; ++x) {
+            const QColor ink = shown.pixelColor(x, y);
+            marked += ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+        }
+    }
+    QCOMPARE(marked > 0, !whole);
+}
+
+void tst_CellPrint::screenFollowsPaper_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict"); // paper's, -1 none (the cell prints whole)
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("inked"); // any text drawn
+
+    const QString conclusion
+        = QStringLiteral("Reinforcement, formwork and concrete cover were checked on site. ").repeated(5);
+    QTest::newRow("short text paper cuts") << QStringLiteral("12.30") << int(CellPainter::PrintsCut) << true << true;
+    QTest::newRow("long text paper prints whole") << conclusion << -1 << false << true;
+    QTest::newRow("value paper prints as ###")
+        << QStringLiteral("1234567.891") << int(CellPainter::PrintsHashed) << true << true;
+    QTest::newRow("long value paper prints whole") << QStringLiteral("1234567.891234567") << -1 << false << true;
+}
+
+// With paper's verdicts known the screen marks the cells paper cuts and no other, whatever its
+// own cell's size would say.
+void tst_CellPrint::screenFollowsPaper()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(bool, marked);
+    QFETCH(bool, inked);
+    CellWorkbook book = grid(1, 1, 300, 53);
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 12;
+    QHash<quint64, CellPainter::PaperText> verdicts;
+    if (verdict >= 0)
+        verdicts.insert(CellPainter::cellKey(1, 1), {verdict, 0, {}, 0, 0, {}});
+    CellPainter screen(book, CellPainter::Screen);
+    screen.setPaperVerdicts(&verdicts);
+    const QSize px(qRound(300 * 96 / 254.0) + 1, qRound(53 * 96 / 254.0) + 1);
+    CellGrid cells;
+    cells.cols = {{1, 0, double(px.width())}};
+    cells.rows = {{1, 0, double(px.height())}};
+    cells.findBlocks(book.sheets[0]);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCells(p, book.sheets[0], cells, [](const CellRange &) { return QRectF(); });
+    }
+    int red = 0, dark = 0;
+    for (int y = 0; y < px.height(); ++y) {
+        for (int x = 0; x < px.width(); ++x) {
+            const QColor ink = shown.pixelColor(x, y);
+            const bool isRed = ink.red() > 150 && ink.green() < 100 && ink.blue() < 100;
+            red += isRed && x >= px.width() - 5 && y >= px.height() - 5;
+            dark += !isRed && ink.lightness() < 128;
+        }
+    }
+    QCOMPARE(red > 0, marked);
+    QCOMPARE(dark > 0, inked);
+}
+
+void tst_CellPrint::hashedValueSitsWhereItsValueWould_data()
+{
+    QTest::addColumn<int>("align"); // the cell's vertical alignment bits
+    QTest::addColumn<double>("place"); // where the ink's middle lies, from the cell's top (0) to its bottom (1)
+    QTest::newRow("top") << 8 << 0.2;
+    QTest::newRow("middle") << 32 << 0.5;
+    QTest::newRow("bottom") << 16 << 0.8;
+    QTest::newRow("no alignment of its own") << 0 << 0.5;
+}
+
+// A value paper prints as "###" (1234567.89 in an 8 mm cell) sits where the cell's alignment
+// puts its value, on paper and on screen alike.
+void tst_CellPrint::hashedValueSitsWhereItsValueWould()
+{
+    QFETCH(int, align);
+    QFETCH(double, place);
+    const QSize cell(80, 150); // tenths of a millimetre
+    CellWorkbook book = grid(1, 1, cell.width(), cell.height());
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = QStringLiteral("1234567.89");
+    c.format.fontSize = 10.5;
+    c.format.align = align;
+    book.print.scale = 1.0;
+
+    // The middle of the dark ink between the cell's top and bottom, as a share of its height.
+    const auto middleOfInk = [](const QImage &image, int height) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor ink = image.pixelColor(x, y);
+                if (ink.lightness() < 128 && !(ink.red() > 150 && ink.green() < 100)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? -1.0 : (top + bottom + 1) / 2.0 / height;
+    };
+
+    CellPainter paper(book, CellPainter::Paper);
+    const QRectF full(0, 0, cell.width(), cell.height());
+    CellPainter::PaperText printed = paper.paperFit(full, c);
+    QCOMPARE(printed.verdict, int(CellPainter::PrintsHashed));
+    constexpr int Dpi = 600;
+    QImage page(qRound(cell.width() * Dpi / 254.0), qRound(cell.height() * Dpi / 254.0), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(Dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(Dpi / 0.0254));
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.scale(Dpi / 254.0, Dpi / 254.0);
+        paper.paintCell(p, full, c);
+    }
+    const double onPaper = middleOfInk(page, page.height());
+
+    // The screen at 96 DPI with paper's lines, as the view gets them (sheet pixels).
+    printed.lineHeight *= 96.0 / 254;
+    printed.ascent *= 96.0 / 254;
+    QHash<quint64, CellPainter::PaperText> verdicts;
+    verdicts.insert(CellPainter::cellKey(1, 1), printed);
+    CellPainter screen(book, CellPainter::Screen);
+    screen.setPaperVerdicts(&verdicts);
+    const QSize px(qRound(cell.width() * 96 / 254.0) + 1, qRound(cell.height() * 96 / 254.0) + 1);
+    CellGrid cells;
+    cells.cols = {{1, 0, double(px.width())}};
+    cells.rows = {{1, 0, double(px.height())}};
+    cells.findBlocks(book.sheets[0]);
+    QImage shown(px, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        screen.paintCells(p, book.sheets[0], cells, [](const CellRange &) { return QRectF(); });
+    }
+    const double onScreen = middleOfInk(shown, px.height() - 1); // the grid owns the last row
+
+    const QString said = QStringLiteral("paper %1, screen %2").arg(onPaper).arg(onScreen);
+    QVERIFY2(std::abs(onPaper - place) < 0.15, qPrintable(said));
+    QVERIFY2(std::abs(onScreen - place) < 0.15, qPrintable(said));
+}
+
+void tst_CellPrint::linesBreakWhereReadersBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width"); // characters, each one wide
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("drawing number keeps its hyphen")
+        << QStringLiteral("结施-06图纸") << 6.0 << false << true << QStringList {"结施-06图", "纸"};
+    QTest::newRow("hyphen never starts a line")
+        << QStringLiteral("图号结施-06") << 5.0 << false << true << QStringList {"图号结", "施-06"};
+    QTest::newRow("minus sign stays with its number")
+        << QStringLiteral("偏差 −5") << 3.0 << false << true << QStringList {"偏差", "−5"};
+    QTest::newRow("list of tolerances parts after a slash")
+        << QStringLiteral("±10/±5/±3") << 5.0 << false << true << QStringList {"±10/", "±5/±3"};
+    QTest::newRow("list of words parts after a slash")
+        << QStringLiteral("合格/不合格") << 3.0 << false << true << QStringList {"合格/", "不合格"};
+    QTest::newRow("date with slashes never parts")
+        << QStringLiteral("2026/12/14") << 5.0 << false << false << QStringList();
+    QTest::newRow("unit after a slash never parts")
+        << QStringLiteral("30kN/m") << 4.0 << false << false << QStringList();
+    QTest::newRow("date cut prints ###") << QStringLiteral("2026-12-1") << 4.0 << true << false << QStringList {"###"};
+    QTest::newRow("number cut in a narrow cell")
+        << QStringLiteral("1234567.") << 2.0 << true << false << QStringList {"##"};
+    QTest::newRow("value after words") << QStringLiteral("检测日期2026-12-14") << 6.0 << true << false
+                                       << QStringList {"检测日期", "###"};
+    QTest::newRow("word cut keeps its beginning")
+        << QStringLiteral("abcdefgh") << 3.0 << true << false << QStringList {"abc"};
+}
+
+// A line breaks between the values of a list but never inside a value or before a hyphen, and
+// a value too wide for its cell is never shortened into another: "###" stands for it.
+void tst_CellPrint::linesBreakWhereReadersBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, cut);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, lines);
+    QStringList got;
+    QCOMPARE(celltext::wrapLines(
+                 text, width, [](const QString &t) { return double(t.size()); }, got, cut),
+        whole);
+    QCOMPARE(got, lines);
+}
+
+// The least size holds on paper as drawn: a font asked for at 6 pt is never made smaller by the
+// rounding to whole painter units.
+void tst_CellPrint::fittedFontsNeverUnderFloor()
+{
+    CellWorkbook book = grid(1, 1, 100, 50);
+    CellPainter paper(book, CellPainter::Paper);
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    for (double points : {6.0, 6.05, 6.1, 6.5, 9.0}) {
+        const QFont font = paper.font(book.defaultFont, points, 0, &device).font;
+        const double drawn = QRawFont::fromFont(QFont(font, &device)).pixelSize();
+        QVERIFY2(QFontMetricsF(font, &device).height() > 0, qPrintable(QString::number(points)));
+        // Painter units are tenths of a millimetre: 254 / 72 to the point.
+        QVERIFY2(drawn * 72 / 254 >= CellPainter::PaperFloorPoints - 1e-9,
+            qPrintable(QStringLiteral("%1 pt drawn at %2 units").arg(points).arg(drawn)));
+    }
+}

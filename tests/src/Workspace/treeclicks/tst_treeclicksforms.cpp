@@ -1,0 +1,361 @@
+// Inspection request forms read from their lot on every road that opens, prints or copies them,
+// and the cells that lot fills refusing edits with a word of why.
+#include "tst_treeclicks.h"
+
+void tst_TreeClicks::lotTableFillsForm()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    setSubItem(made.at(0), QStringLiteral("模板分项\n"));
+    doubleClick(item(made.at(0)));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 5), QStringLiteral("模板"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 7), QStringLiteral("1号楼模板"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 8), QStringLiteral("模板 检验批"));
+    // The upload queue has the new form, so no older pending copy comes back over it.
+    QCOMPARE(clltest::savedCellText(m_project->cachePath() + made.at(1) + QStringLiteral(".ydk"), 2, 5),
+        QStringLiteral("模板"));
+    // Only the lot table opens.
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+    QCOMPARE(m_container->getCurrentTabInfo().relationTables, made);
+}
+
+void tst_TreeClicks::formRefreshedFromLot()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_store->table(made.at(1))->userRelations = made.join(QLatin1Char(','));
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    doubleClick(item(made.at(1)));
+    // The lot table's item name is the main table name.
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 7), QStringLiteral("1号楼砌体"));
+    QCOMPARE(clltest::savedCellText(edited(made.at(1)), 2, 8), QStringLiteral("砌体 检验批"));
+    QCOMPARE(m_container->getTabInfoList().size(), 1);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+}
+
+void tst_TreeClicks::formSameOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("formName"); // empty: as made with its lot, named as the lot
+    for (const char *road :
+        {"tree", "content search", "relation row", "print of related tables", "quick copy", "lot opened before"})
+        QTest::newRow(road) << QString::fromLatin1(road) << QString();
+    // 创建工程报验单 names a form after its lot.
+    QTest::newRow("tree, form named by 创建工程报验单") << "tree" << QStringLiteral("1号楼工程报验单");
+    QTest::newRow("quick copy, form named by 创建工程报验单") << "quick copy" << QStringLiteral("1号楼工程报验单");
+}
+
+// A request form whose lot table has a new sub-item shows the same cells whichever road reaches
+// it: the tree's double click, the content search's hit, the lot table's relation row, the
+// print dialog loading it without a tab, and the copy 快速复制 makes; each is compared cell by
+// cell with the tree's open. The service keeps the group under the lot table only (the form's
+// own list names just the form), as the program leaves it when it makes them.
+void tst_TreeClicks::formSameOnEveryRoad()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, formName);
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    QCOMPARE(m_store->table(made.at(1))->userRelations, QString());
+    // Opened in a later session: nothing of the making is remembered.
+    m_excel.reset();
+    if (!formName.isEmpty())
+        item(made.at(1))->setData(0, NodeNameRole, formName);
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    const auto cells = [](QAxWidget *control) {
+        QStringList out;
+        if (!control)
+            return out;
+        const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+        const int cols = control->dynamicCall("GetCols(int)", 0).toInt();
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 1; c < cols; ++c) {
+                const QString text = control->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
+                if (!text.isEmpty())
+                    out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(text);
+            }
+        }
+        return out;
+    };
+    // Every cell but the request number (7, 2).
+    const QRegularExpression ownNumber(QStringLiteral("^(?!7,2=)"));
+    QStringList shown, searchRow;
+    std::unique_ptr<QAxWidget> printed;
+    if (road == QLatin1String("tree")) {
+        doubleClick(item(made.at(1)));
+        shown = cells(m_container->getCurrentOcx());
+    } else if (road == QLatin1String("content search")) {
+        m_page->findInCurrentTable(item(made.at(1)), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
+        QCOMPARE(m_page->excelWidget()->getCurrentFilePath(), edited(made.at(1)));
+        searchRow = m_page->excelWidget()->getCurrentTabInfo().relationTables;
+        shown = cells(m_page->excelWidget()->getCurrentOcx());
+    } else if (road == QLatin1String("relation row")) {
+        doubleClick(item(made.at(0)));
+        // The lot table's open refreshed the form; a sub-item typed in the lot's tab afterwards
+        // reaches the form only through the form's own filling.
+        QAxWidget *lot = m_container->getCurrentOcx();
+        QVERIFY(lot);
+        lot->dynamicCall("SetCellString(int, int, int, QString)", 14, 3, 0, QStringLiteral("钢筋分项"));
+        m_container->getTabInfoList()[0].modified = true;
+        relationButtons(m_container->tabWidget()->widget(0)).at(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+        shown = cells(m_container->getCurrentOcx());
+    } else if (road == QLatin1String("quick copy")) {
+        // The copy opened from the tree: a table of its own, with a request number of its own.
+        const QString copy = m_page->copyTableItem(QStringLiteral("1号楼之二"), item(made.at(1)), QString());
+        QVERIFY(!copy.isEmpty());
+        doubleClick(item(copy));
+        QCOMPARE(m_container->getCurrentFilePath(), edited(copy));
+        shown = cells(m_container->getCurrentOcx()).filter(ownNumber);
+    } else if (road == QLatin1String("lot opened before")) {
+        // The lot's open writes its sub-item into the form; the form opened later shows it.
+        doubleClick(item(made.at(0)));
+        closeTabs();
+        doubleClick(item(made.at(1)));
+        shown = cells(m_container->getCurrentOcx());
+    } else {
+        printed = m_container->loadTableAsOpened(edited(made.at(1)), nullptr);
+        shown = cells(printed.get());
+    }
+    QVERIFY(!shown.isEmpty());
+    const QString subItem = road == QLatin1String("relation row") ? QStringLiteral("钢筋") : QStringLiteral("砌体");
+    const bool copied = road == QLatin1String("quick copy");
+    QVERIFY2(shown.contains(QStringLiteral("2,7=1号楼") + subItem), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shown.contains(QStringLiteral("2,8=") + subItem + QStringLiteral(" 检验批")),
+        qPrintable(shown.join(QLatin1Char('|'))));
+
+    // The same form opened from the tree now.
+    printed.reset();
+    closeTabs();
+    while (!m_page->excelWidget()->getTabInfoList().isEmpty())
+        m_page->excelWidget()->closeTab(0, false, false);
+    doubleClick(item(made.at(1)));
+    QStringList fromTree = cells(m_container->getCurrentOcx());
+    if (copied)
+        fromTree = fromTree.filter(ownNumber);
+    QCOMPARE(shown, fromTree);
+    // The search's relation row is the one the tree gives.
+    if (road == QLatin1String("content search"))
+        QCOMPARE(searchRow, m_container->getCurrentTabInfo().relationTables);
+
+    // Once found, the lot is known: the next open asks the service for the form's own list only,
+    // and a form that holds its lot's texts is not written again.
+    closeTabs();
+    const int relationCalls = callsTo(QStringLiteral("getTableRelationsUsr"));
+    // A write leaves its copy for the upload in Edit/Cache.
+    const QString pending = m_project->cachePath() + made.at(1) + QStringLiteral(".ydk");
+    QFile::remove(pending);
+    doubleClick(item(made.at(1)));
+    QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")), relationCalls + 1);
+    QVERIFY(!QFile::exists(pending));
+}
+
+// 快速打印 of a lot table's tab with its related tables puts the request form on paper as the
+// tree opens it, though the form was never opened since the lot's sub-item changed.
+void tst_TreeClicks::formPrintedWithItsLot()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    m_excel.reset();
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    // The lot's tab as its making leaves it, with the group's relation row.
+    QStringList relations = made;
+    QCOMPARE(m_container->openTable(edited(made.at(0)), QStringLiteral("1号楼"), &relations), 1);
+    QTemporaryDir pdfs;
+    QVERIFY(pdfs.isValid());
+    CellControl::setPrintPdfFolder(pdfs.path());
+    const auto noPdfFolder = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    {
+        YDKPrintDlg dialog(m_container->getCurrentFilePath(), m_project->cacheFolderFor(edited(made.at(0))),
+            m_container->getCurrentOcx(), nullptr);
+        dialog.setLinkTableList(m_container->getRelationTablePaths(m_container->getCurrentIndex()));
+        YDKExcelWidget *tabs = m_container.get();
+        dialog.setLinkedTableLoader(
+            [tabs](const QString &path, QByteArray *part) { return tabs->loadTableAsOpened(path, part); });
+        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(false);
+        dialog.findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"))->setChecked(true);
+        YDKMessageBoxScript boxes({1024, 1024});
+        dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    }
+    QString printed;
+    for (const QString &name : QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(name), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        printed += QString::fromUtf8(text.readAllStandardOutput());
+    }
+    printed.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(!printed.isEmpty(), "pdftotext (poppler-utils) found no printed text");
+    QVERIFY2(printed.contains(QStringLiteral("1号楼砌体")) && printed.contains(QStringLiteral("砌体检验批")),
+        qPrintable(printed));
+
+    // The form's cells from its lot, as the tree opens it, are on the paper.
+    closeTabs();
+    doubleClick(item(made.at(1)));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+    for (int row : {5, 7, 8}) {
+        QString shown = m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString();
+        QVERIFY(shown.contains(QStringLiteral("砌体")));
+        shown.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(printed.contains(shown), qPrintable(shown + QStringLiteral(" not printed: ") + printed));
+    }
+}
+
+void tst_TreeClicks::typedIntoRequestForm_data()
+{
+    QTest::addColumn<QString>("kind"); // made with its lot table, on its own, or copied alone from a lot's
+    QTest::addColumn<int>("row"); // 我方已完成 (5) or the second 附件 line (7)
+    QTest::newRow("lot's form, 我方已完成") << "lot's form" << 5;
+    QTest::newRow("lot's form, 附件") << "lot's form" << 7;
+    QTest::newRow("form alone, 我方已完成") << "form alone" << 5;
+    QTest::newRow("form alone, 附件") << "form alone" << 7;
+    QTest::newRow("lone copy of a lot's form, 我方已完成") << "lone copy" << 5;
+    QTest::newRow("lone copy of a lot's form, 附件") << "lone copy" << 7;
+}
+
+// A user types into a cell of a request form that names the inspected sub-item, then closes the
+// tab and opens the form again. A form of a lot table takes those cells from the lot at every
+// open: the cell refuses the typing at once, and shows the lot's text before and after. A form
+// of no lot keeps what was typed.
+void tst_TreeClicks::typedIntoRequestForm()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, row);
+    const bool ofALot = kind == QLatin1String("lot's form");
+    QString form;
+    if (kind == QLatin1String("form alone")) {
+        form = table(kForm, QStringLiteral("n-form"), QStringLiteral("报验单"));
+    } else {
+        const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+        m_store->table(made.at(1))->userRelations = made.join(QLatin1Char(','));
+        setSubItem(made.at(0), QStringLiteral("钢筋分项"));
+        form = made.at(1);
+        // A copy of its own keeps the lot's texts, but no lot fills it again: they are the user's.
+        if (!ofALot) {
+            doubleClick(item(form));
+            closeTabs();
+            form = m_page->copyTableItem(QStringLiteral("报验单之二"), item(form), QString());
+            QVERIFY(!form.isEmpty());
+        }
+    }
+    // The tabs in a window of their own, as the user sees them.
+    m_container->setParent(nullptr);
+    m_container->resize(1200, 800);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    const auto view = [this] {
+        QAxWidget *ocx = m_container->getCurrentOcx();
+        return ocx ? static_cast<CellView *>(clltest::cellOf(ocx)->view()) : nullptr;
+    };
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QVERIFY(view() && view()->isVisible());
+    const QString shown = m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString();
+    const bool filled = kind != QLatin1String("form alone");
+    QCOMPARE(shown, filled ? (row == 5 ? QStringLiteral("钢筋") : QStringLiteral("1号楼钢筋")) : QString());
+
+    const QString typed = QStringLiteral("钢筋、模板及混凝土工程，共计三十二个检验批的自检工作已完成");
+    // A refusal says why (lockedCellSaysWhy); its box is answered here.
+    YDKMessageBoxScript boxes;
+    // Typed through the input method, as Chinese is typed.
+    const auto type = [&view](const QString &text) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QApplication::sendEvent(view(), &composed);
+    };
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, row).center());
+    type(typed);
+    // Refused at once: no editor takes the typing.
+    QCOMPARE(view()->editor()->isVisible(), !ofALot);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QString kept = ofALot ? shown : typed;
+    QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString(), kept);
+
+    QCOMPARE(m_container->closeTab(0, true, false), 1);
+    QCOMPARE(clltest::savedCellText(edited(form), 2, row), kept);
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, row, 0).toString(), kept);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, row).center());
+    type(QStringLiteral("另"));
+    QCOMPARE(view()->editor()->isVisible(), !ofALot);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_container->hide();
+}
+
+void tst_TreeClicks::lockedCellSaysWhy_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row"); // 我方已完成 (5), the 附件 lines (7, 8)
+    QTest::newRow("typing, 我方已完成") << "typing" << 5;
+    QTest::newRow("F2, 附件") << "F2" << 7;
+    QTest::newRow("double click, 附件") << "double click" << 8;
+    QTest::newRow("Delete, 我方已完成") << "Delete" << 5;
+    QTest::newRow("Backspace, 附件") << "Backspace" << 7;
+    QTest::newRow("paste, 我方已完成") << "paste" << 5;
+}
+
+// A lot's request form refuses an edit of the cells its lot fills, with real keys and mouse on
+// the view: the first refusal of the opening says where the text comes from and where to change
+// it, a second says nothing, the cell keeps its text and the table stays unchanged; a cell of the
+// user's own next to it still takes typing without a word. Opened again, the form says it again.
+void tst_TreeClicks::lockedCellSaysWhy()
+{
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    const QString form = made.at(1);
+    m_container->setParent(nullptr);
+    m_container->resize(1200, 800);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    const auto view = [this] {
+        QAxWidget *ocx = m_container->getCurrentOcx();
+        return ocx ? static_cast<CellView *>(clltest::cellOf(ocx)->view()) : nullptr;
+    };
+    const auto text = [this](int r) {
+        return m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, r, 0).toString();
+    };
+    QApplication::clipboard()->setText(QStringLiteral("粘贴的文字"));
+    const auto act = [&] {
+        const QPoint at = view()->cellRect(2, row).center();
+        QTest::mouseClick(view(), Qt::LeftButton, {}, at);
+        if (action == QLatin1String("typing"))
+            QTest::keyClick(view(), Qt::Key_A, {});
+        else if (action == QLatin1String("F2"))
+            QTest::keyClick(view(), Qt::Key_F2);
+        else if (action == QLatin1String("double click"))
+            QTest::mouseDClick(view(), Qt::LeftButton, {}, at);
+        else if (action == QLatin1String("Delete"))
+            QTest::keyClick(view(), Qt::Key_Delete);
+        else if (action == QLatin1String("Backspace"))
+            QTest::keyClick(view(), Qt::Key_Backspace);
+        else
+            QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    };
+
+    for (int opening = 0; opening < 2; ++opening) {
+        doubleClick(item(form));
+        QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+        QVERIFY(view() && view()->isVisible());
+        const QString before = text(row);
+        QVERIFY(!before.isEmpty());
+        YDKMessageBoxScript boxes;
+        act();
+        QCOMPARE(boxes.texts().size(), 1);
+        const QString said = boxes.texts().constFirst();
+        QVERIFY2(
+            said.contains(QStringLiteral("检验批")) && said.contains(QStringLiteral("分项工程名称")), qPrintable(said));
+        QVERIFY(!view()->editor()->isVisible());
+        act();
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(text(row), before);
+        QVERIFY(!m_container->getCurrentTabInfo().modified);
+        // The review cell is the user's: typing there opens the editor, and nothing is said.
+        QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, 13).center());
+        QTest::keyClick(view(), Qt::Key_A, {});
+        QVERIFY(view()->editor()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(m_container->closeTab(0, false, false), 1);
+    }
+    m_container->hide();
+}
