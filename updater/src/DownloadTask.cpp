@@ -60,12 +60,6 @@ bool looksLikeUrl(const std::wstring &text)
     return colon + 1 < text.size();
 }
 
-bool folderExists(const std::wstring &path)
-{
-    struct stat info;
-    return !path.empty() && ::stat(narrowPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string lowerAscii(std::string text)
 {
     for (char &c : text)
@@ -168,10 +162,17 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM &param)
         m_info.state = DOWNLOAD_BAD_URL;
         return m_info;
     }
-    if (!folderExists(CUtil::GetDirectory(param.filePath))) {
+    std::string folder;
+    std::string name;
+    std::string refusal;
+    if (CDownloadFolder::SplitPath(narrowPath(param.filePath), &folder, &name))
+        m_folder = CDownloadFolder::Open(folder, false, &refusal);
+    if (!m_folder) {
+        HOPVANE_TRACE(kDownloadTaskSource, 186, "CreateTask() folder refused: %s\r\n", refusal.c_str());
         m_info.state = DOWNLOAD_NO_DIRECTORY;
         return m_info;
     }
+    runDownloadStepHook(DownloadStep::FolderOpened);
     if (!CheckConnection()) {
         m_info.state = DOWNLOAD_OFFLINE;
         return m_info;
@@ -184,11 +185,17 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM &param)
         m_info.state = DOWNLOAD_NOT_FOUND;
         return m_info;
     }
-    {
-        CFileHandle temp;
-        if (temp.Open(m_tempPath, CFileHandle::GENERIC_WRITE, CFileHandle::FILE_SHARE_WRITE, CFileHandle::OPEN_ALWAYS))
-            temp.SetSize(std::max<std::int64_t>(m_base.fileSize, 0));
+    // One handle for every segment: the file is found by its name once, here.
+    m_tempFile = std::make_shared<CFileHandle>();
+    if (!m_tempFile->OpenWorkFile(m_folder, TempName(), &m_tempResumed)) {
+        HOPVANE_TRACE(kDownloadTaskSource, 211, "CreateTask() cannot make %s: %s\r\n",
+            CUtil::TToANSI(m_tempPath).c_str(), std::strerror(errno));
+        m_info.state = DOWNLOAD_NO_DIRECTORY;
+        return m_info;
     }
+    m_tempFile->SetSize(std::max<std::int64_t>(m_base.fileSize, 0));
+    m_base.file = m_tempFile;
+    runDownloadStepHook(DownloadStep::TempOpened);
     // Read now, outside every lock: a pause holding the list lock never waits on this set-up.
     const int taskCount = CTaskMgr::GetInstance().GetTaskCount() + 1;
     std::shared_ptr<CDownloadTask> self = shared_from_this();
@@ -237,7 +244,8 @@ void CDownloadTask::SingleDownload()
 void CDownloadTask::MultiDownload(int taskCount)
 {
     HOPVANE_TRACE(kDownloadTaskSource, 64, "*** *** multi download\r\n");
-    bool resumed = LoadCfg();
+    // Records of a ".tmp" file that is not the one they describe would claim bytes it lacks.
+    bool resumed = LoadCfg() && m_tempResumed;
     std::lock_guard<std::recursive_mutex> tableLock(m_tableLock);
     std::lock_guard<std::recursive_mutex> taskLock(m_taskLock);
     // Segments of another size (the package was published again under its name) would ask for
@@ -523,16 +531,41 @@ void CDownloadTask::StopDownloadThreads()
 std::wstring CDownloadTask::FinishFile()
 {
     DeleteCfg();
+    runDownloadStepHook(DownloadStep::Checked);
     const std::wstring finalPath = CUtil::GetRealPathFromTempPath(m_tempPath);
-    std::remove(narrowPath(finalPath).c_str());
-    std::rename(narrowPath(m_tempPath).c_str(), narrowPath(finalPath).c_str());
+    std::string folder;
+    std::string finalName;
+    if (Folder() && CDownloadFolder::SplitPath(narrowPath(finalPath), &folder, &finalName))
+        m_folder->Rename(TempName(), finalName);
+    if (m_tempFile)
+        m_tempFile->Close();
+    runDownloadStepHook(DownloadStep::Renamed);
     return finalPath;
 }
 
 void CDownloadTask::DiscardFile()
 {
     DeleteCfg();
-    std::remove(narrowPath(m_tempPath).c_str());
+    if (Folder())
+        m_folder->Remove(TempName());
+    if (m_tempFile)
+        m_tempFile->Close();
+}
+
+const std::shared_ptr<CDownloadFolder> &CDownloadTask::Folder()
+{
+    std::string folder;
+    std::string name;
+    if (!m_folder && CDownloadFolder::SplitPath(narrowPath(m_tempPath), &folder, &name))
+        m_folder = CDownloadFolder::Open(folder, false, nullptr);
+    return m_folder;
+}
+
+std::string CDownloadTask::TempName() const
+{
+    const std::string path = narrowPath(m_tempPath);
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback callback)
@@ -543,7 +576,8 @@ bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO &info, DownloadCallback call
     if (callback)
         callback(&info);
     info.filePath = m_tempPath;
-    const std::string digest = lowerAscii(CMD5Checksum().DigestFile(m_tempPath));
+    // The file the segments wrote, through their handle: never another one found by its name.
+    const std::string digest = m_tempFile ? lowerAscii(CMD5Checksum().DigestHandle(*m_tempFile)) : std::string();
     const bool match = digest == lowerAscii(CUtil::TToANSI(m_param.md5));
     info.state = match ? DOWNLOAD_MD5_OK : DOWNLOAD_MD5_FAILED;
     if (match)

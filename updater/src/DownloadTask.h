@@ -1,7 +1,9 @@
 // One download of one resource into one local file: checks the request, sizes the ".tmp" file,
 // runs one thread per segment and an update thread that counts their progress, re-queues short
 // segments, reports snapshots to the task manager's notify pass and finally renames the file and
-// checks its MD5. The resume file beside the ".tmp" file has a 68-byte header (record count and
+// checks its MD5. The folder is opened once by the trusted-path rule (DownloadFolder.h) and every
+// file of the task is opened, renamed and removed relative to it. The resume file beside the
+// ".tmp" file has a 68-byte header (record count and
 // 64 reserved bytes, written back as read) and one 24-byte record per segment, all little-endian,
 // so an interrupted segmented download continues from its offsets.
 // Every thread of a task holds the task, so a thread that outlives Stop's waits finds it alive.
@@ -51,7 +53,8 @@ public:
     CDownloadTask &operator=(const CDownloadTask &) = delete;
 
     // Opens (or creates) the resume file, keeping it open, and reads header and records; true
-    // when at least one record was loaded. A short record drops every record.
+    // when at least one record was loaded. A short record drops every record. A resume file
+    // that is not a regular file of this user's own is replaced, never read or written through.
     bool LoadCfg();
     // Rewrites header and records from offset 0 without truncating; nothing when not open.
     bool SaveCfg();
@@ -65,13 +68,16 @@ public:
     std::wstring CfgPath() const;
 
     // The task must be owned by a shared_ptr. States 2 to 5 end the task; 1 has started it.
+    // State 3 also when the folder fails the trusted-path rule (a link, another account's or
+    // writable by others; traced) or its ".tmp" file cannot be made.
     DOWNLOAD_SOFTWARE_INFO CreateTask(const DOWNLOAD_PARAM &param);
     // The task's snapshot after measuring `periodMs` of progress; saves the resume file at every
     // pass, so a killed run keeps what arrived up to a second before.
     DOWNLOAD_SOFTWARE_INFO GetProgress(unsigned periodMs);
     // Ends (or gives up waiting for) every thread of the task and saves the resume file.
     void Stop();
-    // Deletes the resume file and gives the ".tmp" file its final name; the final path.
+    // Deletes the resume file and gives the ".tmp" file its final name (replacing whatever had
+    // that name, never writing through it); the final path.
     std::wstring FinishFile();
     // Deletes the resume file and the ".tmp" file: what failed its check is not kept.
     void DiscardFile();
@@ -114,8 +120,11 @@ private:
     int GetTaskState();
     void StopDownloadThreads();
     std::shared_ptr<DOWNLOAD_SEGMENT> NewSegment(std::int64_t start, std::int64_t end) const;
+    // The folder of m_tempPath, opened on first use (a task made for its resume file alone).
+    const std::shared_ptr<CDownloadFolder> &Folder();
+    std::string TempName() const;
 
-    DOWNLOAD_SEGMENT m_base; // url (encoded), tempPath, fileSize
+    DOWNLOAD_SEGMENT m_base; // url (encoded), the ".tmp" file, fileSize
     std::shared_ptr<platform::WorkerThread> m_dispatchThread;
     std::shared_ptr<platform::WorkerThread> m_updateThread;
     std::uint32_t m_updateThreadId = 0;
@@ -131,6 +140,9 @@ private:
     // The range probe of the set-up, stoppable like a segment.
     CSegmentDownloader m_probe;
     std::wstring m_tempPath;
+    std::shared_ptr<CDownloadFolder> m_folder;
+    std::shared_ptr<CFileHandle> m_tempFile;
+    bool m_tempResumed = false; // the ".tmp" file of an earlier run was kept
     CfgHeader m_cfgHeader;
     CFileHandle m_cfgFile;
     std::vector<SegmentRecord> m_records;

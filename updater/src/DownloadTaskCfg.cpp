@@ -34,10 +34,10 @@ std::wstring CDownloadTask::CfgPath() const
 bool CDownloadTask::LoadCfg()
 {
     std::lock_guard<std::recursive_mutex> lock(m_taskLock);
-    if (!m_cfgFile.IsOpen()
-        && !m_cfgFile.Open(CfgPath(), CFileHandle::GENERIC_READ | CFileHandle::GENERIC_WRITE,
-            CFileHandle::FILE_SHARE_READ | CFileHandle::FILE_SHARE_WRITE, CFileHandle::OPEN_ALWAYS))
+    bool kept = false;
+    if (!m_cfgFile.IsOpen() && !m_cfgFile.OpenWorkFile(Folder(), TempName() + ".cfg", &kept))
         return false;
+    runDownloadStepHook(DownloadStep::ResumeOpened);
     m_cfgFile.Rewind();
     // A short header keeps the bytes it did not reach as they were.
     unsigned char header[kHeaderSize];
@@ -92,8 +92,8 @@ bool CDownloadTask::SaveCfg()
         at += kRecordSize;
     }
     // Written in one piece; bytes beyond the last record stay, count bounds the reading.
-    m_cfgFile.Rewind();
-    m_cfgFile.Write(bytes.data(), std::int64_t(bytes.size()));
+    m_cfgFile.WriteAt(0, bytes.data(), std::int64_t(bytes.size()));
+    runDownloadStepHook(DownloadStep::ResumeSaved);
     return true;
 }
 
@@ -101,9 +101,7 @@ void CDownloadTask::DeleteCfg()
 {
     std::lock_guard<std::recursive_mutex> lock(m_taskLock);
     m_cfgFile.Close();
-    CFileHandle file;
-    const std::wstring path = CfgPath();
-    // Deleting by path also removes a file this task never opened.
-    if (file.Open(path, CFileHandle::GENERIC_READ, CFileHandle::FILE_SHARE_READ, CFileHandle::OPEN_EXISTING))
-        file.CloseAndDelete();
+    // Also removes a resume file this task never opened; a link there goes, not what it names.
+    if (Folder())
+        m_folder->Remove(TempName() + ".cfg");
 }

@@ -1,6 +1,7 @@
 #include "FileHandle.h"
 
 #include "CodePage.h"
+#include "TrustedFolder.h"
 
 #include <cerrno>
 
@@ -17,19 +18,59 @@ bool CFileHandle::Open(const std::wstring &path, unsigned access, unsigned, Disp
 {
     if (path.empty() || IsOpen())
         return false;
-    m_path = path;
+    std::string folder;
+    std::string name;
+    if (!CDownloadFolder::SplitPath(platform::wideToUtf8(path), &folder, &name))
+        return false;
+    const std::shared_ptr<CDownloadFolder> opened = CDownloadFolder::Open(folder, false, nullptr);
+    return opened && OpenIn(opened, name, access, disposition);
+}
+
+bool CFileHandle::OpenIn(
+    const std::shared_ptr<CDownloadFolder> &folder, const std::string &name, unsigned access, Disposition disposition)
+{
+    if (!folder || name.empty() || IsOpen())
+        return false;
     const bool reads = access & GENERIC_READ;
     const bool writes = access & GENERIC_WRITE;
-    int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
+    int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    bool truncate = false;
     switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT;
+        truncate = true;
+        break;
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    case TRUNCATE_EXISTING: truncate = true; break;
     }
-    m_fd = ::open(platform::wideToUtf8(path).c_str(), flags, 0666);
-    return m_fd >= 0;
+    // Truncated only once it is known to be the user's own file.
+    const int fd = hopvane::openFileIn(folder->Fd(), name, flags, 0600);
+    if (fd < 0)
+        return false;
+    if (truncate && (!writes || ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return false;
+    }
+    return adopt(fd, folder, name);
+}
+
+bool CFileHandle::OpenWorkFile(const std::shared_ptr<CDownloadFolder> &folder, const std::string &name, bool *resumed)
+{
+    if (!folder || IsOpen())
+        return false;
+    const int fd = folder->OpenWorkFile(name, resumed);
+    return fd >= 0 && adopt(fd, folder, name);
+}
+
+bool CFileHandle::adopt(int fd, const std::shared_ptr<CDownloadFolder> &folder, const std::string &name)
+{
+    m_fd = fd;
+    m_folder = folder;
+    m_name = name;
+    m_path = platform::utf8ToWide(folder->Path() + (folder->Path() == "/" ? "" : "/") + name);
+    return true;
 }
 
 bool CFileHandle::Write(const void *data, std::int64_t count)
@@ -49,6 +90,24 @@ bool CFileHandle::Write(const void *data, std::int64_t count)
     return true;
 }
 
+bool CFileHandle::WriteAt(std::int64_t offset, const void *data, std::int64_t count)
+{
+    if (!data || count <= 0 || offset < 0 || !IsOpen())
+        return false;
+    const char *bytes = static_cast<const char *>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(m_fd, bytes, std::size_t(count), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= n;
+        offset += n;
+    }
+    return true;
+}
+
 std::int64_t CFileHandle::Read(void *buffer, std::int64_t count)
 {
     if (!buffer || count <= 0 || !IsOpen())
@@ -56,6 +115,17 @@ std::int64_t CFileHandle::Read(void *buffer, std::int64_t count)
     ssize_t n;
     do {
         n = ::read(m_fd, buffer, std::size_t(count));
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? 0 : n;
+}
+
+std::int64_t CFileHandle::ReadAt(std::int64_t offset, void *buffer, std::int64_t count)
+{
+    if (!buffer || count <= 0 || offset < 0 || !IsOpen())
+        return 0;
+    ssize_t n;
+    do {
+        n = ::pread(m_fd, buffer, std::size_t(count), off_t(offset));
     } while (n < 0 && errno == EINTR);
     return n < 0 ? 0 : n;
 }
@@ -93,5 +163,5 @@ bool CFileHandle::Close()
 bool CFileHandle::CloseAndDelete()
 {
     Close();
-    return !m_path.empty() && ::unlink(platform::wideToUtf8(m_path).c_str()) == 0;
+    return m_folder && !m_name.empty() && m_folder->Remove(m_name);
 }

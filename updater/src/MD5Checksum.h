@@ -7,6 +7,7 @@
 
 #include <string>
 
+class CFileHandle;
 class CFileIO;
 
 class CMD5Checksum
@@ -16,6 +17,8 @@ public:
 
     std::string DigestStream(CFileIO &file);
     std::string DigestFile(const std::wstring &path);
+    // The whole file behind the open handle, from its first byte; its position stays.
+    std::string DigestHandle(CFileHandle &file);
 
 private:
     Md5 m_md5;

@@ -112,12 +112,11 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
         closeSocket();
         return 0;
     }
-    CFileHandle file;
-    errno = 0;
-    if (!file.Open(segment.tempPath, CFileHandle::GENERIC_WRITE,
-            CFileHandle::FILE_SHARE_READ | CFileHandle::FILE_SHARE_WRITE, CFileHandle::OPEN_EXISTING))
+    if (!segment.file || !segment.file->IsOpen()) {
+        errno = EBADF;
         return writeFailed();
-    file.Seek(CFileHandle::FILE_BEGIN, segment.start);
+    }
+    CFileHandle &file = *segment.file;
 
     std::int64_t count = 0;
     bool failed = false;
@@ -130,8 +129,7 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
     if (http.IsChunked()) {
         const bool finished = receiveChunked(http, [&](const char *data, std::int64_t length) {
             errno = 0;
-            if (!file.SetSize(count + length) || file.Seek(CFileHandle::FILE_BEGIN, count) != count
-                || !file.Write(data, length)) {
+            if (!file.SetSize(count + length) || !file.WriteAt(count, data, length)) {
                 writeFailed();
                 failed = true;
                 return false;
@@ -151,7 +149,7 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
             if (length <= 0)
                 return true;
             errno = 0;
-            if (!file.Write(block.data, length))
+            if (!file.WriteAt(segment.start + count, block.data, length))
                 return false;
             count += length;
             report();
@@ -169,7 +167,6 @@ std::int64_t CSegmentDownloader::ReceiveRange(const DOWNLOAD_SEGMENT &segment, b
         }
         *complete = count == expected;
     }
-    file.Close();
     if (*complete)
         closeSocket();
     return count;

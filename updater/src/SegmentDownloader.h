@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ChunkedDecoder.h"
+#include "FileHandle.h"
 #include "Http.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@
 struct DOWNLOAD_SEGMENT
 {
     std::wstring url; // URL-encoded
-    std::wstring tempPath; // the ".tmp" file; must exist
+    std::shared_ptr<CFileHandle> file; // the open ".tmp" file, shared by the task's segments
     std::int64_t fileSize = 0; // -1: the server gave no size
     std::int64_t start = 0;
     std::int64_t end = 0; // inclusive; start = end = 0: the whole resource without a Range line
@@ -52,9 +53,9 @@ public:
     bool ProbeRange(const std::wstring &url);
     // Writes the segment's body at its offset; the bytes written. A segment starting above byte
     // 0 takes only a 206, so a whole resource is never written at a segment's offset. When the
-    // ".tmp" file could not be opened or written, WriteError() tells why.
+    // ".tmp" file is not open or could not be written, WriteError() tells why.
     std::int64_t ReceiveRange(const DOWNLOAD_SEGMENT &segment, bool *complete);
-    // The errno of the last ReceiveRange's failed open or write of the ".tmp" file; 0 when none.
+    // The errno of the last ReceiveRange's failed write of the ".tmp" file; 0 when none.
     int WriteError() const { return m_writeError; }
     // The whole body in `text` (converted from UTF-8 to the local code page when the reply
     // says charset=utf-8); false leaves a failure's partial text or, before the reply, `text`.

@@ -8,8 +8,6 @@
 #include "Util.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 
 namespace {
 constexpr const char *kTaskMgrSource = "TaskMgr";
@@ -184,26 +182,32 @@ bool CTaskMgr::DownloadTinyFile(const std::wstring &url, const std::wstring &tar
 {
     HOPVANE_TRACE(
         "DownloadTask", 697, "%s,url = %s\r\n", "CDownloadTask::DownloadTinyFile", CUtil::TToANSI(url).c_str());
-    const std::wstring encoded = CUtil::URLEncode(url);
-    const std::string temp = platform::createTemporaryFile();
-    if (temp.empty())
+    // Received beside the target under a name of its own, which then replaces the target: a
+    // link at either name is replaced, never written through.
+    std::string folderPath;
+    std::string name;
+    if (!CDownloadFolder::SplitPath(CUtil::UnicodeToUTF8(target), &folderPath, &name))
         return false;
+    const std::shared_ptr<CDownloadFolder> folder = CDownloadFolder::Open(folderPath, false, nullptr);
+    if (!folder)
+        return false;
+    const std::wstring encoded = CUtil::URLEncode(url);
+    const std::string partName = "." + name + ".part";
     DOWNLOAD_SEGMENT segment;
     segment.url = encoded;
-    segment.tempPath = CUtil::UTF8ToUnicode(temp);
+    segment.file = std::make_shared<CFileHandle>();
+    bool resumed = false;
+    if (!segment.file->OpenWorkFile(folder, partName, &resumed) || !segment.file->SetSize(0))
+        return false;
     segment.fileSize = CSegmentDownloader::QueryFileSizeOnce(encoded);
     bool complete = false;
     CSegmentDownloader downloader;
-    if (downloader.ReceiveRange(segment, &complete) <= 0) {
-        std::remove(temp.c_str());
+    const bool received = downloader.ReceiveRange(segment, &complete) > 0;
+    segment.file->Close();
+    if (!received || !folder->Rename(partName, name)) {
+        folder->Remove(partName);
         return false;
     }
-    {
-        std::ifstream in(temp, std::ios::binary);
-        std::ofstream out(CUtil::UnicodeToUTF8(target), std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
-    }
-    std::remove(temp.c_str());
     return true;
 }
 
