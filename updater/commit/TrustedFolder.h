@@ -1,0 +1,51 @@
+// Opens a folder the updater writes into only when nobody but this user (and root) can change
+// what its path leads to: every part from "/" down is opened without following a link, owned by
+// root or this user and writable by no one else, except a sticky folder of root (as the
+// temporary folder is), below which the next part must be this user's own and closed. What is
+// made, written or removed below it afterwards goes through the descriptor, so no name is
+// resolved twice and no other account can turn the path elsewhere in between.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace hopvane {
+
+// The opened folder, or why it is not trusted.
+struct TrustedFolder
+{
+    int fd = -1; // O_RDONLY | O_DIRECTORY, close-on-exec; -1 when refused
+    // Empty when trusted; otherwise which part of the path is refused and why, in the user's
+    // words (UTF-8), fit for the log and for a message.
+    std::string refusal;
+
+    TrustedFolder() = default;
+    ~TrustedFolder();
+    TrustedFolder(TrustedFolder &&other) noexcept;
+    TrustedFolder &operator=(TrustedFolder &&other) noexcept;
+    TrustedFolder(const TrustedFolder &) = delete;
+    TrustedFolder &operator=(const TrustedFolder &) = delete;
+
+    bool trusted() const { return fd >= 0; }
+    // Hands the descriptor over; the caller closes it.
+    int release();
+};
+
+// path: absolute, "/" separators, no ".." part. create: parts that do not exist are made
+// (mode 0700), each then opened and checked as the others.
+TrustedFolder openTrustedFolder(const std::string &path, bool create);
+
+// Opens name (a plain name, no "/") in folder (a descriptor, as a TrustedFolder's) with flags
+// (O_RDONLY, O_WRONLY or O_RDWR, optionally O_CREAT, O_EXCL, O_TRUNC, O_APPEND), never following
+// a link; a new file gets mode. The file must be a regular file of this user's own. Returns the
+// descriptor (close-on-exec) or -1 with errno set (ELOOP for a link, EPERM for what is not a
+// regular file of this user's own; a pipe is never waited on).
+int openFileIn(int folder, const std::string &name, int flags, mode_t mode = 0600);
+
+// Test seam: called before each part of a path is opened, with the folder reached so far (a
+// path, "/" for the root) and the part's name; a test swaps the part for a link there.
+using TrustedFolderStepHook = void (*)(const std::string &reached, const std::string &part);
+void setTrustedFolderStepHook(TrustedFolderStepHook hook);
+
+} // namespace hopvane
