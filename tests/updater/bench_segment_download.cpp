@@ -66,7 +66,9 @@ int main()
         return 1;
     DOWNLOAD_SEGMENT whole;
     whole.url = url;
-    whole.tempPath = temp.toStdWString();
+    whole.file = std::make_shared<CFileHandle>();
+    if (!whole.file->Open(temp.toStdWString(), CFileHandle::GENERIC_WRITE, 0, CFileHandle::OPEN_EXISTING))
+        return 1;
     whole.fileSize = kSize;
     auto started = Clock::now();
     bool complete = false;
@@ -81,6 +83,9 @@ int main()
     // (2) four ranges on four threads
     QFile::remove(temp);
     if (!makeTemp(temp))
+        return 1;
+    whole.file = std::make_shared<CFileHandle>();
+    if (!whole.file->Open(temp.toStdWString(), CFileHandle::GENERIC_WRITE, 0, CFileHandle::OPEN_EXISTING))
         return 1;
     std::vector<std::thread> threads;
     std::vector<qint64> counts(4);

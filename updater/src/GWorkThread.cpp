@@ -1,10 +1,12 @@
 #include "GWorkThread.h"
 
 #include "CodePage.h"
+#include "FileHandle.h"
 #include "GLog.h"
 #include "GUtil.h"
 #include "GZip.h"
 #include "InstallerStart.h"
+#include "MD5Checksum.h"
 #include "PlainName.h"
 #include "ShowMessageBox.h"
 #include "ThreadMessages.h"
@@ -18,7 +20,8 @@
 #include <fstream>
 #include <thread>
 
-#include <sys/stat.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace hopvane {
 namespace {
@@ -27,27 +30,15 @@ std::string gbk(const wchar_t *text)
     return toNarrow(text);
 }
 
-bool fileExists(const std::wstring &path)
+std::wstring nameOf(const std::wstring &path)
 {
-    struct stat info;
-    return ::stat(platform::wideToUtf8(path).c_str(), &info) == 0;
+    const std::size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-bool readable(const std::wstring &path)
+std::string logText(const std::string &utf8)
 {
-    std::ifstream in(platform::wideToUtf8(path), std::ios::binary);
-    return bool(in);
-}
-
-// The folders of a file of the download folder, those made here closed to other accounts: the
-// package unpacks only into a folder of the user's own.
-void makeFoldersOf(const std::wstring &path)
-{
-    std::string folder = platform::wideToUtf8(path);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        makePrivateFolders(folder.substr(0, slash));
+    return toNarrow(platform::utf8ToWide(utf8));
 }
 } // namespace
 
@@ -150,8 +141,10 @@ int GWorkThread::workThread()
 
     DOWNLOAD_PARAM param;
     fillDownloadParam(config, param);
-    const std::wstring folder = expandEnvironment(config.downloadPath);
-    std::wstring filePath = expandEnvironment(param.filePath);
+    if (!openDownloadFolder(expandEnvironment(config.downloadPath)))
+        return 9;
+    const std::wstring folder = platform::utf8ToWide(m_folder->Path());
+    std::wstring filePath = folder;
     const std::wstring savePath = folder + L"/config.xml";
     m_isZip = endsWith(config.pack.webName, L".zip", true);
     if (!endsWith(filePath, L"/", false) && !endsWith(filePath, L"\\", false))
@@ -186,7 +179,6 @@ int GWorkThread::workThread()
     const std::wstring status = loadString(IDS_DOWNLOAD_START);
     send(UM_STATUS, WPARAM(status.c_str()));
     GLOG_DOWNLOAD(toNarrow(filePath));
-    makeFoldersOf(filePath);
 
     if (serviceForm && !saveConfigXml(text, savePath))
         return 9;
@@ -206,17 +198,73 @@ void GWorkThread::fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &
     param.callback = &GWorkThread::onDownloadEvent;
 }
 
-bool GWorkThread::compareLocalFile(std::wstring &path, const std::wstring &expected)
+std::string GWorkThread::privateDownloadFolder(const std::string &version)
+{
+    std::string cache;
+    if (const char *xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        cache = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd *account = ::getpwuid(::geteuid());
+            home = account ? account->pw_dir : nullptr;
+        }
+        if (!home || home[0] != '/')
+            return {};
+        cache = std::string(home) + "/.cache";
+    }
+    return cache + "/Hopvane/" + version;
+}
+
+bool GWorkThread::openDownloadFolder(const std::wstring &wanted)
+{
+    std::string path = platform::wideToUtf8(wanted);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::string refusal;
+    m_folder = CDownloadFolder::Open(path, true, &refusal);
+    if (!m_folder) {
+        // Another account could turn the folder's files into the user's own elsewhere: the
+        // update goes into a folder nobody else can reach instead.
+        const std::string fallback = privateDownloadFolder(path.substr(path.rfind('/') + 1));
+        std::string fallbackRefusal = "no home folder";
+        if (!fallback.empty())
+            m_folder = CDownloadFolder::Open(fallback, true, &fallbackRefusal);
+        if (!m_folder) {
+            const std::string reason = "the download folder " + path + " is not safe (" + refusal + "), nor is "
+                + fallback + " (" + fallbackRefusal + ")";
+            const std::wstring shown = L"不能下载更新。\n" + platform::utf8ToWide(reason);
+            send(UM_STATUS, WPARAM(shown.c_str()));
+            fail(logText(reason));
+            return false;
+        }
+        GLOG_WARNING(logText("the download folder " + path + " is not safe (" + refusal + "); the update goes into "
+            + fallback + " instead"));
+    }
+    runDownloadStepHook(DownloadStep::FolderOpened);
+    return true;
+}
+
+bool GWorkThread::compareLocalFile(std::wstring &path, const std::wstring &expected) const
 {
     const std::wstring extension = extensionOf(path);
     const std::wstring stem = path.substr(0, path.size() - extension.size());
     GLOG(gbk(L"比对文件"));
     GLOG(toNarrow(path));
     std::wstring candidate = path;
-    for (int counter = 1; fileExists(candidate); ++counter) {
-        if (!expected.empty() && readable(candidate) && md5Matches(candidate, expected)) {
-            path = candidate;
-            return true;
+    for (int counter = 1; m_folder->Exists(platform::wideToUtf8(nameOf(candidate))); ++counter) {
+        CFileHandle file;
+        if (!expected.empty()
+            && file.OpenIn(m_folder, platform::wideToUtf8(nameOf(candidate)), CFileHandle::GENERIC_READ,
+                CFileHandle::OPEN_EXISTING)) {
+            std::wstring digest = platform::utf8ToWide(CMD5Checksum().DigestHandle(file));
+            std::wstring wanted = expected;
+            toLowerInPlace(wanted);
+            if (digest == wanted) {
+                path = candidate;
+                return true;
+            }
         }
         GLOG(toNarrow(candidate));
         GLOG(toNarrow(expected) << gbk(L"，MD5不匹配"));
@@ -230,14 +278,22 @@ bool GWorkThread::saveConfigXml(const std::string &text, const std::wstring &pat
 {
     GLOG_DOWNLOAD(toNarrow(path));
     GLOG(gbk(L"开始存储xml"));
-    makeFoldersOf(path);
-    std::ofstream out(platform::wideToUtf8(path), std::ios::binary | std::ios::trunc);
-    if (out && out.write(text.data(), std::streamsize(text.size())) && (out.close(), !out.fail()))
+    if (m_folder->WriteWhole("config.xml", text)) {
+        runDownloadStepHook(DownloadStep::ConfigWritten);
         return true;
+    }
     GLOG(gbk(L"写入xml失败！"));
     post(UM_DOWNLOAD_ERROR, 100);
     post(UM_STATUS, 1, IDS_SAVE_FAILED);
     return false;
+}
+
+bool GWorkThread::installerIsOwn() const
+{
+    CFileHandle file;
+    return m_folder
+        && file.OpenIn(m_folder, platform::wideToUtf8(nameOf(m_installerPath)), CFileHandle::GENERIC_READ,
+            CFileHandle::OPEN_EXISTING);
 }
 
 bool GWorkThread::startDownload(const DOWNLOAD_PARAM &param)
@@ -381,6 +437,13 @@ void GWorkThread::downloadFinished()
             return;
         }
     }
+    // Only a file of the user's own in the folder opened for this run starts.
+    if (!installerIsOwn()) {
+        GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
+        fail("the file to run is not a file of this user's own in the download folder");
+        return;
+    }
+    runDownloadStepHook(DownloadStep::InstallerChecked);
     if (!confirmInstall())
         return;
     std::wstring extension = extensionOf(m_installerPath);

@@ -4,6 +4,7 @@
 // Created on the GUI thread; lives as long as any of its threads or the download needs it.
 #pragma once
 
+#include "DownloadFolder.h"
 #include "DownloadLibrary.h"
 #include "UpdateConfig.h"
 #include "UpdateParams.h"
@@ -32,10 +33,15 @@ public:
     // started) or 9 (saving or starting failed).
     int workThread();
 
-    // Looks for `path`, then "stem(1).ext", "stem(2).ext", … and stops at the first that does not
-    // exist (false, `path` set to it) or whose MD5 is `expected` (true). A file that cannot be
-    // read never matches, nor does an empty `expected`.
-    static bool compareLocalFile(std::wstring &path, const std::wstring &expected);
+    // Looks for `path` (a file of the download folder), then "stem(1).ext", "stem(2).ext", … and
+    // stops at the first name nothing has (false, `path` set to it) or whose file's MD5 is
+    // `expected` (true). A file that cannot be read, a link or a file not the user's own never
+    // matches, nor does an empty `expected`.
+    bool compareLocalFile(std::wstring &path, const std::wstring &expected) const;
+
+    // Where an update goes when the description's folder is not safe: "Hopvane/<version>" in
+    // the user's cache folder ($XDG_CACHE_HOME, else ~/.cache); UTF-8.
+    static std::string privateDownloadFolder(const std::string &version);
 
     const std::wstring &packagePath() const { return m_packagePath; }
     const std::wstring &installerPath() const { return m_installerPath; }
@@ -44,7 +50,12 @@ public:
 private:
     GWorkThread(HWND window, UpdateParams &params);
 
+    // Opens the download folder (made when missing) by the trusted-path rule, else the private
+    // folder, logging both and why; false, the run ended, when neither can be used.
+    bool openDownloadFolder(const std::wstring &wanted);
     bool saveConfigXml(const std::string &text, const std::wstring &path);
+    // Whether the file to run is a regular file of the user's own in the download folder.
+    bool installerIsOwn() const;
     bool startDownload(const DOWNLOAD_PARAM &param);
     void fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &param);
     static void onDownloadEvent(DOWNLOAD_SOFTWARE_INFO *info);
@@ -62,6 +73,8 @@ private:
 
     HWND m_window;
     UpdateParams &m_params;
+    // Opened once per run; every file of the update is found relative to it.
+    std::shared_ptr<CDownloadFolder> m_folder;
     std::wstring m_packagePath;
     std::wstring m_installerPath;
     bool m_isZip = false;

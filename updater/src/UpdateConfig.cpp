@@ -2,6 +2,7 @@
 
 #include "GLog.h"
 #include "GUtil.h"
+#include "PlainName.h"
 #include "Util.h"
 
 #include <tinyxml.h>
@@ -115,7 +116,14 @@ bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateP
         else
             config.uri = withSlash(params.serverUrl) + params.version + L'/';
         const std::wstring folder = params.savePath.empty() ? wide("DownloadPath", true) : params.savePath;
-        config.downloadPath = withSlash(folder) + (serviceForm ? config.productVersion : params.version);
+        // The version names a folder: one that could lead elsewhere ("..", a separator) makes
+        // the description unusable.
+        const std::wstring &version = serviceForm ? config.productVersion : params.version;
+        if (!names::isPlainName(version)) {
+            GLOG_WARNING("the version is no plain folder name: " << toNarrow(version));
+            return false;
+        }
+        config.downloadPath = withSlash(folder) + version;
 
         const TiXmlElement *pack = root->FirstChildElement("PackFile");
         if (!pack)

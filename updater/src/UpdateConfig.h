@@ -35,7 +35,8 @@ std::wstring buildConfigUrl(const UpdateParams &params);
 // Plain form: serverUrl "/" version "/config.xml".
 std::wstring buildPlainConfigUrl(const UpdateParams &params);
 // `text` is the GBK body. False for malformed XML, a root other than "AutoUpdate" (any case),
-// a missing required element (two warning entries each) or no "PackFile". "zipmd5" may be left
+// a missing required element (two warning entries each), no "PackFile", or a version (the
+// download folder's last part) that is no plain name. "zipmd5" may be left
 // out: the worker then checks the unpacked file to run against "filemd5".
 bool parseConfigXml(const std::string &text, UpdateConfig &config, const UpdateParams &params);
 // The text of the first child element `name`; empty when missing. A required one that is

@@ -1,6 +1,8 @@
 // The update worker against the update service double: the window messages of each road (no
 // update, package on disk, download), the checks that keep unverified packages from running,
 // and the ends of failed runs.
+#include "../downloadtask/OtherAccount.h"
+#include "DownloadFolder.h"
 #include "DownloadLibrary.h"
 #include "GLog.h"
 #include "GUtil.h"
@@ -119,6 +121,14 @@ struct Started
     InstallerKind kind;
     QString path;
 };
+
+std::function<void(DownloadStep)> stepAction;
+
+void onStep(DownloadStep step)
+{
+    if (stepAction)
+        stepAction(step);
+}
 } // namespace
 
 class tst_GWorkThread : public QObject
@@ -148,6 +158,10 @@ private slots:
     void unwrittenEntryNeverRuns();
     void fullDiskSaidInTheWindow();
     void closingMidDownloadStopsItFirst();
+    void unsafeFolderFallsBack_data();
+    void unsafeFolderFallsBack();
+    void linkInOwnFolderIsReplaced_data();
+    void linkInOwnFolderIsReplaced();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
@@ -155,6 +169,9 @@ private:
     // Serves the description and returns its text.
     QByteArray serveDescription(const UpdateDescription &content, bool plain = false);
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
+    QString fallback() const { return m_environment.path() + "/cache/Hopvane/1.0.4.66"; }
+    // Serves a zip package holding setup.exe; its description names downloadPath.
+    void servePackage(const QString &downloadPath);
 
     QTemporaryDir m_environment;
     QScopedPointer<QTemporaryDir> m_dir;
@@ -169,6 +186,7 @@ void tst_GWorkThread::initTestCase()
     qputenv("YDK_COMMON_DOCUMENTS_DIR", m_environment.path().toUtf8());
     qputenv("YDK_REGISTRY_FILE", (m_environment.path() + "/registry").toUtf8());
     qputenv("XDG_RUNTIME_DIR", m_environment.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", (m_environment.path() + "/cache").toUtf8());
     WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = recordingProc;
     windowClass.lpszClassName = L"WorkerTarget";
@@ -182,6 +200,7 @@ void tst_GWorkThread::initTestCase()
 void tst_GWorkThread::init()
 {
     m_dir.reset(new QTemporaryDir);
+    QDir(m_environment.path() + "/cache").removeRecursively();
     m_service.reset(new UpdateServiceDouble);
     QVERIFY(m_service->startAll());
     qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_service->packages().port()));
@@ -770,6 +789,166 @@ void tst_GWorkThread::closingMidDownloadStopsItFirst()
             DispatchMessageW(&msg);
     }
     QVERIFY(m_started.isEmpty());
+}
+
+void tst_GWorkThread::servePackage(const QString &downloadPath)
+{
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", installerScript("/dev/null") + QByteArray(300000, '#'), 0755}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    resource.contentRangeOnPlain = true;
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    content.downloadPath = downloadPath;
+    serveDescription(content);
+}
+
+void tst_GWorkThread::unsafeFolderFallsBack_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("downloadPath"); // relative to the test's folder
+    QTest::addColumn<int>("step"); // when the other account swaps the version folder; -1: never
+    QTest::newRow("link at the DownloadPath") << "link path"
+                                              << "shared/dl/prod" << -1;
+    QTest::newRow("link at a middle folder") << "link middle"
+                                             << "shared/dl/prod" << -1;
+    QTest::newRow("link at the version folder") << "link version"
+                                                << "shared/dl/prod" << -1;
+    QTest::newRow("0777 version folder of another account") << "planted"
+                                                            << "shared/dl/prod" << -1;
+    QTest::newRow("0775 folder under a shared group") << "group"
+                                                      << "group" << -1;
+    const QList<QPair<const char *, DownloadStep>> steps {{"folder opened", DownloadStep::FolderOpened},
+        {"config.xml written", DownloadStep::ConfigWritten}, {"temporary file opened", DownloadStep::TempOpened},
+        {"resume file opened", DownloadStep::ResumeOpened}, {"resume file saved", DownloadStep::ResumeSaved},
+        {"checked", DownloadStep::Checked}, {"package named", DownloadStep::Renamed},
+        {"installer checked", DownloadStep::InstallerChecked}};
+    for (const auto &step : steps)
+        QTest::newRow(qPrintable(QString("swapped when ") + step.first)) << "swap"
+                                                                         << "shared/dl/prod" << int(step.second);
+}
+
+// Another account can lead the description's download folder elsewhere (a link at any part, a
+// folder it owns or its group can write, a swap at any step): the update goes into the user's
+// private folder, the log names both, the update installs from there and none of the victim's
+// files changes.
+void tst_GWorkThread::unsafeFolderFallsBack()
+{
+    using namespace otheraccount;
+    QFETCH(QString, place);
+    QFETCH(QString, downloadPath);
+    QFETCH(int, step);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    const QString base = m_dir->path();
+    const QString victim = base + "/victim";
+    QVERIFY(::chmod(encoded(base).constData(), 0755) == 0);
+    QVERIFY(makeVictim(victim));
+    QVERIFY(makeOthersFolder(base + "/shared"));
+    if (place == "group") {
+        const QByteArray group = encoded(base + "/group");
+        QVERIFY(::mkdir(group.constData(), 0775) == 0 && ::chown(group.constData(), 0, kNoGroup) == 0
+            && ::chmod(group.constData(), 0775) == 0);
+    }
+    auto mkdirs = [](const QString &path, mode_t mode) {
+        return ::mkdir(encoded(path).constData(), mode) == 0 && ::chmod(encoded(path).constData(), mode) == 0;
+    };
+    auto plantLinks = [victim](const QString &in) {
+        return link(victim + "/report.txt", in + "/setup.zip.tmp")
+            && link(victim + "/settings.ini", in + "/setup.zip.tmp.cfg")
+            && link(victim + "/config.ini", in + "/config.xml") && link(victim + "/setup.sh", in + "/setup.zip")
+            && link(victim + "/area/setup.exe", in + "/setup.exe");
+    };
+    const QString dl = base + "/shared/dl";
+    QVERIFY(asNobody([&] {
+        if (place == "link path")
+            return mkdirs(dl, 0755) && link(victim, dl + "/prod");
+        if (place == "link middle")
+            return link(victim, dl);
+        if (place == "link version")
+            return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && link(victim + "/area", dl + "/prod/1.0.4.66");
+        if (place == "planted")
+            return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && mkdirs(dl + "/prod/1.0.4.66", 0777)
+                && plantLinks(dl + "/prod/1.0.4.66");
+        if (place == "group")
+            return mkdirs(base + "/group/1.0.4.66", 0777) && plantLinks(base + "/group/1.0.4.66");
+        return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && mkdirs(dl + "/prod/1.0.4.66", 0755);
+    }));
+    std::atomic<bool> swapped {false};
+    stepAction = [&](DownloadStep at) {
+        if (int(at) != step || swapped.exchange(true))
+            return;
+        const QString version = dl + "/prod/1.0.4.66";
+        if (!asNobody([&] {
+                return ::rename(encoded(version).constData(), encoded(dl + "/prod/aside").constData()) == 0
+                    && link(victim + "/area", version);
+            }))
+            qWarning("the other account could not swap the folder");
+    };
+    setDownloadStepHook(onStep);
+    auto unhook = qScopeGuard([] {
+        setDownloadStepHook(nullptr);
+        stepAction = nullptr;
+    });
+    const Snapshot before = snapshot(victim);
+    servePackage(base + '/' + downloadPath);
+
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, fallback() + "/setup.exe");
+    QVERIFY(QFile::exists(fallback() + "/setup.zip"));
+    if (step >= 0)
+        QVERIFY(swapped);
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains(encoded("the download folder " + base + '/' + downloadPath + "/1.0.4.66 is not safe")),
+        logged.constData());
+    QVERIFY(logged.contains(encoded("the update goes into " + fallback())));
+    QCOMPARE(snapshot(victim), before);
+}
+
+void tst_GWorkThread::linkInOwnFolderIsReplaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target"); // in the victim's folder
+    QTest::newRow("config.xml") << "config.xml"
+                                << "config.ini";
+    QTest::newRow("temporary file") << "setup.zip.tmp"
+                                    << "report.txt";
+    QTest::newRow("resume file") << "setup.zip.tmp.cfg"
+                                 << "settings.ini";
+    QTest::newRow("final file") << "setup.zip"
+                                << "setup.sh";
+}
+
+// A link left in the user's own download folder at a name the update writes is replaced, never
+// written through: the update installs from that folder and the file it led to stays.
+void tst_GWorkThread::linkInOwnFolderIsReplaced()
+{
+    using namespace otheraccount;
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    const QString victim = m_dir->path() + "/victim";
+    QVERIFY(makeVictim(victim));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(link(victim + '/' + target, folder() + '/' + name));
+    const Snapshot before = snapshot(victim);
+    servePackage(m_dir->path() + "/updates");
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, folder() + "/setup.exe");
+    QVERIFY(QFileInfo(folder() + "/config.xml").isFile() && !QFileInfo(folder() + "/config.xml").isSymLink());
+    QCOMPARE(snapshot(victim), before);
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(!log.readAll().contains("is not safe"));
 }
 
 QTEST_GUILESS_MAIN(tst_GWorkThread)

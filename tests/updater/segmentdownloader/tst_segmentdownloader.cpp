@@ -99,7 +99,9 @@ DOWNLOAD_SEGMENT tst_SegmentDownloader::segment(const QByteArray &path, qint64 s
 {
     DOWNLOAD_SEGMENT s;
     s.url = w(m_server->url(path));
-    s.tempPath = QString(m_dir->path() + "/setup.zip.tmp").toStdWString();
+    s.file = std::make_shared<CFileHandle>();
+    s.file->Open(QString(m_dir->path() + "/setup.zip.tmp").toStdWString(), CFileHandle::GENERIC_WRITE,
+        CFileHandle::FILE_SHARE_WRITE, CFileHandle::OPEN_EXISTING);
     s.start = start;
     s.end = end;
     s.fileSize = fileSize;

@@ -1,0 +1,202 @@
+// Where a download may write: a folder whose path another account could lead elsewhere is
+// refused before anything is made or fetched, links at the download's own files are replaced,
+// never written through, and a folder moved at any step keeps receiving what was begun in it.
+#include "DownloadFixture.h"
+
+#include "DownloadFolder.h"
+#include "OtherAccount.h"
+
+#include <QCryptographicHash>
+#include <QScopeGuard>
+
+#include <functional>
+
+using namespace otheraccount;
+
+namespace {
+std::function<void(DownloadStep)> stepAction;
+
+void onStep(DownloadStep step)
+{
+    if (stepAction)
+        stepAction(step);
+}
+
+QString md5Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+} // namespace
+
+class tst_DownloadFolder : public DownloadFixture
+{
+    Q_OBJECT
+private slots:
+    void unsafeFolderIsRefused_data();
+    void unsafeFolderIsRefused();
+    void linksAtWorkFilesAreReplaced_data();
+    void linksAtWorkFilesAreReplaced();
+    void folderMovedAtEachStep_data();
+    void folderMovedAtEachStep();
+
+private:
+    QString victim() const { return m_dir->path() + "/victim"; }
+    QString shared() const { return m_dir->path() + "/shared"; }
+    DOWNLOAD_PARAM packageParam(const QString &folder) const;
+    const qint64 m_size = 300000;
+};
+
+DOWNLOAD_PARAM tst_DownloadFolder::packageParam(const QString &folder) const
+{
+    DOWNLOAD_PARAM p = param("/pkg", true);
+    p.filePath = w(folder + "/setup.zip");
+    p.md5 = w(md5Of(PackageDouble::generated(0, m_size)));
+    return p;
+}
+
+void tst_DownloadFolder::unsafeFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("folder"); // relative to the test's folder
+    QTest::newRow("link at the folder") << "link"
+                                        << "shared/dl";
+    QTest::newRow("link at a folder above") << "link above"
+                                            << "shared/up/victim";
+    QTest::newRow("0777 folder of another account") << "planted"
+                                                    << "shared/v";
+    QTest::newRow("0775 folder of a shared group") << "group"
+                                                   << "group";
+    QTest::newRow("own folder in another account's") << "own below"
+                                                     << "shared/mine";
+}
+
+// Every row: the other account could turn the path to the victim's folder, or has put links to
+// the victim's files at the download's names. Nothing is fetched and nothing changes there.
+void tst_DownloadFolder::unsafeFolderIsRefused()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, folder);
+    m_server->addResource("/pkg", generatedResource(m_size));
+    QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(makeVictim(victim()));
+    QVERIFY(makeOthersFolder(shared()));
+    const QString base = m_dir->path();
+    const QString v = victim();
+    auto plantLinks = [v](const QString &in) {
+        return link(v + "/report.txt", in + "/setup.zip.tmp") && link(v + "/settings.ini", in + "/setup.zip.tmp.cfg")
+            && link(v + "/setup.sh", in + "/setup.zip");
+    };
+    if (place == "group") {
+        const QByteArray group = encoded(base + "/group");
+        QVERIFY(::mkdir(group.constData(), 0775) == 0 && ::chown(group.constData(), 0, kNoGroup) == 0
+            && ::chmod(group.constData(), 0775) == 0);
+    }
+    if (place == "own below")
+        QVERIFY(::mkdir(encoded(base + "/shared/mine").constData(), 0700) == 0);
+    QVERIFY(asNobody([&] {
+        if (place == "link")
+            return link(v, base + "/shared/dl");
+        if (place == "link above")
+            return link(base, base + "/shared/up");
+        if (place == "planted")
+            return ::mkdir(encoded(base + "/shared/v").constData(), 0777) == 0
+                && ::chmod(encoded(base + "/shared/v").constData(), 0777) == 0 && plantLinks(base + "/shared/v");
+        if (place == "group")
+            return plantLinks(base + "/group");
+        return true;
+    }));
+    const Snapshot before = snapshot(v);
+
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(packageParam(base + '/' + folder));
+    QCOMPARE(info.state, int(DOWNLOAD_NO_DIRECTORY));
+    QCOMPARE(info.taskId, 0);
+    QVERIFY(m_server->requests().isEmpty());
+    QCOMPARE(snapshot(v), before);
+}
+
+void tst_DownloadFolder::linksAtWorkFilesAreReplaced_data()
+{
+    QTest::addColumn<QStringList>("linked"); // names in the download folder that lead to the victim
+    QTest::addColumn<bool>("hard"); // a second name of the victim's file instead of a link
+    QTest::newRow("temporary file") << QStringList {"setup.zip.tmp"} << false;
+    QTest::newRow("resume file") << QStringList {"setup.zip.tmp.cfg"} << false;
+    QTest::newRow("final file") << QStringList {"setup.zip"} << false;
+    QTest::newRow("all three") << QStringList {"setup.zip.tmp", "setup.zip.tmp.cfg", "setup.zip"} << false;
+    QTest::newRow("second name at the temporary file") << QStringList {"setup.zip.tmp"} << true;
+    QTest::newRow("second name at the resume file") << QStringList {"setup.zip.tmp.cfg"} << true;
+}
+
+// In the user's own folder, names of the download that lead to other files (left links, second
+// names) are replaced by the download's own files: the package arrives whole and nothing they
+// lead to changes.
+void tst_DownloadFolder::linksAtWorkFilesAreReplaced()
+{
+    QFETCH(QStringList, linked);
+    QFETCH(bool, hard);
+    m_server->addResource("/pkg", generatedResource(m_size));
+    QVERIFY(makeVictim(victim()));
+    const QString own = m_dir->path() + "/own";
+    QVERIFY(QDir().mkpath(own));
+    const QMap<QString, QString> targets {
+        {"setup.zip.tmp", "report.txt"}, {"setup.zip.tmp.cfg", "settings.ini"}, {"setup.zip", "setup.sh"}};
+    for (const QString &name : linked) {
+        const QByteArray target = encoded(victim() + '/' + targets.value(name));
+        const QByteArray at = encoded(own + '/' + name);
+        QVERIFY(hard ? ::link(target.constData(), at.constData()) == 0
+                     : ::symlink(target.constData(), at.constData()) == 0);
+    }
+    const Snapshot before = snapshot(victim());
+
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(packageParam(own));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    QVERIFY(QFileInfo(own + "/setup.zip").isFile() && !QFileInfo(own + "/setup.zip").isSymLink());
+    QVERIFY(readFile(own + "/setup.zip") == PackageDouble::generated(0, m_size));
+    QCOMPARE(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList {"setup.zip"});
+    QCOMPARE(snapshot(victim()), before);
+}
+
+void tst_DownloadFolder::folderMovedAtEachStep_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("folder opened") << int(DownloadStep::FolderOpened);
+    QTest::newRow("temporary file opened") << int(DownloadStep::TempOpened);
+    QTest::newRow("resume file opened") << int(DownloadStep::ResumeOpened);
+    QTest::newRow("resume file saved") << int(DownloadStep::ResumeSaved);
+    QTest::newRow("checked, before its name") << int(DownloadStep::Checked);
+}
+
+// The folder is moved aside and a link to the victim's folder put in its place at one step: the
+// download goes on in the folder it began in, through its descriptor, and finishes there.
+void tst_DownloadFolder::folderMovedAtEachStep()
+{
+    QFETCH(int, step);
+    m_server->addResource("/pkg", generatedResource(m_size));
+    QVERIFY(makeVictim(victim()));
+    const QString own = m_dir->path() + "/own";
+    const QString aside = m_dir->path() + "/aside";
+    QVERIFY(QDir().mkpath(own));
+    const Snapshot before = snapshot(victim());
+    std::atomic<bool> moved {false};
+    stepAction = [&](DownloadStep at) {
+        if (int(at) != step || moved.exchange(true))
+            return;
+        if (::rename(encoded(own).constData(), encoded(aside).constData()) != 0 || !link(victim(), own))
+            qWarning("the folder could not be moved");
+    };
+    setDownloadStepHook(onStep);
+    auto unhook = qScopeGuard([] {
+        setDownloadStepHook(nullptr);
+        stepAction = nullptr;
+    });
+
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(packageParam(own));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    QVERIFY(moved);
+    QVERIFY(readFile(aside + "/setup.zip") == PackageDouble::generated(0, m_size));
+    QCOMPARE(snapshot(victim()), before);
+}
+
+QTEST_GUILESS_MAIN(tst_DownloadFolder)
+#include "tst_downloadfolder.moc"
