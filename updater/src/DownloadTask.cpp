@@ -178,7 +178,7 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM &param)
         return m_info;
     }
     m_base.url = CUtil::URLEncode(param.url);
-    m_tempPath = m_base.tempPath = CUtil::GetTempPathW(param.filePath);
+    m_tempPath = CUtil::GetTempPathW(param.filePath);
     m_base.fileSize = CSegmentDownloader::QueryFileSizeOnce(m_base.url);
     if (m_base.fileSize == 0) {
         HOPVANE_TRACE(kDownloadTaskSource, 204, "无法下载URL = (%s)无效\r\n", CUtil::TToANSI(param.url).c_str());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QString>
 
@@ -36,6 +37,13 @@ inline bool asNobody(const std::function<bool()> &act)
 inline QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Lets other accounts reach folder (of the user's own) and look into it and its parent.
+inline bool openToOthers(const QString &folder)
+{
+    const QByteArray parent = encoded(QFileInfo(folder).path());
+    return ::chmod(encoded(folder).constData(), 0755) == 0 && ::chmod(parent.constData(), 0755) == 0;
 }
 
 // A folder the other account owns, open for reading to everybody.

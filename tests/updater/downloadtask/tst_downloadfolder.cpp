@@ -58,16 +58,11 @@ void tst_DownloadFolder::unsafeFolderIsRefused_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("folder"); // relative to the test's folder
-    QTest::newRow("link at the folder") << "link"
-                                        << "shared/dl";
-    QTest::newRow("link at a folder above") << "link above"
-                                            << "shared/up/victim";
-    QTest::newRow("0777 folder of another account") << "planted"
-                                                    << "shared/v";
-    QTest::newRow("0775 folder of a shared group") << "group"
-                                                   << "group";
-    QTest::newRow("own folder in another account's") << "own below"
-                                                     << "shared/mine";
+    QTest::newRow("link at the folder") << QStringLiteral("link") << "shared/dl";
+    QTest::newRow("link at a folder above") << QStringLiteral("link above") << "shared/up/victim";
+    QTest::newRow("0777 folder of another account") << QStringLiteral("planted") << "shared/v";
+    QTest::newRow("0775 folder of a shared group") << QStringLiteral("group") << "group";
+    QTest::newRow("own folder in another account's") << QStringLiteral("own below") << "shared/mine";
 }
 
 // Every row: the other account could turn the path to the victim's folder, or has put links to
@@ -77,7 +72,7 @@ void tst_DownloadFolder::unsafeFolderIsRefused()
     QFETCH(QString, place);
     QFETCH(QString, folder);
     m_server->addResource("/pkg", generatedResource(m_size));
-    QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(openToOthers(m_dir->path()));
     QVERIFY(makeVictim(victim()));
     QVERIFY(makeOthersFolder(shared()));
     const QString base = m_dir->path();

@@ -202,7 +202,7 @@ void tst_DownloadResume::fullDiskEndsTask()
 {
     QTemporaryDir mountPoint;
     QVERIFY(mountPoint.isValid());
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint.path()}) != 0)
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m,mode=0700", "tmpfs", mountPoint.path()}) != 0)
         QSKIP("a small file system needs mount rights");
     auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
     m_server->addResource("/large", generatedResource(4 * 1024 * 1024));

@@ -152,8 +152,6 @@ private slots:
     void userDeclines();
     void damagedPackagesRefused_data();
     void damagedPackagesRefused();
-    void refusedFolderIsSaid_data();
-    void refusedFolderIsSaid();
     void unwrittenEntryNeverRuns_data();
     void unwrittenEntryNeverRuns();
     void fullDiskSaidInTheWindow();
@@ -615,53 +613,6 @@ void tst_GWorkThread::damagedPackagesRefused()
     QVERIFY(logged.contains(gbk->fromUnicode(reason)));
 }
 
-void tst_GWorkThread::refusedFolderIsSaid_data()
-{
-    QTest::addColumn<bool>("hide");
-    QTest::newRow("hidden run") << true;
-    QTest::newRow("shown run") << false;
-}
-
-// A download folder that others can write into is no place to unpack: nothing is unpacked or
-// started, and the window (in a visible run: a box too) and the log say which folder and why.
-void tst_GWorkThread::refusedFolderIsSaid()
-{
-    QFETCH(bool, hide);
-    QFile::remove(QString::fromStdString(logFilePath()));
-    QVERIFY(QDir().mkpath(folder()));
-    QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0777) == 0);
-    const QString zipPath = m_dir->path() + "/served.zip";
-    QVERIFY(writeZip(zipPath, {{"setup.exe", installerScript("/dev/null"), 0755}}));
-    QFile zipFile(zipPath);
-    QVERIFY(zipFile.open(QIODevice::ReadOnly));
-    PackageResource resource;
-    resource.diskPath = QFile::encodeName(zipPath);
-    m_service->packages().addResource("/packages/setup.zip", resource);
-    UpdateDescription content;
-    content.zipMd5 = md5Of(zipFile.readAll());
-    serveDescription(content);
-    m_params.hide = hide;
-    const QString refused = QStringLiteral("不能安装更新。\n文件夹“") + QFileInfo(folder()).canonicalFilePath();
-    int code = 0;
-    const QStringList messages = run(&code);
-    bool said = false;
-    for (const QString &message : messages)
-        said = said || message.startsWith("status " + refused);
-    QVERIFY2(said, qPrintable(messages.join(", ")));
-    QVERIFY(m_started.isEmpty());
-    QVERIFY(!QFile::exists(folder() + "/setup.exe"));
-    if (hide) {
-        QVERIFY(askedBoxes().empty());
-    } else {
-        QCOMPARE(askedBoxes().size(), 1);
-        const QString text = QString::fromStdWString(askedBoxes().front().text);
-        QVERIFY2(text.startsWith(refused) && text.contains(QStringLiteral("其他用户可以写入")), qPrintable(text));
-    }
-    QFile log(QString::fromStdString(logFilePath()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(log.readAll().contains(QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("其他用户可以写入"))));
-}
-
 void tst_GWorkThread::unwrittenEntryNeverRuns_data()
 {
     QTest::addColumn<QString>("obstacle");
@@ -812,24 +763,20 @@ void tst_GWorkThread::unsafeFolderFallsBack_data()
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("downloadPath"); // relative to the test's folder
     QTest::addColumn<int>("step"); // when the other account swaps the version folder; -1: never
-    QTest::newRow("link at the DownloadPath") << "link path"
-                                              << "shared/dl/prod" << -1;
-    QTest::newRow("link at a middle folder") << "link middle"
-                                             << "shared/dl/prod" << -1;
-    QTest::newRow("link at the version folder") << "link version"
-                                                << "shared/dl/prod" << -1;
-    QTest::newRow("0777 version folder of another account") << "planted"
-                                                            << "shared/dl/prod" << -1;
-    QTest::newRow("0775 folder under a shared group") << "group"
-                                                      << "group" << -1;
+    QTest::newRow("link at the DownloadPath") << QStringLiteral("link path") << "shared/dl/prod" << -1;
+    QTest::newRow("link at a middle folder") << QStringLiteral("link middle") << "shared/dl/prod" << -1;
+    QTest::newRow("link at the version folder") << QStringLiteral("link version") << "shared/dl/prod" << -1;
+    QTest::newRow("0777 version folder of another account") << QStringLiteral("planted") << "shared/dl/prod" << -1;
+    QTest::newRow("0775 folder under a shared group") << QStringLiteral("group") << "group" << -1;
+    QTest::newRow("own version folder every account can write") << QStringLiteral("own open") << "own" << -1;
     const QList<QPair<const char *, DownloadStep>> steps {{"folder opened", DownloadStep::FolderOpened},
         {"config.xml written", DownloadStep::ConfigWritten}, {"temporary file opened", DownloadStep::TempOpened},
         {"resume file opened", DownloadStep::ResumeOpened}, {"resume file saved", DownloadStep::ResumeSaved},
         {"checked", DownloadStep::Checked}, {"package named", DownloadStep::Renamed},
         {"installer checked", DownloadStep::InstallerChecked}};
     for (const auto &step : steps)
-        QTest::newRow(qPrintable(QString("swapped when ") + step.first)) << "swap"
-                                                                         << "shared/dl/prod" << int(step.second);
+        QTest::newRow(qPrintable(QString("swapped when ") + step.first))
+            << QStringLiteral("swap") << "shared/dl/prod" << int(step.second);
 }
 
 // Another account can lead the description's download folder elsewhere (a link at any part, a
@@ -845,13 +792,17 @@ void tst_GWorkThread::unsafeFolderFallsBack()
     QFile::remove(QString::fromStdString(logFilePath()));
     const QString base = m_dir->path();
     const QString victim = base + "/victim";
-    QVERIFY(::chmod(encoded(base).constData(), 0755) == 0);
+    QVERIFY(openToOthers(base));
     QVERIFY(makeVictim(victim));
     QVERIFY(makeOthersFolder(base + "/shared"));
     if (place == "group") {
         const QByteArray group = encoded(base + "/group");
         QVERIFY(::mkdir(group.constData(), 0775) == 0 && ::chown(group.constData(), 0, kNoGroup) == 0
             && ::chmod(group.constData(), 0775) == 0);
+    }
+    if (place == "own open") {
+        QVERIFY(QDir().mkpath(base + "/own/1.0.4.66"));
+        QVERIFY(::chmod(encoded(base + "/own/1.0.4.66").constData(), 0777) == 0);
     }
     auto mkdirs = [](const QString &path, mode_t mode) {
         return ::mkdir(encoded(path).constData(), mode) == 0 && ::chmod(encoded(path).constData(), mode) == 0;
@@ -875,6 +826,8 @@ void tst_GWorkThread::unsafeFolderFallsBack()
                 && plantLinks(dl + "/prod/1.0.4.66");
         if (place == "group")
             return mkdirs(base + "/group/1.0.4.66", 0777) && plantLinks(base + "/group/1.0.4.66");
+        if (place == "own open")
+            return plantLinks(base + "/own/1.0.4.66");
         return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && mkdirs(dl + "/prod/1.0.4.66", 0755);
     }));
     std::atomic<bool> swapped {false};
