@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <functional>
 
@@ -113,12 +114,14 @@ void tst_DownloadFolder::linksAtWorkFilesAreReplaced_data()
 {
     QTest::addColumn<QStringList>("linked"); // names in the download folder that lead to the victim
     QTest::addColumn<bool>("hard"); // a second name of the victim's file instead of a link
-    QTest::newRow("temporary file") << QStringList {"setup.zip.tmp"} << false;
-    QTest::newRow("resume file") << QStringList {"setup.zip.tmp.cfg"} << false;
-    QTest::newRow("final file") << QStringList {"setup.zip"} << false;
-    QTest::newRow("all three") << QStringList {"setup.zip.tmp", "setup.zip.tmp.cfg", "setup.zip"} << false;
-    QTest::newRow("second name at the temporary file") << QStringList {"setup.zip.tmp"} << true;
-    QTest::newRow("second name at the resume file") << QStringList {"setup.zip.tmp.cfg"} << true;
+    QTest::addColumn<bool>("claimed"); // a resume file claims every byte received
+    QTest::newRow("temporary file") << QStringList {"setup.zip.tmp"} << false << false;
+    QTest::newRow("resume file") << QStringList {"setup.zip.tmp.cfg"} << false << false;
+    QTest::newRow("final file") << QStringList {"setup.zip"} << false << false;
+    QTest::newRow("all three") << QStringList {"setup.zip.tmp", "setup.zip.tmp.cfg", "setup.zip"} << false << false;
+    QTest::newRow("second name at the temporary file") << QStringList {"setup.zip.tmp"} << true << false;
+    QTest::newRow("second name at the resume file") << QStringList {"setup.zip.tmp.cfg"} << true << false;
+    QTest::newRow("temporary file, resume file claiming it whole") << QStringList {"setup.zip.tmp"} << false << true;
 }
 
 // In the user's own folder, names of the download that lead to other files (left links, second
@@ -128,6 +131,7 @@ void tst_DownloadFolder::linksAtWorkFilesAreReplaced()
 {
     QFETCH(QStringList, linked);
     QFETCH(bool, hard);
+    QFETCH(bool, claimed);
     m_server->addResource("/pkg", generatedResource(m_size));
     QVERIFY(makeVictim(victim()));
     const QString own = m_dir->path() + "/own";
@@ -139,6 +143,17 @@ void tst_DownloadFolder::linksAtWorkFilesAreReplaced()
         const QByteArray at = encoded(own + '/' + name);
         QVERIFY(hard ? ::link(target.constData(), at.constData()) == 0
                      : ::symlink(target.constData(), at.constData()) == 0);
+    }
+    if (claimed) {
+        // Records of another file: the download that replaced the link starts over.
+        QByteArray bytes(68, '\0');
+        qToLittleEndian<qint32>(1, bytes.data());
+        QByteArray record(24, '\0');
+        qToLittleEndian<qint64>(m_size, record.data() + 8);
+        qToLittleEndian<qint64>(m_size, record.data() + 16);
+        QFile cfg(own + "/setup.zip.tmp.cfg");
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(bytes + record);
     }
     const Snapshot before = snapshot(victim());
 

@@ -160,6 +160,7 @@ private slots:
     void unsafeFolderFallsBack();
     void linkInOwnFolderIsReplaced_data();
     void linkInOwnFolderIsReplaced();
+    void linkAtTheFileToRunNeverStarts();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
@@ -902,6 +903,32 @@ void tst_GWorkThread::linkInOwnFolderIsReplaced()
     QFile log(QString::fromStdString(logFilePath()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(!log.readAll().contains("is not safe"));
+}
+
+// The package does not carry its file to run, and a link has that name in the download folder:
+// what it leads to is never started.
+void tst_GWorkThread::linkAtTheFileToRunNeverStarts()
+{
+    using namespace otheraccount;
+    const QString victim = m_dir->path() + "/victim";
+    QVERIFY(makeVictim(victim));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(link(victim + "/area/setup.exe", folder() + "/setup.exe"));
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"readme.txt", "no installer in here", 0644}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    const Snapshot before = snapshot(victim);
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+    QVERIFY(m_started.isEmpty());
+    QCOMPARE(snapshot(victim), before);
 }
 
 QTEST_GUILESS_MAIN(tst_GWorkThread)

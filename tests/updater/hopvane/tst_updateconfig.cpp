@@ -158,6 +158,13 @@ void tst_UpdateConfig::parse_data()
     QTest::newRow("service form without URI") << xml(kCommon + path + kPack) << 5 << "" << false << ""
                                               << ""
                                               << "";
+    const QByteArray tail = "<ProductMainFile>YDK</ProductMainFile>" + uri + path + kPack;
+    QTest::newRow("version that climbs up")
+        << xml("<ProductVersion>..</ProductVersion>" + tail) << 5 << "" << false << QString() << QString() << QString();
+    QTest::newRow("version with a separator") << xml("<ProductVersion>1.2/../../x</ProductVersion>" + tail) << 5 << ""
+                                              << false << QString() << QString() << QString();
+    QTest::newRow("version with a backslash") << xml("<ProductVersion>..\\x</ProductVersion>" + tail) << 5 << ""
+                                              << false << QString() << QString() << QString();
     QTest::newRow("empty element is missing")
         << xml("<ProductVersion></ProductVersion><ProductMainFile>YDK</ProductMainFile>" + uri + path + kPack) << 5
         << "" << false << ""
