@@ -72,6 +72,8 @@ void tst_DownloadFolder::unsafeFolderIsRefused()
 {
     QFETCH(QString, place);
     QFETCH(QString, folder);
+    if (::geteuid() != 0)
+        QSKIP("planting as another account needs root");
     m_server->addResource("/pkg", generatedResource(m_size));
     QVERIFY(openToOthers(m_dir->path()));
     QVERIFY(makeVictim(victim()));

@@ -790,6 +790,8 @@ void tst_GWorkThread::unsafeFolderFallsBack()
     QFETCH(QString, place);
     QFETCH(QString, downloadPath);
     QFETCH(int, step);
+    if (::geteuid() != 0)
+        QSKIP("planting as another account needs root");
     QFile::remove(QString::fromStdString(logFilePath()));
     const QString base = m_dir->path();
     const QString victim = base + "/victim";
