@@ -3,7 +3,7 @@
 // RUNS times. Prints per size the median time from the task's creation to the moment its
 // package has its name (the notify pass runs once a second, so this is mostly the pass) and the
 // process's processor time over all runs (user + system), which is what the file handling costs.
-// Usage: bench_download_task [RUNS]
+// Usage: bench_download_task [RUNS [small|large]] (the second argument fetches one size only)
 #include "DownloadLibrary.h"
 #include "PackageDouble.h"
 
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -47,7 +48,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     qputenv("YDK_REGISTRY_FILE", (dir.path() + "/registry").toUtf8()); // no proxy
     PackageDouble server;
-    const QList<QPair<QByteArray, qint64>> sizes {{"/small.zip", 300000}, {"/large.zip", 20 * 1024 * 1024}};
+    QList<QPair<QByteArray, qint64>> sizes {{"/small.zip", 300000}, {"/large.zip", 20 * 1024 * 1024}};
+    if (argc > 2)
+        sizes.removeAt(std::strcmp(argv[2], "small") == 0 ? 1 : 0);
     for (const auto &size : sizes) {
         PackageResource resource;
         resource.length = size.second;
@@ -67,7 +70,7 @@ int main(int argc, char **argv)
             QDir().mkpath(folder);
             DOWNLOAD_PARAM param;
             param.url = QString::fromLatin1(server.url(size.first)).toStdWString();
-            param.filePath = (folder + "/setup.zip").toStdWString();
+            param.filePath = QString(folder + "/setup.zip").toStdWString();
             param.allowSegments = true;
             param.md5 = QString::fromLatin1(md5).toStdWString();
             param.callback = onEvent;
