@@ -838,7 +838,7 @@ std::vector<FolderRecovery> recoverInterruptedCommits()
             ::unlink(registration.c_str());
         result.reason = reasonFor(result.outcome, folder);
         if (!lock.refusal.empty())
-            result.reason = lock.refusal + "。" + result.reason;
+            result.reason += "原因：" + lock.refusal + "。";
         recovered.push_back(result);
     }
     return recovered;
@@ -882,7 +882,7 @@ bool UnpackTransaction::begin()
     }
     if (m_lock < 0 || !isOwnClosedFolder(m_lock)) {
         m_recovery = CommitRecovery::NotOwn;
-        m_refusal = (opened.refusal.empty() ? std::string() : opened.refusal + "。") + reasonFor(m_recovery, m_folder);
+        m_refusal = reasonFor(m_recovery, m_folder) + (opened.refusal.empty() ? "" : "原因：" + opened.refusal + "。");
         return false;
     }
     if (::flock(m_lock, LOCK_EX) != 0) {
