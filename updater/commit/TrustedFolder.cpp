@@ -34,12 +34,15 @@ std::string quoted(const std::string &path)
     return "“" + path + "”";
 }
 
-// Why the part cannot open, in the user's words.
-std::string openFailure(int parent, const std::string &part, const std::string &shown, int error)
+// Why the part cannot open, in the user's words; a link comes out as ELOOP whichever way the
+// kernel said it.
+std::string openFailure(int parent, const std::string &part, const std::string &shown, int &error)
 {
     struct stat info;
-    if ((error == ELOOP || error == ENOTDIR) && ::fstatat(parent, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    if ((error == ELOOP || error == ENOTDIR) && ::fstatat(parent, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        error = S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
         return S_ISLNK(info.st_mode) ? quoted(shown) + "是一个链接，更新程序不跟随链接" : quoted(shown) + "不是文件夹";
+    }
     if (error == ENOENT)
         return quoted(shown) + "不存在";
     return "无法打开" + quoted(shown) + "：" + std::strerror(error);
@@ -87,6 +90,7 @@ TrustedFolder::~TrustedFolder()
 TrustedFolder::TrustedFolder(TrustedFolder &&other) noexcept
     : fd(other.release())
     , refusal(std::move(other.refusal))
+    , error(other.error)
 {
 }
 
@@ -97,6 +101,7 @@ TrustedFolder &TrustedFolder::operator=(TrustedFolder &&other) noexcept
             ::close(fd);
         fd = other.release();
         refusal = std::move(other.refusal);
+        error = other.error;
     }
     return *this;
 }
@@ -113,12 +118,14 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     TrustedFolder result;
     if (path.empty() || path[0] != '/') {
         result.refusal = quoted(path) + "不是绝对路径";
+        result.error = EINVAL;
         return result;
     }
     const std::vector<std::string> parts = pathParts(path);
     for (const std::string &part : parts) {
         if (part == "..") {
             result.refusal = quoted(path) + "含有“..”";
+            result.error = EINVAL;
             return result;
         }
     }
@@ -126,6 +133,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     // searchable, not readable.
     int current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) {
+        result.error = errno;
         result.refusal = "无法打开" + quoted("/") + "：" + std::strerror(errno);
         return result;
     }
@@ -133,6 +141,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     struct stat info;
     bool belowShared = false;
     std::string failure;
+    int error = EPERM;
     if (::fstat(current, &info) != 0)
         failure = "无法检查" + quoted("/") + "：" + std::strerror(errno);
     else
@@ -146,13 +155,15 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         int next = ::openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
             if (::mkdirat(current, part.c_str(), 0700) != 0 && errno != EEXIST) {
+                error = errno;
                 failure = "无法创建文件夹" + quoted(shown) + "：" + std::strerror(errno);
                 break;
             }
             next = ::openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
-            failure = openFailure(current, part, shown, errno);
+            error = errno;
+            failure = openFailure(current, part, shown, error);
             break;
         }
         ::close(current);
@@ -166,11 +177,14 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     if (failure.empty()) {
         // "." is no link: the same folder, now readable, so it can be listed, locked and flushed.
         result.fd = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (result.fd < 0)
-            failure = "无法打开" + quoted(reached) + "：" + std::strerror(errno);
+        if (result.fd < 0) {
+            error = errno;
+            failure = "无法打开" + quoted(reached) + "：" + std::strerror(error);
+        }
     }
     ::close(current);
     result.refusal = failure;
+    result.error = failure.empty() ? 0 : error;
     return result;
 }
 

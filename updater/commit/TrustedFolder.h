@@ -19,6 +19,9 @@ struct TrustedFolder
     // Empty when trusted; otherwise which part of the path is refused and why, in the user's
     // words (UTF-8), fit for the log and for a message.
     std::string refusal;
+    // errno of a part that cannot be opened (ENOENT: it does not exist, ELOOP: a link), EPERM
+    // when the rule refuses it; 0 when trusted.
+    int error = 0;
 
     TrustedFolder() = default;
     ~TrustedFolder();

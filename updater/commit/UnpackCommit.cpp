@@ -3,6 +3,7 @@
 #include "PlainName.h"
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
+#include "TrustedFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,11 +112,6 @@ std::string hex(std::uint64_t value)
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, value);
     return text;
-}
-
-std::string stagedFile(const std::string &staging, std::size_t index)
-{
-    return staging + '/' + std::to_string(index);
 }
 
 std::string replacedName(std::size_t index)
@@ -210,38 +207,51 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-// Makes the files' contents durable, and nothing else on their disk (a flush of the whole disk
-// would wait for every other program's unwritten data too). The flushes go out from a few threads
-// at once because each ends with a flush of the disk's cache, which flushes issued together
-// share: one after the other, a package of many small files waited a multiple of its unpacking.
-bool flushFiles(const std::vector<std::string> &paths)
+// The staged file number index, opened in the staging folder, when it is still the one the
+// unpacking made (its inode); -1 otherwise.
+int openStaged(int staging, std::size_t index, std::uint64_t inode, struct stat &info)
+{
+    Fd fd(::openat(staging, std::to_string(index).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || std::uint64_t(info.st_ino) != inode)
+        return -1;
+    return fd.release();
+}
+
+// Makes the staged files' contents durable, and nothing else on their disk (a flush of the whole
+// disk would wait for every other program's unwritten data too), and takes their sizes for the
+// record. The flushes go out from a few threads at once because each ends with a flush of the
+// disk's cache, which flushes issued together share: one after the other, a package of many
+// small files waited a multiple of its unpacking.
+bool flushStaged(int staging, std::vector<RecordedFile> &files)
 {
     // Written out and waited for here, so that each flush below has only its file's metadata and
     // the disk's cache left, which the flushes running together share.
     for (const unsigned int how : {SYNC_FILE_RANGE_WRITE, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER}) {
-        for (const std::string &path : paths) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            struct stat info;
+            const Fd fd(openStaged(staging, i, files[i].inode, info));
+            if (!fd.valid())
                 return false;
-            ::sync_file_range(fd, 0, 0, how);
-            ::close(fd);
+            files[i].size = std::uint64_t(info.st_size);
+            ::sync_file_range(fd.get(), 0, 0, how);
         }
     }
     std::atomic<std::size_t> next {0};
     std::atomic<bool> failed {false};
     const auto flushSome = [&] {
-        for (std::size_t i = next++; i < paths.size() && !failed; i = next++) {
-            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || ::fdatasync(fd) != 0)
+        for (std::size_t i = next++; i < files.size() && !failed; i = next++) {
+            struct stat info;
+            const Fd fd(openStaged(staging, i, files[i].inode, info));
+            if (!fd.valid() || ::fdatasync(fd.get()) != 0)
                 failed = true;
-            if (fd >= 0)
-                ::close(fd);
+            else
+                reach(CommitStep::FileFlushed, int(i));
         }
     };
     constexpr std::size_t kFlushThreads = 8;
     std::vector<std::thread> helpers;
     try {
-        while (helpers.size() + 1 < std::min(kFlushThreads, paths.size()))
+        while (helpers.size() + 1 < std::min(kFlushThreads, files.size()))
             helpers.emplace_back(flushSome);
     } catch (const std::system_error &) {
         // Fewer helpers: the flushes only take longer.
@@ -252,14 +262,21 @@ bool flushFiles(const std::vector<std::string> &paths)
     return !failed;
 }
 
-bool syncFolder(const std::string &folder)
+// Moves the name in from to the name in to, never over something there (a link planted at
+// "replaced-<n>" included): what is in the way would be lost.
+bool moveNew(int from, const std::string &fromName, int to, const std::string &toName)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (::renameat2(from, fromName.c_str(), to, toName.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
         return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    // A file system without the flag: only this user can write the folders, so a look first holds.
+    struct stat info;
+    if (::fstatat(to, toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(from, fromName.c_str(), to, toName.c_str()) == 0;
 }
 
 // Writes the file name in folder whole or not at all: a temporary file beside it, flushed,
@@ -536,18 +553,18 @@ bool moveIn(int base, int staging, const Record &record, bool steps)
         }
         struct stat info;
         if (statAt(place.folder.get(), place.name, info)) {
-            // A folder in the way is no file to replace; an original set aside already while
-            // something else took its place would be lost under it.
-            if (S_ISDIR(info.st_mode) || existsAt(staging, replacedName(i)))
+            // A folder in the way is no file to replace. An original set aside already while
+            // something else took its place would be lost under it: moveNew never moves over.
+            if (S_ISDIR(info.st_mode))
                 return false;
             if (steps)
                 reach(CommitStep::Rename, renames++);
-            if (::renameat(place.folder.get(), place.name.c_str(), staging, replacedName(i).c_str()) != 0)
+            if (!moveNew(place.folder.get(), place.name, staging, replacedName(i)))
                 return false;
         }
         if (steps)
             reach(CommitStep::Rename, renames++);
-        if (::renameat(staging, staged.c_str(), place.folder.get(), place.name.c_str()) != 0)
+        if (!moveNew(staging, staged, place.folder.get(), place.name))
             return false;
     }
     return true;
@@ -610,18 +627,29 @@ bool closeRecord(int base, const std::string &folder, const Record &record)
     return true;
 }
 
-// Whether the commit the record copy names had begun its moves: a staged file is gone from the
-// staging folder (or the staging folder itself, which goes only after the record).
-bool movesBegan(int base, const Record &record)
+// Whether the commit the record copy names never began its moves: every staged file is still in
+// the staging folder (the record in the folder was never written).
+bool neverBegan(int base, const Record &record)
 {
     const Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!staging.valid())
-        return true;
+        return false;
     for (std::size_t i = 0; i < record.files.size(); ++i) {
         if (!isRecordedAt(staging.get(), std::to_string(i), record.files[i]))
-            return true;
+            return false;
     }
-    return false;
+    return true;
+}
+
+// Whether every new file the record names is in its place as the commit wrote it.
+bool allInPlace(int base, const Record &record)
+{
+    for (const RecordedFile &file : record.files) {
+        Place place;
+        if (!openPlace(base, file.target, place) || !isRecordedAt(place.folder.get(), place.name, file))
+            return false;
+    }
+    return true;
 }
 
 // The folder's lock is held, and the folder is this user's own and closed to others. copy: the
@@ -634,16 +662,22 @@ CommitRecovery recoverLocked(int base, const std::string &folder, const std::str
         return CommitRecovery::NotOwn;
     if (read != ReadResult::Read) {
         // The folder's copy is the one that says a commit began; the other one stands in for it
-        // when it is damaged, or when it went but the commit's closing was cut short.
+        // when it is damaged.
         Record second;
         const bool copied = !copy.empty() && parseRecord(copy, second);
         // A copy whose staging folder is gone is of a commit that ended: not the damaged one.
         if (read == ReadResult::Damaged && (!copied || !existsAt(base, second.staging)))
             return CommitRecovery::Damaged;
-        if (read == ReadResult::Missing && (!copied || !movesBegan(base, second))) {
+        if (read == ReadResult::Missing) {
+            // The record goes only after the last move (of the commit or of its roll-back): the
+            // commit the copy names is over, and nothing is moved either way. A new file that is
+            // not as written may be the user's own change since: it is reported, never undone,
+            // and nothing is deleted.
+            if (copied && !neverBegan(base, second) && !allInPlace(base, second))
+                return CommitRecovery::Unconfirmed;
             removeLeftovers(base);
             unregisterFolder(folder);
-            return CommitRecovery::Nothing;
+            return copied && !neverBegan(base, second) ? CommitRecovery::Finished : CommitRecovery::Nothing;
         }
         record = second;
     }
@@ -659,7 +693,9 @@ CommitRecovery recoverLocked(int base, const std::string &folder, const std::str
     }
     CommitRecovery outcome = CommitRecovery::Finished;
     if (!allNew || !makeFolders(base, record) || !moveIn(base, staging.get(), record, false)) {
-        if (!undoMoves(base, staging.get(), record))
+        // Only the staging folder holds the originals: without it a roll-back would remove new
+        // files and put nothing back.
+        if (!staging.valid() || !undoMoves(base, staging.get(), record))
             return CommitRecovery::Failed;
         outcome = CommitRecovery::RolledBack;
     }
@@ -673,22 +709,28 @@ std::string withSlash(std::string folder)
     return folder;
 }
 
-// The folder as an absolute path ending in "/", as registrations name it.
-std::string resolved(const std::string &folder)
+// The folder as an absolute path ending in "/", as registrations name it. Only the text is
+// mended (no link is looked up: the folder is opened part by part later).
+std::string absoluteFolder(const std::string &folder)
 {
-    char *real = ::realpath(folder.c_str(), nullptr);
-    if (!real)
-        return withSlash(folder);
-    std::string path = withSlash(real);
-    std::free(real);
-    return path;
+    std::string path = folder;
+    if (path.empty() || path[0] != '/') {
+        char *working = ::getcwd(nullptr, 0);
+        path = std::string(working ? working : "") + '/' + path;
+        std::free(working);
+    }
+    std::string mended;
+    for (const std::string &part : partsOf(path)) {
+        if (part != ".")
+            mended += '/' + part;
+    }
+    return withSlash(mended);
 }
 
-// The folder itself, not a link to one (folder ends with "/", which would follow a link).
-int openFolder(const std::string &folder)
+// The folder opened from the root down, trusted (TrustedFolder); folder ends with "/".
+TrustedFolder openFolder(const std::string &folder)
 {
-    const std::string path = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return openTrustedFolder(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder, false);
 }
 
 std::string reasonFor(CommitRecovery outcome, const std::string &folder)
@@ -700,6 +742,10 @@ std::string reasonFor(CommitRecovery outcome, const std::string &folder)
     case CommitRecovery::Damaged:
         return named + unfinished + "它的记录已损坏，无法自动恢复，其中的文件不完整。" + advice;
     case CommitRecovery::Failed: return named + unfinished + "有文件无法放回原处，其中的文件不完整。" + advice;
+    case CommitRecovery::Unconfirmed:
+        return named
+            + "中上次的更新已经结束，但其中有更新的文件在那之后被改动过或已不在。更新程序没有改动这些文件；"
+              "如果程序不能正常运行，请重新检查更新。";
     case CommitRecovery::NotOwn:
         return named + "或其中的更新记录不属于当前用户，或者其他用户可以写入这个文件夹，更新不会改动其中的文件。"
             + advice;
@@ -713,12 +759,9 @@ std::string updaterUserFolder()
     return platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
 }
 
-void makePrivateFolders(const std::string &folder)
+std::string makePrivateFolders(const std::string &folder)
 {
-    for (std::size_t i = 1; i <= folder.size(); ++i) {
-        if (i == folder.size() || folder[i] == '/')
-            ::mkdir(folder.substr(0, i).c_str(), 0700);
-    }
+    return openTrustedFolder(absoluteFolder(folder), true).refusal;
 }
 
 bool isSafeEntryName(const std::string &name)
@@ -745,6 +788,7 @@ const char *describe(CommitRecovery outcome)
     switch (outcome) {
     case CommitRecovery::Nothing: return "nothing to end";
     case CommitRecovery::Finished: return "interrupted update finished";
+    case CommitRecovery::Unconfirmed: return "update ended, but new files changed since: left as they are";
     case CommitRecovery::RolledBack: return "interrupted update rolled back";
     case CommitRecovery::Busy: return "another process unpacks there";
     case CommitRecovery::Damaged: return "record of an interrupted update damaged, nothing deleted";
@@ -778,21 +822,23 @@ std::vector<FolderRecovery> recoverInterruptedCommits()
             ::unlink(registration.c_str());
             continue;
         }
-        const Fd lock(openFolder(folder));
-        if (!lock.valid() && errno == ENOENT) {
+        const TrustedFolder lock = openFolder(folder);
+        if (lock.error == ENOENT) {
             // The folder is gone, and with it whatever the commit left.
             ::unlink(registration.c_str());
             continue;
         }
         FolderRecovery result {folder, CommitRecovery::Busy, {}};
-        if (!lock.valid() || !isOwnClosedFolder(lock.get()))
+        if (!lock.trusted() || !isOwnClosedFolder(lock.fd))
             result.outcome = CommitRecovery::NotOwn;
-        else if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
-            result.outcome = recoverLocked(lock.get(), folder, copy);
+        else if (::flock(lock.fd, LOCK_EX | LOCK_NB) == 0)
+            result.outcome = recoverLocked(lock.fd, folder, copy);
         if (result.outcome == CommitRecovery::Nothing || result.outcome == CommitRecovery::Finished
             || result.outcome == CommitRecovery::RolledBack)
             ::unlink(registration.c_str());
         result.reason = reasonFor(result.outcome, folder);
+        if (!lock.refusal.empty())
+            result.reason += "原因：" + lock.refusal + "。";
         recovered.push_back(result);
     }
     return recovered;
@@ -809,7 +855,7 @@ void setCommitStepHook(CommitStepHook hook)
 }
 
 UnpackTransaction::UnpackTransaction(std::string folder)
-    : m_folder(resolved(folder))
+    : m_folder(absoluteFolder(folder))
 {
 }
 
@@ -817,22 +863,26 @@ UnpackTransaction::~UnpackTransaction()
 {
     if (!m_committed)
         rollBack();
+    if (m_stagingFd >= 0)
+        ::close(m_stagingFd);
     if (m_lock >= 0)
         ::close(m_lock);
 }
 
 bool UnpackTransaction::begin()
 {
-    m_lock = openFolder(m_folder);
-    if (m_lock < 0) {
-        m_refusal = "无法打开文件夹“" + m_folder + "”：" + std::strerror(errno);
+    TrustedFolder opened = openFolder(m_folder);
+    m_lock = opened.release();
+    // Another account could have made the folder first (it is named after a shared place and a
+    // version), could write into it, or could change a folder above it: nothing in it can be
+    // trusted then. A folder that is simply not there is no one's.
+    if (opened.error == ENOENT) {
+        m_refusal = "无法打开文件夹“" + m_folder + "”：" + opened.refusal;
         return false;
     }
-    // Another account could have made the folder first (it is named after a shared place and a
-    // version), or could write into it: nothing in it can be trusted then.
-    if (!isOwnClosedFolder(m_lock)) {
+    if (m_lock < 0 || !isOwnClosedFolder(m_lock)) {
         m_recovery = CommitRecovery::NotOwn;
-        m_refusal = reasonFor(m_recovery, m_folder);
+        m_refusal = reasonFor(m_recovery, m_folder) + (opened.refusal.empty() ? "" : "原因：" + opened.refusal + "。");
         return false;
     }
     if (::flock(m_lock, LOCK_EX) != 0) {
@@ -848,19 +898,32 @@ bool UnpackTransaction::begin()
     // Registered before anything is written, so that the program's start finds what a kill
     // leaves from here on.
     registerFolder(m_folder);
-    std::string pattern = m_folder + kStagingPrefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    // Made and opened in the folder through its descriptor, under a name nobody can guess.
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && m_stagingFd < 0; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            break;
+        std::string name = kStagingPrefix;
+        for (const unsigned char byte : random)
+            name += kLetters[byte % (sizeof kLetters - 1)];
+        if (::mkdirat(m_lock, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        m_staging = name;
+        m_stagingFd = ::openat(m_lock, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (m_stagingFd < 0) {
         m_refusal = "无法在文件夹“" + m_folder + "”中写入文件：" + std::strerror(errno);
+        if (!m_staging.empty())
+            removeTreeAt(m_lock, m_staging);
+        m_staging.clear();
         unregisterFolder(m_folder);
         return false;
     }
-    m_staging = pattern;
     return true;
-}
-
-std::string UnpackTransaction::stagedPath() const
-{
-    return stagedFile(m_staging, m_files.size());
 }
 
 bool UnpackTransaction::canPlace(const std::string &relative) const
@@ -920,28 +983,33 @@ bool UnpackTransaction::makesFolder(const std::string &relative) const
     return false;
 }
 
-void UnpackTransaction::addFile(const std::string &staged, const std::string &target)
+int UnpackTransaction::addFile(const std::string &target)
 {
-    m_files.push_back({staged, target});
+    if (m_stagingFd < 0)
+        return -1;
+    reach(CommitStep::Staging, int(m_files.size()));
+    // A new name only: nothing in the way is written through.
+    Fd fd(::openat(m_stagingFd, std::to_string(m_files.size()).c_str(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        return -1;
+    m_files.push_back({std::uint64_t(info.st_ino), target});
+    return fd.release();
 }
 
 bool UnpackTransaction::commit()
 {
+    if (m_stagingFd < 0)
+        return false;
     Record record;
-    record.staging = m_staging.substr(m_folder.size());
+    record.staging = m_staging;
     record.folders = m_folders;
-    for (const Placed &file : m_files) {
-        struct stat info;
-        if (::lstat(file.staged.c_str(), &info) != 0)
-            return false;
-        record.files.push_back({std::uint64_t(info.st_size), std::uint64_t(info.st_ino), file.target});
-    }
-    // Flushed before the record, so that after a crash a finished commit never leaves files that
-    // did not reach the disk.
-    std::vector<std::string> staged;
     for (const Placed &file : m_files)
-        staged.push_back(file.staged);
-    if (!flushFiles(staged) || !syncFolder(m_staging))
+        record.files.push_back({0, file.inode, file.target});
+    // Flushed before the record, so that after a crash a finished commit never leaves files that
+    // did not reach the disk; the sizes come with it.
+    if (!flushStaged(m_stagingFd, record.files) || ::fsync(m_stagingFd) != 0)
         return false;
     reach(CommitStep::Staged);
     const std::string text = serialise(record);
@@ -954,8 +1022,7 @@ bool UnpackTransaction::commit()
     }
     m_recorded = true;
     reach(CommitStep::JournalWritten);
-    const Fd staging(::openat(m_lock, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!staging.valid() || !makeFolders(m_lock, record) || !moveIn(m_lock, staging.get(), record, true)) {
+    if (!makeFolders(m_lock, record) || !moveIn(m_lock, m_stagingFd, record, true)) {
         m_refusal = "有文件无法放入文件夹“" + m_folder + "”：" + std::strerror(errno);
         return false;
     }
@@ -973,13 +1040,11 @@ void UnpackTransaction::rollBack()
     if (m_recorded) {
         // The record says what was moved; a roll-back that fails leaves it for the next start.
         Record record;
-        const Fd staging(::openat(
-            m_lock, m_staging.substr(m_folder.size()).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (readRecordAt(m_lock, record) == ReadResult::Read && undoMoves(m_lock, staging.get(), record))
+        if (readRecordAt(m_lock, record) == ReadResult::Read && undoMoves(m_lock, m_stagingFd, record))
             closeRecord(m_lock, m_folder, record);
         return;
     }
-    removeTreeAt(m_lock, m_staging.substr(m_folder.size()));
+    removeTreeAt(m_lock, m_staging);
     unregisterFolder(m_folder);
 }
 

@@ -3,12 +3,15 @@
 // to unpack, and the program calls recoverInterruptedCommits() at start-up before anything else.
 //
 // How a commit goes, in a target folder:
-// 1. The unpacking opens the target folder, refuses it unless it is the user's own and closed
-//    to writing by others, locks it (no other process touches it meanwhile) and registers it in
+// 1. The unpacking opens the target folder part by part from the root without following a link
+//    (openTrustedFolder), refuses it unless it is the user's own and closed to writing by others
+//    and every folder above it is closed too, locks it (no other process touches it meanwhile) and registers it in
 //    the updater's folder of this user ("commits"), so the program, which does not know where
 //    updates unpack, finds it.
 // 2. Every file is written into a staging folder ".hopvane-unpack-XXXXXX" inside the target
-//    folder (so each move is a rename on one disk); then they are flushed.
+//    folder (so each move is a rename on one disk); then they are flushed. From the opening on,
+//    every file and folder is made, written, examined, flushed, moved and removed through the
+//    folder's descriptor: no name is resolved twice, so nobody can turn the path elsewhere.
 // 3. The commit record is written twice, each copy with its own checksum: into the registration,
 //    then as ".hopvane-commit" in the folder (a temporary file, flushed, renamed, the folder
 //    flushed). It names the staging folder, the folders to make, and per file its place, its
@@ -19,20 +22,25 @@
 //    leads a start to the folder.
 // Every name below the folder is opened part by part from the folder without following a link,
 // and a record or staging folder that is not the user's own is never acted on.
-// A staging folder without a record holds no original (originals move there only after the
-// record is on disk), so it is removed as the leftover of a killed unpacking.
+// A staging folder without a record is removed as the leftover of a killed unpacking: before the
+// record it holds no original, after the record went the commit is over.
 //
-// Ending an interrupted commit: when every new file is still found (staged, or in its place with
+// Ending an interrupted commit: the record goes only after the last move, so a commit whose
+// record is gone is over: its leftovers go, nothing is moved (when a new file is no longer as it
+// was written, it is reported, not undone: it may be the user's own change since). Otherwise,
+// when every new file is still found (staged, or in its place with
 // its recorded size and inode) the commit is finished as the commit itself goes, each original
 // kept: all new, the state the run was bringing about with a package that was verified and
 // written in full before the record. Otherwise (a new file is gone: a killed roll-back had begun,
-// or something outside removed it) it is rolled back: each kept original goes back, new files in
+// or something outside removed it) it is rolled back, and only with the staging folder that holds
+// the originals: each kept original goes back, new files in
 // place are removed, made folders go: all old. A roll forward that cannot move a file rolls back
 // instead. Both are safe to repeat when killed themselves. A damaged copy of the record is
 // ended from the other; when both cannot be read (bad form or checksum), it is reported and
 // nothing is deleted.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,9 +50,11 @@ namespace hopvane {
 // closed to everybody else (platform::privateFolder); empty when it cannot be made.
 std::string updaterUserFolder();
 
-// Makes the folder (absolute, "/" separators) and those of its parents that do not exist, each
-// closed to everybody else: the unpacking refuses a folder that others can write into.
-void makePrivateFolders(const std::string &folder);
+// Makes the folder ("/" separators; a relative one is taken from the working folder) and those of its parents that do
+// not exist, each closed to everybody else: the unpacking refuses a folder that others can write into. Nothing is made
+// through a link or below a folder others can change (openTrustedFolder); returns why in the user's words then, empty
+// when the folder is there and trusted.
+std::string makePrivateFolders(const std::string &folder);
 
 // The one rule for a name from a package or a commit record (UTF-8, separators "/" or "\\"; a
 // folder entry may end in one): no drive, every part a plain name (names::isPlainName), so the
@@ -54,6 +64,8 @@ bool isSafeEntryName(const std::string &name);
 enum class CommitRecovery {
     Nothing, // no commit was under way (leftovers of killed unpackings were removed)
     Finished, // an interrupted commit was completed: every file new
+    Unconfirmed, // a commit past its last move whose new files are not all as written (changed
+                 // since, or a roll-back ended): nothing moved, reported once
     RolledBack, // an interrupted commit was undone: every file as before
     Busy, // another process unpacks into the folder now: left alone
     Damaged, // the commit record cannot be read: reported, nothing deleted
@@ -86,7 +98,19 @@ void leaveInterruptedCommit(const std::string &folder);
 // The count (second argument) numbers the moves of step 4 from 0 (Rename, before each), and the
 // moves and removals of a roll-back (Restore, before each); JournalRemoved comes with 0 once the
 // record went, with 1 once the staging folder went (in a commit and in the ending of one).
-enum class CommitStep { Staged, JournalHalfWritten, JournalWritten, Rename, Renamed, JournalRemoved, Restore };
+// Staging comes before each staged file is made, with its number; FileFlushed once per staged
+// file flushed, with its number, from the flushing threads.
+enum class CommitStep {
+    Staging,
+    Staged,
+    JournalHalfWritten,
+    JournalWritten,
+    Rename,
+    Renamed,
+    JournalRemoved,
+    Restore,
+    FileFlushed
+};
 using CommitStepHook = void (*)(CommitStep step, int rename);
 void setCommitStepHook(CommitStepHook hook);
 
@@ -95,7 +119,7 @@ void setCommitStepHook(CommitStepHook hook);
 class UnpackTransaction
 {
 public:
-    // folder ends with "/".
+    // folder: absolute (a relative one is taken from the working folder), ends with "/".
     explicit UnpackTransaction(std::string folder);
     ~UnpackTransaction();
     UnpackTransaction(const UnpackTransaction &) = delete;
@@ -110,8 +134,6 @@ public:
     // a folder not the user's own or writable by others, a left commit that cannot be ended, a
     // file that cannot take its place. Empty when neither failed.
     const std::string &refusal() const { return m_refusal; }
-    // Where the next file added is to be written.
-    std::string stagedPath() const;
     // Whether a file of the package can take the place relative (to the folder): an existing
     // file must be one we may write, a new one needs its folder, existing or made by the
     // unpacking under one that exists. No part is followed through a link.
@@ -121,8 +143,10 @@ public:
     void makeFolder(const std::string &relative);
     // Whether the commit makes that folder (relative, "/" separators).
     bool makesFolder(const std::string &relative) const;
-    // staged: stagedPath() when the file was begun; target: its place, relative to the folder.
-    void addFile(const std::string &staged, const std::string &target);
+    // Begins the file that takes the place target (relative to the folder): a new file in the
+    // staging folder, made there through its descriptor. Returns a descriptor to write it
+    // through (and fchmod); the caller closes it. -1 when it cannot be made.
+    int addFile(const std::string &target);
     // Flushes the staged files, writes the record and moves every file into place. false, with
     // everything taken back, when a file cannot be flushed or moved.
     bool commit();
@@ -130,13 +154,14 @@ public:
 private:
     struct Placed
     {
-        std::string staged;
+        std::uint64_t inode = 0; // of the staged file, which the moves keep
         std::string target; // relative to the folder
     };
     void rollBack();
 
     std::string m_folder;
-    std::string m_staging;
+    std::string m_staging; // the staging folder's name in the folder
+    int m_stagingFd = -1;
     std::vector<Placed> m_files;
     std::vector<std::string> m_folders; // made by this unpacking, relative
     std::string m_refusal;

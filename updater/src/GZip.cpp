@@ -111,6 +111,8 @@ bool GZip::unzipFile(const std::string &targetFolder)
     replaceAll(folder, L"\\", L"/");
     if (!endsWith(folder, L"/", false))
         folder += L'/';
+    // Made only where no link leads and nobody else can change the path; the unpacking's own
+    // opening below says why not otherwise.
     makePrivateFolders(utf8Path(folder));
 
     const int first = unzGoToFirstFile(m_zip);
@@ -182,14 +184,16 @@ bool GZip::unzipFile(const std::string &targetFolder)
         }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
-        const std::string staged = unpacking.stagedPath();
-        std::FILE *file = std::fopen(staged.c_str(), "wb");
+        // Made, written and its mode set through its descriptor only.
+        const int staged = unpacking.addFile(utf8Path(name));
+        std::FILE *file = staged < 0 ? nullptr : ::fdopen(staged, "wb");
         if (!file) {
+            if (staged >= 0)
+                ::close(staged);
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             unzCloseCurrentFile(m_zip);
             return false;
         }
-        unpacking.addFile(staged, utf8Path(name));
         std::uint64_t entryBytes = 0;
         bool pastBound = false;
         bool writtenInFull = true;
@@ -207,6 +211,9 @@ bool GZip::unzipFile(const std::string &targetFolder)
                 break;
             }
         }
+        writtenInFull = std::fflush(file) == 0 && writtenInFull;
+        const unsigned mode = unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16));
+        writtenInFull = ::fchmod(::fileno(file), mode) == 0 && writtenInFull;
         writtenInFull = std::fclose(file) == 0 && writtenInFull;
         if (pastBound) {
             unzCloseCurrentFile(m_zip);
@@ -223,7 +230,6 @@ bool GZip::unzipFile(const std::string &targetFolder)
             GLOG_ERROR(toNarrow(L"解压时读取失败") << toNarrow(output));
             return false;
         }
-        ::chmod(staged.c_str(), unpackedMode(int(info.version >> 8) == kUnixHost, unsigned(info.external_fa >> 16)));
     }
     if (!unpacking.commit()) {
         GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件")

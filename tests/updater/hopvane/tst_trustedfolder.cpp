@@ -202,6 +202,11 @@ void tst_TrustedFolder::pathIsJudgedPartByPart()
     } else {
         QVERIFY(!folder.trusted());
         QCOMPARE(folder.fd, -1);
+        QCOMPARE(folder.error,
+            why == "不存在"           ? ENOENT
+                : why == "是一个链接" ? ELOOP
+                : why == "不是文件夹" ? ENOTDIR
+                                      : EPERM);
         QVERIFY2(refusal.startsWith("“" + base() + "/" + refused + "”"), qPrintable(refusal));
         QVERIFY2(refusal.contains(why), qPrintable(refusal));
     }

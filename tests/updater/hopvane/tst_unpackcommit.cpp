@@ -131,6 +131,11 @@ private slots:
     void killedThenLaterMoveFailsRollsBackWhole();
     void killedClosingLeavesNothingBehind_data();
     void killedClosingLeavesNothingBehind();
+    void finishedCommitIsNeverUndone_data();
+    void finishedCommitIsNeverUndone();
+    void originalIsNeverSetAsideTwice();
+    void noRollBackWithoutTheOriginals_data();
+    void noRollBackWithoutTheOriginals();
     void damagedRecordIsEndedFromItsCopy_data();
     void damagedRecordIsEndedFromItsCopy();
     void linkInANameIsNotFollowed_data();
@@ -480,6 +485,113 @@ void tst_UnpackCommit::killedClosingLeavesNothingBehind()
     QVERIFY(m_helper.recover());
     QCOMPARE(listing(target()), newVersion());
     QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::finishedCommitIsNeverUndone_data()
+{
+    QTest::addColumn<int>("removed"); // killed at the closing: 0 after the record went, 1 after the staging folder
+    QTest::addColumn<QString>("change"); // made to a new file before the next start
+    QTest::addColumn<QString>("restart"); // "updater start" or "next unpack" (of another package)
+    for (const QString restart : {"updater start", "next unpack"}) {
+        for (const int removed : {0, 1}) {
+            const QString closing = removed ? "after its staging folder went" : "after its record went";
+            for (const QString change : {"rewritten", "removed"}) {
+                QTest::addRow(
+                    "killed %s, a new file %s, %s", qPrintable(closing), qPrintable(change), qPrintable(restart))
+                    << removed << change << restart;
+            }
+        }
+    }
+}
+
+// A commit killed after its last move, before its registration went, is over: a new file changed
+// since (the installer run by hand, the program's own settings) is the user's, and the next start
+// keeps every file as it is, says so once, and deletes nothing.
+void tst_UnpackCommit::finishedCommitIsNeverUndone()
+{
+    QFETCH(int, removed);
+    QFETCH(QString, change);
+    QFETCH(QString, restart);
+    QVERIFY(prepare());
+    QVERIFY(killAt("journal-removed", removed));
+    Listing expected = newVersion();
+    if (change == "rewritten") {
+        QVERIFY(writeListing(target(), {{"old.txt", "the user's edit"}}));
+        expected.insert("old.txt", "the user's edit");
+    } else {
+        QVERIFY(QFile::remove(target() + "/sub/a.txt"));
+        expected.remove("sub/a.txt");
+    }
+    const auto withoutStaging = [](Listing files) {
+        for (auto file = files.begin(); file != files.end();)
+            file = file.key().startsWith(".hopvane-unpack-") ? files.erase(file) : std::next(file);
+        return files;
+    };
+    if (restart == "updater start") {
+        QVERIFY(m_helper.recover());
+        QCOMPARE(m_helper.exitCode, 0);
+        QCOMPARE(withoutStaging(listing(target())), expected);
+        // The program's start says it once, and the folder is left as it is.
+        const std::vector<hopvane::FolderRecovery> recovered = hopvane::recoverInterruptedCommits();
+        QCOMPARE(recovered.size(), size_t(1));
+        QCOMPARE(recovered.front().outcome, hopvane::CommitRecovery::Unconfirmed);
+        QVERIFY(QString::fromStdString(recovered.front().reason).contains(target()));
+        hopvane::leaveInterruptedCommit(recovered.front().folder);
+        QVERIFY(hopvane::recoverInterruptedCommits().empty());
+    } else {
+        QVERIFY(m_helper.unpack(m_dir->path() + "/other.zip", target()));
+        QCOMPARE(m_helper.exitCode, 0);
+        expected.insert("other.txt", "other");
+        // The next commit in the folder clears what the last one left.
+        QCOMPARE(listing(target()), expected);
+    }
+    QCOMPARE(withoutStaging(listing(target())), expected);
+    QVERIFY(log().contains("update ended, but new files changed since"));
+    QVERIFY(!log().contains("rolled back"));
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Killed after it set an original aside, the commit is ended by a roll forward; something put in
+// the original's place meanwhile is not set aside over the original (which would be lost): the
+// roll forward fails and rolls back, and the original is back.
+void tst_UnpackCommit::originalIsNeverSetAsideTwice()
+{
+    QVERIFY(prepare());
+    QVERIFY(killAt("rename", 1)); // old.txt set aside, its new file not yet moved in
+    QVERIFY(writeListing(target(), {{"old.txt", "written meanwhile"}}));
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), oldVersion());
+    QVERIFY(log().contains("interrupted update rolled back"));
+    QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_UnpackCommit::noRollBackWithoutTheOriginals_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("rename");
+    QTest::newRow("killed with every file moved, a new file rewritten") << "renamed" << 0;
+    QTest::newRow("killed halfway through the moves") << "rename" << 3;
+}
+
+// The staging folder holds the originals; with it gone (removed from outside) a roll-back would
+// remove the new files and put nothing back: the commit is reported and nothing is deleted.
+void tst_UnpackCommit::noRollBackWithoutTheOriginals()
+{
+    QFETCH(QString, step);
+    QFETCH(int, rename);
+    QVERIFY(prepare());
+    QVERIFY(killAt(step, rename));
+    const QStringList staging = QDir(target()).entryList({".hopvane-unpack-*"}, QDir::Dirs | QDir::Hidden);
+    QCOMPARE(staging.size(), 1);
+    QVERIFY(QDir(target() + '/' + staging.first()).removeRecursively());
+    if (step == "renamed")
+        QVERIFY(writeListing(target(), {{"old.txt", "the user's edit"}}));
+    const Listing before = listing(target());
+
+    QVERIFY(m_helper.recover());
+    QCOMPARE(listing(target()), before);
+    QVERIFY(log().contains("interrupted update could not be ended, nothing deleted"));
+    QVERIFY(!log().contains("rolled back"));
 }
 
 void tst_UnpackCommit::damagedRecordIsEndedFromItsCopy_data()
