@@ -509,3 +509,29 @@ void tst_TreeClicks::formWithoutItsLot()
     QVERIFY(boxes.texts().isEmpty());
     m_page->hide();
 }
+
+// A click in the lot's relation row shows its request form; the keys typed next go to that form,
+// not on through the window to the tree's search box.
+void tst_TreeClicks::relationRowKeepsTheKeys()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(0)));
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(0)));
+    m_page->resize(1400, 900);
+    m_page->show();
+    QApplication::setActiveWindow(m_page.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QPushButton *toForm = relationButtons(tabs->tabWidget()->currentWidget()).at(1);
+    QTRY_VERIFY_WITH_TIMEOUT(toForm->isVisible(), 10000);
+    YDKMessageBoxScript boxes;
+    QTest::mouseClick(toForm, Qt::LeftButton);
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+    auto *view = static_cast<CellView *>(clltest::cellOf(tabs->getCurrentOcx())->view());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(view), 10000);
+    // Typed as a keyboard delivers it: the form's editor takes the key.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_page->hide();
+}
