@@ -233,6 +233,9 @@ public slots:
     // say so, and where to change the text, at the first refusal of the opening; any other locked
     // cell stays silent, as before.
     void onEditRefused(int column, int row, int sheet);
+    // Unlocks a request form's sub-item cells in the control, leaving their texts: the form's lot
+    // was not found, so what they hold is the user's to change. The file is not touched.
+    void releaseLotCells();
 
 protected:
     // Steps of the load and the edit chain; those of features still to come do nothing. The edit handlers answer

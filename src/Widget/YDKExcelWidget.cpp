@@ -44,6 +44,8 @@ YDKExcelWidget::YDKExcelWidget(YDKProject *project, QWidget *workspacePage)
     // A shortened caption can still be wider than its fixed-width tab in a wide font: it then
     // ends in an ellipsis instead of losing half a character at either edge.
     m_tabWidget->tabBar()->setElideMode(Qt::ElideRight);
+    // Tabs that do not fit are reached by scrolling the bar, whatever the style prefers.
+    m_tabWidget->tabBar()->setUsesScrollButtons(true);
     m_tabWidget->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_startupWidget = new YDKStartupWidget(this);

@@ -277,6 +277,8 @@ private:
     QVBoxLayout *buildPageLayout(QAxWidget *ocx, const QString &tableId, const QStringList &relations,
         const std::function<bool(int position)> &isCurrent);
     YDKExcelWidgetOwner *owner() const;
+    // A request form the owner found no lot for shows its sub-item cells open to typing.
+    void releaseOwnLotCells(YDKCllWidget *cllWidget) const;
     void createTabMenu();
     // Deletes the plain files directly inside the folder (sub-folders stay).
     void clearFolderFiles(const QString &folder);

@@ -169,6 +169,7 @@ QVariant YDKExcelWidget::loadOcx(
     }
     applyDefaultMargins(ocx);
     cllWidget->init();
+    releaseOwnLotCells(cllWidget);
     if (constructionLog)
         cllWidget->fillConstructLogWeather();
     emit openCllWidget(ocx);

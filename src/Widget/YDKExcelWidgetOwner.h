@@ -21,4 +21,11 @@ public:
     // Writes into the table's file what opening it from the project tree writes before it shows
     // (a request form takes its lot table's sub-item name), for a table loaded without a tab.
     virtual void fillAsOpening(const QString &tableId) { Q_UNUSED(tableId) }
+    // Whether the table is a request form whose lot table was not found when it was last filled:
+    // its sub-item cells then show what its file holds and take typing.
+    virtual bool lotCellsAreOwn(const QString &tableId) const
+    {
+        Q_UNUSED(tableId)
+        return false;
+    }
 };

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +33,13 @@ const QString kOtherRelationStyle
 YDKExcelWidgetOwner *YDKExcelWidget::owner() const
 {
     return dynamic_cast<YDKExcelWidgetOwner *>(m_workspacePage);
+}
+
+void YDKExcelWidget::releaseOwnLotCells(YDKCllWidget *cllWidget) const
+{
+    YDKExcelWidgetOwner *names = owner();
+    if (names && cllWidget && names->lotCellsAreOwn(cllWidget->tableId()))
+        cllWidget->releaseLotCells();
 }
 
 QString YDKExcelWidget::relationPath(const QString &tableId) const
@@ -153,8 +161,18 @@ void YDKExcelWidget::relationButtonClick(int position)
     applyDefaultMargins(ocx);
     ocx->dynamicCall("PrintSetTableName(QString)", name);
     cllWidget->init();
+    releaseOwnLotCells(cllWidget);
     QStringList relations = old.relationTables;
     rebuildTabRows(ocx, tableId, &relations, position);
+    // The clicked button goes with the old row, and the keyboard would pass on to whatever comes
+    // next in the window (the tree's search box): the keys go to the table the click showed.
+    // The new row shows once the event is over; so does the focus.
+    for (QWidget *part : ocx->findChildren<QWidget *>()) {
+        if (part->focusPolicy() != Qt::StrongFocus)
+            continue;
+        QTimer::singleShot(0, part, [part] { part->setFocus(Qt::MouseFocusReason); });
+        break;
+    }
 
     YDKExcelTabInfo info = builtTabInfo(path, tableId, ocx, cllWidget);
     info.name = name;

@@ -6,6 +6,8 @@
 
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPane
@@ -14,6 +16,8 @@ const QString kPane
 const QString kTemplateFont = QStringLiteral("font: 75 11pt '微软雅黑';");
 // A single ordinary tab may take this many UTF-8 bytes of caption.
 constexpr int kSingleTabBytes = 35;
+// The width of a tab when many are open.
+constexpr int kNarrowestTab = 118;
 
 // Keeps `keep` characters at each end, "..." between; captions count in UTF-8 bytes.
 void shortenCaption(QTabBar *bar, int index, int maxBytes, int keep)
@@ -56,11 +60,15 @@ void YDKExcelWidget::updateMultiTabStyle()
     if (n <= 5)
         tabWidth = 210;
     else if (n > 12)
-        tabWidth = 118;
+        tabWidth = kNarrowestTab;
     else if (firstIsTemplate)
         tabWidth = int(double(width - 4 * n - 119) / double(n - 1));
     else
         tabWidth = int(double(width - 4 * n - 49) / double(n));
+    // No narrower than with many tabs: those the container cannot show are reached by the bar's
+    // scroll buttons, each caption still telling its table (a narrow container, or one not laid
+    // out yet, would leave "五...0").
+    tabWidth = std::max(tabWidth, kNarrowestTab);
 
     QString style = kPane + QStringLiteral("QTabBar::tab{height:21px;width:") + QString::number(tabWidth)
         + QStringLiteral(";color:#8d8d8d;border: 1px solid #d5d6da; border-right: 0px; border-bottom: 0px;padding:2px;}"

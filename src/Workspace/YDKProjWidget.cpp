@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -356,6 +357,11 @@ void YDKProjWidget::fillAsOpening(const QString &tableId)
         m_excelGroup->fillAsOpening(tableId);
 }
 
+bool YDKProjWidget::lotCellsAreOwn(const QString &tableId) const
+{
+    return m_excelGroup && m_excelGroup->formWithoutLot(tableId);
+}
+
 void YDKProjWidget::recordButtonEnable(const QVariantList &values)
 {
     const bool on = values.value(0).toBool() && m_editable;
@@ -425,9 +431,7 @@ void YDKProjWidget::onExcelWidgetTabChanged(int index)
 
     const QString name = QFileInfo(info.filePath).completeBaseName();
     if (QTreeWidgetItem *item = m_treeItems.value(name)) {
-        expandAncestors(item);
-        item->setExpanded(true);
-        m_projectTree->setCurrentItem(item);
+        showInTree(item);
         if (info.isAttachmentPreview) {
             recordButtonEnable({false});
         } else if (item->data(0, IsTableRole).toBool()) {
@@ -439,11 +443,24 @@ void YDKProjWidget::onExcelWidgetTabChanged(int index)
         return;
     }
     recordButtonEnable({false});
-    if (QTreeWidgetItem *templ = findTemplateItem(m_treeItems, name)) {
-        m_projectTree->setCurrentItem(templ);
-        expandAncestors(templ);
-        templ->setExpanded(true);
+    if (QTreeWidgetItem *templ = findTemplateItem(m_treeItems, name))
+        showInTree(templ);
+}
+
+void YDKProjWidget::showInTree(QTreeWidgetItem *item)
+{
+    QWidget *rows = m_projectTree->viewport();
+    // The pointer may be aiming at a row: no folder opens and nothing scrolls under it.
+    if (rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()))) {
+        const bool autoScroll = m_projectTree->hasAutoScroll();
+        m_projectTree->setAutoScroll(false);
+        m_projectTree->setCurrentItem(item);
+        m_projectTree->setAutoScroll(autoScroll);
+        return;
     }
+    expandAncestors(item);
+    item->setExpanded(true);
+    m_projectTree->setCurrentItem(item);
 }
 
 bool YDKProjWidget::eventFilter(QObject *watched, QEvent *event)

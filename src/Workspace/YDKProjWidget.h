@@ -67,6 +67,7 @@ public:
     // The NodeNameRole of the item whose NodeIdRole is id; empty when none.
     QString nodeNameById(const QString &id) const override;
     void fillAsOpening(const QString &tableId) override;
+    bool lotCellsAreOwn(const QString &tableId) const override;
 
     // The construction-log template's id, taken while the project tree is built.
     QString logTemplateId() const { return m_logTemplateId; }
@@ -235,6 +236,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Makes the item the tree's current item and shows it, its folders opened; while the pointer
+    // is over the tree only the current item changes, so no row moves under it.
+    void showInTree(QTreeWidgetItem *item);
     void buildLeftPanel();
     void buildTrees();
     void buildTreeItems(QTreeWidgetItem *parent, const YDKDirectoryTreeNode *node);

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -361,6 +362,9 @@ public:
     // with its lot, or by 创建工程报验单, carries the lot's name) whose group holds the form.
     // Empty when none: the form then shows what its file holds.
     QString lotOfForm(const QString &formId, QStringList ownGroup = QStringList());
+    // Whether the request form's lot was not found when it was last filled: its sub-item cells
+    // hold what its file holds, the user's to change.
+    bool formWithoutLot(const QString &formId) const { return m_formsWithoutLot.contains(formId); }
 
 public slots:
     // Connected to the project tree's itemClicked: a template shows in the template tab; a
@@ -404,4 +408,6 @@ private:
     QTimer *m_clickTimer = nullptr;
     // Request form id -> its lot table's id, from the lot groups read this session.
     QHash<QString, QString> m_lotOfForm;
+    // Request forms whose lot was not found when they were last filled.
+    QSet<QString> m_formsWithoutLot;
 };

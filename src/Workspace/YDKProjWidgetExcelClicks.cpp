@@ -19,6 +19,7 @@
 #include "YDKProject.h"
 #include "YDKProjectManager.h"
 #include "YDKServerManager.h"
+#include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 #include "YDKTableRelations.h"
 #include "YDKTableRestore.h"
@@ -48,9 +49,30 @@ const QString kOpenedOffline
 const QString kOfferServiceCopy
     = QStringLiteral("表格“%1”的本地文件已损坏，无法打开。\n是否取回服务器上最后保存的副本？损坏的文件会另存保留。");
 
-bool underLotFolder(const QTreeWidgetItem *item)
+bool isLotTreeTag(const QString &tag)
 {
+    return tag.compare(kTableCodeJYP_GB, Qt::CaseInsensitive) == 0
+        || tag.compare(kTableCodeJYP_DB, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the item lies below a folder of inspection-lot tables that belongs to an inspection-lot
+// tree. A folder of that name elsewhere does not count: the request forms' own folders repeat
+// their lot's path, that folder's name included.
+bool inLotTreeFolder(const QTreeWidgetItem *item)
+{
+    bool belowLotFolder = false;
     for (const QTreeWidgetItem *up = item ? item->parent() : nullptr; up; up = up->parent()) {
+        belowLotFolder = belowLotFolder || up->data(0, NodeNameRole).toString() == kLotFolderName;
+        if (belowLotFolder && isLotTreeTag(up->data(0, SearchTagRole).toString()))
+            return true;
+    }
+    return false;
+}
+
+// Whether a template node lies below the folder of inspection-lot tables.
+bool belowLotFolder(const QTreeWidgetItem *node)
+{
+    for (const QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent()) {
         if (up->data(0, NodeNameRole).toString() == kLotFolderName)
             return true;
     }
@@ -342,9 +364,10 @@ bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)
 
 bool YDKProjWidgetExcel::isLotTable(const QTreeWidgetItem *item) const
 {
-    const QTreeWidgetItem *node
-        = item && m_treeItems ? findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString()) : nullptr;
-    return node && underLotFolder(node);
+    if (!item || !m_treeItems || item->data(0, TableIdRole).toString().isEmpty() || isRequestForm(item))
+        return false;
+    const QTreeWidgetItem *node = findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString());
+    return belowLotFolder(node) || inLotTreeFolder(item);
 }
 
 void YDKProjWidgetExcel::learnLotGroup(const QString &lotId, const QStringList &group)
@@ -403,8 +426,12 @@ void YDKProjWidgetExcel::refreshFormFromLot(
         return;
     const QString lot = lotOfForm(id, relations);
     const QTreeWidgetItem *lotItem = lot.isEmpty() ? nullptr : m_treeItems->value(lot);
-    if (!lotItem)
+    // Without its lot the form keeps what its file holds, and nothing is written.
+    if (!lotItem) {
+        m_formsWithoutLot.insert(id);
         return;
+    }
+    m_formsWithoutLot.remove(id);
     const QString subItem = subItemNameOf(YDKProjectManager::instance()->tableFilePath(m_project, lot));
     if (!m_treeItems->contains(id))
         throw YDKException(kTextDataError);
@@ -429,7 +456,7 @@ bool YDKProjWidgetExcel::openTableItem(
     refreshFormFromLot(item, id, relations);
 
     // A lot table passes its sub-item name to its request forms; then the table itself opens.
-    const bool lotTable = underLotFolder(item);
+    const bool lotTable = isLotTable(item);
     if (lotTable)
         learnLotGroup(id, relations);
     QString lotSubItem;

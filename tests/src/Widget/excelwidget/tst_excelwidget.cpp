@@ -104,6 +104,7 @@ private slots:
     void singleTabStyle();
     void manyTabs_data();
     void manyTabs();
+    void manyTabsStayReadable();
     void templateCaptionKept();
     void tabBarDoubleClick_data();
     void tabBarDoubleClick();
@@ -620,6 +621,8 @@ void tst_ExcelWidget::manyTabs_data()
     QTest::newRow("13 tabs") << 13 << 1000 << 118 << QStringLiteral("  钢筋安...收记录  ");
     QTest::newRow("6 tabs at 1000") << 6 << 1000 << 154 << QStringLiteral("  钢筋安装...验收记录  ");
     QTest::newRow("5 tabs") << 5 << 1000 << 210 << QStringLiteral("  钢筋安装检验批...批质量验收记录  ");
+    // No narrower than with many tabs, however narrow the container (or before it is laid out).
+    QTest::newRow("12 tabs at 500") << 12 << 500 << 118 << QStringLiteral("  钢筋安...收记录  ");
 }
 
 void tst_ExcelWidget::manyTabs()
@@ -640,6 +643,24 @@ void tst_ExcelWidget::manyTabs()
     QVERIFY(w->tabWidget()->styleSheet().contains(QLatin1String("QTabBar::tab:first{margin-left: 1px; }")));
     QCOMPARE(tabTexts().last(), caption);
     QCOMPARE(tabTexts().first(), QStringLiteral("  表0  "));
+}
+
+// Twenty-three tables opened one by one in a narrow container: every caption keeps both ends of
+// its name, and the bar scrolls to the tabs it cannot show.
+void tst_ExcelWidget::manyTabsStayReadable()
+{
+    YDKExcelWidget *w = container();
+    w->resize(500, 600);
+    for (int i = 0; i < 23; ++i) {
+        QCOMPARE(w->openTable(writeTable(QStringLiteral("t%1").arg(i)),
+                     QStringLiteral("五层柱钢筋安装检验批%1").arg(i, 3, 10, QLatin1Char('0'))),
+            1);
+    }
+    const QStringList captions = tabTexts();
+    QCOMPARE(captions.size(), 23);
+    for (int i = 0; i < 23; ++i)
+        QCOMPARE(captions.at(i), QStringLiteral("  五层柱...%1  ").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(w->tabWidget()->tabBar()->usesScrollButtons());
 }
 
 void tst_ExcelWidget::templateCaptionKept()

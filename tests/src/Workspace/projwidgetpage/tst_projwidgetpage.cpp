@@ -23,12 +23,14 @@
 #include "YDKProject.h"
 #include "YDKSearchEdit.h"
 #include "YDKSynchronousExcelThread.h"
+#include "YDKTabWidget.h"
 #include "YDKUserSession.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +83,8 @@ private slots:
     void tabKinds_data();
     void tabKinds();
     void templateTabSelectsItsTemplate();
+    void tabChosenLeavesTheTreeUnderThePointer_data();
+    void tabChosenLeavesTheTreeUnderThePointer();
     void uploadStartsOnlyWhileLoggedIn();
     void damagedQueuedCopyIsTold();
     void topics();
@@ -338,6 +342,68 @@ void tst_ProjWidgetPage::templateTabSelectsItsTemplate()
     QVERIFY(root->isExpanded());
     QVERIFY(folder->isExpanded());
     QVERIFY(!page->recordAction()->isEnabled());
+}
+
+void tst_ProjWidgetPage::tabChosenLeavesTheTreeUnderThePointer_data()
+{
+    QTest::addColumn<bool>("pointerOverTree");
+    QTest::newRow("pointer over the tree") << true;
+    QTest::newRow("pointer over the table") << false;
+}
+
+// A tab chosen with the keyboard while the pointer rests on a row of the scrolled tree: the tree
+// neither scrolls nor opens a folder, so the row under the pointer stays the one the user aims
+// at; the tab's table becomes the current item. With the pointer elsewhere the tree shows it.
+void tst_ProjWidgetPage::tabChosenLeavesTheTreeUnderThePointer()
+{
+    QFETCH(bool, pointerOverTree);
+    YDKProjWidget *page = makePage();
+    QTreeWidget *tree = page->projectTree();
+    QList<QTreeWidgetItem *> tables;
+    for (int f = 0; f < 6; ++f) {
+        QTreeWidgetItem *folder = treeNode(nullptr, QStringLiteral("f%1").arg(f), QString(), false, 1);
+        tree->addTopLevelItem(folder);
+        page->treeItems().insert(folder->text(0), folder);
+        for (int t = 0; t < 15; ++t) {
+            QTreeWidgetItem *item
+                = treeNode(folder, QStringLiteral("t-%1").arg(f * 15 + t), QStringLiteral("demo-tpl-02"), true, 2);
+            page->treeItems().insert(item->text(0), item);
+            tables << item;
+        }
+        folder->setExpanded(f < 5);
+    }
+    YDKExcelWidget *tabs = page->excelWidget();
+    // The first table and one in the folded folder at the end.
+    for (QTreeWidgetItem *item : {tables.first(), tables.last()})
+        QVERIFY(tabs->openTable(copyTable(item->text(0), "demo-tpl-02"), item->text(0)) > 0);
+    tabs->setCurrentIndex(0);
+    m_window->resize(1400, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QScrollBar *bar = tree->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 10000);
+    bar->setValue(bar->maximum() / 2);
+    const QPoint aim(tree->viewport()->width() / 2, tree->viewport()->height() / 2);
+    QTreeWidgetItem *aimed = tree->itemAt(aim);
+    QVERIFY(aimed);
+    const int scrolled = bar->value();
+    if (pointerOverTree)
+        QTest::mouseMove(tree->viewport(), aim);
+    else
+        QTest::mouseMove(tabs->getCurrentOcx(), QPoint(40, 40));
+
+    tabs->tabWidget()->setFocus();
+    QTest::keyClick(tabs->tabWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->getCurrentIndex(), 1);
+    QCOMPARE(tree->currentItem(), tables.last());
+    if (pointerOverTree) {
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(tree->itemAt(aim), aimed);
+        QVERIFY(!tables.last()->parent()->isExpanded());
+    } else {
+        QVERIFY(tables.last()->parent()->isExpanded());
+        QVERIFY(tree->viewport()->rect().intersects(tree->visualItemRect(tables.last())));
+    }
 }
 
 void tst_ProjWidgetPage::uploadStartsOnlyWhileLoggedIn()

@@ -110,6 +110,11 @@ private slots:
     void formSameOnEveryRoad_data();
     void formSameOnEveryRoad();
     void formPrintedWithItsLot();
+    void formAfterRestart_data();
+    void formAfterRestart();
+    void formWithoutItsLot_data();
+    void formWithoutItsLot();
+    void relationRowKeepsTheKeys();
     void typedIntoRequestForm_data();
     void typedIntoRequestForm();
     void lockedCellSaysWhy_data();
@@ -141,6 +146,10 @@ private:
     QString table(const QString &templateId, const QString &nodeId, const QString &name);
     // A lot table whose request form was made with it: {lot, form}, no tab open.
     QStringList lotWithForm(const QString &name);
+    // The same as a later start finds it (lotWithFormAsRestarted, tst_treeclicksforms.cpp).
+    QStringList lotWithFormAsRestarted(const QString &name);
+    // Every non-empty cell of sheet 0 but the request number, as "column,row=text".
+    static QStringList shownCells(QAxWidget *control);
     void setSubItem(const QString &lotId, const QString &text);
     void doubleClick(QTreeWidgetItem *it);
     // Closes every tab without saving.

@@ -359,3 +359,179 @@ void tst_TreeClicks::lockedCellSaysWhy()
     }
     m_container->hide();
 }
+
+// The project tree as the service gives it back at the next start: a request form made with its
+// lot sits below the request-form node in folders that repeat the lot's path, the folder of
+// inspection-lot tables included. The form's own relation list names only the form.
+QStringList tst_TreeClicks::lotWithFormAsRestarted(const QString &name)
+{
+    const QStringList made = lotWithForm(name);
+    QTreeWidgetItem *lots = m_workspace.node(
+        m_demo.form, QStringLiteral("n-mirror-lots"), QStringLiteral("检验批质量验收记录"), QString(), QString(), 4);
+    QTreeWidgetItem *form = item(made.at(1));
+    form->parent()->removeChild(form);
+    m_workspace.node(lots, QStringLiteral("n-mirror-sub"), QStringLiteral("混凝土结构"), QString(), QString(), 4)
+        ->addChild(form);
+    form->setData(0, ParentIdRole, QStringLiteral("n-mirror-sub"));
+    // A session of its own: nothing of the making is remembered.
+    m_excel.reset();
+    return made;
+}
+
+QStringList tst_TreeClicks::shownCells(QAxWidget *control)
+{
+    QStringList out;
+    if (!control)
+        return out;
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    const int cols = control->dynamicCall("GetCols(int)", 0).toInt();
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 1; c < cols; ++c) {
+            // The request number (7, 2) is each table's own.
+            const QString text = control->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
+            if (!text.isEmpty() && !(c == 7 && r == 2))
+                out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(text);
+        }
+    }
+    return out;
+}
+
+void tst_TreeClicks::formAfterRestart_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"tree", "content search", "print", "quick copy"})
+        QTest::newRow(road) << QString::fromLatin1(road);
+}
+
+// After a restart the request form reads its lot's texts whichever road opens it, though the
+// tree puts it below a folder named as the folder of inspection-lot tables: compared cell by
+// cell with the form shown through its lot's relation row.
+void tst_TreeClicks::formAfterRestart()
+{
+    QFETCH(QString, road);
+    const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    setSubItem(made.at(0), QStringLiteral("砌体分项"));
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    YDKProjWidgetExcel *group = m_page->excelGroup();
+    QStringList shown;
+    std::unique_ptr<QAxWidget> printed;
+    if (road == QLatin1String("tree")) {
+        group->onTreeItemDoubleClicked(item(made.at(1)));
+        QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+        shown = shownCells(tabs->getCurrentOcx());
+    } else if (road == QLatin1String("content search")) {
+        m_page->findInCurrentTable(item(made.at(1)), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
+        QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+        shown = shownCells(tabs->getCurrentOcx());
+    } else if (road == QLatin1String("print")) {
+        printed = tabs->loadTableAsOpened(edited(made.at(1)), nullptr);
+        shown = shownCells(printed.get());
+    } else {
+        const QString copy = m_page->copyTableItem(QStringLiteral("1号楼之二"), item(made.at(1)), QString());
+        QVERIFY(!copy.isEmpty());
+        group->onTreeItemDoubleClicked(item(copy));
+        QCOMPARE(tabs->getCurrentFilePath(), edited(copy));
+        shown = shownCells(tabs->getCurrentOcx());
+    }
+    QVERIFY2(shown.contains(QStringLiteral("2,7=1号楼砌体")), qPrintable(shown.join(QLatin1Char('|'))));
+
+    // The form through its lot's relation row, in yet another session.
+    printed.reset();
+    while (!tabs->getTabInfoList().isEmpty())
+        tabs->closeTab(0, false, false);
+    m_excel.reset();
+    doubleClick(item(made.at(0)));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(0)));
+    relationButtons(m_container->tabWidget()->widget(0)).at(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
+    QCOMPARE(shown, shownCells(m_container->getCurrentOcx()));
+}
+
+void tst_TreeClicks::formWithoutItsLot_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"tree", "content search", "print"})
+        QTest::newRow(road) << QString::fromLatin1(road);
+}
+
+// A request form whose lot cannot be found (renamed in an earlier session) is never filled from
+// itself: its file keeps its bytes and nothing waits for the upload, whatever road shows it; it
+// shows its saved texts and takes typing in them.
+void tst_TreeClicks::formWithoutItsLot()
+{
+    QFETCH(QString, road);
+    const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    item(made.at(0))->setData(0, NodeNameRole, QStringLiteral("2号楼"));
+    const QString form = made.at(1);
+    const QString pending = m_project->cachePath() + form + QStringLiteral(".ydk");
+    QFile::remove(pending);
+    const QByteArray before = fileBytes(edited(form));
+    const QString saved = clltest::savedCellText(edited(form), 2, 7);
+    // As the making filled it from the lot.
+    QVERIFY2(saved.startsWith(QStringLiteral("1号楼")) && saved.size() > 3, qPrintable(saved));
+
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    std::unique_ptr<QAxWidget> printed;
+    QAxWidget *shown = nullptr;
+    if (road == QLatin1String("tree")) {
+        m_page->excelGroup()->onTreeItemDoubleClicked(item(form));
+        shown = tabs->getCurrentOcx();
+    } else if (road == QLatin1String("content search")) {
+        m_page->findInCurrentTable(item(form), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
+        shown = tabs->getCurrentOcx();
+    } else {
+        printed = tabs->loadTableAsOpened(edited(form), nullptr);
+        shown = printed.get();
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->dynamicCall("GetCellString(int,int,int)", 2, 7, 0).toString(), saved);
+    QCOMPARE(fileBytes(edited(form)), before);
+    QVERIFY(!QFile::exists(pending));
+    if (printed)
+        return;
+
+    // Typed into with real keys: the cell is the user's.
+    QCOMPARE(tabs->getCurrentFilePath(), edited(form));
+    m_page->resize(1400, 900);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    auto *view = static_cast<CellView *>(clltest::cellOf(tabs->getCurrentOcx())->view());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 10000);
+    YDKMessageBoxScript boxes;
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(2, 7).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(tabs->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, 7, 0).toString(), saved + "A");
+    QVERIFY(boxes.texts().isEmpty());
+    m_page->hide();
+}
+
+// A click in the lot's relation row shows its request form; the keys typed next go to that form,
+// not on through the window to the tree's search box.
+void tst_TreeClicks::relationRowKeepsTheKeys()
+{
+    const QStringList made = lotWithForm(QStringLiteral("1号楼"));
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(0)));
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(0)));
+    m_page->resize(1400, 900);
+    m_page->show();
+    QApplication::setActiveWindow(m_page.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QPushButton *toForm = relationButtons(tabs->tabWidget()->currentWidget()).at(1);
+    QTRY_VERIFY_WITH_TIMEOUT(toForm->isVisible(), 10000);
+    YDKMessageBoxScript boxes;
+    QTest::mouseClick(toForm, Qt::LeftButton);
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+    auto *view = static_cast<CellView *>(clltest::cellOf(tabs->getCurrentOcx())->view());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(view), 10000);
+    // Typed as a keyboard delivers it: the form's editor takes the key.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    m_page->hide();
+}
