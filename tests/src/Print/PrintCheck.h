@@ -209,11 +209,12 @@ inline QRectF pictureBox(const QRectF &cell, const QSize &image, const Cell &c, 
 }
 
 // Checks sheet `sheet` of the printed workbook against the PDF that printed it (that sheet
-// alone). tolerance is in points. intendedPages < 0 takes any page count. sizes, when given, are
+// alone). tolerance is in points. printed, when given, takes what each text cell printed
+// (squeezed), by (column, row). intendedPages < 0 takes any page count. sizes, when given, are
 // the PDF's texts with their sizes (readSizes); none may be under floor points.
 inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf, int intendedPages,
     double tolerance = 0.5, const QString &name = QString(), const QVector<SizedText> *sizes = nullptr,
-    double floor = CellPainter::PaperFloorPoints)
+    double floor = CellPainter::PaperFloorPoints, QHash<QPair<int, int>, QString> *printed = nullptr)
 {
     Result res;
     res.pages = pdf.pages;
@@ -356,6 +357,8 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                 }
             }
             const QString got = squeezed(joined), want = squeezed(t.text);
+            if (printed)
+                printed->insert({t.c, t.r}, got);
             if (got != want && cutReported && printsCutAsItShould(got, want)) {
                 // Cut at its edge, as the print said it would be: its beginning is on paper.
                 ++res.cut;
