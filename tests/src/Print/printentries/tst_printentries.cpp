@@ -16,6 +16,7 @@
 #include "YDKConstants.h"
 #include "YDKExcelWidgetOwner.h"
 #include "YDKMessageBox.h"
+#include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjectData.h"
 #include "YDKTableFile.h"
@@ -49,19 +50,40 @@ struct Paper
 {
     CellWorkbook fitted;
     QHash<Key, QString> texts;
+    QHash<Key, QRectF> rects; // points, on the first page
+    QString pdf;
     QString faults;
 };
+
+// Pixels of a mark's red in part of a picture; the corner where a cut mark goes is left out.
+int redPixels(const QImage &picture, const QRect &part)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect area = part.intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (x > area.right() - 8 && y > area.bottom() - 8)
+                continue;
+            const QRgb px = image.pixel(x, y);
+            count += qRed(px) > 150 && qGreen(px) < 110 && qBlue(px) < 110;
+        }
+    }
+    return count;
+}
 
 Paper readPrinted(const CellWorkbook &fitted, const QString &pdf)
 {
     Paper out;
     out.fitted = fitted;
+    out.pdf = pdf;
     const printcheck::PdfText words = printcheck::readWords(pdf);
     if (!words.ok) {
         out.faults = QStringLiteral("no text in ") + pdf;
         return out;
     }
-    printcheck::checkSheet(fitted, 0, words, -1, 0.5, QString(), nullptr, CellPainter::PaperFloorPoints, &out.texts);
+    printcheck::checkSheet(
+        fitted, 0, words, -1, 0.5, QString(), nullptr, CellPainter::PaperFloorPoints, &out.texts, &out.rects);
     return out;
 }
 
@@ -145,6 +167,7 @@ private slots:
     void readingsStayWhole();
     void hashesAlikeOnPaperAndInReaders_data();
     void hashesAlikeOnPaperAndInReaders();
+    void marksShownAsPrinted();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -167,6 +190,8 @@ private:
 void tst_PrintEntries::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The screen follows paper, as in the program.
+    YDKPrintPaperFit::install();
     m_project = makeOfflineProject(m_dir.path());
     YDKProjectDetails details;
     details.projectName = QStringLiteral("演示住宅楼工程");
@@ -386,6 +411,48 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
         QVERIFY2(office.contains(value), qPrintable(value + QStringLiteral(" missing in ") + office));
     for (const QString &value : qAsConst(hashedTexts))
         QVERIFY2(!office.contains(value), qPrintable(value + QStringLiteral(" shown in ") + office));
+}
+
+// After the line is pasted into the lot, every value paper prints with its tolerance mark shows
+// the mark on screen too, in its column as narrow as the sheet has it.
+void tst_PrintEntries::marksShownAsPrinted()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-01"));
+    enter(QStringLiteral("paste"), kPastedLine, 7, 10);
+    const Paper paper = print(QStringLiteral("marks"));
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    const QString stem = m_dir.filePath(QStringLiteral("marks-page"));
+    QVERIFY(!printcheck::toolOutput(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"), paper.pdf,
+            stem})
+                 .isNull());
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    // The screen has followed paper once its fit came after the last change.
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QImage screen = view()->grab().toImage();
+    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    QStringList unseen;
+    int marked = 0;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.cell(c, r).picture < 0 || !paper.rects.contains({c, r}))
+                continue;
+            const QRectF at = paper.rects.value({c, r});
+            const QRect onPage(
+                (at.topLeft() * 2).toPoint(), (at.bottomRight() * 2).toPoint() - QPoint(1, 1)); // 144 dpi
+            if (redPixels(page, onPage) == 0)
+                continue;
+            ++marked;
+            const QRect shown = view()->cellRect(c, r);
+            if (!view()->rect().contains(shown) || redPixels(screen, shown.adjusted(0, 0, -1, -1)) == 0)
+                unseen << QStringLiteral("(%1, %2) %3").arg(c).arg(r).arg(s.cell(c, r).text);
+        }
+    }
+    QVERIFY(marked > 0);
+    QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("marked on paper, not on screen: ") + unseen.join(", ")));
+    closeQuietly(m_container);
 }
 
 QTEST_MAIN(tst_PrintEntries)
