@@ -55,7 +55,8 @@ struct Paper
     QString faults;
 };
 
-// Pixels of a mark's red in part of a picture; the corner where a cut mark goes is left out.
+// Pixels of a mark's red (full, or showing through over a value) in part of a picture; the corner where a cut mark goes
+// is left out.
 int redPixels(const QImage &picture, const QRect &part)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -66,7 +67,7 @@ int redPixels(const QImage &picture, const QRect &part)
             if (x > area.right() - 8 && y > area.bottom() - 8)
                 continue;
             const QRgb px = image.pixel(x, y);
-            count += qRed(px) > 150 && qGreen(px) < 110 && qBlue(px) < 110;
+            count += qRed(px) > qGreen(px) + 60 && qRed(px) > qBlue(px) + 60;
         }
     }
     return count;
@@ -163,10 +164,12 @@ class tst_PrintEntries : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void readingsStayWhole_data();
     void readingsStayWhole();
     void hashesAlikeOnPaperAndInReaders_data();
     void hashesAlikeOnPaperAndInReaders();
+    void marksShownAsPrinted_data();
     void marksShownAsPrinted();
 
 private:
@@ -193,10 +196,20 @@ void tst_PrintEntries::initTestCase()
     // The screen follows paper, as in the program.
     YDKPrintPaperFit::install();
     m_project = makeOfflineProject(m_dir.path());
+    // The program's mark of a value out of its tolerance.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Icons")));
+    QVERIFY(QFile::copy(QStringLiteral(YDK_MARK_PICTURE), m_dir.filePath(QStringLiteral("Icons/markTriangle.gif"))));
     YDKProjectDetails details;
     details.projectName = QStringLiteral("演示住宅楼工程");
     details.constructionCompany = QStringList {QStringLiteral("北京城建建设工程有限公司")};
     m_project->projectData()->setProjectDetails(details);
+}
+
+// A check that failed leaves the table open: it is closed without its upload's message.
+void tst_PrintEntries::cleanup()
+{
+    if (m_container)
+        closeQuietly(m_container);
 }
 
 void tst_PrintEntries::open(const QString &templ)
@@ -341,11 +354,12 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::addColumn<QString>("templ"); // empty: the original record of values in 8 mm cells
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expectedHashes"); // values paper prints as "###"
     QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
-                                                    << "paste" << kPastedLine;
+                                                    << "paste" << kPastedLine << 3;
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
-                                            << "type" << kLong;
-    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString();
+                                            << "type" << kLong << 0;
+    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
 }
 
 // Cell by cell, a value paper prints as "###" is written at its size without shrinking (a reader
@@ -356,6 +370,7 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
     QFETCH(QString, templ);
     QFETCH(QString, how);
     QFETCH(QString, text);
+    QFETCH(int, expectedHashes);
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3 is not installed");
     const QString name = templ.isEmpty() ? QStringLiteral("record") : templ + QLatin1Char('-') + how;
@@ -401,34 +416,39 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
                           .arg(value, printed, it.value());
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
-    QVERIFY(hashes > 0);
+    QCOMPARE(hashes, expectedHashes);
 
     const QString office = officePrint(xls, m_dir.filePath(name + QStringLiteral("-office")));
     if (office.isEmpty())
         QSKIP("the office suite is not installed");
-    QCOMPARE(office.count(QStringLiteral("###")), hashes);
+    // The suite fills a hashed cell with as many "#" as it holds.
+    QCOMPARE(office.contains(QStringLiteral("###")), hashes > 0);
     for (const QString &value : qAsConst(wholeTexts))
         QVERIFY2(office.contains(value), qPrintable(value + QStringLiteral(" missing in ") + office));
     for (const QString &value : qAsConst(hashedTexts))
         QVERIFY2(!office.contains(value), qPrintable(value + QStringLiteral(" shown in ") + office));
 }
 
-// After the line is pasted into the lot, every value paper prints with its tolerance mark shows
-// the mark on screen too, in its column as narrow as the sheet has it.
+// After the line is pasted into the lot, every value that prints with its tolerance mark (the
+// page shows it, in grey on a black-and-white print) shows the mark on screen too, its column as
+// narrow as the sheet has it, at the zoom and zoomed out.
+void tst_PrintEntries::marksShownAsPrinted_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("60 %") << 0.6;
+}
+
 void tst_PrintEntries::marksShownAsPrinted()
 {
+    QFETCH(double, zoom);
     YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
     open(QStringLiteral("demo-tpl-01"));
     enter(QStringLiteral("paste"), kPastedLine, 7, 10);
     const Paper paper = print(QStringLiteral("marks"));
     QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
-    const QString stem = m_dir.filePath(QStringLiteral("marks-page"));
-    QVERIFY(!printcheck::toolOutput(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"), paper.pdf,
-            stem})
-                 .isNull());
-    const QImage page(stem + QStringLiteral(".png"));
-    QVERIFY(!page.isNull());
+    m_container->resize(1400, 1400);
+    m_container->getCurrentOcx()->dynamicCall("SetScreenScale(int,double)", 0, zoom);
     // The screen has followed paper once its fit came after the last change.
     QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
     const QImage screen = view()->grab().toImage();
@@ -439,20 +459,14 @@ void tst_PrintEntries::marksShownAsPrinted()
         for (int c = 1; c <= s.cols; ++c) {
             if (s.cell(c, r).picture < 0 || !paper.rects.contains({c, r}))
                 continue;
-            const QRectF at = paper.rects.value({c, r});
-            const QRect onPage(
-                (at.topLeft() * 2).toPoint(), (at.bottomRight() * 2).toPoint() - QPoint(1, 1)); // 144 dpi
-            if (redPixels(page, onPage) == 0)
-                continue;
             ++marked;
             const QRect shown = view()->cellRect(c, r);
-            if (!view()->rect().contains(shown) || redPixels(screen, shown.adjusted(0, 0, -1, -1)) == 0)
+            if (!view()->rect().contains(shown) || redPixels(screen, shown.adjusted(0, 0, -1, -1)) < 10)
                 unseen << QStringLiteral("(%1, %2) %3").arg(c).arg(r).arg(s.cell(c, r).text);
         }
     }
     QVERIFY(marked > 0);
     QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("marked on paper, not on screen: ") + unseen.join(", ")));
-    closeQuietly(m_container);
 }
 
 QTEST_MAIN(tst_PrintEntries)
