@@ -311,11 +311,6 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
         y = at.top() + (at.height() - total) / 2;
     QVector<QPair<QPointF, QString>> lines;
     QRectF need;
-    // The ground a marked value keeps is its glyphs' own ink, a hair wider: a mark around the
-    // value (a failing value's triangle) stays in sight above, below and beside it however
-    // narrow its column, as it does where the column leaves room.
-    QVector<QRectF> inks;
-    const double hair = m_screen ? 1 : sheetPixel();
     for (const QString &line : fit.lines) {
         const double w = fm.horizontalAdvance(line);
         const double x = align & Qt::AlignRight ? at.right() - w
@@ -323,11 +318,6 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
                                                 : at.left();
         lines.append({QPointF(x, y + fit.ascent), line});
         need |= QRectF(x, y, w, fit.lineHeight);
-        if (ownGround)
-            inks.append(fm.tightBoundingRect(line)
-                            .translated(x, y + fit.ascent)
-                            .adjusted(-hair, -hair, hair, hair)
-                            .intersected(clip));
         y += fit.lineHeight;
     }
     // A text inside its cell needs no clip of its own: each clip makes the PDF page restate the
@@ -337,8 +327,8 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
         p.save();
         p.setClipRect(clip, Qt::IntersectClip);
     }
-    for (const QRectF &ink : qAsConst(inks))
-        p.fillRect(ink, ground);
+    if (ownGround)
+        p.fillRect(need, ground);
     for (const auto &line : qAsConst(lines)) {
         p.drawText(line.first, line.second);
         if (secondPass > 0)
