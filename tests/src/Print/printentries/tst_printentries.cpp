@@ -193,6 +193,8 @@ private:
 void tst_PrintEntries::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Kept for a look at the printed pages when asked.
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTENTRIES_KEEP"));
     // The screen follows paper, as in the program.
     YDKPrintPaperFit::install();
     m_project = makeOfflineProject(m_dir.path());
