@@ -138,14 +138,15 @@ QString officePrint(const QString &xls, const QString &folder)
 
 // Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: paper prints
 // the first three as "###" (they do not stand whole even at 6 pt), the others whole.
-CellWorkbook originalRecord()
+CellWorkbook originalRecord(bool pageWide = true)
 {
     CellWorkbook book;
     CellSheet &s = book.sheets[0];
     s.resize(1, 6);
     for (int col = 1; col <= 5; ++col)
         s.colWidths[col] = 80;
-    s.colWidths[6] = 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80;
+    // Narrower than its page, the sheet prints its columns wider, to fill the page.
+    s.colWidths[6] = pageWide ? 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80 : 400;
     s.rowHeights[1] = 80;
     const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
         QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};
@@ -362,6 +363,7 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
                                             << "type" << kLong << 0;
     QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
+    QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 0;
 }
 
 // Cell by cell, a value paper prints as "###" is written at its size without shrinking (a reader
@@ -375,12 +377,13 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
     QFETCH(int, expectedHashes);
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3 is not installed");
-    const QString name = templ.isEmpty() ? QStringLiteral("record") : templ + QLatin1Char('-') + how;
+    const QString name
+        = templ.isEmpty() ? QString(QStringLiteral("record") + how) : QString(templ + QLatin1Char('-') + how);
     const QString xls = m_dir.filePath(name + QStringLiteral(".xls"));
     Paper paper;
     CellWorkbook document;
     if (templ.isEmpty()) {
-        document = originalRecord();
+        document = originalRecord(how.isEmpty());
         const CellWorkbook fitted = CellPrintLayout::fittedCopy(document, 0);
         const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
         QVERIFY(CellPrinting::exportPdf(fitted, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
