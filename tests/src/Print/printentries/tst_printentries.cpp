@@ -363,7 +363,7 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
                                             << "type" << kLong << 0;
     QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
-    QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 0;
+    QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 1;
 }
 
 // Cell by cell, a value paper prints as "###" is written at its size without shrinking (a reader
