@@ -5,6 +5,7 @@
 #include "CellBiffStyles.h"
 #include "CellPaginator.h"
 #include "CellPainter.h"
+#include "CellPrintLayout.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
@@ -212,22 +213,27 @@ bool writtenDate(const QString &text, double *serial)
 }
 
 // Which values paper prints as "###": a number or date too wide for its cell even at the least
-// printed size. A reader shows "###" for a number too wide at its size, so such a value is
-// written at its size without shrinking; shrunk, a reader would show it whole at 3 points.
+// printed size, in the cell paper gives it (the sheet fitted to its page as the print fits it).
+// A reader shows "###" for a number too wide at its size, so such a value is written at its size
+// without shrinking; shrunk, a reader would show it whole at 3 points.
 class PaperHashes
 {
 public:
-    PaperHashes(const CellWorkbook &book, int sheet)
-        : m_book(book)
-        , m_pages(book, sheet)
-        , m_painter(book, CellPainter::Paper)
+    // paper: book fitted as the print fits it, or null to fit the sheet here.
+    PaperHashes(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
+        : m_fitted(fitted(book, sheet, paper))
+        , m_book(m_fitted ? *m_fitted : *paper)
+        , m_sheet(m_book.sheets[sheet])
+        , m_pages(m_book, sheet)
+        , m_painter(m_book, CellPainter::Paper)
     {
         m_painter.setScale(m_pages.scale());
     }
 
-    // block: the cell, or the merged block it heads.
-    bool hashed(const CellRange &block, const Cell &cell)
+    // block: the cell, or the merged block it heads, by its place in the sheet.
+    bool hashed(const CellRange &block, int col, int row)
     {
+        const Cell &cell = m_sheet.cell(col, row);
         const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
             m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
         if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
@@ -247,6 +253,14 @@ public:
     }
 
 private:
+    static std::unique_ptr<CellWorkbook> fitted(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
+    {
+        const bool matches = paper && sheet < paper->sheets.size()
+            && paper->sheets[sheet].rows == book.sheets[sheet].rows
+            && paper->sheets[sheet].cols == book.sheets[sheet].cols;
+        return matches ? nullptr : std::make_unique<CellWorkbook>(CellPrintLayout::fittedCopy(book, sheet));
+    }
+
     // The width of a value's text at the least printed size, in tenths of a millimetre, from its
     // characters' widths in the cell's font.
     double floorAdvance(const QString &text, const CellFormat &f)
@@ -285,7 +299,9 @@ private:
         std::array<double, 128> ascii; // values are written in these
         std::unordered_map<ushort, double> other;
     };
+    const std::unique_ptr<CellWorkbook> m_fitted;
     const CellWorkbook &m_book;
+    const CellSheet &m_sheet;
     const CellPaginator m_pages;
     CellPainter m_painter;
     std::unordered_map<int, Widths> m_widths; // by font and style; its elements stay in place
@@ -502,7 +518,7 @@ QString CellBiffSheet::headerCodes(const QString &text)
 }
 
 void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit, CellBiffStyles &styles,
-    CellBiffStrings &strings, const CellBiffDrawing &drawing, CellBiffStream &out)
+    CellBiffStrings &strings, const CellBiffDrawing &drawing, CellBiffStream &out, const CellWorkbook *paper)
 {
     const CellSheet &s = book.sheets[sheet];
     const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
@@ -519,10 +535,10 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
     const ReaderLayout layout = readerLayout(book, s, rows, cols);
     std::optional<PaperHashes> hashes; // laid out for the first value that asks
-    const auto printsHashed = [&](const CellRange &block, const Cell &cell) {
+    const auto printsHashed = [&](const CellRange &block, int col, int row) {
         if (!hashes)
-            hashes.emplace(book, sheet);
-        return hashes->hashed(block, cell);
+            hashes.emplace(book, sheet, paper);
+        return hashes->hashed(block, col, row);
     };
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
@@ -551,7 +567,7 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 const bool date
                     = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
                 if ((v.kind == Value::Number || date)
-                    && printsHashed(m >= 0 ? s.merges[m] : CellRange {c, r, c, r}, cell)) {
+                    && printsHashed(m >= 0 ? s.merges[m] : CellRange {c, r, c, r}, c, r)) {
                     if (date) {
                         v.kind = Value::Number;
                         v.number = serial;

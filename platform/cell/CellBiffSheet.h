@@ -28,8 +28,9 @@ constexpr int MaxRows = 65536;
 constexpr int MaxCols = 256;
 
 // fit: the pages wide and tall the sheet's print is fitted to; not valid: the stored scale.
+// paper: book fitted as the print fits it (may be null: then fitted here if a value asks).
 void write(const CellWorkbook &book, int sheet, const QSize &fit, CellBiffStyles &styles, CellBiffStrings &strings,
-    const CellBiffDrawing &drawing, CellBiffStream &out);
+    const CellBiffDrawing &drawing, CellBiffStream &out, const CellWorkbook *paper = nullptr);
 
 // A header or footer part in the format's codes: page, pages, date, time and sheet name keep
 // their meaning, any other "&" stays a plain character.

@@ -117,7 +117,8 @@ QString CellExcelExport::sheetName(const QString &label, QStringList &taken, int
     return unique;
 }
 
-QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize> &fits, bool fills)
+QByteArray CellExcelExport::bytes(
+    const CellWorkbook &book, const QVector<QSize> &fits, bool fills, const CellWorkbook *paper)
 {
     CellBiffStyles styles(book, fills);
     CellBiffStrings strings;
@@ -132,7 +133,7 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize>
             const CellPaginator pages(book, s);
             fit = pages.pageCount() > 0 ? QSize(pages.colBands().size(), pages.rowBands().size()) : QSize();
         }
-        CellBiffSheet::write(book, s, fit, styles, strings, drawing, sheets[s]);
+        CellBiffSheet::write(book, s, fit, styles, strings, drawing, sheets[s], paper);
     }
 
     CellBiffStream g;
@@ -190,8 +191,9 @@ QByteArray CellExcelExport::bytes(const CellWorkbook &book, const QVector<QSize>
         {{QStringLiteral("Workbook"), stream}}, QByteArray(ExcelClassId, int(sizeof ExcelClassId)));
 }
 
-bool CellExcelExport::write(const CellWorkbook &book, const QString &path, const QVector<QSize> &fits, bool fills)
+bool CellExcelExport::write(
+    const CellWorkbook &book, const QString &path, const QVector<QSize> &fits, bool fills, const CellWorkbook *paper)
 {
     // Under its name only whole, as every file written for the user.
-    return YDKAtomicFile::write(path, bytes(book, fits, fills)) == YDKAtomicFile::Result::Written;
+    return YDKAtomicFile::write(path, bytes(book, fits, fills, paper)) == YDKAtomicFile::Result::Written;
 }

@@ -96,7 +96,7 @@ struct CellOperations::Documents
             if (heights.size() == printed.sheets[s].rows + 1)
                 printed.sheets[s].rowHeights = heights;
         }
-        return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1)) ? 1 : 0;
+        return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1), fitted ? &fitted->m_book : nullptr) ? 1 : 0;
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }

@@ -294,16 +294,17 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // Order: fill, picture, text; borders come after all cells.
     if (!m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size())
         p.fillRect(full, cellColor(m_book.palette[f.backColor]));
-    if (cell.picture >= 0) {
-        const QImage &image = picture(cell.picture);
-        if (!image.isNull()) {
-            const QRectF box = clip.adjusted(line, line, 0, 0);
-            p.save();
-            p.setClipRect(box, Qt::IntersectClip);
-            p.drawImage(pictureRect(box, image.size(), cell), image);
-            p.restore();
-        }
-    }
+    const QImage mark = cell.picture >= 0 ? picture(cell.picture) : QImage(); // shared, not copied
+    const auto drawMark = [&](double opacity) {
+        const QRectF box = clip.adjusted(line, line, 0, 0);
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+        p.setOpacity(opacity);
+        p.drawImage(pictureRect(box, mark.size(), cell), mark);
+        p.restore();
+    };
+    if (!mark.isNull())
+        drawMark(1.0);
     if (cell.type == 4) {
         paintCheckBox(p, full, cell);
         return;
@@ -333,6 +334,11 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         paintPaperLines(p, clip, cell, paper, cell.picture >= 0 && !picture(cell.picture).isNull());
     else
         paintText(p, clip, cell, text, font);
+    // A value keeps a ground of its own over its mark; where the value fills its cell that ground
+    // would hide the mark, so the mark shows through over it, faint enough to leave the digits
+    // readable: on paper and on screen alike, whatever the column's width.
+    if (!mark.isNull() && m_fitTexts)
+        drawMark(MarkOverValueOpacity);
     m_cellOwn = 0;
     if (m_shownSizes)
         m_shownSizes->insert(m_cellKey, m_textPoints);

@@ -126,6 +126,8 @@ public:
     void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
     // The least size a text reads well at on screen, in the view's points (8 pixels).
     static constexpr double LegibleScreenPoints = 6;
+    // How strongly a cell's mark picture shows over the value drawn on it.
+    static constexpr double MarkOverValueOpacity = 0.5;
     // Tests only: the size each text painted is drawn at, by its cell's key (null: none kept).
     void setShownSizes(QHash<quint64, double> *sizes) { m_shownSizes = sizes; }
     // Tests only: the lines each text painted is drawn in, by its cell's key (null: none kept).

@@ -336,13 +336,15 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     }
     if (!inside)
         p.restore();
-    if (!fit.whole && m_screen && !m_paperVerdicts)
+    // Paper carries the screen's mark where it cuts a text, so a page shows that lines are
+    // missing; "###" says so of itself.
+    if (!fit.whole && ((m_screen && !m_paperVerdicts) || (!m_screen && !fit.hashed)))
         paintCutMark(p, clip);
 }
 
 void CellPainter::paintCutMark(QPainter &p, const QRectF &clip)
 {
-    constexpr double Side = 6;
+    const double Side = 6 * (m_screen ? 1 : sheetPixel());
     if (clip.width() < 2 * Side || clip.height() < Side)
         return;
     const QPointF corner = clip.bottomRight();

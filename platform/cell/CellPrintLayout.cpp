@@ -3,6 +3,7 @@
 #include "AxControl.h"
 #include "CellControl.h"
 #include "CellPaginator.h"
+#include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -110,6 +112,16 @@ void capRowsOverPage(QVector<SurveyedRow> &survey)
     }
 }
 
+// A number, a date or a code alone: one piece that may not break, holding a digit.
+bool isOneValue(const QString &text)
+{
+    const QString piece = text.trimmed();
+    if (!celltext::isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
+        return false;
+    const QVector<bool> breaks = celltext::breakPoints(piece);
+    return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
+}
+
 } // namespace
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
@@ -200,10 +212,16 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     for (int c = 1; c <= cols; ++c)
         widths[c] = colWidth(control, 1, c, sheet);
     QHash<int, QString> families;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
+    // A column grows only into the room its page leaves beside the sheet: width a text took from
+    // the columns around it would shrink their texts, or turn their values into "###", because
+    // of an entry elsewhere. A sheet as wide as its page or wider prints in its own proportions.
+    double room = double(printableWidth(control) - sizeSum(control, false, 0, 1, cols, sheet)) * 96.0 / 254.0;
+    for (int r = 1; r <= rows && room >= 1; ++r) {
+        for (int c = 1; c <= cols && room >= 1; ++c) {
             const QString text = texts.value((r - 1) * cols + (c - 1));
-            if (text.isEmpty())
+            // A value (a number, a date, a code) never takes width: it shrinks in its own cell,
+            // down to the least size, and prints "###" there if it still does not fit.
+            if (text.isEmpty() || isOneValue(text))
                 continue;
             if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
                 || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
@@ -219,7 +237,9 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
                 width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
             const int need = measurer.advance(*family, size, false, false, text) + 5;
             if (width < need) {
-                distribute(control, sheet, false, 1, range.firstCol, range.lastCol, double(need - width));
+                const double grown = std::min(double(need - width), std::floor(room));
+                room -= grown;
+                distribute(control, sheet, false, 1, range.firstCol, range.lastCol, grown);
                 for (int k = std::max(range.firstCol, 1); k <= std::min(range.lastCol, cols); ++k)
                     widths[k] = colWidth(control, 1, k, sheet);
             }
@@ -461,12 +481,9 @@ QVector<int> CellPrintLayout::printedRowHeights(const CellWorkbook &book, const 
     return toOwn > 0 ? rowsAtOwnScale(book.sheets[sheet], fitted.sheets[sheet], pages, toOwn) : QVector<int>();
 }
 
-CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
+CellWorkbook CellPrintLayout::fittedCopy(const CellWorkbook &book, int sheet)
 {
-    CellPaperLayout out;
-    if (sheet < 0 || sheet >= book.sheets.size())
-        return out;
-    // A copy fitted as the print engine fits the control it prints with.
+    // Fitted as the print engine fits the control it prints with.
     CellControl control(nullptr);
     control.setWorkbook(book);
     ax(&control, "SetRowHidden(int, int)", 0, 0);
@@ -476,8 +493,15 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
     ax(&control, "SetCurSheet(int)", sheet);
     CellPrintLayout layout;
     layout.fitSheet(&control, sheet, call(&control, "GetRows(int)", sheet), false);
+    return control.workbook();
+}
 
-    const CellWorkbook &fitted = control.workbook();
+CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
+{
+    CellPaperLayout out;
+    if (sheet < 0 || sheet >= book.sheets.size())
+        return out;
+    const CellWorkbook fitted = fittedCopy(book, sheet);
     const CellPaginator pages(fitted, sheet);
     const CellSheet &s = fitted.sheets[sheet];
     const double toOwn = ownScale(book.sheets[sheet], s, pages); // own tenths per printed tenth

@@ -68,6 +68,8 @@ public:
     // scale (the printed page shrunk or grown so that its columns take the sheet's own width):
     // each row's height and each text's verdict, size and lines. Empty for a sheet not in book.
     static CellPaperLayout layOut(const CellWorkbook &book, int sheet);
+    // A copy of book whose sheet is fitted as a print fits it: paper's columns, rows and fonts.
+    static CellWorkbook fittedCopy(const CellWorkbook &book, int sheet);
     // Only the rows of layOut, from a copy of book whose sheet was fitted already (as a print
     // fits it): each row's printed height at the sheet's own scale, in tenths of a millimetre.
     // Empty when fitted is no fitted copy of that sheet.

@@ -209,11 +209,13 @@ inline QRectF pictureBox(const QRectF &cell, const QSize &image, const Cell &c, 
 }
 
 // Checks sheet `sheet` of the printed workbook against the PDF that printed it (that sheet
-// alone). tolerance is in points. intendedPages < 0 takes any page count. sizes, when given, are
-// the PDF's texts with their sizes (readSizes); none may be under floor points.
+// alone). tolerance is in points. printed, when given, takes what each text cell printed
+// (squeezed), by (column, row); rects, each cell's place on the first page in points. intendedPages < 0 takes any page
+// count. sizes, when given, are the PDF's texts with their sizes (readSizes); none may be under floor points.
 inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf, int intendedPages,
     double tolerance = 0.5, const QString &name = QString(), const QVector<SizedText> *sizes = nullptr,
-    double floor = CellPainter::PaperFloorPoints)
+    double floor = CellPainter::PaperFloorPoints, QHash<QPair<int, int>, QString> *printed = nullptr,
+    QHash<QPair<int, int>, QRectF> *rects = nullptr)
 {
     Result res;
     res.pages = pdf.pages;
@@ -278,6 +280,8 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                     mark = pictureBox(rect, image.size(), cell, pages.scale() * 254.0 / 96.0 * toPt);
                     placed = cell.pictureFit == 0 && cell.pictureHAlign == 2 && cell.pictureVAlign == 2;
                 }
+                if (rects && page == 0)
+                    rects->insert({c, r}, rect);
                 if (cell.text.isEmpty() || cell.contentHidden || cell.printHide || cell.type == 4)
                     continue;
                 cells.append({c, r, rect, cellDisplayText(cell.text), {}, mark, placed});
@@ -356,6 +360,8 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
                 }
             }
             const QString got = squeezed(joined), want = squeezed(t.text);
+            if (printed)
+                printed->insert({t.c, t.r}, got);
             if (got != want && cutReported && printsCutAsItShould(got, want)) {
                 // Cut at its edge, as the print said it would be: its beginning is on paper.
                 ++res.cut;

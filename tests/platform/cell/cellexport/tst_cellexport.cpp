@@ -777,8 +777,8 @@ else:
     QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
 }
 
-// Values in the 8 mm cells of an original record, at 10.5 pt: paper prints the first three as
-// "###" (they do not stand whole even at 6 pt), and the others whole.
+// Values in the 8 mm cells of an original record as wide as its page, at 10.5 pt: paper prints
+// the first three as "###" (they do not stand whole even at 6 pt), and the others whole.
 static CellWorkbook hashesBook()
 {
     CellWorkbook book;
@@ -786,7 +786,8 @@ static CellWorkbook hashesBook()
     s.resize(1, 6);
     for (int col = 1; col <= 6; ++col)
         s.colWidths[col] = 80;
-    s.colWidths[6] = 400;
+    // A narrower sheet prints its columns wider, to fill the page.
+    s.colWidths[6] = 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80;
     s.rowHeights[1] = 80;
     const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
         QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};

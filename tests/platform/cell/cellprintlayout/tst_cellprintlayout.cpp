@@ -5,8 +5,12 @@
 #include "CellControl.h"
 #include "CellPainter.h"
 #include "CellPrintLayout.h"
+#include "CellPrinting.h"
 #include "TemplateLibrary.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -48,6 +52,19 @@ CellWorkbook disclosureWith(int lines)
     return c.workbook();
 }
 
+// Pixels of the red of a cut mark (as a PDF renderer smooths its edges, near that red).
+int markPixels(const QImage &page)
+{
+    int count = 0;
+    const QImage image = page.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += qRed(line[x]) > 150 && qGreen(line[x]) < 110 && qBlue(line[x]) < 110;
+    }
+    return count;
+}
+
 QString where(quint64 key)
 {
     return QStringLiteral("(%1, %2)").arg(int(key & 0xffffffffu)).arg(int(key >> 32));
@@ -63,6 +80,8 @@ private slots:
     void initTestCase();
     void longTextLeavesOtherRowsTheirHeight_data();
     void longTextLeavesOtherRowsTheirHeight();
+    void cutTextCarriesItsMark_data();
+    void cutTextCarriesItsMark();
     void textShrinksToTheLargestSizeThatFits_data();
     void textShrinksToTheLargestSizeThatFits();
 };
@@ -116,6 +135,36 @@ void tst_CellPrintLayout::longTextLeavesOtherRowsTheirHeight()
         fullHeight += full.rowHeights[r];
     QVERIFY2(fullHeight <= emptyHeight + full.rowHeights.size(),
         qPrintable(QStringLiteral("%1 against %2").arg(fullHeight).arg(emptyHeight)));
+}
+
+void tst_CellPrintLayout::cutTextCarriesItsMark_data()
+{
+    longTextLeavesOtherRowsTheirHeight_data();
+}
+
+// A text paper cuts carries the screen's red corner mark on the page itself, in the PDF and in
+// the preview's picture of the page alike; a text printed whole carries none.
+void tst_CellPrintLayout::cutTextCarriesItsMark()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(disclosureWith(lines), 0);
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
+    const QVector<QImage> preview = CellPrinting::pageImages(fitted, 0, 1200, now);
+    QCOMPARE(preview.size(), 1);
+    QCOMPARE(markPixels(preview.first()) > 0, cut);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("disclosure.pdf"));
+    QVERIFY(CellPrinting::exportPdf(fitted, pdf, now));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf,
+            dir.filePath(QStringLiteral("page"))});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(markPixels(QImage(dir.filePath(pages.first()))) > 0, cut);
 }
 
 void tst_CellPrintLayout::textShrinksToTheLargestSizeThatFits_data()

@@ -1,0 +1,478 @@
+// What an entry does to the rest of a printed record: the demo forms opened as the program opens
+// them, a long value typed (or a line of values pasted) into one cell with real keys on the view,
+// printed through the engine to PDF before and after and read back with pdftotext. A value that
+// does not fit its cell shrinks there and prints "###" there: no reading that printed whole
+// before prints otherwise after. The exported workbook shows "###" exactly where paper prints it
+// (xlrd and the office suite), and the screen marks every value paper marks.
+#include "../PrintCheck.h"
+
+#include "ContainerFixture.h"
+#include "TemplateCopy.h"
+
+#include "CellExcelExport.h"
+#include "CellPrintLayout.h"
+#include "CellPrinting.h"
+#include "CellView.h"
+#include "YDKConstants.h"
+#include "YDKExcelWidgetOwner.h"
+#include "YDKMessageBox.h"
+#include "YDKPrintPaperFit.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKProjectData.h"
+#include "YDKTableFile.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+// The line of item values a user copies from another program: texts the measured cells refuse,
+// and three numbers they take.
+const QString kPastedLine
+    = QStringLiteral("13800000019\t2026-12-14\tGB 50666-2011\t结施-06\t±10/±5/±3\t87.5%\t1234567.89\t13800000019");
+const QString kLong = QStringLiteral("13800000019");
+
+class FakePage : public QWidget, public YDKExcelWidgetOwner
+{
+public:
+    QString templateNameOfTable(const QString &tableId) const override { return tableId; }
+    QString nodeNameById(const QString &id) const override { return QStringLiteral("表") + id; }
+    void recordButtonEnable(const QVariantList &) override { }
+};
+
+using Key = QPair<int, int>; // column, row
+
+// What paper prints of sheet 0: the fitted workbook the engine prints and each text cell's
+// printed text.
+struct Paper
+{
+    CellWorkbook fitted;
+    QHash<Key, QString> texts;
+    QHash<Key, QRectF> rects; // points, on the first page
+    QString pdf;
+    QString faults;
+};
+
+// Pixels of a mark's red (full, or showing through over a value) in part of a picture; the corner where a cut mark goes
+// is left out.
+int redPixels(const QImage &picture, const QRect &part)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect area = part.intersected(image.rect());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (x > area.right() - 8 && y > area.bottom() - 8)
+                continue;
+            const QRgb px = image.pixel(x, y);
+            count += qRed(px) > qGreen(px) + 60 && qRed(px) > qBlue(px) + 60;
+        }
+    }
+    return count;
+}
+
+Paper readPrinted(const CellWorkbook &fitted, const QString &pdf)
+{
+    Paper out;
+    out.fitted = fitted;
+    out.pdf = pdf;
+    const printcheck::PdfText words = printcheck::readWords(pdf);
+    if (!words.ok) {
+        out.faults = QStringLiteral("no text in ") + pdf;
+        return out;
+    }
+    printcheck::checkSheet(
+        fitted, 0, words, -1, 0.5, QString(), nullptr, CellPainter::PaperFloorPoints, &out.texts, &out.rects);
+    return out;
+}
+
+QString want(const CellWorkbook &book, const Key &k)
+{
+    return printcheck::squeezed(cellDisplayText(book.sheets[0].cell(k.first, k.second).text));
+}
+
+// The value cells of sheet 0 a reader shows: (column, row) -> "number|shrunk" or "text".
+QHash<Key, QString> readerCells(const QString &xls, QString &error)
+{
+    QHash<Key, QString> out;
+    QProcess xlrd;
+    xlrd.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        cell = sheet.cell(r, c)
+        if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+            print('%d %d number|%d' % (c + 1, r + 1, book.xf_list[cell.xf_index].alignment.shrink_to_fit))
+)"),
+            xls});
+    if (!xlrd.waitForFinished(60000) || xlrd.exitCode() != 0) {
+        error = QString::fromUtf8(xlrd.readAllStandardError());
+        return out;
+    }
+    for (const QString &line : QString::fromUtf8(xlrd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 3)
+            out.insert({parts[0].toInt(), parts[1].toInt()}, parts[2]);
+    }
+    return out;
+}
+
+// The office suite's own print of the workbook, its text squeezed; empty when it is missing.
+QString officePrint(const QString &xls, const QString &folder)
+{
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+        {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+            QStringLiteral("--outdir"), folder, xls});
+    if (!office.waitForFinished(900000) || office.exitCode() != 0)
+        return QString();
+    const QString pdf = QDir(folder).filePath(QFileInfo(xls).completeBaseName() + QStringLiteral(".pdf"));
+    return printcheck::squeezed(QString::fromUtf8(
+        printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
+}
+
+// Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: paper prints
+// the first three as "###" (they do not stand whole even at 6 pt), the others whole.
+CellWorkbook originalRecord(bool pageWide = true)
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 6);
+    for (int col = 1; col <= 5; ++col)
+        s.colWidths[col] = 80;
+    // Narrower than its page, the sheet prints its columns wider, to fill the page.
+    s.colWidths[6] = pageWide ? 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80 : 400;
+    s.rowHeights[1] = 80;
+    const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
+        QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};
+    for (int col = 1; col <= 6; ++col) {
+        s.cell(col, 1).text = texts[col - 1];
+        s.cell(col, 1).format.fontSize = 10.5;
+    }
+    return book;
+}
+
+} // namespace
+
+class tst_PrintEntries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void readingsStayWhole_data();
+    void readingsStayWhole();
+    void hashesAlikeOnPaperAndInReaders_data();
+    void hashesAlikeOnPaperAndInReaders();
+    void marksShownAsPrinted_data();
+    void marksShownAsPrinted();
+
+private:
+    // Opens the template as the program opens a new table from it, shown, and makes entry
+    // ("type": the text typed, "paste": the text pasted) at (column, row); none when column is 0.
+    void open(const QString &templ);
+    void enter(const QString &how, const QString &text, int column, int row);
+    CellView *view() const { return static_cast<CellView *>(cellOf(m_container->getCurrentOcx())->view()); }
+    // Prints sheet 0 through the engine and, given a path, exports the workbook as 导出 does.
+    Paper print(const QString &name, const QString &xls = QString());
+    // The first empty cell a user may type into, in the narrowest column that has one.
+    Key narrowestFreeCell() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<FakePage> m_page;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    QString m_path;
+};
+
+void tst_PrintEntries::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Kept for a look at the printed pages when asked.
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTENTRIES_KEEP"));
+    // The screen follows paper, as in the program.
+    YDKPrintPaperFit::install();
+    m_project = makeOfflineProject(m_dir.path());
+    // The program's mark of a value out of its tolerance.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Icons")));
+    QVERIFY(QFile::copy(QStringLiteral(YDK_MARK_PICTURE), m_dir.filePath(QStringLiteral("Icons/markTriangle.gif"))));
+    YDKProjectDetails details;
+    details.projectName = QStringLiteral("演示住宅楼工程");
+    details.constructionCompany = QStringList {QStringLiteral("北京城建建设工程有限公司")};
+    m_project->projectData()->setProjectDetails(details);
+}
+
+// A check that failed leaves the table open: it is closed without its upload's message.
+void tst_PrintEntries::cleanup()
+{
+    if (m_container)
+        closeQuietly(m_container);
+}
+
+void tst_PrintEntries::open(const QString &templ)
+{
+    if (m_container)
+        closeQuietly(m_container);
+    m_page = std::make_unique<FakePage>();
+    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    m_path = writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
+        m_project->editPath() + templ + kTableFileExtension);
+    QVERIFY(!m_path.isEmpty());
+    QCOMPARE(m_container->openTable(m_path, QStringLiteral("表") + templ), 1);
+    m_container->setParent(nullptr);
+    m_container->resize(1400, 900);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+}
+
+void tst_PrintEntries::enter(const QString &how, const QString &text, int column, int row)
+{
+    QVERIFY(view());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column, row).center());
+    if (how == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(view(), text);
+        QTest::keyClick(view(), Qt::Key_Return);
+    }
+}
+
+Paper tst_PrintEntries::print(const QString &name, const QString &xls)
+{
+    const QString folder = m_dir.filePath(name);
+    QDir(folder).removeRecursively();
+    CellControl::setPrintPdfFolder(folder);
+    CellWorkbook fitted;
+    {
+        YDKPrintPreviewDlg engine(m_path, QString(), m_container->getCurrentOcx(), nullptr);
+        fitted = cellOf(engine.previewControl())->workbook();
+        QStringList first {QStringLiteral("1")};
+        engine.doPrintSheetList(first);
+        if (!xls.isEmpty())
+            m_container->getCurrentOcx()->dynamicCall("ExportExcelFile(string,int,QObject*)", xls, 3,
+                QVariant::fromValue<QObject *>(engine.previewControl()));
+    }
+    CellControl::setPrintPdfFolder(QString());
+    const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    if (pdfs.isEmpty()) {
+        Paper none;
+        none.faults = QStringLiteral("nothing printed");
+        return none;
+    }
+    return readPrinted(fitted, QDir(folder).filePath(pdfs.first()));
+}
+
+Key tst_PrintEntries::narrowestFreeCell() const
+{
+    QAxWidget *ocx = m_container->getCurrentOcx();
+    const CellSheet &s = cellOf(ocx)->workbook().sheets[0];
+    Key best {0, 0};
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const Cell &cell = s.cell(c, r);
+            if (!cell.text.isEmpty() || s.mergeAt(c, r) >= 0 || cell.type == 4 || cell.printHide || s.colHidden[c]
+                || s.rowHidden[r] || s.colWidths[c] <= 0 || s.rowHeights[r] < 40
+                || ocx->dynamicCall("GetCellInput(int, int, int)", c, r, 0).toInt() == 5)
+                continue;
+            if (best.first == 0 || s.colWidths[c] < s.colWidths[best.first])
+                best = {c, r};
+        }
+    }
+    return best;
+}
+
+void tst_PrintEntries::readingsStayWhole_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("column"); // 0: the narrowest free cell
+    QTest::addColumn<int>("row");
+    QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
+                                                    << "paste" << kPastedLine << 7 << 10;
+    QTest::newRow("lot, 13800000019 typed into 长、宽") << "demo-tpl-01"
+                                                        << "type" << kLong << 7 << 10;
+    for (int k = 2; k <= 9; ++k) {
+        const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(id + QStringLiteral(", 13800000019 typed"))) << id << "type" << kLong << 0 << 0;
+    }
+}
+
+// Every reading that printed whole before the entry prints whole after it, wherever it stands;
+// only the cells entered may print "###".
+void tst_PrintEntries::readingsStayWhole()
+{
+    QFETCH(QString, templ);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    open(templ);
+    if (column == 0) {
+        const Key free = narrowestFreeCell();
+        column = free.first;
+        row = free.second;
+    }
+    QVERIFY2(column > 0, "no cell a user may type into");
+    const Paper before = print(QStringLiteral("before-") + templ);
+    QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
+    enter(how, text, column, row);
+    const CellWorkbook &entered = cellOf(m_container->getCurrentOcx())->workbook();
+    const Paper after = print(QStringLiteral("after-") + templ);
+    QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
+
+    const QStringList pasted = text.split(QLatin1Char('\t'));
+    auto isEntered
+        = [&](const Key &k) { return k.second == row && k.first >= column && k.first < column + pasted.size(); };
+    QStringList lost;
+    int whole = 0;
+    for (auto it = before.texts.cbegin(); it != before.texts.cend(); ++it) {
+        if (isEntered(it.key()) || it.value() != want(before.fitted, it.key()))
+            continue;
+        ++whole;
+        if (after.texts.value(it.key()) != want(entered, it.key()))
+            lost << QStringLiteral("(%1, %2) \"%3\" now prints \"%4\"")
+                        .arg(it.key().first)
+                        .arg(it.key().second)
+                        .arg(it.value(), after.texts.value(it.key()));
+    }
+    QVERIFY(whole > 10);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
+    for (auto it = after.texts.cbegin(); it != after.texts.cend(); ++it)
+        QVERIFY2(isEntered(it.key()) || !it.value().contains(QStringLiteral("###")),
+            qPrintable(QStringLiteral("(%1, %2) prints %3").arg(it.key().first).arg(it.key().second).arg(it.value())));
+    closeQuietly(m_container);
+}
+
+void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
+{
+    QTest::addColumn<QString>("templ"); // empty: the original record of values in 8 mm cells
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expectedHashes"); // values paper prints as "###"
+    QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
+                                                    << "paste" << kPastedLine << 3;
+    QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
+                                            << "type" << kLong << 0;
+    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
+    QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 1;
+}
+
+// Cell by cell, a value paper prints as "###" is written at its size without shrinking (a reader
+// shows "###" too), and a value paper prints whole is written to shrink (a reader shows it
+// whole): xlrd reads the flags, the office suite's own print shows the same values and hashes.
+void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
+{
+    QFETCH(QString, templ);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(int, expectedHashes);
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("python3 is not installed");
+    const QString name
+        = templ.isEmpty() ? QString(QStringLiteral("record") + how) : QString(templ + QLatin1Char('-') + how);
+    const QString xls = m_dir.filePath(name + QStringLiteral(".xls"));
+    Paper paper;
+    CellWorkbook document;
+    if (templ.isEmpty()) {
+        document = originalRecord(how.isEmpty());
+        const CellWorkbook fitted = CellPrintLayout::fittedCopy(document, 0);
+        const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
+        QVERIFY(CellPrinting::exportPdf(fitted, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+        paper = readPrinted(fitted, pdf);
+        QVERIFY(CellExcelExport::write(document, xls));
+    } else {
+        YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+        open(templ);
+        enter(how, text, 7, 10);
+        document = cellOf(m_container->getCurrentOcx())->workbook();
+        paper = print(name, xls);
+        closeQuietly(m_container);
+    }
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    QString error;
+    const QHash<Key, QString> reader = readerCells(xls, error);
+    if (error.contains(QLatin1String("No module named")))
+        QSKIP("python3-xlrd is not installed");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!reader.isEmpty());
+
+    QStringList differ, hashedTexts, wholeTexts;
+    int hashes = 0;
+    for (auto it = reader.cbegin(); it != reader.cend(); ++it) {
+        const QString printed = paper.texts.value(it.key());
+        const bool hashedOnPaper = printed.contains(QStringLiteral("###"));
+        const bool hashedInReader = it.value() == QLatin1String("number|0");
+        const QString value = want(document, it.key());
+        (hashedOnPaper ? hashedTexts : wholeTexts) << value;
+        hashes += hashedOnPaper;
+        if (hashedOnPaper != hashedInReader || (!hashedOnPaper && printed != value))
+            differ << QStringLiteral("(%1, %2) \"%3\": paper \"%4\", reader %5")
+                          .arg(it.key().first)
+                          .arg(it.key().second)
+                          .arg(value, printed, it.value());
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
+    QCOMPARE(hashes, expectedHashes);
+
+    const QString office = officePrint(xls, m_dir.filePath(name + QStringLiteral("-office")));
+    if (office.isEmpty())
+        QSKIP("the office suite is not installed");
+    // The suite fills a hashed cell with as many "#" as it holds.
+    QCOMPARE(office.contains(QStringLiteral("###")), hashes > 0);
+    for (const QString &value : qAsConst(wholeTexts))
+        QVERIFY2(office.contains(value), qPrintable(value + QStringLiteral(" missing in ") + office));
+    for (const QString &value : qAsConst(hashedTexts))
+        QVERIFY2(!office.contains(value), qPrintable(value + QStringLiteral(" shown in ") + office));
+}
+
+// After the line is pasted into the lot, every value that prints with its tolerance mark (the
+// page shows it, in grey on a black-and-white print) shows the mark on screen too, its column as
+// narrow as the sheet has it, at the zoom and zoomed out.
+void tst_PrintEntries::marksShownAsPrinted_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("60 %") << 0.6;
+}
+
+void tst_PrintEntries::marksShownAsPrinted()
+{
+    QFETCH(double, zoom);
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-01"));
+    enter(QStringLiteral("paste"), kPastedLine, 7, 10);
+    const Paper paper = print(QStringLiteral("marks"));
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    m_container->resize(1400, 1400);
+    m_container->getCurrentOcx()->dynamicCall("SetScreenScale(int,double)", 0, zoom);
+    // The screen has followed paper once its fit came after the last change.
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QImage screen = view()->grab().toImage();
+    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    QStringList unseen;
+    int marked = 0;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.cell(c, r).picture < 0 || !paper.rects.contains({c, r}))
+                continue;
+            ++marked;
+            const QRect shown = view()->cellRect(c, r);
+            if (!view()->rect().contains(shown) || redPixels(screen, shown.adjusted(0, 0, -1, -1)) < 10)
+                unseen << QStringLiteral("(%1, %2) %3").arg(c).arg(r).arg(s.cell(c, r).text);
+        }
+    }
+    QVERIFY(marked > 0);
+    QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("marked on paper, not on screen: ") + unseen.join(", ")));
+}
+
+QTEST_MAIN(tst_PrintEntries)
+#include "tst_printentries.moc"
