@@ -372,12 +372,11 @@ void CellControl::replayStep(Step &taken, bool undone)
             const int k = undone ? taken.lines.size() - 1 - n : n;
             LineEdit &line = taken.lines[k];
             if (line.kind == 7) {
-                QVector<int> sorted(from.size());
+                QVector<int> sorted(from.size(), -1);
                 for (int s = 0; s < from.size(); ++s) {
-                    if (undone)
-                        sorted[line.order.value(s)] = from[s];
-                    else
-                        sorted[s] = from.value(line.order.value(s));
+                    const int to = undone ? line.order.value(s) : s;
+                    if (to >= 0 && to < sorted.size())
+                        sorted[to] = undone ? from[s] : from.value(line.order.value(s), -1);
                 }
                 from = sorted;
             } else if ((line.kind == 5) != undone) {

@@ -19,6 +19,21 @@ void tst_JourneyClipboard::initTestCase()
 void tst_JourneyClipboard::cleanup()
 {
     verifyNoUnexpectedBoxes();
+    if (!QTest::currentTestFailed())
+        return;
+    // A function that failed may leave a table changed (a row inserted, values typed): its steps
+    // are taken back and its tabs closed, so the next function starts from the tables as saved
+    // before it.
+    YDKExcelWidget *tabs = m_world.window()->projWidget()->excelWidget();
+    for (int tab = 0; tabs && tabs->getCurrentIndex() >= 0 && tab < 20; ++tab) {
+        if (QAxWidget *control = tabs->getCurrentOcx()) {
+            for (int step = 0; step < 1000 && control->dynamicCall("Undo()").toInt() == 1; ++step)
+                endTurn();
+        }
+        if (!closeCurrentTab(m_world.window()))
+            break;
+    }
+    static_cast<void>(takeUnexpectedBoxes());
 }
 
 void tst_JourneyClipboard::cleanupTestCase()
@@ -29,8 +44,18 @@ void tst_JourneyClipboard::cleanupTestCase()
 QAxWidget *tst_JourneyClipboard::lotTable()
 {
     QAxWidget *control = openTable(m_world.window(), kLotTemplate);
-    // Its first open fills the measured rows; what follows starts from a settled table.
-    return control && settled(control) ? control : nullptr;
+    // Its first open fills the measured rows; what follows starts from a settled table with the
+    // form's rows (none inserted and left).
+    if (!control || !settled(control))
+        return nullptr;
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    if (m_lotRows == 0)
+        m_lotRows = rows;
+    if (rows != m_lotRows) {
+        qWarning("the form has %d rows, not its %d", rows, m_lotRows);
+        return nullptr;
+    }
+    return control;
 }
 
 // A 3 × 4 block copied in another program lands on rows 10 to 12 from column 7: every value

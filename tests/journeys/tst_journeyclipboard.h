@@ -297,4 +297,5 @@ private:
     QAxWidget *lotTable();
 
     JourneyWorld m_world;
+    int m_lotRows = 0; // the inspection-lot form's rows as first opened
 };

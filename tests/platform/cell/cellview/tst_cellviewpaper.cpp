@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace cellviewtest;
 
@@ -210,10 +211,9 @@ void tst_CellViewPaper::sheetComesBackAsItWasLeft()
         // As the sheet tabs' 删除表页 does; its taking back leaves the user on the sheet they
         // were on, and the sheet's tab brings it.
         QVERIFY(shown.ax->dynamicCall("DeleteSheet(int, int)", 0, 1).toBool());
-        QCOMPARE(tabs->count(), 1);
-        QTest::qWait(0); // the step ends with its turn
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 1, 10000); // the tabs follow in the next turn
         QTest::keyClick(shown.focus(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(tabs->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 10000);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     } else {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -302,7 +302,9 @@ void tst_CellViewPaper::rowsStayWhereTheUserSeesThem()
         if (kept == 0) {
             QCOMPARE(shown.view->verticalBar()->value(), scrolled);
         } else {
-            QCOMPARE(shown.view->cellRect(2, kept).top(), aimed.top());
+            // To the pixel, but for the zoom's rounding.
+            const int moved = shown.view->cellRect(2, kept).top() - aimed.top();
+            QVERIFY2(std::abs(moved) <= (zoom == 1.0 ? 0 : 1), qPrintable(QString::number(moved)));
             // A click where the user aimed lands in that row.
             QTest::mouseClick(
                 window, Qt::LeftButton, {}, window->mapFromGlobal(shown.view->mapToGlobal(aimed.center())));
