@@ -379,6 +379,8 @@ void CellControl::replayStep(Step &taken, bool undone)
                         sorted[to] = undone ? from[s] : from.value(line.order.value(s), -1);
                 }
                 from = sorted;
+            } else if (line.kind != 5 && line.kind != 6) {
+                continue; // a row or column of a sheet
             } else if ((line.kind == 5) != undone) {
                 from.insert(std::min(int(from.size()), std::max(0, line.at)), -2 - k);
             } else if (line.at >= 0 && line.at < from.size()) {

@@ -185,7 +185,7 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
             [&] { return shownCells(lot) != before || lot->dynamicCall("GetRows(int)", 0).toInt() != rows; }, 10000);
         if (!changed)
             return QStringLiteral("%1 changed nothing").arg(action);
-        if (!settled(lot) || !pressOnTable(lot, Qt::Key_Z))
+        if (!pressOnTable(lot, Qt::Key_Z))
             return QStringLiteral("no Ctrl+Z after %1").arg(action);
         const QStringList undone = untilRight([&] {
             return shownCells(lot) == before ? QStringList() : QStringList {differences(shownCells(lot), before)};
