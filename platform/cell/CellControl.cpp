@@ -523,9 +523,14 @@ void CellControl::deleteSheets(int at, int count)
         count = total - 1; // the last remaining sheet stays
     if (count <= 0)
         return;
+    const QVector<SheetView> gone = m_views.mid(at, count);
     m_book.sheets.remove(at, count);
     m_views.remove(at, count);
+    const int noted = m_undo.isEmpty() ? 0 : m_undo.last().lines.size();
     noteStructure(at, 6, at, count);
+    // Taken back, each sheet comes back with its cell and scrolling.
+    for (int k = 0; m_batchOpen && !m_undo.isEmpty() && k < count && noted + k < m_undo.last().lines.size(); ++k)
+        m_undo.last().lines[noted + k].view = gone[k];
     if (m_cur >= at + count)
         m_cur -= count;
     else if (m_cur >= at)

@@ -393,6 +393,7 @@ private:
     {
         int sheet = 0, kind = 0, at = 0;
         QVector<int> order; // a sort: the former sheet indexes in their new order
+        SheetView view; // a sheet deleted: its cell and scrolling, back with it
     };
     // The workbook on the far side of a step, and the lines and sheets the step edited.
     struct Step
@@ -406,8 +407,9 @@ private:
     void raiseLines(const QVector<LineEdit> &lines, bool undone);
     // Restores a step's workbook; the user stays on the sheet they were on, every sheet keeping
     // its own cell and scroll position, found again through the sheets the step inserted,
-    // deleted or sorted.
-    void replayStep(const Step &taken, bool undone);
+    // deleted or sorted; a sheet the replay brings back has the ones it had when it went (kept
+    // in the step's lines).
+    void replayStep(Step &taken, bool undone);
     static QVector<int> sheetsAfterReplay(const QVector<LineEdit> &lines, bool undone, int present, int restored);
     QVector<Step> m_undo, m_redo;
     QVector<Step> m_redoKept; // what an open step cleared; back when it changed nothing

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <new>
 
 struct CellOperations::Editing
@@ -129,8 +131,9 @@ struct CellOperations::Editing
         if (from.isEmpty())
             return 0;
         CellControl::Step taken = from.takeLast();
-        to.append({x.m_book, taken.lines});
+        const CellWorkbook present = x.m_book;
         x.replayStep(taken, undo);
+        to.append({present, taken.lines});
         x.foldUntilTurnEnd();
         x.raiseLines(taken.lines, undo);
         return 1;
@@ -355,16 +358,47 @@ QVector<int> CellControl::sheetsAfterReplay(const QVector<LineEdit> &lines, bool
     return at;
 }
 
-void CellControl::replayStep(const Step &taken, bool undone)
+void CellControl::replayStep(Step &taken, bool undone)
 {
-    const QVector<int> moved = sheetsAfterReplay(taken.lines, undone, m_book.sheets.size(), taken.book.sheets.size());
+    const int present = m_book.sheets.size();
+    const QVector<int> moved = sheetsAfterReplay(taken.lines, undone, present, taken.book.sheets.size());
+    // Where each restored sheet comes from: a present sheet, or (-2 - k) the sheet line k brings
+    // back. A sheet the replay removes leaves its view in the line that removes it.
+    QVector<int> from(present);
+    for (int s = 0; s < present; ++s)
+        from[s] = s;
+    if (!moved.isEmpty()) {
+        for (int n = 0; n < taken.lines.size(); ++n) {
+            const int k = undone ? taken.lines.size() - 1 - n : n;
+            LineEdit &line = taken.lines[k];
+            if (line.kind == 7) {
+                QVector<int> sorted(from.size(), -1);
+                for (int s = 0; s < from.size(); ++s) {
+                    const int to = undone ? line.order.value(s) : s;
+                    if (to >= 0 && to < sorted.size())
+                        sorted[to] = undone ? from[s] : from.value(line.order.value(s), -1);
+                }
+                from = sorted;
+            } else if (line.kind != 5 && line.kind != 6) {
+                continue; // a row or column of a sheet
+            } else if ((line.kind == 5) != undone) {
+                from.insert(std::min(int(from.size()), std::max(0, line.at)), -2 - k);
+            } else if (line.at >= 0 && line.at < from.size()) {
+                if (from[line.at] >= 0 && from[line.at] < m_views.size())
+                    line.view = m_views[from[line.at]];
+                from.remove(line.at);
+            }
+        }
+    }
     ++m_contentGeneration;
     m_book = taken.book;
     if (!moved.isEmpty()) {
         QVector<SheetView> views(m_book.sheets.size());
-        for (int s = 0; s < moved.size() && s < m_views.size(); ++s) {
-            if (moved[s] >= 0)
-                views[moved[s]] = m_views[s];
+        for (int s = 0; s < from.size() && s < views.size(); ++s) {
+            if (from[s] >= 0 && from[s] < m_views.size())
+                views[s] = m_views[from[s]];
+            else if (from[s] <= -2)
+                views[s] = taken.lines.value(-2 - from[s]).view;
         }
         // A sheet the replay removes leaves the user on the sheet that takes its place.
         int cur = -1;

@@ -42,7 +42,8 @@ CellView::CellView(CellControl *control)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled); // Chinese input starts an edit like typing
-    setMouseTracking(false);
+    // The pointer's row stays in place while paper's row heights arrive: the view follows it.
+    setMouseTracking(true);
     setMinimumSize(1, 1);
 }
 
@@ -378,22 +379,22 @@ void CellView::computeLines() const
     };
     build(m_cols, m_colsShownPx, v.leftCol, s.cols, m_control->viewLeft(), area.right(),
         [&s](int c) { return s.colHidden[c] ? 0 : tenthsToPx(s.colWidths[c]); });
-    v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
+    m_topPxShown = std::max(0, std::min(v.topPx, topPxLimit(v.topRow)));
     build(
         m_rows, m_rowsShownPx, v.topRow, s.rows, rowsOrigin(), area.bottom(), [this](int r) { return shownRowPx(r); });
 }
 
 int CellView::rowsOrigin() const
 {
-    const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    return m_control->viewTop() - int(v.topPx * m_control->m_zoom + 0.5);
+    return m_control->viewTop() - int(m_topPxShown * m_control->m_zoom + 0.5);
 }
 
 int CellView::scrolledPx(bool rows) const
 {
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    return rows ? shownRowTopPx(v.topRow) + v.topPx : s.colLeftPx(v.leftCol);
+    computeLines();
+    return rows ? shownRowTopPx(v.topRow) + m_topPxShown : s.colLeftPx(v.leftCol);
 }
 
 // Left edge of a column in widget pixels, also beyond the view's edges: a merged block reaching
@@ -436,7 +437,7 @@ int CellView::rowY(int row) const
     }
     const CellSheet &s = sheet();
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    int unzoomed = v.topPx;
+    int unzoomed = m_topPxShown;
     for (int r = std::max(row, 1); r < v.topRow && r <= s.rows; ++r)
         unzoomed += shownRowPx(r);
     return m_control->viewTop() - int(unzoomed * m_control->m_zoom + 0.5);

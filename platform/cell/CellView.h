@@ -88,6 +88,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -159,6 +160,9 @@ private:
     int cellsHeightPx() const;
     // How far a row's top may scroll past the view's top: 0 for a row the view can show whole.
     int rowOverhangPx(int row) const;
+    // How far the top row's top may lie above the view: its overhang within a row taller than the
+    // view, else anything short of its height (where paper's heights arriving left it).
+    int topPxLimit(int row) const;
     void findTallRows();
     int barValue(int row, int px) const;
     // Where a move of the bar's value from `from` towards `to` stops.
@@ -175,6 +179,11 @@ private:
     // The user is at work (a key, a click): a fit waits until a moment after the last one.
     void holdPaperVerdicts();
     void refreshPaperVerdicts();
+    // The row a person looks at while paper's row heights arrive: the one under the pointer,
+    // else the active cell's row where its top shows; 0 for none.
+    int rowKeptInPlace() const;
+    // Scrolls so that the row's top lies at y (widget pixels), as near as the sheet's top allows.
+    void keepRowAt(int row, int y);
     // Paints the view into a picture no one sees, for the test hooks that record what is drawn.
     void paintUnseen();
 
@@ -189,6 +198,10 @@ private:
     mutable QVector<Line> m_cols, m_rows;
     // Sheet pixels (unzoomed) from the first line shown to the end of the last one.
     mutable int m_colsShownPx = 0, m_rowsShownPx = 0;
+    // How far the top row's top lies above the view now: the sheet's topPx within what the row's
+    // height shown allows. The sheet keeps its own: a sheet shown at its own heights until
+    // paper's arrive again scrolls back to where it was left.
+    mutable int m_topPxShown = 0;
     QVector<TallRow> m_tallRows; // by row
     static constexpr int TallRowStepPx = 40;
     mutable bool m_linesValid = false;
@@ -197,6 +210,8 @@ private:
     bool m_syncing = false;
     QStringList m_tabLabels;
 
+    // Where the pointer stands over the view; outside it: (-1, -1).
+    QPoint m_pointer {-1, -1};
     // Dragging: a selection from an anchor cell, or a floating image.
     bool m_selecting = false;
     int m_anchorCol = 0, m_anchorRow = 0;

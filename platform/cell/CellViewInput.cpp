@@ -48,6 +48,7 @@ protected:
 
 void CellView::mousePressEvent(QMouseEvent *event)
 {
+    m_pointer = event->pos();
     holdPaperVerdicts();
     setFocus(Qt::MouseFocusReason);
     const Hit hit = hitTest(event->pos());
@@ -111,6 +112,7 @@ void CellView::mousePressEvent(QMouseEvent *event)
 
 void CellView::mouseMoveEvent(QMouseEvent *event)
 {
+    m_pointer = event->pos();
     if (m_draggingFloat || m_resizingFloat) {
         const double zoom = m_control->m_zoom;
         const QPoint d = (event->pos() - m_dragStart) / zoom;
@@ -143,8 +145,9 @@ void CellView::mouseMoveEvent(QMouseEvent *event)
         m_control->userSelect(m_anchorCol, m_anchorRow, hit.col, hit.row);
 }
 
-void CellView::mouseReleaseEvent(QMouseEvent *)
+void CellView::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_pointer = event->pos();
     m_selecting = false;
     if (m_draggingFloat || m_resizingFloat) {
         const QRect r = m_dragNow;
@@ -177,6 +180,12 @@ void CellView::mouseDoubleClickEvent(QMouseEvent *event)
     } else {
         mousePressEvent(event);
     }
+}
+
+void CellView::leaveEvent(QEvent *event)
+{
+    m_pointer = QPoint(-1, -1);
+    QWidget::leaveEvent(event);
 }
 
 void CellView::wheelEvent(QWheelEvent *event)

@@ -94,6 +94,10 @@ void CellView::refreshPaperVerdicts()
     fitting = true;
     CellPaperLayout layout = paperFitter()(book, sheet);
     fitting = false;
+    // On the sheet it showed, the row the user looks at (or is about to click) stays where it
+    // shows; the rest move. A sheet come back to shows as it was left.
+    const int kept = m_verdictSheet == sheet || m_verdictSheet < 0 ? rowKeptInPlace() : 0;
+    const int keptAt = kept > 0 ? rowY(kept) : 0;
     m_paperLayout = std::move(layout);
     m_verdictSheet = sheet;
     m_verdictGeneration = generation;
@@ -103,8 +107,48 @@ void CellView::refreshPaperVerdicts()
         m_fittedBook = std::make_unique<CellWorkbook>(book);
     m_linesValid = false; // the rows take paper's heights
     findTallRows();
+    if (kept > 0)
+        keepRowAt(kept, keptAt);
     syncVerticalBar();
     update();
+}
+
+int CellView::rowKeptInPlace() const
+{
+    computeLines();
+    const QRect area = sheetArea();
+    const int top = m_control->viewTop();
+    if (area.contains(m_pointer) && m_pointer.y() >= top) {
+        for (const Line &l : m_rows) {
+            if (m_pointer.y() >= l.pos && m_pointer.y() < l.pos + l.size)
+                return l.index;
+        }
+    }
+    const int active = m_control->m_views[m_control->m_cur].row;
+    for (const Line &l : m_rows) {
+        if (l.index == active && l.pos >= top && l.pos <= area.bottom())
+            return l.index;
+    }
+    return 0;
+}
+
+void CellView::keepRowAt(int row, int y)
+{
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    const CellSheet &s = this->sheet();
+    // Where the view's top lies in the sheet's pixels (unzoomed) to show the row's top at y.
+    const int scrolled = shownRowTopPx(row) - int((y - m_control->viewTop()) / m_control->m_zoom + 0.5);
+    int top = 0;
+    int r = 1;
+    for (; r < s.rows; ++r) {
+        const int h = shownRowPx(r);
+        if (h > 0 && top + h > scrolled)
+            break;
+        top += h;
+    }
+    v.topRow = r;
+    v.topPx = std::max(0, std::min(scrolled - top, topPxLimit(r)));
+    m_linesValid = false;
 }
 
 int CellView::shownRowPx(int row) const

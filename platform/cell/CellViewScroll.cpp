@@ -24,8 +24,17 @@ int CellView::rowOverhangPx(int row) const
     return std::max(0, shownRowPx(row) - cellsHeightPx());
 }
 
+int CellView::topPxLimit(int row) const
+{
+    const int over = rowOverhangPx(row);
+    return over > 0 ? over : std::max(0, shownRowPx(row) - 1);
+}
+
 void CellView::findTallRows()
 {
+    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
+    const bool wasTall
+        = std::any_of(m_tallRows.cbegin(), m_tallRows.cend(), [&v](const TallRow &t) { return t.row == v.topRow; });
     m_tallRows.clear();
     const CellSheet &s = sheet();
     const int shown = cellsHeightPx();
@@ -35,8 +44,9 @@ void CellView::findTallRows()
             m_tallRows.append({r, (over + TallRowStepPx - 1) / TallRowStepPx});
     }
     // A position within a row that now fits, or fits further, comes back to what is left of it.
-    CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
-    v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
+    const bool tall = rowOverhangPx(v.topRow) > 0;
+    if (tall || wasTall)
+        v.topPx = std::max(0, std::min(v.topPx, rowOverhangPx(v.topRow)));
 }
 
 int CellView::barValue(int row, int px) const
@@ -106,13 +116,16 @@ bool CellView::showActiveRow()
 {
     CellControl::SheetView &v = m_control->m_views[m_control->m_cur];
     const int target = v.row;
+    computeLines();
+    v.topPx = m_topPxShown;
     const int oldTop = v.topRow, oldPx = v.topPx;
     const int overhang = rowOverhangPx(target);
     const double zoom = m_control->m_zoom;
     const int available = sheetArea().bottom() + 1 - m_control->viewTop();
     auto rowPx = [this, zoom](int r) { return int(shownRowPx(r) * zoom + 0.5); };
-    if (target < v.topRow) {
-        // Reached from below: a row taller than the view shows its bottom part.
+    if (target < v.topRow || (target == v.topRow && v.topPx > overhang)) {
+        // Reached from below: a row taller than the view shows its bottom part; a row partly
+        // above the view (paper's heights arrived) shows whole.
         v.topRow = target;
         v.topPx = overhang;
     } else if (target > v.topRow) {

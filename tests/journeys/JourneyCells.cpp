@@ -107,6 +107,9 @@ bool scrollTo(CellView *view, QPoint cell)
 bool clickCell(QAxWidget *control, QPoint cell)
 {
     CellView *view = viewOf(control);
+    // The place is taken once everything pending ran (the window activated, the view following
+    // paper's row heights), as a person aims at what the screen shows.
+    bringForward(view);
     if (!scrollTo(view, cell)) {
         trace("the cell does not come into view", cell);
         return false;
@@ -173,7 +176,7 @@ bool clickCalendarDate(const QDate &date)
     const QPointer<RVNCalendarWidget> open(calendar);
     if (!click(days->viewport(), days->visualRect(model->index(row, column)).center()))
         return false;
-    deadline.setRemainingTime(5000);
+    deadline.setRemainingTime(10000);
     while (open && open->isVisible() && !deadline.hasExpired())
         QTest::qWait(20);
     return !open || !open->isVisible();

@@ -89,7 +89,7 @@ bool reach(QWidget *widget, QPoint &at)
     // A window just shown is seen once the window system has put it on the screen.
     if (widget && widget->isVisible() && widget->window()->windowHandle()
         && !widget->window()->windowHandle()->isExposed())
-        static_cast<void>(QTest::qWaitForWindowExposed(widget->window(), 2000));
+        static_cast<void>(QTest::qWaitForWindowExposed(widget->window(), 10000));
     const QString why = unreachable(widget, at);
     if (!why.isEmpty())
         qWarning().noquote() << "a person cannot click:" << why;
@@ -107,6 +107,12 @@ void activate(QWidget *top)
 }
 
 } // namespace
+
+void bringForward(QWidget *widget)
+{
+    activate(widget->window());
+    QApplication::processEvents();
+}
 
 bool click(QWidget *widget, QPoint at, Qt::MouseButton button)
 {

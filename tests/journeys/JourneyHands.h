@@ -29,6 +29,9 @@ namespace journey {
 // when null). False, with the reason written out, when the widget is hidden or disabled, its
 // window is not shown or another window is modal, or another widget covers that point.
 bool click(QWidget *widget, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+// Makes the widget's window the active one, as a click into it does, and runs everything pending
+// (due timers, the view following paper's row heights): the screen a person aims at.
+void bringForward(QWidget *widget);
 // Two quick clicks at the same point, as above.
 bool doubleClick(QWidget *widget, QPoint at = QPoint());
 

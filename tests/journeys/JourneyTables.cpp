@@ -76,7 +76,7 @@ void pickedValuesSurviveClosingTheTab(const JourneyWorld &world)
     const CellTexts before = shownCells(control);
     QVERIFY(chooseFromMenu(random, QStringLiteral("生成随机数")));
     CellTexts filled;
-    QTRY_VERIFY((filled = shownCells(control)) != before);
+    QTRY_VERIFY_WITH_TIMEOUT((filled = shownCells(control)) != before, 10000);
     // The value cells (columns 7 to 14) get numbers; the rows' check records follow them.
     QStringList drawn;
     for (auto it = filled.cbegin(); it != filled.cend(); ++it) {

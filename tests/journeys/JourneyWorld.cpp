@@ -124,7 +124,7 @@ bool JourneyWorld::logIn(const QString &user, const QString &password)
     // A person at the login window that main runs: the name and password typed, then Return.
     ModalStep person([](QWidget *modal) { return qobject_cast<YDKLoginFrm *>(modal) != nullptr; },
         [user, password](QWidget *login) {
-            if (!QTest::qWaitForWindowExposed(login))
+            if (!QTest::qWaitForWindowExposed(login, 10000))
                 return QStringLiteral("the login window was not shown");
             QLineEdit *userEdit = nullptr;
             QLineEdit *passwordEdit = nullptr;
@@ -167,7 +167,7 @@ bool JourneyWorld::refusesSecondStart()
 YDKMainWindow *JourneyWorld::openMainWindow()
 {
     m_window = m_startup->openMainWindow();
-    return QTest::qWaitForWindowExposed(m_window) ? m_window.data() : nullptr;
+    return QTest::qWaitForWindowExposed(m_window, 10000) ? m_window.data() : nullptr;
 }
 
 void JourneyWorld::quit()

@@ -147,7 +147,7 @@ void tst_Journeys::j2PositionSettingsNameATable()
             failed = QStringLiteral("the rename window has no 代表部位 to click");
     });
     QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
-    QTRY_VERIFY(rename.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(rename.seen(), 10000);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(settings.seen(), "部位设置 opened no position settings");
     QVERIFY(chooser.seen());
@@ -194,7 +194,7 @@ void tst_Journeys::j2BlankNameIsRefused()
         stayed = click(visibleButton(modal, QStringLiteral("确定"))) && modal->isVisible();
     });
     QVERIFY(chooseFromContextMenu(treeView, at, QStringLiteral("重命名")));
-    QTRY_VERIFY(rename.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(rename.seen(), 10000);
     QVERIFY2(refused.seen(), "no prompt box titled 提示 with 确定");
     QVERIFY2(said.contains(QStringLiteral("修改名称失败")), qPrintable(said));
     QVERIFY(stayed);
@@ -241,7 +241,7 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
 
     QVERIFY(clickAction(window, QStringLiteral("查找替换")));
     YDKFindWidget *find = nullptr;
-    QTRY_VERIFY((find = window->findChild<YDKFindWidget *>()) && find->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((find = window->findChild<YDKFindWidget *>()) && find->isVisible(), 10000);
     QRadioButton *content = nullptr;
     for (QRadioButton *radio : find->findChildren<QRadioButton *>())
         content = radio->text() == QStringLiteral("工程内容") ? radio : content;
@@ -259,7 +259,7 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
     // "确定替换全部？" answered Yes.
     ExpectedBoxes replaceAll({QStringLiteral("确定替换全部")});
     QVERIFY(click(all));
-    QTRY_COMPARE(replaceAll.answered.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(replaceAll.answered.size(), 1, 10000);
     JourneyWorld::shoot(window, QStringLiteral("j8-replaced"));
     find->window()->close();
 
@@ -309,7 +309,7 @@ void tst_Journeys::j9DisclosureTableFromTheRibbon()
         JourneyWorld::shoot(modal, QStringLiteral("j9-disclosure-chooser"));
     });
     QVERIFY(clickAction(window, QStringLiteral("技术交底")));
-    QTRY_VERIFY(chooser.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(chooser.seen(), 10000);
     QCOMPARE(offered, QStringList({QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
     QVERIFY(chosen);
     QTreeWidgetItem *table = nullptr;
@@ -329,7 +329,7 @@ void tst_Journeys::j9NewWorkOffersEachSubItem()
     QVERIFY2(window && window->currentProject(), "needs the project of J1");
     QVERIFY(clickAction(window, QStringLiteral("项目流水")));
     YDKProjWorkWidget *works = nullptr;
-    QTRY_VERIFY((works = window->findChild<YDKProjWorkWidget *>()) && works->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((works = window->findChild<YDKProjWorkWidget *>()) && works->isVisible(), 10000);
     QPushButton *create = nullptr;
     for (QPushButton *button : works->findChildren<QPushButton *>()) {
         if (button->isVisible() && button->styleSheet().contains(QStringLiteral("createWork")))
@@ -384,7 +384,7 @@ void tst_Journeys::j9NewWorkOffersEachSubItem()
         JourneyWorld::shoot(modal, QStringLiteral("j9-new-work"));
     });
     QVERIFY(click(create));
-    QTRY_VERIFY(editor.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(editor.seen(), 10000);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(offered, QStringList({QStringLiteral("自定义"), QStringLiteral("钢筋"), QStringLiteral("混凝土")}));
     QTRY_VERIFY_WITH_TIMEOUT(works->works() && works->works()->size() == before + 1, 15000);

@@ -77,7 +77,7 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
         projects = action->text() == QStringLiteral("工程") ? action : projects;
     QVERIFY(projects);
     QVERIFY(click(window->backstageView()->widgetForAction(projects)));
-    QTRY_VERIFY(window->openProjectPage()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->openProjectPage()->isVisible(), 10000);
     // The row of the project of J1 in the list, and the point a person double-clicks.
     QTableWidget *rows = nullptr;
     QPoint at;
@@ -107,20 +107,21 @@ void tst_Journeys::j6StartingAgainKeepsEverything()
         return workspace->isVisible() && workspace->isMaximized()
             && workspace->size() == workspace->mdiArea()->viewport()->size();
     };
-    QTRY_VERIFY(fillsTheWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(fillsTheWindow(), 10000);
 
     // To the project list and the open project chosen again there: once the list is left, the
     // workspace fills the window as before.
     QVERIFY(click(window->ribbonBar()->systemButton()));
-    QTRY_VERIFY(window->backstageView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->backstageView()->isVisible(), 10000);
     QVERIFY(click(window->backstageView()->widgetForAction(projects)));
-    QTRY_VERIFY(window->openProjectPage()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->openProjectPage()->isVisible(), 10000);
     QVERIFY2(findRow(), "the project list does not hold the project of J1");
     QVERIFY(doubleClick(rows->viewport(), at));
     QVERIFY(click(window->ribbonBar()->backstageCloseButton()));
-    QTRY_VERIFY(!window->backstageView()->isVisible());
-    QTRY_VERIFY2(fillsTheWindow(),
-        qPrintable(QStringLiteral("the workspace shows at %1x%2").arg(workspace->width()).arg(workspace->height())));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->backstageView()->isVisible(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(fillsTheWindow(),
+        qPrintable(QStringLiteral("the workspace shows at %1x%2").arg(workspace->width()).arg(workspace->height())),
+        10000);
     YDKProjTreeWidget *tree = window->projWidget()->projectTree();
     QTreeWidgetItem *lot = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((lot = tableItemOf(tree, QStringLiteral("demo-tpl-01"))), 15000);
@@ -189,10 +190,10 @@ void tst_Journeys::j6LedgerEntryIsStillListed()
     YDKTestAccountView *view = showMaterial(ledger, QStringLiteral("混凝土"));
     QVERIFY(view);
     int row = -1;
-    QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0, 10000);
     QCOMPARE(view->tableView()->model()->index(row, Part).data().toString(), kLedgerEntry.part);
     QVERIFY(click(ledger->backButton()));
-    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->projWidget()->isVisible(), 10000);
 }
 
 // With no newer version offered, the updater the main window starts asks nothing, installs

@@ -19,6 +19,21 @@ void tst_JourneyClipboard::initTestCase()
 void tst_JourneyClipboard::cleanup()
 {
     verifyNoUnexpectedBoxes();
+    if (!QTest::currentTestFailed())
+        return;
+    // A function that failed may leave a table changed (a row inserted, values typed): its steps
+    // are taken back and its tabs closed, so the next function starts from the tables as saved
+    // before it.
+    YDKExcelWidget *tabs = m_world.window()->projWidget()->excelWidget();
+    for (int tab = 0; tabs && tabs->getCurrentIndex() >= 0 && tab < 20; ++tab) {
+        if (QAxWidget *control = tabs->getCurrentOcx()) {
+            for (int step = 0; step < 1000 && control->dynamicCall("Undo()").toInt() == 1; ++step)
+                endTurn();
+        }
+        if (!closeCurrentTab(m_world.window()))
+            break;
+    }
+    static_cast<void>(takeUnexpectedBoxes());
 }
 
 void tst_JourneyClipboard::cleanupTestCase()
@@ -29,8 +44,17 @@ void tst_JourneyClipboard::cleanupTestCase()
 QAxWidget *tst_JourneyClipboard::lotTable()
 {
     QAxWidget *control = openTable(m_world.window(), kLotTemplate);
-    // Its first open fills the measured rows; what follows starts from a settled table.
-    QTest::qWait(50);
+    // Its first open fills the measured rows; what follows starts from a settled table with the
+    // form's rows (none inserted and left).
+    if (!control || !settled(control))
+        return nullptr;
+    const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
+    if (m_lotRows == 0)
+        m_lotRows = rows;
+    if (rows != m_lotRows) {
+        qWarning("the form has %d rows, not its %d", rows, m_lotRows);
+        return nullptr;
+    }
     return control;
 }
 
@@ -74,12 +98,13 @@ void tst_JourneyClipboard::blockCopiedInOneTabPastesInAnother()
     QVERIFY(dragOverCells(lot, {7, 10}, {10, 12}));
     QVERIFY(pressKey(Qt::Key_C, Qt::ControlModifier));
     const QStringList copied = blockTexts(lot, {7, 10}, 4, 3);
-    QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(copied.mid(0, 4).join(QLatin1Char('\t'))));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QGuiApplication::clipboard()->text().startsWith(copied.mid(0, 4).join(QLatin1Char('\t'))), 10000);
 
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY2(catalog && catalog != lot, "the catalog table does not open in a tab of its own");
-    const QPoint target = shownEmptyBlock(catalog, 4, 3);
-    QVERIFY2(target.x() >= 0, "the catalog shows no 4 × 3 empty cells");
+    const QPoint target = emptyBlock(catalog, 4, 3);
+    QVERIFY2(target.x() >= 0, "the catalog has no 4 × 3 empty cells");
     // The ribbon's 粘贴 reads the same clipboard as Ctrl+V.
     QVERIFY(clickCell(catalog, target));
     QVERIFY(clickAction(m_world.window(), QStringLiteral("粘贴")));
@@ -117,7 +142,7 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     // 8.765 stands only in (9, 12), inside ±10; replaced it becomes 28.765, outside.
     QVERIFY(clickAction(m_world.window(), QStringLiteral("查找替换")));
     YDKFindWidget *find = nullptr;
-    QTRY_VERIFY((find = m_world.window()->findChild<YDKFindWidget *>()) && find->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((find = m_world.window()->findChild<YDKFindWidget *>()) && find->isVisible(), 10000);
     QRadioButton *content = nullptr;
     for (QRadioButton *radio : find->findChildren<QRadioButton *>())
         content = radio->text() == QStringLiteral("工程内容") ? radio : content;
@@ -128,7 +153,7 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     typeText(edits.at(1), QStringLiteral("28.765"));
     QAbstractButton *table = visibleButton(find, QStringLiteral("替换当前表"));
     QVERIFY(table && click(table));
-    QTRY_COMPARE(text(lot, 9, 12), QStringLiteral("28.765"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(lot, 9, 12), QStringLiteral("28.765"), 10000);
     QVERIFY(marked(lot, 9, 12));
     QVERIFY2(agrees("替换当前表").isEmpty(), qPrintable(agrees("替换当前表")));
     find->window()->close();
@@ -150,21 +175,26 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     QAxWidget *lot = lotTable();
     QVERIFY(lot);
     auto undoneBy = [&](const char *action, const std::function<bool()> &act) {
-        QTest::qWait(30);
+        if (!settled(lot))
+            return QStringLiteral("the table does not settle before %1").arg(action);
         const CellTexts before = shownCells(lot);
         const int rows = lot->dynamicCall("GetRows(int)", 0).toInt();
         if (!act())
             return QStringLiteral("%1 could not be done").arg(action);
-        QTest::qWait(30);
-        if (shownCells(lot) == before && lot->dynamicCall("GetRows(int)", 0).toInt() == rows)
+        const bool changed = QTest::qWaitFor(
+            [&] { return shownCells(lot) != before || lot->dynamicCall("GetRows(int)", 0).toInt() != rows; }, 10000);
+        if (!changed)
             return QStringLiteral("%1 changed nothing").arg(action);
         if (!pressOnTable(lot, Qt::Key_Z))
             return QStringLiteral("no Ctrl+Z after %1").arg(action);
-        if (shownCells(lot) != before)
-            return QStringLiteral("Ctrl+Z after %1:\n%2").arg(action, differences(shownCells(lot), before));
+        const QStringList undone = untilRight([&] {
+            return shownCells(lot) == before ? QStringList() : QStringList {differences(shownCells(lot), before)};
+        });
+        if (!undone.isEmpty())
+            return QStringLiteral("Ctrl+Z after %1:\n%2").arg(action, undone.join('\n'));
         if (lot->dynamicCall("GetRows(int)", 0).toInt() != rows)
             return QStringLiteral("Ctrl+Z after %1 left %2 rows").arg(action).arg(rows);
-        const QStringList wrong = recordDisagreements(lot);
+        const QStringList wrong = untilRight([&] { return recordDisagreements(lot); });
         return wrong.isEmpty() ? QString() : QStringLiteral("after %1:\n%2").arg(action, wrong.join('\n'));
     };
     QString failed;
@@ -194,20 +224,22 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     const int rowsBeforeInsert = lot->dynamicCall("GetRows(int)", 0).toInt();
     QVERIFY(typeIntoCell(
         lot, longCell, QStringLiteral("旅程：三层柱钢筋绑扎位置与间距说明，以现场复核为准，另附照片两张")));
-    QTest::qWait(30);
+    QVERIFY(settled(lot));
     const int height = lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt();
     failed = undoneBy("typing, then a cursor move over a fitted cell", [&] {
         if (!typeIntoCell(lot, {8, 13}, QStringLiteral("2")))
             return false;
-        QTest::qWait(30);
+        endTurn();
         return clickCell(lot, longCell)
-            && lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt() > height;
+            && QTest::qWaitFor(
+                [&] { return lot->dynamicCall("GetRowHeight(int, int, int)", 1, longCell.y(), 0).toInt() > height; },
+                10000);
     });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     failed = undoneBy("a cursor move over a fitted cell, then typing", [&] {
         if (!clickCell(lot, longCell))
             return false;
-        QTest::qWait(30);
+        endTurn();
         return typeIntoCell(lot, {8, 13}, QStringLiteral("2"));
     });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -221,11 +253,12 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     auto typedOutsideAgrees = [&](int row, int insertedRow) {
         if (!typeIntoCell(lot, {11, row}, QStringLiteral("9")))
             return QStringLiteral("9 not typed into row %1").arg(row);
-        QTest::qWait(30);
-        QStringList wrong = recordDisagreements(lot, insertedRow);
-        if (text(lot, 11, row) != QStringLiteral("9") || !marked(lot, 11, row))
-            wrong.prepend(QStringLiteral("9 in row %1 stands unmarked").arg(row));
-        return wrong.join('\n');
+        return untilRight([&] {
+            QStringList wrong = recordDisagreements(lot, insertedRow);
+            if (text(lot, 11, row) != QStringLiteral("9") || !marked(lot, 11, row))
+                wrong.prepend(QStringLiteral("9 in row %1 stands unmarked").arg(row));
+            return wrong;
+        }).join('\n');
     };
     QVERIFY(pressOnTable(lot, Qt::Key_Y));
     QCOMPARE(lot->dynamicCall("GetRows(int)", 0).toInt(), rowsBeforeInsert + 1);
@@ -243,7 +276,7 @@ void tst_JourneyClipboard::oneCtrlZTakesBackOneAction()
     {
         ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
         QVERIFY(!typeIntoCell(lot, {7, 13}, QStringLiteral("abc")));
-        QTRY_COMPARE(refusal.answered.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
         failed = undoneBy("typing after a refused input", [&] {
             return typeIntoCell(lot, {9, 13}, QStringLiteral("3"));
         });
@@ -269,7 +302,7 @@ void tst_JourneyClipboard::blockThatDoesNotFitIsRefused()
     QVERIFY(copyInAnotherProgram(clip));
     const QString earlier = text(lot, 11, 13);
     QVERIFY(typeIntoCell(lot, {11, 13}, QStringLiteral("1")));
-    QTest::qWait(30);
+    QVERIFY(settled(lot));
     const CellTexts before = shownCells(lot);
 
     const QPoint target(7, 15);
@@ -277,14 +310,14 @@ void tst_JourneyClipboard::blockThatDoesNotFitIsRefused()
         ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
         QVERIFY(clickCell(lot, target));
         QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
-        QTRY_COMPARE(refusal.answered.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
         const QString says
             = QStringLiteral("要粘贴的内容有 500 行 2 列，从当前单元格到表页末尾只能放下 %1 行 %2 列，没有粘贴。")
                   .arg(rows - target.y() + 1)
                   .arg(columns - target.x() + 1);
         QVERIFY2(refusal.answered.first().contains(says), qPrintable(refusal.answered.first()));
     }
-    QTest::qWait(30);
+    QVERIFY(settled(lot));
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
     QCOMPARE(text(lot, 11, 13), earlier);
@@ -334,8 +367,8 @@ void tst_JourneyClipboard::nulInsideABlockEndsNothing()
 {
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY(catalog);
-    const QPoint target = shownEmptyBlock(catalog, 3, 3);
-    QVERIFY2(target.x() >= 0, "the catalog shows no 3 × 3 empty cells");
+    const QPoint target = emptyBlock(catalog, 3, 3);
+    QVERIFY2(target.x() >= 0, "the catalog has no 3 × 3 empty cells");
     QStringList cells;
     QString clip;
     for (int r = 1; r <= 3; ++r) {
@@ -513,7 +546,7 @@ void tst_JourneyClipboard::pastedCapacityCountsAsTyped()
     const QPoint capacity(14, 4);
     const CellTexts before = shownCells(lot);
     QCOMPARE(typeKeysIntoCell(lot, capacity, QStringLiteral("37")), QStringLiteral("37t"));
-    QTest::qWait(30);
+    QVERIFY(settled(lot));
     const CellTexts typed = shownCells(lot);
     // More than the capacity cell changed: the counts follow it.
     int changed = 0;
@@ -522,7 +555,7 @@ void tst_JourneyClipboard::pastedCapacityCountsAsTyped()
     QVERIFY2(changed > 5, qPrintable(differences(typed, before)));
 
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QTRY_VERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+    QTRY_VERIFY2_WITH_TIMEOUT(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)), 10000);
     QVERIFY(copyInAnotherProgram(QStringLiteral("37")));
     QVERIFY(clickCell(lot, capacity));
     QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));

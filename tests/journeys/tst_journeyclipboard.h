@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace journey;
 
@@ -132,6 +133,35 @@ inline bool copyInAnotherProgram(const QString &clip)
     return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == shown; }, 10000);
 }
 
+// The turn the last action ran in ends, and what it left for the next turn runs (a 0 ms timer
+// runs after every one armed before it): the table closes its undo step there, as between a
+// person's actions. No time passes.
+inline void endTurn()
+{
+    QEventLoop turn;
+    QTimer::singleShot(0, &turn, &QEventLoop::quit);
+    turn.exec();
+}
+
+// The table as a person sees it after a pause: the last action's turn over and the screen
+// following paper's row heights, so no row moves under the next look or click. False when it
+// does not settle within 10 s.
+inline bool settled(QAxWidget *control)
+{
+    endTurn();
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    return QTest::qWaitFor([view] { return view->paperVerdictsCurrent(); }, 10000);
+}
+
+// What `wrong` finds wrong, looked at until it finds nothing or 10 s passed: the table's handlers
+// may answer an action in a later turn.
+inline QStringList untilRight(const std::function<QStringList()> &wrong)
+{
+    QStringList found = wrong();
+    static_cast<void>(QTest::qWaitFor([&] { return (found = wrong()).isEmpty(); }, 10000));
+    return found;
+}
+
 inline QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, int rows)
 {
     QStringList texts;
@@ -142,10 +172,14 @@ inline QStringList blockTexts(QAxWidget *control, QPoint topLeft, int columns, i
     return texts;
 }
 
-// Empty cells a person may type into, columns × rows of them, whole in view.
+// Empty cells a person may type into, columns × rows of them, the first found row by row, once
+// the table settled (paper's row heights show, so the screen shows fewer rows than the sheet's
+// own heights would: whether a block is in view depends on when they came). (-1, -1) when the
+// sheet has none.
 inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
 {
-    auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
+    if (!settled(control))
+        return {-1, -1};
     const int sheet = control->dynamicCall("GetCurSheet()").toInt();
     const int lastColumn = control->dynamicCall("GetCols(int)", sheet).toInt() - columns + 1;
     const int lastRow = control->dynamicCall("GetRows(int)", sheet).toInt() - rows + 1;
@@ -154,7 +188,8 @@ inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
             && text(control, column, row).isEmpty()
             && control->dynamicCall("GetMergeRange(int, int, int&, int&, int&, int&)", column, row, 0, 0, 0, 0).toInt()
             != 1
-            && view->rect().contains(view->cellRect(column, row)) && view->cellRect(column, row).width() > 20;
+            && control->dynamicCall("GetColWidth(int, int, int)", 1, column, sheet).toInt() > 0
+            && control->dynamicCall("GetRowHeight(int, int, int)", 1, row, sheet).toInt() > 0;
     };
     for (int row = 1; row <= lastRow; ++row) {
         for (int column = 1; column <= lastColumn; ++column) {
@@ -168,19 +203,6 @@ inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
         }
     }
     return {-1, -1};
-}
-
-// An empty block as emptyBlock finds it, looked for until the table shows one: a table just
-// opened may not be laid out in its tab yet on a busy machine. (-1, -1) when none shows.
-inline QPoint shownEmptyBlock(QAxWidget *control, int columns, int rows)
-{
-    QPoint at = emptyBlock(control, columns, rows);
-    QDeadlineTimer deadline(20000);
-    while (at.x() < 0 && !deadline.hasExpired()) {
-        QTest::qWait(20);
-        at = emptyBlock(control, columns, rows);
-    }
-    return at;
 }
 
 // Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.
@@ -222,7 +244,7 @@ inline bool pressOnTable(QAxWidget *control, Qt::Key key, Qt::KeyboardModifiers 
     if (!clickCell(control, current))
         return false;
     // The click's own turn ends, as it does between a person's click and key.
-    QTest::qWait(30);
+    endTurn();
     return pressKey(key, modifiers);
 }
 
@@ -275,4 +297,5 @@ private:
     QAxWidget *lotTable();
 
     JourneyWorld m_world;
+    int m_lotRows = 0; // the inspection-lot form's rows as first opened
 };

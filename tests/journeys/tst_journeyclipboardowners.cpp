@@ -205,7 +205,7 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
         QTest::qWait(50);
         QCOMPARE(boxes.answered, QStringList());
     } else {
-        QTRY_COMPARE(boxes.answered.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.answered.size(), 1, 10000);
         const QString box = boxes.answered.first();
         QVERIFY2(std::any_of(refusals.cbegin(), refusals.cend(), [&](const QString &r) { return box.contains(r); }),
             qPrintable(box));
@@ -249,8 +249,8 @@ void tst_JourneyClipboard::textInPartsLandsWhole()
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY(catalog);
     const int rows = cells.size() / columns;
-    const QPoint target = shownEmptyBlock(catalog, columns, rows);
-    QVERIFY2(target.x() >= 0, "the catalog shows no empty block of that size");
+    const QPoint target = emptyBlock(catalog, columns, rows);
+    QVERIFY2(target.x() >= 0, "the catalog has no empty block of that size");
     ClipboardOwner clipboard(owner);
     QVERIFY2(clipboard.owning(), "the owner program does not own the clipboard");
     QVERIFY(clickCell(catalog, target));

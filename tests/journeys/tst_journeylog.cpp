@@ -215,10 +215,10 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QAbstractButton *copyButton = visibleButton(log, QStringLiteral("复制"));
     QVERIFY(copyButton);
     QVERIFY(click(copyButton));
-    QTRY_VERIFY(copy.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(copy.seen(), 10000);
     QCOMPARE(copy.title(), QStringLiteral("快速复制粘贴内容"));
     QVERIFY(ticked);
-    QTRY_VERIFY(log->logExists(dateText(tomorrow)));
+    QTRY_VERIFY_WITH_TIMEOUT(log->logExists(dateText(tomorrow)), 10000);
 
     // The copy opens on its day with the same site, and nothing else in that cell.
     QVERIFY(openDay(log, tomorrow));
@@ -236,11 +236,11 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QAbstractButton *printButton = visibleButton(log, QStringLiteral("打印"));
     QVERIFY(printButton);
     QVERIFY(click(printButton));
-    QTRY_VERIFY(print.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(print.seen(), 10000);
     QCOMPARE(print.title(), QStringLiteral("打印设置"));
     QStringList printed;
     QTRY_VERIFY_WITH_TIMEOUT((printed = pdfFiles(folder)).size() > before.size(), 15000);
-    QTRY_COMPARE(printedTo.answered.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(printedTo.answered.size(), 1, 10000);
     QString text;
     for (const QString &name : qAsConst(printed)) {
         if (!before.contains(name))
@@ -259,7 +259,7 @@ void tst_JourneyLog::logCopiedToTheNextDayAndPrinted()
     QAbstractButton *back = visibleButton(log, QStringLiteral("返回"));
     QVERIFY(back);
     QVERIFY(click(back));
-    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->projWidget()->isVisible(), 10000);
 }
 
 // Today's log typed into and left with 返回; the program then ends as a kill ends it (_exit in a

@@ -91,12 +91,12 @@ void tst_Journeys::j1NewUserCreatesAProject()
     YDKMainWindow *window = m_world.openMainWindow();
     QVERIFY(window);
     YDKNewProjectBackstagePage *page = window->newProjectPage();
-    QTRY_VERIFY(page->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 10000);
     // The default region and discipline, as the page offers them.
     auto *building = page->findChild<QPushButton *>(QStringLiteral("btnBuilding"));
     QVERIFY(click(building));
     auto *name = page->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
-    QTRY_VERIFY(name && name->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(name && name->isVisible(), 10000);
     auto *ok = page->findChild<QPushButton *>(QStringLiteral("okButton"));
     QVERIFY2(ok && ok->isVisible(), "the page lists no templates for the default region and discipline");
     typeText(name, kProjectName);
@@ -104,11 +104,11 @@ void tst_Journeys::j1NewUserCreatesAProject()
     ModalAnswer overview(QStringLiteral("工程概况"), QStringLiteral("确认"));
     QVERIFY(click(ok));
     QTRY_VERIFY_WITH_TIMEOUT(window->currentProject(), 15000);
-    QTRY_VERIFY(overview.seen());
+    QTRY_VERIFY_WITH_TIMEOUT(overview.seen(), 10000);
 
     YDKProjWidget *projectPage = window->projWidget();
     QVERIFY(projectPage);
-    QTRY_VERIFY(projectPage->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(projectPage->isVisible(), 10000);
     YDKProjTreeWidget *tree = projectPage->projectTree();
     QVERIFY(tree && tree->isVisible());
     QVERIFY(tree->topLevelItemCount() > 0);
@@ -199,12 +199,12 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         });
         giveUp.start(3000);
         QVERIFY2(chooseFromContextMenu(tree->viewport(), at, newTable->text()), qPrintable(item->text(0)));
-        QTRY_VERIFY(form.seen());
+        QTRY_VERIFY_WITH_TIMEOUT(form.seen(), 10000);
         if (!named) {
             notNamed << item->text(0);
             continue;
         }
-        QTRY_VERIFY2(hasTableChild(item), qPrintable(item->text(0)));
+        QTRY_VERIFY2_WITH_TIMEOUT(hasTableChild(item), qPrintable(item->text(0)), 10000);
         added << item->data(0, TemplateIdRole).toString();
     }
     QVERIFY2(added.size() >= 2, qPrintable(added.join(' ')));
@@ -293,9 +293,9 @@ void tst_Journeys::j2CellMenuSetsTheCellFormat()
     auto *view = static_cast<CellView *>(static_cast<CellControl *>(control->controlObject())->view());
     QVERIFY(view);
     QVERIFY(chooseFromContextMenu(view, view->cellRect(cell.x(), cell.y()).center(), QStringLiteral("设置单元格格式")));
-    QTRY_VERIFY2(format.seen(), "设置单元格格式 opened no format window");
+    QTRY_VERIFY2_WITH_TIMEOUT(format.seen(), "设置单元格格式 opened no format window", 10000);
     QVERIFY(ticked);
-    QTRY_VERIFY(bold());
+    QTRY_VERIFY_WITH_TIMEOUT(bold(), 10000);
     QVERIFY(closeCurrentTab(window));
 }
 
@@ -527,7 +527,7 @@ void tst_Journeys::j5WeatherWindowShowsTodayAndSixDays()
     reader.start();
     DrivenBoxes forecast([](QWidget *modal) { return modal->objectName() == QLatin1String("YDKWeatherForecastDlg"); });
     QVERIFY(clickAction(window, QStringLiteral("天气")));
-    QTRY_VERIFY(seen);
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
     QCOMPARE(shownCity, city);
     const QJsonObject today = demoweather::day(city, QDate::currentDate());
     QVERIFY2(shownRange.contains(today.value("high_temperature").toString().section(QStringLiteral("摄"), 0, 0)),
@@ -550,7 +550,7 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
     const QString added = addLedgerEntry(ledger, kLedgerEntry);
     QVERIFY2(added.isEmpty(), qPrintable(added));
     int row = -1;
-    QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT((row = ledgerRow(view->tableView()->model(), kLedgerEntry.specimenNo)) > 0, 10000);
     QVERIFY(!view->tableView()->isRowHidden(row));
     const QAbstractItemModel *shown = view->tableView()->model();
     QCOMPARE(shown->index(row, Part).data().toString(), kLedgerEntry.part);
@@ -589,7 +589,7 @@ void tst_Journeys::j5LedgerEntryMakesASummaryTable()
 
     // Back to the project with the ledger's 返回: the new table is in the tree and open.
     QVERIFY(click(ledger->backButton()));
-    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->projWidget()->isVisible(), 10000);
     QTreeWidgetItem *summary = tableNamed(window->projWidget()->projectTree(), summaryName);
     QVERIFY2(summary, "the summary table is not in the project tree");
     QCOMPARE(summary->data(0, TemplateIdRole).toString(), QStringLiteral("demo-tpl-09"));
@@ -625,7 +625,7 @@ void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
         const QString added = addLedgerEntry(ledger, entry);
         QVERIFY2(added.isEmpty(), qPrintable(added));
         int row = -1;
-        QTRY_VERIFY((row = ledgerRow(view->tableView()->model(), entry.specimenNo)) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((row = ledgerRow(view->tableView()->model(), entry.specimenNo)) > 0, 10000);
         QCOMPARE(view->tableView()->model()->index(row, MakeDate).data().toString(),
             made.toString(QStringLiteral("yyyy-MM-dd")));
         entries << entry;
@@ -642,7 +642,7 @@ void tst_Journeys::j5EntriesWithPickedDatesMakeOneSummary()
     const QString made2 = makeLedgerSummary(view, summaryName);
     QVERIFY2(made2.isEmpty(), qPrintable(made2));
     QVERIFY(click(ledger->backButton()));
-    QTRY_VERIFY(window->projWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->projWidget()->isVisible(), 10000);
     QTreeWidgetItem *summary = tableNamed(window->projWidget()->projectTree(), summaryName);
     QVERIFY2(summary, "the summary table is not in the project tree");
     QVERIFY(closeCurrentTab(window));

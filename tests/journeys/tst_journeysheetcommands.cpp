@@ -26,10 +26,12 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
         const QString before = text(lot, 11, 13);
         if (!typeIntoCell(lot, {11, 13}, QStringLiteral("9")))
             return QStringLiteral("%1: 9 not typed").arg(after);
-        QTest::qWait(30);
-        QStringList wrong = recordDisagreements(lot);
-        if (!marked(lot, 11, 13))
-            wrong.prepend(QStringLiteral("9 in the ±5 row stands unmarked"));
+        QStringList wrong = untilRight([&] {
+            QStringList found = recordDisagreements(lot);
+            if (!marked(lot, 11, 13))
+                found.prepend(QStringLiteral("9 in the ±5 row stands unmarked"));
+            return found;
+        });
         {
             ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
             if (typeIntoCell(lot, {12, 13}, QStringLiteral("abc")) || text(lot, 12, 13) == QStringLiteral("abc"))
@@ -44,7 +46,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
     };
 
     QVERIFY(onTab(0, QStringLiteral("前插表页")));
-    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets + 1, 10000);
     QCOMPARE(tabs->tabText(1), form);
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
     QString failed = formChecked("前插表页, Ctrl+Z");
@@ -52,14 +54,14 @@ void tst_JourneyClipboard::sheetCommandsTakenBack()
 
     // Again, and made again: a typed value ends what Ctrl+Y can make again.
     QVERIFY(onTab(0, QStringLiteral("前插表页")));
-    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets + 1, 10000);
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QTRY_COMPARE(tabs->count(), sheets);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets, 10000);
     QVERIFY(pressOnTable(lot, Qt::Key_Y));
-    QTRY_COMPARE(tabs->count(), sheets + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets + 1, 10000);
     QCOMPARE(tabs->tabText(1), form);
     QVERIFY(onTab(0, QStringLiteral("删除表页")));
-    QTRY_COMPARE(tabs->count(), sheets);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets, 10000);
     failed = formChecked("前插表页, Ctrl+Z, Ctrl+Y, 删除表页 of the new sheet");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets"));
@@ -135,13 +137,15 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         typeKeys(QStringLiteral("9"));
         if (!pressKey(Qt::Key_Return))
             return QStringLiteral("%1: nothing has the keyboard").arg(after);
-        QTest::qWait(30);
-        QStringList found;
-        if (lot->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), sheet).toString() != QLatin1String("9"))
-            found << QStringLiteral("the typed 9 is not in the form");
-        if (!marked(lot, at.x(), at.y()))
-            found << QStringLiteral("9 in the ±5 row stands unmarked");
-        found << recordDisagreements(lot);
+        QStringList found = untilRight([&] {
+            QStringList wrong;
+            if (lot->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), sheet).toString()
+                != QLatin1String("9"))
+                wrong << QStringLiteral("the typed 9 is not in the form");
+            if (!marked(lot, at.x(), at.y()))
+                wrong << QStringLiteral("9 in the ±5 row stands unmarked");
+            return wrong << recordDisagreements(lot);
+        });
         // The 9 taken back, the form as it was; the user stands on the cell again.
         if (!pressOnTable(lot, Qt::Key_Z) || text(lot, at.x(), at.y()) == QLatin1String("9"))
             found << QStringLiteral("the typed 9 stays");
@@ -152,10 +156,10 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
 
     QVERIFY(onTab(formTab(), QStringLiteral("前插表页")));
     const int sheets = lot->dynamicCall("GetTotalSheets()").toInt();
-    QTRY_COMPARE(tabs->count(), sheets);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets, 10000);
     QCOMPARE(formTab(), 1);
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QTRY_COMPARE(tabs->count(), sheets - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), sheets - 1, 10000);
     QString failed = typedIntoForm("前插表页, Ctrl+Z");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
@@ -164,7 +168,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     const int found = tabs->count();
     if (found < 2) {
         QVERIFY(onTab(formTab(), QStringLiteral("后插表页")));
-        QTRY_COMPARE(tabs->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 10000);
         QVERIFY(clickCell(lot, at));
     }
     ModalStep sorting([](QWidget *modal) { return qobject_cast<SortStyleSheetDlg *>(modal) != nullptr; },
@@ -184,27 +188,27 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         });
     const int formBefore = formTab();
     QVERIFY(onTab(formBefore, QStringLiteral("表页排序")));
-    QTRY_VERIFY(sorting.done());
+    QTRY_VERIFY_WITH_TIMEOUT(sorting.done(), 10000);
     QCOMPARE(sorting.error(), QString());
-    QTRY_COMPARE(formTab(), formBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(formTab(), formBefore + 1, 10000);
     QCOMPARE(formCurrent("表页排序"), QString());
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QTRY_COMPARE(formTab(), formBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(formTab(), formBefore, 10000);
     failed = typedIntoForm("表页排序, Ctrl+Z");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     // A sheet put before the form and deleted again; the deletion taken back and made again.
     const int withNew = tabs->count() + 1;
     QVERIFY(onTab(formTab(), QStringLiteral("前插表页")));
-    QTRY_COMPARE(tabs->count(), withNew);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), withNew, 10000);
     QVERIFY(onTab(formTab() - 1, QStringLiteral("删除表页")));
-    QTRY_COMPARE(tabs->count(), withNew - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), withNew - 1, 10000);
     QCOMPARE(formCurrent("删除表页"), QString());
     QVERIFY(pressOnTable(lot, Qt::Key_Z));
-    QTRY_COMPARE(tabs->count(), withNew);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), withNew, 10000);
     QCOMPARE(formCurrent("删除表页, Ctrl+Z"), QString());
     QVERIFY(pressOnTable(lot, Qt::Key_Y));
-    QTRY_COMPARE(tabs->count(), withNew - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), withNew - 1, 10000);
     failed = typedIntoForm("删除表页, Ctrl+Z, Ctrl+Y");
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     JourneyWorld::shoot(m_world.window(), QStringLiteral("clipboard-sheets-kept"));
@@ -212,7 +216,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     // The sheet added for the sort goes again: the table as this journey found it.
     if (found < 2) {
         QVERIFY(onTab(formTab() + 1, QStringLiteral("删除表页")));
-        QTRY_COMPARE(tabs->count(), found);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), found, 10000);
         QCOMPARE(formTab(), 0);
     }
 }

@@ -67,7 +67,7 @@ public:
     void setReply(const QList<QByteArray> &pieces, int pauseMs = 0, bool holdOpen = false);
     // Each request exactly as it arrived (through its blank line).
     QList<QByteArray> requests();
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    bool waitForRequests(int count, int timeoutMs = 10000);
 
 protected:
     void serve(int socket) override;

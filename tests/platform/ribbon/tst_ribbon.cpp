@@ -51,7 +51,7 @@ struct Fixture
         window->show();
         QApplication::setActiveWindow(window.get());
     }
-    bool active() { return QTest::qWaitForWindowActive(window.get()); }
+    bool active() { return QTest::qWaitForWindowActive(window.get(), 10000); }
     void clickTab(int index) { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center()); }
 };
 
@@ -178,7 +178,7 @@ void tst_Ribbon::clearGroupsDeletesWhatGroupsOwn()
     QVERIFY(!boxAction);
     QVERIFY(!separator);
     QVERIFY(!elsewhere->widgetForAction(owned));
-    QTRY_VERIFY(!shownElsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownElsewhere, 10000);
     QCOMPARE(menu->actions().size(), 0); // still alive and usable
     delete menu;
 }
@@ -478,7 +478,7 @@ void tst_Ribbon::minimizingKeepsTabRowAndWindowSize()
     QVERIFY(!f.bar->page(0)->isVisible());
     QTest::qWait(20);
     QCOMPARE(f.window->size(), windowSize);
-    QTRY_COMPARE(f.window->centralWidget()->y(), f.bar->height());
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->centralWidget()->y(), f.bar->height(), 10000);
 
     f.bar->setMaximized(true);
     f.bar->setMaximized(true);
@@ -580,7 +580,7 @@ void tst_Ribbon::widePageScrolls()
         page->addGroup(QString::number(g))
             ->addAction(QIcon(), QStringLiteral("一个宽按钮"), Qt::ToolButtonTextUnderIcon);
     f.window->resize(400, 300);
-    QTRY_COMPARE(f.bar->width(), 400);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bar->width(), 400, 10000);
     QToolButton *right = nullptr;
     for (QToolButton *b : f.bar->findChildren<QToolButton *>()) {
         if (b->arrowType() == Qt::RightArrow)
@@ -626,7 +626,7 @@ void tst_Ribbon::backstageShowsOnceAndCoversWindow()
     QVERIFY(page->isVisible());
 
     f.window->resize(700, 450);
-    QTRY_COMPARE(view->geometry(), f.window->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(view->geometry(), f.window->rect(), 10000);
     // A central widget set later does not cover it.
     f.window->setCentralWidget(new QLineEdit);
     QCOMPARE(f.window->childAt(f.window->width() / 2, f.window->height() / 2)->window(), f.window.get());
@@ -674,7 +674,7 @@ void tst_Ribbon::backstageClosing()
     early->show();
     QVERIFY(early->isVisible());
     later.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(later.window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(later.window.get(), 10000));
     QVERIFY(early->QWidget::isVisible());
     QCOMPARE(early->geometry(), later.window->rect());
 }

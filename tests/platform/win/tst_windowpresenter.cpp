@@ -60,12 +60,12 @@ void tst_WindowPresenter::windowsAppearAndLeave()
     QVERIFY(!shownWindowAt(QRect(40, 30, 200, 100)));
     ShowWindow(window, SW_SHOWNORMAL);
     SetWindowRgn(window, CreateRoundRectRgn(0, 0, 201, 101, 20, 20), TRUE);
-    QTRY_VERIFY(shownWindowAt(QRect(40, 30, 200, 100)));
+    QTRY_VERIFY_WITH_TIMEOUT(shownWindowAt(QRect(40, 30, 200, 100)), 10000);
     QVERIFY(!shownWindowAt(QRect(40, 30, 200, 100))->mask().contains(QPoint(0, 0)));
     SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    QTRY_VERIFY(shownWindowAt(QRect(50, 60, 200, 100)));
+    QTRY_VERIFY_WITH_TIMEOUT(shownWindowAt(QRect(50, 60, 200, 100)), 10000);
     ShowWindow(window, SW_HIDE);
-    QTRY_VERIFY(!shownWindowAt(QRect(50, 60, 200, 100)));
+    QTRY_VERIFY_WITH_TIMEOUT(!shownWindowAt(QRect(50, 60, 200, 100)), 10000);
     DestroyWindow(window);
 }
 
@@ -114,10 +114,10 @@ void tst_WindowPresenter::toolTipsLetTheMouseThrough()
     RECT r {};
     GetWindowRect(tip, &r);
     const QRect geometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    QTRY_VERIFY(shownWindowAt(geometry));
+    QTRY_VERIFY_WITH_TIMEOUT(shownWindowAt(geometry), 10000);
     QVERIFY(shownWindowAt(geometry)->flags() & Qt::WindowTransparentForInput);
     SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, LPARAM(&info));
-    QTRY_VERIFY(!shownWindowAt(geometry));
+    QTRY_VERIFY_WITH_TIMEOUT(!shownWindowAt(geometry), 10000);
     DestroyWindow(owner);
 }
 

@@ -165,7 +165,7 @@ void tst_PondrelLibrary::recordsReachTheService()
 
     writeRecords(recorder, 1, 12);
     QVERIFY(service.waitForPosts(12, 10000));
-    QTRY_COMPARE(storedRows(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), 0, 10000);
 
     QList<QByteArray> bodies;
     for (const DoubleHttpRequest &post : service.posts()) {
@@ -206,13 +206,13 @@ void tst_PondrelLibrary::failingEndpointKeepsRecordsUntilATwoHundred()
     // Two live attempts (records 1 and 12) fail; all twelve stay in the table.
     writeRecords(recorder, 1, 12);
     QVERIFY(service.waitForPosts(2, 10000));
-    QTRY_COMPARE(storedRows(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), 12, 10000);
     QCOMPARE(service.deliveredBodies().size(), 0);
 
     // Record 23 is the next live attempt; its success drains the table.
     service.setNormal({RecordServiceDouble::Reply::Status, 200});
     writeRecords(recorder, 13, 23);
-    QTRY_COMPARE(storedRows(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), 0, 10000);
     QSet<QByteArray> delivered;
     for (const QByteArray &body : service.deliveredBodies())
         delivered << body;

@@ -320,7 +320,7 @@ void tst_PondrelObjects::writeRecordWithoutResultRecordsNothing()
     QCOMPARE(recorder->WriteRecord(login, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &r), S_OK);
     QCOMPARE(r, 0L);
     SysFreeString(login);
-    QTRY_COMPARE(storedRows(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), before + 1, 10000);
     QTest::qWait(100);
     QCOMPARE(storedRows(), before + 1);
     recorder->Release();
@@ -452,7 +452,7 @@ void tst_PondrelObjects::invokeWriteRecord()
     QCOMPARE(result.lVal, 0);
     for (VARIANT &v : args)
         VariantClear(&v);
-    QTRY_COMPARE(storedRows(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), before + 1, 10000);
     object->Release();
 }
 

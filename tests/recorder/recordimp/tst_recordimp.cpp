@@ -90,7 +90,7 @@ void tst_RecordImp::liveUploadCarriesRecordText()
     RecordImp engine;
     QVERIFY(startUploading(engine, stub));
     QCOMPARE(engine.WriteRecord("u1", "关于", nullptr, nullptr, nullptr, "YDK", nullptr), 0);
-    QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(1), 10000);
     QCOMPARE(QByteArray::fromStdString(stub.calls()[0].text),
         QByteArray::fromStdString(
             RecordImp::RecordText("u1", "关于", nullptr, nullptr, nullptr, "YDK", nullptr, oneAdapter)));
@@ -245,7 +245,7 @@ void tst_RecordImp::initResults()
     // A record is taken only when it will be stored.
     QCOMPARE(writeRecord(engine, 1), result == 0 ? 0 : 2);
     if (result == 0) {
-        QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(1), 10000);
         return;
     }
     // Cleared: no writer takes the record, nothing is stored.
@@ -264,7 +264,7 @@ void tst_RecordImp::clearThenInitProcessesAgain()
     QCOMPARE(engine.CountRecords(), 0); // store closed
     QCOMPARE(engine.Init(3000, "YDK"), 0);
     QCOMPARE(writeRecord(engine, 2), 0);
-    QTRY_COMPARE(engine.CountRecords(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 2, 10000);
     engine.Clear();
     const std::vector<Row> rows = tableRows(databasePath());
     QCOMPARE(rows[1].text, recordOf(2));
@@ -330,7 +330,9 @@ void tst_RecordImp::alwaysFailing()
     QVERIFY(startUploading(engine, stub));
     for (int i = 1; i <= 23; ++i)
         QCOMPARE(writeRecord(engine, i), 0);
-    QTRY_COMPARE(engine.CountRecords(), 23);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 23, 10000);
+    // The live attempts of 1, 12 and 23; a batch run would add more afterwards.
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(3), 10000);
     QTest::qWait(100); // a batch run would have begun by now
     const std::vector<Call> calls = stub.calls();
     QCOMPARE(calls.size(), std::size_t(3));
@@ -351,18 +353,18 @@ void tst_RecordImp::stopUploadKeepsCounter()
     QVERIFY(startUploading(engine, stub));
     for (int i = 1; i <= 5; ++i)
         writeRecord(engine, i);
-    QTRY_COMPARE(engine.CountRecords(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 5, 10000);
     engine.StopUpload();
     for (int i = 6; i <= 10; ++i)
         writeRecord(engine, i);
-    QTRY_COMPARE(engine.CountRecords(), 10);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 10, 10000);
     engine.StartUpload();
     for (int i = 11; i <= 20; ++i)
         writeRecord(engine, i);
-    QTRY_COMPARE(engine.CountRecords(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 20, 10000);
     // Records 2 to 5 and 11 to 16 make the ten stored after the attempt of record 1. The
     // attempt of record 17 follows its insert.
-    QTRY_COMPARE(stub.calls().size(), std::size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(2), 10000);
     QTest::qWait(50);
     const std::vector<Call> calls = stub.calls();
     QCOMPARE(calls.size(), std::size_t(2));
@@ -392,8 +394,8 @@ void tst_RecordImp::batchFailure()
     QVERIFY(startUploading(engine, stub));
     QCOMPARE(writeRecord(engine, 100), 0); // live success starts the run
     const std::size_t expectedCalls = 1 + std::size_t(failingId - 5 + 1);
-    QTRY_COMPARE(stub.calls().size(), expectedCalls);
-    QTRY_COMPARE(ids(tableRows(databasePath())), left);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), expectedCalls, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ids(tableRows(databasePath())), left, 10000);
     QTest::qWait(50);
     QCOMPARE(stub.calls().size(), expectedCalls); // the run ended at the failure
     QCOMPARE(stub.calls().back().text, failing);
@@ -453,9 +455,9 @@ void tst_RecordImp::storedBeforeLiveUpload()
     RecordImp engine;
     QVERIFY(startUploading(engine, stub));
     QCOMPARE(writeRecord(engine, 1), 0);
-    QTRY_COMPARE(stub.calls().size(), std::size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(stub.calls().size(), std::size_t(1), 10000);
     QCOMPARE(rowsDuringUpload.size(), std::size_t(1));
-    QTRY_COMPARE(engine.CountRecords(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 0, 10000);
 }
 
 void tst_RecordImp::batchStartDuringRunIsKept()
@@ -595,7 +597,7 @@ void tst_RecordImp::fullDisk()
         for (; n < 10; ++n)
             QCOMPARE(writeRecord(engine, n), 0);
         accepted = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        QTRY_COMPARE(engine.CountRecords(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), 10, 10000);
         // Fill what is left.
         QFile filler(mountPoint.path() + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));

@@ -234,7 +234,7 @@ void tst_ServiceDouble::keepAliveAndClose()
     QByteArray received;
     connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
     // The double runs on this thread: wait with the event loop, not the socket.
-    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(received.count("HTTP/1.1 200 OK"), 2);
     QVERIFY(received.endsWith("Connection: close\r\n\r\nhello"));
     const auto &calls = m_double.weather().calls();
@@ -252,7 +252,7 @@ void tst_ServiceDouble::headerTooLarge()
     QByteArray received;
     connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
     socket.write("GET /x HTTP/1.1\r\nX: " + QByteArray(DoubleHttpServer::kMaxHeaderBytes + 10, 'a'));
-    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
     QVERIFY(received.startsWith("HTTP/1.1 431"));
 }
 

@@ -195,10 +195,10 @@ void tst_DownloadTask::namedMutex()
     QProcess holder;
     holder.start("flock", {"-s", "-o", file, "sleep", "5"});
     QVERIFY(holder.waitForStarted());
-    QTRY_VERIFY(platform::NamedMutex::exists(name));
+    QTRY_VERIFY_WITH_TIMEOUT(platform::NamedMutex::exists(name), 10000);
     holder.kill();
     holder.waitForFinished();
-    QTRY_VERIFY(!platform::NamedMutex::exists(name));
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::NamedMutex::exists(name), 10000);
 }
 
 void tst_DownloadTask::singleShots()

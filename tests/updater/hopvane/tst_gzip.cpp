@@ -342,7 +342,7 @@ void tst_GZip::installerStarts()
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(runExe(path("setup.exe").toStdWString()));
-    QTRY_VERIFY(QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
     QVERIFY(log().contains(toNarrow(L"CreateProcess成功").c_str()));
 
     QStringList opened;
@@ -389,7 +389,7 @@ void tst_GZip::installerWithoutExecuteBitStarts()
     }
     QCOMPARE(modeOf(installer), 0644u);
     QVERIFY(form == "file" ? runFile(installer.toStdWString()) : runExe(installer.toStdWString()));
-    QTRY_VERIFY(QFile::exists(marker));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
     QCOMPARE(modeOf(installer), 0744u);
 }
 

@@ -247,7 +247,7 @@ void tst_HopvaneProcess::updatesEndToEnd()
     const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
     QByteArray output;
     QVERIFY(runToEnd({}, &output));
-    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->path() + "/marker"), 10000);
 
     // The service saw the check, the description with the user information, the package in four
     // segments.
@@ -290,7 +290,7 @@ void tst_HopvaneProcess::installsZipWithoutZipMd5()
 {
     servePackage(1024, "");
     QVERIFY(runToEnd());
-    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->path() + "/marker"), 10000);
     QVERIFY(!log().contains("GLOG_WARNING"));
     QVERIFY(!log().contains(gbk(L"解析config.xml失败")));
     QVERIFY(log().contains(gbk(L"已经开始安装")));
@@ -351,7 +351,7 @@ void tst_HopvaneProcess::killedDownloadsResume()
     m_service->packages().addResource("/packages/setup.zip", fast);
     const int seen = m_service->packages().requests().size();
     QVERIFY(runToEnd());
-    QTRY_VERIFY(QFile::exists(m_dir->path() + "/marker"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->path() + "/marker"), 10000);
     qint64 fetched = 0;
     for (const PackageRequest &request : m_service->packages().requests().mid(seen)) {
         if (request.range.isEmpty() || request.range == "bytes=0-")

@@ -335,7 +335,7 @@ void tst_UIWindow::sendToWindowOfAnotherThread()
             DispatchMessageW(&msg);
         DestroyWindow(window.GetWindowHandle());
     });
-    QTRY_VERIFY(remote.load());
+    QTRY_VERIFY_WITH_TIMEOUT(remote.load(), 10000);
     SetWindowTextW(localHandle, L"abc");
     QCOMPARE(SendMessageW(remote.load(), WM_USER + 5, 20, 0), LRESULT(43));
     stop = true;

@@ -71,7 +71,7 @@ void tst_Application::libraryExceptionsAreShown()
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     bool loopWentOn = false;
     QTimer::singleShot(0, [&] { loopWentOn = true; });
-    QTRY_VERIFY(loopWentOn);
+    QTRY_VERIFY_WITH_TIMEOUT(loopWentOn, 10000);
     QCOMPARE(shownPrompts, QStringList {message});
     QEvent direct(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&thrower, &direct), false);

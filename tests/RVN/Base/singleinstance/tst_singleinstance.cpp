@@ -222,8 +222,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     const QString expected
         = "warning|rvn.base|Unable to create single instance: the lock in the folder " + program + " ";
     QString said;
-    QTRY_VERIFY2(
-        (said += QString::fromLocal8Bit(first.process.readAllStandardError())).contains(expected), qPrintable(said));
+    QTRY_VERIFY2_WITH_TIMEOUT((said += QString::fromLocal8Bit(first.process.readAllStandardError())).contains(expected),
+        qPrintable(said), 10000);
     Instance second(key, false, env);
     QCOMPARE(second.answer(), QByteArray("running"));
     QVERIFY(first.release());

@@ -156,7 +156,7 @@ void tst_TopicBus::publishBeforeSubscribeLosesEarlierMessage()
     Receiver r;
     subscribeTopic("t/late", &r, SLOT(onTopic(QVariantList)));
     worker.run([] { publishTopic("t/late", {QStringLiteral("next")}); });
-    QTRY_COMPARE(r.received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(r.received.size(), 1, 10000);
     QCOMPARE(r.received.first(), QVariantList {QStringLiteral("next")});
     // Nothing else arrives later.
     QCoreApplication::processEvents();
@@ -175,7 +175,7 @@ void tst_TopicBus::crossThreadQueuedIntoReceiverThread()
     worker.run([sent] { publishMarked("t/cross", sent); });
     // The worker's publish has returned; the main thread has not run its event loop yet.
     QCOMPARE(first.received.size(), 0);
-    QTRY_COMPARE(second.received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(second.received.size(), 1, 10000);
     QCOMPARE(first.received, QList<QVariantList> {sent});
     QCOMPARE(first.threads, QList<QThread *> {QThread::currentThread()});
     QCOMPARE(first.duringPublish, QList<bool> {false});

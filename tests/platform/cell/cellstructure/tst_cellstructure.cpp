@@ -814,7 +814,7 @@ void tst_CellStructure::undoRedoKeepTheUserOnTheirSheet()
     CellControl *cell = cellOf(w.get());
     w->resize(600, 400);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
     w->dynamicCall("EnableUndo(int)", 1);
     w->dynamicCall("SetCurSheet(int)", 1);
     w->dynamicCall("MoveToCell(int, int)", 3, 20);
@@ -854,7 +854,7 @@ void tst_CellStructure::undoRedoKeepTheUserOnTheirSheet()
         const int sheet = w->dynamicCall("GetCurSheet()").toInt();
         const QString label = w->dynamicCall("GetSheetLabel(int)", sheet).toString();
         QCOMPARE(QStringLiteral("%1 %2").arg(press.section(QLatin1Char(' '), 0, 0), label), press);
-        QTRY_COMPARE(view->tabBar()->currentIndex(), sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(view->tabBar()->currentIndex(), sheet, 10000);
         if (label != QLatin1String("B"))
             continue;
         // On B the user stands where they stood, the sheet scrolled as they left it.

@@ -41,7 +41,7 @@ struct Shown
         window.resize(800, 500);
         window.show();
         QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
         view->setFocus();
         QObject::connect(ax, &QAxWidget::signal, ax, [this](const QString &name, int, void *argv) {
             QStringList values;

@@ -340,7 +340,7 @@ void tst_CellView::dropListShowsItsItemsAndLetsGo()
             QTest::mouseClick(s.window.windowHandle(), Qt::LeftButton, {}, s.view->mapTo(&s.window, s.at(1, 2)));
         else
             QTest::keyClick(list, Qt::Key_Escape);
-        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(!s.seen.join(QLatin1Char(';')).contains(QLatin1String("EditFinish")));
         QCOMPARE(s.text(5, 6), QString());

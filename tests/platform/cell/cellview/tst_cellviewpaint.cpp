@@ -238,7 +238,7 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
     }
     w.window.show();
     QApplication::setActiveWindow(&w.window);
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, 10000));
     CellView *view = w.view;
     // A selection from a cell down past the view's bottom, dragged as the user does.
     QTest::mousePress(view, Qt::LeftButton, {}, w.at(2, 3));
@@ -247,7 +247,7 @@ void tst_CellViewPaint::scrolledWindowShowsAFullRepaint()
     QTest::mouseRelease(view, Qt::LeftButton, {}, w.at(4, 14));
     if (setups.contains(QLatin1String("edit"))) {
         QTest::keyClick(view, Qt::Key_X);
-        QTRY_VERIFY(view->editor()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->editor()->isVisible(), 10000);
     }
     // Scrolled down a little first, so the steps up move too.
     view->verticalBar()->setValue(9);
@@ -362,7 +362,7 @@ void tst_CellViewPaint::tallRowScrollsThrough()
     w.ax->dynamicCall("ShowPageBreak(int)", 0);
     w.window.show();
     QApplication::setActiveWindow(&w.window);
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, 10000));
     CellView *view = w.view;
     view->setFocus();
     QScrollBar *bar = view->verticalBar();

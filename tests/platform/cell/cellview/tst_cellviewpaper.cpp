@@ -8,9 +8,12 @@
 
 #include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace cellviewtest;
 
@@ -27,6 +30,8 @@ private slots:
     void programReadingHoldsNoFit();
     void sheetComesBackAsItWasLeft_data();
     void sheetComesBackAsItWasLeft();
+    void rowsStayWhereTheUserSeesThem_data();
+    void rowsStayWhereTheUserSeesThem();
 };
 
 void tst_CellViewPaper::cursorMovesFitNothing_data()
@@ -144,17 +149,19 @@ void tst_CellViewPaper::programReadingHoldsNoFit()
 
 void tst_CellViewPaper::sheetComesBackAsItWasLeft_data()
 {
-    QTest::addColumn<bool>("sorted");
-    QTest::newRow("tab clicked away and back") << false;
-    QTest::newRow("sheets sorted and taken back") << true;
+    QTest::addColumn<QString>("away");
+    QTest::newRow("tab clicked away and back") << QStringLiteral("tab");
+    QTest::newRow("sheets sorted and taken back") << QStringLiteral("sort");
+    QTest::newRow("sheet deleted and taken back") << QStringLiteral("delete");
 }
 
 // The active cell shown at the sheet's own row heights; paper prints the rows twice as tall and
-// its heights arrive after the user paused, cutting the cell off the view. Leaving the sheet and
-// coming back shows it scrolled as the user left it, the same cell active.
+// its heights arrive after the user paused, the cell staying where it showed. Leaving the sheet
+// and coming back (its tab, a sort taken back, its deletion taken back) shows it scrolled as the
+// user left it, the same cell active.
 void tst_CellViewPaper::sheetComesBackAsItWasLeft()
 {
-    QFETCH(bool, sorted);
+    QFETCH(QString, away);
     CellDocumentBuilder b;
     b.sheet(0, 60, 5, QStringLiteral("表")).sheet(1, 3, 3, QStringLiteral("二"));
     Shown shown(b.workbook());
@@ -173,7 +180,7 @@ void tst_CellViewPaper::sheetComesBackAsItWasLeft()
         ++row;
     }
     QVERIFY(rows->value() > top);
-    const int scrolled = rows->value();
+    const QRect before = shown.view->cellRect(1, row);
     int fits = 0;
     CellView::setPaperFitter([&fits](const CellWorkbook &book, int sheet) {
         ++fits;
@@ -187,18 +194,27 @@ void tst_CellViewPaper::sheetComesBackAsItWasLeft()
         std::reverse(order.begin(), order.end());
         return true;
     });
-    // A change elsewhere has paper fit the sheet shown.
+    // A change elsewhere has paper fit the sheet shown; the active cell's top stays.
     shown.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 1, 1, QStringLiteral("x"));
     QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
     QCOMPARE(fits, 1);
-    QCOMPARE(rows->value(), scrolled); // the fit itself scrolls nothing
     const QRect cell = shown.view->cellRect(1, row);
+    QCOMPARE(cell.top(), before.top());
+    const int scrolled = rows->value();
 
     QTabBar *tabs = shown.view->tabBar();
-    if (sorted) {
+    if (away == QLatin1String("sort")) {
         shown.ax->dynamicCall("SortStyleSheetDlg()");
         QCOMPARE(shown.ax->dynamicCall("GetCurSheet()").toInt(), 1);
         QTest::keyClick(shown.focus(), Qt::Key_Z, Qt::ControlModifier);
+    } else if (away == QLatin1String("delete")) {
+        // As the sheet tabs' 删除表页 does; its taking back leaves the user on the sheet they
+        // were on, and the sheet's tab brings it.
+        QVERIFY(shown.ax->dynamicCall("DeleteSheet(int, int)", 0, 1).toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 1, 10000); // the tabs follow in the next turn
+        QTest::keyClick(shown.focus(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 10000);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     } else {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         QCOMPARE(shown.ax->dynamicCall("GetCurSheet()").toInt(), 1);
@@ -214,6 +230,88 @@ void tst_CellViewPaper::sheetComesBackAsItWasLeft()
     QCOMPARE(shown.view->cellRect(1, row), cell);
     CellView::setPaperFitter({});
     CellControl::setSortDialogRunner({});
+}
+
+void tst_CellViewPaper::rowsStayWhereTheUserSeesThem_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("active"); // the active cell's row
+    QTest::addColumn<int>("pointer"); // the row the pointer rests on; 0: the pointer is away
+    QTest::addColumn<int>("kept"); // the row whose top stays; 0: none, the view does not scroll
+    QTest::newRow("pointer over a row below the active cell") << 1.0 << 3 << 14 << 14;
+    QTest::newRow("pointer over the active cell") << 1.0 << 12 << 12 << 12;
+    QTest::newRow("pointer away, the active cell") << 1.0 << 12 << 0 << 12;
+    QTest::newRow("pointer away, the active cell, zoomed in") << 1.5 << 9 << 0 << 9;
+    QTest::newRow("pointer away, the active cell out of view") << 1.0 << 1 << 0 << 0;
+}
+
+// The user pauses over the sheet after a change; paper's row heights arrive, the rows above
+// taller than the sheet's own. The row under the pointer (else the active cell's) stays where it
+// showed, so a click there lands where the user aimed; with neither in view nothing scrolls.
+void tst_CellViewPaper::rowsStayWhereTheUserSeesThem()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, active);
+    QFETCH(int, pointer);
+    QFETCH(int, kept);
+    CellDocumentBuilder b;
+    b.sheet(0, 80, 5, QStringLiteral("表"));
+    int fits = 0;
+    // Paper first as the screen shows the rows, then three times as tall for the first ten.
+    CellView::setPaperFitter([&fits](const CellWorkbook &book, int sheet) {
+        CellPaperLayout layout;
+        layout.rowHeights = book.sheets[sheet].rowHeights;
+        for (int r = 1; r <= 10 && fits > 0 && r < layout.rowHeights.size(); ++r)
+            layout.rowHeights[r] *= 3;
+        ++fits;
+        return layout;
+    });
+    {
+        Shown shown(b.workbook());
+        shown.ax->dynamicCall("SetScreenScale(int, double)", 0, zoom);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        QCOMPARE(fits, 1);
+        QWindow *window = shown.window.windowHandle();
+        auto inWindow = [&](int row) { return window->mapFromGlobal(shown.view->mapToGlobal(shown.at(2, row))); };
+        if (kept > 0) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(active));
+        } else {
+            // The wheel scrolls on past the active cell (row 1).
+            for (int k = 0; k < 3; ++k) {
+                const QPoint middle = shown.view->rect().center();
+                QWheelEvent wheel(middle, shown.view->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(shown.view, &wheel);
+            }
+            QVERIFY(shown.view->cellRect(2, active).isEmpty());
+        }
+        QCOMPARE(shown.ax->dynamicCall("GetCurrentRow()").toInt(), active);
+        if (pointer > 0)
+            QTest::mouseMove(window, inWindow(pointer));
+        else
+            QTest::mouseMove(window, QPoint(window->width() - 2, window->height() - 2)); // over the line edit
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        const int scrolled = shown.view->verticalBar()->value();
+        const QRect aimed = kept > 0 ? shown.view->cellRect(2, kept) : QRect();
+        QVERIFY(kept == 0 || !aimed.isEmpty());
+
+        // A change, then paper's heights after the pause.
+        shown.ax->dynamicCall("SetCellString(int, int, int, QString)", 5, 70, 0, QStringLiteral("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        QCOMPARE(fits, 2);
+        if (kept == 0) {
+            QCOMPARE(shown.view->verticalBar()->value(), scrolled);
+        } else {
+            // To the pixel, but for the zoom's rounding.
+            const int moved = shown.view->cellRect(2, kept).top() - aimed.top();
+            QVERIFY2(std::abs(moved) <= (zoom == 1.0 ? 0 : 1), qPrintable(QString::number(moved)));
+            // A click where the user aimed lands in that row.
+            QTest::mouseClick(
+                window, Qt::LeftButton, {}, window->mapFromGlobal(shown.view->mapToGlobal(aimed.center())));
+            QCOMPARE(shown.ax->dynamicCall("GetCurrentRow()").toInt(), kept);
+        }
+    }
+    CellView::setPaperFitter({});
 }
 
 QTEST_MAIN(tst_CellViewPaper)

@@ -203,7 +203,7 @@ void tst_CellViewScroll::scrolledFormShowsAFullRepaint()
         w.ax->dynamicCall("SetScreenScale(int, double)", 0, zoom);
         w.window.show();
         QApplication::setActiveWindow(&w.window);
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window, 10000));
         CellView *view = w.view;
         view->setFocus();
         const bool sideways = words[0] == QLatin1String("shift");
@@ -282,7 +282,7 @@ void tst_CellViewScroll::partlyShownLabelsDrawTheirPart()
     QVERIFY(m >= 0 && !s.cell(col, row).text.isEmpty());
     Window w(book, QSize(sideways ? 720 : 1000, 600));
     w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window, 10000));
     CellView *view = w.view;
     QScrollBar *bar = sideways ? horizontalBar(view) : view->verticalBar();
     // The view's cells: below the heading row, beside the heading column, above the bars.

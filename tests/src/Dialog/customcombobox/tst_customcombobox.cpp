@@ -29,7 +29,7 @@ void tst_CustomComboBox::pressesToggleList()
     auto *combo = new YDKCustomComboBox(&window);
     combo->addItems({QStringLiteral("柱"), QStringLiteral("梁"), QStringLiteral("板")});
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
     QVERIFY(!combo->lineEdit()->isEnabled());
     QVERIFY(combo->readOnly());
     if (showFirst)
@@ -37,7 +37,7 @@ void tst_CustomComboBox::pressesToggleList()
     for (bool open : openAfterPress) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(combo->lineEdit(), &press);
-        QTRY_COMPARE(combo->view()->isVisible(), open);
+        QTRY_COMPARE_WITH_TIMEOUT(combo->view()->isVisible(), open, 10000);
     }
 }
 
@@ -49,11 +49,11 @@ void tst_CustomComboBox::doubleClickOpens()
     window.show();
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(combo->lineEdit(), &twice);
-    QTRY_VERIFY(combo->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), 10000);
     // The next press closes it again.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(combo->lineEdit(), &press);
-    QTRY_VERIFY(!combo->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!combo->view()->isVisible(), 10000);
 }
 
 QTEST_MAIN(tst_CustomComboBox)

@@ -74,7 +74,7 @@ void tst_DialogFrame::hitTestOverChildren()
     auto *content = new QWidget;
     dialog.setContentWidget(content);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
 
     YDKTitleWidget *title = dialog.titleWidget();
     const QPoint onLabel = title->titleLabel()->mapTo(&dialog, title->titleLabel()->rect().center());
@@ -155,7 +155,7 @@ void tst_DialogFrame::maximiseAndRestore()
     YDKDialog dialog(true);
     dialog.setGeometry(50, 60, 300, 200);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
     const QRect normal = dialog.geometry();
     dialog.showMaximize();
     QCOMPARE(dialog.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
@@ -195,7 +195,7 @@ void tst_DialogFrame::dragStopsAboveScreenBottom()
     YDKDialog dialog(true);
     dialog.setGeometry(100, 100, 300, 200);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
     YDKTitleWidget *title = dialog.titleWidget();
     const QPoint press(40, 10);
     QMouseEvent down(

@@ -222,7 +222,7 @@ void tst_MessageBox::growsWithText()
     box->setButtonMode(1);
     box->setTextFont(20);
     box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, 10000));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(box->width() >= 350 && box->height() >= 190);
     QCOMPARE(box->size() != QSize(350, 190), grows);

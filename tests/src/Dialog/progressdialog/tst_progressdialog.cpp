@@ -21,7 +21,7 @@ void tst_ProgressDialog::startReturnsAtOnceAndBlocksInput()
     auto *button = new QPushButton(QStringLiteral("新建"), &window);
     QSignalSpy clicks(button, &QPushButton::clicked);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     auto *dialog = new YDKProgressDialog(&window);
     // No nested loop: start returns while the dialog shows, and the job runs now (a nested loop

@@ -86,7 +86,7 @@ void tst_SpecialChar::pickAndInsert()
     QSignalSpy inserted(&picker, &YDKSpecialCharDlg::speChar);
     QTableWidget *grid = picker.characterGrid();
     picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(QTest::qWaitForWindowExposed(&picker, 10000));
 
     // A list click switches the category.
     const QRect second = picker.categoryList()->visualItemRect(picker.categoryList()->item(1));
@@ -161,7 +161,7 @@ void tst_SpecialChar::closingFrameReenablesButton()
 
     QPointer<YDKDialog> guard(frame);
     picker->closeButton()->click();
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
     QVERIFY(button->isEnabled());
 }
 

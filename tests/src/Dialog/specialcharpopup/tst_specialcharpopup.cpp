@@ -93,7 +93,7 @@ void tst_SpecialCharPopup::opensInsideTheScreenNearItsButton()
     // The button ends up close to the screen's bottom right corner.
     owner.move(available.right() - owner.width(), available.bottom() - owner.height());
     owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QVERIFY(QTest::qWaitForWindowExposed(&owner, 10000));
 
     owner.popup->open();
     YDKDialog *frame = owner.popup->frame();
@@ -193,7 +193,7 @@ void tst_SpecialCharPopup::closesWithOwner()
         QVERIFY(picker.isNull());
     } else {
         owner->close();
-        QTRY_VERIFY(picker.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(picker.isNull(), 10000);
         QVERIFY(owner->button->isEnabled());
     }
 }

@@ -21,7 +21,7 @@ void tst_WaitingBox::coversParentOnResize()
     parent.resize(400, 300);
     auto *box = new YDKCustomWaitingBox(&parent);
     parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QVERIFY(QTest::qWaitForWindowExposed(&parent, 10000));
     QVERIFY(!box->isVisible());
 
     box->show();
@@ -46,7 +46,7 @@ void tst_WaitingBox::blocksClicksToSiblings()
     QSignalSpy clicks(button, &QPushButton::clicked);
     auto *box = new YDKCustomWaitingBox(&parent);
     parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QVERIFY(QTest::qWaitForWindowExposed(&parent, 10000));
 
     box->show();
     QCOMPARE(parent.childAt(150, 95), box);

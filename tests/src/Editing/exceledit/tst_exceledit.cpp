@@ -813,7 +813,7 @@ void tst_ExcelEdit::ribbonUndoRedoReplayTheLot()
     m_ribbon->setCurrentPageIndex(page);
     m_ribbon->resize(1400, 160);
     m_ribbon->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ribbon.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ribbon.get(), 10000));
     ribbon::RibbonGroup *buttons = m_ribbon->page(page)->group(group);
     const auto click = [&](const QString &text) {
         QAction *action = page == 0 ? m_edit->startAction(text) : m_edit->editAction(text);

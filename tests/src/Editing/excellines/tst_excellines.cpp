@@ -673,7 +673,7 @@ void tst_ExcelLines::tabWidgetDoubleClick()
     QFETCH(int, requests);
     YDKTabWidget tabs;
     showTemplateAndTableTabs(tabs, current);
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs, 10000));
     QSignalSpy spy(&tabs, &QTabWidget::tabCloseRequested);
     QTabBar *bar = tabs.tabBar();
     if (where == QLatin1String("tab")) {

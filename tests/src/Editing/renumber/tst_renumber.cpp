@@ -487,7 +487,7 @@ void tst_Renumber::relationRowDuringRenumbering()
     QVERIFY(m_bench->container->openTable(editFile(shown), shown, &relations) >= 0);
     m_bench->container->resize(900, 600);
     m_bench->container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_bench->container.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_bench->container.get(), 10000));
     m_bench->tree->setCurrentItem(lots);
     // The button of the relation row captioned with the table's name.
     const auto relationButton = [this](const QString &id) -> QPushButton * {
@@ -531,7 +531,7 @@ void tst_Renumber::relationRowDuringRenumbering()
         const QString id = QStringList {"a", "b", "c"}.at(i);
         // The row is laid out anew at each switch; its buttons show once the events are through.
         QPushButton *button = nullptr;
-        QTRY_VERIFY((button = relationButton(id)));
+        QTRY_VERIFY_WITH_TIMEOUT((button = relationButton(id)), 10000);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(m_bench->container->getCurrentTabInfo().filePath, editFile(id));
         QCOMPARE(shownNumber(), numbers.at(i));

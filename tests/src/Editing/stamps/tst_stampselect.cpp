@@ -97,7 +97,7 @@ void tst_StampSelect::tilesInRowsOfFour()
     addStamps(names);
     YDKStampSelectDlg dialog(QString(), nullptr, QString(), nullptr);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
     QCOMPARE(dialog.tiles().size(), count);
     QSet<int> tops;
     for (int i = 0; i < count; ++i) {
@@ -259,7 +259,7 @@ void tst_StampSelect::uploadFromTheCaption()
 
     YDKStampSelectDlg dialog(table, nullptr, QStringLiteral("工程"), nullptr);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
     QSignalSpy update(&dialog, &YDKStampSelectDlg::updateTable);
     QLabel *caption = nullptr;
     for (QLabel *label : dialog.findChildren<QLabel *>())

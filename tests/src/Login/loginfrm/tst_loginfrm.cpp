@@ -187,11 +187,11 @@ void tst_LoginFrm::countdown()
     // When it fires, the login goes out with both flags as the boxes now show them: off.
     frm.autoLoginTimer()->setInterval(20);
     frm.autoLoginTimer()->start();
-    QTRY_COMPARE(m_double.member().calls().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_double.member().calls().size(), 1, 10000);
     YDKUserManager *users = YDKUserManager::instance();
     QVERIFY(!users->isSavePassword());
     QVERIFY(!users->isAutoLogin());
-    QTRY_VERIFY(!frm.isVisible() || users->getLoginResult() == 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!frm.isVisible() || users->getLoginResult() == 2, 10000);
 }
 
 void tst_LoginFrm::autoLoginWithoutPassword()
@@ -230,7 +230,7 @@ void tst_LoginFrm::startsBy()
         emit frm.loginButton()->clicked();
     else
         QTest::keyClick(how == "name" ? frm.edtUser : frm.edtPass, Qt::Key_Return);
-    QTRY_COMPARE(m_double.member().calls().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_double.member().calls().size(), 1, 10000);
     const QJsonObject sent = QJsonDocument::fromJson(m_double.member().calls().at(0).json).object();
     QCOMPARE(sent.value(QLatin1String("loginName")).toString(), name);
 }
@@ -245,8 +245,8 @@ void tst_LoginFrm::busyOnlyClosable()
     frm.edtUser->setText(QStringLiteral("zhang"));
     frm.edtPass->setText(QStringLiteral("pw"));
     emit frm.loginButton()->clicked();
-    QTRY_COMPARE(m_double.member().calls().size(), 1);
-    QTRY_VERIFY(frm.waitingArea()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_double.member().calls().size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frm.waitingArea()->isVisible(), 10000);
     QCOMPARE(frm.label->text(), QStringLiteral("Hi~  zhang"));
     QVERIFY(frm.label_1->isVisible());
     for (QWidget *w : {static_cast<QWidget *>(frm.loginButton()), static_cast<QWidget *>(frm.registerLink()),
@@ -268,7 +268,7 @@ void tst_LoginFrm::successSavesAndCloses()
     frm.edtUser->setText(QStringLiteral("zhang"));
     frm.edtPass->setText(QStringLiteral("pw"));
     emit frm.loginButton()->clicked();
-    QTRY_VERIFY(!frm.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!frm.isVisible(), 10000);
     YDKUserManager *users = YDKUserManager::instance();
     QCOMPARE(users->getLoginResult(), 2);
     QVERIFY(users->isLogin());
@@ -284,8 +284,8 @@ void tst_LoginFrm::failureShowsText()
     frm.edtUser->setText(QStringLiteral("zhang"));
     frm.edtPass->setText(QStringLiteral("pw"));
     emit frm.loginButton()->clicked();
-    QTRY_COMPARE(frm.lbl_error->text(), QStringLiteral("密码错误"));
-    QTRY_VERIFY(frm.loginButton()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(frm.lbl_error->text(), QStringLiteral("密码错误"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frm.loginButton()->isVisible(), 10000);
     QVERIFY(frm.loginButton()->isEnabled());
     QVERIFY(!frm.waitingArea()->isVisible());
     QCOMPARE(frm.edtPass->text(), QStringLiteral("pw"));

@@ -109,7 +109,7 @@ void tst_PersonalInfoPage::init()
     MemberPageFixture::signIn(fullMember());
     m_page = std::make_unique<YDKPersonalInfoPage>();
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), 10000));
 }
 
 void tst_PersonalInfoPage::cleanup()

@@ -76,7 +76,7 @@ void tst_SwitchAccount::init()
     users->setTicket(QStringLiteral("TK"));
     m_window = std::make_unique<YDKMainWindow>();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
 
     YDKProjectInfoListPtr projects = YDKProjectManager::instance()->projectList();
     QVERIFY(projects && projects->count() == 1);

@@ -158,7 +158,7 @@ CZLUserAccountPage *tst_UserAccountPage::centre()
         m_centre->resize(1400, 900);
         m_centre->show();
         // Offscreen windows may never report active; the page works either way.
-        static_cast<void>(QTest::qWaitForWindowActive(m_centre.get()));
+        static_cast<void>(QTest::qWaitForWindowActive(m_centre.get(), 10000));
     }
     return m_centre.get();
 }
@@ -580,13 +580,13 @@ void tst_UserAccountPage::switchWaitsWithTheWindowDisabled()
     });
     QWidget *p = page(2);
     switchTo(QStringLiteral("lisi"), QStringLiteral("pw"));
-    QTRY_VERIFY(find<QWidget>(p, "wdtWaiting")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(p, "wdtWaiting")->isVisible(), 10000);
     QVERIFY(!m_mainWindow.isEnabled());
     QVERIFY(!find<QLabel>(p, "labelName")->isVisible());
     QVERIFY(!YDKUserManager::instance()->isLogin());
 
     gate->release();
-    QTRY_VERIFY(m_mainWindow.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_mainWindow.isEnabled(), 10000);
     QVERIFY(!find<QWidget>(p, "wdtWaiting")->isVisible());
     QVERIFY(find<QLabel>(p, "labelName")->isVisible());
     QVERIFY(YDKUserManager::instance()->isLogin());

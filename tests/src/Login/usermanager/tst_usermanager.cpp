@@ -227,7 +227,7 @@ void tst_UserManager::attempt(const QString &name, const QString &password)
     users->setPassword(password);
     users->refreshLoginStatus();
     QTRY_VERIFY_WITH_TIMEOUT(failed.count() + succeeded.count() == 1, 10000);
-    QTRY_VERIFY(users->loginThread()->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(users->loginThread()->isFinished(), 10000);
 }
 
 void tst_UserManager::closeNextModal(bool viaButton)
@@ -522,7 +522,7 @@ void tst_UserManager::statusStillLoggedIn()
     users->setStatusCheckInterval(30);
     users->loginSuccessSlot(QStringLiteral("GUID"));
     // The timer keeps asking: each answer 0 starts it again.
-    QTRY_VERIFY(m_double.member().calls().size() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(m_double.member().calls().size() >= 3, 10000);
     QVERIFY(users->isStatusCheckRunning());
 }
 

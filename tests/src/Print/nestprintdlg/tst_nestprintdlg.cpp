@@ -440,14 +440,14 @@ void tst_NestPrintDlg::hostFrame()
     frame->setTitle(QStringLiteral("套打"));
     connect(w->cancelButton(), &QPushButton::clicked, frame, &QWidget::close);
     frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(QTest::qWaitForWindowExposed(frame, 10000));
     QCOMPARE(w->okButton()->text(), QStringLiteral("确定"));
     QCOMPARE(w->cancelButton()->text(), QStringLiteral("取消"));
     QCOMPARE(w->size(), QSize(1000, 930));
     QVERIFY(w->pageView()->isVisible());
     QVERIFY(w->page()->minimumSize() == QSize(830, 1190));
     QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(alive.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
 }
 
 QTEST_MAIN(tst_NestPrintDlg)

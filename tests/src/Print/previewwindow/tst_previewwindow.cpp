@@ -48,7 +48,7 @@ void tst_PreviewWindow::nothingDrawnOutsideTheWindow()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     main.setGeometry(screen);
     main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(QTest::qWaitForWindowExposed(&main, 10000));
 
     // Three sheets, three papers: far longer than the frame.
     Table table(markedBook(3, 0, {}));
@@ -60,7 +60,7 @@ void tst_PreviewWindow::nothingDrawnOutsideTheWindow()
     frame.setTitle(QStringLiteral("打印预览"));
     frame.setGeometry(20, 20, 900, main.height() - 40);
     frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(QTest::qWaitForWindowExposed(&frame, 10000));
 
     auto outsideDrawn = [&]() -> QString {
         QCoreApplication::processEvents();
@@ -145,7 +145,7 @@ void tst_PreviewWindow::paperShowsItsPagesOnly()
     for (const QSize size : {paper.minimumSize(), paper.minimumSize() + QSize(160, 90)}) {
         paper.resize(size);
         paper.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&paper));
+        QVERIFY(QTest::qWaitForWindowExposed(&paper, 10000));
         paper.repaint(QRect(QPoint(0, 0), size / 2));
         const QImage shown = paper.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), size);

@@ -396,7 +396,7 @@ void tst_PrintPreview::previewIsThePrint()
     YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
     preview.resize(1000, 1400);
     preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(QTest::qWaitForWindowExposed(&preview, 10000));
     YDKPaperWidget *paper = preview.paperWidgets().value(0);
     QVERIFY(paper);
     QCOMPARE(paper->pages().size(), 1);

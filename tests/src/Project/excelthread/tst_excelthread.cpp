@@ -343,7 +343,7 @@ void tst_ExcelThread::damagedCopySetAside()
         },
         Qt::QueuedConnection);
     runPass(thread);
-    QTRY_COMPARE(reported.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 10000);
 
     const QString kept = cached("t1") + ".damaged";
     QCOMPARE(reported.first(), (QStringList {"t1", kept}));
@@ -360,7 +360,7 @@ void tst_ExcelThread::damagedCopySetAside()
     saveRaw(cached("t1"), "again damaged");
     m_double.document().clearCalls();
     runPass(thread);
-    QTRY_COMPARE(reported.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 2, 10000);
     QCOMPARE(reported.last(), (QStringList {"t1", kept + "2"}));
     QCOMPARE(raw(kept), bytes);
     QCOMPARE(m_double.document().calls().size(), 0);
@@ -463,7 +463,7 @@ void tst_ExcelThread::shutdownIsBounded()
     save(cached("t2"), "t2 v2");
     auto *thread = new YDKSynchronousExcelThread(m_project.get());
     thread->start();
-    QTRY_COMPARE(m_double.document().calls().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_double.document().calls().size(), 1, 10000);
     // Within the deadline the shutdown is given, not the service's minutes.
     QVERIFY(thread->shutdown(5000));
     delete thread;

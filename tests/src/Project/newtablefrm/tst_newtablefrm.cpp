@@ -378,7 +378,7 @@ void tst_NewTableFrm::longNamesReadable()
     std::unique_ptr<YDKNewTableFrm> frm = open();
     frm->resize(580, 500);
     frm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get(), 10000));
     QCheckBox *cut = boxAt(frm->inspectionList(), 0);
     QCheckBox *whole = boxAt(frm->inspectionList(), 1);
     QCOMPARE(cut->text(), longName);
@@ -392,7 +392,7 @@ void tst_NewTableFrm::placeholderEditorStartsEmpty()
 {
     std::unique_ptr<YDKNewTableFrm> frm = open();
     frm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(frm.get(), 10000));
     QTableWidget *table = frm->nameTable();
     table->editItem(table->item(0, 0));
     auto *editor = table->viewport()->findChild<QLineEdit *>();

@@ -227,11 +227,11 @@ void tst_PosComboBox::listOpensBesideTheBox()
     window.move(available.x() + int((available.width() - window.width()) * at.x()),
         available.y() + int((available.height() - window.height()) * at.y()));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     box->showPopup();
     QWidget *popup = box->view()->window();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
     QVERIFY(popup != &window);
     const QRect list = popup->geometry();
     const QRect control(box->mapToGlobal(QPoint(0, 0)), box->size());
@@ -291,9 +291,9 @@ void tst_PosComboBox::reports()
     QSignalSpy activated(box, &QComboBox::textActivated);
     QSignalSpy focusIn(box, &YDKPosComboBox::sigFocusIn);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
     box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 10000);
     QCOMPARE(focusIn.count(), 1);
     box->lineEdit()->setText(typed);
     QTest::keyClick(box, Qt::Key_Return);
@@ -306,7 +306,7 @@ void tst_PosComboBox::reports()
     box->lineEdit()->setText(typed);
     box->lineEdit()->setCursorPosition(1);
     other->setFocus();
-    QTRY_VERIFY(!box->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(!box->hasFocus(), 10000);
     reported.clear();
     for (const QList<QVariant> &args : activated)
         reported << args.at(0).toString();

@@ -439,7 +439,7 @@ void tst_ProjWorkWidget::mainWindowShowsWorksOnce()
     }
     QCOMPARE(projectWindow.count(), 1);
     window.setOpenProject(nullptr);
-    QTRY_VERIFY(window.projectWorksSubWindow() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window.projectWorksSubWindow() == nullptr, 10000);
 }
 
 QTEST_MAIN(tst_ProjWorkWidget)

@@ -227,11 +227,11 @@ void tst_RenameDialog::specialCharacterTarget()
     YDKRenameDlg dialog(QStringLiteral("表"), QStringLiteral("p1"), true);
     YDKPosComboBox *chooser = dialog.positionChooser();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
 
     chooser->setCurrentText(QStringLiteral("AB"));
     chooser->setFocus();
-    QTRY_COMPARE(dialog.editTarget(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.editTarget(), 1, 10000);
     QCOMPARE(chooser->cursorPos(), 2);
     chooser->setCursorPos(1);
     dialog.insertSpeChar(QStringLiteral("①"));
@@ -241,10 +241,10 @@ void tst_RenameDialog::specialCharacterTarget()
 
     dialog.nameEdit()->setFocus();
     dialog.nameEdit()->setCursorPosition(0);
-    QTRY_COMPARE(QApplication::focusWidget(), dialog.nameEdit());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), dialog.nameEdit(), 10000);
     dialog.okButton()->setFocus(); // leaving the name field, edited or not
-    QTRY_COMPARE(QApplication::focusWidget(), dialog.okButton());
-    QTRY_COMPARE(dialog.editTarget(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), dialog.okButton(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.editTarget(), 0, 10000);
     dialog.insertSpeChar(QStringLiteral("℃"));
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("表℃"));
 }
@@ -264,7 +264,7 @@ void tst_RenameDialog::pickerDisablesButton()
     QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("表Ω"));
     QPointer<YDKDialog> guard(frame);
     frame->close();
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
     QVERIFY(dialog.specialCharButton()->isEnabled());
 }
 

@@ -604,7 +604,7 @@ void tst_SiteSetting::specialCharacters()
     auto *picker = dialog.findChild<YDKSpecialCharDlg *>();
     QVERIFY(picker);
     picker->closeButton()->click();
-    QTRY_VERIFY(form.speCharButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(form.speCharButton->isEnabled(), 10000);
     QVERIFY(!dialog.findChild<YDKSpecialCharDlg *>());
     // Left open, it goes with the dialog without writing to a form already gone.
     form.speCharButton->click();

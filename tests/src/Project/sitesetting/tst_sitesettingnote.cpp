@@ -158,7 +158,7 @@ void tst_SiteSetting::chooserFinishesOrDropsTheNote()
         QLabel *caption = YDKSiteChoseFrm::positionLink(
             &opener, [&] { YDKSiteChoseFrm::choosePosition(&opener, projectId, [](const QString &) {}); });
         opener.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        QVERIFY(QTest::qWaitForWindowExposed(&opener, 10000));
         QStringList listed;
         const auto answer = answerChooserWindow([&listed](YDKDialog *, YDKSiteChoseFrm *chooser) {
             for (int kind : {0, 2}) {

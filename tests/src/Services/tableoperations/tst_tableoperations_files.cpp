@@ -298,7 +298,7 @@ void tst_TableOperations::uploadWithoutWaiting()
                  "t1", "x", "m8", "p1", 5, "f1", "m0", 1, m_dir->filePath("upload.ydk"), true),
         1);
     QVERIFY(clock.elapsed() < 10000); // a waiting call would wait for the 30 s time-out
-    QTRY_COMPARE(m_double.document().calls().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_double.document().calls().size(), 1, 10000);
     QCOMPARE(m_double.document().calls().at(0).request.path, path.toLatin1());
 }
 

@@ -101,10 +101,10 @@ void tst_AboutWidget::closeButtonClosesWithoutDrag()
 {
     QPointer<YDKAboutWidget> box = new YDKAboutWidget;
     box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, 10000));
     const QPoint start = box->pos();
     QTest::mouseClick(box->closeButton(), Qt::LeftButton);
-    QTRY_VERIFY(box.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 10000);
     Q_UNUSED(start)
 }
 

@@ -131,24 +131,24 @@ void tst_NewProjectPage::regionBoxesOpenAtEveryPress()
 {
     YDKNewProjectBackstagePage page;
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
     for (QComboBox *combo :
         {static_cast<QComboBox *>(page.provinceCombo()), static_cast<QComboBox *>(page.cityCombo())}) {
         QWidget *list = combo->view()->window();
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
-        QTRY_VERIFY(list->isVisible()); // the first press
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000); // the first press
         // The window system hands the press's release, beside the list, to the open list.
         QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(-4, -4));
         QVERIFY(list->isVisible());
         QTest::keyClick(combo->view(), Qt::Key_Down);
         QTest::keyClick(combo->view(), Qt::Key_Return); // a choice closes the list
-        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
-        QTRY_VERIFY(list->isVisible()); // the first press after a choice
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000); // the first press after a choice
         QTest::keyClick(combo->view(), Qt::Key_Escape); // closed without a choice
-        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
         QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, combo->lineEdit()->rect().center());
-        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
         combo->hidePopup();
     }
 }

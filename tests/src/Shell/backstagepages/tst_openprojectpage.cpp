@@ -540,11 +540,11 @@ void tst_OpenProjectPage::toolTips()
     QCOMPARE(QToolTip::text(), QStringLiteral("一号楼（概况）"));
     QCOMPARE(m_fixture.callsTo(detailsPath), 1);
     QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
     page.showToolTip(index(page, 1));
     QCOMPARE(QToolTip::text(), QStringLiteral("二号楼"));
     QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
     page.showToolTip(index(page, 2));
     page.showToolTip(QModelIndex());
     QVERIFY(!QToolTip::isVisible());

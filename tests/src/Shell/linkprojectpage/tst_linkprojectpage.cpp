@@ -203,7 +203,7 @@ void tst_LinkProjectPage::showPage()
 {
     m_page.reset(new YDKLinkProjectBackstagePage);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), 10000));
 }
 
 void tst_LinkProjectPage::typeAndSend(int row, const QString &text)

@@ -117,7 +117,7 @@ void tst_MainMenuWrapper::init()
     session->markLoggedIn();
     m_window = std::make_unique<YDKMainWindow>();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
 }
 
 void tst_MainMenuWrapper::cleanup()

@@ -261,7 +261,7 @@ void tst_MainWindow::toggleRule()
     YDKMainWindow window;
     window.setWindowState(Qt::WindowNoState);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, 10000));
     QMdiSubWindow *project = window.mdiArea()->addSubWindow(new QWidget, Qt::FramelessWindowHint);
     window.setProjectSubWindow(project);
     project->setVisible(projectVisible);
@@ -271,7 +271,7 @@ void tst_MainWindow::toggleRule()
         window.resize(window.width() + 10, window.height() + 10);
     else
         QTest::keyClick(&window, Qt::Key_F1, Qt::ControlModifier);
-    QTRY_COMPARE(window.ribbonBar()->isMinimized(), expectMinimized);
+    QTRY_COMPARE_WITH_TIMEOUT(window.ribbonBar()->isMinimized(), expectMinimized, 10000);
 }
 
 void tst_MainWindow::toggleFollowsMinimization()

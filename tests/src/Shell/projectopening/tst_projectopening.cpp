@@ -206,7 +206,7 @@ void tst_ProjectOpening::init()
     m_logWindows = m_userWindows = m_ledgerWindows = 0;
     m_window = std::make_unique<YDKMainWindow>();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
 }
 
 void tst_ProjectOpening::cleanup()
@@ -828,7 +828,7 @@ void tst_ProjectOpening::auxiliaryWindowsAndRibbon()
     m_window->doShowConstructLogWnd();
     emit m_window->showProjWnd();
     QVERIFY(project->isHidden());
-    QTRY_VERIFY(project->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(project->isVisible(), 10000);
 
     // A new project gets its own windows.
     YDKProjectInfo other = infoOf(QStringLiteral("p2"));

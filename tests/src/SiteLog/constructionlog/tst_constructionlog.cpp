@@ -184,7 +184,7 @@ void tst_ConstructionLog::dayPicturesShowThroughCells()
     auto w = makeWindow();
     w->resize(1400, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
     showMonth(w.get(), 2018, 3);
     auto *table = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
     table->setCurrentCell(-1, -1);
@@ -480,7 +480,7 @@ void tst_ConstructionLog::backHidesWindow()
     auto w = makeWindow();
     QSignalSpy hide(m_mainWindow.get(), &FakeMainWindow::hideConstructLogWnd);
     w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"))->click();
-    QTRY_COMPARE(hide.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(hide.count(), 1, 10000);
 }
 
 void tst_ConstructionLog::copyDialogDays()
@@ -597,13 +597,13 @@ void tst_ConstructionLog::screenshots()
     auto w = makeWindow();
     w->resize(1400, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
     QTest::qWait(200);
     QVERIFY(w->grab().save(dir + QStringLiteral("/constructionlog.png")));
     YDKCopyConstructLogDlg copy(w.get());
     copy.setWindowFlags(Qt::Window);
     copy.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    QVERIFY(QTest::qWaitForWindowExposed(&copy, 10000));
     QTest::qWait(100);
     QVERIFY(copy.grab().save(dir + QStringLiteral("/copyconstructlog.png")));
 }

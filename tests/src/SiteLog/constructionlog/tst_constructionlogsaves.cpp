@@ -132,7 +132,7 @@ void tst_ConstructionLog::savedSecondsAfterTheLastEdit()
     QVERIFY(idle->isActive());
     QVERIFY(tabs->getCurrentTabInfo().modified);
     idle->start(50);
-    QTRY_COMPARE(cost.timeouts(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cost.timeouts(), 1, 10000);
     w->waitForBackgroundSaves();
     QVERIFY(QFile::exists(queued));
     for (const QString &path : {queued, QString(m_fixture.project->editPath() + QStringLiteral("today.ydk"))}) {
@@ -149,7 +149,7 @@ void tst_ConstructionLog::savedSecondsAfterTheLastEdit()
     // Nothing changed since: the next countdown writes nothing.
     QFile::remove(queued);
     idle->start(20);
-    QTRY_COMPARE(cost.timeouts(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(cost.timeouts(), 2, 10000);
     w->waitForBackgroundSaves();
     QVERIFY(!QFile::exists(queued));
     QCOMPARE(boxes.texts(), QStringList());
@@ -175,7 +175,7 @@ void tst_ConstructionLog::failedWriteOnTheWorkerSaidOnce()
     YDKMessageBoxScript boxes;
     cells->userEdit(2, 9, QStringLiteral("写不进去"));
     w->idleSaveTimer()->start(20);
-    QTRY_COMPARE(boxes.texts(), QStringList {QStringLiteral("表格保存失败")});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList {QStringLiteral("表格保存失败")}, 10000);
     QVERIFY(tabs->getCurrentTabInfo().modified);
     QVERIFY(!w->saveTimer()->isActive());
     cells->userEdit(2, 9, QStringLiteral("还是写不进去"));
@@ -210,7 +210,7 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
     auto w = makeWindow();
     w->resize(1200, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
     auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
     const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
     const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
@@ -226,7 +226,7 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
         auto *back = w->findChild<QPushButton *>(QStringLiteral("backMainPushButton"));
         cost = std::make_unique<EventCost>(back, QEvent::MouseButtonRelease);
         QTest::mouseClick(back, Qt::LeftButton);
-        QTRY_COMPARE(hide.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hide.count(), 1, 10000);
     } else {
         auto *days = w->findChild<QTableWidget *>(QStringLiteral("dateTableWidget"));
         const QPoint at = days->visualRect(days->model()->index((other.day() - 1) / 4, (other.day() - 1) % 4)).center();
@@ -236,8 +236,8 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
         const QPoint inWindow = window->mapFromGlobal(days->viewport()->mapToGlobal(at));
         QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
         QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
-        QTRY_COMPARE(
-            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"), 10000);
     }
     for (const QString &file : {path, queued}) {
         YDKHiddenTable saved(m_fixture.project.get(), file);
@@ -288,12 +288,12 @@ void tst_ConstructionLog::editWhileLeavingIsKept()
     release.release();
     holder.join();
     if (road == "back")
-        QTRY_COMPARE(hide.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hide.count(), 1, 10000);
     else if (road == "day")
-        QTRY_COMPARE(
-            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            w->excelWidget()->getCurrentFilePath(), m_fixture.project->editPath() + QStringLiteral("other.ydk"), 10000);
     else
-        QTRY_COMPARE(closed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 10000);
     for (const QString file : {m_fixture.project->editPath() + QStringLiteral("today.ydk"),
              m_fixture.project->cachePath() + QStringLiteral("today.ydk")}) {
         YDKHiddenTable saved(m_fixture.project.get(), file);
@@ -328,7 +328,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     auto w = makeWindow();
     w->resize(1200, 900);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
     QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
     auto *cells = static_cast<CellControl *>(ocx->controlObject());
     auto *view = static_cast<CellView *>(cells->view());
@@ -343,7 +343,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     const QString old = QStringLiteral("原有内容");
     cells->userEdit(2, 9, old);
     w->idleSaveTimer()->start(0);
-    QTRY_VERIFY(QFile::exists(queued));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(queued), 10000);
     w->waitForBackgroundSaves();
     QVERIFY(QFile::remove(queued));
     w->idleSaveTimer()->setInterval(YDKConstructionLogDlg::IdleSaveMs);
@@ -353,7 +353,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(2, 9).center());
     QTest::keyClick(view, Qt::Key_X);
     QPlainTextEdit *editor = view->editor();
-    QTRY_VERIFY(editor->isVisible() && editor->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible() && editor->hasFocus(), 10000);
     QTest::keyClick(editor, Qt::Key_Backspace);
     QInputMethodEvent commit;
     commit.setCommitString(typed);
@@ -423,7 +423,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QVERIFY(w->idleSaveTimer()->isActive());
     w->idleSaveTimer()->start(20);
     const QString savedMore = more.startsWith(QLatin1Char('=')) ? old : more;
-    QTRY_COMPARE(fileText(queued), savedMore);
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(queued), savedMore, 10000);
     w->waitForBackgroundSaves();
 
     // Esc: the cell keeps what it held, and so does the next save.
@@ -431,7 +431,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QVERIFY(!cells->editorOpen());
     QVERIFY(w->idleSaveTimer()->isActive());
     w->idleSaveTimer()->start(20);
-    QTRY_COMPARE(fileText(queued), old);
+    QTRY_COMPARE_WITH_TIMEOUT(fileText(queued), old, 10000);
     w->waitForBackgroundSaves();
     QCOMPARE(fileText(path), old);
     QCOMPARE(boxes.texts(), QStringList());

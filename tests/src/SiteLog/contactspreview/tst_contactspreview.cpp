@@ -156,7 +156,7 @@ void tst_ContactsPreview::sheetReadsInPrintColours()
     QVERIFY(!view->isEnabled());
     // ...yet its texts are drawn black, not in disabled grey.
     preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(QTest::qWaitForWindowExposed(&preview, 10000));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
         QCOMPARE(view->palette().color(QPalette::Disabled, role), QColor(Qt::black));
 }

@@ -331,7 +331,7 @@ void tst_WeatherCity::subDialogsOpenBesideTheirButton()
     page.move(available.x() + int((available.width() - page.width()) * at.x()),
         available.y() + int((available.height() - page.height()) * at.y()));
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
     auto *opener = page.findChild<QPushButton *>(button);
     QVERIFY(opener && opener->isVisible());
 

@@ -275,7 +275,7 @@ void tst_WeatherForecast::monthHistory()
     YDKWeatherCache cache;
     YDKWeatherForecastDlg window(m_project.get(), &cache, QString(), QString());
     window.show();
-    QTRY_VERIFY(window.monthView()); // the background view of the start timer
+    QTRY_VERIFY_WITH_TIMEOUT(window.monthView(), 10000); // the background view of the start timer
     window.showWeatherHistory();
     YDKWeatherDlg *history = window.monthView();
     QVERIFY(history);
@@ -308,10 +308,10 @@ void tst_WeatherForecast::historyShowsSixWholeWeeks()
     // The size the workspace gives the window.
     window.setFixedSize(956, 727);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
     window.showWeatherHistory();
     QTableWidget *table = window.monthView()->tableWidget();
-    QTRY_VERIFY(table->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), 10000);
     QVERIFY(!table->horizontalScrollBar()->isVisible());
     QVERIFY(!table->verticalScrollBar()->isVisible());
     // Saturday and the sixth week are on screen whole.
@@ -337,7 +337,7 @@ void tst_WeatherForecast::changeCity()
     YDKWeatherForecastDlg window(m_project.get(), &cache, QString(), QString());
     window.doCellDoubleClick(0, 0);
     QCOMPARE(window.cellDate(0, 3), text(today.addDays(-3)));
-    QTRY_VERIFY(window.monthView());
+    QTRY_VERIFY_WITH_TIMEOUT(window.monthView(), 10000);
     YDKWeatherDlg *before = window.monthView();
     QPointer<YDKWeatherDlg> guard(before);
 

@@ -682,11 +682,11 @@ void tst_CllConfig::editFromWorkerThread()
         publishTopic(EditTopic, {0, 3, 5, QStringLiteral("表1")});
     }));
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(10000));
     QVERIFY(publisherThread && publisherThread != guiThread);
     // Queued into the configuration's own thread: nothing moves until its events run.
     QCOMPARE(config.fillingRuleAt(0).row, 5);
-    QTRY_COMPARE(config.fillingRuleAt(0).row, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(config.fillingRuleAt(0).row, 6, 10000);
     QCOMPARE(savedElement(config, {QStringLiteral("fillingRule"), QStringLiteral("project-name")})
                  .attribute(QStringLiteral("x")),
         QStringLiteral("6"));

@@ -152,7 +152,7 @@ void tst_LedgerWindow::updateDataRecountsTheCurrentTab()
     QCOMPARE(window.countsLabel()->text(), counts(5, 3, 2));
 
     publishTopic(LumoTopics::TestAccountUpdateData, {QStringLiteral("0")});
-    QTRY_COMPARE(window.countsLabel()->text(), counts(5, 4, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(window.countsLabel()->text(), counts(5, 4, 2), 10000);
     // The mortar tab waits until it is current again.
     QVERIFY(window.mortarPage()->isHidden());
     QVERIFY(!window.mortarHint()->isHidden());

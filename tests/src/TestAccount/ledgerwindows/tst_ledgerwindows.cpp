@@ -144,7 +144,7 @@ void tst_LedgerWindows::warningDialogOnlyHides()
     QFETCH(int, result);
     QPointer<YDKWarringDialog> dialog = new YDKWarringDialog;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, 10000));
     QPushButton *button = nullptr;
     for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
         if ((candidate->text() == QStringLiteral("确定")) == useOk)
@@ -263,7 +263,7 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
     QPointer<YDKSetWidget> popup = new YDKSetWidget;
     popup->show();
     popup->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(popup));
+    QVERIFY(QTest::qWaitForWindowActive(popup, 10000));
     // Stays while it is the active window.
     QTest::qWait(250);
     QVERIFY(popup && popup->isVisible());
@@ -283,8 +283,8 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
             ++checked;
     });
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(popup.isNull());
+    QVERIFY(QTest::qWaitForWindowActive(&other, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
     QCOMPARE(checked, 1);
 }
 

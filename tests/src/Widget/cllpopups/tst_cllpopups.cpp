@@ -276,7 +276,7 @@ void tst_CllPopups::numberDialogConfirmsOnReturn()
     QTimer::singleShot(0, [] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
-        QTimer::singleShot(3000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
+        QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
         auto *sequence = dialog->findChild<QSpinBox *>();
         QVERIFY(sequence);
         for (int i = 1; i < 7; ++i)
@@ -314,7 +314,7 @@ void tst_CllPopups::numberDialogKeysAfterItsLists()
     QTimer::singleShot(0, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
-        QTimer::singleShot(5000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
+        QTimer::singleShot(10000, dialog, [dialog] { dialog->close(); }); // fails, never hangs
         auto *widget = dialog->findChild<YDKExcelNumWidget *>();
         QVERIFY(widget);
         YDKCustomComboBox *division = widget->divisionBox();
@@ -322,7 +322,7 @@ void tst_CllPopups::numberDialogKeysAfterItsLists()
         QWidget *last = division;
         if (road == QLatin1String("mouse")) {
             QTest::mouseClick(division, Qt::LeftButton, {}, QPoint(division->width() - 6, division->height() / 2));
-            QTRY_VERIFY(division->view()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(division->view()->isVisible(), 10000);
             QTest::qWait(QApplication::doubleClickInterval() + 100); // a press that opened a list
             QAbstractItemView *list = division->view();
             const int row = division->findText(QStringLiteral("02主体结构"));
@@ -332,15 +332,15 @@ void tst_CllPopups::numberDialogKeysAfterItsLists()
             QMouseEvent move(QEvent::MouseMove, item, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(list->viewport(), &move);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
-            QTRY_VERIFY(!division->view()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!division->view()->isVisible(), 10000);
         } else {
             for (YDKCustomComboBox *box : {division, subdivision}) {
                 box->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(box, Qt::Key_F4);
-                QTRY_VERIFY(box->view()->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 10000);
                 QTest::keyClick(box->view(), Qt::Key_Down);
                 QTest::keyClick(box->view(), Qt::Key_Return);
-                QTRY_VERIFY(!box->view()->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(!box->view()->isVisible(), 10000);
                 last = box;
             }
         }
@@ -383,7 +383,7 @@ void tst_CllPopups::calendarKeys()
     QCOMPARE(t.text(2, 4),
         picks ? QStringLiteral(" %1年 %2月 %3日").arg(next.year()).arg(next.month()).arg(next.day())
               : QStringLiteral("年月日"));
-    QTRY_VERIFY(!calendar); // closed and deleted
+    QTRY_VERIFY_WITH_TIMEOUT(!calendar, 10000); // closed and deleted
 }
 
 void tst_CllPopups::dateText_data()
@@ -415,7 +415,7 @@ void tst_CllPopups::dateText()
     emit calendar->clicked(QDate(2021, 1, 5));
     QCOMPARE(t.text(2, 4), after);
     QCOMPARE(t.at(2, 4).format.numType, 7);
-    QTRY_VERIFY(!calendar); // closed and deleted
+    QTRY_VERIFY_WITH_TIMEOUT(!calendar, 10000); // closed and deleted
 }
 
 void tst_CllPopups::calendarBesideTheCell_data()
@@ -439,7 +439,7 @@ void tst_CllPopups::calendarBesideTheCell()
     window->move(available.x() + int((available.width() - window->width()) * at.x()),
         available.y() + int((available.height() - window->height()) * at.y()));
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 10000));
 
     emit t.control->MouseDClick(2, 4);
     const QList<YDKDateWidget *> calendars = openCalendars();

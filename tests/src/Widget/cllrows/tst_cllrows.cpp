@@ -511,7 +511,7 @@ void tst_CllRows::disclosureTallRowOnScreen()
     t.cell()->setWorkbook(book);
     t.control->resize(700, 450);
     t.control->show();
-    QVERIFY(QTest::qWaitForWindowExposed(t.control.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(t.control.get(), 10000));
     auto *view = static_cast<CellView *>(t.cell()->view());
     view->setFocus();
     QScrollBar *bar = view->verticalBar();

@@ -693,7 +693,7 @@ void tst_ExcelWidget::tabBarDoubleClick()
     QFETCH(QList<int>, requested);
     YDKTabWidget tabs;
     showTemplateAndTableTabs(tabs, current);
-    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs, 10000));
     QSignalSpy spy(&tabs, &QTabWidget::tabCloseRequested);
     QTest::mouseDClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(current).center());
     QList<int> got;

@@ -309,7 +309,7 @@ void tst_ExcelWidgetAttachments::remove()
     const QString copy = first->filePath();
     YDKMessageBoxScript boxes;
     first->menu()->actions().at(1)->trigger();
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, 10000);
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(info.attachmentWidget->isHidden(), count == 1);
     QCOMPARE(buttonsOf(info).size(), count - 1);
@@ -391,7 +391,7 @@ void tst_ExcelWidgetAttachments::addToCurrentTab()
     // Its delete works like a listed one's.
     const QPointer<YDKFileButton> watched = button;
     button->removeFile();
-    QTRY_VERIFY(!watched);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, 10000);
     QCOMPARE(first.attachmentWidget->isHidden(), !listed);
 }
 
@@ -430,7 +430,7 @@ void tst_ExcelWidgetAttachments::failedUpload()
     container()->addAttachmentButton(button);
     QCOMPARE(boxes.texts(), QStringList {kUploadFailed});
     QCOMPARE(boxes.shown().at(0).parent, nullptr);
-    QTRY_VERIFY(!button);
+    QTRY_VERIFY_WITH_TIMEOUT(!button, 10000);
     QCOMPARE(m_store->attachments().size(), 1);
     if (info.attachmentWidget) {
         QVERIFY(info.attachmentWidget->isHidden());
@@ -471,7 +471,7 @@ void tst_ExcelWidgetAttachments::originalRecordRefused()
     QCOMPARE(boxes.texts(), QStringList {kOriginalRecord});
     QCOMPARE(boxes.shown().at(0).pixelSize, 16);
     QCOMPARE(requestsTo("upload"), 0);
-    QTRY_VERIFY(!button);
+    QTRY_VERIFY_WITH_TIMEOUT(!button, 10000);
 }
 
 void tst_ExcelWidgetAttachments::openCopy_data()

@@ -477,7 +477,7 @@ void tst_ExcelWidgetLoads::importedFile()
         QCOMPARE(label->movie()->state(), QMovie::Running);
         QCOMPARE(label->movie()->frameCount(), 2);
         // It plays: the second frame comes without anything else happening.
-        QTRY_COMPARE(label->movie()->currentFrameNumber(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(label->movie()->currentFrameNumber(), 1, 10000);
     } else {
         QVERIFY(!label->movie());
         QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(300, 200));

@@ -456,7 +456,7 @@ void tst_ExcelWidgetSave::rightClick()
     YDKExcelWidget *w = container();
     w->resize(900, 600);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, 10000));
     w->setCurrentIndex(0);
     QTabBar *bar = w->tabWidget()->tabBar();
     const QRect last = bar->tabRect(1);

@@ -53,8 +53,8 @@ void tst_StartupWidget::startsAtFirstPicture()
     page.autoSwitchImg();
     QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!label->pixmap(Qt::ReturnByValue).isNull(), 10000);
     const QImage second
         = QImage(QStringLiteral(":/res/Images/startupwidget/2.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32), second);

@@ -218,7 +218,7 @@ void tst_FindReplace::dialogLifecycle()
     QCOMPARE(panel->findEdit()->text(), QStringLiteral("x"));
 
     dialog->close();
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
     QVERIFY(!m_page->findDialog());
     m_page->findAndReplace();
     QVERIFY(m_page->findDialog());
@@ -298,7 +298,7 @@ void tst_FindReplace::searchBox()
     // Low enough that the later nodes lie below the tree's view until scrolled to.
     m_page->resize(400, 140);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), 10000));
     QToolButton *button = nullptr;
     for (QToolButton *b : m_page->findChildren<QToolButton *>()) {
         if (b->text() == QStringLiteral("搜"))

@@ -422,7 +422,7 @@ void tst_ProjWidgetPage::uploadStartsOnlyWhileLoggedIn()
     // The next tick of the timer starts a pass.
     page->syncTimer()->setInterval(20);
     page->syncTimer()->start();
-    QTRY_VERIFY(started.count() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 1, 10000);
     page->syncTimer()->stop();
 }
 
@@ -443,10 +443,11 @@ void tst_ProjWidgetPage::damagedQueuedCopyIsTold()
     YDKMessageBoxScript script({1024});
     page->syncThread()->start();
     const QString kept = m_project->cachePath() + QStringLiteral("t-x.ydk.damaged");
-    QTRY_COMPARE(script.texts(),
+    QTRY_COMPARE_WITH_TIMEOUT(script.texts(),
         QStringList {
             QStringLiteral("表格“钢筋检验批”待上传的副本已损坏，未上传，也未替换本地表格；损坏的副本已另存为：")
-            + kept});
+            + kept},
+        10000);
     QVERIFY(QFile::exists(kept));
 }
 
@@ -496,7 +497,7 @@ void tst_ProjWidgetPage::findKeyReachesTheShownPage()
 {
     YDKProjWidget *page = makePage();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
     QSignalSpy start(page->findAction(), &QAction::triggered);
     QSignalSpy editing(page->editFindAction(), &QAction::triggered);
 

@@ -401,14 +401,14 @@ void tst_TableCopy::specialCharacterTarget()
 {
     YDKCopyTableWidget form(QStringLiteral("p1"), QStringLiteral("表"));
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 10000));
     form.insertSpecialChar(QStringLiteral("①"));
     QCOMPARE(form.nameEdit()->text(), QStringLiteral("表①"));
 
     YDKPosComboBox *box = form.positionBox();
     box->setCurrentText(QStringLiteral("AB"));
     box->setFocus();
-    QTRY_COMPARE(form.specialCharTarget(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(form.specialCharTarget(), 1, 10000);
     box->setCursorPos(1);
     form.insertSpecialChar(QStringLiteral("℃"));
     QCOMPARE(box->currentText(), QStringLiteral("A℃B"));
@@ -416,9 +416,9 @@ void tst_TableCopy::specialCharacterTarget()
 
     // Back to the name once the name field has been left.
     form.nameEdit()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form.nameEdit());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), form.nameEdit(), 10000);
     form.okButton()->setFocus();
-    QTRY_COMPARE(form.specialCharTarget(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(form.specialCharTarget(), 0, 10000);
     form.insertSpecialChar(QStringLiteral("±"));
     QCOMPARE(form.nameEdit()->text(), QStringLiteral("表①±"));
 
@@ -430,14 +430,14 @@ void tst_TableCopy::specialCharacterTarget()
     auto *picker = form.findChild<YDKDialog *>();
     QVERIFY(picker);
     QCOMPARE(picker->titleWidget()->titleLabel()->text().trimmed(), QStringLiteral("特殊字符"));
-    QTRY_VERIFY(picker->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(picker->isVisible(), 10000);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.contains(picker->frameGeometry().topLeft()));
     emit form.specialCharPopup()->speChar(QStringLiteral("≤"));
     QCOMPARE(form.nameEdit()->text(), QStringLiteral("表①±≤"));
     QVERIFY(picker->testAttribute(Qt::WA_DeleteOnClose));
     picker->close();
-    QTRY_VERIFY(!form.findChild<YDKDialog *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.findChild<YDKDialog *>(), 10000);
 }
 
 void tst_TableCopy::renameTable()

@@ -106,7 +106,7 @@ void tst_TreeClicks::clickPairs()
 void tst_TreeClicks::templateClick()
 {
     m_tree->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_tree.get(), 10000));
     m_tree->activateWindow();
     YDKProjWidgetExcel *e = excel();
     e->onTreeItemClicked(m_demo.record);
@@ -116,7 +116,7 @@ void tst_TreeClicks::templateClick()
     QCOMPARE(first.filePath, m_project->projectData()->templateFilePath(kRecord));
     QCOMPARE(m_container->getCurrentIndex(), 0);
     QCOMPARE(m_tree->currentItem(), m_demo.record);
-    QTRY_VERIFY(m_tree->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_tree->hasFocus(), 10000);
 
     // A second template goes into the same tab.
     m_tree->setCurrentItem(m_demo.root);

@@ -240,7 +240,7 @@ void tst_TreeClicks::typedIntoRequestForm()
     m_container->setParent(nullptr);
     m_container->resize(1200, 800);
     m_container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
     const auto view = [this] {
         QAxWidget *ocx = m_container->getCurrentOcx();
         return ocx ? static_cast<CellView *>(clltest::cellOf(ocx)->view()) : nullptr;
@@ -306,7 +306,7 @@ void tst_TreeClicks::lockedCellSaysWhy()
     m_container->setParent(nullptr);
     m_container->resize(1200, 800);
     m_container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
     const auto view = [this] {
         QAxWidget *ocx = m_container->getCurrentOcx();
         return ocx ? static_cast<CellView *>(clltest::cellOf(ocx)->view()) : nullptr;

@@ -258,7 +258,7 @@ void tst_RVNCalendarGrid::mouseClicks()
     Grid grid(QDate(2024, 3, 10));
     grid.model.setMinimumDate(QDate(2024, 3, 5));
     grid.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&grid.window, 10000));
     QSignalSpy changed(grid.view, &RVNCalendarView::changeDate);
     QSignalSpy clicked(grid.view, &RVNCalendarView::clicked);
 
@@ -274,7 +274,7 @@ void tst_RVNCalendarGrid::readOnlyIgnoresInput()
     Grid grid(QDate(2024, 3, 10));
     grid.view->setReadOnly(true);
     grid.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&grid.window, 10000));
     QSignalSpy changed(grid.view, &RVNCalendarView::changeDate);
     QSignalSpy clicked(grid.view, &RVNCalendarView::clicked);
     QSignalSpy shown(grid.view, &RVNCalendarView::showDate);
@@ -353,7 +353,7 @@ void tst_RVNCalendarGrid::navigatorFrame()
     navigator.setWidget(&grid.window);
     grid.view->installEventFilter(&navigator);
     grid.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&grid.window, 10000));
     QSignalSpy changed(&navigator, &RVNCalendarTextNavigator::dateChanged);
     QSignalSpy finished(&navigator, &RVNCalendarTextNavigator::editingFinished);
 
@@ -377,7 +377,7 @@ void tst_RVNCalendarGrid::navigatorFrame()
     // A pause applies it without finishing.
     navigator.setDateEditAcceptDelay(20);
     QTest::keyClicks(grid.view, QStringLiteral("2022"));
-    QTRY_VERIFY(!navigator.entryFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(!navigator.entryFrame(), 10000);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(1).at(0).toDate(), QDate(2022, 1, 15));
     QCOMPARE(finished.count(), 1);

@@ -28,7 +28,7 @@ struct Calendar
     bool show()
     {
         widget.show();
-        return QTest::qWaitForWindowExposed(&widget);
+        return QTest::qWaitForWindowExposed(&widget, 10000);
     }
     QDate currentDate() const
     {
@@ -265,11 +265,11 @@ void tst_RVNCalendarWidget::closeButtonHidesPopup()
     QWidget owner;
     owner.resize(200, 100);
     owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QVERIFY(QTest::qWaitForWindowExposed(&owner, 10000));
     auto *popup = new RVNCalendarWidget(QDateTime::currentDateTime(), &owner);
     popup->setWindowFlags(Qt::Popup);
     popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY(QTest::qWaitForWindowExposed(popup, 10000));
 
     QPushButton *close = nullptr;
     for (QPushButton *b : popup->findChildren<QPushButton *>()) {

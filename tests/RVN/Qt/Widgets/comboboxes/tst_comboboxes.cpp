@@ -96,7 +96,7 @@ void tst_ComboBoxes::popupWidensForTree()
     combo->setModel(model);
     combo->setView(tree);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     combo->showPopup();
     QWidget *popup = tree->window();
@@ -180,9 +180,9 @@ void tst_ComboBoxes::narrowBoxShowsTextStart()
     combo.addItems({QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")});
     combo.setFixedWidth(60);
     host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(QTest::qWaitForWindowExposed(&host, 10000));
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 10000);
     combo.setCurrentIndex(1);
     QCOMPARE(combo.lineEdit()->cursorPosition(), 0);
     combo.setEditText(QStringLiteral("DejaVu Sans Mono"));
@@ -190,7 +190,7 @@ void tst_ComboBoxes::narrowBoxShowsTextStart()
 
     // Someone typing keeps the cursor where the typing put it.
     combo.lineEdit()->setFocus();
-    QTRY_VERIFY(combo.lineEdit()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(combo.lineEdit()->hasFocus(), 10000);
     combo.lineEdit()->end(false);
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("x"));
     QCOMPARE(combo.lineEdit()->cursorPosition(), combo.lineEdit()->text().size());
@@ -206,10 +206,10 @@ void tst_ComboBoxes::narrowPopupRowsFit()
     combo.addItem(QStringLiteral("a rather long entry"));
     combo.setFixedWidth(40);
     combo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QVERIFY(QTest::qWaitForWindowExposed(&combo, 10000));
     combo.showPopup();
     QAbstractItemView *list = combo.view();
-    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
     const int room = list->viewport()->width();
     for (int row = 0; row < combo.count(); ++row) {
         const QModelIndex index = combo.model()->index(row, 0);

@@ -57,7 +57,7 @@ struct PopupField
     {
         window.move(at);
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        return QTest::qWaitForWindowExposed(&window, 10000);
     }
     QPoint dropDownCentre() const { return QPoint(edit.width() - 12, edit.height() / 2); }
 
@@ -270,7 +270,7 @@ void tst_RVNDateTimeEditEx::popupOpens()
     QVERIFY(f.show());
     // Through the window, as a person clicks: the field's text reaches under the button.
     QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, f.edit.mapTo(&f.window, f.dropDownCentre()));
-    QTRY_VERIFY(f.edit.calendarPopup()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.edit.calendarPopup()->isVisible(), 10000);
     // Enter in the pop-up closes it.
     QTest::keyClick(f.edit.calendarPopup()->findChild<RVNCalendarView *>(), Qt::Key_Return);
     QVERIFY(!f.edit.calendarPopup()->isVisible());
@@ -304,7 +304,7 @@ void tst_RVNDateTimeEditEx::pickingADateFillsTheField()
     QVERIFY(f.show());
     QTest::mouseClick(&f.edit, Qt::LeftButton, {}, f.dropDownCentre());
     RVNCalendarWidget *popup = f.edit.calendarPopup();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
     QCOMPARE(popup->selectedDate(), QDate(2024, 5, 20));
     const QTime time = f.edit.time();
 

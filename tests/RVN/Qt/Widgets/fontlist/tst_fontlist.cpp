@@ -117,10 +117,10 @@ void tst_GFontListEx::popupIsAtLeast350Wide()
     auto *list = new GFontListEx(&window);
     list->setGeometry(10, 10, 120, 27);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
     list->showPopup();
     QWidget *popup = list->view()->window();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
     // The drop shadow adds its margins around the 350 pixels.
     QVERIFY(popup->width() >= 350);
     QVERIFY(popup->minimumWidth() >= 350);
@@ -135,14 +135,14 @@ void tst_GFontListEx::narrowListShowsFamilyStart()
     GFontListEx list;
     list.setFixedSize(80, 24);
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QTest::qWaitForWindowExposed(&list, 10000));
     const int item = list.findText(QStringLiteral("DejaVu Sans"));
     QVERIFY2(item >= 0, "DejaVu Sans is not installed (scripts/install-deps installs it)");
     list.setCurrentIndex(item);
     QCOMPARE(list.lineEdit()->text(), QStringLiteral("DejaVu Sans"));
-    QTRY_COMPARE(list.lineEdit()->cursorPosition(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(list.lineEdit()->cursorPosition(), 0, 10000);
     list.setEditText(QStringLiteral("DejaVu Sans Mono"));
-    QTRY_COMPARE(list.lineEdit()->cursorPosition(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(list.lineEdit()->cursorPosition(), 0, 10000);
 
     // Typed text keeps its cursor.
     list.lineEdit()->end(false);

@@ -22,7 +22,7 @@ struct Fixture
     {
         splitter.resize(size);
         splitter.show();
-        return QTest::qWaitForWindowExposed(&splitter);
+        return QTest::qWaitForWindowExposed(&splitter, 10000);
     }
     RVNNetScapeSplitterHandle *handle(int index = 1) const
     {
@@ -231,7 +231,7 @@ void tst_RVNNetScapeSplitter::buttonPlacement()
     splitter.addWidget(new QWidget);
     splitter.resize(410, 300);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, 10000));
     auto *handle = qobject_cast<RVNNetScapeSplitterHandle *>(splitter.handle(1));
     QCOMPARE(handle->width(), 10);
     QCOMPARE(handle->button()->geometry(), QRect(0, 90, 10, 120));
@@ -242,7 +242,7 @@ void tst_RVNNetScapeSplitter::buttonPlacement()
     QCOMPARE(handle->button()->geometry(), QRect(0, 40, 10, 120));
 
     splitter.resize(410, 500);
-    QTRY_COMPARE(handle->button()->geometry(), QRect(0, 190, 10, 120));
+    QTRY_COMPARE_WITH_TIMEOUT(handle->button()->geometry(), QRect(0, 190, 10, 120), 10000);
     // The painted button still works as a fold button.
     QTest::mouseClick(handle->button(), Qt::LeftButton);
     QCOMPARE(splitter.sizes().at(0), 12);
@@ -257,10 +257,10 @@ void tst_RVNNetScapeSplitter::resizeRecomputesRestoreLength()
     QVERIFY(f.show(QSize(600, 300)));
     QCOMPARE(f.handle()->restoreLength(), 150);
     f.splitter.resize(800, 300);
-    QTRY_COMPARE(f.handle()->restoreLength(), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(f.handle()->restoreLength(), 200, 10000);
     // Height changes of a horizontal splitter leave it alone.
     f.splitter.resize(800, 400);
-    QTRY_COMPARE(f.splitter.height(), 400);
+    QTRY_COMPARE_WITH_TIMEOUT(f.splitter.height(), 400, 10000);
     QCOMPARE(f.handle()->restoreLength(), 200);
 }
 

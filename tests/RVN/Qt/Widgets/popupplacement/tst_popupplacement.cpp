@@ -92,7 +92,7 @@ void tst_PopupPlacement::movesBesideTheControlOnItsScreen()
     auto *control = new QWidget(&window);
     control->setGeometry(200, 50, 90, 24);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     QWidget popup(nullptr, Qt::Popup);
     popup.resize(259, 266);

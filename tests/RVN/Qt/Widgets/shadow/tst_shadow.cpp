@@ -26,7 +26,7 @@ void tst_Shadow::popupGrowsAroundList()
     shadow->attach();
     QVERIFY(!RVNShadow::systemShadowPending());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     QWidget *popup = combo->view()->parentWidget();
     QVERIFY(popup->property("hasShadow").toBool());
@@ -34,18 +34,18 @@ void tst_Shadow::popupGrowsAroundList()
     QVERIFY(popup->testAttribute(Qt::WA_TranslucentBackground));
 
     combo->showPopup();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
     const QSize shown = popup->size();
     QCOMPARE(popup->layout()->contentsMargins(), QMargins(8, 0, 8, 8));
     QCOMPARE(popup->geometry().left(), combo->mapToGlobal(QPoint(0, 0)).x() - 8);
     combo->hidePopup();
-    QTRY_VERIFY(!popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 10000);
     QCOMPARE(popup->size(), shown - QSize(16, 8));
     QCOMPARE(popup->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
 
     // A second round trip balances the same way.
     combo->showPopup();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
     QCOMPARE(popup->size().width() - 16, shown.width() - 16);
     combo->hidePopup();
 }

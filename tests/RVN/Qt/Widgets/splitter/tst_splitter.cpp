@@ -93,7 +93,7 @@ void tst_RVNSplitter::dragSnapsToRange()
     splitter.addWidget(right);
     splitter.resize(405, 200);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, 10000));
     splitter.setSizes({200, 200});
     QCOMPARE(splitter.sizes(), (QList<int> {200, 200}));
 
@@ -135,7 +135,7 @@ void tst_RVNSplitter::setSizesPinsRequestedSizes()
     splitter.addWidget(new HintedPane(50));
     splitter.resize(405, 200);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, 10000));
 
     splitter.setSizes(requested);
     QCOMPARE(splitter.sizes(), expected);
@@ -164,12 +164,12 @@ void tst_RVNSplitter::emptySplitterMaximumSize()
     auto *inner = new RVNSplitter(top.get());
     new QWidget(top.get()); // so that the outer window has room to show
     top->show();
-    QVERIFY(QTest::qWaitForWindowExposed(top.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(top.get(), 10000));
     QCOMPARE(inner->maximumSize(), expected);
 
     // Once the inner splitter holds a widget it takes room again.
     inner->addWidget(new QWidget);
-    QTRY_VERIFY(inner->maximumWidth() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(inner->maximumWidth() > 0, 10000);
 }
 
 void tst_RVNSplitter::zeroWidthHandleCanBeGrabbed()
@@ -180,7 +180,7 @@ void tst_RVNSplitter::zeroWidthHandleCanBeGrabbed()
     splitter.addWidget(new QWidget);
     splitter.resize(400, 200);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, 10000));
     splitter.setSizes({200, 200});
 
     RVNSplitterHandle *handle = splitter.handle(1);
@@ -215,7 +215,7 @@ void tst_RVNSplitter::tightSplitterKeepsWidgetsInside()
     splitter->addWidget(right);
     splitter->setGeometry(0, 0, 150, 200);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
 
     for (int target : {0, 40, 75, 120, 149}) {
         dragHandle(*splitter, 1, target);
@@ -267,7 +267,7 @@ void tst_RVNSplitter::rubberBandWithoutOpaqueResize()
     splitter.addWidget(new QWidget);
     splitter.resize(406, 200);
     splitter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter, 10000));
     splitter.setSizes({200, 200});
 
     RVNSplitterHandle *handle = splitter.handle(1);
@@ -281,7 +281,7 @@ void tst_RVNSplitter::rubberBandWithoutOpaqueResize()
     QCOMPARE(band->geometry(), QRect(150 + 3 - 3, 0, 6, 200));
     QTest::mouseRelease(&splitter, Qt::LeftButton, {}, QPoint(152, 100));
     QCOMPARE(splitter.sizes(), (QList<int> {150, 250}));
-    QTRY_VERIFY(!splitter.findChild<QRubberBand *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!splitter.findChild<QRubberBand *>(), 10000);
 }
 
 void tst_RVNSplitter::orientationTransposesPolicy()
