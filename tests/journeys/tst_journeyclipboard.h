@@ -270,6 +270,11 @@ private slots:
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();
+    void blockOverLockedCellChangesNothing();
+    void blockPastTheEntryRowsIsRefused();
+    void textIntoCapacityIsRefused();
+    void shorterTextKeepsItsLineBreaks();
+    void pastedUnitTakenBackIsNoUnit();
 
 private:
     QAxWidget *lotTable();

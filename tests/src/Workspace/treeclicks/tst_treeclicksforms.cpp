@@ -291,12 +291,15 @@ void tst_TreeClicks::lockedCellSaysWhy_data()
     QTest::newRow("Delete, 我方已完成") << "Delete" << 5;
     QTest::newRow("Backspace, 附件") << "Backspace" << 7;
     QTest::newRow("paste, 我方已完成") << "paste" << 5;
+    QTest::newRow("cut, 附件") << "cut" << 7;
 }
 
 // A lot's request form refuses an edit of the cells its lot fills, with real keys and mouse on
 // the view: the first refusal of the opening says where the text comes from and where to change
-// it, a second says nothing, the cell keeps its text and the table stays unchanged; a cell of the
-// user's own next to it still takes typing without a word. Opened again, the form says it again.
+// it; a second typing says nothing, a second Delete, Backspace or paste (which would otherwise
+// seem to do nothing) says shortly that it was refused; the cell keeps its text and the table
+// stays unchanged; a cell of the user's own next to it still takes typing without a word. Opened
+// again, the form says it again.
 void tst_TreeClicks::lockedCellSaysWhy()
 {
     QFETCH(QString, action);
@@ -328,6 +331,8 @@ void tst_TreeClicks::lockedCellSaysWhy()
             QTest::keyClick(view(), Qt::Key_Delete);
         else if (action == QLatin1String("Backspace"))
             QTest::keyClick(view(), Qt::Key_Backspace);
+        else if (action == QLatin1String("cut"))
+            QTest::keyClick(view(), Qt::Key_X, Qt::ControlModifier);
         else
             QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
     };
@@ -346,7 +351,15 @@ void tst_TreeClicks::lockedCellSaysWhy()
             said.contains(QStringLiteral("检验批")) && said.contains(QStringLiteral("分项工程名称")), qPrintable(said));
         QVERIFY(!view()->editor()->isVisible());
         act();
-        QCOMPARE(boxes.texts().size(), 1);
+        const bool typed = action == QLatin1String("typing") || action == QLatin1String("F2")
+            || action == QLatin1String("double click");
+        QCOMPARE(boxes.texts().size(), typed ? 1 : 2);
+        if (!typed) {
+            const QString again = boxes.texts().constLast();
+            QVERIFY2(again.contains(QStringLiteral("检验批")) && again.contains(QStringLiteral("没有"))
+                    && again.size() < said.size(),
+                qPrintable(again));
+        }
         QCOMPARE(text(row), before);
         QVERIFY(!m_container->getCurrentTabInfo().modified);
         // The review cell is the user's: typing there opens the editor, and nothing is said.
@@ -354,7 +367,7 @@ void tst_TreeClicks::lockedCellSaysWhy()
         QTest::keyClick(view(), Qt::Key_A, {});
         QVERIFY(view()->editor()->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.texts().size(), typed ? 1 : 2);
         QCOMPARE(m_container->closeTab(0, false, false), 1);
     }
     m_container->hide();
