@@ -270,7 +270,6 @@ private slots:
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();
-    void blockOverLockedCellChangesNothing();
     void blockPastTheEntryRowsIsRefused();
     void textIntoCapacityIsRefused();
     void shorterTextKeepsItsLineBreaks();

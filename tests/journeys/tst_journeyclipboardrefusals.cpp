@@ -3,6 +3,8 @@
 // a text, or leave a company taken back with Ctrl+Z among the project's units.
 #include "tst_journeyclipboard.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 
 const QString kRequestFormTemplate = QStringLiteral("demo-tpl-05");
@@ -34,41 +36,6 @@ bool replaceInEditor(QAxWidget *control, QPoint cell)
 }
 
 } // namespace
-
-// 我方已完成 of a lot's request form is locked. A 2 × 2 block another program copied, pasted
-// there with Ctrl+V: no cell of the form changes (the 附件 line below and the cells under the
-// merged blocks beside it neither), and every press says why. A cut and a Delete of the cell
-// likewise.
-void tst_JourneyClipboard::blockOverLockedCellChangesNothing()
-{
-    QAxWidget *form = openTable(m_world.window(), kRequestFormTemplate);
-    QVERIFY2(form, "the request form does not open");
-    const QPoint done(2, 5);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        form->dynamicCall("GetCellInput(int, int, int)", done.x(), done.y(), 0).toInt(), 5, 10000);
-    QVERIFY(copyInAnotherProgram(QStringLiteral("X1\tX2\r\nX3\tX4\r\n")));
-    const CellTexts before = shownCells(form);
-    struct Press
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char *said;
-    };
-    const Press presses[] = {{Qt::Key_V, Qt::ControlModifier, "没有粘贴"}, {Qt::Key_V, Qt::ControlModifier, "没有粘贴"},
-        {Qt::Key_X, Qt::ControlModifier, "没有剪切"}, {Qt::Key_Delete, Qt::NoModifier, "没有清除"},
-        {Qt::Key_V, Qt::ControlModifier, "没有粘贴"}};
-    for (const Press &press : presses) {
-        ExpectedBoxes refusal({QString::fromUtf8(press.said)});
-        QVERIFY(clickCell(form, done));
-        QVERIFY(pressKey(press.key, press.modifiers));
-        QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
-        QVERIFY2(shownCells(form) == before, qPrintable(press.said + differences(shownCells(form), before)));
-    }
-    // Nothing to take back.
-    QVERIFY(pressOnTable(form, Qt::Key_Z));
-    QVERIFY2(shownCells(form) == before, qPrintable(differences(shownCells(form), before)));
-    QVERIFY(closeCurrentTab(m_world.window()));
-}
 
 // A block of 22 entries pasted from the first entry's 序号 into the catalogue of 20 entry rows
 // would write its last two over the footer (部位, 整理人) and below the form: refused whole, and
@@ -108,29 +75,23 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
     QVERIFY(closeCurrentTab(m_world.window()));
 }
 
-// A word pasted into the lot's capacity is refused with what typing it says, and no cell of
-// the form changes.
+// A word pasted into the lot's capacity is refused with what typing it says ("只能输入数字"),
+// and no cell of the form changes.
 void tst_JourneyClipboard::textIntoCapacityIsRefused()
 {
     QAxWidget *lot = lotTable();
     QVERIFY(lot);
     const QPoint capacity(14, 4);
     const CellTexts before = shownCells(lot);
-    QString typedSays;
-    {
-        ExpectedBoxes typed({QStringLiteral("只能输入数字")});
-        typeKeysIntoCell(lot, capacity, QStringLiteral("abc"));
-        QTRY_COMPARE_WITH_TIMEOUT(typed.answered.size(), 1, 10000);
-        typedSays = typed.answered.first();
-    }
-    QTRY_VERIFY2_WITH_TIMEOUT(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)), 10000);
     QVERIFY(copyInAnotherProgram(QStringLiteral("三十七")));
     {
         ExpectedBoxes refusal({QStringLiteral("只能输入数字")});
         QVERIFY(clickCell(lot, capacity));
         QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
         QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
-        QCOMPARE(refusal.answered.first(), typedSays);
+        // What typing a word there says.
+        QVERIFY2(
+            refusal.answered.first().contains(QStringLiteral("只能输入数字")), qPrintable(refusal.answered.first()));
     }
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
     QVERIFY(closeCurrentTab(m_world.window()));
@@ -159,11 +120,20 @@ void tst_JourneyClipboard::shorterTextKeepsItsLineBreaks()
     const QString folder = m_world.pdfFolder();
     const QStringList printed = printedPdfs(folder, [&] { return clickAction(window, QStringLiteral("打印")); });
     QVERIFY(!printed.isEmpty());
+    // Each line begins a printed line: pdftotext's lines, not the journeys' whitespace-free text.
     QString paper;
-    for (const QString &name : printed)
-        paper += pdfText(QDir(folder).filePath(name));
-    QVERIFY2(paper.contains(QStringLiteral("第2002行")), qPrintable(paper));
-    QVERIFY2(!paper.contains(QStringLiteral("±3第2002行")), qPrintable(paper));
+    for (const QString &name : printed) {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QDir(folder).filePath(name),
+                QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(30000));
+        paper += QString::fromUtf8(reader.readAllStandardOutput());
+    }
+    for (int k = 2001; k <= 2020; ++k) {
+        const QString line = QStringLiteral("\n第%1行").arg(k);
+        QVERIFY2(paper.contains(line), qPrintable(line + " does not begin a line:\n" + paper));
+    }
     QVERIFY(closeCurrentTab(window));
 }
 

@@ -292,6 +292,8 @@ void tst_TreeClicks::lockedCellSaysWhy_data()
     QTest::newRow("Backspace, 附件") << "Backspace" << 7;
     QTest::newRow("paste, 我方已完成") << "paste" << 5;
     QTest::newRow("cut, 附件") << "cut" << 7;
+    // Its other cells would take the rest: the 附件 line below, the cells under the merged block.
+    QTest::newRow("2 × 2 block, 我方已完成") << "block paste" << 5;
 }
 
 // A lot's request form refuses an edit of the cells its lot fills, with real keys and mouse on
@@ -336,6 +338,20 @@ void tst_TreeClicks::lockedCellSaysWhy()
         else
             QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
     };
+    if (action == QLatin1String("block paste"))
+        QApplication::clipboard()->setText(QStringLiteral("X1\tX2\nX3\tX4"));
+    // Every cell of the form, those under merged blocks included.
+    const auto everyCell = [this] {
+        QAxWidget *ocx = m_container->getCurrentOcx();
+        QStringList cells;
+        const int rows = ocx->dynamicCall("GetRows(int)", 0).toInt();
+        const int columns = ocx->dynamicCall("GetCols(int)", 0).toInt();
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 1; c < columns; ++c)
+                cells << ocx->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
+        }
+        return cells;
+    };
 
     for (int opening = 0; opening < 2; ++opening) {
         doubleClick(item(form));
@@ -343,6 +359,7 @@ void tst_TreeClicks::lockedCellSaysWhy()
         QVERIFY(view() && view()->isVisible());
         const QString before = text(row);
         QVERIFY(!before.isEmpty());
+        const QStringList cellsBefore = everyCell();
         YDKMessageBoxScript boxes;
         act();
         QCOMPARE(boxes.texts().size(), 1);
@@ -361,6 +378,7 @@ void tst_TreeClicks::lockedCellSaysWhy()
                 qPrintable(again));
         }
         QCOMPARE(text(row), before);
+        QCOMPARE(everyCell(), cellsBefore);
         QVERIFY(!m_container->getCurrentTabInfo().modified);
         // The review cell is the user's: typing there opens the editor, and nothing is said.
         QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, 13).center());
