@@ -60,9 +60,13 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
         QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
         QVERIFY2(refusal.answered.first().contains(QStringLiteral("22行")), qPrintable(refusal.answered.first()));
     }
+    // The box's own turn ends, as it does before a person's next click.
+    QTest::qWait(30);
     QVERIFY2(shownCells(catalog) == before, qPrintable(differences(shownCells(catalog), before)));
 
     QVERIFY(copyInAnotherProgram(entries(20)));
+    // Another cell first: a second click on the same one would be a double click.
+    QVERIFY(clickCell(catalog, {2, 6}));
     QVERIFY(clickCell(catalog, {1, 4}));
     QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
     QCOMPARE(
