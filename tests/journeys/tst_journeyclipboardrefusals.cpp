@@ -86,6 +86,9 @@ void tst_JourneyClipboard::textIntoCapacityIsRefused()
     QAxWidget *lot = lotTable();
     QVERIFY(lot);
     const QPoint capacity(14, 4);
+    // A capacity the counts follow: the refused word must not take it away.
+    QCOMPARE(typeKeysIntoCell(lot, capacity, QStringLiteral("37")), QStringLiteral("37t"));
+    QTest::qWait(30);
     const CellTexts before = shownCells(lot);
     QVERIFY(copyInAnotherProgram(QStringLiteral("三十七")));
     {
@@ -98,6 +101,7 @@ void tst_JourneyClipboard::textIntoCapacityIsRefused()
             refusal.answered.first().contains(QStringLiteral("只能输入数字")), qPrintable(refusal.answered.first()));
     }
     QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+    QVERIFY(pressOnTable(lot, Qt::Key_Z));
     QVERIFY(closeCurrentTab(m_world.window()));
 }
 
