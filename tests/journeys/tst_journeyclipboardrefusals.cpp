@@ -60,8 +60,6 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
         QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
         QVERIFY2(refusal.answered.first().contains(QStringLiteral("22行")), qPrintable(refusal.answered.first()));
     }
-    // The box's own turn ends, as it does before a person's next click.
-    QTest::qWait(30);
     QVERIFY2(shownCells(catalog) == before, qPrintable(differences(shownCells(catalog), before)));
 
     QVERIFY(copyInAnotherProgram(entries(20)));
@@ -88,7 +86,6 @@ void tst_JourneyClipboard::textIntoCapacityIsRefused()
     const QPoint capacity(14, 4);
     // A capacity the counts follow: the refused word must not take it away.
     QCOMPARE(typeKeysIntoCell(lot, capacity, QStringLiteral("37")), QStringLiteral("37t"));
-    QTest::qWait(30);
     const CellTexts before = shownCells(lot);
     QVERIFY(copyInAnotherProgram(QStringLiteral("三十七")));
     {
