@@ -87,8 +87,15 @@ public:
     // argument is 1 when the action was an undo or redo, else 0.
     //
     // An edit the lock of a cell stops (typing, F2, a double click's editor, Delete or Backspace,
-    // a cut or a paste over a locked cell with content) raises EditRefused(col, row, sheet) for
-    // the first such cell, which keeps what it holds, so the program can say why.
+    // a cut or a paste over a locked cell with content) raises EditRefused(col, row, sheet,
+    // action) for the first such cell, so the program can say why; action is one of
+    // RefusedAction. A paste, cut or clear that would change a locked cell changes no cell at all:
+    // a block that landed around the lock would be only part of what the user meant.
+    //
+    // Before a user's paste (Ctrl+V or the call "Paste") lands, AllowPaste(c1, r1, c2, r2, int
+    // &allow) names the target range; a handler that sets allow to 0 refuses it whole (and says
+    // why itself). While it runs, "GetPasteString(col, row)" reads what the paste would put into
+    // a cell of that range.
     //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
@@ -269,7 +276,10 @@ private:
     void commitOpenEditor();
     bool userMayEdit(int col, int row) const;
     // EditRefused for a cell of the current sheet that its lock keeps from the user's edit.
-    void raiseEditRefused(int col, int row);
+    enum RefusedAction { RefusedEdit = 0, RefusedPaste = 1, RefusedCut = 2, RefusedClear = 3 };
+    void raiseEditRefused(int col, int row, RefusedAction action = RefusedEdit);
+    // A cut or a clear of the range that its locks refuse (EditRefused raised); false when none.
+    bool refusedByLock(const CellRange &range, RefusedAction action);
     // The first cell of the range that is locked and that the action would change; false when none.
     static bool clearsContent(int col, int row, const Cell &cell);
     bool lockedChange(
@@ -381,6 +391,9 @@ private:
     QVector<QPair<int, QString>> m_menuItems;
     int m_eventDepth = 0;
     bool m_inDClick = false; // raising MouseDClick
+    // The paste whose AllowPaste is being raised, with its target's top-left; null otherwise.
+    const CellClipboard::Block *m_askedPaste = nullptr;
+    int m_askedCol = 0, m_askedRow = 0;
     bool m_dclickTaken = false; // a MouseDClick handler took the double click
 
     bool m_undoOn = false;

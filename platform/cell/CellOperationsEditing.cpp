@@ -59,7 +59,10 @@ struct CellOperations::Editing
     {
         if (x.m_book.readOnly)
             return 0;
-        return done(x.copyRange(ordered(a.i(0), a.i(1), a.i(2), a.i(3)), true));
+        const CellRange range = ordered(a.i(0), a.i(1), a.i(2), a.i(3));
+        if (CellOperations::inside(x.current(), range) && x.refusedByLock(range, CellControl::RefusedCut))
+            return 0;
+        return done(x.copyRange(range, true));
     }
 
     // (col, row, …): the copied block's top-left lands on the cell. A refused block opens no undo
@@ -72,6 +75,19 @@ struct CellOperations::Editing
         x.beforeChange();
         x.m_formulasDirty = true;
         return done(x.pasteAt(a.i(0), a.i(1), block, nullptr));
+    }
+
+    // (col, row) of the range an AllowPaste names: the text the paste would put there; empty
+    // outside the event.
+    static QVariant pasteString(CellControl &x, CellArgs &a)
+    {
+        const CellClipboard::Block *block = x.m_askedPaste;
+        if (!block)
+            return QString();
+        const int c = a.i(0) - x.m_askedCol, r = a.i(1) - x.m_askedRow;
+        if (c < 0 || r < 0 || c >= block->cols || r >= block->rows)
+            return QString();
+        return block->rich ? block->cells.at(r * block->cols + c).text : block->textAt(c, r);
     }
 
     // (id, text, …). Only while a sheet-tab MenuStart is being handled: items for the menu shown
@@ -152,6 +168,7 @@ CellOperations::Table CellOperations::editing()
         {"CopyRange", 4, Reads, &Editing::copyRange},
         {"CutRange", 4, Changes, &Editing::cutRange},
         {"Paste", 5, Reads, &Editing::paste},
+        {"GetPasteString", 2, Reads, &Editing::pasteString},
         {"AddPopMenu", 3, Reads, &Editing::addPopMenu},
         {"CellPropertyDlg", 0, Reads, &Editing::cellPropertyDlg},
         {"FormulaWizard", 2, Reads, &Editing::formulaWizard},
@@ -228,6 +245,32 @@ bool CellControl::takePaste(int c0, int r0, CellClipboard::Block &block)
     } catch (const std::bad_alloc &) {
         block = CellClipboard::Block();
         showMessage(kPasteTitle, kNoMemory);
+        return false;
+    }
+    // A lock refuses the whole block: landing around it would leave a part of what was copied.
+    const CellRange target {c0, r0, c0 + block.cols - 1, r0 + block.rows - 1};
+    int lockedCol = 0, lockedRow = 0;
+    const bool locked = lockedChange(
+        target,
+        [&block, c0, r0](int c, int r, const Cell &cell) {
+            return block.rich ? !(block.cells.at((r - r0) * block.cols + c - c0) == cell)
+                              : block.textAt(c - c0, r - r0) != cell.text;
+        },
+        &lockedCol, &lockedRow);
+    if (locked) {
+        block = CellClipboard::Block();
+        raiseEditRefused(lockedCol, lockedRow, RefusedPaste);
+        return false;
+    }
+    // The program knows what its form takes where; it may refuse the block and say why.
+    QVariantList ask {target.c1, target.r1, target.c2, target.r2, 1};
+    m_askedPaste = &block;
+    m_askedCol = c0;
+    m_askedRow = r0;
+    fire("AllowPaste(int,int,int,int,int&)", ask);
+    m_askedPaste = nullptr;
+    if (ask.value(4).toInt() == 0) {
+        block = CellClipboard::Block();
         return false;
     }
     return true;

@@ -121,10 +121,19 @@ void CellControl::userEdit(int col, int row, const QString &text)
     userCommitEditor(0, 1);
 }
 
-void CellControl::raiseEditRefused(int col, int row)
+void CellControl::raiseEditRefused(int col, int row, RefusedAction action)
 {
-    QVariantList args {col, row, m_cur};
-    fire("EditRefused(int,int,int)", args);
+    QVariantList args {col, row, m_cur, int(action)};
+    fire("EditRefused(int,int,int,int)", args);
+}
+
+bool CellControl::refusedByLock(const CellRange &range, RefusedAction action)
+{
+    int col = 0, row = 0;
+    if (!lockedChange(range, clearsContent, &col, &row))
+        return false;
+    raiseEditRefused(col, row, action);
+    return true;
 }
 
 bool CellControl::clearsContent(int, int, const Cell &cell)
@@ -305,15 +314,15 @@ void CellControl::userCut()
     commitOpenEditor();
     if (m_book.readOnly)
         return;
+    const CellRange selection = m_views[m_cur].selection;
+    // A refused cut keeps the clipboard too: a paste of it elsewhere would copy, not move.
+    if (refusedByLock(selection, RefusedCut))
+        return;
     beginUserStep();
     QVector<QPoint> changed;
-    const CellRange selection = m_views[m_cur].selection;
     copyRange(selection, true, &changed);
     m_formulasDirty = true;
     raiseChanged(changed);
-    int col = 0, row = 0;
-    if (lockedChange(selection, clearsContent, &col, &row))
-        raiseEditRefused(col, row);
 }
 
 void CellControl::userPaste()
@@ -326,23 +335,11 @@ void CellControl::userPaste()
     CellClipboard::Block block;
     if (!takePaste(col, row, block))
         return;
-    // The cells a lock keeps, before the paste changes the sheet around them.
-    const CellRange target {col, row, col + block.cols - 1, row + block.rows - 1};
-    int lockedCol = 0, lockedRow = 0;
-    const bool refused = lockedChange(
-        target,
-        [&block, col, row](int c, int r, const Cell &cell) {
-            return block.rich ? !(block.cells.at((r - row) * block.cols + c - col) == cell)
-                              : block.textAt(c - col, r - row) != cell.text;
-        },
-        &lockedCol, &lockedRow);
     beginUserStep();
     QVector<QPoint> changed;
     pasteAt(col, row, block, &changed);
     m_formulasDirty = true;
     raiseChanged(changed);
-    if (refused)
-        raiseEditRefused(lockedCol, lockedRow);
 }
 
 void CellControl::userUndo()

@@ -24,9 +24,12 @@ void CellControl::userClearSelection(bool thenEdit)
     commitOpenEditor();
     if (m_book.readOnly)
         return;
-    // An empty selection makes no undo step.
+    // An empty selection makes no undo step; a locked cell with content refuses the whole clear
+    // (and Backspace's editor after it).
     const CellSheet &s = current();
     const CellRange r = m_views[m_cur].selection;
+    if (refusedByLock(r, RefusedClear))
+        return;
     bool any = false;
     for (int row = r.r1; row <= r.r2 && !any; ++row) {
         for (int col = r.c1; col <= r.c2 && !any; ++col) {
@@ -45,9 +48,6 @@ void CellControl::userClearSelection(bool thenEdit)
         notifyView();
         raiseChanged(changed);
     }
-    int col = 0, row = 0;
-    if (lockedChange(r, clearsContent, &col, &row))
-        raiseEditRefused(col, row);
     if (thenEdit) {
         const SheetView &v = m_views[m_cur];
         userStartEdit(v.col, v.row, QString(), true);

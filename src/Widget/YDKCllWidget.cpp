@@ -161,12 +161,17 @@ void YDKCllWidget::connectControlEvents()
     // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
     // ChangesDone: the action is followed once, when it is over.
     connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
-    // A refusal carries its cell by name only: (column, row, sheet).
+    // A refusal carries its cell by name only: (column, row, sheet, action); so does the question
+    // before a paste: (c1, r1, c2, r2, allow by reference).
     connect(m_control, &QAxWidget::signal, this, [this](const QString &name, int argc, void *argv) {
-        if (argc < 3 || !name.startsWith(QLatin1String("EditRefused(")))
-            return;
-        const QVariantList &args = *static_cast<const QVariantList *>(argv);
-        onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt());
+        QVariantList &args = *static_cast<QVariantList *>(argv);
+        if (argc >= 3 && name.startsWith(QLatin1String("EditRefused("))) {
+            onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.value(3).toInt());
+        } else if (argc >= 5 && name.startsWith(QLatin1String("AllowPaste("))) {
+            if (args.at(4).toInt() != 0
+                && !allowPaste(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt()))
+                args[4] = 0;
+        }
     });
 }
 

@@ -208,7 +208,14 @@ public:
     // refreshes the cached contacts (kept when the fetch fails) and sends the details, keeping
     // them in the project only once the service has taken them (a refused new company is said).
     // An empty text does nothing.
-    void registerParticipant(const QString &key, const QString &text);
+    // Answers the new company's tag (empty when it made none).
+    QString registerParticipant(const QString &key, const QString &text);
+    // An undo or redo of a cell whose edit made a new company: the company goes with the text
+    // that brought it, and comes back with it, so the project keeps only what the cells keep.
+    void followRegisteredUnit(const FillingRule &record, const QString &text);
+    // Takes the company (name under tag) out of the unit, on the service and in the project;
+    // false when the service kept it.
+    bool dropUnit(int unit, const QString &name, const QString &tag);
     // For every signature cell of the unit's roles: updateContactCompany.
     void updateUnitContacts(const QString &unitName, const QStringList &roleKeys);
     // Sends the project's first contact, with the unit name as its company when it holds one
@@ -229,10 +236,17 @@ public slots:
     void setCellDate(const QDate &date);
     void checkCellChanged(int column, int row);
     void onSelChanged(int oldColumn, int oldRow, int column, int row);
-    // A user's edit the lock of a cell refused. A request form's cells taken from its lot table
-    // say so, and where to change the text, at the first refusal of the opening; any other locked
-    // cell stays silent, as before.
-    void onEditRefused(int column, int row, int sheet);
+    // A user's edit the lock of a cell refused (action as the control's EditRefused gives it: 0
+    // typing, 1 paste, 2 cut, 3 clear). A request form's cells taken from its lot table say so,
+    // and where to change the text, at the first refusal of the opening; typed into again they
+    // stay silent. A refused paste, cut or clear is said every time, shorter after the first.
+    void onEditRefused(int column, int row, int sheet, int action = 0);
+    // Whether a user's paste may land on the range of the current sheet; a refusal is said. A
+    // block that reaches past a listing's entry rows (into its heading or footer) and a text no
+    // capacity cell takes are refused whole.
+    bool allowPaste(int c1, int r1, int c2, int r2);
+    // The entry rows of the listing form on sheet 0 (first, last); (0, -1) without a listing.
+    QPair<int, int> listingEntryRows() const;
     // Unlocks a request form's sub-item cells in the control, leaving their texts: the form's lot
     // was not found, so what they hold is the user's to change. The file is not touched.
     void releaseLotCells();
@@ -245,6 +259,9 @@ protected:
     virtual void fillUnitCell(const FillingRule &record);
     virtual void applyFillingEdit(const FillingRule &record, QString &text);
     virtual void applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text);
+    // What typing the text into the lot's capacity cell is refused with ("" when it is taken);
+    // a trailing unit equal to the record's is cut off the text.
+    static QString lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text);
     virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
     virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);
     virtual bool renumberSerialCells(QString &text, int column, int row, int sheet);
@@ -423,6 +440,15 @@ private:
     QMap<std::tuple<int, int, int>, QString> m_chainShown;
     // The lot-text notice was shown in this opening.
     bool m_lotTextNoticeShown = false;
+    // The companies an edit of a unit cell made, by (column, row, sheet); standing while the
+    // project has it.
+    struct RegisteredUnit
+    {
+        int unit = -1;
+        QString name, tag;
+        bool standing = false;
+    };
+    QMap<std::tuple<int, int, int>, RegisteredUnit> m_unitsRegistered;
     void rememberMeasuredTexts();
     // The tolerance of the first record holding the cell, as a typed value in it is checked;
     // false when none evaluates.

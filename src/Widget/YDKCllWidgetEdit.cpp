@@ -111,9 +111,10 @@ void YDKCllWidget::applyChangedFillingCells(bool replayed)
             continue;
         // Otherwise the record would write its old value back at the next load, and a new name
         // would never become the project's.
-        if (replayed)
+        if (replayed) {
             applyFillingText(record, text, false);
-        else
+            followRegisteredUnit(record, text);
+        } else
             applyFillingEdit(record, text);
     }
 }
@@ -237,7 +238,7 @@ void YDKCllWidget::applyDisclosureEdit(const QString &oldText, QString &text, in
     QString rest = oldText;
     rest.remove(text);
     const int removedHeight = cellFontHeight(column, row, sheet) * rest.split(QStringLiteral("\r\n")).size();
-    text.remove(QStringLiteral("\r\n"));
+    // The line breaks stay: they are the user's, typed or pasted, and paper prints them.
     if (text.isEmpty() && row != disclosureLastRow(sheet)) {
         m_control->dynamicCall("DeleteRow(int, int, int)", row, 1, sheet);
         m_cllConfig->setContentEndRow(sheet, lastRow);

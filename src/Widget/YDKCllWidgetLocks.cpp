@@ -1,5 +1,6 @@
 // Why a locked cell refuses the user: a request form takes the sub-item cells from its lot table
-// at every open, so what is typed there could not stay; the user is told where to change it.
+// at every open, so what is typed there could not stay; the user is told where to change it. A
+// paste, cut or clear that a lock refused whole is said each time.
 #include "QAxWidget.h"
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
@@ -15,6 +16,7 @@ const QString kLotTextNotice
 
 // The input mode of a cell that takes no typing.
 constexpr int kLockedCell = 5;
+const QString kLotTextShort = QStringLiteral("这里的文字取自所报验的检验批表格，不能在报验申请表中修改。");
 
 bool isLotCell(const YDKCllConfig::RequestFormInfo &form, int column, int row, int sheet)
 {
@@ -27,14 +29,29 @@ bool isLotCell(const YDKCllConfig::RequestFormInfo &form, int column, int row, i
 
 } // namespace
 
-void YDKCllWidget::onEditRefused(int column, int row, int sheet)
+void YDKCllWidget::onEditRefused(int column, int row, int sheet, int action)
 {
-    // The workspace fills and locks the cells of the first record only.
-    if (m_lotTextNoticeShown || m_cllConfig->requestFormCount() < 1
-        || !isLotCell(m_cllConfig->requestFormAt(0), column, row, sheet))
+    const bool lotCell
+        = m_cllConfig->requestFormCount() > 0 && isLotCell(m_cllConfig->requestFormAt(0), column, row, sheet);
+    // Typing goes on key after key: the notice once is enough. A paste, cut or clear that did
+    // nothing at all would look like a fault if it went unsaid.
+    if (action == 0) {
+        if (!lotCell || m_lotTextNoticeShown)
+            return;
+        m_lotTextNoticeShown = true;
+        YDKMessageBox::showInfo(kLotTextNotice, m_control);
         return;
-    m_lotTextNoticeShown = true;
-    YDKMessageBox::showInfo(kLotTextNotice, m_control);
+    }
+    const QString what = action == 1 ? QStringLiteral("粘贴")
+        : action == 2                ? QStringLiteral("剪切")
+                                     : QStringLiteral("清除");
+    if (lotCell) {
+        const QString notice = m_lotTextNoticeShown ? kLotTextShort : kLotTextNotice;
+        m_lotTextNoticeShown = true;
+        YDKMessageBox::showInfo(notice + QStringLiteral("\n没有%1。").arg(what), m_control);
+        return;
+    }
+    YDKMessageBox::showInfo(QStringLiteral("所选区域中有锁定的单元格，不能修改，没有%1。").arg(what), m_control);
 }
 
 void YDKCllWidget::releaseLotCells()

@@ -61,21 +61,26 @@ QString dropListOf(QAxWidget *x, int column, int row, int sheet)
 
 } // namespace
 
-void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text)
+QString YDKCllWidget::lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text)
 {
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
     const QRegularExpressionMatch match = nonDigit.match(text);
     if (match.hasMatch()) {
         const int at = match.capturedStart();
-        if (at == text.size() - 1 && text.mid(at).compare(record.value, Qt::CaseInsensitive) == 0) {
-            text.chop(1);
-        } else {
-            YDKMessageBox::showInfo(QStringLiteral("只能输入数字"), nullptr);
-            text.clear();
-        }
+        if (at != text.size() - 1 || text.mid(at).compare(record.value, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("只能输入数字");
+        text.chop(1);
     }
-    if (text.size() > kMaxCapacityDigits) {
-        YDKMessageBox::showInfo(QStringLiteral("数据过大,请重新输入"), nullptr);
+    if (text.size() > kMaxCapacityDigits)
+        return QStringLiteral("数据过大,请重新输入");
+    return QString();
+}
+
+void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text)
+{
+    const QString refused = lotCapacityRefusal(record, text);
+    if (!refused.isEmpty()) {
+        YDKMessageBox::showInfo(refused, nullptr);
         text.clear();
     }
     if (text.isEmpty())

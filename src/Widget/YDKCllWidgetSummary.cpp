@@ -79,7 +79,7 @@ ListingCellShape listingCellShape(QAxWidget *x, int col, int row)
 // The listing rows of the form on sheet 0 from its first one: the rows below it whose cells are
 // made as the first one's and whose listing cells (columns) are empty. A footer (a text where
 // the listing writes, other merged blocks) ends them, as does the sheet's end.
-int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns)
+int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns, bool emptyOnly = true)
 {
     const int previous = x->dynamicCall("GetCurSheet()").toInt();
     x->dynamicCall("SetCurSheet(int)", 0);
@@ -93,7 +93,7 @@ int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns)
         bool alike = true;
         for (int c = 1; c <= cols && alike; ++c)
             alike = listingCellShape(x, c, r) == first[c];
-        for (int k = 0; k < columns.size() && alike; ++k)
+        for (int k = 0; k < columns.size() && alike && emptyOnly; ++k)
             alike = x->dynamicCall("GetCellString2(int, int, int)", columns.at(k), r, 0).toString().trimmed().isEmpty();
         if (!alike)
             break;
@@ -103,6 +103,23 @@ int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns)
 }
 
 } // namespace
+
+QPair<int, int> YDKCllWidget::listingEntryRows() const
+{
+    if (m_cllConfig->generalFillingCount() == 0)
+        return {0, -1};
+    const YDKCllConfig::GeneralFillingInfo cells = m_cllConfig->generalFillingAt(0);
+    const QList<YDKCllConfig::CellPos> targets {{cells.indexColumn, cells.indexRow},
+        {cells.contentColumn, cells.contentRow}, {cells.createDateColumn, cells.createDateRow},
+        {cells.fileNumberColumn, cells.fileNumberRow}};
+    int firstRow = targets.first().row;
+    for (const YDKCllConfig::CellPos &cell : targets)
+        firstRow = std::min(firstRow, cell.row);
+    if (firstRow < 1)
+        return {0, -1};
+    // Entries the user wrote count as entry rows: only the form's own cells end them.
+    return {firstRow, firstRow + listingFormRows(m_control, firstRow, {}, false) - 1};
+}
 
 void YDKCllWidget::copyFirstSheet(int count)
 {

@@ -183,8 +183,52 @@ void YDKCllWidget::applyFillingText(const FillingRule &edited, QString &text, bo
         qCDebug(lcWidget) << "company without a tag left unbound:" << key << text;
         return;
     }
-    if (registers)
-        registerParticipant(key, text);
+    if (!registers)
+        return;
+    const QString tag = registerParticipant(key, text);
+    if (!tag.isEmpty())
+        m_unitsRegistered.insert({record.column, record.row, record.sheet}, {unit, text, tag, true});
+}
+
+void YDKCllWidget::followRegisteredUnit(const FillingRule &record, const QString &text)
+{
+    auto it = m_unitsRegistered.find({record.column, record.row, record.sheet});
+    if (it == m_unitsRegistered.end())
+        return;
+    RegisteredUnit &made = *it;
+    if (made.standing && made.name != text) {
+        made.standing = !dropUnit(made.unit, made.name, made.tag);
+    } else if (!made.standing && made.name == text) {
+        // A redo brings the company back: it is the project's again.
+        const QString tag = registerParticipant(record.name, text);
+        made.standing = !tag.isEmpty();
+        if (made.standing)
+            made.tag = tag;
+    }
+}
+
+bool YDKCllWidget::dropUnit(int unit, const QString &name, const QString &tag)
+{
+    if (!m_project || !m_project->projectData())
+        return false;
+    YDKProjectDetails details = m_project->projectData()->projectDetails();
+    QStringList &names = details.*kProjectUnits[unit].names;
+    QStringList &tags = details.*kProjectUnits[unit].tags;
+    QList<bool> &changed = details.*kProjectUnits[unit].changed;
+    const int at = tags.indexOf(tag);
+    if (at < 0 || names.value(at) != name)
+        return true; // no longer there: nothing to take back
+    names.removeAt(at);
+    tags.removeAt(at);
+    if (at < changed.size())
+        changed.removeAt(at);
+    const QString projectId = m_project->projectData()->projectInfo().proId;
+    if (YDKServerManager::instance()->updateProjInfos(projectId, details) != 1) {
+        qCWarning(lcWidget) << "the service kept a company the user took back" << projectId << name;
+        return false;
+    }
+    m_project->projectData()->setProjectDetails(details);
+    return true;
 }
 
 void YDKCllWidget::matchFillingOption(FillingRule &record, const QString &text, const QString &option, bool &found)
@@ -231,10 +275,10 @@ void YDKCllWidget::bindUnitName(FillingRule &record, const QString &text, bool &
     found = true;
 }
 
-void YDKCllWidget::registerParticipant(const QString &key, const QString &text)
+QString YDKCllWidget::registerParticipant(const QString &key, const QString &text)
 {
     if (text.isEmpty() || !m_project || !m_project->projectData())
-        return;
+        return QString();
     YDKProjectDetails details = m_project->projectData()->projectDetails();
     const int unit = unitOfKey(key);
     if (unit >= 0) {
@@ -256,11 +300,12 @@ void YDKCllWidget::registerParticipant(const QString &key, const QString &text)
     // offered in every table until the next opening and then be gone. The cell keeps the text.
     if (client->updateProjInfos(projectId, details) == 1) {
         m_project->projectData()->setProjectDetails(details);
-        return;
+        return unit >= 0 ? (details.*kProjectUnits[unit].tags).last() : QString();
     }
     qCWarning(lcWidget) << "the service did not store the project's units" << projectId << key << text;
     if (unit >= 0)
         reportFailure(QStringLiteral("参建单位“%1”保存失败,请检查网络后重试").arg(text));
+    return QString();
 }
 
 void YDKCllWidget::updateUnitContacts(const QString &unitName, const QStringList &roleKeys)

@@ -292,6 +292,10 @@ private slots:
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();
+    void blockPastTheEntryRowsIsRefused();
+    void textIntoCapacityIsRefused();
+    void shorterTextKeepsItsLineBreaks();
+    void pastedUnitTakenBackIsNoUnit();
 
 private:
     QAxWidget *lotTable();

@@ -70,17 +70,24 @@ void tst_CellUserInput::actionsRaiseTheirEvents_data()
         << "move 4 1; delete" << QStringList {"ChangeCell 4,1,0", "ChangesDone 0"} << "4 1 ";
     // A locked cell keeps its text; the refusal is said, so the program can tell the user why.
     QTest::newRow("Delete on a locked cell is refused")
-        << "move 1 5; delete" << QStringList {"EditRefused 1,5,0"} << "1 5 locked";
+        << "move 1 5; delete" << QStringList {"EditRefused 1,5,0,3"} << "1 5 locked";
     QTest::newRow("typing into a locked cell is refused")
-        << "edit 1 5 x" << QStringList {"EditRefused 1,5,0"} << "1 5 locked";
+        << "edit 1 5 x" << QStringList {"EditRefused 1,5,0,0"} << "1 5 locked";
     QTest::newRow("double click on a locked cell is refused")
-        << "move 1 5; dclick 1 5" << QStringList {"MouseLClick 1,5,1", "MouseDClick 1,5", "EditRefused 1,5,0"}
+        << "move 1 5; dclick 1 5" << QStringList {"MouseLClick 1,5,1", "MouseDClick 1,5", "EditRefused 1,5,0,0"}
         << "1 5 locked";
-    QTest::newRow("Delete over free and locked cells clears the free ones, refuses the locked")
-        << "select 4 1 1 5; delete"
-        << QStringList {"SelChanged 1,1,4,1", "ChangeCell 4,1,0", "ChangeCell 4,4,0", "ChangesDone 0",
-               "EditRefused 1,5,0"}
-        << "1 5 locked";
+    // Clearing around the lock would leave only part of what the user meant to clear.
+    QTest::newRow("Delete over free and locked cells changes none of them")
+        << "select 4 1 1 5; delete" << QStringList {"SelChanged 1,1,4,1", "EditRefused 1,5,0,3"} << "4 1 text";
+    QTest::newRow("Backspace over a locked cell opens no editor either")
+        << "select 4 1 1 5; backspace" << QStringList {"SelChanged 1,1,4,1", "EditRefused 1,5,0,3"} << "4 1 text";
+    QTest::newRow("cut over a locked cell is refused whole")
+        << "select 4 1 1 5; cut" << QStringList {"SelChanged 1,1,4,1", "EditRefused 1,5,0,2"} << "4 1 text";
+    QTest::newRow("the call CutRange over a locked cell is refused whole")
+        << "cutrange 1 1 4 5" << QStringList {"EditRefused 1,5,0,2"} << "4 1 text";
+    QTest::newRow("cut of free cells beside an empty locked one")
+        << "select 4 1 2 5; cut"
+        << QStringList {"SelChanged 1,1,4,1", "ChangeCell 4,1,0", "ChangeCell 4,4,0", "ChangesDone 0"} << "4 1 ";
     QTest::newRow("Delete on an empty locked cell changes nothing, says nothing")
         << "move 2 5; delete" << QStringList() << "2 5 ";
     QTest::newRow("read-only: typing into a locked cell says nothing")
@@ -149,6 +156,12 @@ void tst_CellUserInput::actionsRaiseTheirEvents()
             w.dynamicCall("MoveToCell(int, int)", n(1), n(2));
         else if (a[0] == QLatin1String("delete"))
             cell->userClearSelection(false);
+        else if (a[0] == QLatin1String("backspace"))
+            cell->userClearSelection(true);
+        else if (a[0] == QLatin1String("cut"))
+            cell->userCut();
+        else if (a[0] == QLatin1String("cutrange"))
+            w.dynamicCall("CutRange(int, int, int, int)", n(1), n(2), n(3), n(4));
         else if (a[0] == QLatin1String("switch"))
             cell->userSwitchSheet(n(1));
         else if (a[0] == QLatin1String("readonly"))

@@ -108,9 +108,9 @@ void tst_CellView::keysMoveAndEdit_data()
         << QStringList {"SelChanged 1,1,1,1", "SelChanged 1,1,1,1", "ChangeCell 1,1,0", "ChangeCell 2,1,0",
                "ChangeCell 1,2,0", "ChangeCell 2,2,0", "ChangesDone 0"}
         << QVariantList {1, 1, 2, 2};
-    QTest::newRow("Delete skips empty and locked cells")
+    QTest::newRow("Delete over a locked cell is refused")
         << "CtrlDown CtrlDown ShiftRight Delete"
-        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6", "EditRefused 1,6,0"}
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,6", "SelChanged 1,6,1,6", "EditRefused 1,6,0,3"}
         << QVariantList {1, 6, 2, 6};
     QTest::newRow("Backspace empties the selection, then edits the active cell")
         << "ShiftRight Backspace x Enter"
@@ -399,7 +399,7 @@ void tst_CellView::readOnlyAndLocksBindOnlyTheUser()
     s.keys("x Enter F2 Delete");
     QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
     // Each refusal is said, so the program can tell the user why; nothing else happens.
-    QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0", "EditRefused 1,6,0", "EditRefused 1,6,0"}));
+    QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0,0", "EditRefused 1,6,0,0", "EditRefused 1,6,0,3"}));
     s.ax->dynamicCall("SetCellString(int, int, int, QString)", 1, 6, 0, QStringLiteral("api"));
     QCOMPARE(s.text(1, 6), QStringLiteral("api"));
 }
@@ -541,17 +541,24 @@ void tst_CellView::clipboardMirrorsPlainText()
     s.cell->userSelect(1, 1, 2, 2);
     s.keys("CtrlC");
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old\tb1\r\nbelow\tb2\r\n"));
-    // Paste over a range holding a locked cell: the locked cell keeps its text.
+    // Paste over a range holding a locked cell: refused whole, every time, so no part of the
+    // block lands around the lock.
     s.cell->userClick(1, 5, 1);
+    const CellWorkbook before = s.cell->workbook();
+    for (int press = 0; press < 2; ++press) {
+        s.seen.clear();
+        s.keys("CtrlV");
+        QCOMPARE(CellDocumentBuilder::firstDifference(s.cell->workbook(), before), QString());
+        QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0,1"}));
+    }
+    QCOMPARE(s.cell->undoDepth(), 0);
+    // Cut of a locked cell: refused, and the clipboard keeps what it held.
+    s.cell->userSelect(1, 6, 2, 6);
     s.seen.clear();
-    s.keys("CtrlV");
-    QCOMPARE(s.text(1, 5), QStringLiteral("old"));
-    QCOMPARE(s.text(2, 5), QStringLiteral("b1"));
-    QCOMPARE(s.text(1, 6), QStringLiteral("locked"));
-    QCOMPARE(s.text(2, 6), QStringLiteral("b2"));
-    QCOMPARE(s.seen,
-        QStringList(
-            {"ChangeCell 1,5,0", "ChangeCell 2,5,0", "ChangeCell 2,6,0", "ChangesDone 0", "EditRefused 1,6,0"}));
+    s.keys("CtrlX");
+    QCOMPARE(CellDocumentBuilder::firstDifference(s.cell->workbook(), before), QString());
+    QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0,2"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("old\tb1\r\nbelow\tb2\r\n"));
 }
 
 void tst_CellView::paintingMatchesTheModel()

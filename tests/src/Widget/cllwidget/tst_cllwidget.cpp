@@ -397,7 +397,8 @@ void tst_CllWidget::disclosureRows_data()
     QTest::addColumn<QString>("stored"); // the edited row's text afterwards ("-": row gone)
     QTest::newRow("cleared content row is deleted") << 7 << "" << true << "-";
     QTest::newRow("cleared last content row stays") << 8 << "" << false << "";
-    QTest::newRow("line breaks leave the stored text") << 8 << "2. 钢筋\r\n加工" << false << "2. 钢筋加工";
+    // The user's line breaks are part of the text, typed or pasted, however long it was before.
+    QTest::newRow("a shorter text keeps its line breaks") << 8 << "2. 钢筋\r\n加工" << false << "2. 钢筋\r\n加工";
     QTest::newRow("above the content: no step") << 4 << "" << false << "";
 }
 

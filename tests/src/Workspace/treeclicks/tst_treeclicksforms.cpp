@@ -291,12 +291,17 @@ void tst_TreeClicks::lockedCellSaysWhy_data()
     QTest::newRow("Delete, 我方已完成") << "Delete" << 5;
     QTest::newRow("Backspace, 附件") << "Backspace" << 7;
     QTest::newRow("paste, 我方已完成") << "paste" << 5;
+    QTest::newRow("cut, 附件") << "cut" << 7;
+    // Its other cells would take the rest: the 附件 line below, the cells under the merged block.
+    QTest::newRow("2 × 2 block, 我方已完成") << "block paste" << 5;
 }
 
 // A lot's request form refuses an edit of the cells its lot fills, with real keys and mouse on
 // the view: the first refusal of the opening says where the text comes from and where to change
-// it, a second says nothing, the cell keeps its text and the table stays unchanged; a cell of the
-// user's own next to it still takes typing without a word. Opened again, the form says it again.
+// it; a second typing says nothing, a second Delete, Backspace or paste (which would otherwise
+// seem to do nothing) says shortly that it was refused; the cell keeps its text and the table
+// stays unchanged; a cell of the user's own next to it still takes typing without a word. Opened
+// again, the form says it again.
 void tst_TreeClicks::lockedCellSaysWhy()
 {
     QFETCH(QString, action);
@@ -328,8 +333,24 @@ void tst_TreeClicks::lockedCellSaysWhy()
             QTest::keyClick(view(), Qt::Key_Delete);
         else if (action == QLatin1String("Backspace"))
             QTest::keyClick(view(), Qt::Key_Backspace);
+        else if (action == QLatin1String("cut"))
+            QTest::keyClick(view(), Qt::Key_X, Qt::ControlModifier);
         else
             QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    };
+    if (action == QLatin1String("block paste"))
+        QApplication::clipboard()->setText(QStringLiteral("X1\tX2\nX3\tX4"));
+    // Every cell of the form, those under merged blocks included.
+    const auto everyCell = [this] {
+        QAxWidget *ocx = m_container->getCurrentOcx();
+        QStringList cells;
+        const int rows = ocx->dynamicCall("GetRows(int)", 0).toInt();
+        const int columns = ocx->dynamicCall("GetCols(int)", 0).toInt();
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 1; c < columns; ++c)
+                cells << ocx->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
+        }
+        return cells;
     };
 
     for (int opening = 0; opening < 2; ++opening) {
@@ -338,6 +359,7 @@ void tst_TreeClicks::lockedCellSaysWhy()
         QVERIFY(view() && view()->isVisible());
         const QString before = text(row);
         QVERIFY(!before.isEmpty());
+        const QStringList cellsBefore = everyCell();
         YDKMessageBoxScript boxes;
         act();
         QCOMPARE(boxes.texts().size(), 1);
@@ -346,15 +368,24 @@ void tst_TreeClicks::lockedCellSaysWhy()
             said.contains(QStringLiteral("检验批")) && said.contains(QStringLiteral("分项工程名称")), qPrintable(said));
         QVERIFY(!view()->editor()->isVisible());
         act();
-        QCOMPARE(boxes.texts().size(), 1);
+        const bool typed = action == QLatin1String("typing") || action == QLatin1String("F2")
+            || action == QLatin1String("double click");
+        QCOMPARE(boxes.texts().size(), typed ? 1 : 2);
+        if (!typed) {
+            const QString again = boxes.texts().constLast();
+            QVERIFY2(again.contains(QStringLiteral("检验批")) && again.contains(QStringLiteral("没有"))
+                    && again.size() < said.size(),
+                qPrintable(again));
+        }
         QCOMPARE(text(row), before);
+        QCOMPARE(everyCell(), cellsBefore);
         QVERIFY(!m_container->getCurrentTabInfo().modified);
         // The review cell is the user's: typing there opens the editor, and nothing is said.
         QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(2, 13).center());
         QTest::keyClick(view(), Qt::Key_A, {});
         QVERIFY(view()->editor()->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.texts().size(), typed ? 1 : 2);
         QCOMPARE(m_container->closeTab(0, false, false), 1);
     }
     m_container->hide();
