@@ -44,6 +44,9 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
 {
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
     QVERIFY2(catalog, "the catalogue does not open");
+    // A table just opened may not be laid out in its tab yet on a busy machine.
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(catalog->controlObject())->view());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->cellRect(2, 6).width() > 20, 10000);
     QCOMPARE(text(catalog, 1, 24), QStringLiteral("部位"));
     auto entries = [](int count) {
         QString clip;
@@ -55,6 +58,8 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
     const CellTexts before = shownCells(catalog);
     {
         ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
+        // Another cell first: a click where the last one was would be a double click.
+        QVERIFY(clickCell(catalog, {2, 6}));
         QVERIFY(clickCell(catalog, {1, 4}));
         QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
         QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
