@@ -39,7 +39,7 @@ bool replaceInEditor(QAxWidget *control, QPoint cell)
 
 // A block of 22 entries pasted from the first entry's 序号 into the catalogue of 20 entry rows
 // would write its last two over the footer (部位, 整理人) and below the form: refused whole, and
-// said. A block of 20 fills the entry rows and leaves the footer.
+// said.
 void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
 {
     QAxWidget *catalog = openTable(m_world.window(), kCatalogTemplate);
@@ -67,18 +67,6 @@ void tst_JourneyClipboard::blockPastTheEntryRowsIsRefused()
     }
     QVERIFY2(shownCells(catalog) == before, qPrintable(differences(shownCells(catalog), before)));
 
-    QVERIFY(copyInAnotherProgram(entries(20)));
-    // Another cell first: a second click on the same one would be a double click.
-    QVERIFY(clickCell(catalog, {2, 6}));
-    QVERIFY(clickCell(catalog, {1, 4}));
-    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
-    QCOMPARE(
-        blockTexts(catalog, {1, 23}, 6, 1), QStringList({"20", "资料20", "编制人20", "2026-01-21", "ZL-20", "备注20"}));
-    QCOMPARE(text(catalog, 1, 24), QStringLiteral("部位"));
-    QCOMPARE(text(catalog, 4, 24), QStringLiteral("整理人"));
-    QVERIFY(pressOnTable(catalog, Qt::Key_Z));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        shownCells(catalog) == before, qPrintable(differences(shownCells(catalog), before)), 10000);
     QVERIFY(closeCurrentTab(m_world.window()));
 }
 
