@@ -276,6 +276,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
+    // First: it reads the catalogue's form as the project's first opening of it shows it.
+    void blockPastTheEntryRowsIsRefused();
     void blockFromAnotherProgramFillsMeasuredRows();
     void blockCopiedInOneTabPastesInAnother();
     void everyRoadKeepsTheRecord();
@@ -292,7 +294,6 @@ private slots:
     void rowClearedByMouseDragIsRecounted();
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();
-    void blockPastTheEntryRowsIsRefused();
     void textIntoCapacityIsRefused();
     void shorterTextKeepsItsLineBreaks();
     void pastedUnitTakenBackIsNoUnit();

@@ -204,8 +204,20 @@ void tst_CllChain::pastedAsTyped()
             other.controller->applyCellChanges();
         }
     }
-    QCOMPARE(allTexts(other), allTexts(typed));
     QCOMPARE(shown.texts, typedMessages);
+    // A capacity typing refuses is refused whole when pasted: the form stays as it was, with the
+    // words typing gets, where typing empties the cell.
+    if (road != QLatin1String("delete")
+        && QString::fromUtf8(QTest::currentDataTag()).startsWith(QLatin1String("capacity "))
+        && typed.text(column, row).isEmpty() && !typedMessages.isEmpty()) {
+        Table untouched = openChainTable(road == QLatin1String("cut") ? texts.value(0) : QString());
+        if (road == QLatin1String("cut"))
+            untouched.control->dynamicCall(
+                "SetCellString(int, int, int, QString)", kSourceCol, kSourceRow, 0, QString());
+        QCOMPARE(allTexts(other), allTexts(untouched));
+        return;
+    }
+    QCOMPARE(allTexts(other), allTexts(typed));
     QCOMPARE(savedConfig(other), savedConfig(typed));
     // Nothing is taken for the user's news twice: the next action finds the cells as they are.
     const QStringList after = allTexts(other);

@@ -710,8 +710,9 @@ void tst_CllUnits::failedContactFetchKeepsCache()
 // record, result in columns 2 to 5). The user types an actual count and a result, then pastes a capacity and
 // a new company over both cells at once; the service answers the company's registration late,
 // so its wait runs the event loop. An undo brings back the count typed and the old text of the
-// unit cell: nothing registers the old text, and no step of the edit chain runs over the count,
-// however long a service call of the undo's handlers would wait.
+// unit cell: the company the paste made is taken back, nothing registers the old text, and no
+// step of the edit chain runs over the count, however long a service call of the undo's
+// handlers would wait.
 void tst_CllUnits::undoWhileTheServiceAnswersLate()
 {
     CellWorkbook book = lotwithsampling::book();
@@ -748,10 +749,12 @@ void tst_CllUnits::undoWhileTheServiceAnswersLate()
     QTest::qWait(5);
 
     m_double.document().clearCalls();
-    const QStringList companies = m_project->projectData()->projectDetails().constructionCompany;
+    QStringList companies = m_project->projectData()->projectDetails().constructionCompany;
+    companies.removeAll(QStringLiteral("新公司"));
     cell->userUndo();
     QCOMPARE(texts(), typed);
-    QCOMPARE(operations(m_double.document()), QStringList());
+    // The company the paste made goes with it; nothing else is sent.
+    QCOMPARE(operations(m_double.document()), QStringList {kUpdateDetails});
     QCOMPARE(m_project->projectData()->projectDetails().constructionCompany, companies);
     // The service's data holds no company or contact of that text.
     for (const auto &info : m_store->project(demolibrary::projectId())->infos)
