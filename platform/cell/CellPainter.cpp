@@ -295,16 +295,15 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     if (!m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size())
         p.fillRect(full, cellColor(m_book.palette[f.backColor]));
     const QImage mark = cell.picture >= 0 ? picture(cell.picture) : QImage(); // shared, not copied
-    const auto drawMark = [&](double opacity) {
+    if (!mark.isNull()) {
         const QRectF box = clip.adjusted(line, line, 0, 0);
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
-        p.setOpacity(opacity);
-        p.drawImage(pictureRect(box, mark.size(), cell), mark);
+        m_markRect = pictureRect(box, mark.size(), cell);
+        p.drawImage(m_markRect, mark);
         p.restore();
-    };
-    if (!mark.isNull())
-        drawMark(1.0);
+        m_mark = &mark;
+    }
     if (cell.type == 4) {
         paintCheckBox(p, full, cell);
         return;
@@ -334,11 +333,7 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         paintPaperLines(p, clip, cell, paper, cell.picture >= 0 && !picture(cell.picture).isNull());
     else
         paintText(p, clip, cell, text, font);
-    // A value keeps a ground of its own over its mark; where the value fills its cell that ground
-    // would hide the mark, so the mark shows through over it, faint enough to leave the digits
-    // readable: on paper and on screen alike, whatever the column's width.
-    if (!mark.isNull() && m_fitTexts)
-        drawMark(MarkOverValueOpacity);
+    m_mark = nullptr;
     m_cellOwn = 0;
     if (m_shownSizes)
         m_shownSizes->insert(m_cellKey, m_textPoints);

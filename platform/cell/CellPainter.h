@@ -126,7 +126,7 @@ public:
     void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
     // The least size a text reads well at on screen, in the view's points (8 pixels).
     static constexpr double LegibleScreenPoints = 6;
-    // How strongly a cell's mark picture shows over the value drawn on it.
+    // How strongly a cell's mark picture shows over a value whose ground would hide it.
     static constexpr double MarkOverValueOpacity = 0.5;
     // Tests only: the size each text painted is drawn at, by its cell's key (null: none kept).
     void setShownSizes(QHash<quint64, double> *sizes) { m_shownSizes = sizes; }
@@ -284,6 +284,9 @@ private:
     QHash<quint64, QStringList> *m_drawnLines = nullptr;
     QStringList m_lastLines; // with m_drawnLines: the lines of the text painted last
     double m_cellOwn = 0; // screen: the size paper gives the cell painted, 0 for its own
+    // The mark picture of the cell painted and where it lies (null: none).
+    const QImage *m_mark = nullptr;
+    QRectF m_markRect;
     double m_textPoints = 0; // the size the last text was drawn at
     quint64 m_cellKey = 0; // the cell paintCells paints
     double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one

@@ -334,6 +334,20 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
         if (secondPass > 0)
             p.drawText(line.first + QPointF(secondPass, 0), line.second);
     }
+    // A value keeps a ground of its own over its mark, so the mark's lines do not run through
+    // its digits. Where the value fills its cell that ground would hide most of the mark: the
+    // mark then shows through over the value, faint enough to leave the digits readable, on
+    // paper and on screen alike, whatever the column's width.
+    if (ownGround && m_mark && !m_markRect.isEmpty()) {
+        const QRectF hidden = need.intersected(m_markRect);
+        if (hidden.width() * hidden.height() > 0.5 * m_markRect.width() * m_markRect.height()) {
+            p.save();
+            p.setClipRect(clip, Qt::IntersectClip);
+            p.setOpacity(MarkOverValueOpacity);
+            p.drawImage(m_markRect, *m_mark);
+            p.restore();
+        }
+    }
     if (!inside)
         p.restore();
     // Paper carries the screen's mark where it cuts a text, so a page shows that lines are
