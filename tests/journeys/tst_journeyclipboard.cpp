@@ -66,15 +66,7 @@ void tst_JourneyClipboard::blockFromAnotherProgramFillsMeasuredRows()
     QAxWidget *lot = lotTable();
     QVERIFY2(lot, "the inspection-lot table does not open");
     QVERIFY2(recordDisagreements(lot).isEmpty(), qPrintable(recordDisagreements(lot).join('\n')));
-    const QStringList values {"5", "-20", "10", "11", "0", "25", "-20", "30", "3.5", "-10.5", "8.765", "0"};
-    QString clip;
-    for (int r = 0; r < 3; ++r)
-        clip += values.mid(r * 4, 4).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    QVERIFY(copyInAnotherProgram(clip));
-
-    QVERIFY(clickCell(lot, {7, 10}));
-    QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
-    QCOMPARE(blockTexts(lot, {7, 10}, 4, 3), values);
+    QVERIFY(pasteMeasuredBlock(lot));
     const QStringList wrong = recordDisagreements(lot);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     // The block's own verdicts, beside the rows' counts: -20, 11; 25, 30; -10.5.
@@ -120,6 +112,9 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     QAxWidget *lot = lotTable();
     QVERIFY(lot);
     auto *view = static_cast<CellView *>(static_cast<CellControl *>(lot->controlObject())->view());
+    // The block the first journey pasted, whether or not it ran before.
+    if (blockTexts(lot, {7, 10}, 4, 3) != kMeasuredBlock)
+        QVERIFY(pasteMeasuredBlock(lot));
     auto agrees = [lot](const char *after) {
         const QStringList wrong = recordDisagreements(lot);
         return wrong.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + wrong.join('\n');

@@ -205,6 +205,20 @@ inline QPoint emptyBlock(QAxWidget *control, int columns, int rows)
     return {-1, -1};
 }
 
+// A 3 × 4 block of measured values for rows 10 to 12 from column 7: outside its row's tolerance
+// -20, 11; 25, 30; -10.5, and 8.765 only in (9, 12).
+const QStringList kMeasuredBlock {"5", "-20", "10", "11", "0", "25", "-20", "30", "3.5", "-10.5", "8.765", "0"};
+
+// Another program copies kMeasuredBlock, and Ctrl+V pastes it at (7, 10); true when it stands.
+inline bool pasteMeasuredBlock(QAxWidget *lot)
+{
+    QString clip;
+    for (int r = 0; r < 3; ++r)
+        clip += kMeasuredBlock.mid(r * 4, 4).join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return copyInAnotherProgram(clip) && clickCell(lot, {7, 10}) && pressKey(Qt::Key_V, Qt::ControlModifier)
+        && blockTexts(lot, {7, 10}, 4, 3) == kMeasuredBlock;
+}
+
 // Ctrl+Z or Ctrl+Y on the table, after a click on its current cell gives it the keyboard.
 inline QString sheetTabs(QTabBar *tabs)
 {
