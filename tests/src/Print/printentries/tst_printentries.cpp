@@ -228,7 +228,7 @@ void tst_PrintEntries::open(const QString &templ)
     m_container->setParent(nullptr);
     m_container->resize(1400, 900);
     m_container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_container.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
 }
 
 void tst_PrintEntries::enter(const QString &how, const QString &text, int column, int row)

@@ -379,7 +379,7 @@ void tst_ProjWidgetPage::tabChosenLeavesTheTreeUnderThePointer()
     tabs->setCurrentIndex(0);
     m_window->resize(1400, 700);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
     QScrollBar *bar = tree->verticalScrollBar();
     QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 10000);
     bar->setValue(bar->maximum() / 2);

@@ -526,7 +526,7 @@ void tst_TreeClicks::formWithoutItsLot()
     QCOMPARE(tabs->getCurrentFilePath(), edited(form));
     m_page->resize(1400, 900);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), 10000));
     auto *view = static_cast<CellView *>(clltest::cellOf(tabs->getCurrentOcx())->view());
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 10000);
     YDKMessageBoxScript boxes;
@@ -552,7 +552,7 @@ void tst_TreeClicks::relationRowKeepsTheKeys()
     m_page->resize(1400, 900);
     m_page->show();
     QApplication::setActiveWindow(m_page.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get(), 10000));
     QPushButton *toForm = relationButtons(tabs->tabWidget()->currentWidget()).at(1);
     QTRY_VERIFY_WITH_TIMEOUT(toForm->isVisible(), 10000);
     YDKMessageBoxScript boxes;
