@@ -26,6 +26,14 @@ YDKShadowDialog::YDKShadowDialog(bool translucent, QWidget *parent)
 
 YDKShadowDialog::~YDKShadowDialog() = default;
 
+void YDKShadowDialog::setVisible(bool visible)
+{
+    // The dialog would place itself here too, yet leave the place to the window manager.
+    if (visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved))
+        adjustPosition(parentWidget());
+    QDialog::setVisible(visible);
+}
+
 bool YDKShadowDialog::paintsMaximised() const
 {
     return width() >= m_availableRect.width() && height() >= m_availableRect.height();

@@ -38,6 +38,12 @@ public:
     // light body inside it, for frameless windows of this look.
     static void paintFrame(QPainter &painter, const QSize &size);
 
+    // A window shown without a place of its own opens where the dialog places it (over its
+    // parent), given to the window system as the program's own: a window manager that placed
+    // a frameless window itself leaves the toolkit believing it at the screen's corner, and
+    // everything placed from it (the lists of its combo boxes) opens off by that much.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
