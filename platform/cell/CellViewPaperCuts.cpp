@@ -94,6 +94,15 @@ void CellView::refreshPaperVerdicts()
     fitting = true;
     CellPaperLayout layout = paperFitter()(book, sheet);
     fitting = false;
+    // Paper gives a blank row's whole height to the texts around it when they lack more than the
+    // blank rows spare; on screen such a row keeps its own, or a row the user just inserted to
+    // type into vanishes a moment later and no click reaches it.
+    if (layout.rowHeights.size() == s.rows + 1) {
+        for (int r = 1; r <= s.rows; ++r) {
+            if (!s.rowHidden[r] && tenthsToPx(layout.rowHeights[r]) == 0)
+                layout.rowHeights[r] = s.rowHeights[r];
+        }
+    }
     // On the sheet it showed, the row the user looks at (or is about to click) stays where it
     // shows; the rest move. A sheet come back to shows as it was left.
     const int kept = m_verdictSheet == sheet || m_verdictSheet < 0 ? rowKeptInPlace() : 0;

@@ -84,8 +84,17 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     // of view, where the user scrolls to it again.
     QVERIFY(QTest::qWaitFor([&] { return view->paperVerdictsCurrent(); }, 10000));
     QVERIFY(clickCell(lot, at));
-    const QRect shownAt = view->cellRect(at.x(), at.y());
+    // Where the form shows the cell when the user chooses the next sheet command: typing on
+    // with Return moves down and may scroll a row, so it is taken again each time the user
+    // stands on the cell.
+    QRect shownAt = view->cellRect(at.x(), at.y());
     QVERIFY(!shownAt.isEmpty());
+    auto standOnCell = [&] {
+        if (!clickCell(lot, at) || !QTest::qWaitFor([&] { return view->paperVerdictsCurrent(); }, 10000))
+            return false;
+        shownAt = view->cellRect(at.x(), at.y());
+        return !shownAt.isEmpty();
+    };
     auto formTab = [&] {
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == form)
@@ -149,7 +158,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
         // The 9 taken back, the form as it was; the user stands on the cell again.
         if (!pressOnTable(lot, Qt::Key_Z) || text(lot, at.x(), at.y()) == QLatin1String("9"))
             found << QStringLiteral("the typed 9 stays");
-        if (!clickCell(lot, at))
+        if (!standOnCell())
             found << QStringLiteral("the cell takes no click");
         return found.isEmpty() ? QString() : QString::fromUtf8(after) + QLatin1Char('\n') + found.join('\n');
     };
@@ -169,7 +178,7 @@ void tst_JourneyClipboard::sheetCommandsTakenBackKeepTheForm()
     if (found < 2) {
         QVERIFY(onTab(formTab(), QStringLiteral("后插表页")));
         QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), 2, 10000);
-        QVERIFY(clickCell(lot, at));
+        QVERIFY(standOnCell());
     }
     ModalStep sorting([](QWidget *modal) { return qobject_cast<SortStyleSheetDlg *>(modal) != nullptr; },
         [&](QWidget *modal) {

@@ -32,6 +32,8 @@ private slots:
     void sheetComesBackAsItWasLeft();
     void rowsStayWhereTheUserSeesThem_data();
     void rowsStayWhereTheUserSeesThem();
+    void insertedRowShowsWhenPaperTakesItsHeight_data();
+    void insertedRowShowsWhenPaperTakesItsHeight();
 };
 
 void tst_CellViewPaper::cursorMovesFitNothing_data()
@@ -310,6 +312,58 @@ void tst_CellViewPaper::rowsStayWhereTheUserSeesThem()
                 window, Qt::LeftButton, {}, window->mapFromGlobal(shown.view->mapToGlobal(aimed.center())));
             QCOMPARE(shown.ax->dynamicCall("GetCurrentRow()").toInt(), kept);
         }
+    }
+    CellView::setPaperFitter({});
+}
+
+void tst_CellViewPaper::insertedRowShowsWhenPaperTakesItsHeight_data()
+{
+    QTest::addColumn<int>("at"); // where the row goes in
+    QTest::addColumn<int>("mode"); // 2: with the neighbour's format and height
+    QTest::newRow("between texts, the neighbour's height") << 4 << 2;
+    QTest::newRow("between texts, a plain row") << 4 << 0;
+    QTest::newRow("first row") << 1 << 2;
+    QTest::newRow("after the last") << 9 << 2;
+}
+
+// Every row holds a text paper finds too low; a blank row gives paper its whole height. The row
+// the user inserts to type into stays on screen at its own height when paper's heights come, and
+// a click on it lands there.
+void tst_CellViewPaper::insertedRowShowsWhenPaperTakesItsHeight()
+{
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    CellDocumentBuilder b;
+    b.sheet(0, 8, 3, QStringLiteral("表"));
+    for (int r = 1; r <= 8; ++r)
+        b.text(1, r, 0, QStringLiteral("第%1行").arg(r));
+    CellView::setPaperFitter([](const CellWorkbook &book, int sheet) {
+        const CellSheet &s = book.sheets[sheet];
+        CellPaperLayout layout;
+        layout.rowHeights = s.rowHeights;
+        for (int r = 1; r <= s.rows; ++r) {
+            bool blank = true;
+            for (int c = 1; c <= s.cols && blank; ++c)
+                blank = s.cell(c, r).text.isEmpty();
+            layout.rowHeights[r] = blank ? 1 : s.rowHeights[r] + 20;
+        }
+        return layout;
+    });
+    {
+        Shown shown(b.workbook());
+        shown.ax->dynamicCall("SetRowHeight(int, int, int, int)", 1, 30, at > 1 ? at - 1 : at, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        QVERIFY(shown.ax->dynamicCall("InsertRow2(int, int, int, int)", at, 1, 0, mode).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
+        const int height = shown.ax->dynamicCall("GetRowHeight(int, int, int)", 1, at, 0).toInt();
+        QVERIFY(height > 0);
+        const QRect inserted = shown.view->cellRect(2, at);
+        QCOMPARE(inserted.height(), height);
+        // Its neighbours take paper's height still.
+        QVERIFY(shown.view->cellRect(2, at == 1 ? 2 : at - 1).height()
+            > shown.ax->dynamicCall("GetRowHeight(int, int, int)", 1, at == 1 ? 2 : at - 1, 0).toInt());
+        QTest::mouseClick(shown.view, Qt::LeftButton, {}, inserted.center());
+        QCOMPARE(shown.ax->dynamicCall("GetCurrentRow()").toInt(), at);
     }
     CellView::setPaperFitter({});
 }
