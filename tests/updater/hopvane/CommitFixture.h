@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -118,3 +119,14 @@ struct Helper
 };
 
 } // namespace committest
+
+// Listings in a failed comparison: each file's name and the start of its bytes.
+namespace QTest {
+template<> inline char *toString(const committest::Listing &files)
+{
+    QByteArray text;
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        text += file.key().toUtf8() + "=" + file.value().left(24) + "; ";
+    return qstrdup(text.constData());
+}
+} // namespace QTest

@@ -25,16 +25,6 @@
 using namespace committest;
 using namespace packagetest;
 
-namespace QTest {
-template<> char *toString(const Listing &files)
-{
-    QByteArray text;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        text += file.key().toUtf8() + "=" + file.value().left(24) + "; ";
-    return qstrdup(text.constData());
-}
-} // namespace QTest
-
 namespace {
 // A commit record as the updater writes it, with its checksum.
 QByteArray recordText(const QByteArray &staging, const QList<QByteArray> &fileLines)

@@ -23,16 +23,6 @@ using namespace packagetest;
 
 Q_DECLARE_METATYPE(hopvane::CommitStep)
 
-namespace QTest {
-template<> char *toString(const Listing &files)
-{
-    QByteArray text;
-    for (auto file = files.cbegin(); file != files.cend(); ++file)
-        text += file.key().toUtf8() + "=" + file.value().left(24) + "; ";
-    return qstrdup(text.constData());
-}
-} // namespace QTest
-
 namespace {
 QByteArray encoded(const QString &path)
 {
