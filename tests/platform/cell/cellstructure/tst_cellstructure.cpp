@@ -105,7 +105,7 @@ private slots:
     void undoRedoKeepTheUserOnTheirSheet_data();
     void undoRedoKeepTheUserOnTheirSheet();
     void startAndSaveEdit();
-    void clipboardAndClearSkipLockedCells();
+    void clipboardAndClearRefuseLockedCells();
     void paletteAndFonts();
 };
 
@@ -897,7 +897,7 @@ void tst_CellStructure::startAndSaveEdit()
     QCOMPARE(w->dynamicCall("IsFormulaCell(int, int, int)", 1, 1, 0).toInt(), 0);
 }
 
-void tst_CellStructure::clipboardAndClearSkipLockedCells()
+void tst_CellStructure::clipboardAndClearRefuseLockedCells()
 {
     CellWorkbook book;
     book.sheets[0].resize(3, 3);
@@ -909,13 +909,18 @@ void tst_CellStructure::clipboardAndClearSkipLockedCells()
     x.dynamicCall("SetCellInput(int, int, int, int)", 2, 1, 0, 5);
     x.dynamicCall("SetCellAlign(int, int, int, int)", 1, 1, 0, 4);
     x.dynamicCall("SetCellInput(int, int, int, int)", 3, 3, 0, 7); // 7 AND 5 == 5: locked too
+    // A block that holds a locked cell is not cut at all; the API wrote the locked text, cutting
+    // is editing.
     x.dynamicCall("CutRange(int, int, int, int)", 1, 1, 2, 1);
+    QCOMPARE(text(1, 1), QStringLiteral("a"));
+    QCOMPARE(text(2, 1), QStringLiteral("locked"));
+    x.dynamicCall("CutRange(int, int, int, int)", 1, 1, 1, 1);
     QCOMPARE(text(1, 1), QString());
-    QCOMPARE(text(2, 1), QStringLiteral("locked")); // the API wrote it; cutting is editing
+    x.dynamicCall("Paste(int, int, int, int, int)", 3, 3, 2, 1, 1);
+    QCOMPARE(text(3, 3), QString()); // a locked target takes nothing
     x.dynamicCall("Paste(int, int, int, int, int)", 2, 3, 2, 1, 1);
     QCOMPARE(text(2, 3), QStringLiteral("a"));
     QCOMPARE(x.dynamicCall("GetCellAlign(int, int, int)", 2, 3, 0).toInt(), 4);
-    QCOMPARE(text(3, 3), QString()); // locked target skipped
     // Read-only: the editing commands do nothing, plain API writes still work.
     x.setProperty("WorkbookReadonly", true);
     x.dynamicCall("MoveToCell(int, int)", 2, 3);

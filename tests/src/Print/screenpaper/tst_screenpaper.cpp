@@ -157,12 +157,22 @@ void tst_ScreenPaper::sameLines()
         showWhole(source.get(), view, s);
         const QHash<quint64, QStringList> screen = view->shownLines();
         const CellSheet &sheet = cellOf(source.get())->workbook().sheets[s];
-        // Every row takes the same share of the sheet's height on screen as on paper.
+        // Every row takes the same share of the sheet's height on screen as on paper, but a row
+        // paper takes whole to give its height to others: the screen keeps it at its own height
+        // so that it can be clicked.
         const CellPaginator pages(paperBook, s);
-        const double paperHeight = pages.rowOffset(sheet.rows + 1);
-        const double screenHeight = view->shownRowTopPx(sheet.rows + 1);
-        QVERIFY(paperHeight > 0 && screenHeight > 0);
+        double paperHeight = 0, screenHeight = 0;
+        QList<int> shared;
         for (int r = 1; r <= sheet.rows; ++r) {
+            const double printed = pages.rowOffset(r + 1) - pages.rowOffset(r);
+            if (paperBook.sheets[s].rowHeights[r] <= 1 && view->shownRowPx(r) > 1.0)
+                continue;
+            shared.append(r);
+            paperHeight += printed;
+            screenHeight += view->shownRowPx(r);
+        }
+        QVERIFY(paperHeight > 0 && screenHeight > 0);
+        for (int r : qAsConst(shared)) {
             const double onPaper = (pages.rowOffset(r + 1) - pages.rowOffset(r)) / paperHeight * screenHeight;
             QVERIFY2(std::abs(view->shownRowPx(r) - onPaper) <= 1.0,
                 qPrintable(QStringLiteral("%1 row %2: %3 px on screen, paper's share %4 px")
