@@ -36,7 +36,8 @@ QStringList items(const YDKCustomComboBox *box)
     return texts;
 }
 
-// Where the X server shows a window's top-left corner, whatever the toolkit believes.
+// Where the X server shows a window's top-left corner, whatever the toolkit believes; (-1, -1)
+// until the window manager has mapped it, which a busy machine may not have done yet.
 QPoint shownAt(const QWidget *window)
 {
     QProcess info;
@@ -44,7 +45,10 @@ QPoint shownAt(const QWidget *window)
     if (!info.waitForFinished(10000))
         return {-1, -1};
     QPoint at(-1, -1);
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    if (!shown.contains(QLatin1String("IsViewable")))
+        return at;
+    for (const QString &line : shown.split(QLatin1Char('\n'))) {
         const QString value = line.section(QLatin1Char(':'), 1).trimmed();
         if (line.contains(QLatin1String("Absolute upper-left X")))
             at.setX(value.toInt());
@@ -299,7 +303,10 @@ void tst_SiteChose::overTheRenameWindow()
                 }
                 return;
             }
-            chooserFrame = QRect(shownAt(frame), frame->size());
+            const QPoint at = shownAt(frame);
+            if (at == QPoint(-1, -1))
+                return; // not mapped yet: looked at again on the next turn
+            chooserFrame = QRect(at, frame->size());
             floorBox = QRect(chooserFrame.topLeft() + box->mapTo(frame, QPoint(0, 0)), box->size());
             floorList = list->geometry();
             QTest::keyClick(box->view(), Qt::Key_Escape);
@@ -310,8 +317,11 @@ void tst_SiteChose::overTheRenameWindow()
         if (!rename)
             return;
         if (!renameShown) {
+            const QPoint at = shownAt(frame);
+            if (at == QPoint(-1, -1))
+                return; // not mapped yet: looked at again on the next turn
             renameShown = true;
-            renameFrame = QRect(shownAt(frame), frame->size());
+            renameFrame = QRect(at, frame->size());
             QLabel *caption = nullptr;
             for (QLabel *label : rename->findChildren<QLabel *>()) {
                 if (label->text() == QStringLiteral("代表部位:"))
