@@ -558,7 +558,7 @@ bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QS
             files.append(c.path);
     }
     // The office suite lays the files out with the fonts the project installs. The URW set that
-    // a window manager some tests use brings along takes over the Latin families and moves the
+    // other packages bring along (ghostscript's) takes over the Latin families and moves the
     // suite's line breaks, which is the machine's matter, not the file's.
     const QString fonts = m_dir.filePath(QStringLiteral("fonts.conf"));
     QFile conf(fonts);
