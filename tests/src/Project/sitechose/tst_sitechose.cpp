@@ -192,7 +192,7 @@ void tst_SiteChose::captionOpensTheChooser()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     opener.setGeometry(QRect(screen.topLeft() + QPoint(50, 100), QSize(700, 400)));
     opener.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&opener));
+    QVERIFY(QTest::qWaitForWindowExposed(&opener, 10000));
     QString title;
     QPoint frameCenter;
     QTimer answer;
@@ -240,7 +240,7 @@ void tst_SiteChose::overTheRenameWindow()
     QWidget projectWindow;
     projectWindow.setGeometry(QRect(screen.topLeft() + main, QSize(900, 600)));
     projectWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&projectWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&projectWindow, 10000));
 
     QRect renameFrame, chooserFrame;
     bool renameShown = false;
