@@ -1,5 +1,6 @@
 #include "UnpackCommit.h"
 
+#include "CommitRecordText.h"
 #include "PlainName.h"
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
@@ -28,10 +29,10 @@
 
 namespace hopvane {
 namespace {
-constexpr char kStagingPrefix[] = ".hopvane-unpack-";
+using namespace commitrecord;
+
 constexpr char kRecordName[] = ".hopvane-commit";
 constexpr char kRecordTemporary[] = ".hopvane-commit.tmp";
-constexpr char kRecordHeader[] = "hopvane-commit 1";
 constexpr char kRegistrationSuffix[] = ".commit";
 
 CommitStepHook stepHook = nullptr;
@@ -82,37 +83,6 @@ public:
 private:
     int m_fd;
 };
-
-struct RecordedFile
-{
-    std::uint64_t size = 0;
-    std::uint64_t inode = 0;
-    std::string target; // relative to the target folder
-};
-
-struct Record
-{
-    std::string staging; // the staging folder's name inside the target folder
-    std::vector<std::string> folders; // made by the unpacking, parents first
-    std::vector<RecordedFile> files;
-};
-
-std::uint64_t fnv1a(const std::string &text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, value);
-    return text;
-}
 
 std::string replacedName(std::size_t index)
 {
@@ -323,73 +293,6 @@ bool readAll(int fd, std::string &text)
             return true;
         text.append(buffer, std::size_t(got));
     }
-}
-
-std::string serialise(const Record &record)
-{
-    std::string text = std::string(kRecordHeader) + "\nstaging " + record.staging + '\n';
-    for (const std::string &folder : record.folders)
-        text += "folder " + folder + '\n';
-    for (const RecordedFile &file : record.files)
-        text += "file " + std::to_string(file.size) + ' ' + std::to_string(file.inode) + ' ' + file.target + '\n';
-    return text + "end " + hex(fnv1a(text)) + '\n';
-}
-
-bool isStagingName(const std::string &name)
-{
-    return name.compare(0, sizeof kStagingPrefix - 1, kStagingPrefix) == 0 && name.size() >= sizeof kStagingPrefix
-        && names::isPlainName(name);
-}
-
-bool parseNumber(std::istream &in, std::uint64_t &value)
-{
-    std::string word;
-    if (!(in >> word) || word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    errno = 0;
-    value = std::strtoull(word.c_str(), nullptr, 10);
-    return errno == 0;
-}
-
-// The record must end with its own checksum line, and every name in it must pass the entry
-// name rule; anything else is damage.
-bool parseRecord(const std::string &text, Record &record)
-{
-    record = Record();
-    if (text.size() < 2 || text.back() != '\n')
-        return false;
-    const std::size_t last = text.rfind('\n', text.size() - 2);
-    if (last == std::string::npos)
-        return false;
-    const std::string body = text.substr(0, last + 1);
-    if (text.compare(last + 1, std::string::npos, "end " + hex(fnv1a(body)) + '\n') != 0)
-        return false;
-    std::istringstream lines(body);
-    std::string line;
-    if (!std::getline(lines, line) || line != kRecordHeader)
-        return false;
-    while (std::getline(lines, line)) {
-        const std::size_t space = line.find(' ');
-        const std::string kind = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-        if (kind == "staging" && record.staging.empty() && isStagingName(rest)) {
-            record.staging = rest;
-        } else if (kind == "folder" && isSafeEntryName(rest)) {
-            record.folders.push_back(rest);
-        } else if (kind == "file") {
-            std::istringstream fields(rest);
-            RecordedFile file;
-            if (!parseNumber(fields, file.size) || !parseNumber(fields, file.inode) || fields.get() != ' ')
-                return false;
-            std::getline(fields, file.target);
-            if (!isSafeEntryName(file.target))
-                return false;
-            record.files.push_back(file);
-        } else {
-            return false;
-        }
-    }
-    return !record.staging.empty();
 }
 
 enum class ReadResult { Missing, Damaged, Read, NotOwn };
