@@ -6,6 +6,7 @@
 #include "CellExcelExport.h"
 #include "CellPainter.h"
 #include "CellWorkbook.h"
+#include "OfficeFonts.h"
 #include "TemplateLibrary.h"
 
 #include <QBuffer>
@@ -557,22 +558,8 @@ bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QS
         for (const Case &c : m_cases)
             files.append(c.path);
     }
-    // The office suite lays the files out with the fonts the project installs. The URW set that
-    // other packages bring along (ghostscript's) takes over the Latin families and moves the
-    // suite's line breaks, which is the machine's matter, not the file's.
-    const QString fonts = m_dir.filePath(QStringLiteral("fonts.conf"));
-    QFile conf(fonts);
-    if (!conf.exists() && conf.open(QIODevice::WriteOnly)) {
-        conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                   "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-                   "<selectfont><rejectfont><glob>/usr/share/fonts/*/urw-base35/*</glob>"
-                   "<glob>/usr/share/fonts/X11/Type1/*</glob></rejectfont></selectfont>\n</fontconfig>\n");
-        conf.close();
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(officeEnvironment(QDir(m_dir.path())));
     p.start(office, args + files);
     // A minute or two on a quiet machine; the ceiling only catches a suite that hangs.
     if (!p.waitForFinished(900000)) {
