@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -37,6 +38,10 @@ public:
     // Null until a contact list was set; callers take null as an empty list.
     YDKContactListPtr contacts() const { return m_contacts; }
     void setContacts(const YDKContactListPtr &contacts) { m_contacts = contacts; }
+    // Companies (by tag) a table cell was bound to in this session: an undone edit that made one
+    // leaves it to the tables that took it up since.
+    void noteUnitTakenUp(const QString &tag) { m_unitsTakenUp.insert(tag); }
+    bool unitTakenUp(const QString &tag) const { return m_unitsTakenUp.contains(tag); }
 
     // Root of the directory tree; null before buildDirectoryTree.
     YDKDirectoryTreeNode *rootNode() const { return m_root; }
@@ -85,6 +90,7 @@ private:
     YDKProjectInfo m_info;
     YDKProjectDetails m_details;
     YDKContactListPtr m_contacts;
+    QSet<QString> m_unitsTakenUp;
     YDKDirectoryTreeNode *m_root = nullptr;
     QHash<QString, YDKDirectoryTreeNode *> m_directoryNodes;
     QHash<QString, YDKDirectoryTreeNode *> m_tableNodes;

@@ -214,7 +214,7 @@ public:
     // that brought it, and comes back with it, so the project keeps only what the cells keep.
     void followRegisteredUnit(const FillingRule &record, const QString &text);
     // Takes the company (name under tag) out of the unit, on the service and in the project;
-    // false when the service kept it.
+    // false when it stays: a cell took it up since, or the service kept it.
     bool dropUnit(int unit, const QString &name, const QString &tag);
     // For every signature cell of the unit's roles: updateContactCompany.
     void updateUnitContacts(const QString &unitName, const QStringList &roleKeys);

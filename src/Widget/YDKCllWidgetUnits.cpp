@@ -211,6 +211,9 @@ bool YDKCllWidget::dropUnit(int unit, const QString &name, const QString &tag)
 {
     if (!m_project || !m_project->projectData())
         return false;
+    // Another cell chose it meanwhile: taking it back would leave that cell bound to nothing.
+    if (m_project->projectData()->unitTakenUp(tag))
+        return false;
     YDKProjectDetails details = m_project->projectData()->projectDetails();
     QStringList &names = details.*kProjectUnits[unit].names;
     QStringList &tags = details.*kProjectUnits[unit].tags;
@@ -271,6 +274,7 @@ void YDKCllWidget::bindUnitName(FillingRule &record, const QString &text, bool &
     if (a < 0 || a >= tags.size() || tags.at(a).isEmpty())
         return;
     m_cllConfig->renameElement(record.name, tags.at(a), text, false);
+    m_project->projectData()->noteUnitTakenUp(tags.at(a));
     record.value = text;
     found = true;
 }

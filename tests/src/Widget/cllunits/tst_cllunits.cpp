@@ -156,6 +156,8 @@ private slots:
     void valueTakenBackOrCleared_data();
     void valueTakenBackOrCleared();
     void undoWhileTheServiceAnswersLate();
+    void undonePasteLeavesACompanyTakenUp_data();
+    void undonePasteLeavesACompanyTakenUp();
 
 private:
     void setConstructionCompanies(const QStringList &names, const QStringList &tags, const QList<bool> &changed);
@@ -763,6 +765,63 @@ void tst_CllUnits::undoWhileTheServiceAnswersLate()
     QCOMPARE(t.saved()->fillingRuleAt(0).value, QStringLiteral("旧"));
     QTest::qWait(5);
     QCOMPARE(texts(), typed);
+}
+
+void tst_CllUnits::undonePasteLeavesACompanyTakenUp_data()
+{
+    QTest::addColumn<int>("picked"); // the drop-down item the other table's user picks
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("the new company picked in another table") << 2 << true;
+    QTest::newRow("another company picked there") << 1 << false;
+}
+
+// A company pasted into one table is picked from the drop-down of another table opened since;
+// a Ctrl+Z in the first table then takes its text back but leaves the company to the other
+// table, which stays bound to it. Had nobody taken it up, it goes with the undo.
+void tst_CllUnits::undonePasteLeavesACompanyTakenUp()
+{
+    QFETCH(int, picked);
+    QFETCH(bool, stays);
+    const QString pasted = QStringLiteral("新公司");
+    Table first = openRules(
+        m_project.get(), QStringLiteral("<construction-company y=\"2\" x=\"2\" value=\"旧\" userChanged=\"1\"/>"));
+    first.control->dynamicCall("EnableUndo(int)", 1);
+    first.enter(2, 2, pasted, true);
+    const YDKProjectDetails made = m_project->projectData()->projectDetails();
+    QCOMPARE(made.constructionCompany, (QStringList {kFirstBuilder, kSecondBuilder, pasted}));
+    const QString tag = made.constructionCompanyTag.last();
+
+    Table second = openRules(m_project.get(), QStringLiteral("<construction-company y=\"3\" x=\"3\"/>"));
+    QCOMPARE(second.cfg().fillingRuleAt(0).dropList, YDKCllConfig::joinLines(made.constructionCompany));
+    cellOf(second.control.get())->userClick(3, 3, 1);
+    cellOf(second.control.get())->userPickDropItem(3, 3, picked);
+    QCOMPARE(second.text(3, 3), made.constructionCompany.at(picked));
+    QCOMPARE(second.saved()->fillingRuleAt(0).name, made.constructionCompanyTag.at(picked));
+
+    QTest::qWait(5); // the next action comes in a turn of its own
+    m_double.document().clearCalls();
+    cellOf(first.control.get())->userUndo();
+    QCOMPARE(first.text(2, 2), QStringLiteral("旧"));
+    QCOMPARE(first.saved()->fillingRuleAt(0).value, QStringLiteral("旧"));
+    const YDKProjectDetails after = m_project->projectData()->projectDetails();
+    const DocumentStore::Project *stored = m_store->project(demolibrary::projectId());
+    QVERIFY(stored);
+    if (stays) {
+        QCOMPARE(after.constructionCompany, made.constructionCompany);
+        QCOMPARE(after.constructionCompanyTag, made.constructionCompanyTag);
+        QCOMPARE(operations(m_double.document()), QStringList());
+        QVERIFY(stored->infos.contains({QStringLiteral("constructionCompanyTag"), tag}));
+    } else {
+        QCOMPARE(after.constructionCompany, (QStringList {kFirstBuilder, kSecondBuilder}));
+        QCOMPARE(operations(m_double.document()), QStringList {kUpdateDetails});
+        QVERIFY(!stored->infos.contains({QStringLiteral("constructionCompanyTag"), tag}));
+    }
+
+    // Made again with Ctrl+Y: one company of that name, whichever way the undo went.
+    QTest::qWait(5);
+    cellOf(first.control.get())->userRedo();
+    QCOMPARE(first.text(2, 2), pasted);
+    QCOMPARE(m_project->projectData()->projectDetails().constructionCompany.count(pasted), 1);
 }
 
 QTEST_MAIN(tst_CllUnits)
