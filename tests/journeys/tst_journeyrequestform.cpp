@@ -14,6 +14,7 @@
 #include "KilledRun.h"
 #include "StoredService.h"
 
+#include "CellControl.h"
 #include "DemoLibrary.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -165,14 +167,21 @@ QAxWidget *openFromTree(YDKMainWindow *window, QTreeWidgetItem *item)
     return shownTable(window, tableIdOf(item));
 }
 
-bool closeEveryTab(YDKMainWindow *window)
+// Closes every table's tab, each chosen on the tab bar and closed with its button (the template
+// tab, which a click on a template's node shows, has none).
+bool closeEveryTable(YDKMainWindow *window)
 {
     YDKExcelWidget *tabs = window->projWidget()->excelWidget();
-    while (tabs->tabWidget()->count() > 0) {
-        if (!closeCurrentTab(window))
+    for (;;) {
+        int table = -1;
+        for (int i = 0; i < tabs->getTabInfoList().size() && table < 0; ++i)
+            table = tabs->getTabInfoList().at(i).isTemplate ? -1 : i;
+        if (table < 0)
+            return true;
+        QTabBar *bar = tabs->tabWidget()->tabBar();
+        if (!click(bar, bar->tabRect(table).center()) || tabs->getCurrentIndex() != table || !closeCurrentTab(window))
             return false;
     }
-    return true;
 }
 
 // The lot opened from the tree, then its relation row's button of the request form clicked.
@@ -203,17 +212,6 @@ QString noSpace(QString text)
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-// The file of the table as the service keeps it; empty when it keeps none.
-QByteArray storedFile(const QString &dataFolder, const QString &templateId, const QString &name)
-{
-    const StoredService stored(dataFolder);
-    for (const DocumentStore::Table &table : stored.tables(demolibrary::projectId())) {
-        if (table.templateId == templateId && table.name == name)
-            return table.file;
-    }
-    return QByteArray();
-}
-
 } // namespace
 
 class tst_JourneyRequestForm : public QObject
@@ -235,10 +233,12 @@ private:
     void makeLotAndForm();
     // A run after the first: the form reached by the road, compared with its lot's relation row.
     void reachForm(const QString &road);
+    // The cells of the table as the service keeps it, read as the program reads a table.
+    CellTexts storedCells(const QString &templateId, const QString &name) const;
 
     JourneyWorld m_world;
     // The form as the service kept it after the first run.
-    QByteArray m_storedForm;
+    CellTexts m_storedForm;
 };
 
 void tst_JourneyRequestForm::initTestCase()
@@ -247,6 +247,8 @@ void tst_JourneyRequestForm::initTestCase()
     if (!inProgramRun()) {
         QVERIFY(m_world.prepare());
         QVERIFY(m_world.startService());
+        // The test reads the tables the service keeps as the program reads a table.
+        CellControl::registerControl();
         return;
     }
     // A run of the program: the world of the test that started it, whose environment it has.
@@ -274,8 +276,36 @@ void tst_JourneyRequestForm::runProgram(const QString &function)
     if (!run.started)
         QFAIL(qPrintable(run.output));
     if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
-        qDebug().noquote() << run.output;
-    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, qPrintable(run.output.right(6000)));
+        qInfo().noquote() << run.output;
+    // Its failures and the boxes it saw first, then how it ended.
+    QStringList said;
+    for (const QString &line : run.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("   Loc:"))
+            || line.contains(QLatin1String("a person cannot click")) || line.contains(QLatin1String("box")))
+            said << line;
+    }
+    QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0,
+        qPrintable(
+            QStringLiteral("%1 ended with %2:\n%3\n%4")
+                .arg(function,
+                    run.status == QProcess::NormalExit ? QString::number(run.exitCode) : QStringLiteral("a crash"),
+                    said.join(QLatin1Char('\n')), run.output.right(3000))));
+}
+
+CellTexts tst_JourneyRequestForm::storedCells(const QString &templateId, const QString &name) const
+{
+    const StoredService stored(m_world.dataFolder());
+    for (const DocumentStore::Table &table : stored.tables(demolibrary::projectId())) {
+        if (table.templateId != templateId || table.name != name)
+            continue;
+        const QString copy = m_world.path(QStringLiteral("stored.ydk"));
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly) || file.write(table.file) != table.file.size())
+            return {};
+        file.close();
+        return fileCells(nullptr, copy);
+    }
+    return {};
 }
 
 void tst_JourneyRequestForm::firstRunMakesTheLotAndItsForm()
@@ -288,12 +318,8 @@ void tst_JourneyRequestForm::firstRunMakesTheLotAndItsForm()
     if (QTest::currentTestFailed())
         return;
     // The service keeps the form with its lot's texts.
-    m_storedForm = storedFile(m_world.dataFolder(), kFormTemplate, kLotName);
-    const QString copy = m_world.path(QStringLiteral("stored-form.ydk"));
-    QFile file(copy);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_storedForm) == m_storedForm.size());
-    file.close();
-    const QStringList texts = fileCells(nullptr, copy).values();
+    m_storedForm = storedCells(kFormTemplate, kLotName);
+    const QStringList texts = m_storedForm.values();
     QVERIFY2(texts.contains(kFormLotName) && texts.contains(kFormLotLine), qPrintable(texts.join('|')));
 }
 
@@ -346,7 +372,7 @@ void tst_JourneyRequestForm::makeLotAndForm()
     QAxWidget *control = shownTable(window, lotId);
     QVERIFY2(control, "the new lot did not open");
     QVERIFY(typeIntoCell(control, kSubItemCell, kSubItem));
-    QVERIFY(closeEveryTab(window));
+    QVERIFY(closeEveryTable(window));
 
     // Opened again, the lot passes its texts to the form, which its relation row shows.
     control = formThroughItsLot(window, lot, formId);
@@ -354,7 +380,7 @@ void tst_JourneyRequestForm::makeLotAndForm()
     const QStringList shown = shownCells(control).values();
     QVERIFY2(shown.contains(kFormLotName) && shown.contains(kFormLotLine), qPrintable(shown.join('|')));
     JourneyWorld::shoot(window, QStringLiteral("request-form-first-run"));
-    QVERIFY(closeEveryTab(window));
+    QVERIFY(closeEveryTable(window));
     // Sent to the service before the quit.
     const QString pending = window->currentProject()->cachePath() + formId + QStringLiteral(".ydk");
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(pending), 30000);
@@ -380,8 +406,8 @@ void tst_JourneyRequestForm::formAfterStartingAgain()
     runProgram(QStringLiteral("formAfterStartingAgain:") + road);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(
-        storedFile(m_world.dataFolder(), kFormTemplate, kLotName) == m_storedForm, "the service got the form again");
+    const CellTexts stored = storedCells(kFormTemplate, kLotName);
+    QVERIFY2(stored == m_storedForm, qPrintable(differences(stored, m_storedForm)));
 }
 
 void tst_JourneyRequestForm::reachForm(const QString &road)
@@ -399,37 +425,36 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
     const QStringList folders = folderNamesAbove(form);
     QVERIFY2(folders.contains(QStringLiteral("报验申请")) && folders.contains(QStringLiteral("检验批质量验收记录")),
         qPrintable(folders.join('>')));
-    // Where the program keeps the form's file (fetched, were it missing), read here as bytes.
+    // Where the program keeps the form's file (fetched, were it missing), read here as bytes; and
+    // its copy waiting for the upload, which a closed tab's save leaves until its upload went.
     const QString formFile = YDKProjectManager::instance()->tableFilePath(project, formId);
     const QString pending = project->cachePath() + formId + QStringLiteral(".ydk");
-    const QByteArray before = bytesOf(formFile);
+    const auto queued = [&]() -> QString {
+        return QStringLiteral("queued for the upload: ")
+            + differences(fileCells(project, pending), fileCells(project, formFile)).left(3000);
+    };
+    const auto sent = [&] { return QTest::qWaitFor([&] { return !QFile::exists(pending); }, 30000); };
+    QVERIFY2(sent(), qPrintable(queued()));
+    const CellTexts kept = fileCells(project, formFile);
+    QByteArray before = bytesOf(formFile);
     QVERIFY2(!before.isEmpty(), qPrintable(formFile));
-    QVERIFY(!QFile::exists(pending));
+    // The opening writes nothing into the form's file, queues nothing for the upload and leaves
+    // nothing unsaved to write later.
+    YDKExcelWidget *tabs = window->projWidget()->excelWidget();
     const auto untouched = [&] {
-        QVERIFY2(bytesOf(formFile) == before, "the form's file was written");
-        QVERIFY2(!QFile::exists(pending), "the form waits for an upload");
+        QVERIFY2(bytesOf(formFile) == before, qPrintable(differences(fileCells(project, formFile), kept)));
+        QVERIFY2(!QFile::exists(pending), qPrintable(queued()));
+        QVERIFY(!tabs->getCurrentTabInfo().modified);
     };
 
     CellTexts shown;
     QString printed;
-    bool copied = false;
+    // The copy's control, on the quick copy's road.
+    QAxWidget *copy = nullptr;
     if (road == QLatin1String("project tree") || road == QLatin1String("print with related tables")) {
         QAxWidget *control = openFromTree(window, form);
         QVERIFY2(control, "the form does not open from the tree");
         shown = shownCells(control);
-        if (road != QLatin1String("project tree")) {
-            // 快速打印 with 关联表 ticked.
-            const QStringList pdfs = printedPdfs(
-                pdfFolder(), [&] { return clickAction(window, QStringLiteral("快速打印")); },
-                [](QWidget *modal) {
-                    auto *related = modal->findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"));
-                    if (related && !related->isChecked())
-                        click(related);
-                });
-            QVERIFY(!pdfs.isEmpty());
-            for (const QString &name : pdfs)
-                printed += pdfText(QDir(pdfFolder()).filePath(name));
-        }
     } else if (road == QLatin1String("content search")) {
         // 查找替换 in the project's contents, for the text the form takes from its lot.
         QVERIFY(clickAction(window, QStringLiteral("查找替换")));
@@ -451,7 +476,10 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         QAxWidget *control = formThroughItsLot(window, lot, formId);
         QVERIFY(control);
         shown = shownCells(control);
-        QVERIFY(closeEveryTab(window));
+        QVERIFY(closeEveryTable(window));
+        // The closed tabs' saves and uploads go first.
+        QVERIFY2(sent(), qPrintable(queued()));
+        before = bytesOf(formFile);
         control = openFromTree(window, form);
         QVERIFY(control);
         QVERIFY2(shownCells(control) == shown, qPrintable(differences(shownCells(control), shown)));
@@ -459,7 +487,7 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         // 快速复制 of the form alone, from its menu in the tree.
         QVERIFY(chooseItem(tree, form));
         bool alone = false;
-        ModalAnswer copy(QStringLiteral("复制表格"), QStringLiteral("确定"), [&](QWidget *modal) {
+        ModalAnswer copyWindow(QStringLiteral("复制表格"), QStringLiteral("确定"), [&](QWidget *modal) {
             QLineEdit *name = nullptr;
             for (QLineEdit *edit : modal->findChildren<QLineEdit *>())
                 name = edit->isVisible() && edit->text() == kLotName ? edit : name;
@@ -474,33 +502,49 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         });
         QVERIFY(
             chooseFromContextMenu(tree->viewport(), tree->visualItemRect(form).center(), QStringLiteral("快速复制")));
-        QTRY_VERIFY_WITH_TIMEOUT(copy.seen(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(copyWindow.seen(), 10000);
         QVERIFY(alone);
         QTreeWidgetItem *made = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((made = tableOf(tree, kFormTemplate, kCopyName)), 15000);
         QAxWidget *control = openFromTree(window, made);
         QVERIFY2(control, "the copy does not open from the tree");
         shown = shownCells(control);
-        copied = true;
+        copy = control;
+    }
+    untouched();
+    if (QTest::currentTestFailed())
+        return;
+    if (copy) {
         // The copy belongs to no lot: the texts it took are the user's to change, with no word
         // of a lot to change them in.
         const QString place = shown.key(kFormLotLine);
         QVERIFY2(!place.isEmpty(), qPrintable(shown.values().join('|')));
         const QPoint cell(place.section(QLatin1Char('/'), 1, 1).toInt(), place.section(QLatin1Char('/'), 2, 2).toInt());
-        QVERIFY(typeIntoCell(control, cell, QStringLiteral("钢筋 检验批甲")));
+        QVERIFY(typeIntoCell(copy, cell, kFormLotLine + QStringLiteral("甲")));
     }
-    untouched();
-    if (QTest::currentTestFailed())
-        return;
+    if (road == QLatin1String("print with related tables")) {
+        // 快速打印 with 关联表 ticked.
+        const QStringList pdfs = printedPdfs(
+            pdfFolder(), [&] { return clickAction(window, QStringLiteral("快速打印")); },
+            [](QWidget *modal) {
+                auto *related = modal->findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"));
+                if (related && !related->isChecked())
+                    click(related);
+            });
+        QVERIFY(!pdfs.isEmpty());
+        for (const QString &name : pdfs)
+            printed += pdfText(QDir(pdfFolder()).filePath(name));
+        QVERIFY2(!printed.isEmpty(), "pdftotext (poppler-utils) read no text");
+    }
 
     // The same form through its lot's relation row.
-    QVERIFY(closeEveryTab(window));
+    QVERIFY(closeEveryTable(window));
     QAxWidget *control = formThroughItsLot(window, lot, formId);
     QVERIFY2(control, "the lot's relation row does not show the form");
     const CellTexts expected = shownCells(control);
     QVERIFY2(expected.values().contains(kFormLotName) && expected.values().contains(kFormLotLine),
         qPrintable(expected.values().join('|')));
-    if (copied)
+    if (copy)
         QVERIFY2(withoutRequestNumber(shown) == withoutRequestNumber(expected),
             qPrintable(differences(withoutRequestNumber(shown), withoutRequestNumber(expected))));
     else
@@ -510,8 +554,10 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         if (!printed.isEmpty())
             QVERIFY2(printed.contains(noSpace(text)), qPrintable(text + QStringLiteral(" not printed: ") + printed));
     }
-    QVERIFY(closeEveryTab(window));
-    untouched();
+    // Closed, the form's texts are still those of the first run, and they went to the service.
+    QVERIFY(closeEveryTable(window));
+    QVERIFY2(sent(), qPrintable(queued()));
+    QVERIFY2(fileCells(project, formFile) == kept, qPrintable(differences(fileCells(project, formFile), kept)));
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyRequestForm)
