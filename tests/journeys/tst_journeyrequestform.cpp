@@ -3,9 +3,9 @@
 // lot's sub-item, lets the form take it over and quits. Every later run is a fresh start of the
 // program (a process of its own, so nothing of an earlier run is remembered) that reaches the
 // form one way before the lot is opened: the project tree's 报验申请 folder, the content search,
-// a print with the related tables, a quick copy of the form alone; and the lot first. The form
-// shows, cell for cell, what its lot's relation row shows, and no road writes its file or sends
-// it to the service again.
+// a print with the related tables, a quick copy of the form alone; and the lot first, printed
+// with its related tables before its relation row shows the form. The form shows, cell for
+// cell, what its lot's relation row shows, and no road writes its file or sends it again.
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
@@ -193,6 +193,27 @@ QAxWidget *formThroughItsLot(YDKMainWindow *window, QTreeWidgetItem *lot, const 
     if (!click(visibleButton(page, kFormButton)))
         return nullptr;
     return shownTable(window, formId);
+}
+
+// 快速打印 with 关联表 ticked, and 当前表 as `current` says, as a person sets the print window up:
+// the text of the PDFs it made (without white space); empty when none came.
+QString printedWithRelated(YDKMainWindow *window, bool current)
+{
+    const QStringList pdfs = printedPdfs(
+        pdfFolder(), [window] { return clickAction(window, QStringLiteral("快速打印")); },
+        [current](QWidget *modal) {
+            const QList<QPair<QString, bool>> boxes {
+                {QStringLiteral("LinkTableCheckBox"), true}, {QStringLiteral("PrintCurrentPageCheckBox"), current}};
+            for (const auto &wanted : boxes) {
+                auto *box = modal->findChild<QCheckBox *>(wanted.first);
+                if (box && box->isChecked() != wanted.second)
+                    click(box);
+            }
+        });
+    QString text;
+    for (const QString &name : pdfs)
+        text += pdfText(QDir(pdfFolder()).filePath(name));
+    return text;
 }
 
 CellTexts withoutRequestNumber(CellTexts cells)
@@ -473,7 +494,13 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         shown = shownCells(control);
         find->window()->close();
     } else if (road == QLatin1String("lot first")) {
-        QAxWidget *control = formThroughItsLot(window, lot, formId);
+        // The lot printed with its related tables (not itself): the form goes on paper without a
+        // tab of its own. Then the lot's relation row shows the form.
+        QVERIFY(openFromTree(window, lot));
+        printed = printedWithRelated(window, false);
+        QVERIFY2(!printed.isEmpty(), "nothing printed, or pdftotext (poppler-utils) read no text");
+        QVERIFY(click(visibleButton(tabs->tabWidget()->currentWidget(), kFormButton)));
+        QAxWidget *control = shownTable(window, formId);
         QVERIFY(control);
         shown = shownCells(control);
         QVERIFY(closeEveryTable(window));
@@ -523,18 +550,8 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         QVERIFY(typeIntoCell(copy, cell, kFormLotLine + QStringLiteral("甲")));
     }
     if (road == QLatin1String("print with related tables")) {
-        // 快速打印 with 关联表 ticked.
-        const QStringList pdfs = printedPdfs(
-            pdfFolder(), [&] { return clickAction(window, QStringLiteral("快速打印")); },
-            [](QWidget *modal) {
-                auto *related = modal->findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"));
-                if (related && !related->isChecked())
-                    click(related);
-            });
-        QVERIFY(!pdfs.isEmpty());
-        for (const QString &name : pdfs)
-            printed += pdfText(QDir(pdfFolder()).filePath(name));
-        QVERIFY2(!printed.isEmpty(), "pdftotext (poppler-utils) read no text");
+        printed = printedWithRelated(window, true);
+        QVERIFY2(!printed.isEmpty(), "nothing printed, or pdftotext (poppler-utils) read no text");
     }
 
     // The same form through its lot's relation row.
