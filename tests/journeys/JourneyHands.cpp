@@ -511,11 +511,12 @@ QStringList pdfFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
-QStringList printedPdfs(const QString &folder, const std::function<bool()> &press)
+QStringList printedPdfs(
+    const QString &folder, const std::function<bool()> &press, const std::function<void(QWidget *)> &fill)
 {
     const QStringList before = pdfFiles(folder);
     ExpectedBoxes printedTo({folder});
-    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"));
+    ModalAnswer print(QStringLiteral("打印设置"), QStringLiteral("打印"), fill);
     if (!press() || !QTest::qWaitFor([&] { return print.seen(); }, 10000))
         return {};
     QStringList added;

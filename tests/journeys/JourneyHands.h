@@ -111,9 +111,10 @@ QStringList fileTexts(YDKProject *project, const QString &tableId);
 
 QStringList pdfFiles(const QString &folder);
 // Prints to the PDF folder by press (a person's click on a 打印), answering its "打印设置"
-// window with 打印 and the one box that names the folder: the files the print added, in name
-// order; empty when a step failed or no file came.
-QStringList printedPdfs(const QString &folder, const std::function<bool()> &press);
+// window with 打印 (after `fill`, as a person sets it up) and the one box that names the
+// folder: the files the print added, in name order; empty when a step failed or no file came.
+QStringList printedPdfs(
+    const QString &folder, const std::function<bool()> &press, const std::function<void(QWidget *)> &fill = nullptr);
 
 // The text of a PDF in the order it was drawn (a cell's lines together), without white space:
 // a cell's text wraps anywhere.
