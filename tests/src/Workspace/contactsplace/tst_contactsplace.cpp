@@ -60,8 +60,10 @@ void tst_ContactsPlace::roleListUnderItsBox_data()
 {
     // Where the project window lies; the contacts editor opens over it.
     QTest::addColumn<QPoint>("main");
-    QTest::newRow("near the screen's corner") << QPoint(40, 60);
-    QTest::newRow("towards the middle") << QPoint(500, 240);
+    QTest::newRow("top left") << QPoint(40, 60);
+    QTest::newRow("top right") << QPoint(560, 40);
+    QTest::newRow("bottom left") << QPoint(60, 280);
+    QTest::newRow("towards the middle") << QPoint(300, 150);
 }
 
 void tst_ContactsPlace::roleListUnderItsBox()
