@@ -28,9 +28,15 @@ YDKShadowDialog::~YDKShadowDialog() = default;
 
 void YDKShadowDialog::setVisible(bool visible)
 {
-    // The dialog would place itself here too, yet leave the place to the window manager.
-    if (visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved))
+    // Sized and placed as showing would do it, but before the window system window exists: a
+    // resize or move of a created window still unmapped is answered after the window manager
+    // has taken the window into its frame, possibly before it placed that frame, and the
+    // toolkit then keeps the frame's first place as the window's.
+    if (visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
         adjustPosition(parentWidget());
+    }
     QDialog::setVisible(visible);
 }
 

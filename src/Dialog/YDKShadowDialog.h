@@ -39,9 +39,11 @@ public:
     static void paintFrame(QPainter &painter, const QSize &size);
 
     // A window shown without a place of its own opens where the dialog places it (over its
-    // parent), given to the window system as the program's own: a window manager that placed
-    // a frameless window itself leaves the toolkit believing it at the screen's corner, and
-    // everything placed from it (the lists of its combo boxes) opens off by that much.
+    // parent, at the size it shows at), given to the window system as the program's own and
+    // set before the window system window is made: a window manager that placed the window
+    // itself, or answered a late move or resize, may leave the toolkit believing it at the
+    // screen's corner, and everything placed from it (the lists of its combo boxes, the
+    // windows centred over it) opens off by that much.
     void setVisible(bool visible) override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "DoubleCrypto.h"
 #include "ServiceDouble.h"
+#include "WindowManagerPlace.h"
 #include "YDKConstants.h"
 #include "YDKCustomComboBox.h"
 #include "YDKDialog.h"
@@ -10,6 +11,7 @@
 #include "YDKSiteSettingFrm.h"
 #include "YDKTitleWidget.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,11 +54,15 @@ private slots:
 
 private:
     ServiceDouble m_double;
+    // A real window manager, which takes new windows into frames of its own and places them.
+    WindowManager m_windowManager;
 };
 
 void tst_SiteChose::initTestCase()
 {
     QVERIFY(m_double.start());
+    QVERIFY2(m_windowManager.start(), "openbox (scripts/install-deps) did not start");
+    QTRY_VERIFY_WITH_TIMEOUT(WindowManager::running(), 10000);
     qputenv(serviceUrlVariable(YDKService::Document).toLatin1().constData(), m_double.document().baseUrl().toLatin1());
 }
 
@@ -227,13 +233,15 @@ void tst_SiteChose::overTheRenameWindow_data()
 }
 
 // The rename window of a table opens as the project tree runs it: a tool window over the project
-// window, modal. A click on its "代表部位:" caption opens the chooser over the rename window,
-// wherever the window system put that.
+// window, modal. A click on its "代表部位:" caption opens the chooser over the rename window, and
+// the floor list of the chooser opens under its box, wherever the window manager put them: the
+// places are read from the X server.
 void tst_SiteChose::overTheRenameWindow()
 {
     QFETCH(QPoint, main);
     m_double.document().setHandler(kPositionPath, [](const DocumentCall &) {
-        const QJsonObject reply {{"state", "200"}, {"data", QJsonArray()}};
+        const QJsonArray data {QJsonObject {{"floor", "floor"}, {"name", "1层"}}};
+        const QJsonObject reply {{"state", "200"}, {"data", data}};
         return DoubleHttpResponse::withBody(DoubleCrypto::documentReply(QJsonDocument(reply).toJson()));
     });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -241,9 +249,10 @@ void tst_SiteChose::overTheRenameWindow()
     projectWindow.setGeometry(QRect(screen.topLeft() + main, QSize(900, 600)));
     projectWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&projectWindow, 10000));
+    QPoint projectAt;
+    QTRY_VERIFY_WITH_TIMEOUT((projectAt = shownAt(&projectWindow)) != QPoint(-1, -1), 10000);
 
-    QRect renameFrame, chooserFrame;
-    bool renameShown = false;
+    QRect renameFrame, chooserFrame, floorBox, floorList;
     QTimer user;
     user.setInterval(20);
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -253,17 +262,33 @@ void tst_SiteChose::overTheRenameWindow()
         if (auto *chooser = frame->findChild<YDKSiteChoseFrm *>()) {
             if (!chooser->isVisible())
                 return;
-            // Where the window system shows it.
-            chooserFrame = frame->windowHandle()->frameGeometry();
+            YDKCustomComboBox *box = chooser->chooser(0);
+            QWidget *list = box->view()->window();
+            if (chooserFrame.isEmpty()) {
+                const QPoint at = shownAt(frame);
+                if (at == QPoint(-1, -1))
+                    return; // not shown yet: looked at again on the next turn
+                chooserFrame = QRect(at, frame->size());
+                floorBox = QRect(at + box->mapTo(frame, QPoint(0, 0)), box->size());
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+                return;
+            }
+            const QPoint at = list->isVisible() ? shownAt(list) : QPoint(-1, -1);
+            if (at == QPoint(-1, -1))
+                return;
+            floorList = QRect(at, list->size());
+            QTest::keyClick(box->view(), Qt::Key_Escape);
             chooser->generateButton()->click();
             return;
         }
         auto *rename = frame->findChild<YDKRenameDlg *>();
         if (!rename)
             return;
-        if (!renameShown) {
-            renameShown = true;
-            renameFrame = frame->windowHandle()->frameGeometry();
+        if (renameFrame.isEmpty()) {
+            const QPoint at = shownAt(frame);
+            if (at == QPoint(-1, -1))
+                return;
+            renameFrame = QRect(at, frame->size());
             QLabel *caption = nullptr;
             for (QLabel *label : rename->findChildren<QLabel *>()) {
                 if (label->text() == QStringLiteral("代表部位:"))
@@ -278,6 +303,16 @@ void tst_SiteChose::overTheRenameWindow()
         frame->close();
     });
     user.start();
+    // A window never shown is closed at the ceiling, so the test fails instead of hanging.
+    QTimer ceiling;
+    ceiling.setInterval(60000);
+    QObject::connect(&ceiling, &QTimer::timeout, [] {
+        for (QWidget *open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (open)
+                open->close();
+        }
+    });
+    ceiling.start();
     {
         YDKDialog dialog(true);
         dialog.setParent(&projectWindow, dialog.windowFlags() | Qt::Tool);
@@ -285,19 +320,26 @@ void tst_SiteChose::overTheRenameWindow()
         dialog.setTitle(QStringLiteral("重命名"));
         dialog.exec();
     }
-    QVERIFY(renameShown);
+    QVERIFY(!renameFrame.isEmpty());
     QVERIFY(!chooserFrame.isEmpty());
+    QVERIFY(!floorList.isEmpty());
+    const auto describe = [](const QRect &r) {
+        return QStringLiteral("(%1,%2) %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    // The rename window over the project window, as its own size puts it; the dialog leaves room
+    // for a title bar of the window manager's (openbox draws one about 20 pixels high).
+    const QPoint renameOff = renameFrame.center() - QRect(projectAt, projectWindow.size()).center();
+    QVERIFY2(renameOff.manhattanLength() <= 32,
+        qPrintable(QStringLiteral("rename window at %1, project window at %2")
+                       .arg(describe(renameFrame), describe(QRect(projectAt, projectWindow.size())))));
     const QPoint off = chooserFrame.center() - renameFrame.center();
     QVERIFY2(off.manhattanLength() <= 4,
-        qPrintable(QStringLiteral("chooser at (%1,%2) %3x%4, rename window at (%5,%6) %7x%8")
-                       .arg(chooserFrame.x())
-                       .arg(chooserFrame.y())
-                       .arg(chooserFrame.width())
-                       .arg(chooserFrame.height())
-                       .arg(renameFrame.x())
-                       .arg(renameFrame.y())
-                       .arg(renameFrame.width())
-                       .arg(renameFrame.height())));
+        qPrintable(
+            QStringLiteral("chooser at %1, rename window at %2").arg(describe(chooserFrame), describe(renameFrame))));
+    // The list's own frame stands a few pixels out; a list placed from a wrong idea of the window
+    // is off by the window's whole place on the screen.
+    QVERIFY2((floorList.topLeft() - floorBox.bottomLeft()).manhattanLength() <= 16,
+        qPrintable(QStringLiteral("floor list at %1, its box at %2").arg(describe(floorList), describe(floorBox))));
 }
 
 QTEST_MAIN(tst_SiteChose)

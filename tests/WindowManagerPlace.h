@@ -1,0 +1,63 @@
+// A real window manager (openbox) on the test's X server, and where the X server shows a window.
+// A window manager takes new windows into frames of its own and places them; what the toolkit
+// believes of a window's place may then differ from where it shows, so a test that judges where
+// a window opens reads the place from the X server (xwininfo), never from the toolkit.
+// For tests registered with X_SERVER; openbox and xwininfo come from scripts/install-deps.
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class WindowManager
+{
+public:
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+
+    // Starts openbox; it has taken the screen once running() (poll for that).
+    bool start()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        return m_process.waitForStarted(10000);
+    }
+
+    // It names itself on the root window once it manages the screen.
+    static bool running()
+    {
+        QProcess root;
+        root.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return root.waitForFinished(10000) && root.readAllStandardOutput().contains("window id");
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Where the X server shows a window's top-left corner, whatever the toolkit believes; (-1, -1)
+// while it is not viewable: the window manager maps a new window only once it has placed it,
+// which a busy machine may not have done yet.
+inline QPoint shownAt(const QWidget *window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    if (!info.waitForFinished(10000))
+        return {-1, -1};
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    QPoint at(-1, -1);
+    if (!shown.contains(QLatin1String("IsViewable")))
+        return at;
+    for (const QString &line : shown.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (line.contains(QLatin1String("Absolute upper-left X")))
+            at.setX(value.toInt());
+        else if (line.contains(QLatin1String("Absolute upper-left Y")))
+            at.setY(value.toInt());
+    }
+    return at;
+}
