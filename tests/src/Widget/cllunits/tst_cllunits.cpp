@@ -798,7 +798,7 @@ void tst_CllUnits::undonePasteLeavesACompanyTakenUp()
     QCOMPARE(second.text(3, 3), made.constructionCompany.at(picked));
     QCOMPARE(second.saved()->fillingRuleAt(0).name, made.constructionCompanyTag.at(picked));
 
-    QTest::qWait(5); // the next action comes in a turn of its own
+    QCoreApplication::processEvents(); // the next action comes in a turn of its own
     m_double.document().clearCalls();
     cellOf(first.control.get())->userUndo();
     QCOMPARE(first.text(2, 2), QStringLiteral("旧"));
@@ -818,7 +818,7 @@ void tst_CllUnits::undonePasteLeavesACompanyTakenUp()
     }
 
     // Made again with Ctrl+Y: one company of that name, whichever way the undo went.
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     cellOf(first.control.get())->userRedo();
     QCOMPARE(first.text(2, 2), pasted);
     QCOMPARE(m_project->projectData()->projectDetails().constructionCompany.count(pasted), 1);
