@@ -5,10 +5,12 @@
 // For tests registered with X_SERVER; openbox and xwininfo come from scripts/install-deps.
 #pragma once
 
+#include <QApplication>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class WindowManager
@@ -61,3 +63,24 @@ inline QPoint shownAt(const QWidget *window)
     }
     return at;
 }
+
+// A window never shown would leave the test's modal loops waiting: at the ceiling the open pop-up
+// or modal window is closed, so the test fails instead of hanging.
+class OpenWindowsCeiling
+{
+public:
+    explicit OpenWindowsCeiling(int ms = 60000)
+    {
+        m_timer.setInterval(ms);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (QWidget *open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+                if (open)
+                    open->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};

@@ -12,6 +12,7 @@
 #include "YDKConstructionLogDlg.h"
 #include "YDKDialog.h"
 #include "YDKExcelWidget.h"
+#include "YDKFindWidget.h"
 #include "YDKMainWindow.h"
 #include "YDKOpenProjectBackstagePage.h"
 #include "YDKProjTreeWidget.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
@@ -268,6 +270,49 @@ void typeText(QWidget *widget, const QString &text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
+}
+
+YDKFindWidget *openContentSearch(QWidget *window)
+{
+    if (!clickAction(window, QStringLiteral("查找替换")))
+        return nullptr;
+    YDKFindWidget *find = nullptr;
+    if (!QTest::qWaitFor([&] { return (find = window->findChild<YDKFindWidget *>()) && find->isVisible(); }, 10000)) {
+        qWarning().noquote() << "the find window does not show";
+        return nullptr;
+    }
+    QRadioButton *content = nullptr;
+    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
+        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
+    if (!content) {
+        qWarning().noquote() << "the find window offers no 工程内容";
+        return nullptr;
+    }
+    return click(content) ? find : nullptr;
+}
+
+bool nameNewTable(QWidget *modal, const QString &name)
+{
+    for (QTableWidget *names : modal->findChildren<QTableWidget *>(QStringLiteral("newlastTableList"))) {
+        QTableWidgetItem *cell = names->item(0, 0);
+        if (!cell || !names->isVisible())
+            continue;
+        names->setCurrentItem(cell);
+        names->editItem(cell);
+        // The editor the cell opened; the focus may sit elsewhere while a table opens.
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        for (QLineEdit *edit : names->findChildren<QLineEdit *>())
+            editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
+        if (!editor)
+            return false;
+        editor->selectAll();
+        typeText(editor, name);
+        // Enter commits the cell.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return cell->text() == name;
+    }
+    return false;
 }
 
 void typeKeys(const QString &text)

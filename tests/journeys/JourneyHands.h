@@ -20,6 +20,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class YDKConstructionLogDlg;
+class YDKFindWidget;
 class YDKMainWindow;
 class YDKProject;
 
@@ -61,6 +62,9 @@ bool chooseInComboBox(QComboBox *box, const QString &text);
 
 // Types text as a person with an input method does: the method commits the finished text.
 void typeText(QWidget *widget, const QString &text);
+// Names the table in the new-table window (modal) as a person does: its first visible name cell
+// edited in place, the name typed and confirmed with Enter; true when the cell holds the name.
+bool nameNewTable(QWidget *modal, const QString &name);
 // Types text key by key into whatever has the keyboard focus, as a keyboard delivers each
 // character (a key press carrying it, then the release).
 void typeKeys(const QString &text);
@@ -71,6 +75,10 @@ bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // choosing its ribbon page first when another page is shown; false, with the reason written
 // out, when no visible, enabled button carries such an action.
 bool clickAction(QWidget *window, const QString &text);
+
+// Opens 查找替换 from the ribbon and chooses 工程内容, the project's contents; the find window, or
+// null, with the reason written out, when it does not show within 10 s or offers no such choice.
+YDKFindWidget *openContentSearch(QWidget *window);
 
 // Every non-empty text of the control's first sheet.
 QStringList sheetTexts(QAxWidget *control);

@@ -48,7 +48,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -239,14 +238,8 @@ void tst_Journeys::j8ReplaceReachesEveryTable()
                     .toString();
     QVERIFY(fileTexts(project, tableIds.constFirst()).contains(typed));
 
-    QVERIFY(clickAction(window, QStringLiteral("查找替换")));
-    YDKFindWidget *find = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((find = window->findChild<YDKFindWidget *>()) && find->isVisible(), 10000);
-    QRadioButton *content = nullptr;
-    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
-        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
-    QVERIFY(content);
-    QVERIFY(click(content));
+    YDKFindWidget *find = openContentSearch(window);
+    QVERIFY(find);
     // The find text above the replacement.
     const QList<QLineEdit *> edits = visibleLineEditsTopDown(find);
     QCOMPARE(edits.size(), 2);

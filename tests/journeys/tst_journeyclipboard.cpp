@@ -135,13 +135,8 @@ void tst_JourneyClipboard::everyRoadKeepsTheRecord()
     QVERIFY2(agrees("Delete").isEmpty(), qPrintable(agrees("Delete")));
 
     // 8.765 stands only in (9, 12), inside ±10; replaced it becomes 28.765, outside.
-    QVERIFY(clickAction(m_world.window(), QStringLiteral("查找替换")));
-    YDKFindWidget *find = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((find = m_world.window()->findChild<YDKFindWidget *>()) && find->isVisible(), 10000);
-    QRadioButton *content = nullptr;
-    for (QRadioButton *radio : find->findChildren<QRadioButton *>())
-        content = radio->text() == QStringLiteral("工程内容") ? radio : content;
-    QVERIFY(content && click(content));
+    YDKFindWidget *find = openContentSearch(m_world.window());
+    QVERIFY(find);
     const QList<QLineEdit *> edits = visibleLineEditsTopDown(find);
     QCOMPARE(edits.size(), 2);
     typeText(edits.at(0), QStringLiteral("8.765"));

@@ -33,7 +33,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
@@ -360,22 +359,7 @@ void tst_JourneyRequestForm::makeLotAndForm()
     ModalAnswer newTable(QStringLiteral("新建表格"), QStringLiteral("确定"), [&](QWidget *modal) {
         for (QCheckBox *box : modal->findChildren<QCheckBox *>())
             formTicked = formTicked || (box->text().contains(QStringLiteral("报验")) && box->isChecked());
-        auto *names = modal->findChild<QTableWidget *>(QStringLiteral("newlastTableList"));
-        QTableWidgetItem *cell = names ? names->item(0, 0) : nullptr;
-        if (!cell)
-            return;
-        names->setCurrentItem(cell);
-        names->editItem(cell);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        for (QLineEdit *edit : names->findChildren<QLineEdit *>())
-            editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
-        if (!editor)
-            return;
-        editor->selectAll();
-        typeText(editor, kLotName);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        named = cell->text() == kLotName;
+        named = nameNewTable(modal, kLotName);
     });
     const QPoint at = tree->visualItemRect(templateNode).center();
     QVERIFY(chooseFromContextMenu(tree->viewport(), at, QStringLiteral("新建表格")));
@@ -478,13 +462,8 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
         shown = shownCells(control);
     } else if (road == QLatin1String("content search")) {
         // 查找替换 in the project's contents, for the text the form takes from its lot.
-        QVERIFY(clickAction(window, QStringLiteral("查找替换")));
-        YDKFindWidget *find = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((find = window->findChild<YDKFindWidget *>()) && find->isVisible(), 10000);
-        QRadioButton *content = nullptr;
-        for (QRadioButton *radio : find->findChildren<QRadioButton *>())
-            content = radio->text() == QStringLiteral("工程内容") ? radio : content;
-        QVERIFY(click(content));
+        YDKFindWidget *find = openContentSearch(window);
+        QVERIFY(find);
         const QList<QLineEdit *> edits = visibleLineEditsTopDown(find);
         QVERIFY(!edits.isEmpty());
         typeText(edits.at(0), kFormLotName);

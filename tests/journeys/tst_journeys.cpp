@@ -164,29 +164,8 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         QCOMPARE(tree->currentItem(), item);
         const QString tableName = QStringLiteral("旅程表%1").arg(added.size() + 1);
         bool named = false;
-        ModalAnswer form(QStringLiteral("新建表格"), QStringLiteral("确定"), [&tableName, &named](QWidget *modal) {
-            // The name cell: edited in place, confirmed with Enter.
-            for (QTableWidget *names : modal->findChildren<QTableWidget *>(QStringLiteral("newlastTableList"))) {
-                QTableWidgetItem *cell = names->item(0, 0);
-                if (!cell || !names->isVisible())
-                    continue;
-                names->setCurrentItem(cell);
-                names->editItem(cell);
-                // The editor the cell opened; the focus may sit elsewhere while a table opens.
-                auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                for (QLineEdit *edit : names->findChildren<QLineEdit *>())
-                    editor = editor ? editor : (edit->isVisible() ? edit : nullptr);
-                if (!editor)
-                    return;
-                editor->selectAll();
-                typeText(editor, tableName);
-                // Enter commits the cell.
-                QTest::keyClick(editor, Qt::Key_Return);
-                QApplication::processEvents();
-                named = cell->text() == tableName;
-                return;
-            }
-        });
+        ModalAnswer form(QStringLiteral("新建表格"), QStringLiteral("确定"),
+            [&tableName, &named](QWidget *modal) { named = nameNewTable(modal, tableName); });
         if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
             qDebug() << "new table from" << item->text(0);
         // A window without a name cell to type into is left with 取消, and the template counted.

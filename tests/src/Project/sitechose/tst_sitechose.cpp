@@ -303,16 +303,7 @@ void tst_SiteChose::overTheRenameWindow()
         frame->close();
     });
     user.start();
-    // A window never shown is closed at the ceiling, so the test fails instead of hanging.
-    QTimer ceiling;
-    ceiling.setInterval(60000);
-    QObject::connect(&ceiling, &QTimer::timeout, [] {
-        for (QWidget *open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
-            if (open)
-                open->close();
-        }
-    });
-    ceiling.start();
+    OpenWindowsCeiling ceiling;
     {
         YDKDialog dialog(true);
         dialog.setParent(&projectWindow, dialog.windowFlags() | Qt::Tool);

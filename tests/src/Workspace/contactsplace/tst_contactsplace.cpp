@@ -144,16 +144,7 @@ void tst_ContactsPlace::roleListUnderItsBox()
         frame->close();
     });
     user.start();
-    // A window never shown is closed at the ceiling, so the test fails instead of hanging.
-    QTimer ceiling;
-    ceiling.setInterval(60000);
-    QObject::connect(&ceiling, &QTimer::timeout, [] {
-        for (QWidget *open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
-            if (open)
-                open->close();
-        }
-    });
-    ceiling.start();
+    OpenWindowsCeiling ceiling;
     QTest::mouseClick(contactsButton, Qt::LeftButton);
     QVERIFY(!contactsFrame.isEmpty());
     QVERIFY(!roleList.isEmpty());

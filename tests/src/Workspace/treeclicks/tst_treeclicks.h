@@ -148,7 +148,9 @@ private:
     QStringList lotWithForm(const QString &name);
     // The same as a later start finds it (lotWithFormAsRestarted, tst_treeclicksforms.cpp).
     QStringList lotWithFormAsRestarted(const QString &name);
-    // Every non-empty cell of sheet 0 but the request number, as "column,row=text".
+    // Every non-empty cell of the first sheet, as "column,row=text".
+    static QStringList cellTexts(QAxWidget *control);
+    // The same without the request number, which is each table's own.
     static QStringList shownCells(QAxWidget *control);
     void setSubItem(const QString &lotId, const QString &text);
     void doubleClick(QTreeWidgetItem *it);

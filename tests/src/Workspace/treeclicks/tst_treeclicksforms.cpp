@@ -60,33 +60,18 @@ void tst_TreeClicks::formSameOnEveryRoad()
     if (!formName.isEmpty())
         item(made.at(1))->setData(0, NodeNameRole, formName);
     setSubItem(made.at(0), QStringLiteral("砌体分项"));
-    const auto cells = [](QAxWidget *control) {
-        QStringList out;
-        if (!control)
-            return out;
-        const int rows = control->dynamicCall("GetRows(int)", 0).toInt();
-        const int cols = control->dynamicCall("GetCols(int)", 0).toInt();
-        for (int r = 1; r < rows; ++r) {
-            for (int c = 1; c < cols; ++c) {
-                const QString text = control->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
-                if (!text.isEmpty())
-                    out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(text);
-            }
-        }
-        return out;
-    };
     // Every cell but the request number (7, 2).
     const QRegularExpression ownNumber(QStringLiteral("^(?!7,2=)"));
     QStringList shown, searchRow;
     std::unique_ptr<QAxWidget> printed;
     if (road == QLatin1String("tree")) {
         doubleClick(item(made.at(1)));
-        shown = cells(m_container->getCurrentOcx());
+        shown = cellTexts(m_container->getCurrentOcx());
     } else if (road == QLatin1String("content search")) {
         m_page->findInCurrentTable(item(made.at(1)), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
         QCOMPARE(m_page->excelWidget()->getCurrentFilePath(), edited(made.at(1)));
         searchRow = m_page->excelWidget()->getCurrentTabInfo().relationTables;
-        shown = cells(m_page->excelWidget()->getCurrentOcx());
+        shown = cellTexts(m_page->excelWidget()->getCurrentOcx());
     } else if (road == QLatin1String("relation row")) {
         doubleClick(item(made.at(0)));
         // The lot table's open refreshed the form; a sub-item typed in the lot's tab afterwards
@@ -98,23 +83,23 @@ void tst_TreeClicks::formSameOnEveryRoad()
         relationButtons(m_container->tabWidget()->widget(0)).at(1)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_container->getCurrentFilePath(), edited(made.at(1)));
-        shown = cells(m_container->getCurrentOcx());
+        shown = cellTexts(m_container->getCurrentOcx());
     } else if (road == QLatin1String("quick copy")) {
         // The copy opened from the tree: a table of its own, with a request number of its own.
         const QString copy = m_page->copyTableItem(QStringLiteral("1号楼之二"), item(made.at(1)), QString());
         QVERIFY(!copy.isEmpty());
         doubleClick(item(copy));
         QCOMPARE(m_container->getCurrentFilePath(), edited(copy));
-        shown = cells(m_container->getCurrentOcx()).filter(ownNumber);
+        shown = cellTexts(m_container->getCurrentOcx()).filter(ownNumber);
     } else if (road == QLatin1String("lot opened before")) {
         // The lot's open writes its sub-item into the form; the form opened later shows it.
         doubleClick(item(made.at(0)));
         closeTabs();
         doubleClick(item(made.at(1)));
-        shown = cells(m_container->getCurrentOcx());
+        shown = cellTexts(m_container->getCurrentOcx());
     } else {
         printed = m_container->loadTableAsOpened(edited(made.at(1)), nullptr);
-        shown = cells(printed.get());
+        shown = cellTexts(printed.get());
     }
     QVERIFY(!shown.isEmpty());
     const QString subItem = road == QLatin1String("relation row") ? QStringLiteral("钢筋") : QStringLiteral("砌体");
@@ -129,7 +114,7 @@ void tst_TreeClicks::formSameOnEveryRoad()
     while (!m_page->excelWidget()->getTabInfoList().isEmpty())
         m_page->excelWidget()->closeTab(0, false, false);
     doubleClick(item(made.at(1)));
-    QStringList fromTree = cells(m_container->getCurrentOcx());
+    QStringList fromTree = cellTexts(m_container->getCurrentOcx());
     if (copied)
         fromTree = fromTree.filter(ownNumber);
     QCOMPARE(shown, fromTree);
@@ -409,7 +394,7 @@ QStringList tst_TreeClicks::lotWithFormAsRestarted(const QString &name)
     return made;
 }
 
-QStringList tst_TreeClicks::shownCells(QAxWidget *control)
+QStringList tst_TreeClicks::cellTexts(QAxWidget *control)
 {
     QStringList out;
     if (!control)
@@ -418,13 +403,18 @@ QStringList tst_TreeClicks::shownCells(QAxWidget *control)
     const int cols = control->dynamicCall("GetCols(int)", 0).toInt();
     for (int r = 1; r < rows; ++r) {
         for (int c = 1; c < cols; ++c) {
-            // The request number (7, 2) is each table's own.
             const QString text = control->dynamicCall("GetCellString(int,int,int)", c, r, 0).toString();
-            if (!text.isEmpty() && !(c == 7 && r == 2))
+            if (!text.isEmpty())
                 out << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(text);
         }
     }
     return out;
+}
+
+QStringList tst_TreeClicks::shownCells(QAxWidget *control)
+{
+    // The request number (7, 2) is each table's own.
+    return cellTexts(control).filter(QRegularExpression(QStringLiteral("^(?!7,2=)")));
 }
 
 void tst_TreeClicks::formAfterRestart_data()
