@@ -2,6 +2,7 @@
 // time it is shown, wherever the page went in between, and its window is made where it shows.
 // The places are read from the X server.
 #include "ProgramFolder.h"
+#include "ScratchProject.h"
 #include "WindowManagerPlace.h"
 #include "YDKDialog.h"
 #include "YDKMessageBox.h"
@@ -63,11 +64,7 @@ private:
 void tst_FindPlace::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    platform::setProgramFolderOverride(m_folder.path());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u");
-    info.proId = QStringLiteral("p");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = scratchProject(m_folder);
     YDKMessageBox::setScriptHandler([](YDKMessageBox &) { return 1024; });
     QVERIFY2(m_windowManager.start(), "openbox (scripts/install-deps) did not start");
     QTRY_VERIFY_WITH_TIMEOUT(WindowManager::running(), 10000);
