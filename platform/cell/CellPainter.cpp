@@ -294,15 +294,16 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     // Order: fill, picture, text; borders come after all cells.
     if (!m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size())
         p.fillRect(full, cellColor(m_book.palette[f.backColor]));
-    const QImage mark = cell.picture >= 0 ? picture(cell.picture) : QImage(); // shared, not copied
-    if (!mark.isNull()) {
+    // The painter's own copy, which stays put while the cell paints: no image made per cell.
+    const QImage *mark = cell.picture >= 0 ? &picture(cell.picture) : nullptr;
+    if (mark && !mark->isNull()) {
         const QRectF box = clip.adjusted(line, line, 0, 0);
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
-        m_markRect = pictureRect(box, mark.size(), cell);
-        p.drawImage(m_markRect, mark);
+        m_markRect = pictureRect(box, mark->size(), cell);
+        p.drawImage(m_markRect, *mark);
         p.restore();
-        m_mark = &mark;
+        m_mark = mark;
     }
     if (cell.type == 4) {
         paintCheckBox(p, full, cell);

@@ -32,12 +32,17 @@ void YDKShadowDialog::setVisible(bool visible)
     // resize or move of a created window still unmapped is answered after the window manager
     // has taken the window into its frame, possibly before it placed that frame, and the
     // toolkit then keeps the frame's first place as the window's.
-    if (visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved)) {
+    const bool placed = visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved);
+    if (placed) {
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
         adjustPosition(parentWidget());
     }
     QDialog::setVisible(visible);
+    // The place was the dialog's own, not one its opener chose: shown again, it is placed over
+    // its opener afresh, wherever that went since.
+    if (placed)
+        setAttribute(Qt::WA_Moved, false);
 }
 
 bool YDKShadowDialog::paintsMaximised() const

@@ -39,7 +39,8 @@ public:
     static void paintFrame(QPainter &painter, const QSize &size);
 
     // A window shown without a place of its own opens where the dialog places it (over its
-    // parent, at the size it shows at), given to the window system as the program's own and
+    // parent, at the size it shows at, afresh each time it is shown: that place is not taken for
+    // one the program chose), given to the window system as the program's own and
     // set before the window system window is made: a window manager that placed the window
     // itself, or answered a late move or resize, may leave the toolkit believing it at the
     // screen's corner, and everything placed from it (the lists of its combo boxes, the

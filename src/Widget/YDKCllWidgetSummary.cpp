@@ -76,6 +76,28 @@ ListingCellShape listingCellShape(QAxWidget *x, int col, int row)
     return shape;
 }
 
+// The cells a listing row is written to (number, content, date, file number), from the first
+// general-filling record, and the first row of the form; no cells without such a record.
+struct ListingCells
+{
+    QList<YDKCllConfig::CellPos> cells;
+    int firstRow = 0;
+};
+
+ListingCells listingCells(YDKCllConfig &config)
+{
+    ListingCells form;
+    if (config.generalFillingCount() == 0)
+        return form;
+    const YDKCllConfig::GeneralFillingInfo cells = config.generalFillingAt(0);
+    form.cells = {{cells.indexColumn, cells.indexRow}, {cells.contentColumn, cells.contentRow},
+        {cells.createDateColumn, cells.createDateRow}, {cells.fileNumberColumn, cells.fileNumberRow}};
+    form.firstRow = form.cells.first().row;
+    for (const YDKCllConfig::CellPos &cell : form.cells)
+        form.firstRow = std::min(form.firstRow, cell.row);
+    return form;
+}
+
 // The listing rows of the form on sheet 0 from its first one: the rows below it whose cells are
 // made as the first one's and whose listing cells (columns) are empty. A footer (a text where
 // the listing writes, other merged blocks) ends them, as does the sheet's end.
@@ -106,19 +128,11 @@ int listingFormRows(QAxWidget *x, int firstRow, const QList<int> &columns, bool 
 
 QPair<int, int> YDKCllWidget::listingEntryRows() const
 {
-    if (m_cllConfig->generalFillingCount() == 0)
-        return {0, -1};
-    const YDKCllConfig::GeneralFillingInfo cells = m_cllConfig->generalFillingAt(0);
-    const QList<YDKCllConfig::CellPos> targets {{cells.indexColumn, cells.indexRow},
-        {cells.contentColumn, cells.contentRow}, {cells.createDateColumn, cells.createDateRow},
-        {cells.fileNumberColumn, cells.fileNumberRow}};
-    int firstRow = targets.first().row;
-    for (const YDKCllConfig::CellPos &cell : targets)
-        firstRow = std::min(firstRow, cell.row);
-    if (firstRow < 1)
+    const ListingCells form = listingCells(*m_cllConfig);
+    if (form.cells.isEmpty() || form.firstRow < 1)
         return {0, -1};
     // Entries the user wrote count as entry rows: only the form's own cells end them.
-    return {firstRow, firstRow + listingFormRows(m_control, firstRow, {}, false) - 1};
+    return {form.firstRow, form.firstRow + listingFormRows(m_control, form.firstRow, {}, false) - 1};
 }
 
 void YDKCllWidget::copyFirstSheet(int count)
@@ -210,17 +224,13 @@ void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
 
 void YDKCllWidget::fillSummaryRows(QList<QStringList> rows)
 {
-    if (m_cllConfig->generalFillingCount() == 0)
+    const ListingCells form = listingCells(*m_cllConfig);
+    if (form.cells.isEmpty())
         return;
-    const YDKCllConfig::GeneralFillingInfo cells = m_cllConfig->generalFillingAt(0);
-    const QList<YDKCllConfig::CellPos> targets {{cells.indexColumn, cells.indexRow},
-        {cells.contentColumn, cells.contentRow}, {cells.createDateColumn, cells.createDateRow},
-        {cells.fileNumberColumn, cells.fileNumberRow}};
+    const QList<YDKCllConfig::CellPos> &targets = form.cells;
+    const int firstRow = form.firstRow;
     // Rows past the form's own are made as its last one is: its cells, borders and height; what
     // follows the form (its footer, with the cells the configuration names there) moves down.
-    int firstRow = targets.first().row;
-    for (const YDKCllConfig::CellPos &cell : targets)
-        firstRow = std::min(firstRow, cell.row);
     QList<int> columns;
     for (const YDKCllConfig::CellPos &cell : targets)
         columns << cell.column;

@@ -164,19 +164,15 @@ void tst_Journeys::j2OneTableFromEveryTemplate()
         QCOMPARE(tree->currentItem(), item);
         const QString tableName = QStringLiteral("旅程表%1").arg(added.size() + 1);
         bool named = false;
-        ModalAnswer form(QStringLiteral("新建表格"), QStringLiteral("确定"),
-            [&tableName, &named](QWidget *modal) { named = nameNewTable(modal, tableName); });
-        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
-            qDebug() << "new table from" << item->text(0);
-        // A window without a name cell to type into is left with 取消, and the template counted.
-        QTimer giveUp;
-        giveUp.setSingleShot(true);
-        QObject::connect(&giveUp, &QTimer::timeout, [&named] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!named && modal && modal->objectName() == QLatin1String("newtable"))
+        // A window without a name cell to type into is closed at once, unanswered, and the
+        // template counted.
+        ModalAnswer form(QStringLiteral("新建表格"), QStringLiteral("确定"), [&tableName, &named](QWidget *modal) {
+            named = nameNewTable(modal, tableName);
+            if (!named)
                 modal->close();
         });
-        giveUp.start(3000);
+        if (qEnvironmentVariableIsSet("YDK_JOURNEY_TRACE"))
+            qDebug() << "new table from" << item->text(0);
         QVERIFY2(chooseFromContextMenu(tree->viewport(), at, newTable->text()), qPrintable(item->text(0)));
         QTRY_VERIFY_WITH_TIMEOUT(form.seen(), 10000);
         if (!named) {

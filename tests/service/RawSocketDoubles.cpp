@@ -1,5 +1,7 @@
 #include "RawSocketDoubles.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,7 +14,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 10000; // only a hang: a client sends its request at once
 
 bool isLocalHost(const QByteArray &host)
 {
@@ -92,8 +94,13 @@ bool LoopbackSocketServer::readExactly(int socket, int length, QByteArray *bytes
     bytes->clear();
     char buffer[4096];
     while (bytes->size() < length) {
+        // In steps, so that a stop is not kept waiting; a peer silent that long is gone.
         pollfd wait = {socket, POLLIN, 0};
-        if (m_stopping || ::poll(&wait, 1, kWaitMs) != 1)
+        const QDeadlineTimer silence(kWaitMs);
+        int ready = 0;
+        while (ready == 0 && !m_stopping && !silence.hasExpired())
+            ready = ::poll(&wait, 1, 50);
+        if (ready != 1 || m_stopping)
             return false;
         const ssize_t n = ::recv(socket, buffer, std::min<int>(length - bytes->size(), int(sizeof buffer)), 0);
         if (n <= 0)
@@ -222,7 +229,8 @@ void RawHttpDouble::serve(int socket)
     char byte;
     while (!stopping()) {
         pollfd wait = {socket, POLLIN, 0};
-        if (::poll(&wait, 1, 50) == 1 && ::recv(socket, &byte, 1, 0) <= 0)
+        const int ready = ::poll(&wait, 1, 50); // a step: nothing yet only loops again
+        if (ready == 1 && ::recv(socket, &byte, 1, 0) <= 0)
             return;
     }
 }

@@ -33,7 +33,8 @@ public:
 protected:
     virtual void serve(int socket) = 0;
     bool stopping() const { return m_stopping; }
-    // Waits up to 5 s for exactly `length` bytes; false when the peer closed or nothing came.
+    // Waits for exactly `length` bytes; false when the peer closed, nothing came for 10 s or the
+    // double stops.
     bool readExactly(int socket, int length, QByteArray *bytes);
     // Reads through the first blank line (at most 64 KiB).
     bool readHeader(int socket, QByteArray *bytes);

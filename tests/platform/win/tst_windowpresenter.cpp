@@ -6,12 +6,14 @@
 #include "WindowPresenter.h"
 #include "WindowSetup.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -71,11 +73,15 @@ void tst_WindowPresenter::windowsAppearAndLeave()
 
 void tst_WindowPresenter::getMessageKeepsQtRunning()
 {
-    bool qtRan = false;
+    std::atomic<bool> qtRan {false};
     QTimer::singleShot(20, [&qtRan] { qtRan = true; });
     const DWORD me = GetCurrentThreadId();
-    std::thread poster([me] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The message comes once Qt's timer ran inside the wait; a wait that runs no Qt timer gets
+    // it at a ceiling, and fails below.
+    std::thread poster([me, &qtRan] {
+        const QDeadlineTimer ceiling(20000);
+        while (!qtRan && !ceiling.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         PostThreadMessageW(me, WM_USER + 9, 3, 4);
     });
     MSG msg;

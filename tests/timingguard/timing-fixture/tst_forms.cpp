@@ -54,6 +54,39 @@ void forms()
     QCOMPARE(count, 3);
     // 9. A short timer the test depends on.
     QTimer::singleShot(50, &box, [&] { box.close(); }); // listed
+    // 10. A sleep, then one look.
+    QThread::msleep(200); // listed
+    QCOMPARE(count, 3);
+    QThread::sleep(1); // listed
+    QThread::usleep(500); // listed
+    QTest::qSleep(100); // listed
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // listed
+    std::this_thread::sleep_until(until); // listed
+    ::usleep(1000); // listed
+    usleep(1000); // listed
+    nanosleep(&pause, nullptr); // listed
+    sleep(1); // listed
+    // 11. A timer of the test's own armed with a time: single-shot, or a step of seconds.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, [&] { box.close(); });
+    giveUp.start(3000); // listed
+    auto *late = new QTimer(&box);
+    late->setSingleShot(true);
+    late->setInterval(500); // listed
+    late->start();
+    QTimer slowStep;
+    slowStep.start(2000); // listed
+    startTimer(1500); // listed
+    // 12. A lock, a semaphore, a wait condition or poll() with a time-out.
+    QVERIFY(semaphore.tryAcquire(1, 500)); // listed
+    QVERIFY(mutex.tryLock(200)); // listed
+    QVERIFY(rwLock.tryLockForRead(300)); // listed
+    QVERIFY(timedMutex.try_lock_for(std::chrono::milliseconds(400))); // listed
+    QVERIFY(condition.wait(&mutex, 1000)); // listed
+    QCOMPARE(::poll(&descriptor, 1, 500), 1); // listed
+    // 13. A time compared by hasExpired.
+    QVERIFY(!clock.hasExpired(3000)); // listed
 
     // A judgement the table names.
     QTest::qWait(100); // accepted
@@ -73,4 +106,35 @@ void forms()
     }
     QTimer::singleShot(0, &loop, &QEventLoop::quit); // accepted
     thread.wait(); // accepted
+    // Sleeps and waits in a poll loop, timers that poll, time-outs of 10 s or more.
+    while (!done && !ceiling.hasExpired())
+        QThread::msleep(5); // accepted
+    while (!done && !ceiling.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // accepted
+    }
+    QThread::msleep(0); // accepted
+    QTimer step;
+    step.setInterval(20); // accepted
+    step.start();
+    QTimer look;
+    look.setSingleShot(true);
+    look.setInterval(10); // accepted
+    connect(&look, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget())
+            look.start();
+    });
+    look.start();
+    QTimer hangCeiling;
+    hangCeiling.setSingleShot(true);
+    hangCeiling.start(30000); // accepted
+    QTimer nextTurn;
+    nextTurn.setSingleShot(true);
+    nextTurn.start(0); // accepted
+    QVERIFY(semaphore.tryAcquire(1, 10000)); // accepted
+    QVERIFY(semaphore.tryAcquire()); // accepted
+    QVERIFY(mutex.tryLock()); // accepted
+    QVERIFY(condition.wait(&mutex, ceiling)); // accepted
+    QVERIFY(condition.wait(&mutex, 20000)); // accepted
+    QCOMPARE(::poll(&descriptor, 1, -1), 1); // accepted
+    QVERIFY(!clock.hasExpired(20000)); // accepted
 }

@@ -105,6 +105,8 @@ private slots:
     void pastedAsTyped();
     void undoKeepsWhatTheUserTyped();
     void failedRenumberingKeepsThePastedNumber();
+    void lockedCellRefusedEveryTime_data();
+    void lockedCellRefusedEveryTime();
 };
 
 void tst_CllChain::initTestCase()
@@ -282,3 +284,42 @@ void tst_CllChain::failedRenumberingKeepsThePastedNumber()
 
 QTEST_MAIN(tst_CllChain)
 #include "tst_cllchain.moc"
+
+void tst_CllChain::lockedCellRefusedEveryTime_data()
+{
+    QTest::addColumn<QString>("road"); // "paste" Ctrl+V, "cut", "delete"
+    QTest::addColumn<QString>("said");
+    QTest::newRow("paste") << "paste" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有粘贴。");
+    QTest::newRow("cut") << "cut" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有剪切。");
+    QTest::newRow("delete") << "delete" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有清除。");
+}
+
+// A block over a locked cell of no request form is refused whole, and said each time the user
+// tries again: a refusal left unsaid would look like a paste, cut or Delete that did nothing.
+void tst_CllChain::lockedCellRefusedEveryTime()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, said);
+    Table t = openChainTable(QStringLiteral("锁定的"));
+    t.control->dynamicCall("SetCellInput(int, int, int, int)", kSourceCol, kSourceRow, 0, 5);
+    const QStringList before = allTexts(t);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\ty"));
+    ShownMessages shown;
+    QStringList expected;
+    for (int k = 0; k < 3; ++k) {
+        if (road == QLatin1String("paste")) {
+            t.cell()->userClick(kSourceCol - 1, kSourceRow, 1);
+            t.cell()->userPaste();
+        } else {
+            t.cell()->userSelect(kSourceCol - 1, kSourceRow, kSourceCol, kSourceRow);
+            if (road == QLatin1String("cut"))
+                t.cell()->userCut();
+            else
+                t.cell()->userClearSelection(false);
+        }
+        expected << said;
+        QCOMPARE(shown.texts, expected);
+    }
+    QCOMPARE(allTexts(t), before);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x\ty"));
+}

@@ -8,6 +8,8 @@
 #include "YDKCllConfig.h"
 #include "YDKCllWidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTabBar>
@@ -66,6 +68,8 @@ private slots:
     void subDivisions_data();
     void subDivisions();
     void listingRows();
+    void listingPasteEdge_data();
+    void listingPasteEdge();
     void serialNumbers_data();
     void serialNumbers();
     void disclosureReflow_data();
@@ -263,6 +267,47 @@ void tst_CllRows::listingRows()
     const CellWorkbook before = plain.cell()->workbook();
     plain.controller->fillSummaryRows(rows);
     QVERIFY(plain.cell()->workbook() == before);
+}
+
+void tst_CllRows::listingPasteEdge_data()
+{
+    // A block of entries pasted from a row of the catalogue whose entry rows are 4 to 23, its
+    // footer on row 24: it may reach the last entry row, not a row past it or above the first.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("said"); // empty: pasted
+    const QString past = QStringLiteral("粘贴的内容有%1行，超出了表格第4至23行的登记行，没有粘贴。");
+    QTest::newRow("first to last entry row") << 4 << 20 << QString();
+    QTest::newRow("first entry row to one past the last") << 4 << 21 << past.arg(21);
+    QTest::newRow("the last entry row alone") << 23 << 1 << QString();
+    QTest::newRow("the last entry row and one past it") << 23 << 2 << past.arg(2);
+    QTest::newRow("one row above the first into the entries") << 3 << 2 << past.arg(2);
+}
+
+void tst_CllRows::listingPasteEdge()
+{
+    QFETCH(int, from);
+    QFETCH(int, lines);
+    QFETCH(QString, said);
+    const QString section = QStringLiteral("<zlglGeneralFilling>") + element("index", 1, 4) + element("content", 2, 4)
+        + element("creator", 3, 4) + element("createDate", 4, 4) + element("fileNumber", 5, 4) + element("memo", 6, 4)
+        + QStringLiteral("</zlglGeneralFilling>");
+    CellWorkbook book = workbook(30, 6, 1);
+    book.sheets[0].merges.append({1, 24, 2, 24});
+    book.sheets[0].cell(1, 24).text = QStringLiteral("部位");
+    Table t = openTable(book, config(section));
+    QCOMPARE(t.controller->listingEntryRows(), qMakePair(4, 23));
+    QStringList block;
+    for (int k = 1; k <= lines; ++k)
+        block << QStringLiteral("%1\t资料%1").arg(k);
+    QGuiApplication::clipboard()->setText(block.join(QStringLiteral("\r\n")));
+    ShownMessages shown;
+    t.cell()->userClick(1, from, 1);
+    t.cell()->userPaste();
+    QCOMPARE(shown.texts, said.isEmpty() ? QStringList() : QStringList {said});
+    QCOMPARE(t.text(2, from), said.isEmpty() ? QStringLiteral("资料1") : QString());
+    QCOMPARE(t.text(2, from + lines - 1), said.isEmpty() ? QStringLiteral("资料%1").arg(lines) : QString());
+    QCOMPARE(t.text(1, 24), QStringLiteral("部位"));
 }
 
 void tst_CllRows::serialNumbers_data()

@@ -2,6 +2,7 @@
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
 #include "RVNCustomLineEdit.h"
+#include "ScratchProject.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
 #include "YDKFindWidget.h"
@@ -55,11 +56,7 @@ private:
 void tst_FindReplace::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    platform::setProgramFolderOverride(m_dir.path());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u");
-    info.proId = QStringLiteral("p");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = scratchProject(m_dir);
     YDKMessageBox::setScriptHandler([this](YDKMessageBox &box) {
         m_messages << box.text();
         return m_answer;

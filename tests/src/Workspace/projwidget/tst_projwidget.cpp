@@ -3,6 +3,7 @@
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
+#include "ScratchProject.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
 #include "YDKProjectData.h"
@@ -58,11 +59,7 @@ private:
 void tst_ProjWidget::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    platform::setProgramFolderOverride(m_dir.path());
-    YDKProjectInfo info;
-    info.userId = QStringLiteral("u");
-    info.proId = QStringLiteral("p");
-    m_project = std::make_unique<YDKProject>(info);
+    m_project = scratchProject(m_dir);
     for (const Node &n : kNodes) {
         auto item = std::make_shared<QTreeWidgetItem>(QStringList {QString::fromUtf8(n.name)});
         item->setData(0, NodeIdRole, QString::fromUtf8(n.nodeId));
