@@ -126,8 +126,10 @@ bool CDownloadFolder::WriteWhole(const std::string &name, const std::string &byt
             break;
         written += std::size_t(n);
     }
+    // Flushed before it takes the name: after a crash the name holds the old file or the whole new one.
+    const bool flushed = written == bytes.size() && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (written != bytes.size() || !closed || !Rename(part, name)) {
+    if (!flushed || !closed || !Rename(part, name)) {
         Remove(part);
         return false;
     }

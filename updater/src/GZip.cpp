@@ -126,7 +126,10 @@ bool GZip::unzipFile(const std::string &targetFolder)
     // Every name and the sizes the package claims are judged before anything is written: a
     // package refused halfway must not leave an installer missing files.
     std::uint64_t claimed = 0;
+    std::uint64_t entries = 0;
     for (int result = first; result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
+        if (++entries > kMaxUnpackEntries)
+            return refuse(L"包中的条目超过 " + std::to_wstring(kMaxUnpackEntries) + L" 个，超出上限");
         unz_file_info64 info;
         char rawName[512] = {};
         if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
