@@ -253,6 +253,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
                 break;
             }
             failure.clear();
+            error = EPERM;
             if (target[0] == '/') {
                 for (std::size_t i = 1; i < chain.size(); ++i)
                     ::close(chain[i].fd);
