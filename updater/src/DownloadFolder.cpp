@@ -72,12 +72,12 @@ bool CDownloadFolder::SplitPath(const std::string &path, std::string *folder, st
 int CDownloadFolder::OpenWorkFile(const std::string &name, bool *resumed) const
 {
     *resumed = false;
+    // A file others may write is refused by openFileIn: it could be changed under the resume.
     const int fd = hopvane::openFileIn(m_fd, name, O_RDWR);
     if (fd >= 0) {
-        // A second name would let the download write into a file kept elsewhere, and a file
-        // others may write could be changed under the resume.
+        // A second name would let the download write into a file kept elsewhere.
         struct stat info;
-        if (::fstat(fd, &info) == 0 && info.st_nlink == 1 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        if (::fstat(fd, &info) == 0 && info.st_nlink == 1) {
             *resumed = true;
             return fd;
         }
