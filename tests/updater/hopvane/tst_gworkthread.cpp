@@ -1089,8 +1089,10 @@ void tst_GWorkThread::installerStartedIsTheOneChecked()
     otherFile.close();
     std::atomic<bool> replaced {false};
     stepAction = [&](DownloadStep at) {
-        if (at == DownloadStep::InstallerChecked && !replaced.exchange(true))
-            QFile::rename(other, folder() + "/setup.exe");
+        if (at == DownloadStep::InstallerChecked && !replaced.exchange(true)
+            && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder() + "/setup.exe").constData())
+                != 0)
+            qWarning("the file to run could not be replaced");
     };
     setDownloadStepHook(onStep);
     // The real start, up to the process: what it would start is read there.
