@@ -19,7 +19,9 @@ namespace hopvane {
 class GZip
 {
 public:
-    // Throws std::runtime_error("file not found or unsupported file") when the file is no zip.
+    // Throws std::runtime_error("file not found or unsupported file") when the file is no zip,
+    // or no file of the user's own that no one else may write, in a folder the trusted-path rule
+    // (TrustedFolder.h) passes, reached without a link at its name.
     explicit GZip(const std::wstring &zipPath);
     ~GZip();
     GZip(const GZip &) = delete;
@@ -52,6 +54,7 @@ private:
     bool refuse(const std::wstring &reason);
 
     void *m_zip = nullptr;
+    int m_package = -1; // the package file, read by minizip through /proc/self/fd
     std::wstring m_folder;
     std::wstring m_path;
     std::wstring m_refusal;

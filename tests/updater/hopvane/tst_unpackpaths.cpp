@@ -212,9 +212,11 @@ void tst_UnpackPaths::linkOrOpenFolderOnThePathIsRefused()
         QVERIFY(::chown(encoded(part).constData(), 0, 100) == 0 && ::chmod(encoded(part).constData(), 0775) == 0);
     }
     const Listing before = listing(m_dir->path() + "/dl");
-    QVERIFY(writeZip(m_dir->path() + "/new.zip", {{"setup.exe", "the package's", 0755}, {"prod/", {}, 0755}}));
+    // The package lies in a closed folder of its own: only the target's path is in question.
+    const QString package = documents() + "/new.zip";
+    QVERIFY(writeZip(package, {{"setup.exe", "the package's", 0755}, {"prod/", {}, 0755}}));
 
-    hopvane::GZip zip(QString(m_dir->path() + "/new.zip").toStdWString());
+    hopvane::GZip zip(package.toStdWString());
     QVERIFY(!zip.unzipFile(encoded(target).toStdString()));
     const QString refusal = QString::fromStdWString(zip.folderRefusal());
     QVERIFY2(refusal.contains("“" + part + "”") && refusal.contains(why), qPrintable(refusal));
