@@ -255,9 +255,13 @@ bool GWorkThread::compareLocalFile(std::wstring &path, const std::wstring &expec
     std::wstring candidate = path;
     for (int counter = 1; m_folder->Exists(platform::wideToUtf8(nameOf(candidate))); ++counter) {
         CFileHandle file;
-        if (!expected.empty()
-            && file.OpenIn(m_folder, platform::wideToUtf8(nameOf(candidate)), CFileHandle::GENERIC_READ,
-                CFileHandle::OPEN_EXISTING)) {
+        // Only a file of the user's own that no one else may write is reused: one others could
+        // have changed since it was checked last is passed over as a foreign file.
+        const bool own = file.OpenIn(
+            m_folder, platform::wideToUtf8(nameOf(candidate)), CFileHandle::GENERIC_READ, CFileHandle::OPEN_EXISTING);
+        if (!own)
+            GLOG(toNarrow(candidate) << " is no file of this user's own that only this user may write");
+        if (!expected.empty() && own) {
             std::wstring digest = platform::utf8ToWide(CMD5Checksum().DigestHandle(file));
             std::wstring wanted = expected;
             toLowerInPlace(wanted);
