@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include <fcntl.h>
@@ -50,7 +51,7 @@ std::string openFailure(int parent, const std::string &part, const std::string &
 
 // Empty when the folder may lead on; belowShared: its parent is a sticky folder every account
 // can write to.
-std::string checkPart(const struct stat &info, const std::string &shown, bool belowShared, bool last)
+std::string checkPart(const struct stat &info, const std::string &shown, bool belowShared)
 {
     const uid_t self = ::geteuid();
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
@@ -65,15 +66,63 @@ std::string checkPart(const struct stat &info, const std::string &shown, bool be
     }
     if (info.st_uid != 0 && info.st_uid != self)
         return quoted(shown) + "属于另一个用户（用户号 " + std::to_string(info.st_uid) + "）";
-    if (!othersWrite)
+    if (!othersWrite || (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0))
         return {};
-    if (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0 && !last)
+    return (info.st_mode & S_IWOTH) != 0 ? quoted(shown) + "可被所有用户写入"
+                                         : quoted(shown) + "可被其所属组的用户写入";
+}
+
+// The folder written into must be the user's own: root's passes only on the way to it, since a
+// folder a run as root left would refuse this user's files.
+std::string checkLast(const struct stat &info, const std::string &shown)
+{
+    if (info.st_uid != ::geteuid()) {
+        return quoted(shown)
+            + (info.st_uid == 0 ? "属于系统管理员（root），不属于当前用户"
+                                : "属于另一个用户（用户号 " + std::to_string(info.st_uid) + "）");
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return {};
     if ((info.st_mode & S_ISVTX) != 0)
         return quoted(shown) + "是所有用户都能放入文件的文件夹";
     return (info.st_mode & S_IWOTH) != 0 ? quoted(shown) + "可被所有用户写入"
                                          : quoted(shown) + "可被其所属组的用户写入";
 }
+
+// A link is followed only where nobody but root or this user could have put it or can change it.
+bool holdsTrustedLinks(const struct stat &folder)
+{
+    return (folder.st_uid == 0 || folder.st_uid == ::geteuid()) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string joined(const std::string &folder, const std::string &part)
+{
+    return folder + (folder.size() > 1 ? "/" : "") + part;
+}
+
+// What a link says, or empty when it cannot be read.
+std::string linkTarget(int folder, const std::string &name)
+{
+    std::string target(256, '\0');
+    while (true) {
+        const ssize_t n = ::readlinkat(folder, name.c_str(), &target[0], target.size());
+        if (n < 0)
+            return {};
+        if (std::size_t(n) < target.size()) {
+            target.resize(std::size_t(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// One folder reached on the walk: its place (O_PATH), what it was found to be, its path as walked.
+struct Reached
+{
+    int fd;
+    struct stat info;
+    std::string shown;
+};
 
 bool isSharedFolder(const struct stat &info)
 {
@@ -121,68 +170,118 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         result.error = EINVAL;
         return result;
     }
-    const std::vector<std::string> parts = pathParts(path);
-    for (const std::string &part : parts) {
+    // The folders from the root to where the walk stands: ".." steps back to the one before, so a
+    // folder is never reached by a name that was not judged, and after a link ".." leaves the
+    // folder the link led to, as the system resolves it.
+    std::vector<Reached> chain;
+    auto closeAll = [&chain] {
+        for (const Reached &level : chain)
+            ::close(level.fd);
+        chain.clear();
+    };
+    std::string failure;
+    int error = EPERM;
+    {
+        // Parts on the way down are opened as places only (O_PATH): a folder on the way needs to
+        // be searchable, not readable.
+        Reached root {::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), {}, "/"};
+        if (root.fd < 0 || ::fstat(root.fd, &root.info) != 0) {
+            result.error = errno;
+            result.refusal = "无法打开" + quoted("/") + "：" + std::strerror(errno);
+            if (root.fd >= 0)
+                ::close(root.fd);
+            return result;
+        }
+        chain.push_back(root);
+        failure = checkPart(root.info, "/", false);
+    }
+    // A path given as text is never taken apart by its text: whether "a/b/.." is "a" depends on
+    // what "b" is, and a name from a description must not climb out of the folder it extends.
+    const std::vector<std::string> given = pathParts(path);
+    for (const std::string &part : given) {
         if (part == "..") {
+            closeAll();
             result.refusal = quoted(path) + "含有“..”";
             result.error = EINVAL;
             return result;
         }
     }
-    // Parts on the way down are opened as places only (O_PATH): a folder on the way needs to be
-    // searchable, not readable.
-    int current = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (current < 0) {
-        result.error = errno;
-        result.refusal = "无法打开" + quoted("/") + "：" + std::strerror(errno);
-        return result;
-    }
-    std::string reached = "/";
-    struct stat info;
-    bool belowShared = false;
-    std::string failure;
-    int error = EPERM;
-    if (::fstat(current, &info) != 0)
-        failure = "无法检查" + quoted("/") + "：" + std::strerror(errno);
-    else
-        failure = checkPart(info, "/", false, parts.empty());
-    for (std::size_t i = 0; i < parts.size() && failure.empty(); ++i) {
-        belowShared = isSharedFolder(info);
-        const std::string &part = parts[i];
-        const std::string shown = reached + (reached.size() > 1 ? "/" : "") + part;
+    std::deque<std::string> pending(given.begin(), given.end());
+    int links = 0;
+    while (!pending.empty() && failure.empty()) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part == "..") {
+            if (chain.size() > 1) {
+                ::close(chain.back().fd);
+                chain.pop_back();
+            }
+            continue;
+        }
+        const Reached &here = chain.back();
+        const std::string shown = joined(here.shown, part);
         if (trustStepHook)
-            trustStepHook(reached, part);
-        int next = ::openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            trustStepHook(here.shown, part);
+        int next = ::openat(here.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(current, part.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (::mkdirat(here.fd, part.c_str(), 0700) != 0 && errno != EEXIST) {
                 error = errno;
                 failure = "无法创建文件夹" + quoted(shown) + "：" + std::strerror(errno);
                 break;
             }
-            next = ::openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            next = ::openat(here.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next < 0) {
             error = errno;
-            failure = openFailure(current, part, shown, error);
-            break;
+            failure = openFailure(here.fd, part, shown, error);
+            if (error != ELOOP)
+                break;
+            // A link, read from the folder judged above and walked by the same rule from where it
+            // leads: no name is resolved by the system between the judging and the walking.
+            if (!holdsTrustedLinks(here.info)) {
+                failure = quoted(shown) + "是一个链接，位于其他用户能写入的文件夹中，更新程序不跟随";
+                break;
+            }
+            if (++links > kMaxTrustedLinks) {
+                failure = quoted(shown) + "所经过的链接超过 " + std::to_string(kMaxTrustedLinks) + " 个";
+                break;
+            }
+            const std::string target = linkTarget(here.fd, part);
+            if (target.empty()) {
+                error = ENOENT;
+                failure = "无法读取链接" + quoted(shown);
+                break;
+            }
+            failure.clear();
+            error = EPERM;
+            if (target[0] == '/') {
+                for (std::size_t i = 1; i < chain.size(); ++i)
+                    ::close(chain[i].fd);
+                chain.resize(1);
+            }
+            const std::vector<std::string> led = pathParts(target);
+            pending.insert(pending.begin(), led.begin(), led.end());
+            continue;
         }
-        ::close(current);
-        current = next;
-        reached = shown;
-        if (::fstat(current, &info) != 0)
+        Reached level {next, {}, shown};
+        const bool belowShared = isSharedFolder(here.info);
+        chain.push_back(level);
+        if (::fstat(next, &chain.back().info) != 0)
             failure = "无法检查" + quoted(shown) + "：" + std::strerror(errno);
         else
-            failure = checkPart(info, shown, belowShared, i + 1 == parts.size());
+            failure = checkPart(chain.back().info, shown, belowShared);
     }
+    if (failure.empty())
+        failure = checkLast(chain.back().info, chain.back().shown);
     if (failure.empty()) {
         // "." is no link: the same folder, now readable, so it can be listed, locked and flushed.
-        result.fd = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        result.fd = ::openat(chain.back().fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (result.fd < 0) {
             error = errno;
-            failure = "无法打开" + quoted(reached) + "：" + std::strerror(error);
+            failure = "无法打开" + quoted(chain.back().shown) + "：" + std::strerror(error);
         }
     }
-    ::close(current);
+    closeAll();
     result.refusal = failure;
     result.error = failure.empty() ? 0 : error;
     return result;
@@ -194,15 +293,25 @@ int openFileIn(int folder, const std::string &name, int flags, mode_t mode)
         errno = EINVAL;
         return -1;
     }
-    // Not blocking on a pipe put in a file's place; cleared once it is known to be a file.
-    const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    // Not blocking on a pipe put in a file's place; cleared once it is known to be a file. Emptied
+    // only then too: opening with O_TRUNC would empty another account's file before it is judged.
+    const int fd = ::openat(folder, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
+    // A file others may write (left so by an earlier run or another program) could be changed
+    // under whatever reads, resumes or runs it.
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0
         || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(fd);
         errno = EPERM;
+        return -1;
+    }
+    if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;

@@ -1,9 +1,13 @@
 // Opens a folder the updater writes into only when nobody but this user (and root) can change
 // what its path leads to: every part from "/" down is opened without following a link, owned by
 // root or this user and writable by no one else, except a sticky folder of root (as the
-// temporary folder is), below which the next part must be this user's own and closed. What is
-// made, written or removed below it afterwards goes through the descriptor, so no name is
-// resolved twice and no other account can turn the path elsewhere in between.
+// temporary folder is), below which the next part must be this user's own and closed. A part
+// that is a link is followed only when the folder holding it is root's or this user's and
+// writable by no one else (so only they could have made it): it is read and its target walked
+// by the same rule, from "/" or from that folder; a link anywhere else is refused. The folder
+// reached last must be this user's own. What is made, written or removed below it afterwards
+// goes through the descriptor, so no name is resolved twice and no other account can turn the
+// path elsewhere in between.
 #pragma once
 
 #include <string>
@@ -19,8 +23,8 @@ struct TrustedFolder
     // Empty when trusted; otherwise which part of the path is refused and why, in the user's
     // words (UTF-8), fit for the log and for a message.
     std::string refusal;
-    // errno of a part that cannot be opened (ENOENT: it does not exist, ELOOP: a link), EPERM
-    // when the rule refuses it; 0 when trusted.
+    // errno of a part that cannot be opened (ENOENT: it does not exist, ELOOP: a link that is
+    // not followed, or too many links), EPERM when the rule refuses it; 0 when trusted.
     int error = 0;
 
     TrustedFolder() = default;
@@ -35,15 +39,21 @@ struct TrustedFolder
     int release();
 };
 
-// path: absolute, "/" separators, no ".." part. create: parts that do not exist are made
-// (mode 0700), each then opened and checked as the others.
+// More links on one walk are refused (ELOOP), as the system refuses them.
+constexpr int kMaxTrustedLinks = 40;
+
+// path: absolute, "/" separators; one with a ".." part is refused (EINVAL). In a link's target
+// ".." steps back to the folder the walk came from: the parent of where the walk stands, as the
+// system resolves it. create: parts that do not exist are made (mode 0700), each then opened and
+// checked as the others.
 TrustedFolder openTrustedFolder(const std::string &path, bool create);
 
 // Opens name (a plain name, no "/") in folder (a descriptor, as a TrustedFolder's) with flags
 // (O_RDONLY, O_WRONLY or O_RDWR, optionally O_CREAT, O_EXCL, O_TRUNC, O_APPEND), never following
-// a link; a new file gets mode. The file must be a regular file of this user's own. Returns the
-// descriptor (close-on-exec) or -1 with errno set (ELOOP for a link, EPERM for what is not a
-// regular file of this user's own; a pipe is never waited on).
+// a link; a new file gets mode. The file must be a regular file of this user's own that no one
+// else may write; O_TRUNC empties it only once it is known to be. Returns the descriptor
+// (close-on-exec) or -1 with errno set (ELOOP for a link, EPERM for what is not a regular file of
+// this user's own or may be written by others; a pipe is never waited on).
 int openFileIn(int folder, const std::string &name, int flags, mode_t mode = 0600);
 
 // Test seam: called before each part of a path is opened, with the folder reached so far (a

@@ -72,12 +72,12 @@ bool CDownloadFolder::SplitPath(const std::string &path, std::string *folder, st
 int CDownloadFolder::OpenWorkFile(const std::string &name, bool *resumed) const
 {
     *resumed = false;
+    // A file others may write is refused by openFileIn: it could be changed under the resume.
     const int fd = hopvane::openFileIn(m_fd, name, O_RDWR);
     if (fd >= 0) {
-        // A second name would let the download write into a file kept elsewhere, and a file
-        // others may write could be changed under the resume.
+        // A second name would let the download write into a file kept elsewhere.
         struct stat info;
-        if (::fstat(fd, &info) == 0 && info.st_nlink == 1 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        if (::fstat(fd, &info) == 0 && info.st_nlink == 1) {
             *resumed = true;
             return fd;
         }
@@ -126,8 +126,10 @@ bool CDownloadFolder::WriteWhole(const std::string &name, const std::string &byt
             break;
         written += std::size_t(n);
     }
+    // Flushed before it takes the name: after a crash the name holds the old file or the whole new one.
+    const bool flushed = written == bytes.size() && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (written != bytes.size() || !closed || !Rename(part, name)) {
+    if (!flushed || !closed || !Rename(part, name)) {
         Remove(part);
         return false;
     }

@@ -26,11 +26,13 @@ public:
     const std::string &Path() const { return m_path; }
 
     // A work file of a download (the ".tmp" file, the resume file), read-write. An existing one
-    // is kept only when it is a regular file of this user with no other name (*resumed true);
-    // whatever else holds the name (a link, a file of another account, a second name of some
-    // file) is removed and a new file made in its place. -1 with errno on failure.
+    // is kept only when it is a regular file of this user with no other name that no one else
+    // may write (*resumed true); whatever else holds the name (a link, a file of another account
+    // or one others may write, a second name of some file) is removed and a new file made in its
+    // place. -1 with errno on failure.
     int OpenWorkFile(const std::string &name, bool *resumed) const;
-    // An existing regular file of this user's own, read-only, not through a link; -1 otherwise.
+    // An existing regular file of this user's own that no one else may write, read-only, not
+    // through a link; -1 otherwise.
     int OpenForReading(const std::string &name) const;
     // Whether anything (a link included) has the name.
     bool Exists(const std::string &name) const;
@@ -38,8 +40,9 @@ public:
     bool Rename(const std::string &from, const std::string &to) const;
     // Removes the name; a link goes, never what it points to.
     bool Remove(const std::string &name) const;
-    // Writes bytes as the file `name`, whole: into a new file beside it that is then renamed
-    // over it, so a link or another file at the name is replaced and never written through.
+    // Writes bytes as the file `name`, whole: into a new file beside it, flushed to disk, that is
+    // then renamed over it, so a link or another file at the name is replaced and never written
+    // through.
     bool WriteWhole(const std::string &name, const std::string &bytes) const;
 
 private:

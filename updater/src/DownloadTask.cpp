@@ -528,19 +528,32 @@ void CDownloadTask::StopDownloadThreads()
     m_table.clear();
 }
 
-std::wstring CDownloadTask::FinishFile()
+bool CDownloadTask::FinishFile(std::wstring &finalPath)
 {
     DeleteCfg();
     runDownloadStepHook(DownloadStep::Checked);
-    const std::wstring finalPath = CUtil::GetRealPathFromTempPath(m_tempPath);
+    finalPath = CUtil::GetRealPathFromTempPath(m_tempPath);
     std::string folder;
     std::string finalName;
-    if (Folder() && CDownloadFolder::SplitPath(narrowPath(finalPath), &folder, &finalName))
-        m_folder->Rename(TempName(), finalName);
+    int error = EIO;
+    bool named = false;
+    if (Folder() && CDownloadFolder::SplitPath(narrowPath(finalPath), &folder, &finalName)) {
+        named = m_folder->Rename(TempName(), finalName);
+        error = errno;
+    }
     if (m_tempFile)
         m_tempFile->Close();
+    if (!named) {
+        // A package that did not take its name is no finished download.
+        HOPVANE_TRACE(kDownloadTaskSource, 540, "%s,path = %s 无法改名\r\n", "CDownloadTask::FinishFile",
+            CUtil::TToANSI(finalPath).c_str());
+        m_writeError = error != 0 ? error : EIO;
+        if (m_folder)
+            m_folder->Remove(TempName());
+        return false;
+    }
     runDownloadStepHook(DownloadStep::Renamed);
-    return finalPath;
+    return true;
 }
 
 void CDownloadTask::DiscardFile()

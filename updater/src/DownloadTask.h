@@ -77,8 +77,9 @@ public:
     // Ends (or gives up waiting for) every thread of the task and saves the resume file.
     void Stop();
     // Deletes the resume file and gives the ".tmp" file its final name (replacing whatever had
-    // that name, never writing through it); the final path.
-    std::wstring FinishFile();
+    // that name, never writing through it); finalPath gets the final path. False, the ".tmp"
+    // file removed and WriteError() set, when it cannot take the name: the package is not there.
+    bool FinishFile(std::wstring &finalPath);
     // Deletes the resume file and the ".tmp" file: what failed its check is not kept.
     void DiscardFile();
     // Checks the ".tmp" file against the task's md5. False on a mismatch; calls `callback` with

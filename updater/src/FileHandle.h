@@ -51,6 +51,8 @@ public:
     bool CloseAndDelete();
 
     bool IsOpen() const { return m_fd >= 0; }
+    // The open descriptor (-1 when closed); it stays the handle's.
+    int Fd() const { return m_fd; }
     const std::wstring &Path() const { return m_path; }
 
 private:

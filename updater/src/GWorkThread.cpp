@@ -255,9 +255,13 @@ bool GWorkThread::compareLocalFile(std::wstring &path, const std::wstring &expec
     std::wstring candidate = path;
     for (int counter = 1; m_folder->Exists(platform::wideToUtf8(nameOf(candidate))); ++counter) {
         CFileHandle file;
-        if (!expected.empty()
-            && file.OpenIn(m_folder, platform::wideToUtf8(nameOf(candidate)), CFileHandle::GENERIC_READ,
-                CFileHandle::OPEN_EXISTING)) {
+        // Only a file of the user's own that no one else may write is reused: one others could
+        // have changed since it was checked last is passed over as a foreign file.
+        const bool own = file.OpenIn(
+            m_folder, platform::wideToUtf8(nameOf(candidate)), CFileHandle::GENERIC_READ, CFileHandle::OPEN_EXISTING);
+        if (!own)
+            GLOG(toNarrow(candidate) << " is no file of this user's own that only this user may write");
+        if (!expected.empty() && own) {
             std::wstring digest = platform::utf8ToWide(CMD5Checksum().DigestHandle(file));
             std::wstring wanted = expected;
             toLowerInPlace(wanted);
@@ -288,9 +292,8 @@ bool GWorkThread::saveConfigXml(const std::string &text, const std::wstring &pat
     return false;
 }
 
-bool GWorkThread::installerIsOwn() const
+bool GWorkThread::openInstaller(CFileHandle &file) const
 {
-    CFileHandle file;
     return m_folder
         && file.OpenIn(m_folder, platform::wideToUtf8(nameOf(m_installerPath)), CFileHandle::GENERIC_READ,
             CFileHandle::OPEN_EXISTING);
@@ -431,17 +434,23 @@ void GWorkThread::downloadFinished()
             fail("LocalName is missing, no installer to start");
             return;
         }
-        if (!m_unpackedMd5.empty() && !md5Matches(m_installerPath, m_unpackedMd5)) {
+    }
+    // Only a file of the user's own in the folder opened for this run starts, and the one its
+    // check read: it is hashed and started through the same descriptor, never found by name again.
+    CFileHandle installer;
+    if (!openInstaller(installer)) {
+        GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
+        fail("the file to run is not a file of this user's own in the download folder");
+        return;
+    }
+    if (m_isZip && !m_unpackedMd5.empty()) {
+        std::wstring wanted = m_unpackedMd5;
+        toLowerInPlace(wanted);
+        if (platform::utf8ToWide(CMD5Checksum().DigestHandle(installer)) != wanted) {
             GLOG_WARNING(toNarrow(m_installerPath) << gbk(L"，MD5不匹配"));
             fail("the unpacked installer does not match filemd5");
             return;
         }
-    }
-    // Only a file of the user's own in the folder opened for this run starts.
-    if (!installerIsOwn()) {
-        GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
-        fail("the file to run is not a file of this user's own in the download folder");
-        return;
     }
     runDownloadStepHook(DownloadStep::InstallerChecked);
     if (!confirmInstall())
@@ -451,12 +460,12 @@ void GWorkThread::downloadFinished()
     GLOG(gbk(L"开始运行更新安装程序"));
     post(UM_RUN_INSTALLER);
     if (extension == L".exe") {
-        runExe(m_installerPath);
+        runExe(m_installerPath, installer.Fd());
     } else if (extension == L".msi") {
-        runMsi(m_installerPath);
+        runMsi(m_installerPath, installer.Fd());
     } else {
         GLOG_WARNING("unsupported file type, try to run it without warranty!");
-        runFile(m_installerPath);
+        runFile(m_installerPath, installer.Fd());
     }
     GLOG(gbk(L"已经开始安装"));
     post(UM_NO_UPDATE);

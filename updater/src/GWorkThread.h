@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+class CFileHandle;
+
 namespace hopvane {
 
 class GWorkThread : public std::enable_shared_from_this<GWorkThread>
@@ -54,8 +56,9 @@ private:
     // folder, logging both and why; false, the run ended, when neither can be used.
     bool openDownloadFolder(const std::wstring &wanted);
     bool saveConfigXml(const std::string &text, const std::wstring &path);
-    // Whether the file to run is a regular file of the user's own in the download folder.
-    bool installerIsOwn() const;
+    // Opens the file to run when it is a regular file of the user's own in the download folder
+    // that no one else may write: it is checked and started through this one descriptor.
+    bool openInstaller(CFileHandle &file) const;
     bool startDownload(const DOWNLOAD_PARAM &param);
     void fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &param);
     static void onDownloadEvent(DOWNLOAD_SOFTWARE_INFO *info);

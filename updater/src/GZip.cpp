@@ -1,6 +1,7 @@
 #include "GZip.h"
 
 #include "CodePage.h"
+#include "DownloadFolder.h"
 #include "GLog.h"
 #include "GUtil.h"
 #include "PlainName.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
@@ -81,9 +83,27 @@ std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom)
 GZip::GZip(const std::wstring &zipPath)
     : m_path(zipPath)
 {
-    m_zip = unzOpen64(utf8Path(zipPath).c_str());
-    if (!m_zip)
+    // Opened once, through its folder by the trusted-path rule and as a file of the user's own
+    // that no one else may write; minizip reads that descriptor's file, never the name again.
+    std::string folderPath;
+    std::string name;
+    std::string whole = utf8Path(zipPath);
+    if (!whole.empty() && whole[0] != '/') {
+        char *working = ::getcwd(nullptr, 0);
+        whole = std::string(working ? working : "") + '/' + whole;
+        std::free(working);
+    }
+    if (CDownloadFolder::SplitPath(whole, &folderPath, &name)) {
+        if (const std::shared_ptr<CDownloadFolder> opened = CDownloadFolder::Open(folderPath, false, nullptr))
+            m_package = opened->OpenForReading(name);
+    }
+    if (m_package >= 0)
+        m_zip = unzOpen64(("/proc/self/fd/" + std::to_string(m_package)).c_str());
+    if (!m_zip) {
+        if (m_package >= 0)
+            ::close(m_package);
         throw std::runtime_error("file not found or unsupported file");
+    }
     std::wstring path = zipPath;
     replaceAll(path, L"\\", L"/");
     const std::size_t slash = path.rfind(L'/');
@@ -94,6 +114,8 @@ GZip::~GZip()
 {
     if (m_zip)
         unzClose(m_zip);
+    if (m_package >= 0)
+        ::close(m_package);
 }
 
 bool GZip::refuse(const std::wstring &reason)
@@ -126,7 +148,10 @@ bool GZip::unzipFile(const std::string &targetFolder)
     // Every name and the sizes the package claims are judged before anything is written: a
     // package refused halfway must not leave an installer missing files.
     std::uint64_t claimed = 0;
+    std::uint64_t entries = 0;
     for (int result = first; result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
+        if (++entries > kMaxUnpackEntries)
+            return refuse(L"包中的条目超过 " + std::to_wstring(kMaxUnpackEntries) + L" 个，超出上限");
         unz_file_info64 info;
         char rawName[512] = {};
         if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -140,8 +165,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
             claimed = UINT64_MAX;
     }
     struct stat package;
-    const std::uint64_t packageSize
-        = ::stat(utf8Path(m_path).c_str(), &package) == 0 ? std::uint64_t(package.st_size) : 0;
+    const std::uint64_t packageSize = ::fstat(m_package, &package) == 0 ? std::uint64_t(package.st_size) : 0;
     struct statvfs disk;
     const std::uint64_t freeRoom = ::statvfs(utf8Path(folder).c_str(), &disk) == 0
         ? std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize)

@@ -5,6 +5,7 @@
 // gets 0644, or 0755 at most when its entry records Unix bits, so an installer stays runnable
 // and nothing unpacked is writable by others or set-id. The files go into place through one
 // commit (UnpackCommit.h) that the next start finishes or rolls back when a kill interrupts it.
+// A package of more entries than kMaxUnpackEntries is refused as damaged too.
 #pragma once
 
 #include "UnpackCommit.h"
@@ -18,7 +19,9 @@ namespace hopvane {
 class GZip
 {
 public:
-    // Throws std::runtime_error("file not found or unsupported file") when the file is no zip.
+    // Throws std::runtime_error("file not found or unsupported file") when the file is no zip,
+    // or no file of the user's own that no one else may write, in a folder the trusted-path rule
+    // (TrustedFolder.h) passes, reached without a link at its name.
     explicit GZip(const std::wstring &zipPath);
     ~GZip();
     GZip(const GZip &) = delete;
@@ -32,11 +35,12 @@ public:
     // archive has no first entry, an entry cannot be read whole, a file cannot be written in
     // full or cannot take its place (its folder missing, a folder or a read-only file in the
     // way: a warning "解压时出错，无法写入文件" with its path), and, with the reason in
-    // refusal() and the log, for a damaged package: an unsafe entry name, or more to unpack
-    // than the bound. Before anything is written, a commit a killed run left in the folder is
-    // ended (logged); false, with nothing deleted and the reason in folderRefusal(), when it
-    // cannot be (both copies of its record damaged, a file that cannot move) or when the folder,
-    // its record or its staging folder is not the user's own.
+    // refusal() and the log, for a damaged package: an unsafe entry name, more to unpack than
+    // the bound, or more entries than kMaxUnpackEntries. Before anything is written, a commit a
+    // killed run left in the folder is ended (logged); false, with nothing deleted and the
+    // reason in folderRefusal(), when it cannot be (both copies of its record damaged, a file
+    // that cannot move) or when the folder, its record or its staging folder is not the user's
+    // own.
     bool unzipFile(const std::string &targetFolder = std::string());
     const std::wstring &folder() const { return m_folder; }
     // Why the last unzipFile refused the package as damaged; empty when it did not.
@@ -50,6 +54,7 @@ private:
     bool refuse(const std::wstring &reason);
 
     void *m_zip = nullptr;
+    int m_package = -1; // the package file, read by minizip through /proc/self/fd
     std::wstring m_folder;
     std::wstring m_path;
     std::wstring m_refusal;
@@ -60,6 +65,9 @@ private:
 constexpr std::uint64_t kUnpackFactor = 32;
 // Small packages of text compress better than any installer: they may unpack this much.
 constexpr std::uint64_t kUnpackFloor = 64ull * 1024 * 1024;
+// Every entry is staged, flushed and moved as a file of its own: a package of many tiny entries
+// would keep the disk busy for minutes though its bytes are few.
+constexpr std::uint64_t kMaxUnpackEntries = 10000;
 // What a package of packageSize bytes may unpack to on a disk with freeRoom bytes left:
 // kUnpackFactor times its size (kUnpackFloor at least), never more than the free room.
 std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom);

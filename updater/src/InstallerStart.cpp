@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace hopvane {
@@ -30,6 +31,47 @@ bool startProgram(const QString &program, const QStringList &arguments)
     errno = 0;
     return platform::startDetached(program, arguments);
 }
+
+// The name the start uses: the descriptor's own entry when there is one, so nothing can be put
+// in the file's place between its check and its start.
+QString startedName(const std::wstring &path, int file)
+{
+    return file >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(file) : qPath(path);
+}
+
+bool makeExecutable(const std::wstring &path, int file)
+{
+    if (file < 0)
+        return makeOwnerExecutable(path);
+    struct stat info;
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const mode_t mode = (info.st_mode & 0755) | S_IRWXU;
+    return (info.st_mode & 07777) == mode || ::fchmod(file, mode) == 0;
+}
+
+// A script's interpreter opens the script by the started name after the start: the descriptor
+// stays open across it meanwhile.
+class InheritedFile
+{
+public:
+    explicit InheritedFile(int file)
+        : m_file(file)
+    {
+        if (m_file >= 0)
+            ::fcntl(m_file, F_SETFD, ::fcntl(m_file, F_GETFD) & ~FD_CLOEXEC);
+    }
+    ~InheritedFile()
+    {
+        if (m_file >= 0)
+            ::fcntl(m_file, F_SETFD, ::fcntl(m_file, F_GETFD) | FD_CLOEXEC);
+    }
+    InheritedFile(const InheritedFile &) = delete;
+    InheritedFile &operator=(const InheritedFile &) = delete;
+
+private:
+    int m_file;
+};
 } // namespace
 
 bool makeOwnerExecutable(const std::wstring &path)
@@ -49,19 +91,21 @@ void setInstallerStartHook(std::function<bool(InstallerKind, const std::wstring 
     startHook() = std::move(hook);
 }
 
-bool runExe(const std::wstring &path)
+bool runExe(const std::wstring &path, int file)
 {
-    makeOwnerExecutable(path);
+    makeExecutable(path, file);
     if (startHook())
         return startHook()(InstallerKind::Exe, path);
-    if (startProgram(qPath(path), {})) {
+    const QString started = startedName(path, file);
+    const InheritedFile inherited(file);
+    if (startProgram(started, {})) {
         GLOG(toNarrow(L"CreateProcess成功"));
         return true;
     }
     GLOG(errno);
     GLOG(toNarrow(L"CreateProcess 失败"));
     GLOG(toNarrow(L"尝试使用ShellExecuteEx"));
-    if (platform::shellOpen(qPath(path))) {
+    if (platform::shellOpen(started)) {
         GLOG(toNarrow(L"ShellExecuteEx成功"));
         return true;
     }
@@ -71,26 +115,29 @@ bool runExe(const std::wstring &path)
     return false;
 }
 
-bool runMsi(const std::wstring &path)
+bool runMsi(const std::wstring &path, int file)
 {
     if (startHook())
         return startHook()(InstallerKind::Msi, path);
     // The path is quoted: a folder with a blank must not split it.
     GLOG("msiexec.exe /i \"" << toNarrow(path) << '"');
-    if (startProgram(QStringLiteral("msiexec.exe"), {QStringLiteral("/i"), qPath(path)}))
+    const InheritedFile inherited(file);
+    if (startProgram(QStringLiteral("msiexec.exe"), {QStringLiteral("/i"), startedName(path, file)}))
         return true;
     GLOG_WARNING(toNarrow(L"运行安装程序失败"));
     GLOG(errno);
     return false;
 }
 
-bool runFile(const std::wstring &path)
+bool runFile(const std::wstring &path, int file)
 {
-    makeOwnerExecutable(path);
+    makeExecutable(path, file);
     if (startHook())
         return startHook()(InstallerKind::File, path);
     // An installer of another form (a script, a self-extracting archive) is a program here.
-    if (startProgram(qPath(path), {}) || platform::shellOpen(qPath(path)))
+    const QString started = startedName(path, file);
+    const InheritedFile inherited(file);
+    if (startProgram(started, {}) || platform::shellOpen(started))
         return true;
     GLOG_WARNING(toNarrow(L"运行安装程序失败"));
     GLOG(errno);

@@ -15,9 +15,12 @@ enum class InstallerKind { Exe, Msi, File };
 // else; false when it is no regular file or cannot be changed. Every start below does it first.
 bool makeOwnerExecutable(const std::wstring &path);
 
-bool runExe(const std::wstring &path);
-bool runMsi(const std::wstring &path);
-bool runFile(const std::wstring &path);
+// path: the file as the log names it. file: when not -1, an open descriptor of that file, which
+// is what starts (through /proc/self/fd, its mode set on the descriptor): the file that was
+// checked, whatever its name leads to by then.
+bool runExe(const std::wstring &path, int file = -1);
+bool runMsi(const std::wstring &path, int file = -1);
+bool runFile(const std::wstring &path, int file = -1);
 
 // Test seam: while set, each start hands kind and path to the hook instead of starting anything
 // and returns its answer. Null restores real starts.

@@ -126,8 +126,12 @@ bool CTaskMgr::Notify(unsigned periodMs)
             // Checked under its ".tmp" name: only a verified file ever takes the package's
             // name, and a corrupt one is deleted instead of being found there by the next run.
             if (entry.task->MD5Check(info, entry.callback)) {
-                info.filePath = entry.task->FinishFile();
-                info.state = DOWNLOAD_FINISHED;
+                if (entry.task->FinishFile(info.filePath)) {
+                    info.state = DOWNLOAD_FINISHED;
+                } else {
+                    info.state = DOWNLOAD_INTERRUPTED;
+                    info.writeError = entry.task->WriteError();
+                }
             } else {
                 entry.task->DiscardFile();
             }

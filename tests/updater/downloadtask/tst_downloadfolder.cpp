@@ -1,6 +1,8 @@
 // Where a download may write: a folder whose path another account could lead elsewhere is
 // refused before anything is made or fetched, links at the download's own files are replaced,
-// never written through, and a folder moved at any step keeps receiving what was begun in it.
+// never written through, work files others may write are never resumed, a folder moved at any
+// step keeps receiving what was begun in it, and the package is only finished once it has its
+// name.
 #include "DownloadFixture.h"
 
 #include "DownloadFolder.h"
@@ -8,9 +10,13 @@
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QtEndian>
 
 #include <functional>
+#include <mutex>
+
+#include <dlfcn.h>
 
 using namespace otheraccount;
 
@@ -27,7 +33,33 @@ QString md5Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
+
+// A resume file whose one segment claims every byte of a file of size bytes.
+QByteArray claimingWhole(qint64 size)
+{
+    QByteArray bytes(68, '\0');
+    qToLittleEndian<qint32>(1, bytes.data());
+    QByteArray record(24, '\0');
+    qToLittleEndian<qint64>(size, record.data() + 8);
+    qToLittleEndian<qint64>(size, record.data() + 16);
+    return bytes + record;
+}
+
+std::mutex flushedLock;
+QSet<ino_t> flushedFiles;
 } // namespace
+
+// Every flush of the process passes here first, so a test sees which files reached the disk.
+extern "C" int fsync(int fd)
+{
+    static const auto realFsync = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat info;
+    if (::fstat(fd, &info) == 0) {
+        std::lock_guard<std::mutex> lock(flushedLock);
+        flushedFiles.insert(info.st_ino);
+    }
+    return realFsync(fd);
+}
 
 class tst_DownloadFolder : public DownloadFixture
 {
@@ -39,6 +71,10 @@ private slots:
     void linksAtWorkFilesAreReplaced();
     void folderMovedAtEachStep_data();
     void folderMovedAtEachStep();
+    void workFilesOthersMayWriteAreNeverResumed_data();
+    void workFilesOthersMayWriteAreNeverResumed();
+    void packageThatCannotTakeItsNameIsNoFinishedDownload();
+    void configIsFlushedBeforeItTakesItsName();
 
 private:
     QString victim() const { return m_dir->path() + "/victim"; }
@@ -208,6 +244,90 @@ void tst_DownloadFolder::folderMovedAtEachStep()
     QVERIFY(moved);
     QVERIFY(readFile(aside + "/setup.zip") == PackageDouble::generated(0, m_size));
     QCOMPARE(snapshot(victim()), before);
+}
+
+void tst_DownloadFolder::workFilesOthersMayWriteAreNeverResumed_data()
+{
+    QTest::addColumn<QString>("name"); // the work file left open to others
+    QTest::addColumn<int>("mode");
+    QTest::newRow("temporary file every account may write") << "setup.zip.tmp" << 0666;
+    QTest::newRow("temporary file its group may write") << "setup.zip.tmp" << 0660;
+    QTest::newRow("resume file every account may write") << "setup.zip.tmp.cfg" << 0666;
+}
+
+// An earlier run left the download's work files, one of them open to writing by others, with a
+// resume file claiming every byte: another account could have changed (or still change, through a
+// descriptor it holds) what would be resumed, so the download starts over in new files and
+// arrives whole.
+void tst_DownloadFolder::workFilesOthersMayWriteAreNeverResumed()
+{
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    m_server->addResource("/pkg", generatedResource(m_size));
+    const QString own = m_dir->path() + "/own";
+    QVERIFY(QDir().mkpath(own));
+    QFile tmp(own + "/setup.zip.tmp");
+    QVERIFY(tmp.open(QIODevice::WriteOnly) && tmp.write(QByteArray(int(m_size), 'x')) == m_size);
+    tmp.close();
+    QFile cfg(own + "/setup.zip.tmp.cfg");
+    QVERIFY(cfg.open(QIODevice::WriteOnly) && cfg.write(claimingWhole(m_size)) > 0);
+    cfg.close();
+    QVERIFY(::chmod(encoded(own + '/' + name).constData(), mode_t(mode)) == 0);
+    // Held open as another account could hold it: its inode is not given to a new file.
+    QFile planted(own + '/' + name);
+    QVERIFY(planted.open(QIODevice::ReadOnly));
+    struct stat before;
+    QVERIFY(::fstat(planted.handle(), &before) == 0);
+
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(packageParam(own));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    QCOMPARE(statesUntilFinal(info.taskId).last(), int(DOWNLOAD_FINISHED));
+    QVERIFY(readFile(own + "/setup.zip") == PackageDouble::generated(0, m_size));
+    struct stat package;
+    QVERIFY(::stat(encoded(own + "/setup.zip").constData(), &package) == 0);
+    QCOMPARE(package.st_mode & 0022, mode_t(0));
+    if (name == "setup.zip.tmp")
+        QVERIFY(package.st_ino != before.st_ino);
+}
+
+// The checked download cannot take the package's name (a folder holds it): the download ends as
+// interrupted, with why, never as finished, and leaves no file of its own behind.
+void tst_DownloadFolder::packageThatCannotTakeItsNameIsNoFinishedDownload()
+{
+    m_server->addResource("/pkg", generatedResource(m_size));
+    const QString own = m_dir->path() + "/own";
+    QVERIFY(QDir().mkpath(own + "/setup.zip/inside"));
+
+    const DOWNLOAD_SOFTWARE_INFO info = GD_CreateTask(packageParam(own));
+    QCOMPARE(info.state, int(DOWNLOAD_CREATED));
+    const QList<int> states = statesUntilFinal(info.taskId);
+    QVERIFY(!states.isEmpty());
+    QVERIFY(!states.contains(DOWNLOAD_FINISHED));
+    QCOMPARE(states.last(), int(DOWNLOAD_INTERRUPTED));
+    QVERIFY(reportsOf(info.taskId).last().writeError != 0);
+    QVERIFY(QFileInfo(own + "/setup.zip/inside").isDir());
+    QCOMPARE(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {"setup.zip"});
+}
+
+// The description the worker keeps reaches the disk before it takes its name: a crash leaves the
+// old file or the whole new one there, never an empty one.
+void tst_DownloadFolder::configIsFlushedBeforeItTakesItsName()
+{
+    const QString own = m_dir->path() + "/own";
+    QVERIFY(QDir().mkpath(own));
+    std::string refusal;
+    const std::shared_ptr<CDownloadFolder> folder = CDownloadFolder::Open(encoded(own).toStdString(), false, &refusal);
+    QVERIFY2(folder, refusal.c_str());
+    {
+        std::lock_guard<std::mutex> lock(flushedLock);
+        flushedFiles.clear();
+    }
+    QVERIFY(folder->WriteWhole("config.xml", "<AutoUpdate/>"));
+    QCOMPARE(readFile(own + "/config.xml"), QByteArray("<AutoUpdate/>"));
+    struct stat saved;
+    QVERIFY(::stat(encoded(own + "/config.xml").constData(), &saved) == 0);
+    std::lock_guard<std::mutex> lock(flushedLock);
+    QVERIFY(flushedFiles.contains(saved.st_ino));
 }
 
 QTEST_GUILESS_MAIN(tst_DownloadFolder)

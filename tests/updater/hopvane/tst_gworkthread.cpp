@@ -7,8 +7,10 @@
 #include "GLog.h"
 #include "GUtil.h"
 #include "GWorkThread.h"
+#include "GZip.h"
 #include "InstallerStart.h"
 #include "PackageZip.h"
+#include "ProcessStart.h"
 #include "ShowMessageBox.h"
 #include "UpdateServiceDouble.h"
 #include "UpdaterMessages.h"
@@ -161,6 +163,11 @@ private slots:
     void linkInOwnFolderIsReplaced_data();
     void linkInOwnFolderIsReplaced();
     void linkAtTheFileToRunNeverStarts();
+    void homeThroughALink_data();
+    void homeThroughALink();
+    void filesOthersMayWriteNeverRun_data();
+    void filesOthersMayWriteNeverRun();
+    void installerStartedIsTheOneChecked();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
@@ -554,6 +561,8 @@ void tst_GWorkThread::damagedPackagesRefused_data()
         const char *shown = hide ? "hidden" : "shown";
         QTest::addRow("zip bomb, %s", shown) << "bomb" << hide << QStringLiteral("超出上限");
         QTest::addRow("one unsafe entry, %s", shown) << "unsafe" << hide << QStringLiteral("路径不安全：../setup.exe");
+        // Each entry is staged and flushed as a file: a few bytes each can still take minutes.
+        QTest::addRow("too many entries, %s", shown) << "many" << hide << QStringLiteral("条目超过 10000 个");
     }
 }
 
@@ -570,6 +579,11 @@ void tst_GWorkThread::damagedPackagesRefused()
     if (package == "bomb") {
         const ZeroDeflate entry = zeroDeflate(1024);
         QVERIFY(writeRawZip(zipPath, "setup.exe", entry, entry.size));
+    } else if (package == "many") {
+        std::vector<Entry> entries {{"setup.exe", installerScript("/dev/null"), 0755}};
+        for (std::uint64_t i = 0; i < kMaxUnpackEntries; ++i)
+            entries.push_back({"f" + std::to_string(i), "x", 0644});
+        QVERIFY(writeZip(zipPath, entries));
     } else {
         QVERIFY(writeZip(zipPath,
             {{"setup.exe", installerScript("/dev/null"), 0755}, {"readme.txt", "r", 0644},
@@ -931,6 +945,181 @@ void tst_GWorkThread::linkAtTheFileToRunNeverStarts()
     QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
     QVERIFY(m_started.isEmpty());
     QCOMPARE(snapshot(victim), before);
+}
+
+void tst_GWorkThread::homeThroughALink_data()
+{
+    QTest::addColumn<QString>("madeBy"); // who made the link "home" -> "data/home": "root" or "nobody"
+    QTest::addColumn<QString>("downloadPath"); // below the test's folder; "~" the home through the link
+    QTest::newRow("fallback in a home reached through root's link") << "root"
+                                                                    << "theirs/dl";
+    QTest::newRow("download folder in a home reached through root's link") << "root"
+                                                                           << "~/dl";
+    QTest::newRow("home reached through another account's link") << "nobody"
+                                                                 << "theirs/dl";
+}
+
+// A home folder reached through a link (as "/home" on another disk): the link root made in a
+// folder only root can write is followed, and the update downloads and installs there; the same
+// link made by another account in a folder every account can write leads nowhere: nothing is
+// written where it leads and nothing starts.
+void tst_GWorkThread::homeThroughALink()
+{
+    using namespace otheraccount;
+    QFETCH(QString, madeBy);
+    QFETCH(QString, downloadPath);
+    if (::geteuid() != 0)
+        QSKIP("links of another account need root");
+    const QString base = m_dir->path();
+    QVERIFY(openToOthers(base));
+    QVERIFY(QDir().mkpath(base + "/data/home/user"));
+    QVERIFY(::chmod(encoded(base + "/data/home/user").constData(), 0700) == 0);
+    QVERIFY(makeOthersFolder(base + "/theirs"));
+    QString linkFolder = base;
+    if (madeBy == "nobody") {
+        linkFolder = base + "/shared";
+        QVERIFY(::mkdir(encoded(linkFolder).constData(), 01777) == 0
+            && ::chmod(encoded(linkFolder).constData(), 01777) == 0);
+        QVERIFY(asNobody([&] { return link(base + "/data/home", linkFolder + "/home"); }));
+    } else {
+        QVERIFY(link(base + "/data/home", linkFolder + "/home"));
+    }
+    const QString home = linkFolder + "/home/user";
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", encoded(home));
+    auto restore = qScopeGuard([&] {
+        qputenv("XDG_CACHE_HOME", cache);
+        qputenv("HOME", oldHome);
+    });
+    const QString wanted
+        = downloadPath.startsWith('~') ? QString(home + downloadPath.mid(1)) : QString(base + '/' + downloadPath);
+    servePackage(wanted);
+
+    const QStringList messages = run();
+    const QString installed = (downloadPath.startsWith('~') ? wanted : home + "/.cache/Hopvane") + "/1.0.4.66";
+    if (madeBy == "nobody") {
+        QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+        QVERIFY(m_started.isEmpty());
+        QCOMPARE(QDir(base + "/data/home/user").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+        return;
+    }
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, installed + "/setup.exe");
+    // The files are where the link leads.
+    const QString reached = base + "/data/home/user" + installed.mid(home.size());
+    QVERIFY(QFileInfo(reached + "/setup.exe").isFile());
+    QVERIFY(QFileInfo(reached + "/setup.zip").isFile());
+}
+
+void tst_GWorkThread::filesOthersMayWriteNeverRun_data()
+{
+    QTest::addColumn<QString>("left"); // the file of the user's own an earlier run left open to others
+    QTest::newRow("package on disk every account may write") << "package";
+    QTest::newRow("file to run every account may write, not in the package") << "installer";
+}
+
+// A file of the user's own that other accounts may write (0666, left by an earlier run) could
+// have been changed by any of them: it is neither reused as the package nor run as the installer.
+void tst_GWorkThread::filesOthersMayWriteNeverRun()
+{
+    QFETCH(QString, left);
+    const QByteArray installer = "installer bytes";
+    QVERIFY(QDir().mkpath(folder()));
+    QFile file(folder() + "/setup.exe");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(installer) == installer.size());
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(folder() + "/setup.exe").constData(), 0666) == 0);
+    UpdateDescription content;
+    if (left == "package") {
+        const QString served = m_dir->path() + "/served.exe";
+        QFile copy(served);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(installer) == installer.size());
+        copy.close();
+        PackageResource resource;
+        resource.diskPath = QFile::encodeName(served);
+        m_service->packages().addResource("/packages/setup.exe", resource);
+        content.webName = "setup.exe";
+        content.fileMd5 = md5Of(installer);
+    } else {
+        const QString zipPath = m_dir->path() + "/served.zip";
+        QVERIFY(writeZip(zipPath, {{"readme.txt", "no installer in here", 0644}}));
+        QFile zipFile(zipPath);
+        QVERIFY(zipFile.open(QIODevice::ReadOnly));
+        PackageResource resource;
+        resource.diskPath = QFile::encodeName(zipPath);
+        m_service->packages().addResource("/packages/setup.zip", resource);
+        content.zipMd5 = md5Of(zipFile.readAll());
+    }
+    serveDescription(content);
+    const QStringList messages = run();
+    if (left == "package") {
+        // Downloaded afresh beside it, under the next free name, and run from there.
+        QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+        QVERIFY(messages.contains("task id"));
+        QCOMPARE(m_started.size(), 1);
+        QCOMPARE(m_started.first().path, folder() + "/setup(1).exe");
+    } else {
+        QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+        QVERIFY(m_started.isEmpty());
+    }
+}
+
+// The file to run is replaced after it was checked and before it starts (by whatever could still
+// change the user's own folder): what starts is the file that was checked.
+void tst_GWorkThread::installerStartedIsTheOneChecked()
+{
+    const QByteArray checked = installerScript("/dev/null") + QByteArray(300000, '#');
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", checked, 0755}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    const QString other = m_dir->path() + "/other.exe";
+    QFile otherFile(other);
+    QVERIFY(otherFile.open(QIODevice::WriteOnly) && otherFile.write("#!/bin/sh\necho not checked\n") > 0);
+    otherFile.close();
+    std::atomic<bool> replaced {false};
+    stepAction = [&](DownloadStep at) {
+        if (at == DownloadStep::InstallerChecked && !replaced.exchange(true)
+            && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder() + "/setup.exe").constData())
+                != 0)
+            qWarning("the file to run could not be replaced");
+    };
+    setDownloadStepHook(onStep);
+    // The real start, up to the process: what it would start is read there.
+    QStringList programs;
+    QList<QByteArray> started;
+    setInstallerStartHook(nullptr);
+    platform::setDetachedStartHandler([&](const QString &program, const QStringList &) {
+        QFile file(program);
+        programs << program;
+        started << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        return true;
+    });
+    auto restore = qScopeGuard([this] {
+        setDownloadStepHook(nullptr);
+        stepAction = nullptr;
+        platform::setDetachedStartHandler(nullptr);
+        setInstallerStartHook([this](InstallerKind kind, const std::wstring &path) {
+            m_started.append({kind, QString::fromStdWString(path)});
+            return true;
+        });
+    });
+
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QVERIFY(replaced);
+    QCOMPARE(started.size(), 1);
+    QVERIFY2(started.first() == checked, qPrintable(programs.first()));
 }
 
 QTEST_GUILESS_MAIN(tst_GWorkThread)

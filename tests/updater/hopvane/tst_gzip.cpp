@@ -293,6 +293,9 @@ void tst_GZip::refusesWhatIsNoGoodZip_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("no entries") << "empty";
     QTest::newRow("damaged entry") << "damaged";
+    // A good package, but not one only the user could have put there as it is.
+    QTest::newRow("link at the package's name") << "link";
+    QTest::newRow("package every account may write") << "open";
 }
 
 void tst_GZip::refusesWhatIsNoGoodZip()
@@ -318,6 +321,12 @@ void tst_GZip::refusesWhatIsNoGoodZip()
             bytes[i] = char(bytes[i] ^ 0x5a);
         file.seek(0);
         file.write(bytes);
+    } else if (kind == "link") {
+        QVERIFY(writeZip(path("elsewhere.zip"), {{"setup.exe", "#!/bin/sh\n", 0755}}));
+        QVERIFY(QFile::link(path("elsewhere.zip"), zipPath));
+    } else if (kind == "open") {
+        QVERIFY(writeZip(zipPath, {{"setup.exe", "#!/bin/sh\n", 0755}}));
+        QVERIFY(::chmod(QFile::encodeName(zipPath).constData(), 0666) == 0);
     }
     bool unpacked = false;
     try {

@@ -14,6 +14,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -36,6 +37,7 @@ private slots:
     void installsZipWithoutZipMd5();
     void killedDownloadsResume();
     void updateKilledWhilePutInPlaceEndsAtStart();
+    void versionFolderOfRootsFallsBackForAnotherUser();
 
 private:
     QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
@@ -388,6 +390,66 @@ void tst_HopvaneProcess::updateKilledWhilePutInPlaceEndsAtStart()
     QVERIFY(text.indexOf("interrupted update finished") >= 0);
     QVERIFY(text.indexOf("interrupted update finished") < text.indexOf(gbk(L"无法访问XML服务器")));
     QCOMPARE(QDir(registrations(m_dir->path())).entryList(QDir::Files), QStringList());
+}
+
+// A run as root left the version folder (root's, closed); the user's own run, as the account
+// "nobody", must not take it for its own: the update goes into the user's private folder and
+// installs from there, and root's folder stays as it was.
+void tst_HopvaneProcess::versionFolderOfRootsFallsBackForAnotherUser()
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("running as another account needs root and setpriv");
+    // Beside the test program: the other account reaches it through folders that pass the rule.
+    QTemporaryDir place(QCoreApplication::applicationDirPath() + "/tst_hopvaneprocess-XXXXXX");
+    QVERIFY(place.isValid());
+    const QString base = place.path();
+    const QString home = base + "/home";
+    const QString documents = base + "/documents";
+    QVERIFY(::chmod(QFile::encodeName(base).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(base + "/updates/1.0.4.66") && QDir().mkpath(home) && QDir().mkpath(documents));
+    QVERIFY(::chown(QFile::encodeName(home).constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(documents).constData(), 01777) == 0);
+    const QString marker = home + "/marker";
+    const QString zipPath = base + "/served.zip";
+    const QByteArray installer = installerScript(marker);
+    QVERIFY(writeZip(zipPath, {{"setup.exe", installer, 0755}}));
+    QFile zip(zipPath);
+    QVERIFY(zip.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    resource.contentRangeOnPlain = true;
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.downloadPath = base + "/updates";
+    content.zipMd5 = md5Of(zip.readAll());
+    content.fileMd5 = md5Of(installer);
+    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("YDK_COMMON_DOCUMENTS_DIR", documents);
+    environment.insert("XDG_RUNTIME_DIR", home);
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    environment.insert("HOME", home);
+    environment.insert("YDK_REGISTRY_FILE", home + "/registry");
+    environment.insert("TMPDIR", home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOPVANE_MESSAGEBOX_ANSWERS", "6");
+    environment.remove("YDK_CONNECTIVITY_PROBE");
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start("setpriv",
+        QStringList {"--reuid=65534", "--regid=65534", "--clear-groups", "--", HOPVANE_PROGRAM} + arguments({}));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+    const QString fallback = home + "/cache/Hopvane/1.0.4.66";
+    QVERIFY(QFileInfo(fallback + "/setup.zip").isFile());
+    QVERIFY(QFileInfo(fallback + "/setup.exe").isFile());
+    QCOMPARE(QDir(base + "/updates/1.0.4.66").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)

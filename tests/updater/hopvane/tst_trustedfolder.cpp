@@ -1,9 +1,11 @@
 // The folders the updater writes into: every part of the path, from the root down, must be
-// closed to other accounts and no link; a part swapped for a link while the path is opened is
-// refused, never followed, and nothing is made or written where a link leads.
+// closed to other accounts; a link is followed only where root or the user alone could have made
+// it, and walked by the same rule to where it leads (as the system resolves it); any other link,
+// or one swapped in to lead elsewhere, makes nothing and writes nothing where it leads.
 #include "TrustedFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +43,18 @@ bool makeFolder(const QString &path, mode_t mode)
     return ::mkdir(encoded(path).constData(), mode) == 0 && ::chmod(encoded(path).constData(), mode) == 0;
 }
 
+// Every name below folder, links as names.
+QStringList entriesBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
 // The swap another account would make: the folder moved aside, a link to the victim's folder in
 // its place.
 QString swapPath;
@@ -65,8 +79,12 @@ private slots:
     void init();
     void pathIsJudgedPartByPart_data();
     void pathIsJudgedPartByPart();
-    void partSwappedForALinkIsRefused_data();
-    void partSwappedForALinkIsRefused();
+    void partSwappedForALinkIsJudgedWhereItLeads_data();
+    void partSwappedForALinkIsJudgedWhereItLeads();
+    void linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt_data();
+    void linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt();
+    void folderWrittenIntoIsTheUsersOwn_data();
+    void folderWrittenIntoIsTheUsersOwn();
     void fileIsOpenedOnlyAsTheUsersOwn_data();
     void fileIsOpenedOnlyAsTheUsersOwn();
     void cleanup();
@@ -80,7 +98,9 @@ private:
 void tst_TrustedFolder::init()
 {
     QCOMPARE(::geteuid(), uid_t(0)); // the other account is played by a child that becomes nobody
-    m_dir.reset(new QTemporaryDir);
+    // Beside the test program, not in the shared temporary folder: the other account must be
+    // able to reach the test's folders through folders that pass the rule.
+    m_dir.reset(new QTemporaryDir(QCoreApplication::applicationDirPath() + "/tst_trustedfolder-XXXXXX"));
     QVERIFY(m_dir->isValid());
     // The temporary folder's own parent may be anything; the tests' folders start at a closed one.
     QVERIFY(::chmod(encoded(base()).constData(), 0755) == 0);
@@ -155,12 +175,15 @@ void tst_TrustedFolder::pathIsJudgedPartByPart()
     if (layout == "closed") {
         QVERIFY(makeFolder(dl, 0700) && makeFolder(prod, 0755) && makeFolder(version, 0700));
     } else if (words[0] == "link") {
+        // Another account's link, in a sticky folder every account can write to.
         const QString linked = words[1] == "dl" ? dl : words[1] == "prod" ? prod : version;
         if (linked != dl)
-            QVERIFY(makeFolder(dl, 0700));
+            QVERIFY(makeFolder(dl, linked == prod ? 01777 : 0755));
         if (linked == version)
-            QVERIFY(makeFolder(prod, 0700));
-        QVERIFY(::symlink(encoded(victim()).constData(), encoded(linked).constData()) == 0);
+            QVERIFY(makeFolder(prod, 01777));
+        if (linked == dl)
+            QVERIFY(::chmod(encoded(base()).constData(), 01777) == 0);
+        QVERIFY(asNobody([&] { return ::symlink(encoded(victim()).constData(), encoded(linked).constData()) == 0; }));
     } else if (words[0] == "file") {
         QVERIFY(makeFolder(dl, 0700));
         QFile file(prod);
@@ -214,7 +237,7 @@ void tst_TrustedFolder::pathIsJudgedPartByPart()
     QCOMPARE(QDir(victim()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-void tst_TrustedFolder::partSwappedForALinkIsRefused_data()
+void tst_TrustedFolder::partSwappedForALinkIsJudgedWhereItLeads_data()
 {
     QTest::addColumn<QString>("swapped"); // below the test's folder, swapped just before it is opened
     QTest::addColumn<bool>("create");
@@ -224,44 +247,190 @@ void tst_TrustedFolder::partSwappedForALinkIsRefused_data()
     }
 }
 
-void tst_TrustedFolder::partSwappedForALinkIsRefused()
+// A part turned into a link while the path is walked is read where it stands and its target
+// judged by the same rule: here it leads to another account's folder, which is refused, and
+// nothing is made there.
+void tst_TrustedFolder::partSwappedForALinkIsJudgedWhereItLeads()
 {
     QFETCH(QString, swapped);
     QFETCH(bool, create);
     const QString version = base() + "/dl/prod/9.9";
     QVERIFY(QDir().mkpath(version));
+    const QString theirs = base() + "/theirs";
+    QVERIFY(makeFolder(theirs, 0755) && ::chown(encoded(theirs).constData(), kNobody, kNobody) == 0);
     swapPath = base() + "/" + swapped;
-    swapVictim = victim();
+    swapVictim = theirs;
     hopvane::setTrustedFolderStepHook(swapForLink);
 
     const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(version).toStdString(), create);
     QCOMPARE(swapsMade, 1);
     QVERIFY(!folder.trusted());
-    QVERIFY2(QString::fromStdString(folder.refusal).startsWith("“" + swapPath + "”是一个链接"), folder.refusal.c_str());
-    QCOMPARE(QDir(victim()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(folder.error, EPERM);
+    QVERIFY2(
+        QString::fromStdString(folder.refusal).startsWith("“" + theirs + "”属于另一个用户"), folder.refusal.c_str());
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt_data()
+{
+    // Below the test's folder: "data/home/user" is a closed folder of root's; links are made as
+    // "at=target" (a target without a leading "/" is relative), by root unless the row says.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("madeBy"); // "root", or "nobody" (the link's folder then 01777)
+    QTest::addColumn<QString>("opened"); // the path opened, below the test's folder
+    QTest::addColumn<QString>("reached"); // where the system's resolution lands; empty: refused
+    QTest::addColumn<QString>("why"); // words of the refusal
+    const QString home = "home/user/.cache/Hopvane/9.9";
+    QTest::newRow("home through an absolute link of root's")
+        << QStringList {"home=@/data/home"} << "root" << home << "data/" + home << "";
+    QTest::newRow("home through a relative link of root's")
+        << QStringList {"home=data/home"} << "root" << home << "data/" + home << "";
+    QTest::newRow("relative link climbing with ..") << QStringList {"up/home=../data/home"} << "root"
+                                                    << "up/" + home << "data/" + home << "";
+    // ".." after a link leaves the folder the link led to, not the one that held the link.
+    QTest::newRow(".. after a link inside a link's target")
+        << QStringList {"inner=data/home/user", "home=inner/../../home"} << "root" << home << "data/" + home << "";
+    QTest::newRow(".. at the root stays there")
+        << QStringList {"home=../../../../../../../../../../../../..@/data/home"} << "root" << home << "data/" + home
+        << "";
+    // A path from a description or the environment is not taken apart by its text.
+    QTest::newRow("given path climbing with ..") << QStringList {} << "root"
+                                                 << "data/home/user/../../../escaped"
+                                                 << ""
+                                                 << "含有“..”";
+    QTest::newRow("link of another account in a folder open to all")
+        << QStringList {"shared/home=@/data/home"} << "nobody"
+        << "shared/" + home << ""
+        << "是一个链接，位于其他用户能写入的文件夹中";
+    QTest::newRow("root's link to another account's folder") << QStringList {"home=theirs"} << "root" << home << ""
+                                                             << "属于另一个用户";
+    QStringList chain40;
+    QStringList chain41;
+    for (int i = 1; i <= 41; ++i) {
+        const QString link = QStringLiteral("l%1=%2").arg(i).arg(
+            i == 41 ? QStringLiteral("data/home") : QStringLiteral("l%1").arg(i + 1));
+        chain41 << link;
+        if (i > 1)
+            chain40 << link;
+    }
+    QTest::newRow("40 links in a row") << chain40 << "root"
+                                       << "l2/user"
+                                       << "data/home/user"
+                                       << "";
+    QTest::newRow("41 links in a row") << chain41 << "root"
+                                       << "l1/user"
+                                       << ""
+                                       << "所经过的链接超过 40 个";
+    QTest::newRow("links in a loop") << QStringList {"a=b", "b=a"} << "root"
+                                     << "a/user"
+                                     << ""
+                                     << "所经过的链接超过 40 个";
+}
+
+// The secure-shell tools' rule without their race: a link in a folder only root or the user can
+// write is followed to where the system would resolve it (and the folder there made), a link
+// another account could have made is refused, and more than 40 links are refused as the system
+// refuses them.
+void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, madeBy);
+    QFETCH(QString, opened);
+    QFETCH(QString, reached);
+    QFETCH(QString, why);
+    QVERIFY(QDir().mkpath(base() + "/data/home/user"));
+    QVERIFY(::chmod(encoded(base() + "/data/home/user").constData(), 0700) == 0);
+    QVERIFY(makeFolder(base() + "/theirs", 0755)
+        && ::chown(encoded(base() + "/theirs").constData(), kNobody, kNobody) == 0);
+    for (const QString &link : links) {
+        const QString at = base() + '/' + link.section('=', 0, 0);
+        QString target = link.section('=', 1);
+        target.replace('@', base());
+        QVERIFY(QDir().mkpath(QFileInfo(at).path()));
+        if (madeBy == "nobody") {
+            QVERIFY(::chmod(encoded(QFileInfo(at).path()).constData(), 01777) == 0);
+            QVERIFY(asNobody([&] { return ::symlink(encoded(target).constData(), encoded(at).constData()) == 0; }));
+        } else {
+            QVERIFY(::symlink(encoded(target).constData(), encoded(at).constData()) == 0);
+        }
+    }
+    const QStringList before = entriesBelow(base() + "/data");
+    const QString path = base() + '/' + opened;
+
+    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(path).toStdString(), true);
+    const QString refusal = QString::fromStdString(folder.refusal);
+    if (reached.isEmpty()) {
+        QVERIFY(!folder.trusted());
+        QCOMPARE(folder.error, why.contains("链接") ? ELOOP : why.contains("..") ? EINVAL : EPERM);
+        QVERIFY(!QFile::exists(base() + "/escaped"));
+        QVERIFY2(refusal.contains(why), qPrintable(refusal));
+        QCOMPARE(entriesBelow(base() + "/data"), before);
+        QCOMPARE(QDir(base() + "/theirs").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    QVERIFY2(folder.trusted(), qPrintable(refusal));
+    // The same folder the system's own resolution of the path finds.
+    struct stat opened_, resolved, expected;
+    QVERIFY(::fstat(folder.fd, &opened_) == 0 && ::stat(encoded(path).constData(), &resolved) == 0);
+    QVERIFY(::stat(encoded(base() + '/' + reached).constData(), &expected) == 0);
+    QCOMPARE(opened_.st_ino, resolved.st_ino);
+    QCOMPARE(opened_.st_ino, expected.st_ino);
+}
+
+void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn_data()
+{
+    QTest::addColumn<uid_t>("owner"); // of the last folder; the folders above are root's, closed
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("the user's own") << kNobody << true;
+    QTest::newRow("root's, left by a run as root") << uid_t(0) << false;
+}
+
+// Run as the account "nobody": root's folders lead to the folder, but one root owns is not this
+// user's to write into, so the updater takes its private folder instead.
+void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(bool, trusted);
+    const QString version = base() + "/dl/9.9";
+    QVERIFY(makeFolder(base() + "/dl", 0755) && makeFolder(version, 0755));
+    QVERIFY(::chown(encoded(version).constData(), owner, owner) == 0);
+    const std::string path = encoded(version).toStdString();
+    QCOMPARE(asNobody([&] { return hopvane::openTrustedFolder(path, false).trusted(); }), trusted);
+    QVERIFY(asNobody([&] {
+        const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(path, false);
+        return folder.trusted() || folder.refusal.find("属于系统管理员（root），不属于当前用户") != std::string::npos;
+    }));
 }
 
 void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn_data()
 {
     QTest::addColumn<QString>("planted"); // what is at "pkg.zip.tmp" before it is opened
     QTest::addColumn<bool>("exclusive"); // O_EXCL
+    QTest::addColumn<bool>("truncate"); // O_TRUNC
     QTest::addColumn<int>("error"); // 0: opened and written
-    QTest::newRow("nothing, new file") << "nothing" << true << 0;
-    QTest::newRow("nothing, resumed file") << "nothing" << false << 0;
-    QTest::newRow("own file, resumed") << "own" << false << 0;
-    QTest::newRow("own file, new file") << "own" << true << int(EEXIST);
-    QTest::newRow("link to the victim's file, new file") << "link" << true << int(EEXIST);
-    QTest::newRow("link to the victim's file, resumed") << "link" << false << int(ELOOP);
-    QTest::newRow("another account's file, resumed") << "theirs" << false << int(EPERM);
+    QTest::newRow("nothing, new file") << "nothing" << true << false << 0;
+    QTest::newRow("nothing, resumed file") << "nothing" << false << false << 0;
+    QTest::newRow("own file, resumed") << "own" << false << false << 0;
+    QTest::newRow("own file, emptied") << "own" << false << true << 0;
+    QTest::newRow("own file, new file") << "own" << true << false << int(EEXIST);
+    QTest::newRow("link to the victim's file, new file") << "link" << true << false << int(EEXIST);
+    QTest::newRow("link to the victim's file, resumed") << "link" << false << false << int(ELOOP);
+    QTest::newRow("another account's file, resumed") << "theirs" << false << false << int(EPERM);
+    // Judged before anything empties it.
+    QTest::newRow("another account's file, emptied") << "theirs" << false << true << int(EPERM);
+    // Left so by an earlier run: others could change what is resumed, read or run.
+    QTest::newRow("own file others may write, resumed") << "own 0666" << false << false << int(EPERM);
+    QTest::newRow("own file its group may write, emptied") << "own 0660" << false << true << int(EPERM);
     // Refused at once (no reader), never waited on.
-    QTest::newRow("pipe, resumed") << "pipe" << false << int(ENXIO);
-    QTest::newRow("name with a folder") << "sub/name" << false << int(EINVAL);
+    QTest::newRow("pipe, resumed") << "pipe" << false << false << int(ENXIO);
+    QTest::newRow("name with a folder") << "sub/name" << false << false << int(EINVAL);
 }
 
 void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn()
 {
     QFETCH(QString, planted);
     QFETCH(bool, exclusive);
+    QFETCH(bool, truncate);
     QFETCH(int, error);
     const QString folderPath = base() + "/dl";
     QVERIFY(makeFolder(folderPath, 0700));
@@ -270,12 +439,14 @@ void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn()
     QFile victimFile(precious);
     QVERIFY(victimFile.open(QIODevice::WriteOnly) && victimFile.write("the victim's own") > 0);
     victimFile.close();
-    if (planted == "own" || planted == "theirs") {
+    if (planted.startsWith("own") || planted == "theirs") {
         QFile own(file);
         QVERIFY(own.open(QIODevice::WriteOnly) && own.write("begun") > 0);
         own.close();
         if (planted == "theirs")
             QVERIFY(::chown(encoded(file).constData(), kNobody, kNobody) == 0);
+        if (planted.startsWith("own "))
+            QVERIFY(::chmod(encoded(file).constData(), planted.mid(4).toUInt(nullptr, 8)) == 0);
     } else if (planted == "link") {
         QVERIFY(::symlink(encoded(precious).constData(), encoded(file).constData()) == 0);
     } else if (planted == "pipe") {
@@ -286,7 +457,8 @@ void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn()
     QVERIFY2(folder.trusted(), folder.refusal.c_str());
     const std::string name = planted == "sub/name" ? "sub/name" : "pkg.zip.tmp";
     errno = 0;
-    const int fd = hopvane::openFileIn(folder.fd, name, O_WRONLY | O_CREAT | O_APPEND | (exclusive ? O_EXCL : 0));
+    const int fd = hopvane::openFileIn(
+        folder.fd, name, O_WRONLY | O_CREAT | O_APPEND | (exclusive ? O_EXCL : 0) | (truncate ? O_TRUNC : 0));
     const int opened = errno;
     if (fd >= 0) {
         QVERIFY(::write(fd, "package", 7) == 7);
@@ -296,11 +468,16 @@ void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn()
     if (error == 0) {
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray(planted == "own" ? "begunpackage" : "package"));
+        QCOMPARE(written.readAll(), QByteArray(planted == "own" && !truncate ? "begunpackage" : "package"));
         struct stat info;
         QVERIFY(::fstatat(folder.fd, "pkg.zip.tmp", &info, AT_SYMLINK_NOFOLLOW) == 0);
         if (planted == "nothing")
             QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    }
+    if (error != 0 && (planted.startsWith("own") || planted == "theirs")) {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("begun"));
     }
     QVERIFY(victimFile.open(QIODevice::ReadOnly));
     QCOMPARE(victimFile.readAll(), QByteArray("the victim's own"));

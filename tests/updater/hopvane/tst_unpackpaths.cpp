@@ -12,10 +12,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace committest;
@@ -27,6 +30,18 @@ namespace {
 QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Runs act in a forked child that has become the account "nobody"; true when it succeeded.
+bool asNobody(const std::function<bool()> &act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The staging folder's name in folder, empty when there is none.
@@ -133,7 +148,9 @@ private:
 void tst_UnpackPaths::init()
 {
     QCOMPARE(::geteuid(), uid_t(0)); // a shared group and another account's folders need root
-    m_dir.reset(new QTemporaryDir);
+    // Beside the test program, not in the shared temporary folder: the other account's links go
+    // into a sticky folder here, which the rule must meet below closed folders only.
+    m_dir.reset(new QTemporaryDir(QCoreApplication::applicationDirPath() + "/tst_unpackpaths-XXXXXX"));
     QVERIFY(m_dir->isValid());
     QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
     QVERIFY(QDir().mkpath(documents()) && QDir().mkpath(victim()) && writeListing(victim(), victimFiles()));
@@ -184,16 +201,22 @@ void tst_UnpackPaths::linkOrOpenFolderOnThePathIsRefused()
     if (words[1] != "dl")
         QVERIFY(QDir().mkpath(part.section('/', 0, -2)));
     if (words[0] == "link") {
-        QVERIFY(::symlink(encoded(victim()).constData(), encoded(part).constData()) == 0);
+        // Another account's link, in a sticky folder every account can write to: root's own
+        // links in closed folders are followed.
+        const QByteArray holder = encoded(QFileInfo(part).path());
+        QVERIFY(::chmod(holder.constData(), 01777) == 0);
+        QVERIFY(asNobody([&] { return ::symlink(encoded(victim()).constData(), encoded(part).constData()) == 0; }));
     } else {
         QVERIFY(QDir().mkpath(target));
         // Group 100 holds other accounts: group-writable is writable by others.
         QVERIFY(::chown(encoded(part).constData(), 0, 100) == 0 && ::chmod(encoded(part).constData(), 0775) == 0);
     }
     const Listing before = listing(m_dir->path() + "/dl");
-    QVERIFY(writeZip(m_dir->path() + "/new.zip", {{"setup.exe", "the package's", 0755}, {"prod/", {}, 0755}}));
+    // The package lies in a closed folder of its own: only the target's path is in question.
+    const QString package = documents() + "/new.zip";
+    QVERIFY(writeZip(package, {{"setup.exe", "the package's", 0755}, {"prod/", {}, 0755}}));
 
-    hopvane::GZip zip(QString(m_dir->path() + "/new.zip").toStdWString());
+    hopvane::GZip zip(package.toStdWString());
     QVERIFY(!zip.unzipFile(encoded(target).toStdString()));
     const QString refusal = QString::fromStdWString(zip.folderRefusal());
     QVERIFY2(refusal.contains("“" + part + "”") && refusal.contains(why), qPrintable(refusal));
