@@ -333,7 +333,9 @@ void removeTreeAt(int parent, const std::string &name)
         if (entryName != "." && entryName != "..")
             entries.push_back(entryName);
     }
+    int removed = 0;
     for (const std::string &entry : entries) {
+        reach(CommitStep::Removing, removed++);
         struct stat info;
         if (statAt(::dirfd(dir), entry, info) && S_ISDIR(info.st_mode))
             removeTreeAt(::dirfd(dir), entry);
@@ -530,18 +532,21 @@ bool closeRecord(int base, const std::string &folder, const Record &record)
     return true;
 }
 
-// Whether the commit the record copy names never began its moves: every staged file is still in
-// the staging folder (the record in the folder was never written).
-bool neverBegan(int base, const Record &record)
+// Whether a move of the commit the record copy names took place, judged by what stands in the
+// folder: a new file in its place, or an original set aside in the staging folder. Whether the
+// staging folder is whole says nothing: a killed ending may have removed some of its files.
+bool anyMoved(int base, const Record &record)
 {
     const Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!staging.valid())
-        return false;
     for (std::size_t i = 0; i < record.files.size(); ++i) {
-        if (!isRecordedAt(staging.get(), std::to_string(i), record.files[i]))
-            return false;
+        Place place;
+        if (openPlace(base, record.files[i].target, place)
+            && isRecordedAt(place.folder.get(), place.name, record.files[i]))
+            return true;
+        if (staging.valid() && existsAt(staging.get(), replacedName(i)))
+            return true;
     }
-    return true;
+    return false;
 }
 
 // Whether every new file the record names is in its place as the commit wrote it.
@@ -572,15 +577,17 @@ CommitRecovery recoverLocked(int base, const std::string &folder, const std::str
         if (read == ReadResult::Damaged && (!copied || !existsAt(base, second.staging)))
             return CommitRecovery::Damaged;
         if (read == ReadResult::Missing) {
-            // The record goes only after the last move (of the commit or of its roll-back): the
-            // commit the copy names is over, and nothing is moved either way. A new file that is
-            // not as written may be the user's own change since: it is reported, never undone,
-            // and nothing is deleted.
-            if (copied && !neverBegan(base, second) && !allInPlace(base, second))
+            // The record goes only after the last move (of the commit or of its roll-back), and a
+            // commit killed before its record was whole moved nothing: either way the commit the
+            // copy names is over, and nothing is moved. One that moved no file never began (its
+            // leftovers go, nothing is said). Otherwise a new file that is not as written may be
+            // the user's own change since: it is reported, never undone, and nothing is deleted.
+            const bool moved = copied && anyMoved(base, second);
+            if (moved && !allInPlace(base, second))
                 return CommitRecovery::Unconfirmed;
             removeLeftovers(base);
             unregisterFolder(folder);
-            return copied && !neverBegan(base, second) ? CommitRecovery::Finished : CommitRecovery::Nothing;
+            return moved ? CommitRecovery::Finished : CommitRecovery::Nothing;
         }
         record = second;
     }
