@@ -84,9 +84,11 @@ private:
     int m_fd;
 };
 
+constexpr char kReplacedPrefix[] = "replaced-";
+
 std::string replacedName(std::size_t index)
 {
-    return "replaced-" + std::to_string(index);
+    return kReplacedPrefix + std::to_string(index);
 }
 
 std::vector<std::string> partsOf(const std::string &relative)
@@ -537,13 +539,36 @@ bool closeRecord(int base, const std::string &folder, const Record &record)
 // staging folder is whole says nothing: a killed ending may have removed some of its files.
 bool anyMoved(int base, const Record &record)
 {
-    const Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    for (std::size_t i = 0; i < record.files.size(); ++i) {
-        Place place;
-        if (openPlace(base, record.files[i].target, place)
-            && isRecordedAt(place.folder.get(), place.name, record.files[i]))
-            return true;
-        if (staging.valid() && existsAt(staging.get(), replacedName(i)))
+    // An original set aside: one listing of the staging folder.
+    const int listed = ::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir && listed >= 0)
+        ::close(listed);
+    bool setAside = false;
+    while (dir && !setAside) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        setAside = std::string_view(entry->d_name).substr(0, sizeof kReplacedPrefix - 1) == kReplacedPrefix;
+    }
+    if (dir)
+        ::closedir(dir);
+    if (setAside)
+        return true;
+    // A new file in its place; the files of one folder share its descriptor.
+    std::string parent;
+    Fd folder;
+    bool opened = false;
+    for (const RecordedFile &file : record.files) {
+        const std::size_t slash = file.target.find_last_of("/\\");
+        const std::string_view itsParent(file.target.data(), slash == std::string::npos ? 0 : slash);
+        if (!opened || itsParent != parent) {
+            parent = itsParent;
+            const std::vector<std::string> parts = partsOf(parent);
+            folder = openFolderAt(base, parts, parts.size());
+            opened = true;
+        }
+        if (folder.valid() && isRecordedAt(folder.get(), file.target.substr(slash + 1), file))
             return true;
     }
     return false;
