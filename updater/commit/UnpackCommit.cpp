@@ -84,9 +84,11 @@ private:
     int m_fd;
 };
 
+constexpr char kReplacedPrefix[] = "replaced-";
+
 std::string replacedName(std::size_t index)
 {
-    return "replaced-" + std::to_string(index);
+    return kReplacedPrefix + std::to_string(index);
 }
 
 std::vector<std::string> partsOf(const std::string &relative)
@@ -333,7 +335,9 @@ void removeTreeAt(int parent, const std::string &name)
         if (entryName != "." && entryName != "..")
             entries.push_back(entryName);
     }
+    int removed = 0;
     for (const std::string &entry : entries) {
+        reach(CommitStep::Removing, removed++);
         struct stat info;
         if (statAt(::dirfd(dir), entry, info) && S_ISDIR(info.st_mode))
             removeTreeAt(::dirfd(dir), entry);
@@ -530,18 +534,44 @@ bool closeRecord(int base, const std::string &folder, const Record &record)
     return true;
 }
 
-// Whether the commit the record copy names never began its moves: every staged file is still in
-// the staging folder (the record in the folder was never written).
-bool neverBegan(int base, const Record &record)
+// Whether a move of the commit the record copy names took place, judged by what stands in the
+// folder: a new file in its place, or an original set aside in the staging folder. Whether the
+// staging folder is whole says nothing: a killed ending may have removed some of its files.
+bool anyMoved(int base, const Record &record)
 {
-    const Fd staging(::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!staging.valid())
-        return false;
-    for (std::size_t i = 0; i < record.files.size(); ++i) {
-        if (!isRecordedAt(staging.get(), std::to_string(i), record.files[i]))
-            return false;
+    // An original set aside: one listing of the staging folder.
+    const int listed = ::openat(base, record.staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR *dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir && listed >= 0)
+        ::close(listed);
+    bool setAside = false;
+    while (dir && !setAside) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        setAside = std::string_view(entry->d_name).substr(0, sizeof kReplacedPrefix - 1) == kReplacedPrefix;
     }
-    return true;
+    if (dir)
+        ::closedir(dir);
+    if (setAside)
+        return true;
+    // A new file in its place; the files of one folder share its descriptor.
+    std::string parent;
+    Fd folder;
+    bool opened = false;
+    for (const RecordedFile &file : record.files) {
+        const std::size_t slash = file.target.find_last_of("/\\");
+        const std::string_view itsParent(file.target.data(), slash == std::string::npos ? 0 : slash);
+        if (!opened || itsParent != parent) {
+            parent = itsParent;
+            const std::vector<std::string> parts = partsOf(parent);
+            folder = openFolderAt(base, parts, parts.size());
+            opened = true;
+        }
+        if (folder.valid() && isRecordedAt(folder.get(), file.target.substr(slash + 1), file))
+            return true;
+    }
+    return false;
 }
 
 // Whether every new file the record names is in its place as the commit wrote it.
@@ -572,15 +602,17 @@ CommitRecovery recoverLocked(int base, const std::string &folder, const std::str
         if (read == ReadResult::Damaged && (!copied || !existsAt(base, second.staging)))
             return CommitRecovery::Damaged;
         if (read == ReadResult::Missing) {
-            // The record goes only after the last move (of the commit or of its roll-back): the
-            // commit the copy names is over, and nothing is moved either way. A new file that is
-            // not as written may be the user's own change since: it is reported, never undone,
-            // and nothing is deleted.
-            if (copied && !neverBegan(base, second) && !allInPlace(base, second))
+            // The record goes only after the last move (of the commit or of its roll-back), and a
+            // commit killed before its record was whole moved nothing: either way the commit the
+            // copy names is over, and nothing is moved. One that moved no file never began (its
+            // leftovers go, nothing is said). Otherwise a new file that is not as written may be
+            // the user's own change since: it is reported, never undone, and nothing is deleted.
+            const bool moved = copied && anyMoved(base, second);
+            if (moved && !allInPlace(base, second))
                 return CommitRecovery::Unconfirmed;
             removeLeftovers(base);
             unregisterFolder(folder);
-            return copied && !neverBegan(base, second) ? CommitRecovery::Finished : CommitRecovery::Nothing;
+            return moved ? CommitRecovery::Finished : CommitRecovery::Nothing;
         }
         record = second;
     }

@@ -26,8 +26,10 @@
 // record it holds no original, after the record went the commit is over.
 //
 // Ending an interrupted commit: the record goes only after the last move, so a commit whose
-// record is gone is over: its leftovers go, nothing is moved (when a new file is no longer as it
-// was written, it is reported, not undone: it may be the user's own change since). Otherwise,
+// record is gone is over: its leftovers go, nothing is moved. What stands in the folder tells
+// how it ended: no new file in place and no original set aside, it never began (nothing is
+// said); otherwise, when a new file is no longer as it was written, it is reported, not undone:
+// it may be the user's own change since. Otherwise,
 // when every new file is still found (staged, or in its place with
 // its recorded size and inode) the commit is finished as the commit itself goes, each original
 // kept: all new, the state the run was bringing about with a package that was verified and
@@ -64,8 +66,8 @@ bool isSafeEntryName(const std::string &name);
 enum class CommitRecovery {
     Nothing, // no commit was under way (leftovers of killed unpackings were removed)
     Finished, // an interrupted commit was completed: every file new
-    Unconfirmed, // a commit past its last move whose new files are not all as written (changed
-                 // since, or a roll-back ended): nothing moved, reported once
+    Unconfirmed, // a commit past its last move whose new files are not all as written
+                 // (changed since): nothing moved, reported once
     RolledBack, // an interrupted commit was undone: every file as before
     Busy, // another process unpacks into the folder now: left alone
     Damaged, // the commit record cannot be read: reported, nothing deleted
@@ -99,7 +101,8 @@ void leaveInterruptedCommit(const std::string &folder);
 // moves and removals of a roll-back (Restore, before each); JournalRemoved comes with 0 once the
 // record went, with 1 once the staging folder went (in a commit and in the ending of one).
 // Staging comes before each staged file is made, with its number; FileFlushed once per staged
-// file flushed, with its number, from the flushing threads.
+// file flushed, with its number, from the flushing threads; Removing before each entry of a
+// folder that is removed whole (a staging folder), counted from 0 per folder.
 enum class CommitStep {
     Staging,
     Staged,
@@ -109,7 +112,8 @@ enum class CommitStep {
     Renamed,
     JournalRemoved,
     Restore,
-    FileFlushed
+    FileFlushed,
+    Removing
 };
 using CommitStepHook = void (*)(CommitStep step, int rename);
 void setCommitStepHook(CommitStepHook hook);

@@ -1,6 +1,7 @@
 #include "GWorkThread.h"
 
 #include "CodePage.h"
+#include "FailureTold.h"
 #include "FileHandle.h"
 #include "GLog.h"
 #include "GUtil.h"
@@ -39,6 +40,31 @@ std::wstring nameOf(const std::wstring &path)
 std::string logText(const std::string &utf8)
 {
     return toNarrow(platform::utf8ToWide(utf8));
+}
+
+std::wstring quoted(const std::wstring &path)
+{
+    return L"“" + path + L"”";
+}
+
+// Why neither the description's download folder nor the private one can take the update, and
+// what the user can do, in the user's words. The reasons name the part of each path at fault.
+std::wstring noFolderText(const std::wstring &version, const std::string &folder, const std::string &refusal,
+    const std::string &fallback, const std::string &fallbackRefusal)
+{
+    const auto because = [](const std::string &reason) {
+        return reason.empty() ? std::wstring() : L"，因为" + platform::utf8ToWide(reason);
+    };
+    std::wstring text = L"不能下载版本 " + version + L" 的更新：下载文件夹" + quoted(platform::utf8ToWide(folder))
+        + L"不能使用" + because(refusal) + L"；";
+    if (fallback.empty())
+        text += L"也找不到当前用户的主文件夹，无法改用备用文件夹。";
+    else
+        text += L"备用文件夹" + quoted(platform::utf8ToWide(fallback)) + L"也不能使用" + because(fallbackRefusal)
+            + L"。";
+    return text
+        + L"请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动（不能更改时请联系管理员），"
+          L"然后重新检查更新。";
 }
 } // namespace
 
@@ -121,6 +147,7 @@ int GWorkThread::workThread()
         return 2;
     }
     GLOG(gbk(L"成功解析了conf.xml"));
+    m_offeredVersion = config.productVersion;
     // Both names become file names in the download folder: a name that could reach elsewhere
     // makes the description unusable. An empty LocalName is the zip case handled after unpacking.
     if (!names::isPlainName(config.pack.webName)
@@ -228,14 +255,13 @@ bool GWorkThread::openDownloadFolder(const std::wstring &wanted)
         // Another account could turn the folder's files into the user's own elsewhere: the
         // update goes into a folder nobody else can reach instead.
         const std::string fallback = privateDownloadFolder(path.substr(path.rfind('/') + 1));
-        std::string fallbackRefusal = "no home folder";
+        std::string fallbackRefusal;
         if (!fallback.empty())
             m_folder = CDownloadFolder::Open(fallback, true, &fallbackRefusal);
         if (!m_folder) {
             const std::string reason = "the download folder " + path + " is not safe (" + refusal + "), nor is "
-                + fallback + " (" + fallbackRefusal + ")";
-            const std::wstring shown = L"不能下载更新。\n" + platform::utf8ToWide(reason);
-            send(UM_STATUS, WPARAM(shown.c_str()));
+                + (fallback.empty() ? "a private one: no home folder" : fallback + " (" + fallbackRefusal + ")");
+            tell(noFolderText(m_offeredVersion, path, refusal, fallback, fallbackRefusal));
             fail(logText(reason));
             return false;
         }
@@ -371,13 +397,37 @@ void GWorkThread::downloadFailed()
         GLOG_ERROR(gbk(reason.c_str()) + ": " + std::strerror(error));
         shown += L"\n" + reason;
     }
-    if (!m_params.hide)
-        showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
     const int state = m_failedState;
+    if (state == DOWNLOAD_MD5_FAILED) {
+        // Downloaded whole but not what the description promised: nothing of it runs.
+        tell(shown + L"\n下载的更新包" + quoted(m_packagePath)
+            + L"与更新说明中的校验值不符，可能在下载时损坏，没有安装。请重新检查更新；仍然如此时请联系软件提供方。");
+    } else if (m_failedWriteError) {
+        tell(shown + L"\n更新包" + quoted(m_packagePath) + L"没有下载完，没有安装。请在它所在的磁盘上腾出空间"
+            + L"或确认可以写入，然后重新检查更新。");
+    } else if (!m_params.hide) {
+        showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+    }
     if (state == DOWNLOAD_INTERRUPTED || state == DOWNLOAD_MD5_FAILED)
         fail(text);
     else
         m_failedState = 0;
+}
+
+void GWorkThread::tell(const std::wstring &text)
+{
+    if (m_told.exchange(true))
+        return;
+    send(UM_STATUS, WPARAM(text.c_str()));
+    GLOG(toNarrow(text));
+    // The program starts the updater hidden at every start: told once per offered version there.
+    // A run the user started (visible) asked for updates and is told every time.
+    if (m_params.hide && failureToldOf(m_offeredVersion)) {
+        GLOG("the user was told of this version's failure before");
+        return;
+    }
+    showMessageBox(nullptr, text, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+    rememberFailureTold(m_offeredVersion);
 }
 
 void GWorkThread::fail(const std::string &reason)
@@ -397,31 +447,37 @@ void GWorkThread::downloadFinished()
         const std::wstring status = loadString(IDS_UNZIP);
         send(UM_STATUS, WPARAM(status.c_str()));
         bool unpacked = false;
+        bool isZip = true;
         std::wstring refusal;
         std::wstring folderRefusal;
+        std::wstring folder;
         try {
             GZip zip(m_packagePath);
             unpacked = zip.unzipFile();
             refusal = zip.refusal();
             folderRefusal = zip.folderRefusal();
+            folder = zip.folder();
         } catch (const std::runtime_error &error) {
             GLOG_WARNING(error.what());
+            isZip = false;
         }
-        if (!refusal.empty()) {
-            // A damaged package: nothing of it runs, and the user learns why (a hidden run only
-            // writes it to the log, which unzipFile did).
-            const std::wstring shown = L"更新包已损坏，不能安装。\n" + refusal;
-            send(UM_STATUS, WPARAM(shown.c_str()));
-            if (!m_params.hide)
-                showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
-        }
-        if (!folderRefusal.empty()) {
+        const std::wstring advice = L"请删除这个更新包，然后重新检查更新。";
+        if (!isZip) {
+            tell(L"更新包" + quoted(m_packagePath) + L"不是可以解压的压缩包，没有安装。" + advice);
+        } else if (!refusal.empty()) {
+            // A damaged package: nothing of it runs, and the user learns why.
+            tell(
+                L"更新包已损坏，不能安装。\n" + refusal + L"\n更新包" + quoted(m_packagePath) + L"没有安装。" + advice);
+        } else if (!folderRefusal.empty()) {
             // The download folder cannot take the update (not the user's own, or a left update
             // there cannot be ended): the reason says which folder and what to do.
-            const std::wstring shown = L"不能安装更新。\n" + folderRefusal;
-            send(UM_STATUS, WPARAM(shown.c_str()));
-            if (!m_params.hide)
-                showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
+            tell(L"不能安装更新。\n" + folderRefusal);
+        } else if (!unpacked) {
+            // A file of the package that cannot take its place (its folder not in the package, a
+            // folder in the way, a full disk): the log names it.
+            tell(L"更新包" + quoted(m_packagePath) + L"不能完整地解压到文件夹" + quoted(folder)
+                + L"，没有安装（原因见更新日志" + quoted(platform::utf8ToWide(logFilePath()))
+                + L"）。请确认这个文件夹可以写入、磁盘空间足够，然后重新检查更新；仍然如此时" + advice);
         }
         if (!unpacked) {
             GLOG_WARNING(gbk(L"解压缩失败"));
@@ -431,6 +487,8 @@ void GWorkThread::downloadFinished()
         if (endsWith(m_installerPath, L"/", false)) {
             // The description names no file to run: the folder is no installer.
             GLOG_WARNING("LocalName is missing, no installer to start");
+            tell(L"更新说明没有指明更新包" + quoted(m_packagePath)
+                + L"中要运行的安装程序，没有安装。请稍后重新检查更新；仍然如此时请联系软件提供方。");
             fail("LocalName is missing, no installer to start");
             return;
         }
@@ -440,6 +498,8 @@ void GWorkThread::downloadFinished()
     CFileHandle installer;
     if (!openInstaller(installer)) {
         GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
+        tell(L"要运行的安装程序" + quoted(m_installerPath)
+            + L"不是当前用户自己的文件，没有运行。请删除它，然后重新检查更新。");
         fail("the file to run is not a file of this user's own in the download folder");
         return;
     }
@@ -448,6 +508,8 @@ void GWorkThread::downloadFinished()
         toLowerInPlace(wanted);
         if (platform::utf8ToWide(CMD5Checksum().DigestHandle(installer)) != wanted) {
             GLOG_WARNING(toNarrow(m_installerPath) << gbk(L"，MD5不匹配"));
+            tell(L"更新包" + quoted(m_packagePath) + L"中的安装程序" + quoted(m_installerPath)
+                + L"与更新说明中的校验值不符，没有安装。请删除这个更新包，然后重新检查更新。");
             fail("the unpacked installer does not match filemd5");
             return;
         }

@@ -68,6 +68,11 @@ private:
     bool confirmInstall();
     // Ends the run for a failure: error entry, UM_STATUS (1, 116); once.
     void fail(const std::string &reason);
+    // Tells the user why the offered update cannot be downloaded or installed (text in plain
+    // words, naming the folder or package and what to do): the window's status, and the warning
+    // box in a visible run (the user asked) or once per offered version in a hidden one. The
+    // first reason of a run is the one told. Call before fail(), on a thread that may wait.
+    void tell(const std::wstring &text);
     void runAside(void (GWorkThread::*step)());
     void downloadFailed();
 
@@ -78,6 +83,7 @@ private:
     UpdateParams &m_params;
     // Opened once per run; every file of the update is found relative to it.
     std::shared_ptr<CDownloadFolder> m_folder;
+    std::wstring m_offeredVersion; // the description's "ProductVersion"
     std::wstring m_packagePath;
     std::wstring m_installerPath;
     bool m_isZip = false;
@@ -87,6 +93,7 @@ private:
     std::atomic<bool> m_verified {false};
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
+    std::atomic<bool> m_told {false};
     std::atomic<int> m_failedState {0};
     std::atomic<int> m_failedWriteError {0};
     std::atomic<bool> m_closing {false};

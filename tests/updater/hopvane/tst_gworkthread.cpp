@@ -12,6 +12,7 @@
 #include "PackageZip.h"
 #include "ProcessStart.h"
 #include "ShowMessageBox.h"
+#include "UnpackCommit.h"
 #include "UpdateServiceDouble.h"
 #include "UpdaterMessages.h"
 #include "WinUser.h"
@@ -223,6 +224,8 @@ void tst_GWorkThread::init()
     seen.clear();
     m_started.clear();
     setScriptedAnswers({IDYES});
+    // Each test's hidden runs tell of their failure afresh.
+    QFile::remove(QString::fromStdString(updaterUserFolder()) + "/failure-told");
 }
 
 void tst_GWorkThread::cleanup()
@@ -433,13 +436,13 @@ void tst_GWorkThread::unverifiedPackagesNeverRun()
     QVERIFY(!messages.contains("done"));
     QVERIFY(m_started.isEmpty());
     QVERIFY(!QFile::exists(folder() + "/setup.exe"));
-    if (hide) {
-        QVERIFY(askedBoxes().empty());
-    } else {
-        QCOMPARE(askedBoxes().size(), 1);
-        QCOMPARE(QString::fromStdWString(askedBoxes().front().text), QString("Hopvane has encounterd an error : 10"));
-        QCOMPARE(askedBoxes().front().style, UINT(48));
-    }
+    // Hidden or not, the user is told that the package failed its check, and which it is.
+    QCOMPARE(askedBoxes().size(), 1);
+    const QString text = QString::fromStdWString(askedBoxes().front().text);
+    QVERIFY2(text.startsWith("Hopvane has encounterd an error : 10\n") && text.contains(folder() + "/setup.zip")
+            && text.contains(QStringLiteral("校验值不符")),
+        qPrintable(text));
+    QCOMPARE(askedBoxes().front().style, UINT(48));
 }
 
 void tst_GWorkThread::zipWithoutZipMd5_data()
@@ -494,7 +497,12 @@ void tst_GWorkThread::failedRunsEnd_data()
     QTest::newRow("package missing on the service")
         << "missing" << QStringList({"show", "status 开始下载更新", "file not found"}) << 9;
     QTest::newRow("zip without LocalName")
-        << "no LocalName" << QStringList({"show", "progress 100", "done", "status 解压缩", "quit 116"}) << 4;
+        << "no LocalName"
+        << QStringList({"show", "progress 100", "done", "status 解压缩",
+               QStringLiteral("status 更新说明没有指明更新包“<folder>/setup.zip”中要运行的安装程序，没有安装。"
+                              "请稍后重新检查更新；仍然如此时请联系软件提供方。"),
+               "quit 116"})
+        << 4;
     // Names from the description that would reach outside the download folder.
     for (const char *name : {"../x", "/etc/x", "a/../../x", "..", "a\\x"}) {
         QTest::newRow(qPrintable(QStringLiteral("WebName %1").arg(name)))
@@ -527,7 +535,7 @@ void tst_GWorkThread::failedRunsEnd()
         serveDescription(content);
     int code = 0;
     QFETCH(QStringList, messages);
-    COMPARE_MESSAGES(run(&code), messages);
+    COMPARE_MESSAGES(run(&code).replaceInStrings(folder(), "<folder>"), messages);
     QTEST(code, "exitCode");
     QVERIFY(m_started.isEmpty());
     // Nothing was written beside or above the download folder.
@@ -612,14 +620,12 @@ void tst_GWorkThread::damagedPackagesRefused()
     const QStringList left = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(!left.contains("setup.exe") && !left.contains("readme.txt"), qPrintable(left.join(' ')));
     QVERIFY(!QFile::exists(m_dir->path() + "/updates/setup.exe"));
-    if (hide) {
-        QVERIFY(askedBoxes().empty());
-    } else {
-        QCOMPARE(askedBoxes().size(), 1);
-        const QString text = QString::fromStdWString(askedBoxes().front().text);
-        QVERIFY2(text.startsWith(damaged) && text.contains(reason), qPrintable(text));
-        QCOMPARE(askedBoxes().front().style, UINT(MB_ICONWARNING | MB_OK));
-    }
+    // A hidden run tells too: the package would fail at every start.
+    QCOMPARE(askedBoxes().size(), 1);
+    const QString text = QString::fromStdWString(askedBoxes().front().text);
+    QVERIFY2(
+        text.startsWith(damaged) && text.contains(reason) && text.contains(folder() + "/setup.zip"), qPrintable(text));
+    QCOMPARE(askedBoxes().front().style, UINT(MB_ICONWARNING | MB_OK));
     QFile log(QString::fromStdString(logFilePath()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
@@ -680,7 +686,11 @@ void tst_GWorkThread::unwrittenEntryNeverRuns()
     QCOMPARE(messages.last(), QString("quit 116"));
     QVERIFY(messages.contains("status 解压缩"));
     QVERIFY(m_started.isEmpty());
-    QVERIFY(askedBoxes().empty());
+    // The hidden run tells which package did not unpack into which folder.
+    QCOMPARE(askedBoxes().size(), 1);
+    const QString told = QString::fromStdWString(askedBoxes().front().text);
+    QVERIFY2(told.contains(packageFolder + "/setup.zip") && told.contains(QStringLiteral("不能完整地解压到文件夹")),
+        qPrintable(told));
     const QStringList left = QDir(packageFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY2(left.contains("setup.zip"), qPrintable(left.join(' ')));
     for (const QString &name : left) {
@@ -714,7 +724,7 @@ void tst_GWorkThread::fullDiskSaidInTheWindow()
     QVERIFY(m_started.isEmpty());
     const std::vector<AskedBox> boxes = askedBoxes();
     QCOMPARE(boxes.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdWString(boxes.front().text).endsWith(QStringLiteral("\n磁盘空间不足，更新文件无法写入")),
+    QVERIFY2(QString::fromStdWString(boxes.front().text).contains(QStringLiteral("\n磁盘空间不足，更新文件无法写入\n")),
         qPrintable(QString::fromStdWString(boxes.front().text)));
     QCOMPARE(boxes.front().style, UINT(MB_ICONWARNING | MB_OK));
     // The log says it too, in the system's code page.

@@ -7,13 +7,17 @@
 #include "CommitFixture.h"
 #include "GLog.h"
 #include "GZip.h"
+#include "UnpackCommit.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <string>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -91,6 +95,69 @@ bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByte
         && writeFile(folder + "/.hopvane-commit", recordText(staging, files));
 }
 
+std::atomic<int> stepsReached {0};
+int killAtStep = -1;
+int stepOut = -1;
+
+const char *stepName(hopvane::CommitStep step)
+{
+    using hopvane::CommitStep;
+    switch (step) {
+    case CommitStep::Staging: return "staging";
+    case CommitStep::Staged: return "staged";
+    case CommitStep::JournalHalfWritten: return "journal-half";
+    case CommitStep::JournalWritten: return "journal";
+    case CommitStep::Rename: return "rename";
+    case CommitStep::Renamed: return "renamed";
+    case CommitStep::JournalRemoved: return "journal-removed";
+    case CommitStep::Restore: return "restore";
+    case CommitStep::FileFlushed: return "flushed";
+    case CommitStep::Removing: return "removing";
+    }
+    return "?";
+}
+
+// The flushes reach their step from several threads: the count is shared.
+void killAtNthStep(hopvane::CommitStep step, int count)
+{
+    if (stepsReached++ != killAtStep)
+        return;
+    const std::string reached = std::string(stepName(step)) + ' ' + std::to_string(count);
+    if (::write(stepOut, reached.data(), reached.size())) { }
+    ::raise(SIGKILL);
+}
+
+// Runs act in a forked child that kills itself at the n-th step of a commit or of its ending it
+// reaches (from 0); the step it died at ("rename 3"), empty when it ran through.
+QByteArray killedAtStep(int n, const std::function<void()> &act)
+{
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        stepOut = out[1];
+        killAtStep = n;
+        hopvane::setCommitStepHook(killAtNthStep);
+        act();
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    QByteArray reached;
+    char buffer[64];
+    ssize_t got = 0;
+    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
+        reached.append(buffer, int(got));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return "no child";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return reached.isEmpty() ? QByteArray("killed elsewhere") : reached;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QByteArray() : QByteArray("failed");
+}
+
 // Runs act in a forked child that has become the account "nobody"; true when it succeeded.
 bool asNobody(const std::function<bool()> &act)
 {
@@ -111,6 +178,7 @@ private slots:
     void init();
     void killedCommitEndsWhole_data();
     void killedCommitEndsWhole();
+    void everyKillOfCommitAndEndingEndsWhole();
     void folderInUseIsLeftAlone();
     void damagedRecordDeletesNothing_data();
     void damagedRecordDeletesNothing();
@@ -226,6 +294,77 @@ void tst_UnpackCommit::killedCommitEndsWhole()
     QCOMPARE(QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden), QStringList());
     if (step == "rename" || step == "renamed" || step == "journal")
         QVERIFY(log().contains("interrupted update finished"));
+}
+
+// The commit killed at every step it reaches, in turn, then the next start's ending of it killed
+// at every step that ending reaches, then a start that runs through: the folder holds every old
+// file or every new one and nothing of the commit, and a commit that moved no file is never said
+// to have ended (the program would tell the user its new files were changed since). The
+// ending's kills include those while it removes the staged files of a commit killed before its
+// record in the folder was whole, whose copy in the registration stood already.
+void tst_UnpackCommit::everyKillOfCommitAndEndingEndsWhole()
+{
+    // Steps of the commit before its record in the folder is whole: all old afterwards.
+    const QList<QByteArray> beforeRecord {"staging", "flushed", "staged", "journal-half"};
+    // Hundreds of commits flush thousands of times: in memory, where root can mount it.
+    bool inMemory = ::geteuid() == 0
+        && QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16m,mode=0700", "tmpfs", m_dir->path()}) == 0;
+    auto unmount = qScopeGuard([&] {
+        if (inMemory)
+            QProcess::execute("umount", {m_dir->path()});
+    });
+    const QString package = m_dir->path() + "/new.zip";
+    int cases = 0;
+    int unbegunKilledWhileRemoving = 0;
+    QSet<QByteArray> commitSteps;
+    bool commitRanThrough = false;
+    for (int commitCall = 0; !commitRanThrough; ++commitCall) {
+        QVERIFY2(commitCall < 200, "the commit reaches no end of steps");
+        bool endingRanThrough = false;
+        for (int endingCall = 0; !endingRanThrough; ++endingCall) {
+            QVERIFY2(endingCall < 200, "the ending reaches no end of steps");
+            QVERIFY(QDir(target()).removeRecursively() && QDir(documents()).removeRecursively());
+            QVERIFY(QDir().mkpath(documents()) && QDir().mkpath(target()) && writeListing(target(), oldVersion()));
+            if (!QFile::exists(package))
+                QVERIFY(writeZip(package, newPackage()));
+            const QByteArray commitStep = killedAtStep(commitCall, [&] {
+                hopvane::GZip zip(package.toStdWString());
+                zip.unzipFile(QFile::encodeName(target()).toStdString());
+            });
+            if (commitStep.isEmpty()) {
+                QCOMPARE(listing(target()), newVersion());
+                commitRanThrough = true;
+                break;
+            }
+            const bool allNew = !beforeRecord.contains(commitStep.split(' ').first());
+            commitSteps.insert(commitStep);
+
+            QByteArray endingStep = killedAtStep(endingCall, [] { hopvane::recoverInterruptedUnpackings(); });
+            endingRanThrough = endingStep.isEmpty();
+            if (endingRanThrough)
+                endingStep = "none";
+            // The next start, not killed.
+            QCOMPARE(killedAtStep(-1, [] { hopvane::recoverInterruptedUnpackings(); }), QByteArray());
+            ++cases;
+            const QByteArray what = "commit killed at " + commitStep + ", its ending at " + endingStep;
+            QVERIFY2(listing(target()) == (allNew ? newVersion() : oldVersion()), what.constData());
+            QVERIFY2(
+                QDir(registrations(documents())).entryList(QDir::Files | QDir::Hidden).isEmpty(), what.constData());
+            QVERIFY2(!log().contains("update ended, but new files changed since"), what.constData());
+            if (!allNew)
+                QVERIFY2(!log().contains("interrupted update finished"), what.constData());
+            if (!allNew && endingStep.startsWith("removing"))
+                ++unbegunKilledWhileRemoving;
+        }
+    }
+    qInfo("%d commit kills, %d cases with its ending killed or not", int(commitSteps.size()), cases);
+    // Every step of the commit was reached: each of its moves, the record and the closing.
+    for (int rename = 0; rename < kRenames; ++rename)
+        QVERIFY(commitSteps.contains("rename " + QByteArray::number(rename)));
+    for (const QByteArray step :
+        {"journal-half 0", "journal 0", "renamed 0", "journal-removed 0", "journal-removed 1", "removing 0"})
+        QVERIFY2(commitSteps.contains(step), step.constData());
+    QVERIFY(unbegunKilledWhileRemoving > 0);
 }
 
 // The program's start while an updater unpacks into the folder (which holds the folder's lock
