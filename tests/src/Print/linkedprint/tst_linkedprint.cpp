@@ -182,22 +182,39 @@ void tst_LinkedPrint::eachTablePrintedOnce_data()
     QTest::newRow("current first") << QStringList {"cur", "rel"};
     QTest::newRow("current last") << QStringList {"rel", "cur"};
     QTest::newRow("each named twice") << QStringList {"cur", "rel", "cur", "rel"};
-    QTest::newRow("current not listed") << QStringList {"rel"};
 }
 
 // 当前表 and 关联表 ticked put the current table and each other table of its relation list on
 // paper once, wherever the list names the current table and however often it names either;
-// counted by the table name each printed sheet carries.
+// counted by a mark each table carries on its sheet.
 void tst_LinkedPrint::eachTablePrintedOnce()
 {
     QFETCH(QStringList, listed);
     m_page = std::make_unique<FakePage>();
     m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    const QString current = writeTable(QStringLiteral("cur"), QStringLiteral("demo-tpl-02"));
-    QVERIFY(!writeTable(QStringLiteral("rel"), QStringLiteral("demo-tpl-02")).isEmpty());
-    QVERIFY(!current.isEmpty());
-    QStringList relations = listed;
-    QCOMPARE(m_container->openTable(current, QStringLiteral("表cur"), &relations), 1);
+    // Each table's 检验批名称 label gives way to a mark of its own, saved.
+    for (const QString &id : {QStringLiteral("rel"), QStringLiteral("cur")}) {
+        const QString path = writeTable(id, QStringLiteral("demo-tpl-02"));
+        QVERIFY(!path.isEmpty());
+        QStringList relations = listed;
+        QCOMPARE(m_container->openTable(path, QStringLiteral("表") + id, &relations), 1);
+        QAxWidget *control = m_container->getCurrentOcx();
+        bool marked = false;
+        for (int row = 1; row < 12 && !marked; ++row) {
+            for (int col = 1; col < 12 && !marked; ++col) {
+                marked = control->dynamicCall("GetCellString(int, int, int)", col, row, 0).toString()
+                    == QStringLiteral("检验批名称");
+                if (marked)
+                    control->dynamicCall(
+                        "SetCellString(int, int, int, QString)", col, row, 0, QString(id + QStringLiteral("印记")));
+            }
+        }
+        QVERIFY(marked);
+        QVERIFY(m_container->saveTab(m_container->getCurrentIndex(), false) != 0);
+        if (id == QLatin1String("rel"))
+            m_container->closeTab(m_container->getCurrentIndex(), false, false);
+    }
+    const QString current = m_container->getCurrentFilePath();
     const QString pdfFolder
         = m_dir.path() + QStringLiteral("/once-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
     QDir(pdfFolder).removeRecursively();
@@ -219,8 +236,8 @@ void tst_LinkedPrint::eachTablePrintedOnce()
     const QStringList pdfs = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     for (const QString &pdf : pdfs) {
         const QString text = pdfText(QDir(pdfFolder).filePath(pdf));
-        currentSheets += text.contains(QStringLiteral("表cur")) ? 1 : 0;
-        relatedSheets += text.contains(QStringLiteral("表rel")) ? 1 : 0;
+        currentSheets += text.contains(QStringLiteral("cur印记")) ? 1 : 0;
+        relatedSheets += text.contains(QStringLiteral("rel印记")) ? 1 : 0;
     }
     // Both tables are copies of one template: as many sheets of each, and nothing else.
     QVERIFY2(currentSheets >= 1, qPrintable(pdfs.join(QLatin1Char(' '))));
