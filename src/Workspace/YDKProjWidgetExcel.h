@@ -402,7 +402,8 @@ private:
     // Notes a lot table's group and its request forms, so they find their lot on every road.
     void learnLotGroup(const QString &lotId, const QStringList &group);
     // The group a table opens with from the tree or the search: its own list (own), or for a
-    // request form whose list names no lot the group of its lot that holds it.
+    // request form whose list names no lot the group of its lot that holds it (its relation
+    // row and a print with the related tables then take the lot along).
     QStringList groupOfTable(const QTreeWidgetItem *item, const QString &id, const QStringList &own);
     // The double click's work on a table item: the group's filling, then the table's tab (or,
     // with groupTabStandsIn, a tab of its group that can switch to it) selected or opened.

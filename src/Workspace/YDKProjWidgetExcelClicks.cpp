@@ -288,8 +288,9 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     const bool offline = relations.isEmpty() && !id.isEmpty();
     if (offline)
         relations.append(id);
-    else
-        relations = groupOfTable(item, id, relations);
+    // A request form whose own list names no lot opens with its lot's group; that group's tabs
+    // do not stand in for it, as its own list never named them.
+    const QStringList group = offline || imported || id.isEmpty() ? relations : groupOfTable(item, id, relations);
 
     // An open table, or an open table of its group, only comes to the front. A related table's
     // tab stands in only when its relation row can switch to this table; a related table
@@ -364,7 +365,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         return;
     }
 
-    openTableItem(item, id, relations, offline, true);
+    openTableItem(item, id, group, offline, group == relations);
 }
 
 bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)

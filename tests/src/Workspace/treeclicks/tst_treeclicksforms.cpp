@@ -567,6 +567,24 @@ void tst_TreeClicks::formWithoutItsLot()
     m_page->hide();
 }
 
+// After a restart the request form opened from the tree carries its lot's group (the service
+// keeps it under the lot only), so its relation row and a print with its related tables take
+// the lot along; yet with the lot's tab open, the form opens in a tab of its own.
+void tst_TreeClicks::formOpensWithItsLotsGroup()
+{
+    const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    item(made.at(0))->setData(0, NodeNameRole, QStringLiteral("八号楼"));
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(0)));
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(0)));
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(1)));
+    QCOMPARE(tabs->getTabInfoList().size(), 2);
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+    QCOMPARE(tabs->getCurrentTabInfo().relationTables, made);
+    QCOMPARE(*std::unique_ptr<QStringList>(tabs->getRelationTablePaths(tabs->getCurrentIndex())),
+        QStringList({edited(made.at(0)), edited(made.at(1))}));
+}
+
 // A click in the lot's relation row shows its request form; the keys typed next go to that form,
 // not on through the window to the tree's search box.
 void tst_TreeClicks::relationRowKeepsTheKeys()
