@@ -337,7 +337,7 @@ void YDKPrintDlg::doPrint()
     // The relation group may hold the current table anywhere; it prints as the current table.
     // Each other table of the group prints once, however often the list names it.
     QStringList linked;
-    if (m_linkTablesCheck->isChecked() && m_linkTables) {
+    if (m_linkTablesCheck->isChecked() && m_linkTables && m_linkTables->size() >= 2) {
         QStringList seen {QDir::cleanPath(m_filePath)};
         for (const QString &path : *m_linkTables) {
             const QString clean = QDir::cleanPath(path);
