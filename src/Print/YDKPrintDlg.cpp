@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -334,11 +335,15 @@ void YDKPrintDlg::doPrint()
     m_sheetList = sheets;
 
     // The relation group may hold the current table anywhere; it prints as the current table.
+    // Each other table of the group prints once, however often the list names it.
     QStringList linked;
     if (m_linkTablesCheck->isChecked() && m_linkTables && m_linkTables->size() >= 2) {
+        QStringList seen {QDir::cleanPath(m_filePath)};
         for (const QString &path : *m_linkTables) {
-            if (path.compare(m_filePath, Qt::CaseInsensitive) != 0)
+            const QString clean = QDir::cleanPath(path);
+            if (path.isEmpty() || !seen.contains(clean, Qt::CaseInsensitive))
                 linked.append(path);
+            seen.append(clean);
         }
     }
 

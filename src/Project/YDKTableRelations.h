@@ -17,4 +17,9 @@ extern const QString kSaveFailedText;
 // shows kSaveFailedText over parent and returns false. The tables themselves stay as they are.
 bool save(const QString &tableId, const QStringList &ids, QWidget *parent);
 
+// How many groups this program has sent to the service so far (stored or not: a refused reply
+// may still have been stored). A reader that keeps groups it read reads them again once this
+// changes.
+int sentGroups();
+
 } // namespace YDKTableRelations

@@ -357,10 +357,10 @@ public:
     // is not found shows what its file holds until its lot is opened from the tree.
     void fillAsOpening(const QString &tableId);
     // The lot table a request form takes its sub-item cells from, whichever road opens it: the
-    // first lot table of the form's own group (ownGroup, or asked for when empty), else of a
-    // lot table's group known this session, else of a lot table named as the form (a form made
-    // with its lot, or by 创建工程报验单, carries the lot's name) whose group holds the form.
-    // Empty when none: the form then shows what its file holds.
+    // first lot table of the form's own group (ownGroup, or asked for when empty), else the lot
+    // table whose group on the service holds the form, whatever either is named now (known
+    // this session, else read: lot tables named as the form first). Empty when no lot's group
+    // holds it: the form then shows what its file holds.
     QString lotOfForm(const QString &formId, QStringList ownGroup = QStringList());
     // Whether the request form's lot was not found when it was last filled: its sub-item cells
     // hold what its file holds, the user's to change.
@@ -396,8 +396,15 @@ private:
     void refreshFormFromLot(const QTreeWidgetItem *form, const QString &id, const QStringList &relations);
     // Whether the table item's template lies below the folder of inspection-lot tables.
     bool isLotTable(const QTreeWidgetItem *item) const;
-    // Notes the request forms of a lot table's group, so they find their lot on every road.
+    // The first of the lot tables whose group on the service holds the form, each group read
+    // and noted; empty when none does, with answered false when the service did not answer.
+    QString lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered);
+    // Notes a lot table's group and its request forms, so they find their lot on every road.
     void learnLotGroup(const QString &lotId, const QStringList &group);
+    // The group a table opens with from the tree or the search: its own list (own), or for a
+    // request form whose list names no lot the group of its lot that holds it (its relation
+    // row and a print with the related tables then take the lot along).
+    QStringList groupOfTable(const QTreeWidgetItem *item, const QString &id, const QStringList &own);
     // The double click's work on a table item: the group's filling, then the table's tab (or,
     // with groupTabStandsIn, a tab of its group that can switch to it) selected or opened.
     // true when a tab was selected or opened.
@@ -408,6 +415,11 @@ private:
     QTimer *m_clickTimer = nullptr;
     // Request form id -> its lot table's id, from the lot groups read this session.
     QHash<QString, QString> m_lotOfForm;
+    // Lot table id -> its group as last read or saved this session.
+    QHash<QString, QStringList> m_lotGroups;
+    // Lot tables whose group was read while YDKTableRelations::sentGroups() was m_lotGroupsReadAt.
+    QSet<QString> m_lotGroupsRead;
+    int m_lotGroupsReadAt = -1;
     // Request forms whose lot was not found when they were last filled.
     QSet<QString> m_formsWithoutLot;
 };

@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 using namespace workspace;
 
 namespace {
@@ -77,6 +79,19 @@ bool belowLotFolder(const QTreeWidgetItem *node)
             return true;
     }
     return false;
+}
+
+// Whether the table item is an inspection-lot table, given the node of its template: below the
+// folder of inspection-lot tables, by its template or its own place. A request form never is,
+// wherever it lies (its folders may repeat its lot's path).
+bool isLotTableOfNode(const QTreeWidgetItem *item, const QTreeWidgetItem *templateNode)
+{
+    if (!item || item->data(0, TableIdRole).toString().isEmpty())
+        return false;
+    if (templateNode && !item->data(0, TemplateIdRole).toString().isEmpty()
+        && templateNode->data(0, SearchTagRole).toString() == kRequestFormTag)
+        return false;
+    return belowLotFolder(templateNode) || inLotTreeFolder(item);
 }
 
 // Whether the table's working file can be opened: true when it decodes (or cannot be read at
@@ -273,6 +288,9 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
     const bool offline = relations.isEmpty() && !id.isEmpty();
     if (offline)
         relations.append(id);
+    // A request form whose own list names no lot opens with its lot's group; that group's tabs
+    // do not stand in for it, as its own list never named them.
+    const QStringList group = offline || imported || id.isEmpty() ? relations : groupOfTable(item, id, relations);
 
     // An open table, or an open table of its group, only comes to the front. A related table's
     // tab stands in only when its relation row can switch to this table; a related table
@@ -347,7 +365,7 @@ void YDKProjWidgetExcel::onTreeItemDoubleClicked(QTreeWidgetItem *item)
         return;
     }
 
-    openTableItem(item, id, relations, offline, true);
+    openTableItem(item, id, group, offline, group == relations);
 }
 
 bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)
@@ -359,21 +377,23 @@ bool YDKProjWidgetExcel::openTableOfSearch(QTreeWidgetItem *item)
     const bool offline = relations.isEmpty();
     if (offline)
         relations.append(id);
+    else
+        relations = groupOfTable(item, id, relations);
     return openTableItem(item, id, relations, offline, false);
 }
 
 bool YDKProjWidgetExcel::isLotTable(const QTreeWidgetItem *item) const
 {
-    if (!item || !m_treeItems || item->data(0, TableIdRole).toString().isEmpty() || isRequestForm(item))
+    if (!item || !m_treeItems)
         return false;
-    const QTreeWidgetItem *node = findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString());
-    return belowLotFolder(node) || inLotTreeFolder(item);
+    return isLotTableOfNode(item, findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString()));
 }
 
 void YDKProjWidgetExcel::learnLotGroup(const QString &lotId, const QStringList &group)
 {
     if (!m_treeItems)
         return;
+    m_lotGroups.insert(lotId, group);
     for (const QString &member : group) {
         if (member != lotId && isRequestForm(m_treeItems->value(member)))
             m_lotOfForm.insert(member, lotId);
@@ -397,26 +417,77 @@ QString YDKProjWidgetExcel::lotOfForm(const QString &formId, QStringList ownGrou
     const QString known = m_lotOfForm.value(formId);
     if (!known.isEmpty() && isLotTable(m_treeItems->value(known)))
         return known;
+    // The lot tables' groups, read by id: a lot renamed since keeps its group. Those named as
+    // the form come first (a form made with its lot, or by 创建工程报验单, carries the lot's
+    // name); a group read since the program last sent one is not read again.
+    if (m_lotGroupsReadAt != YDKTableRelations::sentGroups()) {
+        m_lotGroupsRead.clear();
+        m_lotGroupsReadAt = YDKTableRelations::sentGroups();
+    }
     const QString name = form->data(0, NodeNameRole).toString();
     QString lotName = name;
     const QString formSuffix = QStringLiteral("工程报验单");
     if (lotName.endsWith(formSuffix))
         lotName.chop(formSuffix.size());
+    QStringList named;
+    for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
+        const QString candidateName = it.value() ? it.value()->data(0, NodeNameRole).toString() : QString();
+        if (it.key() != formId && (candidateName == name || candidateName == lotName) && isLotTable(it.value()))
+            named.append(it.key());
+    }
+    bool answered = true;
+    const QString lot = lotOfFormAmong(formId, named, &answered);
+    if (!lot.isEmpty() || !answered)
+        return lot;
+    // Every other lot table not read yet, each template's node looked up once.
+    QHash<QString, const QTreeWidgetItem *> templateNodes;
+    QStringList others;
     for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
         const QTreeWidgetItem *candidate = it.value();
-        const QString candidateName = candidate ? candidate->data(0, NodeNameRole).toString() : QString();
-        if (it.key() == formId || (candidateName != name && candidateName != lotName)
-            || candidate->data(0, TableIdRole).toString().isEmpty() || !isLotTable(candidate))
+        if (!candidate || it.key() == formId || named.contains(it.key()) || m_lotGroupsRead.contains(it.key())
+            || candidate->data(0, TableIdRole).toString().isEmpty())
             continue;
-        const QStringList group = relationIdsOf(it.key());
+        const QString templateId = candidate->data(0, TemplateIdRole).toString();
+        auto node = templateNodes.find(templateId);
+        if (node == templateNodes.end())
+            node = templateNodes.insert(templateId, findTemplateItem(*m_treeItems, templateId));
+        if (isLotTableOfNode(candidate, node.value()))
+            others.append(it.key());
+    }
+    std::sort(others.begin(), others.end());
+    return lotOfFormAmong(formId, others, &answered);
+}
+
+QString YDKProjWidgetExcel::lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered)
+{
+    for (const QString &lot : lots) {
+        const QStringList group = relationIdsOf(lot);
         // The service did not answer: no other lot table would be answered either.
-        if (group.isEmpty())
-            break;
-        learnLotGroup(it.key(), group);
+        if (group.isEmpty()) {
+            *answered = false;
+            return QString();
+        }
+        learnLotGroup(lot, group);
+        m_lotGroupsRead.insert(lot);
         if (group.contains(formId))
-            return it.key();
+            return lot;
     }
     return QString();
+}
+
+QStringList YDKProjWidgetExcel::groupOfTable(const QTreeWidgetItem *item, const QString &id, const QStringList &own)
+{
+    if (!m_treeItems || !isRequestForm(item))
+        return own;
+    for (const QString &related : own) {
+        if (isLotTable(m_treeItems->value(related)))
+            return own;
+    }
+    // A form whose own list names no lot belongs to its lot's group: its relation row and a
+    // print with the related tables take the lot along.
+    const QString lot = lotOfForm(id, own);
+    const QStringList group = lot.isEmpty() ? QStringList() : m_lotGroups.value(lot);
+    return group.contains(id) ? group : own;
 }
 
 void YDKProjWidgetExcel::refreshFormFromLot(

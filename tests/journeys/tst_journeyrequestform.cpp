@@ -5,7 +5,9 @@
 // form one way before the lot is opened: the project tree's 报验申请 folder, the content search,
 // a print with the related tables, a quick copy of the form alone; and the lot first, printed
 // with its related tables before its relation row shows the form. The form shows, cell for
-// cell, what its lot's relation row shows, and no road writes its file or sends it again.
+// cell, what its lot's relation row shows, and no road writes its file or sends it again. Last,
+// a run changes the lot's sub-item and renames the lot, and the next start opens the form from
+// the tree first: it shows the new texts, and prints with its lot.
 #include "JourneyBoxes.h"
 #include "JourneyCells.h"
 #include "JourneyHands.h"
@@ -45,6 +47,9 @@ namespace {
 
 // Set in the runs the test starts, to the service's data folder of the world that started them.
 const char kProgramRun[] = "YDK_JOURNEY_FORM_RUN";
+// What a run of the renamed lot's test does ("rename" or "reopen"), and the lot's name it finds.
+const char kRunStep[] = "YDK_JOURNEY_FORM_STEP";
+const char kRunLotName[] = "YDK_JOURNEY_FORM_LOT";
 const QString kLotTemplate = QStringLiteral("demo-tpl-01");
 const QString kFormTemplate = QStringLiteral("demo-tpl-05");
 // The relation row's button of the request form: its template's name.
@@ -215,6 +220,12 @@ QString printedWithRelated(YDKMainWindow *window, bool current)
     return text;
 }
 
+// The sub-item as the form shows it: without "分项".
+QString formSubItem(QString subItem)
+{
+    return subItem.remove(QStringLiteral("分项"));
+}
+
 CellTexts withoutRequestNumber(CellTexts cells)
 {
     cells.remove(kRequestNumber);
@@ -244,6 +255,8 @@ private slots:
     void firstRunMakesTheLotAndItsForm();
     void formAfterStartingAgain_data();
     void formAfterStartingAgain();
+    void renamedLotAfterStartingAgain_data();
+    void renamedLotAfterStartingAgain();
 
 private:
     // Runs the test function (with its data tag) in a run of the program of its own, which logs
@@ -253,12 +266,18 @@ private:
     void makeLotAndForm();
     // A run after the first: the form reached by the road, compared with its lot's relation row.
     void reachForm(const QString &road);
+    // A run that types the lot's new sub-item, then renames the lot from the tree's menu.
+    void renameLot(const QString &newName, const QString &subItem);
+    // A run after it: the form from the tree first, then printed with its related tables.
+    void reopenForm(const QString &newName, const QString &subItem);
     // The cells of the table as the service keeps it, read as the program reads a table.
     CellTexts storedCells(const QString &templateId, const QString &name) const;
 
     JourneyWorld m_world;
     // The form as the service kept it after the first run.
     CellTexts m_storedForm;
+    // The lot's name now.
+    QString m_lotName = kLotName;
 };
 
 void tst_JourneyRequestForm::initTestCase()
@@ -554,6 +573,143 @@ void tst_JourneyRequestForm::reachForm(const QString &road)
     QVERIFY(closeEveryTable(window));
     QVERIFY2(sent(), qPrintable(queued()));
     QVERIFY2(fileCells(project, formFile) == kept, qPrintable(differences(fileCells(project, formFile), kept)));
+}
+
+void tst_JourneyRequestForm::renamedLotAfterStartingAgain_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("subItem");
+    // The name the form carries, with more at its end; then another name altogether.
+    QTest::newRow("renamed by appending") << kLotName + QStringLiteral("东区") << QStringLiteral("模板分项");
+    QTest::newRow("renamed") << QStringLiteral("旅程八层梁") << QStringLiteral("砌体分项");
+}
+
+// A run changes the lot's 分项工程名称 and then renames the lot, without opening the form. The
+// next start opens the form from the 报验申请 tree before the lot: it shows the lot's new name
+// and sub-item, and 快速打印 with 当前表 and 关联表 puts the form and its lot on paper, each once.
+void tst_JourneyRequestForm::renamedLotAfterStartingAgain()
+{
+    QFETCH(QString, newName);
+    QFETCH(QString, subItem);
+    if (inProgramRun()) {
+        if (qEnvironmentVariable(kRunStep) == QLatin1String("rename"))
+            renameLot(newName, subItem);
+        else
+            reopenForm(newName, subItem);
+        return;
+    }
+    QVERIFY2(!m_storedForm.isEmpty(), "needs the first run");
+    const QString function
+        = QStringLiteral("renamedLotAfterStartingAgain:") + QString::fromLatin1(QTest::currentDataTag());
+    qputenv(kRunLotName, m_lotName.toUtf8());
+    qputenv(kRunStep, "rename");
+    runProgram(function);
+    if (QTest::currentTestFailed())
+        return;
+    // The service keeps the lot under its new name, and the form as it was.
+    const StoredService stored(m_world.dataFolder());
+    QStringList lotNames;
+    for (const DocumentStore::Table &table : stored.tables(demolibrary::projectId())) {
+        if (table.templateId == kLotTemplate)
+            lotNames << table.name;
+    }
+    QVERIFY2(lotNames.contains(newName) && !lotNames.contains(m_lotName), qPrintable(lotNames.join('|')));
+    m_lotName = newName;
+    const QStringList before = storedCells(kFormTemplate, kLotName).values();
+    QVERIFY2(!before.contains(newName + formSubItem(subItem)), qPrintable(before.join('|')));
+
+    qputenv(kRunLotName, m_lotName.toUtf8());
+    qputenv(kRunStep, "reopen");
+    runProgram(function);
+    if (QTest::currentTestFailed())
+        return;
+    // The form's new texts went to the service.
+    const QStringList after = storedCells(kFormTemplate, kLotName).values();
+    QVERIFY2(after.contains(newName + formSubItem(subItem)), qPrintable(after.join('|')));
+}
+
+void tst_JourneyRequestForm::renameLot(const QString &newName, const QString &subItem)
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "the demo project did not open");
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    const QString oldName = qEnvironmentVariable(kRunLotName);
+    QTreeWidgetItem *lot = tableOf(tree, kLotTemplate, oldName);
+    QVERIFY2(lot, qPrintable(oldName + QStringLiteral(" is not in the tree")));
+    const QString lotId = tableIdOf(lot);
+
+    // The lot's sub-item typed in its tab, which is closed again: it is saved and sent.
+    QAxWidget *control = openFromTree(window, lot);
+    QVERIFY2(control, "the lot does not open from the tree");
+    QVERIFY(typeIntoCell(control, kSubItemCell, subItem));
+    QVERIFY(closeEveryTable(window));
+    const QString pending = window->currentProject()->cachePath() + lotId + QStringLiteral(".ydk");
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(pending), 30000);
+
+    // 重命名 from the lot's menu in the tree, the new name typed over the old one.
+    QVERIFY(chooseItem(tree, lot));
+    bool typed = false;
+    ModalAnswer rename(QStringLiteral("重命名"), QStringLiteral("确定"), [&](QWidget *modal) {
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : modal->findChildren<QLineEdit *>())
+            field = edit->isVisible() && edit->text() == oldName ? edit : field;
+        if (!field || !click(field))
+            return;
+        field->selectAll();
+        typeText(field, newName);
+        typed = field->text() == newName;
+    });
+    QVERIFY(chooseFromContextMenu(tree->viewport(), tree->visualItemRect(lot).center(), QStringLiteral("重命名")));
+    QTRY_VERIFY_WITH_TIMEOUT(rename.seen(), 10000);
+    QVERIFY2(typed, "the rename window has no field with the lot's name");
+    QTRY_COMPARE_WITH_TIMEOUT(lot->data(0, NodeNameRole).toString(), newName, 10000);
+}
+
+void tst_JourneyRequestForm::reopenForm(const QString &newName, const QString &subItem)
+{
+    YDKMainWindow *window = m_world.window();
+    QVERIFY2(window && window->currentProject(), "the demo project did not open");
+    YDKProjTreeWidget *tree = window->projWidget()->projectTree();
+    QTreeWidgetItem *lot = tableOf(tree, kLotTemplate, newName);
+    QTreeWidgetItem *form = tableOf(tree, kFormTemplate, kLotName);
+    QVERIFY2(lot && form, "the renamed lot or its form is not in the tree");
+    QVERIFY(folderNamesAbove(form).contains(QStringLiteral("报验申请")));
+
+    // The form first, from the tree: the lot's new name and sub-item.
+    QAxWidget *control = openFromTree(window, form);
+    QVERIFY2(control, "the form does not open from the tree");
+    const QString lotLine = formSubItem(subItem) + QStringLiteral(" 检验批");
+    const QStringList shown = shownCells(control).values();
+    QVERIFY2(shown.contains(newName + formSubItem(subItem)) && shown.contains(lotLine), qPrintable(shown.join('|')));
+    JourneyWorld::shoot(window, QStringLiteral("request-form-renamed-lot"));
+
+    // 快速打印 with 当前表 and 关联表: a file a sheet, so each table's first sheet once.
+    const QStringList pdfs = printedPdfs(
+        pdfFolder(), [window] { return clickAction(window, QStringLiteral("快速打印")); },
+        [](QWidget *modal) {
+            for (const char *name : {"LinkTableCheckBox", "PrintCurrentPageCheckBox"}) {
+                auto *box = modal->findChild<QCheckBox *>(QLatin1String(name));
+                if (box && !box->isChecked())
+                    click(box);
+            }
+        });
+    QVERIFY2(!pdfs.isEmpty(), "nothing printed");
+    QStringList formSheets, lotSheets, firstSheets;
+    for (const QString &name : pdfs) {
+        const QString text = pdfText(QDir(pdfFolder()).filePath(name));
+        if (name.endsWith(QLatin1String("-sheet-1.pdf")))
+            firstSheets << name;
+        if (text.contains(noSpace(newName + formSubItem(subItem))) && text.contains(noSpace(lotLine)))
+            formSheets << name;
+        else if (text.contains(noSpace(subItem)))
+            lotSheets << name;
+    }
+    QVERIFY2(firstSheets.size() == 2, qPrintable(pdfs.join(' ')));
+    QVERIFY2(formSheets.size() == 1, qPrintable(formSheets.join(' ') + QStringLiteral(" of ") + pdfs.join(' ')));
+    QVERIFY2(lotSheets.size() == 1, qPrintable(lotSheets.join(' ') + QStringLiteral(" of ") + pdfs.join(' ')));
+    QVERIFY(closeEveryTable(window));
+    const QString pending = window->currentProject()->cachePath() + tableIdOf(form) + QStringLiteral(".ydk");
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(pending), 30000);
 }
 
 YDK_JOURNEY_MAIN(tst_JourneyRequestForm)

@@ -55,6 +55,8 @@ private slots:
     void cleanup();
     void unopenedPrintsAsOpened_data();
     void unopenedPrintsAsOpened();
+    void eachTablePrintedOnce_data();
+    void eachTablePrintedOnce();
 
 private:
     QString writeTable(const QString &id, const QString &templ);
@@ -172,6 +174,75 @@ void tst_LinkedPrint::unopenedPrintsAsOpened()
     // Saved as a print from its tab saves it: the filled document, the file still readable.
     QVERIFY(contents(related) != relatedBefore || filled.isEmpty());
     QVERIFY(readTableFile(related, document, config));
+}
+
+void tst_LinkedPrint::eachTablePrintedOnce_data()
+{
+    QTest::addColumn<QStringList>("listed"); // the current tab's relation list
+    QTest::newRow("current first") << QStringList {"cur", "rel"};
+    QTest::newRow("current last") << QStringList {"rel", "cur"};
+    QTest::newRow("each named twice") << QStringList {"cur", "rel", "cur", "rel"};
+}
+
+// 当前表 and 关联表 ticked put the current table and each other table of its relation list on
+// paper once, wherever the list names the current table and however often it names either;
+// counted by a mark each table carries on its sheet.
+void tst_LinkedPrint::eachTablePrintedOnce()
+{
+    QFETCH(QStringList, listed);
+    m_page = std::make_unique<FakePage>();
+    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    // Each table's 检验批名称 label gives way to a mark of its own, saved.
+    for (const QString &id : {QStringLiteral("rel"), QStringLiteral("cur")}) {
+        const QString path = writeTable(id, QStringLiteral("demo-tpl-02"));
+        QVERIFY(!path.isEmpty());
+        QStringList relations = listed;
+        QCOMPARE(m_container->openTable(path, QStringLiteral("表") + id, &relations), 1);
+        QAxWidget *control = m_container->getCurrentOcx();
+        bool marked = false;
+        for (int row = 1; row < 12 && !marked; ++row) {
+            for (int col = 1; col < 12 && !marked; ++col) {
+                marked = control->dynamicCall("GetCellString(int, int, int)", col, row, 0).toString()
+                    == QStringLiteral("检验批名称");
+                if (marked)
+                    control->dynamicCall(
+                        "SetCellString(int, int, int, QString)", col, row, 0, QString(id + QStringLiteral("印记")));
+            }
+        }
+        QVERIFY(marked);
+        QVERIFY(m_container->saveTab(m_container->getCurrentIndex(), false) != 0);
+        if (id == QLatin1String("rel"))
+            m_container->closeTab(m_container->getCurrentIndex(), false, false);
+    }
+    const QString current = m_container->getCurrentFilePath();
+    const QString pdfFolder
+        = m_dir.path() + QStringLiteral("/once-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    QDir(pdfFolder).removeRecursively();
+    CellControl::setPrintPdfFolder(pdfFolder);
+    {
+        YDKPrintDlg dialog(m_container->getCurrentFilePath(), m_project->cacheFolderFor(current),
+            m_container->getCurrentOcx(), nullptr);
+        dialog.setLinkTableList(m_container->getRelationTablePaths(m_container->getCurrentIndex()));
+        YDKExcelWidget *tabs = m_container.get();
+        dialog.setLinkedTableLoader(
+            [tabs](const QString &path, QByteArray *part) { return tabs->loadTableAsOpened(path, part); });
+        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(true);
+        dialog.findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"))->setChecked(true);
+        YDKMessageBoxScript boxes({1024, 1024});
+        dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    }
+    int currentSheets = 0;
+    int relatedSheets = 0;
+    const QStringList pdfs = QDir(pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    for (const QString &pdf : pdfs) {
+        const QString text = pdfText(QDir(pdfFolder).filePath(pdf));
+        currentSheets += text.contains(QStringLiteral("cur印记")) ? 1 : 0;
+        relatedSheets += text.contains(QStringLiteral("rel印记")) ? 1 : 0;
+    }
+    // Both tables are copies of one template: as many sheets of each, and nothing else.
+    QVERIFY2(currentSheets >= 1, qPrintable(pdfs.join(QLatin1Char(' '))));
+    QCOMPARE(relatedSheets, currentSheets);
+    QCOMPARE(pdfs.size(), currentSheets + relatedSheets);
 }
 
 QTEST_MAIN(tst_LinkedPrint)

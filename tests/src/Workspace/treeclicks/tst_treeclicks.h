@@ -114,6 +114,7 @@ private slots:
     void formAfterRestart();
     void formWithoutItsLot_data();
     void formWithoutItsLot();
+    void formOpensWithItsLotsGroup();
     void relationRowKeepsTheKeys();
     void typedIntoRequestForm_data();
     void typedIntoRequestForm();

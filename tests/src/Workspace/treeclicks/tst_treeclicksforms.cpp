@@ -420,17 +420,41 @@ QStringList tst_TreeClicks::shownCells(QAxWidget *control)
 void tst_TreeClicks::formAfterRestart_data()
 {
     QTest::addColumn<QString>("road");
-    for (const char *road : {"tree", "content search", "print", "quick copy"})
-        QTest::newRow(road) << QString::fromLatin1(road);
+    QTest::addColumn<QString>("lotName"); // the lot's name in the later session
+    QTest::addColumn<bool>("inLotTree"); // the form moved below the inspection-lot tree's folders
+    for (const char *road : {"tree", "content search", "print", "quick copy"}) {
+        QTest::newRow(road) << QString::fromLatin1(road) << QStringLiteral("1号楼") << false;
+        // Renamed in an earlier session: the form still carries the old name.
+        QTest::newRow(qPrintable(QStringLiteral("%1, lot renamed").arg(QLatin1String(road))))
+            << QString::fromLatin1(road) << QStringLiteral("八号楼") << false;
+    }
+    QTest::newRow("tree, lot renamed by appending") << "tree" << QStringLiteral("1号楼东区") << false;
+    QTest::newRow("print, lot renamed by appending") << "print" << QStringLiteral("1号楼东区") << false;
+    // A form is never a lot table, wherever it lies.
+    QTest::newRow("tree, form in the lot tree") << "tree" << QStringLiteral("1号楼") << true;
+    QTest::newRow("print, form in the lot tree") << "print" << QStringLiteral("八号楼") << true;
 }
 
 // After a restart the request form reads its lot's texts whichever road opens it, though the
-// tree puts it below a folder named as the folder of inspection-lot tables: compared cell by
-// cell with the form shown through its lot's relation row.
+// tree puts it below a folder named as the folder of inspection-lot tables, and whatever the
+// lot was renamed to: compared cell by cell with the form shown through its lot's relation row.
 void tst_TreeClicks::formAfterRestart()
 {
     QFETCH(QString, road);
+    QFETCH(QString, lotName);
+    QFETCH(bool, inLotTree);
     const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    item(made.at(0))->setData(0, NodeNameRole, lotName);
+    if (inLotTree) {
+        QTreeWidgetItem *form = item(made.at(1));
+        form->parent()->removeChild(form);
+        m_demo.subDivision->addChild(form);
+    }
+    // Other lot tables come first or later in the project; their groups do not hold the form.
+    for (const QString &name : {QStringLiteral("0号楼"), QStringLiteral("9号楼")}) {
+        const QString other = table(kLot, QStringLiteral("n-lot"), name);
+        m_store->table(other)->userRelations = other;
+    }
     setSubItem(made.at(0), QStringLiteral("砌体分项"));
     YDKExcelWidget *tabs = m_page->excelWidget();
     YDKProjWidgetExcel *group = m_page->excelGroup();
@@ -454,7 +478,8 @@ void tst_TreeClicks::formAfterRestart()
         QCOMPARE(tabs->getCurrentFilePath(), edited(copy));
         shown = shownCells(tabs->getCurrentOcx());
     }
-    QVERIFY2(shown.contains(QStringLiteral("2,7=1号楼砌体")), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shown.contains(QStringLiteral("2,7=") + lotName + QStringLiteral("砌体")),
+        qPrintable(shown.join(QLatin1Char('|'))));
 
     // The form through its lot's relation row, in yet another session.
     printed.reset();
@@ -472,18 +497,19 @@ void tst_TreeClicks::formAfterRestart()
 void tst_TreeClicks::formWithoutItsLot_data()
 {
     QTest::addColumn<QString>("road");
-    for (const char *road : {"tree", "content search", "print"})
+    for (const char *road : {"tree", "content search", "print", "relation row"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
 
-// A request form whose lot cannot be found (renamed in an earlier session) is never filled from
-// itself: its file keeps its bytes and nothing waits for the upload, whatever road shows it; it
-// shows its saved texts and takes typing in them.
+// A request form that no lot's group holds any more (its lot keeps a group without it) is
+// never filled from itself: its file keeps its bytes and nothing waits for the upload, whatever
+// road shows it, the relation row of another table's group included; it shows its saved texts
+// and takes typing in them.
 void tst_TreeClicks::formWithoutItsLot()
 {
     QFETCH(QString, road);
     const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
-    item(made.at(0))->setData(0, NodeNameRole, QStringLiteral("2号楼"));
+    m_store->table(made.at(0))->userRelations = made.at(0);
     const QString form = made.at(1);
     const QString pending = m_project->cachePath() + form + QStringLiteral(".ydk");
     QFile::remove(pending);
@@ -500,6 +526,16 @@ void tst_TreeClicks::formWithoutItsLot()
         shown = tabs->getCurrentOcx();
     } else if (road == QLatin1String("content search")) {
         m_page->findInCurrentTable(item(form), 1, 1, 1, 1, false, QStringLiteral("检验批"), false);
+        shown = tabs->getCurrentOcx();
+    } else if (road == QLatin1String("relation row")) {
+        // A record whose group holds the form, opened from the tree; the form through its row.
+        const QString record = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+        m_store->table(record)->userRelations = record + QLatin1Char(',') + form;
+        m_page->excelGroup()->onTreeItemDoubleClicked(item(record));
+        QCOMPARE(tabs->getCurrentFilePath(), edited(record));
+        relationButtons(tabs->tabWidget()->currentWidget()).at(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(tabs->getCurrentFilePath(), edited(form));
         shown = tabs->getCurrentOcx();
     } else {
         printed = tabs->loadTableAsOpened(edited(form), nullptr);
@@ -529,6 +565,24 @@ void tst_TreeClicks::formWithoutItsLot()
     QCOMPARE(tabs->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, 7, 0).toString(), saved + "A");
     QVERIFY(boxes.texts().isEmpty());
     m_page->hide();
+}
+
+// After a restart the request form opened from the tree carries its lot's group (the service
+// keeps it under the lot only), so its relation row and a print with its related tables take
+// the lot along; yet with the lot's tab open, the form opens in a tab of its own.
+void tst_TreeClicks::formOpensWithItsLotsGroup()
+{
+    const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    item(made.at(0))->setData(0, NodeNameRole, QStringLiteral("八号楼"));
+    YDKExcelWidget *tabs = m_page->excelWidget();
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(0)));
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(0)));
+    m_page->excelGroup()->onTreeItemDoubleClicked(item(made.at(1)));
+    QCOMPARE(tabs->getTabInfoList().size(), 2);
+    QCOMPARE(tabs->getCurrentFilePath(), edited(made.at(1)));
+    QCOMPARE(tabs->getCurrentTabInfo().relationTables, made);
+    QCOMPARE(*std::unique_ptr<QStringList>(tabs->getRelationTablePaths(tabs->getCurrentIndex())),
+        QStringList({edited(made.at(0)), edited(made.at(1))}));
 }
 
 // A click in the lot's relation row shows its request form; the keys typed next go to that form,
