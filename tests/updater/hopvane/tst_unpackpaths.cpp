@@ -3,6 +3,7 @@
 // for a link at any step of the unpacking (by a seam, so no timing) changes nothing it leads to.
 // Also what the commit's durability rests on: every staged file is flushed, and the staging
 // folder goes before the registration that leads a start to it.
+#include "../downloadtask/OtherAccount.h"
 #include "CommitFixture.h"
 #include "GZip.h"
 #include "UnpackCommit.h"
@@ -27,22 +28,8 @@ using namespace packagetest;
 Q_DECLARE_METATYPE(hopvane::CommitStep)
 
 namespace {
-QByteArray encoded(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-// Runs act in a forked child that has become the account "nobody"; true when it succeeded.
-bool asNobody(const std::function<bool()> &act)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && act();
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using otheraccount::asNobody;
+using otheraccount::encoded;
 
 // The staging folder's name in folder, empty when there is none.
 QString stagingIn(const QString &folder)
