@@ -123,6 +123,30 @@ bool staysWithPrevious(wchar_t c)
         && c != 0;
 }
 
+// Cuts a line wider than the width (a single word such as a long path) into lines that fit,
+// after its last "/" or "\\" that fits, else after its last character that fits; answers the rest.
+std::wstring breakInsideWord(const LOGFONTW &lf, std::wstring line, int width, std::vector<std::wstring> &lines)
+{
+    while (line.size() > 1 && advanceOf(lf, line) > width) {
+        size_t fits = 1; // at least one character a line
+        size_t over = line.size();
+        while (over - fits > 1) {
+            const size_t mid = (fits + over) / 2;
+            if (advanceOf(lf, line.substr(0, mid)) <= width)
+                fits = mid;
+            else
+                over = mid;
+        }
+        const size_t slash = line.find_last_of(L"/\\", fits - 1);
+        size_t cut = slash != std::wstring::npos ? slash + 1 : fits;
+        while (cut > 1 && staysWithPrevious(line[cut]))
+            --cut;
+        lines.push_back(line.substr(0, cut));
+        line.erase(0, cut);
+    }
+    return line;
+}
+
 std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &text, UINT format, int width)
 {
     std::vector<std::wstring> paragraphs;
@@ -171,6 +195,9 @@ std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &te
                 // Blanks at a break are dropped.
                 size_t start = word.find_first_not_of(L' ');
                 line = start == std::wstring::npos ? std::wstring() : word.substr(start);
+                line = breakInsideWord(lf, line, width, lines);
+            } else if (line.empty()) {
+                line = breakInsideWord(lf, word, width, lines);
             } else {
                 line += word;
             }
