@@ -100,6 +100,28 @@ std::wstring textOf(LPCWSTR text, int count)
     return std::wstring(text, size_t(count));
 }
 
+// Measures the runs of one layout, building the font's metrics once rather than once a run.
+class RunWidth
+{
+public:
+    explicit RunWidth(const LOGFONTW &lf)
+        : m_lf(lf)
+    {
+    }
+    int operator()(const std::wstring &text)
+    {
+        if (boxGlyphs())
+            return advanceOf(m_lf, text);
+        if (!m_metrics)
+            m_metrics = std::make_unique<QFontMetrics>(qfontOf(m_lf));
+        return m_metrics->horizontalAdvance(QString::fromWCharArray(text.data(), int(text.size())));
+    }
+
+private:
+    LOGFONTW m_lf;
+    std::unique_ptr<QFontMetrics> m_metrics;
+};
+
 // Cuts characters off the end and adds "..." until the line fits the width.
 std::wstring withEllipsis(const LOGFONTW &lf, std::wstring line, int width)
 {
@@ -121,6 +143,30 @@ bool staysWithPrevious(wchar_t c)
 {
     return std::wcschr(L"\uFF0C\u3002\uFF01\uFF1F\u3001\uFF1B\uFF1A\uFF09\u300D\u300F\u201D\u2019", c) != nullptr
         && c != 0;
+}
+
+// Cuts a line wider than the width (a single word such as a long path) into lines that fit,
+// after its last "/" or "\\" that fits, else after its last character that fits; answers the rest.
+std::wstring breakInsideWord(RunWidth &widthOf, std::wstring line, int width, std::vector<std::wstring> &lines)
+{
+    while (line.size() > 1 && widthOf(line) > width) {
+        size_t fits = 1; // at least one character a line
+        size_t over = line.size();
+        while (over - fits > 1) {
+            const size_t mid = (fits + over) / 2;
+            if (widthOf(line.substr(0, mid)) <= width)
+                fits = mid;
+            else
+                over = mid;
+        }
+        const size_t slash = line.find_last_of(L"/\\", fits - 1);
+        size_t cut = slash != std::wstring::npos ? slash + 1 : fits;
+        while (cut > 1 && staysWithPrevious(line[cut]))
+            --cut;
+        lines.push_back(line.substr(0, cut));
+        line.erase(0, cut);
+    }
+    return line;
 }
 
 std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &text, UINT format, int width)
@@ -148,6 +194,7 @@ std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &te
     }
     if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE))
         return paragraphs;
+    RunWidth widthOf(lf);
     std::vector<std::wstring> lines;
     for (const std::wstring &paragraph : paragraphs) {
         std::wstring line;
@@ -166,11 +213,14 @@ std::vector<std::wstring> layoutLines(const LOGFONTW &lf, const std::wstring &te
                     break;
             }
             const std::wstring word = paragraph.substr(i, end - i);
-            if (!line.empty() && advanceOf(lf, line + word) > width) {
+            if (!line.empty() && widthOf(line + word) > width) {
                 lines.push_back(line);
                 // Blanks at a break are dropped.
                 size_t start = word.find_first_not_of(L' ');
                 line = start == std::wstring::npos ? std::wstring() : word.substr(start);
+                line = breakInsideWord(widthOf, line, width, lines);
+            } else if (line.empty()) {
+                line = breakInsideWord(widthOf, word, width, lines);
             } else {
                 line += word;
             }

@@ -114,6 +114,8 @@ private slots:
     void drawTextAlignment_data();
     void drawTextAlignment();
     void drawTextMeasures();
+    void drawTextBreaksLongWords_data();
+    void drawTextBreaksLongWords();
     void textMetricsOfTestFont();
     void saveAndRestore();
     void paintSessionIsClipped();
@@ -389,6 +391,54 @@ void tst_Gdi::drawTextMeasures()
         QCOMPARE(height, int(c.out.bottom - c.out.top));
     }
     QCOMPARE(hex(canvas.at(5, 5)), hex(kWhite)); // measuring draws nothing
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+void tst_Gdi::drawTextBreaksLongWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("lines"); // the drawn cells, x a character, '|' between lines
+    // Test font of height 16: cells 8 wide.
+    QTest::newRow("path breaks after its last slash that fits") << "/tmp/abc/defgh" << 48 << "xxxxx|xxxx|xxxxx";
+    QTest::newRow("backslashes too") << "C:\\ab\\cdefg" << 48 << "xxxxxx|xxxxx";
+    QTest::newRow("no slash: after the last character that fits") << "abcdefghij" << 48 << "xxxxxx|xxxx";
+    QTest::newRow("long word after a short one") << "ab /tmp/abcdefg" << 48 << "xx|xxxxx|xxxxxx|x";
+    QTest::newRow("the line goes on after the piece") << "ab/cdef gh" << 40 << "xxx|xxxx|xx";
+    QTest::newRow("closing quote stays with its character") << "abcd\u201Def" << 32 << "xxx|xxxx";
+    QTest::newRow("narrower than one character") << "ab" << 4 << "x|x";
+    QTest::newRow("words that fit stay whole") << "aa bb cc" << 40 << "xx.xx|xx";
+}
+
+// The lines as drawn (without clipping, so a line too wide would show past the width) and as
+// measured.
+void tst_Gdi::drawTextBreaksLongWords()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    Canvas canvas(200, 100);
+    HFONT font = makeFont(16);
+    SelectObject(canvas.dc, font);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, RGB(255, 0, 0));
+    const std::wstring wide = text.toStdWString();
+    RECT rect {0, 0, width, 100};
+    DrawTextW(canvas.dc, wide.c_str(), -1, &rect, DT_WORDBREAK | DT_NOCLIP);
+    QStringList drawn;
+    for (int top = 0; top + 16 <= canvas.height; top += 16) {
+        QString cells;
+        for (int x = 0; x + 8 <= canvas.width; x += 8)
+            cells += canvas.at(x + 3, top + 8) == kRed ? 'x' : '.';
+        while (cells.endsWith('.'))
+            cells.chop(1);
+        if (!cells.isEmpty())
+            drawn << cells;
+    }
+    QTEST(drawn.join('|'), "lines");
+    RECT measured {0, 0, width, 0};
+    QCOMPARE(DrawTextW(canvas.dc, wide.c_str(), -1, &measured, DT_WORDBREAK | DT_CALCRECT), int(drawn.size()) * 16);
+    QVERIFY(measured.right <= width);
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }

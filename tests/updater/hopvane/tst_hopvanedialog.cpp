@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -99,6 +100,7 @@ private slots:
     void boxResults_data();
     void boxResults();
     void longContentGrowsTheBox();
+    void longPathsShowWholeInTheBox();
     void brokenSkinInHiddenRunEndsQuietly();
 
 private:
@@ -326,6 +328,42 @@ void tst_HopvaneDialog::longContentGrowsTheBox()
     GetWindowRect(shortBox.hwnd(), &r);
     QCOMPARE(QSize(r.right - r.left, r.bottom - r.top), QSize(350, 162));
     DestroyWindow(shortBox.hwnd());
+}
+
+// The folders a failure names are longer than the box's line; each must show whole, broken
+// inside the path, in a box that keeps its width and grows down.
+void tst_HopvaneDialog::longPathsShowWholeInTheBox()
+{
+    const std::wstring owner = L"/home/an-account-with-a-rather-long-name";
+    const std::wstring text = L"不能下载版本 99.0.0.1 的更新：下载文件夹“/var/lib/ydk/run/service/downloads/of/this/"
+                              L"machine/”不能使用，因为“/var/lib/ydk/run”是一个链接；备用文件夹“"
+        + owner + L"/.cache/Hopvane/99.0.0.1”也不能使用，因为“" + owner
+        + L"”是一个链接。请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动，然后重新检查更新。";
+    TestBox box(L"岚迪科自动更新器", text, 48);
+    QVERIFY(box.create(nullptr));
+    UpdateWindow(box.hwnd());
+    RECT window;
+    GetWindowRect(box.hwnd(), &window);
+    QCOMPARE(window.right - window.left, 350L);
+
+    // The test font draws each character but a blank as a box 4 pixels wide in a cell 6 wide,
+    // rows 3 to 8 of a 12 pixel line, in the text colour (0, 0, 1): count them line by line.
+    const QImage image = platform::windows::windowImage(box.hwnd());
+    const RECT bounds = box.find(L"textcontent")->GetBounds();
+    DestroyWindow(box.hwnd());
+    const int roomRight = bounds.right - 2; // the text padding
+    int shown = 0, pastTheRoom = 0;
+    for (int top = bounds.top; top + 12 <= bounds.bottom; top += 12) {
+        bool inBox = false;
+        for (int x = bounds.left; x < image.width(); ++x) {
+            const bool ink = (image.pixel(x, top + 5) & 0xFFFFFF) == 0x000001;
+            shown += ink && !inBox;
+            pastTheRoom += ink && x >= roomRight;
+            inBox = ink;
+        }
+    }
+    QCOMPARE(pastTheRoom, 0);
+    QCOMPARE(shown, int(text.size() - std::count(text.begin(), text.end(), L' ')));
 }
 
 // A hidden run never interrupts the user: a skin that cannot be built ends the run with 0 and
