@@ -13,6 +13,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -126,10 +127,8 @@ bool isOneValue(const QString &text)
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
 {
-    // Fonts keep their sizes as the columns shrink to the page: a text shrinks only where it does
-    // not fit its cell (the painter's fitting), so a wide form's labels and values print at their
-    // own size wherever their cells hold them.
     widenColumnsForText(control, sheet);
+    shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
     spreadColumnSlack(control, sheet);
     balanceRowHeights(control, sheet);
@@ -212,30 +211,60 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     for (int c = 1; c <= cols; ++c)
         widths[c] = colWidth(control, 1, c, sheet);
     QHash<int, QString> families;
-    // A column grows only into the room its page leaves beside the sheet: width a text took from
-    // the columns around it would shrink their texts, or turn their values into "###", because
-    // of an entry elsewhere. A sheet as wide as its page or wider prints in its own proportions.
-    double room = double(printableWidth(control) - sizeSum(control, false, 0, 1, cols, sheet)) * 96.0 / 254.0;
+    auto familyOf = [&](int c, int r) {
+        const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
+        auto family = families.find(font);
+        if (family == families.end())
+            family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
+        return *family;
+    };
+    auto widthOf = [&](const MergeRange &range) {
+        long long width = 0;
+        for (int k = range.firstCol; k <= range.lastCol; ++k)
+            width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
+        return width;
+    };
+    // Every column the widening adds shrinks all the others on the page. A reading that stands
+    // whole at the least printed size must not turn into "###" because a text elsewhere took
+    // width, so the sheet grows no wider than the narrowest such reading allows.
+    double room = std::numeric_limits<double>::infinity();
+    {
+        const double page = printableWidth(control) * 96.0 / 254.0;
+        long long sheetWidth = 0;
+        for (int c = 1; c <= cols; ++c)
+            sheetWidth += widths[c];
+        double widest = room;
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                const QString text = texts.value((r - 1) * cols + (c - 1));
+                if (text.isEmpty() || !isOneValue(text))
+                    continue;
+                const int style = call(control, "GetCellFontStyle(int, int, int)", c, r, sheet);
+                // At the least size, measured ten times as large where hinting rounds least,
+                // with the cell's insets and a little to spare for the paper's own measure.
+                const double least
+                    = measurer.advance(familyOf(c, r), CellPainter::PaperFloorPoints * 10, style & 2, style & 4, text)
+                    / 10.0;
+                const double need = least * 1.03 + 5;
+                const double sheetAtMost = double(widthOf(getMergeRange(control, c, r))) * page / need;
+                if (sheetAtMost >= double(sheetWidth))
+                    widest = std::min(widest, sheetAtMost);
+            }
+        }
+        room = widest - double(sheetWidth);
+    }
     for (int r = 1; r <= rows && room >= 1; ++r) {
         for (int c = 1; c <= cols && room >= 1; ++c) {
             const QString text = texts.value((r - 1) * cols + (c - 1));
-            // A value (a number, a date, a code) never takes width: it shrinks in its own cell,
-            // down to the least size, and prints "###" there if it still does not fit.
-            if (text.isEmpty() || isOneValue(text))
+            if (text.isEmpty())
                 continue;
             if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
                 || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
                 continue;
             const MergeRange range = getMergeRange(control, c, r);
             const int size = int(ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
-            const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
-            auto family = families.find(font);
-            if (family == families.end())
-                family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
-            long long width = 0;
-            for (int k = range.firstCol; k <= range.lastCol; ++k)
-                width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
-            const int need = measurer.advance(*family, size, false, false, text) + 5;
+            const long long width = widthOf(range);
+            const int need = measurer.advance(familyOf(c, r), size, false, false, text) + 5;
             if (width < need) {
                 const double grown = std::min(double(need - width), std::floor(room));
                 room -= grown;

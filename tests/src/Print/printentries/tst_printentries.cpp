@@ -157,6 +157,24 @@ CellWorkbook originalRecord(bool pageWide = true)
     return book;
 }
 
+// Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
+// of them per row, as a user copies them from another program.
+QString readingsBlock()
+{
+    QStringList lines;
+    quint32 seed = 145;
+    for (int r = 0; r < 14; ++r) {
+        QStringList line;
+        for (int c = 0; c < 12; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const int decimals = 1 + int((seed >> 16) % 3);
+            line << QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
+        }
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_PrintEntries : public QObject
@@ -172,6 +190,8 @@ private slots:
     void hashesAlikeOnPaperAndInReaders();
     void marksShownAsPrinted_data();
     void marksShownAsPrinted();
+    void sameLengthReadingsPrintAlike();
+    void hashedValueKeepsItsRowHeight();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -238,6 +258,14 @@ void tst_PrintEntries::enter(const QString &how, const QString &text, int column
     if (how == QLatin1String("paste")) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("type row")) {
+        // Each piece typed into the next cell of the row.
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        for (int k = 0; k < pieces.size(); ++k) {
+            QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column + k, row).center());
+            QTest::keyClicks(view(), pieces[k]);
+            QTest::keyClick(view(), Qt::Key_Return);
+        }
     } else {
         QTest::keyClicks(view(), text);
         QTest::keyClick(view(), Qt::Key_Return);
@@ -299,6 +327,11 @@ void tst_PrintEntries::readingsStayWhole_data()
                                                     << "paste" << kPastedLine << 7 << 10;
     QTest::newRow("lot, 13800000019 typed into 长、宽") << "demo-tpl-01"
                                                         << "type" << kLong << 7 << 10;
+    // Each widens its column; together they would shrink the sheet's other columns past what
+    // their readings need.
+    QTest::newRow("lot, long numbers typed across a row")
+        << "demo-tpl-01"
+        << "type row" << QString(kLong + QLatin1Char('\t')).repeated(8).chopped(1) << 7 << 11;
     for (int k = 2; k <= 9; ++k) {
         const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
         QTest::newRow(qPrintable(id + QStringLiteral(", 13800000019 typed"))) << id << "type" << kLong << 0 << 0;
@@ -472,6 +505,68 @@ void tst_PrintEntries::marksShownAsPrinted()
     }
     QVERIFY(marked > 0);
     QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("marked on paper, not on screen: ") + unseen.join(", ")));
+}
+
+// The original record's 168 measured cells filled with readings: in its twelve columns of one
+// width, readings of one length print alike, all whole or all "###", however the page's rounding
+// left one column a little narrower than the next.
+void tst_PrintEntries::sameLengthReadingsPrintAlike()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-02"));
+    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    const CellWorkbook entered = cellOf(m_container->getCurrentOcx())->workbook();
+    const Paper paper = print(QStringLiteral("readings"));
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    QMap<int, QStringList> whole, hashed; // by length
+    for (int r = 7; r <= 20; ++r) {
+        for (int c = 4; c <= 15; ++c) {
+            const QString value = want(entered, {c, r});
+            QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("(%1, %2) was not pasted").arg(c).arg(r)));
+            const QString printed = paper.texts.value({c, r});
+            const QString where = QStringLiteral("%1 in column %2").arg(value).arg(c - 3);
+            if (printed.contains(QStringLiteral("###")))
+                hashed[value.size()] << where;
+            else if (printed == value)
+                whole[value.size()] << where;
+            else
+                QFAIL(qPrintable(QStringLiteral("%1 prints \"%2\"").arg(where, printed)));
+        }
+    }
+    for (auto it = hashed.cbegin(); it != hashed.cend(); ++it)
+        QVERIFY2(!whole.contains(it.key()),
+            qPrintable(
+                QStringLiteral("whole: %1; \"###\": %2").arg(whole.value(it.key()).join(", "), it.value().join(", "))));
+}
+
+// A value that does not print whole in its cell needs no more height than an empty cell: an
+// 11-digit number typed into the filled record's second row leaves every row where it was.
+void tst_PrintEntries::hashedValueKeepsItsRowHeight()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-02"));
+    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    const Paper before = print(QStringLiteral("rows-before"));
+    QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
+    enter(QStringLiteral("type"), kLong, 5, 8);
+    const Paper after = print(QStringLiteral("rows-after"));
+    QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
+    QVERIFY(after.texts.value({5, 8}) == kLong || after.texts.value({5, 8}).contains(QStringLiteral("###")));
+    int compared = 0;
+    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
+        if (!after.rects.contains(it.key()))
+            continue;
+        ++compared;
+        const QRectF was = it.value(), is = after.rects.value(it.key());
+        QVERIFY2(qAbs(was.top() - is.top()) < 0.6 && qAbs(was.height() - is.height()) < 0.6,
+            qPrintable(QStringLiteral("row %1 moved from %2 pt (%3 high) to %4 pt (%5 high)")
+                           .arg(it.key().second)
+                           .arg(was.top())
+                           .arg(was.height())
+                           .arg(is.top())
+                           .arg(is.height())));
+    }
+    QVERIFY(compared > 168);
 }
 
 QTEST_MAIN(tst_PrintEntries)
