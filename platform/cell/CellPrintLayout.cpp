@@ -113,16 +113,6 @@ void capRowsOverPage(QVector<SurveyedRow> &survey)
     }
 }
 
-// A number, a date or a code alone: one piece that may not break, holding a digit.
-bool isOneValue(const QString &text)
-{
-    const QString piece = text.trimmed();
-    if (!celltext::isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
-        return false;
-    const QVector<bool> breaks = celltext::breakPoints(piece);
-    return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
-}
-
 } // namespace
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
@@ -237,7 +227,7 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
                 const QString text = texts.value((r - 1) * cols + (c - 1));
-                if (text.isEmpty() || !isOneValue(text))
+                if (text.isEmpty() || !celltext::isOneValue(text))
                     continue;
                 const int style = call(control, "GetCellFontStyle(int, int, int)", c, r, sheet);
                 // At the least size, measured ten times as large where hinting rounds least,
@@ -411,7 +401,9 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
             picture = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0;
         if (picture)
             continue;
-        const int best = call(control, "GetRowBestHeight(int)", r);
+        // A value never breaks on paper: it asks no more height than one line, as an empty cell.
+        const auto *cells = dynamic_cast<const CellControl *>(control);
+        const int best = cells ? cells->printedBestHeight(r) : call(control, "GetRowBestHeight(int)", r);
         const int current = rowHeight(control, 1, r, sheet);
         survey.append({r, current, best, isRowBlank(control, r, sheet)});
     }
@@ -549,6 +541,7 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
                 continue;
             const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
                 pages.rowOffset(block.r2 + 1) - pages.rowOffset(block.r1));
+            paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
             CellPainter::PaperText text = paper.paperFit(QRectF(QPointF(), size), s.cell(c, r));
             if (text.lines.isEmpty() && text.verdict == CellPainter::PrintsWhole)
                 continue;

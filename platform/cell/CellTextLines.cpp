@@ -58,6 +58,15 @@ bool isValue(const QString &piece)
     return std::any_of(piece.begin(), piece.end(), [](QChar ch) { return isDigit(ch.unicode()); });
 }
 
+bool isOneValue(const QString &text)
+{
+    const QString piece = text.trimmed();
+    if (!isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
+        return false;
+    const QVector<bool> breaks = breakPoints(piece);
+    return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
+}
+
 QVector<bool> breakPoints(const QString &text)
 {
     const int n = text.size();

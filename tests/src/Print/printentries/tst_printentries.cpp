@@ -23,6 +23,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -136,8 +137,10 @@ QString officePrint(const QString &xls, const QString &folder)
         printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
 }
 
-// Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: paper prints
-// the first three as "###" (they do not stand whole even at 6 pt), the others whole.
+// Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: the first three
+// do not stand whole even at 6 pt in their cells. The first widens its column as far as the
+// readings beside it let the sheet grow and prints whole; paper prints the next two as "###",
+// the others whole.
 CellWorkbook originalRecord(bool pageWide = true)
 {
     CellWorkbook book;
@@ -258,17 +261,18 @@ void tst_PrintEntries::enter(const QString &how, const QString &text, int column
     if (how == QLatin1String("paste")) {
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
-    } else if (how == QLatin1String("type row")) {
-        // Each piece typed into the next cell of the row.
+    } else {
+        // Each piece typed into the next cell of the row: the first key opens the cell's editor,
+        // which takes the rest.
         const QStringList pieces = text.split(QLatin1Char('\t'));
         for (int k = 0; k < pieces.size(); ++k) {
             QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column + k, row).center());
-            QTest::keyClicks(view(), pieces[k]);
-            QTest::keyClick(view(), Qt::Key_Return);
+            QTest::keyClicks(view(), pieces[k].left(1));
+            QVERIFY(view()->editor() && view()->editor()->isVisible());
+            QTest::keyClicks(view()->editor(), pieces[k].mid(1));
+            QTest::keyClick(view()->editor(), Qt::Key_Return);
+            QCOMPARE(cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column + k, row).text, pieces[k]);
         }
-    } else {
-        QTest::keyClicks(view(), text);
-        QTest::keyClick(view(), Qt::Key_Return);
     }
 }
 
@@ -331,7 +335,7 @@ void tst_PrintEntries::readingsStayWhole_data()
     // their readings need.
     QTest::newRow("lot, long numbers typed across a row")
         << "demo-tpl-01"
-        << "type row" << QString(kLong + QLatin1Char('\t')).repeated(8).chopped(1) << 7 << 11;
+        << "type" << QString(kLong + QLatin1Char('\t')).repeated(8).chopped(1) << 7 << 11;
     for (int k = 2; k <= 9; ++k) {
         const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
         QTest::newRow(qPrintable(id + QStringLiteral(", 13800000019 typed"))) << id << "type" << kLong << 0 << 0;
@@ -393,9 +397,10 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::addColumn<int>("expectedHashes"); // values paper prints as "###"
     QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
                                                     << "paste" << kPastedLine << 3;
+    // The number widens its column only as far as the lot's readings let the sheet grow.
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
-                                            << "type" << kLong << 0;
-    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
+                                            << "type" << kLong << 1;
+    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 2;
     QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 1;
 }
 
@@ -551,7 +556,8 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
     enter(QStringLiteral("type"), kLong, 5, 8);
     const Paper after = print(QStringLiteral("rows-after"));
     QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
-    QVERIFY(after.texts.value({5, 8}) == kLong || after.texts.value({5, 8}).contains(QStringLiteral("###")));
+    QVERIFY2(after.texts.value({5, 8}) == kLong || after.texts.value({5, 8}).contains(QStringLiteral("###")),
+        qPrintable(after.texts.value({5, 8})));
     int compared = 0;
     for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
         if (!after.rects.contains(it.key()))
