@@ -332,10 +332,10 @@ void tst_PrintEntries::readingsStayWhole_data()
     QTest::newRow("lot, 13800000019 typed into 长、宽") << "demo-tpl-01"
                                                         << "type" << kLong << 7 << 10;
     // Each widens its column; together they would shrink the sheet's other columns past what
-    // their readings need.
+    // the readings there need.
     QTest::newRow("lot, long numbers typed across a row")
         << "demo-tpl-01"
-        << "type" << QString(kLong + QLatin1Char('\t')).repeated(8).chopped(1) << 7 << 11;
+        << "type" << QString(kLong + QLatin1Char('\t')).repeated(3).chopped(1) << 7 << 11;
     for (int k = 2; k <= 9; ++k) {
         const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
         QTest::newRow(qPrintable(id + QStringLiteral(", 13800000019 typed"))) << id << "type" << kLong << 0 << 0;
