@@ -194,6 +194,7 @@ private slots:
     void marksShownAsPrinted_data();
     void marksShownAsPrinted();
     void sameLengthReadingsPrintAlike();
+    void valuesAlikeWhereRoundingDiffers();
     void hashedValueKeepsItsRowHeight();
 
 private:
@@ -542,6 +543,60 @@ void tst_PrintEntries::sameLengthReadingsPrintAlike()
         QVERIFY2(!whole.contains(it.key()),
             qPrintable(
                 QStringLiteral("whole: %1; \"###\": %2").arg(whole.value(it.key()).join(", "), it.value().join(", "))));
+}
+
+// Twelve columns of one width that the page's rounding leaves a tenth of a millimetre apart, each
+// holding one value that stands whole at the least size in the wider of them only: it prints
+// whole in all twelve.
+void tst_PrintEntries::valuesAlikeWhereRoundingDiffers()
+{
+    CellWorkbook book;
+    Cell value;
+    value.text = QStringLiteral("12345.678");
+    value.format.fontSize = 8.4; // off the half points, as a shrunk font
+    value.format.textStyle = 2; // a wrapped cell: no column widens for it
+    // The least width, in tenths of a millimetre, in which it stands whole, and its size there.
+    CellPainter painter(book, CellPainter::Paper);
+    auto whole = [&](double width, double *points = nullptr) {
+        return painter.printsWhole(QRectF(0, 0, width, 100), value, nullptr, nullptr, points);
+    };
+    double lo = 1, hi = 800;
+    QVERIFY(!whole(lo) && whole(hi));
+    while (hi - lo > 0.05)
+        (whole((lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+    double points = 0;
+    whole(hi, &points);
+    // At the least size itself (drawn at the next whole tenth of a millimetre, 6.24 pt), not at
+    // the half-point step above it.
+    QVERIFY2(points < 6.25, qPrintable(QString::number(points)));
+    const int k = int(std::ceil(hi)) - 1;
+    QVERIFY(!whole(k) && whole(k + 1));
+
+    // With a thirteenth column the twelve come out at k + 1/2 each on the page.
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 13);
+    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
+    s.colWidths.fill(k);
+    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
+    s.rowHeights[1] = 100;
+    for (int c = 1; c <= 12; ++c)
+        s.cell(c, 1) = value;
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+    QSet<int> widths;
+    for (int c = 1; c <= 12; ++c)
+        widths.insert(fitted.sheets[0].colWidths[c]);
+    QCOMPARE(widths, QSet<int>({k, k + 1}));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("rounding.pdf"));
+    QVERIFY(CellPrinting::exportPdf(fitted, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+    const Paper paper = readPrinted(fitted, pdf);
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    for (int c = 1; c <= 12; ++c)
+        QVERIFY2(paper.texts.value({c, 1}) == value.text,
+            qPrintable(QStringLiteral("column %1, %2 wide, prints \"%3\"")
+                           .arg(c)
+                           .arg(fitted.sheets[0].colWidths[c])
+                           .arg(paper.texts.value({c, 1}))));
 }
 
 // A value that does not print whole in its cell needs no more height than an empty cell: an
