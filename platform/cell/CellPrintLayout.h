@@ -1,10 +1,12 @@
 // The one layout of a sheet on paper. Its steps fit a sheet to the printable area of its paper
-// (columns widened for their texts, fonts shrunk on a sheet much wider than its page, columns and
-// rows scaled to the page, what rounding leaves spread again, row height moved to the rows too low for their text); the
-// print engine runs them on the control that prints, and layOut runs them on a copy of a sheet to say what paper
-// prints: each row's printed height and each text's size and lines. Print, preview, the exports and the screen all take
-// their rows and lines from here. Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's
-// size calls take them.
+// (columns widened for their texts, fonts shrunk on a sheet much wider than its page, columns
+// and rows scaled to the page, what rounding leaves spread again, row height moved to the rows
+// too low for their text); the print engine runs them on the control that prints, and layOut
+// runs them on a copy of a sheet to say what paper prints: each row's printed height and each
+// text's size and lines. Print, preview, the exports and the screen all take their rows and
+// lines from here.
+// Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's size calls
+// take them.
 #pragma once
 
 #include "CellPainter.h"
