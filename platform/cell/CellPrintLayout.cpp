@@ -216,14 +216,14 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     };
     // Every column the widening adds shrinks all the others on the page. A reading that stands
     // whole at the least printed size must not turn into "###" because a text elsewhere took
-    // width, so the sheet grows no wider than the narrowest such reading allows.
-    double room = std::numeric_limits<double>::infinity();
-    {
+    // width, so the sheet grows no wider than the narrowest such reading allows (found once a
+    // text needs more width than its cells have).
+    auto valueRoom = [&] {
         const double page = printableWidth(control) * 96.0 / 254.0;
         long long sheetWidth = 0;
         for (int c = 1; c <= cols; ++c)
             sheetWidth += widths[c];
-        double widest = room;
+        double widest = std::numeric_limits<double>::infinity();
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
                 const QString text = texts.value((r - 1) * cols + (c - 1));
@@ -241,10 +241,11 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
                     widest = std::min(widest, sheetAtMost);
             }
         }
-        room = widest - double(sheetWidth);
-    }
-    for (int r = 1; r <= rows && room >= 1; ++r) {
-        for (int c = 1; c <= cols && room >= 1; ++c) {
+        return widest - double(sheetWidth);
+    };
+    double room = -1; // not asked yet
+    for (int r = 1; r <= rows && (room < 0 || room >= 1); ++r) {
+        for (int c = 1; c <= cols && (room < 0 || room >= 1); ++c) {
             const QString text = texts.value((r - 1) * cols + (c - 1));
             if (text.isEmpty())
                 continue;
@@ -255,7 +256,9 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
             const int size = int(ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
             const long long width = widthOf(range);
             const int need = measurer.advance(familyOf(c, r), size, false, false, text) + 5;
-            if (width < need) {
+            if (width < need && room < 0)
+                room = std::max(valueRoom(), 0.0);
+            if (width < need && room >= 1) {
                 const double grown = std::min(double(need - width), std::floor(room));
                 room -= grown;
                 distribute(control, sheet, false, 1, range.firstCol, range.lastCol, grown);
@@ -278,9 +281,22 @@ void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
     if (!(factor + 0.08 < 0.99999))
         return;
     const int rows = call(control, "GetRows(int)", sheet);
+    // Our own control's sizes are read from its sheet, as GetCellFontSize gives them.
+    const auto *cells = dynamic_cast<const CellControl *>(control);
+    const bool direct = cells && sheet >= 0 && sheet < cells->workbook().sheets.size();
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
-            const double size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+            double size = 0;
+            if (direct) {
+                const CellSheet &s = cells->workbook().sheets[sheet];
+                if (s.isCell(c, r)) {
+                    size = s.cell(c, r).format.fontSize;
+                    if (size <= 0)
+                        size = cells->workbook().defaultFontSize;
+                }
+            } else {
+                size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+            }
             onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * (factor + 0.08));
         }
         // The row grows again in the later steps.
