@@ -69,8 +69,11 @@ QRect YDKPaperWidget::pageRectIn(const QSize &size, int n) const
 
 void YDKPaperWidget::setZoom(double zoom)
 {
-    if (m_natural.isEmpty())
+    if (m_natural.isEmpty()) {
+        if (zoom == 1)
+            return;
         m_natural = minimumSize();
+    }
     const QSize size = (QSizeF(m_natural) * zoom).toSize();
     if (size == minimumSize() && size == maximumSize())
         return;
