@@ -324,6 +324,28 @@ const CellSheet *CellControl::sheetAt(int s) const
     return s >= 0 && s < m_book.sheets.size() ? &m_book.sheets[s] : nullptr;
 }
 
+void CellControl::scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes)
+{
+    const CellControl &from = sizes ? *sizes : *this;
+    if (!std::as_const(*this).sheetAt(sheet) || !from.sheetAt(sheet))
+        return;
+    // The undo step takes the sheet as it was before the sheet is written.
+    beforeChange();
+    CellSheet *s = sheetAt(sheet);
+    const CellSheet *source = from.sheetAt(sheet);
+    for (int r = 1; r <= std::min(rows, s->rows); ++r) {
+        for (int c = 1; c <= std::min(cols, s->cols); ++c) {
+            double points = 0;
+            if (source->isCell(c, r)) {
+                const double own = source->cell(c, r).format.fontSize;
+                points = (own > 0 ? own : from.m_book.defaultFontSize) * factor;
+            }
+            s->cell(c, r).format.fontSize = points > 0 && points < 4096 ? points : 0;
+        }
+    }
+    notifyView();
+}
+
 Cell *CellControl::cellAt(int c, int r, int s)
 {
     CellSheet *sheet = sheetAt(s);

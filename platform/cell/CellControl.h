@@ -39,6 +39,9 @@ public:
     // The best height of a row of the current sheet as paper needs it: a number, a date or a code
     // is never broken into lines there, so it needs no more than one.
     int printedBestHeight(int row) const { return bestHeight(row, true); }
+    // Every font of the first rows and cols of a sheet set to its size in that sheet of sizes (this
+    // control when null) times factor, as GetCellFontSize and SetCellFontSize cell by cell would.
+    void scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes = nullptr);
 
     // Heading sizes in pixels; headings do not zoom.
     static constexpr int HeadingColPx = 40;

@@ -200,13 +200,55 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     QVector<int> widths(cols + 1, 0);
     for (int c = 1; c <= cols; ++c)
         widths[c] = colWidth(control, 1, c, sheet);
+    // Our own control's cells are read from its sheet, as the calls give them; a table holds
+    // thousands of them.
+    const auto *own = dynamic_cast<const CellControl *>(control);
+    const CellSheet *direct
+        = own && sheet >= 0 && sheet < own->workbook().sheets.size() ? &own->workbook().sheets[sheet] : nullptr;
+    struct Facts
+    {
+        int textStyle = 0, input = 0, font = 0, fontStyle = 0;
+        double size = 0;
+    };
+    auto factsOf = [&](int c, int r) {
+        Facts f;
+        if (direct && direct->isCell(c, r)) {
+            const CellFormat &format = direct->cell(c, r).format;
+            f = {format.textStyle, format.input, format.font < 0 ? own->workbook().defaultFont : format.font,
+                format.fontStyle, format.fontSize > 0 ? format.fontSize : double(own->workbook().defaultFontSize)};
+        } else if (!direct) {
+            f.textStyle = call(control, "GetCellTextStyle(int, int, int)", c, r, sheet);
+            f.input = call(control, "GetCellInput(int, int, int)", c, r, sheet);
+            f.font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
+            f.fontStyle = call(control, "GetCellFontStyle(int, int, int)", c, r, sheet);
+            f.size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+        }
+        return f;
+    };
     QHash<int, QString> families;
-    auto familyOf = [&](int c, int r) {
-        const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
+    auto familyOf = [&](int font) {
         auto family = families.find(font);
         if (family == families.end())
             family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
         return *family;
+    };
+    // A text's advance in pixels; a number's summed from its characters' where the font allows.
+    auto advanceOf = [&](const QString &text, int font, double points, bool bold, bool italic) {
+        const QString family = familyOf(font);
+        qreal sum = 0;
+        if (CellNumberAdvances::indexOf(text.front()) >= 0) {
+            const CellNumberAdvances *numbers = measurer.numberAdvances(family, points, bold, italic);
+            if (numbers && numbers->sum(text, sum))
+                return std::ceil(sum);
+        }
+        return double(measurer.advance(family, points, bold, italic, text));
+    };
+    auto rangeOf = [&](int c, int r) {
+        if (!direct)
+            return getMergeRange(control, c, r);
+        const int m = direct->mergeAt(c, r);
+        const CellRange block = m >= 0 ? direct->merges[m] : CellRange {c, r, c, r};
+        return MergeRange {c, r, block.c1, block.r1, block.c2, block.r2};
     };
     auto widthOf = [&](const MergeRange &range) {
         long long width = 0;
@@ -229,14 +271,14 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
                 const QString text = texts.value((r - 1) * cols + (c - 1));
                 if (text.isEmpty() || !celltext::isOneValue(text))
                     continue;
-                const int style = call(control, "GetCellFontStyle(int, int, int)", c, r, sheet);
+                const Facts f = factsOf(c, r);
                 // At the least size, measured ten times as large where hinting rounds least,
                 // with the cell's insets and a little to spare for the paper's own measure.
                 const double least
-                    = measurer.advance(familyOf(c, r), CellPainter::PaperFloorPoints * 10, style & 2, style & 4, text)
+                    = advanceOf(text, f.font, CellPainter::PaperFloorPoints * 10, f.fontStyle & 2, f.fontStyle & 4)
                     / 10.0;
                 const double need = least * 1.03 + 5;
-                const double sheetAtMost = double(widthOf(getMergeRange(control, c, r))) * page / need;
+                const double sheetAtMost = double(widthOf(rangeOf(c, r))) * page / need;
                 if (sheetAtMost >= double(sheetWidth))
                     widest = std::min(widest, sheetAtMost);
             }
@@ -249,13 +291,12 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
             const QString text = texts.value((r - 1) * cols + (c - 1));
             if (text.isEmpty())
                 continue;
-            if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
-                || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
+            const Facts f = factsOf(c, r);
+            if (f.textStyle == 2 || f.input == 5)
                 continue;
-            const MergeRange range = getMergeRange(control, c, r);
-            const int size = int(ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
+            const MergeRange range = rangeOf(c, r);
             const long long width = widthOf(range);
-            const int need = measurer.advance(familyOf(c, r), size, false, false, text) + 5;
+            const int need = int(advanceOf(text, f.font, int(f.size), false, false)) + 5;
             if (width < need && room < 0)
                 room = std::max(valueRoom(), 0.0);
             if (width < need && room >= 1) {
@@ -281,27 +322,26 @@ void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
     if (!(factor + 0.08 < 0.99999))
         return;
     const int rows = call(control, "GetRows(int)", sheet);
-    // Our own control's sizes are read from its sheet, as GetCellFontSize gives them.
-    const auto *cells = dynamic_cast<const CellControl *>(control);
-    const bool direct = cells && sheet >= 0 && sheet < cells->workbook().sheets.size();
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            double size = 0;
-            if (direct) {
-                const CellSheet &s = cells->workbook().sheets[sheet];
-                if (s.isCell(c, r)) {
-                    size = s.cell(c, r).format.fontSize;
-                    if (size <= 0)
-                        size = cells->workbook().defaultFontSize;
-                }
-            } else {
-                size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+    const double by = factor + 0.08;
+    // Our own controls scale a sheet's fonts in one go; any other is asked cell by cell.
+    auto *cells = dynamic_cast<CellControl *>(control);
+    auto *mirror = m_mirror != control ? dynamic_cast<CellControl *>(m_mirror) : nullptr;
+    if (cells && (mirror || !m_mirror || m_mirror == control)) {
+        // The mirror takes the fitted control's sizes, as it takes every value.
+        if (mirror)
+            mirror->scaleFontSizes(sheet, rows, cols, by, cells);
+        cells->scaleFontSizes(sheet, rows, cols, by);
+    } else {
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                const double size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+                onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * by);
             }
-            onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * (factor + 0.08));
         }
-        // The row grows again in the later steps.
-        onBoth(control, "SetRowHeight(int, int, int, int)", 1, 1, r, sheet);
     }
+    // Each row grows again in the later steps.
+    for (int r = 1; r <= rows; ++r)
+        onBoth(control, "SetRowHeight(int, int, int, int)", 1, 1, r, sheet);
 }
 
 QSize CellPrintLayout::fitSheetToPage(
