@@ -246,13 +246,15 @@ CellPainter::TextFit CellPainter::measureFit(
         return fit;
     if (largestFitting(true))
         return fit;
-    // A value that stands whole at the floor in the widest of its kin columns prints whole here
-    // too, a little into its cell's insets.
-    if (!m_screen && m_valueSlack > 0 && celltext::isOneValue(text)) {
-        width += m_valueSlack;
+    // A reading that stands whole in its cell prints whole: before it is hidden, a value gives up
+    // its cell's insets but one sheet pixel on each side. In a column the page's rounding left a
+    // little narrower than its kin it takes that much more, so readings of one length print alike.
+    if (!m_screen && celltext::isOneValue(text)) {
+        const double line = sheetPixel();
+        width = std::min(clip.width(), clip.width() - 2 * line + m_valueSlack) + 0.01;
         if (layOut(floor, !oneLine, false, fit))
             return fit;
-        width -= m_valueSlack;
+        width = box.width() + 0.01;
     }
     // Cut: at the floor, the text's beginning as far as it fits the cell, the first line always,
     // so the cell is never silently blank. These lines are what prints: the cut report reads
@@ -343,9 +345,12 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     QRectF need;
     for (const QString &line : fit.lines) {
         const double w = fm.horizontalAdvance(line);
-        const double x = align & Qt::AlignRight ? at.right() - w
-            : align & Qt::AlignHCenter          ? at.left() + (at.width() - w) / 2
-                                                : at.left();
+        double x = align & Qt::AlignRight ? at.right() - w
+            : align & Qt::AlignHCenter    ? at.left() + (at.width() - w) / 2
+                                          : at.left();
+        // A value wider than the box (it took the insets) keeps its distance from both lines.
+        if (fit.whole && w > at.width() && w <= clip.width())
+            x = std::clamp(at.left() + (at.width() - w) / 2, clip.left(), clip.right() - w);
         lines.append({QPointF(x, y + fit.ascent), line});
         need |= QRectF(x, y, w, fit.lineHeight);
         y += fit.lineHeight;

@@ -543,6 +543,9 @@ void tst_PrintEntries::sameLengthReadingsPrintAlike()
         QVERIFY2(!whole.contains(it.key()),
             qPrintable(
                 QStringLiteral("whole: %1; \"###\": %2").arg(whole.value(it.key()).join(", "), it.value().join(", "))));
+    // Ordinary readings stand whole in these cells at the least size, if not inside their insets.
+    for (auto it = hashed.cbegin(); it != hashed.cend(); ++it)
+        QVERIFY2(false, qPrintable(QStringLiteral("\"###\": %1").arg(it.value().join(", "))));
 }
 
 // Twelve columns of one width that the page's rounding leaves a tenth of a millimetre apart, each
