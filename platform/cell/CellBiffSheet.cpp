@@ -242,11 +242,13 @@ public:
         // one clearly narrower or wider than its cell at the least size is decided from its
         // characters' widths, and only one near its cell's width is fitted as paper fits it.
         const double box = size.width() - 4 * m_painter.sheetPixel();
+        const double slack = CellPainter::valueSlack(m_sheet, block.c1, block.c2) * m_pages.scale();
         const double wide = floorAdvance(cell.text, cell.format);
         if (wide * 1.05 + 1 <= box)
             return false;
-        if (wide * 0.95 - 1 > box)
+        if (wide * 0.95 - 1 > box + slack)
             return true;
+        m_painter.setValueSlack(slack);
         bool hashed = false;
         m_painter.printsWhole(QRectF(QPointF(), size), cell, nullptr, &hashed);
         return hashed;

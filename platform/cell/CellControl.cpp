@@ -6,6 +6,7 @@
 #include "CellFormula.h"
 #include "CellOperations_p.h"
 #include "CellSignature.h"
+#include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellView.h"
 #include "CellWrapKey.h"
@@ -321,6 +322,28 @@ CellSheet *CellControl::sheetAt(int s)
 const CellSheet *CellControl::sheetAt(int s) const
 {
     return s >= 0 && s < m_book.sheets.size() ? &m_book.sheets[s] : nullptr;
+}
+
+void CellControl::scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes)
+{
+    const CellControl &from = sizes ? *sizes : *this;
+    if (!std::as_const(*this).sheetAt(sheet) || !from.sheetAt(sheet))
+        return;
+    // The undo step takes the sheet as it was before the sheet is written.
+    beforeChange();
+    CellSheet *s = sheetAt(sheet);
+    const CellSheet *source = from.sheetAt(sheet);
+    for (int r = 1; r <= std::min(rows, s->rows); ++r) {
+        for (int c = 1; c <= std::min(cols, s->cols); ++c) {
+            double points = 0;
+            if (source->isCell(c, r)) {
+                const double own = source->cell(c, r).format.fontSize;
+                points = (own > 0 ? own : from.m_book.defaultFontSize) * factor;
+            }
+            s->cell(c, r).format.fontSize = points > 0 && points < 4096 ? points : 0;
+        }
+    }
+    notifyView();
 }
 
 Cell *CellControl::cellAt(int c, int r, int s)
@@ -696,7 +719,7 @@ const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
     return index;
 }
 
-int CellControl::bestHeight(int row) const
+int CellControl::bestHeight(int row, bool valuesOnOneLine) const
 {
     const CellSheet *sheet = sheetAt(m_bestSheet);
     CellTextMeasurer &m = CellTextMeasurer::current();
@@ -716,7 +739,7 @@ int CellControl::bestHeight(int row) const
     // nothing they were measured from changed. Only the default measurer's results depend on
     // their arguments alone.
     RowHeights &memo = m_rowHeights;
-    const bool same = memo.sheet == m_bestSheet && memo.row == row;
+    const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
     if (!keep)
         memo.cells.clear();
@@ -724,6 +747,7 @@ int CellControl::bestHeight(int row) const
         memo.cells = QVector<HeightInputs>(sheet->cols);
     memo.sheet = m_bestSheet;
     memo.row = row;
+    memo.valuesOnOneLine = valuesOnOneLine;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
     // Asked again, the row's measured columns and their widths are the ones found before while
     // the sheet holds the very block list and widths they were found from.
@@ -792,9 +816,11 @@ int CellControl::bestHeight(int row) const
             // The advance is the sum rounded up, which fits a whole number of pixels exactly
             // when the sum does.
             if (width > 0 && numbers && numbers->sum(cell.text, sum))
-                lines = sum <= width ? 1 : numbers->wrappedLines(cell.text, width);
+                lines = sum <= width || valuesOnOneLine ? 1 : numbers->wrappedLines(cell.text, width);
             else
                 lines = wrappedLinesKept(m, *family, points, bold, italic, cell, width);
+            if (lines > 1 && valuesOnOneLine && celltext::isOneValue(cell.text))
+                lines = 1;
         } else {
             lines = lineCount(cell.text);
         }

@@ -36,6 +36,12 @@ public:
     QVariant invoke(const char *signature, QVariantList &args) override;
     QVariant invokeValues(const char *signature, const QVariant *const *values, int count) override;
     QWidget *view() override;
+    // The best height of a row of the current sheet as paper needs it: a number, a date or a code
+    // is never broken into lines there, so it needs no more than one.
+    int printedBestHeight(int row) const { return bestHeight(row, true); }
+    // Every font of the first rows and cols of a sheet set to its size in that sheet of sizes (this
+    // control when null) times factor, as GetCellFontSize and SetCellFontSize cell by cell would.
+    void scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes = nullptr);
 
     // Heading sizes in pixels; headings do not zoom.
     static constexpr int HeadingColPx = 40;
@@ -317,7 +323,9 @@ private:
     // The best sizes of the measured sheet. Merged blocks count only when they lie within the
     // row (best height, wrapped at the block's width) or within the column (best width), through
     // their top-left cell; larger blocks stay out.
-    int bestHeight(int row) const;
+    // valuesOnOneLine: a number, a date or a code counts as one line, as paper prints it (shrunk
+    // on its line, or "###").
+    int bestHeight(int row, bool valuesOnOneLine = false) const;
     int bestWidth(int col) const;
     // Which merged block holds each cell of one sheet, for the best sizes.
     struct MergeIndex
@@ -359,6 +367,7 @@ private:
     struct RowHeights
     {
         int sheet = -1, row = 0;
+        bool valuesOnOneLine = false;
         QVector<HeightInputs> cells; // kept from the second ask for the same row on
         // The row's measured columns with their widths, valid while the sheet holds the very
         // block list and widths they were found from (holding them shares them: a change gives

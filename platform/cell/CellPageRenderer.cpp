@@ -69,6 +69,7 @@ QVector<CellPageRenderer::CutCell> CellPageRenderer::cutCells(int dpi)
                 const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
                     m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
                 bool hashed = false;
+                m_painter.setValueSlack(CellPainter::valueSlack(*s, block.c1, block.c2) * m_pages.scale());
                 if (!m_painter.printsWhole(QRectF(QPointF(), size), cell, &device, &hashed))
                     out.append({block.c1, block.r1, cellDisplayText(cell.text), hashed});
             }

@@ -253,6 +253,11 @@ void CellPainter::paintCells(
         return;
     const int nc = grid.cols.size();
     m_collectClipped = m_screen;
+    QVector<double> slack(nc, 0.0);
+    if (!m_screen) {
+        for (int cs = 0; cs < nc; ++cs)
+            slack[cs] = valueSlack(s, grid.cols[cs].index, grid.cols[cs].index) * m_scale;
+    }
     for (int rs = 0; rs < grid.rows.size(); ++rs) {
         const CellLine &r = grid.rows[rs];
         for (int cs = 0; cs < nc; ++cs) {
@@ -260,9 +265,11 @@ void CellPainter::paintCells(
                 continue;
             const CellLine &c = grid.cols[cs];
             m_cellKey = cellKey(c.index, r.index);
+            m_valueSlack = slack[cs];
             paintCell(p, QRectF(c.pos, r.pos, c.size, r.size), s.cell(c.index, r.index));
         }
     }
+    m_valueSlack = 0;
     if (m_collectClipped) {
         m_collectClipped = false;
         p.setPen(Qt::black);
@@ -279,8 +286,10 @@ void CellPainter::paintCells(
         if (m_screen)
             p.fillRect(rect.adjusted(0, 0, -1, -1), Qt::white); // no view grid inside a block
         m_cellKey = cellKey(b.c1, b.r1);
+        m_valueSlack = m_screen ? 0 : valueSlack(s, b.c1, b.c2) * m_scale;
         paintCell(p, rect, s.cell(b.c1, b.r1));
     }
+    m_valueSlack = 0;
 }
 
 void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)

@@ -123,6 +123,15 @@ public:
     // lines, and their height and ascent in the painter's units. Verdict PrintsWhole and no lines
     // for a cell that prints no text.
     PaperText paperFit(const QRectF &full, const Cell &cell);
+    // Columns a sheet defines equally wide come off the page's rounding a few tenths of a
+    // millimetre apart. Whether a value stands whole at the least size is decided in the widest
+    // column within that reach of its own, so readings of one length print alike in all of
+    // them; in a narrower one the value takes that much of its cell's insets. Paper only, in the
+    // painter's units; set for each cell fitted (0: none).
+    void setValueSlack(double units) { m_valueSlack = units; }
+    // The slack of the block of columns c1..c2 of a sheet, in its tenths of a millimetre.
+    static double valueSlack(const CellSheet &sheet, int c1, int c2);
+    static constexpr int ValueReachTenths = 5;
     void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
     // The least size a text reads well at on screen, in the view's points (8 pixels).
     static constexpr double LegibleScreenPoints = 6;
@@ -291,6 +300,7 @@ private:
     quint64 m_cellKey = 0; // the cell paintCells paints
     double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one
     bool m_neverHash = false; // screen: the cell painted shows its value, however small
+    double m_valueSlack = 0; // paper: see setValueSlack
 
     QHash<quint64, Font> m_fonts;
     QFont m_labelFont; // the last font paintLabel was asked with, at m_labelDpi: its key and line

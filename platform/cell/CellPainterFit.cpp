@@ -91,6 +91,24 @@ CellPainter::PaperText CellPainter::paperFit(const QRectF &full, const Cell &cel
     return out;
 }
 
+double CellPainter::valueSlack(const CellSheet &sheet, int c1, int c2)
+{
+    double slack = 0;
+    for (int c = std::max(c1, 1); c <= std::min(c2, sheet.cols); ++c) {
+        if (sheet.colHidden[c])
+            continue;
+        const int own = sheet.colWidths[c];
+        int widest = own;
+        for (int k = 1; k <= sheet.cols; ++k) {
+            const int width = sheet.colWidths[k];
+            if (!sheet.colHidden[k] && width > widest && width - own <= ValueReachTenths)
+                widest = width;
+        }
+        slack += widest - own;
+    }
+    return std::min(slack, double(ValueReachTenths));
+}
+
 QFont CellPainter::measuringFont(int index, double points, int style) const
 {
     QFont f(m_book.fonts.value(index));
@@ -118,7 +136,8 @@ CellPainter::TextFit CellPainter::fitText(
     QString key = text;
     key += QChar(0);
     key += m_book.fonts.value(index);
-    for (double number : {own, floor, box.width(), box.height(), clip.height()}) {
+    const double slack = m_screen ? 0.0 : m_valueSlack;
+    for (double number : {own, floor, box.width(), box.height(), clip.height(), slack}) {
         const qint64 bits = qRound64(number * 4096);
         key.append(reinterpret_cast<const QChar *>(&bits), int(sizeof bits / sizeof(QChar)));
     }
@@ -158,7 +177,8 @@ CellPainter::TextFit CellPainter::measureFit(
     const QPaintDevice *device = &fitReference();
     const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
     // A hair of slack: metrics are rounded to the device's pixels.
-    const double width = box.width() + 0.01, height = clip.height() + 0.01;
+    double width = box.width() + 0.01;
+    const double height = clip.height() + 0.01;
     TextFit fit;
     // How far the last text laid out overflowed its cell: the share of the size at which it
     // would just fit, as far as one measure tells (1 when it cannot tell).
@@ -189,16 +209,18 @@ CellPainter::TextFit CellPainter::measureFit(
     auto largestFitting = [&](bool wrapping) {
         if (layOut(own, wrapping, false, fit))
             return true;
-        const int steps = int(std::floor((own - floor) / Step + 1e-9));
+        // The last step is the floor itself: an own size off the half points (a font the page
+        // shrank) would otherwise stop short of it, and hide a value that stands whole there.
+        const int steps = int(std::ceil((own - floor) / Step - 1e-9));
         if (steps < 1)
             return false;
-        // The answer is own - k * Step for the least k in [lo, hi] that fits; once a size was
+        // The answer is the size of step k for the least k in [lo, hi] that fits; once a size was
         // seen to fit, hi is that size and fit holds its layout.
         int lo = 1, hi = steps;
         bool found = false;
         TextFit probe;
         auto probeAt = [&](int k) {
-            if (!layOut(own - k * Step, wrapping, false, probe)) {
+            if (!layOut(std::max(own - k * Step, floor), wrapping, false, probe)) {
                 lo = k + 1;
                 return false;
             }
@@ -224,6 +246,16 @@ CellPainter::TextFit CellPainter::measureFit(
         return fit;
     if (largestFitting(true))
         return fit;
+    // A reading that stands whole in its cell prints whole: before it is hidden, a value gives up
+    // its cell's insets but one sheet pixel on each side. In a column the page's rounding left a
+    // little narrower than its kin it takes that much more, so readings of one length print alike.
+    if (!m_screen && celltext::isOneValue(text)) {
+        const double line = sheetPixel();
+        width = std::min(clip.width(), clip.width() - 2 * line + m_valueSlack) + 0.01;
+        if (layOut(floor, !oneLine, false, fit))
+            return fit;
+        width = box.width() + 0.01;
+    }
     // Cut: at the floor, the text's beginning as far as it fits the cell, the first line always,
     // so the cell is never silently blank. These lines are what prints: the cut report reads
     // whole from here and the drawing draws them, so the two cannot disagree.
@@ -313,9 +345,12 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     QRectF need;
     for (const QString &line : fit.lines) {
         const double w = fm.horizontalAdvance(line);
-        const double x = align & Qt::AlignRight ? at.right() - w
-            : align & Qt::AlignHCenter          ? at.left() + (at.width() - w) / 2
-                                                : at.left();
+        double x = align & Qt::AlignRight ? at.right() - w
+            : align & Qt::AlignHCenter    ? at.left() + (at.width() - w) / 2
+                                          : at.left();
+        // A value wider than the box (it took the insets) keeps its distance from both lines.
+        if (fit.whole && w > at.width() && w <= clip.width())
+            x = std::clamp(at.left() + (at.width() - w) / 2, clip.left(), clip.right() - w);
         lines.append({QPointF(x, y + fit.ascent), line});
         need |= QRectF(x, y, w, fit.lineHeight);
         y += fit.lineHeight;

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -112,24 +113,12 @@ void capRowsOverPage(QVector<SurveyedRow> &survey)
     }
 }
 
-// A number, a date or a code alone: one piece that may not break, holding a digit.
-bool isOneValue(const QString &text)
-{
-    const QString piece = text.trimmed();
-    if (!celltext::isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
-        return false;
-    const QVector<bool> breaks = celltext::breakPoints(piece);
-    return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
-}
-
 } // namespace
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
 {
-    // Fonts keep their sizes as the columns shrink to the page: a text shrinks only where it does
-    // not fit its cell (the painter's fitting), so a wide form's labels and values print at their
-    // own size wherever their cells hold them.
     widenColumnsForText(control, sheet);
+    shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
     spreadColumnSlack(control, sheet);
     balanceRowHeights(control, sheet);
@@ -211,32 +200,106 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     QVector<int> widths(cols + 1, 0);
     for (int c = 1; c <= cols; ++c)
         widths[c] = colWidth(control, 1, c, sheet);
+    // Our own control's cells are read from its sheet, as the calls give them; a table holds
+    // thousands of them.
+    const auto *own = dynamic_cast<const CellControl *>(control);
+    const CellSheet *direct
+        = own && sheet >= 0 && sheet < own->workbook().sheets.size() ? &own->workbook().sheets[sheet] : nullptr;
+    struct Facts
+    {
+        int textStyle = 0, input = 0, font = 0, fontStyle = 0;
+        double size = 0;
+    };
+    auto factsOf = [&](int c, int r) {
+        Facts f;
+        if (direct && direct->isCell(c, r)) {
+            const CellFormat &format = direct->cell(c, r).format;
+            f = {format.textStyle, format.input, format.font < 0 ? own->workbook().defaultFont : format.font,
+                format.fontStyle, format.fontSize > 0 ? format.fontSize : double(own->workbook().defaultFontSize)};
+        } else if (!direct) {
+            f.textStyle = call(control, "GetCellTextStyle(int, int, int)", c, r, sheet);
+            f.input = call(control, "GetCellInput(int, int, int)", c, r, sheet);
+            f.font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
+            f.fontStyle = call(control, "GetCellFontStyle(int, int, int)", c, r, sheet);
+            f.size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+        }
+        return f;
+    };
     QHash<int, QString> families;
-    // A column grows only into the room its page leaves beside the sheet: width a text took from
-    // the columns around it would shrink their texts, or turn their values into "###", because
-    // of an entry elsewhere. A sheet as wide as its page or wider prints in its own proportions.
-    double room = double(printableWidth(control) - sizeSum(control, false, 0, 1, cols, sheet)) * 96.0 / 254.0;
-    for (int r = 1; r <= rows && room >= 1; ++r) {
-        for (int c = 1; c <= cols && room >= 1; ++c) {
+    auto familyOf = [&](int font) {
+        auto family = families.find(font);
+        if (family == families.end())
+            family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
+        return *family;
+    };
+    // A text's advance in pixels; a number's summed from its characters' where the font allows.
+    auto advanceOf = [&](const QString &text, int font, double points, bool bold, bool italic) {
+        const QString family = familyOf(font);
+        qreal sum = 0;
+        if (CellNumberAdvances::indexOf(text.front()) >= 0) {
+            const CellNumberAdvances *numbers = measurer.numberAdvances(family, points, bold, italic);
+            if (numbers && numbers->sum(text, sum))
+                return std::ceil(sum);
+        }
+        return double(measurer.advance(family, points, bold, italic, text));
+    };
+    auto rangeOf = [&](int c, int r) {
+        if (!direct)
+            return getMergeRange(control, c, r);
+        const int m = direct->mergeAt(c, r);
+        const CellRange block = m >= 0 ? direct->merges[m] : CellRange {c, r, c, r};
+        return MergeRange {c, r, block.c1, block.r1, block.c2, block.r2};
+    };
+    auto widthOf = [&](const MergeRange &range) {
+        long long width = 0;
+        for (int k = range.firstCol; k <= range.lastCol; ++k)
+            width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
+        return width;
+    };
+    // Every column the widening adds shrinks all the others on the page. A reading that stands
+    // whole at the least printed size must not turn into "###" because a text elsewhere took
+    // width, so the sheet grows no wider than the narrowest such reading allows (found once a
+    // text needs more width than its cells have).
+    auto valueRoom = [&] {
+        const double page = printableWidth(control) * 96.0 / 254.0;
+        long long sheetWidth = 0;
+        for (int c = 1; c <= cols; ++c)
+            sheetWidth += widths[c];
+        double widest = std::numeric_limits<double>::infinity();
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                const QString text = texts.value((r - 1) * cols + (c - 1));
+                if (text.isEmpty() || !celltext::isOneValue(text))
+                    continue;
+                const Facts f = factsOf(c, r);
+                // At the least size, measured ten times as large where hinting rounds least,
+                // with the cell's insets and a little to spare for the paper's own measure.
+                const double least
+                    = advanceOf(text, f.font, CellPainter::PaperFloorPoints * 10, f.fontStyle & 2, f.fontStyle & 4)
+                    / 10.0;
+                const double need = least * 1.03 + 5;
+                const double sheetAtMost = double(widthOf(rangeOf(c, r))) * page / need;
+                if (sheetAtMost >= double(sheetWidth))
+                    widest = std::min(widest, sheetAtMost);
+            }
+        }
+        return widest - double(sheetWidth);
+    };
+    double room = -1; // not asked yet
+    for (int r = 1; r <= rows && (room < 0 || room >= 1); ++r) {
+        for (int c = 1; c <= cols && (room < 0 || room >= 1); ++c) {
             const QString text = texts.value((r - 1) * cols + (c - 1));
-            // A value (a number, a date, a code) never takes width: it shrinks in its own cell,
-            // down to the least size, and prints "###" there if it still does not fit.
-            if (text.isEmpty() || isOneValue(text))
+            if (text.isEmpty())
                 continue;
-            if (call(control, "GetCellTextStyle(int, int, int)", c, r, sheet) == 2
-                || call(control, "GetCellInput(int, int, int)", c, r, sheet) == 5)
+            const Facts f = factsOf(c, r);
+            if (f.textStyle == 2 || f.input == 5)
                 continue;
-            const MergeRange range = getMergeRange(control, c, r);
-            const int size = int(ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble());
-            const int font = call(control, "GetCellFont(int, int, int)", c, r, sheet);
-            auto family = families.find(font);
-            if (family == families.end())
-                family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
-            long long width = 0;
-            for (int k = range.firstCol; k <= range.lastCol; ++k)
-                width += k >= 1 && k <= cols ? widths[k] : colWidth(control, 1, k, sheet);
-            const int need = measurer.advance(*family, size, false, false, text) + 5;
-            if (width < need) {
+            const MergeRange range = rangeOf(c, r);
+            const long long width = widthOf(range);
+            const int need = int(advanceOf(text, f.font, int(f.size), false, false)) + 5;
+            if (width < need && room < 0)
+                room = std::max(valueRoom(), 0.0);
+            if (width < need && room >= 1) {
                 const double grown = std::min(double(need - width), std::floor(room));
                 room -= grown;
                 distribute(control, sheet, false, 1, range.firstCol, range.lastCol, grown);
@@ -259,14 +322,26 @@ void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
     if (!(factor + 0.08 < 0.99999))
         return;
     const int rows = call(control, "GetRows(int)", sheet);
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const double size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
-            onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * (factor + 0.08));
+    const double by = factor + 0.08;
+    // Our own controls scale a sheet's fonts in one go; any other is asked cell by cell.
+    auto *cells = dynamic_cast<CellControl *>(control);
+    auto *mirror = m_mirror != control ? dynamic_cast<CellControl *>(m_mirror) : nullptr;
+    if (cells && (mirror || !m_mirror || m_mirror == control)) {
+        // The mirror takes the fitted control's sizes, as it takes every value.
+        if (mirror)
+            mirror->scaleFontSizes(sheet, rows, cols, by, cells);
+        cells->scaleFontSizes(sheet, rows, cols, by);
+    } else {
+        for (int r = 1; r <= rows; ++r) {
+            for (int c = 1; c <= cols; ++c) {
+                const double size = ax(control, "GetCellFontSize(int, int, int)", c, r, sheet).toDouble();
+                onBoth(control, "SetCellFontSize(int, int, int, double)", c, r, sheet, size * by);
+            }
         }
-        // The row grows again in the later steps.
-        onBoth(control, "SetRowHeight(int, int, int, int)", 1, 1, r, sheet);
     }
+    // Each row grows again in the later steps.
+    for (int r = 1; r <= rows; ++r)
+        onBoth(control, "SetRowHeight(int, int, int, int)", 1, 1, r, sheet);
 }
 
 QSize CellPrintLayout::fitSheetToPage(
@@ -382,7 +457,9 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
             picture = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0;
         if (picture)
             continue;
-        const int best = call(control, "GetRowBestHeight(int)", r);
+        // A value never breaks on paper: it asks no more height than one line, as an empty cell.
+        const auto *cells = dynamic_cast<const CellControl *>(control);
+        const int best = cells ? cells->printedBestHeight(r) : call(control, "GetRowBestHeight(int)", r);
         const int current = rowHeight(control, 1, r, sheet);
         survey.append({r, current, best, isRowBlank(control, r, sheet)});
     }
@@ -520,6 +597,7 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
                 continue;
             const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
                 pages.rowOffset(block.r2 + 1) - pages.rowOffset(block.r1));
+            paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
             CellPainter::PaperText text = paper.paperFit(QRectF(QPointF(), size), s.cell(c, r));
             if (text.lines.isEmpty() && text.verdict == CellPainter::PrintsWhole)
                 continue;

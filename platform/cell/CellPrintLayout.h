@@ -1,9 +1,10 @@
 // The one layout of a sheet on paper. Its steps fit a sheet to the printable area of its paper
-// (columns widened for their texts, columns and rows scaled to the page with the fonts kept, what
-// rounding leaves spread again, row height moved to the rows too low for their text); the print
-// engine runs them on the control that prints, and layOut runs them on a copy of a sheet to say
-// what paper prints: each row's printed height and each text's size and lines. Print, preview,
-// the exports and the screen all take their rows and lines from here.
+// (columns widened for their texts, fonts shrunk on a sheet much wider than its page, columns
+// and rows scaled to the page, what rounding leaves spread again, row height moved to the rows
+// too low for their text); the print engine runs them on the control that prints, and layOut
+// runs them on a copy of a sheet to say what paper prints: each row's printed height and each
+// text's size and lines. Print, preview, the exports and the screen all take their rows and
+// lines from here.
 // Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's size calls
 // take them.
 #pragma once
@@ -26,9 +27,11 @@ public:
     // Every step below on one sheet, in order, up to row rows: what a print does to it. Images
     // move with their cells only where moveImages is set.
     void fitSheet(AxControl *control, int sheet, int rows, bool moveImages);
+    // Columns widened for their texts, each measured on one line. The sheet grows no wider than
+    // lets every value that stands whole at the least printed size still stand so.
     void widenColumnsForText(AxControl *control, int sheet);
-    // Every font of a sheet much wider than its page shrunk with it. Not a step of fitSheet: it
-    // shrank the texts a page holds at their own size as well.
+    // Every font of a sheet much wider than its page shrunk with it, by a little less than its
+    // columns will be; a text that then overflows its cell shrinks there.
     void shrinkFontsToWidth(AxControl *control, int sheet);
     // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow. Answers the
     // fitted width and height in pixels.

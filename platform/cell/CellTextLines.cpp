@@ -58,6 +58,26 @@ bool isValue(const QString &piece)
     return std::any_of(piece.begin(), piece.end(), [](QChar ch) { return isDigit(ch.unicode()); });
 }
 
+bool isOneValue(const QString &text)
+{
+    // Most are plain numbers, which never break: asked without laying out their break points.
+    bool digit = false, plain = !text.isEmpty();
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        digit = digit || isDigit(u);
+        plain = plain && (isDigit(u) || u == '.' || u == '-' || u == '+');
+        if (!plain)
+            break;
+    }
+    if (plain)
+        return digit;
+    const QString piece = text.trimmed();
+    if (!isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
+        return false;
+    const QVector<bool> breaks = breakPoints(piece);
+    return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
+}
+
 QVector<bool> breakPoints(const QString &text)
 {
     const int n = text.size();

@@ -19,6 +19,10 @@ bool isValue(const QString &piece);
 // Whether a line may end before text[i] (0 < i < size); typed line breaks are not asked here.
 QVector<bool> breakPoints(const QString &text);
 
+// Whether the text is one value alone (a number, a date or a code) that no line may break: paper
+// shrinks it on its line or prints "###" in its place.
+bool isOneValue(const QString &text);
+
 // The text's lines no wider than width as advance measures them, typed line breaks kept and
 // spaces at a line's end left out. false when a piece that may not break is wider than width:
 // lines is then empty, unless cut is set, when they hold the text up to that piece and as much

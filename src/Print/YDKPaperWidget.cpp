@@ -67,6 +67,22 @@ QRect YDKPaperWidget::pageRectIn(const QSize &size, int n) const
     return QRect(QPoint(slot.left() + (slot.width() - page.width()) / 2, slot.top()), page);
 }
 
+void YDKPaperWidget::setZoom(double zoom)
+{
+    if (m_natural.isEmpty()) {
+        if (zoom == 1)
+            return;
+        m_natural = minimumSize();
+    }
+    const QSize size = (QSizeF(m_natural) * zoom).toSize();
+    if (size == minimumSize() && size == maximumSize())
+        return;
+    setFixedSize(size);
+    m_pages.clear();
+    m_rendered = false;
+    update();
+}
+
 QRect YDKPaperWidget::pageRect(int n) const
 {
     return pageRectIn(size(), n);

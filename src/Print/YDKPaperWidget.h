@@ -33,6 +33,8 @@ public:
     const QVector<QImage> &pages() const;
     // Where page n lies in the widget.
     QRect pageRect(int n) const;
+    // Shows the paper at zoom times the size it was given, its pages painted again at that size.
+    void setZoom(double zoom);
 
 signals:
     void enter(int pageNumber);
@@ -50,6 +52,7 @@ private:
     int m_count = 0;
     QSizeF m_paper;
     int m_oneHeight = 0;
+    QSize m_natural; // the size at 100 %, taken at the first zoom
     PageRenderer m_render;
     mutable QVector<QImage> m_pages;
     mutable bool m_rendered = false;

@@ -372,6 +372,7 @@ void YDKPrintPreviewDlg::replacePageArea()
     // The scroll area owns the content widget, so both go together.
     delete m_scrollArea;
     createPageArea();
+    applyZoom();
     m_totalPagesLabel->setText(QString::number(m_totalPages));
 }
 
@@ -420,6 +421,20 @@ void YDKPrintPreviewDlg::doAmplifyOrNarrow(const QString &zoom)
         m_preview->dynamicCall("SetScreenScale(int,double)", 0, value);
     }
     m_zoomLabel->setText(m_zoomBox->currentText());
+    applyZoom();
+}
+
+// The preview control is never shown: the papers show its pages, so they take the zoom.
+void YDKPrintPreviewDlg::applyZoom()
+{
+    const QString zoom = m_zoomBox ? m_zoomBox->currentText() : QString();
+    const double value = zoom.left(zoom.size() - 1).toDouble() * 0.01;
+    if (value <= 0)
+        return;
+    for (YDKPaperWidget *paper : qAsConst(m_paperWidgets))
+        paper->setZoom(value);
+    if (m_content)
+        m_content->adjustSize();
 }
 
 QList<int> YDKPrintPreviewDlg::sheetsToPrint(const QStringList *sheetList) const

@@ -147,6 +147,7 @@ private:
     void clearPages();
     void createToolBar();
     void createPageArea();
+    void applyZoom();
     void replacePageArea();
     void buildAllPages();
     // The layout, its changes mirrored on the preview control where control is another one.

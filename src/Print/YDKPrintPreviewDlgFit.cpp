@@ -44,9 +44,9 @@ void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
 {
     if (!cellsOf(control))
         return;
-    // The steps of the sheet's one print layout (CellPrintLayout::fitSheet): fonts keep their
-    // sizes, a text shrinks only where its cell does not hold it.
+    // The steps of the sheet's one print layout (CellPrintLayout::fitSheet).
     widenColumnsForText(control, sheet);
+    shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows);
     spreadColumnSlack(control, sheet);
     balanceRowHeights(control, sheet);

@@ -779,8 +779,10 @@ else:
     QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
 }
 
-// Values in the 8 mm cells of an original record as wide as its page, at 10.5 pt: paper prints
-// the first three as "###" (they do not stand whole even at 6 pt), and the others whole.
+// Values in the 8 mm cells of an original record as wide as its page, at 10.5 pt: the first three
+// do not stand whole even at 6 pt in their cells. The first widens its column as far as the
+// values beside it let the sheet grow and prints whole; paper prints the next two as "###", and
+// the others whole.
 static CellWorkbook hashesBook()
 {
     CellWorkbook book;
@@ -814,7 +816,7 @@ void tst_CellExport::readersShowHashesWherePaperDoes_data()
     QTest::addColumn<QString>("read"); // kind|value|format|shrunk to fit|size in points, as xlrd gives them
 
     const QString serial = QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 14)));
-    QTest::newRow("decimal paper prints as ###") << 1 << QStringLiteral("number|1234567.89|0.00|0|10.5");
+    QTest::newRow("decimal its widened column holds") << 1 << QStringLiteral("number|1234567.89|0.00|1|10.5");
     QTest::newRow("phone number paper prints as ###") << 2 << QStringLiteral("number|13812345678.0|0|0|10.5");
     QTest::newRow("date paper prints as ###") << 3 << QStringLiteral("number|%1.0|yyyy-mm-dd|0|10.5").arg(serial);
     QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
@@ -828,7 +830,7 @@ void tst_CellExport::readersShowHashesWherePaperDoes()
 {
     QFETCH(int, column);
     QFETCH(QString, read);
-    // Paper's verdict on the cell, first: the case is the one it says.
+    // Paper's verdict on the cell at its own width, first: the first three do not stand there.
     const CellWorkbook book = hashesBook();
     const CellSheet &s = book.sheets[0];
     CellPainter paper(book, CellPainter::Paper);
@@ -875,14 +877,14 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
     text.start(QStringLiteral("pdftotext"),
         {QStringLiteral("-raw"), QDir(out).filePath(QStringLiteral("hashes.pdf")), QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
-    // Side by side, the three cells' "###" run together in the text layer.
+    // Side by side, the two cells' "###" run together in the text layer.
     const QString shown
         = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-    QVERIFY2(shown.count(QLatin1Char('#')) == 9, qPrintable(shown));
-    for (const QString &hashed :
-        {QStringLiteral("1234567"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
+    QVERIFY2(shown.count(QLatin1Char('#')) == 6, qPrintable(shown));
+    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
         QVERIFY2(!shown.contains(hashed), qPrintable(shown));
-    for (const QString &whole : {QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
+    for (const QString &whole :
+        {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
         QVERIFY2(shown.contains(whole), qPrintable(shown));
 }
 

@@ -417,8 +417,8 @@ void tst_PageFitting::builtPagesMatchPreview()
     YDKPrintPreviewDlg preview(table.path(), QString(), table.source(), nullptr);
 
     const CellWorkbook &printed = cellOf(preview.previewControl())->workbook();
-    // Each sheet fitted alone by the same steps on a control of its own gives what prints; the
-    // fonts keep their sizes however much the columns shrink.
+    // Each sheet fitted alone by the same steps on a control of its own gives what prints; a sheet
+    // much wider than its page prints its fonts shrunk, one narrower at their own sizes.
     for (int s = 0; s < 3; ++s) {
         std::unique_ptr<QAxWidget> page = YDKPrintPreviewDlg::loadTableControl(table.path(), nullptr);
         QVERIFY(page);
@@ -426,6 +426,7 @@ void tst_PageFitting::builtPagesMatchPreview()
         YDKPrintPreviewDlg alone(QString(), QString(), nullptr, nullptr);
         const int rows = page->dynamicCall("GetRows(int)", s).toInt();
         alone.widenColumnsForText(page.get(), s);
+        alone.shrinkFontsToWidth(page.get(), s);
         alone.fitSheetToPage(page.get(), s, 0, rows, YDKPrintPreviewDlg::FitColumns | YDKPrintPreviewDlg::FitRows);
         alone.spreadColumnSlack(page.get(), s);
         alone.balanceRowHeights(page.get(), s);
@@ -438,7 +439,7 @@ void tst_PageFitting::builtPagesMatchPreview()
             for (int c = 1; c <= sheet.cols; ++c)
                 QCOMPARE(fitted.cell(c, r).format.fontSize, sheet.cell(c, r).format.fontSize);
         }
-        QCOMPARE(sheet.cell(2, 6).format.fontSize, 18.0);
+        QCOMPARE(sheet.cell(2, 6).format.fontSize<18.0, columnTenths> 100);
         QCOMPARE(preview.previewControl()->dynamicCall("PrintGetPages(int)", s).toInt(), 1);
         const int printableWidth = (orient == 0 ? 2090 : 2960) - 230 - 230;
         QVERIFY(sum(widths(sheet, 0)) <= printableWidth);

@@ -23,6 +23,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -136,8 +137,10 @@ QString officePrint(const QString &xls, const QString &folder)
         printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
 }
 
-// Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: paper prints
-// the first three as "###" (they do not stand whole even at 6 pt), the others whole.
+// Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: the first three
+// do not stand whole even at 6 pt in their cells. The first widens its column as far as the
+// readings beside it let the sheet grow and prints whole; paper prints the next two as "###",
+// the others whole.
 CellWorkbook originalRecord(bool pageWide = true)
 {
     CellWorkbook book;
@@ -157,6 +160,24 @@ CellWorkbook originalRecord(bool pageWide = true)
     return book;
 }
 
+// Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
+// of them per row, as a user copies them from another program.
+QString readingsBlock()
+{
+    QStringList lines;
+    quint32 seed = 145;
+    for (int r = 0; r < 14; ++r) {
+        QStringList line;
+        for (int c = 0; c < 12; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const int decimals = 1 + int((seed >> 16) % 3);
+            line << QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
+        }
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_PrintEntries : public QObject
@@ -172,6 +193,9 @@ private slots:
     void hashesAlikeOnPaperAndInReaders();
     void marksShownAsPrinted_data();
     void marksShownAsPrinted();
+    void sameLengthReadingsPrintAlike();
+    void valuesAlikeWhereRoundingDiffers();
+    void hashedValueKeepsItsRowHeight();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -239,8 +263,17 @@ void tst_PrintEntries::enter(const QString &how, const QString &text, int column
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
     } else {
-        QTest::keyClicks(view(), text);
-        QTest::keyClick(view(), Qt::Key_Return);
+        // Each piece typed into the next cell of the row: the first key opens the cell's editor,
+        // which takes the rest.
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        for (int k = 0; k < pieces.size(); ++k) {
+            QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column + k, row).center());
+            QTest::keyClicks(view(), pieces[k].left(1));
+            QVERIFY(view()->editor() && view()->editor()->isVisible());
+            QTest::keyClicks(view()->editor(), pieces[k].mid(1));
+            QTest::keyClick(view()->editor(), Qt::Key_Return);
+            QCOMPARE(cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column + k, row).text, pieces[k]);
+        }
     }
 }
 
@@ -299,6 +332,11 @@ void tst_PrintEntries::readingsStayWhole_data()
                                                     << "paste" << kPastedLine << 7 << 10;
     QTest::newRow("lot, 13800000019 typed into 长、宽") << "demo-tpl-01"
                                                         << "type" << kLong << 7 << 10;
+    // Each widens its column; together they would shrink the sheet's other columns past what
+    // the readings there need.
+    QTest::newRow("lot, long numbers typed across a row")
+        << "demo-tpl-01"
+        << "type" << QString(kLong + QLatin1Char('\t')).repeated(3).chopped(1) << 7 << 11;
     for (int k = 2; k <= 9; ++k) {
         const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
         QTest::newRow(qPrintable(id + QStringLiteral(", 13800000019 typed"))) << id << "type" << kLong << 0 << 0;
@@ -360,9 +398,10 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::addColumn<int>("expectedHashes"); // values paper prints as "###"
     QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
                                                     << "paste" << kPastedLine << 3;
+    // The number widens its column only as far as the lot's readings let the sheet grow.
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
-                                            << "type" << kLong << 0;
-    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 3;
+                                            << "type" << kLong << 1;
+    QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 2;
     QTest::newRow("original record narrower than its page") << QString() << "narrow" << QString() << 1;
 }
 
@@ -472,6 +511,126 @@ void tst_PrintEntries::marksShownAsPrinted()
     }
     QVERIFY(marked > 0);
     QVERIFY2(unseen.isEmpty(), qPrintable(QStringLiteral("marked on paper, not on screen: ") + unseen.join(", ")));
+}
+
+// The original record's 168 measured cells filled with readings: in its twelve columns of one
+// width, readings of one length print alike, all whole or all "###", however the page's rounding
+// left one column a little narrower than the next.
+void tst_PrintEntries::sameLengthReadingsPrintAlike()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-02"));
+    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    const CellWorkbook entered = cellOf(m_container->getCurrentOcx())->workbook();
+    const Paper paper = print(QStringLiteral("readings"));
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    QMap<int, QStringList> whole, hashed; // by length
+    for (int r = 7; r <= 20; ++r) {
+        for (int c = 4; c <= 15; ++c) {
+            const QString value = want(entered, {c, r});
+            QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("(%1, %2) was not pasted").arg(c).arg(r)));
+            const QString printed = paper.texts.value({c, r});
+            const QString where = QStringLiteral("%1 in column %2").arg(value).arg(c - 3);
+            if (printed.contains(QStringLiteral("###")))
+                hashed[value.size()] << where;
+            else if (printed == value)
+                whole[value.size()] << where;
+            else
+                QFAIL(qPrintable(QStringLiteral("%1 prints \"%2\"").arg(where, printed)));
+        }
+    }
+    for (auto it = hashed.cbegin(); it != hashed.cend(); ++it)
+        QVERIFY2(!whole.contains(it.key()),
+            qPrintable(
+                QStringLiteral("whole: %1; \"###\": %2").arg(whole.value(it.key()).join(", "), it.value().join(", "))));
+    // Ordinary readings stand whole in these cells at the least size, if not inside their insets.
+    for (auto it = hashed.cbegin(); it != hashed.cend(); ++it)
+        QVERIFY2(false, qPrintable(QStringLiteral("\"###\": %1").arg(it.value().join(", "))));
+}
+
+// Twelve columns of one width that the page's rounding leaves a tenth of a millimetre apart, each
+// holding one value that stands whole at the least size in the wider of them only: it prints
+// whole in all twelve.
+void tst_PrintEntries::valuesAlikeWhereRoundingDiffers()
+{
+    CellWorkbook book;
+    Cell value;
+    value.text = QStringLiteral("12345.678");
+    value.format.fontSize = 8.4; // off the half points, as a shrunk font
+    value.format.textStyle = 2; // a wrapped cell: no column widens for it
+    // The least width, in tenths of a millimetre, in which it stands whole, and its size there.
+    CellPainter painter(book, CellPainter::Paper);
+    auto whole = [&](double width, double *points = nullptr) {
+        return painter.printsWhole(QRectF(0, 0, width, 100), value, nullptr, nullptr, points);
+    };
+    double lo = 1, hi = 800;
+    QVERIFY(!whole(lo) && whole(hi));
+    while (hi - lo > 0.05)
+        (whole((lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+    double points = 0;
+    whole(hi, &points);
+    // At the least size itself (drawn at the next whole tenth of a millimetre, 6.24 pt), not at
+    // the half-point step above it.
+    QVERIFY2(points < 6.25, qPrintable(QString::number(points)));
+    const int k = int(std::ceil(hi)) - 1;
+    QVERIFY(!whole(k) && whole(k + 1));
+
+    // With a thirteenth column the twelve come out at k + 1/2 each on the page.
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 13);
+    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
+    s.colWidths.fill(k);
+    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
+    s.rowHeights[1] = 100;
+    for (int c = 1; c <= 12; ++c)
+        s.cell(c, 1) = value;
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+    QSet<int> widths;
+    for (int c = 1; c <= 12; ++c)
+        widths.insert(fitted.sheets[0].colWidths[c]);
+    QCOMPARE(widths, QSet<int>({k, k + 1}));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("rounding.pdf"));
+    QVERIFY(CellPrinting::exportPdf(fitted, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+    const Paper paper = readPrinted(fitted, pdf);
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    for (int c = 1; c <= 12; ++c)
+        QVERIFY2(paper.texts.value({c, 1}) == value.text,
+            qPrintable(QStringLiteral("column %1, %2 wide, prints \"%3\"")
+                           .arg(c)
+                           .arg(fitted.sheets[0].colWidths[c])
+                           .arg(paper.texts.value({c, 1}))));
+}
+
+// A value that does not print whole in its cell needs no more height than an empty cell: an
+// 11-digit number typed into the filled record's second row leaves every row where it was.
+void tst_PrintEntries::hashedValueKeepsItsRowHeight()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-02"));
+    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    const Paper before = print(QStringLiteral("rows-before"));
+    QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
+    enter(QStringLiteral("type"), kLong, 5, 8);
+    const Paper after = print(QStringLiteral("rows-after"));
+    QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
+    QVERIFY2(after.texts.value({5, 8}) == kLong || after.texts.value({5, 8}).contains(QStringLiteral("###")),
+        qPrintable(after.texts.value({5, 8})));
+    int compared = 0;
+    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
+        if (!after.rects.contains(it.key()))
+            continue;
+        ++compared;
+        const QRectF was = it.value(), is = after.rects.value(it.key());
+        QVERIFY2(qAbs(was.top() - is.top()) < 0.6 && qAbs(was.height() - is.height()) < 0.6,
+            qPrintable(QStringLiteral("row %1 moved from %2 pt (%3 high) to %4 pt (%5 high)")
+                           .arg(it.key().second)
+                           .arg(was.top())
+                           .arg(was.height())
+                           .arg(is.top())
+                           .arg(is.height())));
+    }
+    QVERIFY(compared > 168);
 }
 
 QTEST_MAIN(tst_PrintEntries)

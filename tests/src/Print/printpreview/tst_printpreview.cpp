@@ -447,21 +447,36 @@ void tst_PrintPreview::previewIsThePrint()
     }
 }
 
+// 80 % sends 0.8 to the preview control and shows the papers and their pages at 80 % of their
+// size, painted again at it; 100 % shows them as before.
 void tst_PrintPreview::zoom()
 {
     Table table(fixture(1, 0));
     YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
     CellControl *cell = printfixture::cellOf(preview.previewControl());
-    cell->setCallLogEnabled(true);
     QCOMPARE(preview.zoomText(), QStringLiteral("100%"));
+    YDKPaperWidget *paper = preview.paperWidgets().value(0);
+    QVERIFY(paper);
+    const QSize full = paper->minimumSize();
+    QVERIFY(!paper->pages().isEmpty());
+    const int fullPage = paper->pages().first().width();
+    cell->setCallLogEnabled(true);
 
-    preview.zoomBox()->setCurrentText(QStringLiteral("80%"));
+    QTest::keyClick(preview.zoomBox(), Qt::Key_Down);
     QCOMPARE(cell->callLog().size(), 1);
     const CellControl::CallRecord &call = cell->callLog().first();
     QCOMPARE(call.signature, QByteArray("SetScreenScale(int,double)"));
     QCOMPARE(call.args.value(0).toInt(), 0);
     QCOMPARE(call.args.value(1).toDouble(), 0.8);
     QCOMPARE(preview.zoomText(), QStringLiteral("80%"));
+    QCOMPARE(paper->minimumSize(), (QSizeF(full) * 0.8).toSize());
+    QCOMPARE(paper->maximumSize(), paper->minimumSize());
+    QVERIFY(qAbs(paper->pages().first().width() - fullPage * 0.8) <= 2);
+
+    QTest::keyClick(preview.zoomBox(), Qt::Key_Up);
+    QCOMPARE(preview.zoomText(), QStringLiteral("100%"));
+    QCOMPARE(paper->minimumSize(), full);
+    QCOMPARE(paper->pages().first().width(), fullPage);
 }
 
 void tst_PrintPreview::copyPrintSettingsAndRebuild()
