@@ -2,6 +2,7 @@
 // update, package on disk, download), the checks that keep unverified packages from running,
 // and the ends of failed runs.
 #include "../downloadtask/OtherAccount.h"
+#include "DoubleParams.h"
 #include "DownloadFolder.h"
 #include "DownloadLibrary.h"
 #include "GLog.h"
@@ -210,13 +211,7 @@ void tst_GWorkThread::init()
     QDir(m_environment.path() + "/cache").removeRecursively();
     m_service.reset(new UpdateServiceDouble);
     QVERIFY(m_service->startAll());
-    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_service->packages().port()));
-    m_params = UpdateParams();
-    m_params.appId = 5;
-    m_params.areaId = 28;
-    m_params.version = L"1.0.4.65";
-    m_params.serverUrl = QString::fromLatin1(m_service->baseUrl()).toStdWString();
-    m_params.userInfo = L"{}";
+    m_params = paramsAgainst(*m_service);
     m_params.hide = false;
     m_window = CreateWindowExW(0, L"WorkerTarget", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     QVERIFY(m_window);

@@ -5,6 +5,7 @@
 // run every time; the window's status says the same in plain Chinese.
 #include "../downloadtask/OtherAccount.h"
 #include "CodePage.h"
+#include "DoubleParams.h"
 #include "DownloadLibrary.h"
 #include "GWorkThread.h"
 #include "HopvaneDialog.h"
@@ -184,13 +185,7 @@ void tst_UpdateFailureTold::init()
     m_downloadPath = m_dir->path() + "/updates";
     m_service.reset(new UpdateServiceDouble);
     QVERIFY(m_service->startAll());
-    qputenv("YDK_CONNECTIVITY_PROBE", "127.0.0.1:" + QByteArray::number(m_service->packages().port()));
-    m_params = UpdateParams();
-    m_params.appId = 5;
-    m_params.areaId = 28;
-    m_params.version = L"1.0.4.65";
-    m_params.serverUrl = QString::fromLatin1(m_service->baseUrl()).toStdWString();
-    m_params.userInfo = L"{}";
+    m_params = paramsAgainst(*m_service);
     QFile::remove(QString::fromStdString(updaterUserFolder()) + "/failure-told");
 }
 
