@@ -39,6 +39,23 @@ inline QByteArray encoded(const QString &path)
     return QFile::encodeName(path);
 }
 
+// The template of a scratch folder (for QTemporaryDir) that the other account reaches through
+// folders of root's that no one else may write, as the updater's folder rule asks: beside the
+// test program where every folder above it is such a folder and lets others through (a shared
+// sticky folder such as /tmp passes only for a folder of that account's own), else below "/".
+inline QString reachableScratch(const QString &name, const QString &beside)
+{
+    bool reachable = true;
+    for (QString folder = beside; reachable; folder = QFileInfo(folder).path()) {
+        struct stat st;
+        reachable = ::stat(encoded(folder).constData(), &st) == 0 && st.st_uid == 0 && (st.st_mode & S_IXOTH)
+            && !(st.st_mode & (S_IWGRP | S_IWOTH));
+        if (folder == QLatin1String("/"))
+            break;
+    }
+    return (reachable ? beside : QString()) + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
 // Lets other accounts reach folder (of the user's own) and look into it and its parent.
 inline bool openToOthers(const QString &folder)
 {

@@ -2,6 +2,7 @@
 // time, the network check, a whole update (four segments, MD5, scripted Yes, unpacking, the
 // installer's marker), runs that must install nothing, and runs killed during a throttled
 // download that the next run resumes.
+#include "../downloadtask/OtherAccount.h"
 #include "CodePage.h"
 #include "CommitFixture.h"
 #include "NamedMutex.h"
@@ -400,7 +401,7 @@ void tst_HopvaneProcess::versionFolderOfRootsFallsBackForAnotherUser()
     if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("running as another account needs root and setpriv");
     // Beside the test program: the other account reaches it through folders that pass the rule.
-    QTemporaryDir place(QCoreApplication::applicationDirPath() + "/tst_hopvaneprocess-XXXXXX");
+    QTemporaryDir place(otheraccount::reachableScratch("tst_hopvaneprocess", QCoreApplication::applicationDirPath()));
     QVERIFY(place.isValid());
     const QString base = place.path();
     const QString home = base + "/home";

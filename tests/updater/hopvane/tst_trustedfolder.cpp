@@ -2,6 +2,7 @@
 // closed to other accounts; a link is followed only where root or the user alone could have made
 // it, and walked by the same rule to where it leads (as the system resolves it); any other link,
 // or one swapped in to lead elsewhere, makes nothing and writes nothing where it leads.
+#include "../downloadtask/OtherAccount.h"
 #include "TrustedFolder.h"
 
 #include <QDir>
@@ -100,7 +101,8 @@ void tst_TrustedFolder::init()
     QCOMPARE(::geteuid(), uid_t(0)); // the other account is played by a child that becomes nobody
     // Beside the test program, not in the shared temporary folder: the other account must be
     // able to reach the test's folders through folders that pass the rule.
-    m_dir.reset(new QTemporaryDir(QCoreApplication::applicationDirPath() + "/tst_trustedfolder-XXXXXX"));
+    m_dir.reset(
+        new QTemporaryDir(otheraccount::reachableScratch("tst_trustedfolder", QCoreApplication::applicationDirPath())));
     QVERIFY(m_dir->isValid());
     // The temporary folder's own parent may be anything; the tests' folders start at a closed one.
     QVERIFY(::chmod(encoded(base()).constData(), 0755) == 0);

@@ -137,7 +137,8 @@ void tst_UnpackPaths::init()
     QCOMPARE(::geteuid(), uid_t(0)); // a shared group and another account's folders need root
     // Beside the test program, not in the shared temporary folder: the other account's links go
     // into a sticky folder here, which the rule must meet below closed folders only.
-    m_dir.reset(new QTemporaryDir(QCoreApplication::applicationDirPath() + "/tst_unpackpaths-XXXXXX"));
+    m_dir.reset(
+        new QTemporaryDir(otheraccount::reachableScratch("tst_unpackpaths", QCoreApplication::applicationDirPath())));
     QVERIFY(m_dir->isValid());
     QVERIFY(::chmod(encoded(m_dir->path()).constData(), 0755) == 0);
     QVERIFY(QDir().mkpath(documents()) && QDir().mkpath(victim()) && writeListing(victim(), victimFiles()));
