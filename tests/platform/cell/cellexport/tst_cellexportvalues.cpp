@@ -1,0 +1,202 @@
+// The values of an exported workbook as the readers show them: whole where our print shows them
+// whole (numbers and unbreakable texts shrunk on one line, long wrapped texts kept), "###" exactly
+// where paper prints "###".
+#include "tst_cellexport.h"
+
+using namespace cellexporttest;
+
+// Values our screen and print shrink into their cells, as a lot record and a log hold them: numbers
+// in measured columns 4.9 characters wide, a rate and a clause wrapped in narrow cells, and a
+// log text of 408 characters in a block that holds it at a smaller size only.
+static const QStringList &readerFitValues()
+{
+    static const QStringList values = [] {
+        QStringList v {QStringLiteral("731.1"), QStringLiteral("742.2"), QStringLiteral("753.3"),
+            QStringLiteral("87.5%"), QStringLiteral("第5.5.1条")};
+        QString log;
+        for (int day = 1; log.size() < 408; ++day)
+            log += QStringLiteral("第%1段：3层B轴梁板钢筋绑扎完成，监理验收合格，浇筑C30混凝土12.5立方米。").arg(day);
+        v.append(log.left(408));
+        return v;
+    }();
+    return values;
+}
+
+CellWorkbook cellexporttest::readerFitForm()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(5, 6);
+    for (int col = 1; col <= 6; ++col)
+        s.colWidths[col] = pxToTenths(40); // 4.9 characters of the reader's default font
+    s.rowHeights[1] = s.rowHeights[5] = pxToTenths(20);
+    for (int r = 2; r <= 4; ++r)
+        s.rowHeights[r] = pxToTenths(80);
+    const QStringList &values = readerFitValues();
+    for (int k = 0; k < 5; ++k) {
+        Cell &cell = s.cell(k + 1, 1);
+        cell.text = values[k];
+        cell.format.fontSize = 10.5;
+        cell.format.textStyle = 2;
+    }
+    s.merges.append({1, 2, 6, 4});
+    s.cell(1, 5).text = QStringLiteral("below");
+    s.cell(1, 2).text = values[5];
+    s.cell(1, 2).format.textStyle = 2;
+    s.cell(1, 2).format.fontSize = 10.5;
+    return book;
+}
+
+// The office suite shows every value whole, as our print does: numbers and unbreakable texts
+// shrink on one line instead of showing "###" or breaking inside, and a long wrapped text keeps
+// its first and last lines.
+void tst_CellExport::officeShowsEveryValueWhole()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("pdf/reader-fit.pdf"));
+    if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
+        QSKIP("the office suite is not installed");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(!shown.contains(QStringLiteral("###")), qPrintable(shown));
+    shown.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &value : readerFitValues())
+        QVERIFY2(shown.contains(value), qPrintable(value.left(40) + QStringLiteral(" not whole in: ") + shown));
+
+    // A clipped line is still in the text layer: the log's words must lie between the values'
+    // row above its block and the row below it.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(boxes.waitForFinished(30000) && boxes.exitCode() == 0);
+    QXmlStreamReader xml(boxes.readAllStandardOutput());
+    double above = 0, below = 1e9, logTop = 1e9, logBottom = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const double yMin = xml.attributes().value(QLatin1String("yMin")).toDouble();
+        const double yMax = xml.attributes().value(QLatin1String("yMax")).toDouble();
+        const QString word = xml.readElementText();
+        if (word == QLatin1String("below"))
+            below = std::min(below, yMin);
+        else if (readerFitValues().mid(0, 5).contains(word))
+            above = std::max(above, yMax);
+        else
+            logTop = std::min(logTop, yMin), logBottom = std::max(logBottom, yMax);
+    }
+    QVERIFY2(logTop >= above && logBottom <= below,
+        qPrintable(QStringLiteral("the log's lines run from %1 to %2, outside its block between %3 and %4")
+                       .arg(logTop)
+                       .arg(logBottom)
+                       .arg(above)
+                       .arg(below)));
+}
+
+// Values in the 8 mm cells of an original record as wide as its page, at 10.5 pt: the first three
+// do not stand whole even at 6 pt in their cells. The first widens its column as far as the
+// values beside it let the sheet grow and prints whole; paper prints the next two as "###", and
+// the others whole.
+static CellWorkbook hashesBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 6);
+    for (int col = 1; col <= 6; ++col)
+        s.colWidths[col] = 80;
+    // A narrower sheet prints its columns wider, to fill the page.
+    s.colWidths[6] = 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80;
+    s.rowHeights[1] = 80;
+    const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
+        QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};
+    for (int col = 1; col <= 6; ++col) {
+        s.cell(col, 1).text = texts[col - 1];
+        s.cell(col, 1).format.fontSize = 10.5;
+    }
+    return book;
+}
+
+QString tst_CellExport::hashesForm()
+{
+    const QString path = m_dir.filePath(QStringLiteral("hashes.xls"));
+    if (!QFileInfo::exists(path) && !CellExcelExport::write(hashesBook(), path))
+        return QString();
+    return path;
+}
+
+void tst_CellExport::readersShowHashesWherePaperDoes_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("read"); // kind|value|format|shrunk to fit|size in points, as xlrd gives them
+
+    const QString serial = QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 14)));
+    QTest::newRow("decimal its widened column holds") << 1 << QStringLiteral("number|1234567.89|0.00|1|10.5");
+    QTest::newRow("phone number paper prints as ###") << 2 << QStringLiteral("number|13812345678.0|0|0|10.5");
+    QTest::newRow("date paper prints as ###") << 3 << QStringLiteral("number|%1.0|yyyy-mm-dd|0|10.5").arg(serial);
+    QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
+    QTest::newRow("code paper prints whole") << 5 << QStringLiteral("text|BG-7||1|10.5");
+    QTest::newRow("date in a wide cell stays a text") << 6 << QStringLiteral("text|2026-12-15||1|10.5");
+}
+
+// A value paper prints as "###" is written at its size without shrinking, so a reader shows
+// "###" too (not the value at 3 pt); its value stays, a date as a date. Others shrink as before.
+void tst_CellExport::readersShowHashesWherePaperDoes()
+{
+    QFETCH(int, column);
+    QFETCH(QString, read);
+    // Paper's verdict on the cell at its own width, first: the first three do not stand there.
+    const CellWorkbook book = hashesBook();
+    const CellSheet &s = book.sheets[0];
+    CellPainter paper(book, CellPainter::Paper);
+    bool hashed = false;
+    paper.printsWhole(QRectF(0, 0, s.colWidths[column], s.rowHeights[1]), s.cell(column, 1), nullptr, &hashed);
+    QCOMPARE(hashed, column <= 3);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    const QString path = hashesForm();
+    QVERIFY(!path.isEmpty());
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+cell = book.sheet_by_index(0).cell(0, int(sys.argv[2]) - 1)
+xf = book.xf_list[cell.xf_index]
+look = '%d|%g' % (xf.alignment.shrink_to_fit, book.font_list[xf.font_index].height / 20.0)
+if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+    print('number|%r|%s|%s' % (cell.value, book.format_map[xf.format_key].format_str, look))
+else:
+    print('text|%s||%s' % (cell.value, look))
+)"),
+            path, QString::number(column)});
+    QVERIFY(xlrd.waitForFinished(60000));
+    const QByteArray error = xlrd.readAllStandardError();
+    if (error.contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    QVERIFY2(xlrd.exitCode() == 0, error.constData());
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
+}
+
+// The office suite prints "###" exactly where our paper does, and the other values whole.
+void tst_CellExport::officePrintsHashesWherePaperDoes()
+{
+    const QString path = hashesForm();
+    QVERIFY(!path.isEmpty());
+    const QString out = m_dir.filePath(QStringLiteral("hashes"));
+    if (!convertAll(QStringLiteral("pdf"), out, {path}))
+        QSKIP("the office suite is not installed");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+        {QStringLiteral("-raw"), QDir(out).filePath(QStringLiteral("hashes.pdf")), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    // Side by side, the two cells' "###" run together in the text layer.
+    const QString shown
+        = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(shown.count(QLatin1Char('#')) == 6, qPrintable(shown));
+    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
+        QVERIFY2(!shown.contains(hashed), qPrintable(shown));
+    for (const QString &whole :
+        {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
+        QVERIFY2(shown.contains(whole), qPrintable(shown));
+}

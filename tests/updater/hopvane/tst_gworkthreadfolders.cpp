@@ -1,0 +1,357 @@
+// The update worker's download folders: one another account could lead elsewhere (its own, a
+// shared group's, a link it made, a home reached through a link) is never written or run from;
+// the update falls back to the user's private folder, and links root made are followed.
+#include "tst_gworkthread.h"
+
+using namespace hopvane;
+using namespace packagetest;
+using namespace workertest;
+
+void tst_GWorkThread::unsafeFolderFallsBack_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("downloadPath"); // relative to the test's folder
+    QTest::addColumn<int>("step"); // when the other account swaps the version folder; -1: never
+    QTest::newRow("link at the DownloadPath") << QStringLiteral("link path") << "shared/dl/prod" << -1;
+    QTest::newRow("link at a middle folder") << QStringLiteral("link middle") << "shared/dl/prod" << -1;
+    QTest::newRow("link at the version folder") << QStringLiteral("link version") << "shared/dl/prod" << -1;
+    QTest::newRow("0777 version folder of another account") << QStringLiteral("planted") << "shared/dl/prod" << -1;
+    QTest::newRow("0775 folder under a shared group") << QStringLiteral("group") << "group" << -1;
+    QTest::newRow("own version folder every account can write") << QStringLiteral("own open") << "own" << -1;
+    const QList<QPair<const char *, DownloadStep>> steps {{"folder opened", DownloadStep::FolderOpened},
+        {"config.xml written", DownloadStep::ConfigWritten}, {"temporary file opened", DownloadStep::TempOpened},
+        {"resume file opened", DownloadStep::ResumeOpened}, {"resume file saved", DownloadStep::ResumeSaved},
+        {"checked", DownloadStep::Checked}, {"package named", DownloadStep::Renamed},
+        {"installer checked", DownloadStep::InstallerChecked}};
+    for (const auto &step : steps)
+        QTest::newRow(qPrintable(QString("swapped when ") + step.first))
+            << QStringLiteral("swap") << "shared/dl/prod" << int(step.second);
+}
+
+// Another account can lead the description's download folder elsewhere (a link at any part, a
+// folder it owns or its group can write, a swap at any step): the update goes into the user's
+// private folder, the log names both, the update installs from there and none of the victim's
+// files changes.
+void tst_GWorkThread::unsafeFolderFallsBack()
+{
+    using namespace otheraccount;
+    QFETCH(QString, place);
+    QFETCH(QString, downloadPath);
+    QFETCH(int, step);
+    if (::geteuid() != 0)
+        QSKIP("planting as another account needs root");
+    QFile::remove(QString::fromStdString(logFilePath()));
+    const QString base = m_dir->path();
+    const QString victim = base + "/victim";
+    QVERIFY(openToOthers(base));
+    QVERIFY(makeVictim(victim));
+    QVERIFY(makeOthersFolder(base + "/shared"));
+    if (place == "group") {
+        const QByteArray group = encoded(base + "/group");
+        QVERIFY(::mkdir(group.constData(), 0775) == 0 && ::chown(group.constData(), 0, kNoGroup) == 0
+            && ::chmod(group.constData(), 0775) == 0);
+    }
+    if (place == "own open") {
+        QVERIFY(QDir().mkpath(base + "/own/1.0.4.66"));
+        QVERIFY(::chmod(encoded(base + "/own/1.0.4.66").constData(), 0777) == 0);
+    }
+    auto mkdirs = [](const QString &path, mode_t mode) {
+        return ::mkdir(encoded(path).constData(), mode) == 0 && ::chmod(encoded(path).constData(), mode) == 0;
+    };
+    auto plantLinks = [victim](const QString &in) {
+        return link(victim + "/report.txt", in + "/setup.zip.tmp")
+            && link(victim + "/settings.ini", in + "/setup.zip.tmp.cfg")
+            && link(victim + "/config.ini", in + "/config.xml") && link(victim + "/setup.sh", in + "/setup.zip")
+            && link(victim + "/area/setup.exe", in + "/setup.exe");
+    };
+    const QString dl = base + "/shared/dl";
+    QVERIFY(asNobody([&] {
+        if (place == "link path")
+            return mkdirs(dl, 0755) && link(victim, dl + "/prod");
+        if (place == "link middle")
+            return link(victim, dl);
+        if (place == "link version")
+            return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && link(victim + "/area", dl + "/prod/1.0.4.66");
+        if (place == "planted")
+            return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && mkdirs(dl + "/prod/1.0.4.66", 0777)
+                && plantLinks(dl + "/prod/1.0.4.66");
+        if (place == "group")
+            return mkdirs(base + "/group/1.0.4.66", 0777) && plantLinks(base + "/group/1.0.4.66");
+        if (place == "own open")
+            return plantLinks(base + "/own/1.0.4.66");
+        return mkdirs(dl, 0755) && mkdirs(dl + "/prod", 0755) && mkdirs(dl + "/prod/1.0.4.66", 0755);
+    }));
+    std::atomic<bool> swapped {false};
+    stepAction = [&](DownloadStep at) {
+        if (int(at) != step || swapped.exchange(true))
+            return;
+        const QString version = dl + "/prod/1.0.4.66";
+        if (!asNobody([&] {
+                return ::rename(encoded(version).constData(), encoded(dl + "/prod/aside").constData()) == 0
+                    && link(victim + "/area", version);
+            }))
+            qWarning("the other account could not swap the folder");
+    };
+    setDownloadStepHook(onStep);
+    auto unhook = qScopeGuard([] {
+        setDownloadStepHook(nullptr);
+        stepAction = nullptr;
+    });
+    const Snapshot before = snapshot(victim);
+    servePackage(base + '/' + downloadPath);
+
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, fallback() + "/setup.exe");
+    QVERIFY(QFile::exists(fallback() + "/setup.zip"));
+    if (step >= 0)
+        QVERIFY(swapped);
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains(encoded("the download folder " + base + '/' + downloadPath + "/1.0.4.66 is not safe")),
+        logged.constData());
+    QVERIFY(logged.contains(encoded("the update goes into " + fallback())));
+    QCOMPARE(snapshot(victim), before);
+}
+
+void tst_GWorkThread::linkInOwnFolderIsReplaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target"); // in the victim's folder
+    QTest::newRow("config.xml") << "config.xml"
+                                << "config.ini";
+    QTest::newRow("temporary file") << "setup.zip.tmp"
+                                    << "report.txt";
+    QTest::newRow("resume file") << "setup.zip.tmp.cfg"
+                                 << "settings.ini";
+    QTest::newRow("final file") << "setup.zip"
+                                << "setup.sh";
+}
+
+// A link left in the user's own download folder at a name the update writes is replaced, never
+// written through: the update installs from that folder and the file it led to stays.
+void tst_GWorkThread::linkInOwnFolderIsReplaced()
+{
+    using namespace otheraccount;
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    const QString victim = m_dir->path() + "/victim";
+    QVERIFY(makeVictim(victim));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(link(victim + '/' + target, folder() + '/' + name));
+    const Snapshot before = snapshot(victim);
+    servePackage(m_dir->path() + "/updates");
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, folder() + "/setup.exe");
+    QVERIFY(QFileInfo(folder() + "/config.xml").isFile() && !QFileInfo(folder() + "/config.xml").isSymLink());
+    QCOMPARE(snapshot(victim), before);
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(!log.readAll().contains("is not safe"));
+}
+
+// The package does not carry its file to run, and a link has that name in the download folder:
+// what it leads to is never started.
+void tst_GWorkThread::linkAtTheFileToRunNeverStarts()
+{
+    using namespace otheraccount;
+    const QString victim = m_dir->path() + "/victim";
+    QVERIFY(makeVictim(victim));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(link(victim + "/area/setup.exe", folder() + "/setup.exe"));
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"readme.txt", "no installer in here", 0644}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    const Snapshot before = snapshot(victim);
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+    QVERIFY(m_started.isEmpty());
+    QCOMPARE(snapshot(victim), before);
+}
+
+void tst_GWorkThread::homeThroughALink_data()
+{
+    QTest::addColumn<QString>("madeBy"); // who made the link "home" -> "data/home": "root" or "nobody"
+    QTest::addColumn<QString>("downloadPath"); // below the test's folder; "~" the home through the link
+    QTest::newRow("fallback in a home reached through root's link") << "root"
+                                                                    << "theirs/dl";
+    QTest::newRow("download folder in a home reached through root's link") << "root"
+                                                                           << "~/dl";
+    QTest::newRow("home reached through another account's link") << "nobody"
+                                                                 << "theirs/dl";
+}
+
+// A home folder reached through a link (as "/home" on another disk): the link root made in a
+// folder only root can write is followed, and the update downloads and installs there; the same
+// link made by another account in a folder every account can write leads nowhere: nothing is
+// written where it leads and nothing starts.
+void tst_GWorkThread::homeThroughALink()
+{
+    using namespace otheraccount;
+    QFETCH(QString, madeBy);
+    QFETCH(QString, downloadPath);
+    if (::geteuid() != 0)
+        QSKIP("links of another account need root");
+    const QString base = m_dir->path();
+    QVERIFY(openToOthers(base));
+    QVERIFY(QDir().mkpath(base + "/data/home/user"));
+    QVERIFY(::chmod(encoded(base + "/data/home/user").constData(), 0700) == 0);
+    QVERIFY(makeOthersFolder(base + "/theirs"));
+    QString linkFolder = base;
+    if (madeBy == "nobody") {
+        linkFolder = base + "/shared";
+        QVERIFY(::mkdir(encoded(linkFolder).constData(), 01777) == 0
+            && ::chmod(encoded(linkFolder).constData(), 01777) == 0);
+        QVERIFY(asNobody([&] { return link(base + "/data/home", linkFolder + "/home"); }));
+    } else {
+        QVERIFY(link(base + "/data/home", linkFolder + "/home"));
+    }
+    const QString home = linkFolder + "/home/user";
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", encoded(home));
+    auto restore = qScopeGuard([&] {
+        qputenv("XDG_CACHE_HOME", cache);
+        qputenv("HOME", oldHome);
+    });
+    const QString wanted
+        = downloadPath.startsWith('~') ? QString(home + downloadPath.mid(1)) : QString(base + '/' + downloadPath);
+    servePackage(wanted);
+
+    const QStringList messages = run();
+    const QString installed = (downloadPath.startsWith('~') ? wanted : home + "/.cache/Hopvane") + "/1.0.4.66";
+    if (madeBy == "nobody") {
+        QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+        QVERIFY(m_started.isEmpty());
+        QCOMPARE(QDir(base + "/data/home/user").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+        return;
+    }
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(m_started.first().path, installed + "/setup.exe");
+    // The files are where the link leads.
+    const QString reached = base + "/data/home/user" + installed.mid(home.size());
+    QVERIFY(QFileInfo(reached + "/setup.exe").isFile());
+    QVERIFY(QFileInfo(reached + "/setup.zip").isFile());
+}
+
+void tst_GWorkThread::filesOthersMayWriteNeverRun_data()
+{
+    QTest::addColumn<QString>("left"); // the file of the user's own an earlier run left open to others
+    QTest::newRow("package on disk every account may write") << "package";
+    QTest::newRow("file to run every account may write, not in the package") << "installer";
+}
+
+// A file of the user's own that other accounts may write (0666, left by an earlier run) could
+// have been changed by any of them: it is neither reused as the package nor run as the installer.
+void tst_GWorkThread::filesOthersMayWriteNeverRun()
+{
+    QFETCH(QString, left);
+    const QByteArray installer = "installer bytes";
+    QVERIFY(QDir().mkpath(folder()));
+    QFile file(folder() + "/setup.exe");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(installer) == installer.size());
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(folder() + "/setup.exe").constData(), 0666) == 0);
+    UpdateDescription content;
+    if (left == "package") {
+        const QString served = m_dir->path() + "/served.exe";
+        QFile copy(served);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(installer) == installer.size());
+        copy.close();
+        PackageResource resource;
+        resource.diskPath = QFile::encodeName(served);
+        m_service->packages().addResource("/packages/setup.exe", resource);
+        content.webName = "setup.exe";
+        content.fileMd5 = md5Of(installer);
+    } else {
+        const QString zipPath = m_dir->path() + "/served.zip";
+        QVERIFY(writeZip(zipPath, {{"readme.txt", "no installer in here", 0644}}));
+        QFile zipFile(zipPath);
+        QVERIFY(zipFile.open(QIODevice::ReadOnly));
+        PackageResource resource;
+        resource.diskPath = QFile::encodeName(zipPath);
+        m_service->packages().addResource("/packages/setup.zip", resource);
+        content.zipMd5 = md5Of(zipFile.readAll());
+    }
+    serveDescription(content);
+    const QStringList messages = run();
+    if (left == "package") {
+        // Downloaded afresh beside it, under the next free name, and run from there.
+        QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+        QVERIFY(messages.contains("task id"));
+        QCOMPARE(m_started.size(), 1);
+        QCOMPARE(m_started.first().path, folder() + "/setup(1).exe");
+    } else {
+        QVERIFY2(!messages.isEmpty() && messages.last() == "quit 116", qPrintable(messages.join(", ")));
+        QVERIFY(m_started.isEmpty());
+    }
+}
+
+// The file to run is replaced after it was checked and before it starts (by whatever could still
+// change the user's own folder): what starts is the file that was checked.
+void tst_GWorkThread::installerStartedIsTheOneChecked()
+{
+    const QByteArray checked = installerScript("/dev/null") + QByteArray(300000, '#');
+    const QString zipPath = m_dir->path() + "/served.zip";
+    QVERIFY(writeZip(zipPath, {{"setup.exe", checked, 0755}}));
+    QFile zipFile(zipPath);
+    QVERIFY(zipFile.open(QIODevice::ReadOnly));
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(zipPath);
+    m_service->packages().addResource("/packages/setup.zip", resource);
+    UpdateDescription content;
+    content.zipMd5 = md5Of(zipFile.readAll());
+    serveDescription(content);
+    const QString other = m_dir->path() + "/other.exe";
+    QFile otherFile(other);
+    QVERIFY(otherFile.open(QIODevice::WriteOnly) && otherFile.write("#!/bin/sh\necho not checked\n") > 0);
+    otherFile.close();
+    std::atomic<bool> replaced {false};
+    stepAction = [&](DownloadStep at) {
+        if (at == DownloadStep::InstallerChecked && !replaced.exchange(true)
+            && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder() + "/setup.exe").constData())
+                != 0)
+            qWarning("the file to run could not be replaced");
+    };
+    setDownloadStepHook(onStep);
+    // The real start, up to the process: what it would start is read there.
+    QStringList programs;
+    QList<QByteArray> started;
+    setInstallerStartHook(nullptr);
+    platform::setDetachedStartHandler([&](const QString &program, const QStringList &) {
+        QFile file(program);
+        programs << program;
+        started << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        return true;
+    });
+    auto restore = qScopeGuard([this] {
+        setDownloadStepHook(nullptr);
+        stepAction = nullptr;
+        platform::setDetachedStartHandler(nullptr);
+        setInstallerStartHook([this](InstallerKind kind, const std::wstring &path) {
+            m_started.append({kind, QString::fromStdWString(path)});
+            return true;
+        });
+    });
+
+    const QStringList messages = run();
+    QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
+    QVERIFY(replaced);
+    QCOMPARE(started.size(), 1);
+    QVERIFY2(started.first() == checked, qPrintable(programs.first()));
+}
