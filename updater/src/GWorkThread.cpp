@@ -47,6 +47,9 @@ std::wstring quoted(const std::wstring &path)
     return L"“" + path + L"”";
 }
 
+// What the user does about a package that cannot be installed.
+const wchar_t *const kRemovePackage = L"请删除这个更新包，然后重新检查更新。";
+
 // Why neither the description's download folder nor the private one can take the update, and
 // what the user can do, in the user's words. The reasons name the part of each path at fault.
 std::wstring noFolderText(const std::wstring &version, const std::string &folder, const std::string &refusal,
@@ -461,7 +464,7 @@ void GWorkThread::downloadFinished()
             GLOG_WARNING(error.what());
             isZip = false;
         }
-        const std::wstring advice = L"请删除这个更新包，然后重新检查更新。";
+        const std::wstring advice = kRemovePackage;
         if (!isZip) {
             tell(L"更新包" + quoted(m_packagePath) + L"不是可以解压的压缩包，没有安装。" + advice);
         } else if (!refusal.empty()) {
@@ -509,7 +512,7 @@ void GWorkThread::downloadFinished()
         if (platform::utf8ToWide(CMD5Checksum().DigestHandle(installer)) != wanted) {
             GLOG_WARNING(toNarrow(m_installerPath) << gbk(L"，MD5不匹配"));
             tell(L"更新包" + quoted(m_packagePath) + L"中的安装程序" + quoted(m_installerPath)
-                + L"与更新说明中的校验值不符，没有安装。请删除这个更新包，然后重新检查更新。");
+                + L"与更新说明中的校验值不符，没有安装。" + kRemovePackage);
             fail("the unpacked installer does not match filemd5");
             return;
         }
