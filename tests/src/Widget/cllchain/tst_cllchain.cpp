@@ -282,9 +282,6 @@ void tst_CllChain::failedRenumberingKeepsThePastedNumber()
     QCOMPARE(allTexts(pasted), allTexts(typed));
 }
 
-QTEST_MAIN(tst_CllChain)
-#include "tst_cllchain.moc"
-
 void tst_CllChain::lockedCellRefusedEveryTime_data()
 {
     QTest::addColumn<QString>("road"); // "paste" Ctrl+V, "cut", "delete"
@@ -323,3 +320,6 @@ void tst_CllChain::lockedCellRefusedEveryTime()
     QCOMPARE(allTexts(t), before);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x\ty"));
 }
+
+QTEST_MAIN(tst_CllChain)
+#include "tst_cllchain.moc"
