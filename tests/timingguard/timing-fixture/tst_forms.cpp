@@ -87,6 +87,20 @@ void forms()
     QCOMPARE(::poll(&descriptor, 1, 500), 1); // listed
     // 13. A time compared by hasExpired.
     QVERIFY(!clock.hasExpired(3000)); // listed
+    // 14. Wall clocks subtracted: QDateTime's milliseconds or seconds since the epoch, time().
+    QVERIFY(QDateTime::currentMSecsSinceEpoch() - started < 2000); // listed
+    const qint64 spent = QDateTime::currentMSecsSinceEpoch() - started;
+    QVERIFY(spent <= 900); // listed
+    const qint64 finishedAt = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(3000 > finishedAt - started, "slow"); // listed
+    QVERIFY(std::time(nullptr) - begun < 3); // listed
+    const time_t tookSeconds = time(nullptr) - begun;
+    QVERIFY(tookSeconds <= 5); // listed
+    QVERIFY(QDateTime::currentSecsSinceEpoch() - begun < 2); // listed
+    const qint64 giveUpAt = QDateTime::currentMSecsSinceEpoch() + 4000; // listed
+    // 15. A wait until a time point.
+    QVERIFY(condition.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(800))); // listed
+    QCOMPARE(future.wait_until(wakeAt), std::future_status::ready); // listed
 
     // A judgement the table names.
     QTest::qWait(100); // accepted
@@ -137,4 +151,41 @@ void forms()
     QVERIFY(condition.wait(&mutex, 20000)); // accepted
     QCOMPARE(::poll(&descriptor, 1, -1), 1); // accepted
     QVERIFY(!clock.hasExpired(20000)); // accepted
+    QVERIFY(QDateTime::currentMSecsSinceEpoch() - started < 20000); // accepted
+    QVERIFY(std::time(nullptr) - begun < 60); // accepted
+    QVERIFY(condition.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(20))); // accepted
+    QVERIFY(condition.wait_until(lock, until)); // accepted
+    while (!done)
+        condition.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); // accepted
+    const qint64 startedAt = QDateTime::currentMSecsSinceEpoch(); // accepted
+    QVERIFY(madeAt >= startedAt); // accepted
+}
+
+// 16. A single-shot timer of one name in two functions, or started twice in a row, acts after a
+// fixed time each time: only one its own slot starts again polls.
+void closesBox()
+{
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [&] { box.close(); });
+    closer.start(500); // listed
+    box.exec();
+    closer.start(500); // listed
+    box.exec();
+}
+
+void closesBoxAgain()
+{
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, [&] { box.close(); });
+    closer.start(300); // listed
+    box.exec();
+    QTimer looker;
+    looker.setSingleShot(true);
+    connect(&looker, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget())
+            looker.start(20); // accepted
+    });
+    looker.start(20); // accepted
 }
