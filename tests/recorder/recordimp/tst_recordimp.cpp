@@ -633,9 +633,9 @@ void tst_RecordImp::fullDisk()
 
 namespace {
 
-// The other process of lockedAtInit: takes the store's lock, says "locked", holds it for the
-// given time and lets it go.
-int holdStoreLock(const char *store, int milliseconds)
+// The other process of lockedAtInit: takes the store's lock, says "locked", holds it until a line
+// (or the end) comes on its input, lets it go and says "released".
+int holdStoreLock(const char *store)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(store, &db) != SQLITE_OK
@@ -645,18 +645,24 @@ int holdStoreLock(const char *store, int milliseconds)
     }
     std::fputs("locked\n", stdout);
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin))
+        line[0] = '\0'; // the test gone: let go as well
     const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return rc == SQLITE_OK ? 0 : 1;
+    if (rc != SQLITE_OK)
+        return 1;
+    std::fputs("released\n", stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], "--hold-store-lock") == 0)
-        return holdStoreLock(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "--hold-store-lock") == 0)
+        return holdStoreLock(argv[2]);
     QCoreApplication app(argc, argv);
     tst_RecordImp test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -163,37 +163,39 @@ void tst_RecordImp::sentRowDeletedAfterHeldStore()
     hold.reset();
 }
 
-// Another process keeps the store locked from before the start, 15 s by default, far past the
-// busy wait: every record answered 0 meanwhile waits for the lock and is stored, in order, once
-// it goes; none is lost.
+// Another process keeps the store locked from before the start until the test lets it go, through
+// several of the engine's waits for the lock: every record answered 0 meanwhile waits for the
+// lock and is stored, in order, once it goes; none is lost.
 void tst_RecordImp::lockedAtInit()
 {
-    const int holdMs = 1000
-        * (qEnvironmentVariableIsSet("YDK_TEST_STORE_LOCK_SECONDS")
-                ? qEnvironmentVariableIntValue("YDK_TEST_STORE_LOCK_SECONDS")
-                : 15);
+    const int rounds = qEnvironmentVariableIsSet("YDK_TEST_STORE_LOCK_ROUNDS")
+        ? qMax(1, qEnvironmentVariableIntValue("YDK_TEST_STORE_LOCK_ROUNDS"))
+        : 2;
     QVERIFY(QDir().mkpath(QFileInfo(databasePath()).path()));
     QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--hold-store-lock"), databasePath(), QString::number(holdMs)});
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-store-lock"), databasePath()});
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine(), QByteArray("locked\n"));
-    QElapsedTimer held;
-    held.start();
     RecordImp engine;
     QCOMPARE(engine.Init(3000, "YDK"), 0);
-    // Records keep coming through the whole hold, not only at the start, fewer than the queue
-    // takes without waiting. They stop well before the hold ends: a busy machine may start the
-    // clock late and stretch a round, and every record must be written while the lock is held.
+    // Records keep coming through the hold, not only at the start: between rounds the engine
+    // is asked to count its rows, which waits for the lock until the engine gives up (nothing
+    // can be counted while it is held), so each round comes after one more of its waits ran out.
     int written = 0;
-    while (held.elapsed() < holdMs - 2500) {
-        QCOMPARE(writeRecord(engine, ++written), 0);
-        QTest::qSleep(400);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(writeRecord(engine, ++written), 0);
+        QCOMPARE(engine.CountRecords(), 0);
     }
     QVERIFY(written <= RecordImp::MaxUnstoredRecords);
-    QCOMPARE(holder.state(), QProcess::Running); // the lock was held all that time
-    QVERIFY(holder.waitForFinished(10000));
+    // The holder lets go only when told: every record above was written while it held the lock.
+    QCOMPARE(holder.state(), QProcess::Running);
+    QCOMPARE(holder.write("release\n"), qint64(8));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(20000));
+    QCOMPARE(holder.exitStatus(), QProcess::NormalExit);
     QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(holder.readAll(), QByteArray("released\n"));
     QTRY_COMPARE_WITH_TIMEOUT(engine.CountRecords(), written, 20000);
     engine.Clear();
     QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
