@@ -84,6 +84,8 @@ private slots:
     void partSwappedForALinkIsJudgedWhereItLeads();
     void linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt_data();
     void linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt();
+    void linkTargetIsWalkedPartByPart_data();
+    void linkTargetIsWalkedPartByPart();
     void folderWrittenIntoIsTheUsersOwn_data();
     void folderWrittenIntoIsTheUsersOwn();
     void fileIsOpenedOnlyAsTheUsersOwn_data();
@@ -159,6 +161,9 @@ void tst_TrustedFolder::pathIsJudgedPartByPart_data()
                                                             << "其他用户也能写入它";
     QTest::newRow("shared sticky folder as the last part") << "sticky last" << false << "dl/prod/9.9"
                                                            << "放入文件";
+    // Root's and sticky, so it passes on the way; written into, its group could put files there.
+    QTest::newRow("group-writable sticky folder as the last part") << "01775 9.9" << false << "dl/prod/9.9"
+                                                                   << "放入文件";
     QTest::newRow("sticky folder of another account") << "sticky nobody" << false << "dl"
                                                       << "另一个用户";
 }
@@ -190,9 +195,9 @@ void tst_TrustedFolder::pathIsJudgedPartByPart()
         QVERIFY(makeFolder(dl, 0700));
         QFile file(prod);
         QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (words[0] == "0775" || words[0] == "0777") {
+    } else if (words[0] == "0775" || words[0] == "0777" || words[0] == "01775") {
         // A shared group: another account is a member, so group-writable is writable by others.
-        const mode_t mode = words[0] == "0775" ? 0775 : 0777;
+        const mode_t mode = mode_t(words[0].toUInt(nullptr, 8));
         QVERIFY(makeFolder(dl, 0700) && makeFolder(prod, words[1] == "prod" ? mode : 0700));
         QVERIFY(makeFolder(version, words[1] == "9.9" ? mode : 0700));
         QVERIFY(::chown(encoded(words[1] == "prod" ? prod : version).constData(), 0, 100) == 0);
@@ -278,7 +283,9 @@ void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt_data()
     // Below the test's folder: "data/home/user" is a closed folder of root's; links are made as
     // "at=target" (a target without a leading "/" is relative), by root unless the row says.
     QTest::addColumn<QStringList>("links");
-    QTest::addColumn<QString>("madeBy"); // "root", or "nobody" (the link's folder then 01777)
+    // "root", or "nobody" (the link's folder then 01777), or "group" (the link's folder root's,
+    // 01775 and of nobody's group; nobody made the link)
+    QTest::addColumn<QString>("madeBy");
     QTest::addColumn<QString>("opened"); // the path opened, below the test's folder
     QTest::addColumn<QString>("reached"); // where the system's resolution lands; empty: refused
     QTest::addColumn<QString>("why"); // words of the refusal
@@ -302,6 +309,12 @@ void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt_data()
                                                  << "含有“..”";
     QTest::newRow("link of another account in a folder open to all")
         << QStringList {"shared/home=@/data/home"} << "nobody"
+        << "shared/" + home << ""
+        << "是一个链接，位于其他用户能写入的文件夹中";
+    // Sticky and root's, as the shared temporary folder is, but its group can write: only root's
+    // or the user's folder that no one else can write holds a link that is followed.
+    QTest::newRow("link of a group member in a group-writable sticky folder of root's")
+        << QStringList {"shared/home=@/data/home"} << "group"
         << "shared/" + home << ""
         << "是一个链接，位于其他用户能写入的文件夹中";
     QTest::newRow("root's link to another account's folder") << QStringList {"home=theirs"} << "root" << home << ""
@@ -349,8 +362,11 @@ void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt()
         QString target = link.section('=', 1);
         target.replace('@', base());
         QVERIFY(QDir().mkpath(QFileInfo(at).path()));
-        if (madeBy == "nobody") {
-            QVERIFY(::chmod(encoded(QFileInfo(at).path()).constData(), 01777) == 0);
+        if (madeBy == "nobody" || madeBy == "group") {
+            const QByteArray folder = encoded(QFileInfo(at).path());
+            if (madeBy == "group")
+                QVERIFY(::chown(folder.constData(), 0, kNobody) == 0);
+            QVERIFY(::chmod(folder.constData(), madeBy == "group" ? 01775 : 01777) == 0);
             QVERIFY(asNobody([&] { return ::symlink(encoded(target).constData(), encoded(at).constData()) == 0; }));
         } else {
             QVERIFY(::symlink(encoded(target).constData(), encoded(at).constData()) == 0);
@@ -377,6 +393,47 @@ void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt()
     QVERIFY(::stat(encoded(base() + '/' + reached).constData(), &expected) == 0);
     QCOMPARE(opened_.st_ino, resolved.st_ino);
     QCOMPARE(opened_.st_ino, expected.st_ino);
+}
+
+void tst_TrustedFolder::linkTargetIsWalkedPartByPart_data()
+{
+    // Links made by root in the test's folder, "at=target" ("@": the test's folder).
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("absolute target") << QStringList {"home=@/theirs/mine"};
+    QTest::newRow("relative target") << QStringList {"home=theirs/mine"};
+    QTest::newRow("target through a second link") << QStringList {"home=hop/mine", "hop=theirs"};
+}
+
+// A trusted link whose target passes through another account's folder on its way to one of the
+// user's own: the folder it ends at passes every rule, but the account whose folder it passes
+// could turn it elsewhere, so the walk refuses at that folder and makes nothing where it leads.
+void tst_TrustedFolder::linkTargetIsWalkedPartByPart()
+{
+    QFETCH(QStringList, links);
+    const QString theirs = base() + "/theirs";
+    const QString mine = theirs + "/mine";
+    QVERIFY(makeFolder(theirs, 0755) && makeFolder(mine, 0700));
+    QVERIFY(::chown(encoded(theirs).constData(), kNobody, kNobody) == 0);
+    for (const QString &link : links) {
+        const QString target = link.section('=', 1).replace('@', base());
+        QVERIFY(
+            ::symlink(encoded(target).constData(), encoded(base() + '/' + link.section('=', 0, 0)).constData()) == 0);
+    }
+    // The system's resolution ends at the user's own closed folder.
+    const QString path = base() + "/home/user/9.9";
+    struct stat end;
+    QVERIFY(::stat(encoded(base() + "/home").constData(), &end) == 0);
+    QCOMPARE(end.st_uid, ::geteuid());
+    QCOMPARE(end.st_mode & 07777, mode_t(0700));
+
+    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(path).toStdString(), true);
+    QVERIFY2(!folder.trusted(), "a folder reached through another account's folder was trusted");
+    QCOMPARE(folder.error, EPERM);
+    // Nothing made at the link's end, nor anywhere else.
+    QCOMPARE(entriesBelow(theirs), QStringList {"mine"});
+    QCOMPARE(entriesBelow(victim()), QStringList());
+    QVERIFY2(
+        QString::fromStdString(folder.refusal).startsWith("“" + theirs + "”属于另一个用户"), folder.refusal.c_str());
 }
 
 void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn_data()
