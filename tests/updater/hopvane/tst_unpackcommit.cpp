@@ -630,6 +630,9 @@ void tst_UnpackCommit::finishedCommitIsNeverUndone_data()
                     << removed << change << restart;
             }
         }
+        // No new file stands as written; the originals set aside still tell the moves took place.
+        QTest::addRow("killed after its record went, every new file changed, %s", qPrintable(restart))
+            << 0 << "every file" << restart;
     }
 }
 
@@ -647,6 +650,14 @@ void tst_UnpackCommit::finishedCommitIsNeverUndone()
     if (change == "rewritten") {
         QVERIFY(writeListing(target(), {{"old.txt", "the user's edit"}}));
         expected.insert("old.txt", "the user's edit");
+    } else if (change == "every file") {
+        const Listing edited {{"old.txt", "the user's edit"}, {"setup.exe", "the user's installer"}};
+        QVERIFY(writeListing(target(), edited));
+        QVERIFY(QFile::remove(target() + "/sub/a.txt") && QFile::remove(target() + "/new.txt"));
+        expected.insert("old.txt", "the user's edit");
+        expected.insert("setup.exe", "the user's installer");
+        expected.remove("sub/a.txt");
+        expected.remove("new.txt");
     } else {
         QVERIFY(QFile::remove(target() + "/sub/a.txt"));
         expected.remove("sub/a.txt");
