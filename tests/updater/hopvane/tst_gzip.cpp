@@ -32,6 +32,7 @@ private slots:
     void refusesWhatUnpacksPastTheBound_data();
     void refusesWhatUnpacksPastTheBound();
     void unpackBound();
+    void unpacksAsManyEntriesAsAllowed();
     void entryNotWrittenRefusesThePackage_data();
     void entryNotWrittenRefusesThePackage();
     void refusesWhatIsNoGoodZip_data();
@@ -203,6 +204,29 @@ void tst_GZip::unpackBound()
     QCOMPARE(maxUnpackedSize(10 * mib, 5 * mib), 5 * mib);
     QCOMPARE(maxUnpackedSize(UINT64_MAX / 2, UINT64_MAX), UINT64_MAX);
     QCOMPARE(maxUnpackedSize(0, 0), std::uint64_t(0));
+}
+
+// A package of exactly as many entries as allowed unpacks whole (one more is refused before anything
+// is written: the update worker's tests).
+void tst_GZip::unpacksAsManyEntriesAsAllowed()
+{
+    std::vector<Entry> entries;
+    for (std::uint64_t i = 0; i < kMaxUnpackEntries; ++i)
+        entries.push_back({"f" + std::to_string(i), QByteArray::number(qulonglong(i)), 0644});
+    // Each file is flushed on its own: on a memory disk where there is one, the disk's half minute
+    // is spared.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/tst_gzip-XXXXXX"));
+    const QString folder = memory.isValid() ? memory.path() : path("pkg");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeZip(folder + "/setup.zip", entries));
+    GZip zip(QString(folder + "/setup.zip").toStdWString());
+    QVERIFY2(zip.unzipFile(), qPrintable(QString::fromStdWString(zip.refusal())));
+    QVERIFY(zip.refusal().empty());
+    const QStringList unpacked = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(std::uint64_t(unpacked.size()), kMaxUnpackEntries + 1);
+    QVERIFY(unpacked.contains("setup.zip"));
+    QCOMPARE(contents(folder + "/f0"), QByteArray("0"));
+    QCOMPARE(contents(folder + "/f9999"), QByteArray("9999"));
 }
 
 void tst_GZip::entryNotWrittenRefusesThePackage_data()
