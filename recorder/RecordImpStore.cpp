@@ -1,10 +1,12 @@
-// The local store: "<data folder>/Pondrel/<executable name>.db" with the table RecordTable,
+// The local store: "<data folder>/Pondrel/<executable name>.db" (without a data folder, in a folder
+// of the user's own in the temporary folder) with the table RecordTable,
 // one connection for the writer (create, count, insert) and one for the batch thread (trim,
 // read, delete). Beside it the table RecordClaim names the engine that is sending a row, and
 // until when: every program on the store sends only rows it has claimed, so a record shared by
 // two programs goes out once.
 #include "RecordImp.h"
 
+#include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
 #include <boost/filesystem.hpp>
@@ -16,6 +18,8 @@
 #include <ctime>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 // The longest folder or file path the store accepts, in bytes.
@@ -61,10 +65,20 @@ sqlite3 *openConnection(const std::string &path, int (*waitForLock)(void *, int)
 
 void RecordImp::OpenDatabase()
 {
-    std::string base = platform::userDataFolder();
-    if (base.empty())
-        base = platform::temporaryFolder();
-    const std::string folder = base + "/Pondrel/";
+    std::string folder = platform::userDataFolder();
+    if (!folder.empty()) {
+        folder += "/Pondrel/";
+    } else {
+        // Without a data folder the store lies in the temporary folder, which other accounts
+        // share: in a folder of the user's own there, never at a name they could make first
+        // (their folder, a link at the file, a store of theirs whose rows would go out as ours).
+        std::string temporary = platform::temporaryFolder();
+        temporary.pop_back();
+        folder = platform::privateFolder(temporary, "Pondrel-" + std::to_string(::getuid()));
+        if (folder.empty())
+            throw std::runtime_error("create_directorie Failed");
+        folder += '/';
+    }
     if (folder.size() > maxPathLength)
         throw std::runtime_error("create_directorie Failed");
     // The data folder itself may be missing on a fresh account, so the whole chain is made;

@@ -1,4 +1,5 @@
 #include "RVNSingleInstance.h"
+#include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "RVNLog.h"
 
@@ -24,9 +25,9 @@ QString lockFolder()
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty() && QDir().mkpath(data))
         return data;
+    // Only the user's own and closed: after su or sudo it may still name another account's.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QFileInfo info(runtime);
-    if (!runtime.isEmpty() && info.isDir() && info.ownerId() == ::getuid())
+    if (!runtime.isEmpty() && platform::isPrivateFolder(runtime))
         return runtime;
     return data;
 }
@@ -41,17 +42,27 @@ enum class Lock { Taken, Held, Failed };
 
 // Takes the lock file at path without waiting; the descriptor stays open while it is held.
 // The program folder's file is shared by every user of the machine: it is made readable to all,
-// and a user who may not write it locks it read-only (a lock needs no write access).
+// and a user who may not write it locks it read-only (a lock needs no write access). Only a
+// regular file is a lock, the user's own where it is the user's: a link there is not followed
+// (its target would be made, or opened to all), nor does a FIFO hold the start.
 Lock takeLock(const QString &path, bool shared, int &fd)
 {
     const QByteArray name = QFile::encodeName(path);
-    fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, shared ? 0644 : 0600);
-    if (fd >= 0 && shared)
-        ::fchmod(fd, 0644); // against a narrow umask; fails harmlessly on another user's file
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, shared ? 0644 : 0600);
     if (fd < 0 && shared && errno == EACCES)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name.constData(), O_RDONLY | kFlags);
     if (fd < 0)
         return Lock::Failed;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!shared && info.st_uid != ::getuid())) {
+        ::close(fd);
+        fd = -1;
+        errno = EPERM;
+        return Lock::Failed;
+    }
+    if (shared && info.st_uid == ::getuid())
+        ::fchmod(fd, 0644); // against a narrow umask
     int result;
     do
         result = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -1,10 +1,13 @@
 #include "NamedMutex.h"
 
+#include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +17,75 @@ namespace platform {
 namespace {
 constexpr std::size_t kMaxName = 260;
 
-std::string lockFolder()
+std::string environmentText(const char *name)
 {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && *runtime ? std::string(runtime) + "/ydk-mutexes"
-                                             : temporaryFolder() + "/ydk-mutexes-" + std::to_string(getuid());
-    ::mkdir(folder.c_str(), 0700);
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// The whole chain, as a fresh account may lack "~/.local" too; new parts are the user's alone.
+bool makeFolderChain(const std::string &folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The variables the lock folder follows, in the order they decide it.
+constexpr const char *kFolderVariables[] = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME", "TMPDIR"};
+
+// After su or sudo $XDG_RUNTIME_DIR may still name another account's folder, and without a
+// session there is none: the temporary folder is shared, so the data folder comes next. used
+// tells how many of the variables above decided it; all four: the temporary folder.
+std::string findLockFolder(int *used)
+{
+    const std::string runtime = environmentText(kFolderVariables[0]);
+    *used = 1;
+    if (!runtime.empty() && runtime.front() == '/' && isPrivateFolder(runtime))
+        return privateFolder(runtime, "ydk-mutexes");
+    const std::string data = userDataFolder();
+    *used = 3;
+    if (!data.empty() && makeFolderChain(data))
+        return privateFolder(data, "ydk-mutexes");
+    *used = 4;
+    std::string temporary = temporaryFolder();
+    temporary.pop_back();
+    return privateFolder(temporary, "ydk-mutexes-" + std::to_string(::getuid()));
+}
+
+// Kept for the process while the variables that decided it stay the same, so taking a lock
+// costs no look at the folder. Only the fallback in the temporary folder, which a clean-up may
+// remove and another account then make anew, is looked at on every use; the others lie in
+// folders no one else can write, and are looked at again when a lock file cannot be made in
+// them (removed meanwhile). owner: the account the folder was found for.
+std::string currentLockFolder(bool lookAgain, uid_t *owner = nullptr)
+{
+    static std::mutex lock;
+    static std::string seen[4], folder;
+    static int used = 0;
+    static uid_t user = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    bool same = used > 0;
+    for (int i = 0; same && i < used; ++i) {
+        const char *value = std::getenv(kFolderVariables[i]);
+        same = seen[i] == (value ? value : "");
+    }
+    if (!same || ((lookAgain || used > 3) && !isPrivateFolder(folder))) {
+        folder = findLockFolder(&used);
+        for (int i = 0; i < 4; ++i)
+            seen[i] = environmentText(kFolderVariables[i]);
+        user = ::getuid();
+        if (folder.empty())
+            used = 0;
+    }
+    if (owner)
+        *owner = user;
     return folder;
 }
 
@@ -36,13 +102,11 @@ std::string encodedName(const std::wstring &name)
     }
     return encoded;
 }
-} // namespace
 
-std::string NamedMutex::lockFilePath(const std::wstring &name)
+std::string lockFileIn(std::string path, const std::wstring &name)
 {
-    if (name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos)
+    if (path.empty())
         return {};
-    std::string path = lockFolder();
     const std::string encoded = encodedName(name);
     for (std::size_t at = 0; at < encoded.size(); at += 240) {
         path += '/';
@@ -55,13 +119,55 @@ std::string NamedMutex::lockFilePath(const std::wstring &name)
     return path + ".lock";
 }
 
+// A descriptor of a regular file of owner's at path, or -1; never follows a link and never
+// waits (a FIFO would block the open until someone writes to it).
+int openLockFile(const std::string &path, int flags, uid_t owner)
+{
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != owner) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+std::string lockFileOf(const std::wstring &name, uid_t *owner)
+{
+    if (name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos)
+        return {};
+    return lockFileIn(currentLockFolder(false, owner), name);
+}
+} // namespace
+
+std::string NamedMutex::lockFolder()
+{
+    return currentLockFolder(false);
+}
+
+std::string NamedMutex::lockFilePath(const std::wstring &name)
+{
+    return lockFileOf(name, nullptr);
+}
+
 bool NamedMutex::create(const std::wstring &name)
 {
     release();
-    const std::string path = lockFilePath(name);
+    uid_t owner = 0;
+    std::string path = lockFileOf(name, &owner);
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = openLockFile(path, O_RDWR | O_CREAT, owner);
+    if (fd < 0 && errno == ENOENT) {
+        path = lockFileIn(currentLockFolder(true, &owner), name);
+        fd = path.empty() ? -1 : openLockFile(path, O_RDWR | O_CREAT, owner);
+    }
+    // Nothing of that kind is a lock of the user's: it goes, and so a run is never stopped by it.
+    if (fd < 0 && (errno == EPERM || errno == ELOOP) && ::unlink(path.c_str()) == 0)
+        fd = openLockFile(path, O_RDWR | O_CREAT, owner);
     if (fd < 0)
         return false;
     // Shared: a second holder of the same name is allowed, and exists() tests for any holder.
@@ -82,10 +188,11 @@ void NamedMutex::release()
 
 bool NamedMutex::exists(const std::wstring &name)
 {
-    const std::string path = lockFilePath(name);
+    uid_t owner = 0;
+    const std::string path = lockFileOf(name, &owner);
     if (path.empty())
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openLockFile(path, O_RDONLY, owner);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

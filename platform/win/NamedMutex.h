@@ -1,6 +1,7 @@
-// Named mutexes shared by every process of the user: a lock file per name in a per-user folder
-// ($XDG_RUNTIME_DIR, else the temporary folder with the user id in its name). A name exists while
-// some live process holds it; a process that ends, however it ends, lets go of its names. No Qt.
+// Named mutexes shared by every process of the user: a lock file per name in a folder of the
+// user's own that no other account can write or replace ($XDG_RUNTIME_DIR when it is the user's
+// own and closed, else the user's data folder). A name exists while some live process of the user
+// holds it; a process that ends, however it ends, lets go of its names. No Qt.
 #pragma once
 
 #include <string>
@@ -16,15 +17,21 @@ public:
     NamedMutex &operator=(const NamedMutex &) = delete;
 
     // Holds `name` (several holders may share it); false for a refused name (empty, over 260
-    // characters, or holding "\") or when the lock file cannot be made.
+    // characters, or holding "\") or when the lock file cannot be made. Anything but a regular
+    // file of the user's own at the lock's name (a link, a FIFO) is never opened: it is removed
+    // and the lock file made anew.
     bool create(const std::wstring &name);
     void release();
     bool isHeld() const { return m_fd >= 0; }
 
-    // True while some process holds `name`; the text is compared exactly.
+    // True while some process holds `name`; the text is compared exactly. Only a regular file of
+    // the user's own counts, and it is looked at without waiting.
     static bool exists(const std::wstring &name);
-    // The lock file of `name`; empty for a refused name.
+    // The lock file of `name`; empty for a refused name or when no folder of the user's own could
+    // be had.
     static std::string lockFilePath(const std::wstring &name);
+    // The folder of the lock files (made when missing); empty when none could be had.
+    static std::string lockFolder();
 
 private:
     int m_fd = -1;

@@ -3,21 +3,35 @@
 #include "YDKExcelWidget.h"
 
 #include "CustomWidget.h"
+#include "PrivateFolder.h"
 #include "QAxWidget.h"
 #include "YDKGraphicsView.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
 const Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint;
 
-QString lineFile()
+// The cell's picture passes through a fresh file in a folder of the user's own: at a fixed name
+// in the shared temporary folder another account's link would lead the picture into a file of
+// the user's, and a picture of theirs would go into the user's cell.
+std::unique_ptr<QTemporaryFile> lineFile()
 {
-    return QDir::tempPath() + QStringLiteral("/tmpLine.bmp");
+    const QString folder = platform::privateTempFolder(QStringLiteral("ydk-line"));
+    if (folder.isEmpty())
+        return nullptr;
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/tmpLine-XXXXXX.bmp"));
+    if (!file->open())
+        return nullptr;
+    file->close(); // the name stays ours until the object goes, and the file with it
+    return file;
 }
 
 } // namespace
@@ -150,10 +164,13 @@ void YDKExcelWidget::saveLine()
 {
     if (!m_drawing || !m_drawView)
         return;
-    const QString file = lineFile();
     const QList<QLine> lines = m_drawView->lines();
     int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
-    if (currentCellRect(column, row, left, top, right, bottom)) {
+    const std::unique_ptr<QTemporaryFile> temporary = lineFile();
+    if (!temporary)
+        qWarning("No private file for the drawn lines: %s", qUtf8Printable(QDir::tempPath()));
+    if (temporary && currentCellRect(column, row, left, top, right, bottom)) {
+        const QString file = temporary->fileName();
         QImage canvas;
         // A picture the cell already has is drawn over; one that cannot be exported is replaced.
         if (!saveCellPicture(row, column, currentSheet(), file) || !canvas.load(file)) {

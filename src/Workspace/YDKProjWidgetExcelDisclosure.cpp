@@ -3,6 +3,7 @@
 // with the sub-item's prepared disclosure text.
 #include "YDKProjWidgetExcel.h"
 
+#include "PrivateFolder.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
 #include "YDKCllConfig.h"
@@ -18,7 +19,6 @@
 #include "YDKWorkspaceShared.h"
 #include "YDKWriteDisclosurOcx.h"
 
-#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QTreeWidgetItem>
@@ -68,10 +68,14 @@ void YDKProjWidgetExcel::doNewDisclosureFile(const QVariantList &values)
         return;
     }
     // The fetch-back only tells whether the service holds the table; the local file stays
-    // the one just made, and the fetched copy goes at once.
-    const QString fetchFolder = QDir::tempPath() + QLatin1Char('/');
-    const int fetched = server->downloadTable(tableId, fetchFolder, QString());
-    QFile::remove(fetchFolder + tableId + QStringLiteral(".ydk"));
+    // the one just made, and the fetched copy goes at once. It lands in a folder of the user's
+    // own: at its name in the shared temporary folder another account could read the table, or
+    // stop the creation with a file or link of theirs.
+    const QString fetchFolder = platform::privateTempFolder(QStringLiteral("ydk-fetch"));
+    if (fetchFolder.isEmpty())
+        return;
+    const int fetched = server->downloadTable(tableId, fetchFolder + QLatin1Char('/'), QString());
+    QFile::remove(fetchFolder + QLatin1Char('/') + tableId + QStringLiteral(".ydk"));
     if (fetched != 1)
         return;
 

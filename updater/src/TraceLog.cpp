@@ -181,7 +181,10 @@ void CTraceLog::Flush()
         std::fflush(stdout);
     }
     if ((m_flags & TRACE_FILE) && m_filePath.size() > 1) {
-        const int fd = ::open(m_filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // The program folder's log is every user's: a link at the name is never followed, nor
+        // a FIFO waited on.
+        const int fd
+            = ::open(m_filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd >= 0) {
             const ssize_t written = ::write(fd, m_line.data(), m_line.size());
             (void)written;

@@ -3,6 +3,9 @@
 // tst_recordimplocks.cpp.
 #include "tst_recordimp.h"
 
+#include "../../updater/downloadtask/OtherAccount.h"
+#include "PrivateFolderSys.h"
+
 using namespace recordimptest;
 
 void tst_RecordImp::init()
@@ -142,23 +145,38 @@ void tst_RecordImp::queueBound()
 
 void tst_RecordImp::storeFolder_data()
 {
-    QTest::addColumn<bool>("dataFolder");
-    QTest::newRow("missing data folder is created") << true;
-    QTest::newRow("temporary folder without data folder") << false;
+    QTest::addColumn<QString>("dataFolder");
+    QTest::newRow("missing data folder is created") << "fresh";
+    QTest::newRow("temporary folder without data folder") << "none";
+    QTest::newRow("temporary folder where another account came first") << "theirs first";
 }
 
+// Without a data folder the store goes to a folder of the user's own in the temporary folder;
+// another account's folder and link at the name it once had there are left alone.
 void tst_RecordImp::storeFolder()
 {
-    QFETCH(bool, dataFolder);
+    QFETCH(QString, dataFolder);
+    const QString temp = m_data->path();
     QString expected;
-    if (dataFolder) {
-        qputenv("XDG_DATA_HOME", (m_data->path() + "/fresh/share").toUtf8());
-        expected = m_data->path() + "/fresh/share/Pondrel/YDK.db";
+    if (dataFolder == "fresh") {
+        qputenv("XDG_DATA_HOME", (temp + "/fresh/share").toUtf8());
+        expected = temp + "/fresh/share/Pondrel/YDK.db";
     } else {
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("HOME");
-        qputenv("TMPDIR", m_data->path().toUtf8());
-        expected = m_data->path() + "/Pondrel/YDK.db";
+        qputenv("TMPDIR", temp.toUtf8());
+        expected = temp + "/Pondrel-" + QString::number(::getuid()) + "/YDK.db";
+    }
+    const QByteArray theirs = QFile::encodeName(temp + "/Pondrel");
+    const QByteArray link = theirs + "/YDK.db", target = QFile::encodeName(temp + "/led-here.db");
+    if (dataFolder == "theirs first") {
+        if (::geteuid() != 0)
+            QSKIP("acting as another account needs root");
+        QVERIFY(::chmod(theirs.left(theirs.lastIndexOf('/')).constData(), 01777) == 0);
+        QVERIFY(otheraccount::asNobody([&] {
+            return ::mkdir(theirs.constData(), 0777) == 0 && ::chmod(theirs.constData(), 0777) == 0
+                && ::symlink(target.constData(), link.constData()) == 0;
+        }));
     }
     {
         RecordImp engine;
@@ -168,6 +186,13 @@ void tst_RecordImp::storeFolder()
     const std::vector<Row> rows = tableRows(expected);
     QCOMPARE(rows.size(), std::size_t(1));
     QCOMPARE(rows[0].text, recordOf(1));
+    if (dataFolder != "fresh")
+        QVERIFY(platform::isPrivateFolder(QFileInfo(expected).path().toStdString()));
+    if (dataFolder == "theirs first") {
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(target)));
+        QCOMPARE(QDir(QFile::decodeName(theirs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList {"YDK.db"});
+    }
 }
 
 void tst_RecordImp::trimAtInit_data()

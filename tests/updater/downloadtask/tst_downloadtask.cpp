@@ -5,6 +5,14 @@
 
 #include <QCryptographicHash>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class tst_DownloadTask : public DownloadFixture
 {
     Q_OBJECT
@@ -17,6 +25,8 @@ private slots:
     void md5();
     void creationFailures();
     void namedMutex();
+    void namedMutexOverStrangeFile_data();
+    void namedMutexOverStrangeFile();
     void singleShots();
 };
 
@@ -199,6 +209,52 @@ void tst_DownloadTask::namedMutex()
     holder.kill();
     holder.waitForFinished();
     QTRY_VERIFY_WITH_TIMEOUT(!platform::NamedMutex::exists(name), 10000);
+}
+
+void tst_DownloadTask::namedMutexOverStrangeFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link") << "link";
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("another account's file") << "other";
+}
+
+// Whatever lies at a lock's name that is not a regular file of the user's is no lock: it is
+// neither followed nor waited on, and the user's own lock takes its place.
+void tst_DownloadTask::namedMutexOverStrangeFile()
+{
+    QFETCH(QString, kind);
+    if (kind == "other" && ::geteuid() != 0)
+        QSKIP("a file of another account needs root");
+    const std::wstring name = L"http://127.0.0.1/strange.zip";
+    const QString file = QString::fromStdString(platform::NamedMutex::lockFilePath(name));
+    const QString target = m_dir->path() + "/pointed-at";
+    const QByteArray at = QFile::encodeName(file);
+    ::unlink(at.constData()); // an earlier row's
+    if (kind == "link")
+        QVERIFY(QFile::link(target, file));
+    else if (kind == "FIFO")
+        QVERIFY(::mkfifo(at.constData(), 0600) == 0);
+    else
+        QVERIFY(::close(::open(at.constData(), O_CREAT | O_WRONLY, 0600)) == 0
+            && ::chown(at.constData(), 65534, 65534) == 0);
+
+    // On a thread of its own, so a wait on the FIFO shows as a failure rather than a hang.
+    auto seen = std::make_shared<std::atomic<int>>(-1);
+    std::thread([seen, name] { *seen = platform::NamedMutex::exists(name) ? 1 : 0; }).detach();
+    QTRY_COMPARE_WITH_TIMEOUT(seen->load(), 0, 10000);
+    {
+        platform::NamedMutex mutex;
+        QVERIFY(mutex.create(name));
+        QVERIFY(!QFileInfo::exists(target));
+        struct stat info;
+        QVERIFY(::lstat(at.constData(), &info) == 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, ::getuid());
+        QVERIFY(platform::NamedMutex::exists(name));
+    }
+    QVERIFY(!platform::NamedMutex::exists(name));
+    QFile::remove(file);
 }
 
 void tst_DownloadTask::singleShots()

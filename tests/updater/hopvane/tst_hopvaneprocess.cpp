@@ -1,7 +1,7 @@
 // The program Hopvane as a process against the update service double: usage, one run at a
 // time, the network check, a whole update (four segments, MD5, scripted Yes, unpacking, the
-// installer's marker), runs that must install nothing, and runs killed during a throttled
-// download that the next run resumes.
+// installer's marker), runs that must install nothing, runs killed during a throttled
+// download that the next run resumes, and locks another account planted in shared folders.
 #include "../downloadtask/OtherAccount.h"
 #include "CodePage.h"
 #include "CommitFixture.h"
@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ private slots:
     void killedDownloadsResume();
     void updateKilledWhilePutInPlaceEndsAtStart();
     void versionFolderOfRootsFallsBackForAnotherUser();
+    void locksOfAnotherAccountIgnored_data();
+    void locksOfAnotherAccountIgnored();
 
 private:
     QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
@@ -55,6 +58,8 @@ private:
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<UpdateServiceDouble> m_service;
     QList<QProcess *> m_processes;
+    // Set for the runs of one test; a null value removes the variable.
+    QHash<QString, QString> m_environment;
 };
 
 namespace {
@@ -122,6 +127,7 @@ void tst_HopvaneProcess::cleanup()
     }
     m_processes.clear();
     m_service.reset();
+    m_environment.clear();
 }
 
 QStringList tst_HopvaneProcess::arguments(const QStringList &extra) const
@@ -149,6 +155,12 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
     // The network check takes the environment's proxies; the double is reached directly.
     for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         environment.remove(name);
+    for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it) {
+        if (it.value().isNull())
+            environment.remove(it.key());
+        else
+            environment.insert(it.key(), it.value());
+    }
     process->setProcessEnvironment(environment);
     process->start(HOPVANE_PROGRAM, args);
     m_processes.append(process);
@@ -451,6 +463,101 @@ void tst_HopvaneProcess::versionFolderOfRootsFallsBackForAnotherUser()
     QVERIFY(QFileInfo(fallback + "/setup.exe").isFile());
     QCOMPARE(QDir(base + "/updates/1.0.4.66").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
+}
+
+void tst_HopvaneProcess::locksOfAnotherAccountIgnored_data()
+{
+    QTest::addColumn<bool>("theirRuntime"); // $XDG_RUNTIME_DIR still names theirs (after su)
+    QTest::addColumn<QString>("planted");
+    for (bool theirs : {false, true}) {
+        const char *where = theirs ? "their runtime folder" : "shared temporary folder";
+        for (const char *planted : {"link", "held lock", "FIFO", "folder alone"})
+            QTest::addRow("%s, %s", where, planted) << theirs << QString::fromLatin1(planted);
+    }
+}
+
+// The user's run without a session ($XDG_RUNTIME_DIR unset, as after su or in a cron job) or
+// with another account's runtime folder: whatever that account put first where the locks would
+// be with a shared folder makes no file of the user's elsewhere, neither stops nor freezes the
+// update, and is never used.
+void tst_HopvaneProcess::locksOfAnotherAccountIgnored()
+{
+    QFETCH(bool, theirRuntime);
+    QFETCH(QString, planted);
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("acting as another account needs root and setpriv");
+    using namespace otheraccount;
+    QTemporaryDir place(reachableScratch("tst_hopvaneprocess", QCoreApplication::applicationDirPath()));
+    QVERIFY(place.isValid());
+    const QString base = place.path();
+    const QString shared = base + "/tmp";
+    const QString runtime = base + "/their-runtime";
+    const QString victim = base + "/victim";
+    QVERIFY(::chmod(encoded(base).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
+    QVERIFY(QDir().mkpath(victim) && QDir().mkpath(base + "/home"));
+    QVERIFY(makeOthersFolder(runtime, 0700));
+    const QString folder = theirRuntime ? QString(runtime + "/ydk-mutexes") : QString(shared + "/ydk-mutexes-0");
+    // The lock files' names do not depend on their folder.
+    qputenv("XDG_RUNTIME_DIR", encoded(m_dir->path()));
+    QStringList names;
+    for (const std::wstring &name :
+        {std::wstring(L"Hopvane"), QString::fromLatin1(m_service->packageUri() + "setup.zip").toStdWString()})
+        names << QFileInfo(QString::fromStdString(platform::NamedMutex::lockFilePath(name))).fileName();
+    // Made before the fork: the child calls the system alone.
+    const QByteArray folderName = encoded(folder);
+    QList<QByteArray> at, targets;
+    for (int i = 0; i < names.size(); ++i) {
+        at << encoded(folder + '/' + names.at(i));
+        targets << encoded(victim + "/made-" + QString::number(i));
+    }
+    const char kind = planted == "link" ? 'l' : planted == "FIFO" ? 'f' : planted == "held lock" ? 'h' : '-';
+    QVERIFY(asNobody([&] {
+        if (::mkdir(folderName.constData(), 0777) != 0 || ::chmod(folderName.constData(), 0777) != 0)
+            return false;
+        for (int i = 0; i < at.size(); ++i) {
+            if (kind == 'l' && ::symlink(targets.at(i).constData(), at.at(i).constData()) != 0)
+                return false;
+            if (kind == 'f' && ::mkfifo(at.at(i).constData(), 0666) != 0)
+                return false;
+            if (kind == 'h' && ::close(::open(at.at(i).constData(), O_CREAT | O_WRONLY, 0666)) != 0)
+                return false;
+        }
+        return true;
+    }));
+    if (planted == "held lock") {
+        for (const QString &name : names) {
+            auto *holder = new QProcess;
+            m_processes.append(holder);
+            holder->start("setpriv",
+                {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "flock", "-s", folder + '/' + name, "sleep",
+                    "600"});
+            QVERIFY(holder->waitForStarted(10000));
+            QTRY_COMPARE_WITH_TIMEOUT(QProcess::execute("flock", {"-n", "-x", folder + '/' + name, "true"}), 1, 10000);
+        }
+    }
+    // Names, owners and kinds only: reading a FIFO would wait for a writer.
+    const auto entries = [&folder] {
+        QStringList found;
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            struct stat info;
+            if (::lstat(encoded(folder + '/' + name).constData(), &info) == 0)
+                found << QString("%1 %2 %3").arg(name).arg(info.st_uid).arg(info.st_mode, 0, 8);
+        }
+        return found;
+    };
+    const QStringList before = entries();
+
+    servePackage(1024);
+    m_environment.insert("TMPDIR", shared);
+    m_environment.insert("HOME", base + "/home");
+    m_environment.insert("XDG_DATA_HOME", QString());
+    m_environment.insert("XDG_RUNTIME_DIR", theirRuntime ? runtime : QString());
+    QVERIFY(runToEnd());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->path() + "/marker"), 10000);
+    QVERIFY(!log().contains("already running"));
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(entries(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)

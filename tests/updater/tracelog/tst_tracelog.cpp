@@ -4,8 +4,12 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 class tst_TraceLog : public QObject
 {
@@ -18,6 +22,8 @@ private slots:
     void offWritesNothing();
     void lineToFileAndDebugger();
     void withoutLogFolder();
+    void strangeFileAtLogName_data();
+    void strangeFileAtLogName();
     void longMessageIsCut();
     void missingSourceName();
     void threadsWriteWholeLines();
@@ -154,6 +160,41 @@ void tst_TraceLog::withoutLogFolder()
     QCOMPARE(debugLines().size(), 1);
     QVERIFY(debugLines().at(0).endsWith("0 Http( 165 ) only here\r\n"));
     QVERIFY(!QFileInfo::exists(m_dir->path() + "/log")); // never created
+}
+
+void tst_TraceLog::strangeFileAtLogName_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("link to a file of the user's") << true;
+    QTest::newRow("FIFO") << false;
+}
+
+// The log folder is shared by every user of the program folder: what another put at the log's
+// name first is neither written through nor waited on; the line still reaches the debugger.
+void tst_TraceLog::strangeFileAtLogName()
+{
+    QFETCH(bool, link);
+    QVERIFY(QDir(m_dir->path()).mkdir("log"));
+    setTraceLevel(dword(0));
+    QVERIFY(CTraceLog::GetInstance().Init());
+    const QString file = QString::fromStdString(CTraceLog::GetInstance().FilePath());
+    const QString users = m_dir->path() + "/notes.txt";
+    QFile notes(users);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes") > 0);
+    notes.close();
+    if (link)
+        QVERIFY(QFile::link(users, file));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0666) == 0);
+    // On a thread of its own, so a wait on the FIFO shows as a failure rather than a hang.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([done] {
+        HOPVANE_TRACE("Http", 165, "%s\r\n", "past the name");
+        *done = true;
+    }).detach();
+    QTRY_VERIFY_WITH_TIMEOUT(done->load(), 10000);
+    QCOMPARE(debugLines().size(), 1);
+    QCOMPARE(readAll(users), QByteArray("the user's notes"));
 }
 
 void tst_TraceLog::longMessageIsCut()

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -200,6 +201,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout_data()
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("program folder missing") << "missing";
     QTest::newRow("a folder where the lock file goes") << "folder";
+    QTest::newRow("a link to a closed file of the user's") << "link";
+    QTest::newRow("a FIFO where the lock file goes") << "FIFO";
 }
 
 // A program-folder lock that cannot be taken counts as free, as before, and the log says so as a
@@ -210,10 +213,19 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     QTemporaryDir scratch;
     const QString key = freshKey();
     const QString program = scratch.filePath("program");
-    if (obstacle == "folder") {
-        const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-        QVERIFY(QDir().mkpath(program + "/.ydk-instance-" + QString::fromLatin1(hash) + ".lock"));
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString lockFile = program + "/.ydk-instance-" + QString::fromLatin1(hash) + ".lock";
+    const QString closed = scratch.filePath("closed");
+    if (obstacle == "folder")
+        QVERIFY(QDir().mkpath(lockFile));
+    if (obstacle == "link") {
+        QFile file(closed);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's own") > 0);
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().mkpath(program) && QFile::link(closed, lockFile));
     }
+    if (obstacle == "FIFO")
+        QVERIFY(QDir().mkpath(program) && ::mkfifo(QFile::encodeName(lockFile).constData(), 0644) == 0);
     QProcessEnvironment env = Instance::probeEnvironment();
     env.insert("YDK_PROGRAM_DIR", program);
     env.insert("QT_MESSAGE_PATTERN", "%{type}|%{category}|%{message}");
@@ -227,6 +239,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     Instance second(key, false, env);
     QCOMPARE(second.answer(), QByteArray("running"));
     QVERIFY(first.release());
+    if (obstacle == "link")
+        QCOMPARE(QFile::permissions(closed), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

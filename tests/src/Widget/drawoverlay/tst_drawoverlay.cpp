@@ -1,9 +1,11 @@
 // Drawing lines into the current cell of the container's current table: the shield and the
-// drawing view over the control, lines saved as the cell's picture, refresh, cancel and the
-// tab events that end drawing.
+// drawing view over the control, lines saved as the cell's picture (whatever another account put
+// in the shared temporary folder), refresh, cancel and the tab events that end drawing.
+#include "../../../updater/downloadtask/OtherAccount.h"
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "CustomWidget.h"
+#include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "YDKExcelWidget.h"
@@ -13,10 +15,13 @@
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -55,6 +60,8 @@ private slots:
     void overlayPlacement();
     void linesIntoNewPicture();
     void linesOverExistingPicture();
+    void linesPastNamesOfAnotherAccount_data();
+    void linesPastNamesOfAnotherAccount();
     void refreshRemovesPicture();
     void saveWithoutDrawingDoesNothing();
     void overlayEnds_data();
@@ -200,6 +207,73 @@ void tst_DrawOverlay::linesOverExistingPicture()
     QCOMPARE(picture.size(), red.size());
     QCOMPARE(picture.pixelColor(10, 5), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(10, 8), QColor(Qt::red));
+}
+
+void tst_DrawOverlay::linesPastNamesOfAnotherAccount_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("link to the user's file") << true;
+    QTest::newRow("their picture") << false;
+}
+
+// The temporary folder shared and sticky, as /tmp without TMPDIR: another account's link or
+// picture at the name the lines once passed through reaches neither the user's files nor the
+// cell, and no picture of the user's goes into their file.
+void tst_DrawOverlay::linesPastNamesOfAnotherAccount()
+{
+    QFETCH(bool, link);
+    if (::geteuid() != 0)
+        QSKIP("acting as another account needs root");
+    using namespace otheraccount;
+    QTemporaryDir place(reachableScratch(QStringLiteral("tst_drawoverlay"), QCoreApplication::applicationDirPath()));
+    QVERIFY(place.isValid());
+    const QString shared = place.path() + QStringLiteral("/tmp");
+    const QString usersFile = place.path() + QStringLiteral("/notes.txt");
+    QVERIFY(::chmod(encoded(place.path()).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
+    QFile notes(usersFile);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes\n") > 0);
+    notes.close();
+    QImage theirs(30, 12, QImage::Format_RGB32);
+    theirs.fill(Qt::red);
+    QByteArray theirBytes;
+    QBuffer buffer(&theirBytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && theirs.save(&buffer, "BMP"));
+    const QByteArray at = encoded(shared + QStringLiteral("/tmpLine.bmp"));
+    const QByteArray target = encoded(usersFile);
+    QVERIFY(asNobody([&] {
+        if (link)
+            return ::symlink(target.constData(), at.constData()) == 0;
+        const int fd = ::open(at.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        return fd >= 0 && ::write(fd, theirBytes.constData(), size_t(theirBytes.size())) == theirBytes.size()
+            && ::close(fd) == 0;
+    }));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", encoded(shared));
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    const QSize size = m_container->drawView()->size();
+    draw(QLine(2, 2, 12, 2));
+    m_container->saveLine();
+    qputenv("TMPDIR", oldTemp);
+
+    const QImage picture = cellPicture();
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.pixelColor(7, 2), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(7, 6), QColor(Qt::white));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("the user's notes\n"));
+    QFile planted(QFile::decodeName(at));
+    if (!link) {
+        QVERIFY(planted.open(QIODevice::ReadOnly));
+        QCOMPARE(planted.readAll(), theirBytes);
+    }
+    // Only what they put there; the user's own folder stays closed.
+    QStringList entries = QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QCOMPARE(entries.removeAll(QStringLiteral("tmpLine.bmp")), 1);
+    for (const QString &name : entries)
+        QVERIFY2(platform::isPrivateFolder(shared + QLatin1Char('/') + name), qPrintable(name));
 }
 
 void tst_DrawOverlay::refreshRemovesPicture()

@@ -1,9 +1,12 @@
 // Technical disclosure tables against the service double, with the disclosure template made by
 // our control: the template copy, counter, division folders in division order, the table item,
-// the opened and filled table, and the runs that end early.
+// the opened and filled table, the fetch-back past another account's link, and the runs that
+// end early.
+#include "../../../updater/downloadtask/OtherAccount.h"
 #include "CellControl.h"
 #include "DocumentStore.h"
 #include "LumoObserver.h"
+#include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
@@ -84,6 +87,7 @@ private slots:
     void textMissing();
     void registrationRefused();
     void fetchBackFails();
+    void fetchBackPastLinkOfAnotherAccount();
     void noDisclosureFolder();
     void folderCreationFails();
 
@@ -397,6 +401,57 @@ void tst_DisclosureTable::fetchBackFails()
     QCOMPARE(editFiles(), QStringList {m_store->tables().at(0).id + QStringLiteral(".ydk")});
     QCOMPARE(m_disclosure->child(0)->child(0)->childCount(), 0);
     QVERIFY(m_container->getTabInfoList().isEmpty());
+}
+
+// The temporary folder shared and sticky, as /tmp without TMPDIR: another account, seeing the
+// table's id, puts a link to a read-only file of the user's at the name the fetched copy once
+// took there. The table is made all the same, and neither the user's file nor their link is
+// touched.
+void tst_DisclosureTable::fetchBackPastLinkOfAnotherAccount()
+{
+    if (::geteuid() != 0)
+        QSKIP("acting as another account needs root");
+    using namespace otheraccount;
+    QTemporaryDir place(
+        reachableScratch(QStringLiteral("tst_disclosuretable"), QCoreApplication::applicationDirPath()));
+    QVERIFY(place.isValid());
+    const QString shared = place.path() + QStringLiteral("/tmp");
+    const QString usersFile = place.path() + QStringLiteral("/kept.ydk");
+    QVERIFY(::chmod(encoded(place.path()).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
+    QFile kept(usersFile);
+    QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("the user's kept table") > 0);
+    kept.close();
+    QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QString linkPath;
+    bool planted = false;
+    m_double.document().setHandler(
+        QStringLiteral("/api/v2/interface/table/downloadTable"), [&](const DocumentCall &call) {
+            const QString id = call.request.queryValue(QStringLiteral("table_id"));
+            linkPath = shared + QLatin1Char('/') + id + QStringLiteral(".ydk");
+            const QByteArray at = encoded(linkPath), target = encoded(usersFile);
+            planted = asNobody([&] { return ::symlink(target.constData(), at.constData()) == 0; });
+            DoubleHttpResponse reply = DoubleHttpResponse::withBody(m_store->table(id)->file);
+            reply.contentType = "application/octet-stream";
+            return reply;
+        });
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", encoded(shared));
+    YDKMessageBoxScript script;
+    request();
+    qputenv("TMPDIR", oldTemp);
+
+    QVERIFY(planted);
+    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(m_disclosure->child(0)->child(0)->childCount(), 1);
+    QVERIFY(!m_container->getCurrentFilePath().isEmpty());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's kept table"));
+    QCOMPARE(QFileInfo(linkPath).symLinkTarget(), usersFile);
+    QStringList entries = QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QCOMPARE(entries.removeAll(QFileInfo(linkPath).fileName()), 1);
+    for (const QString &name : entries)
+        QVERIFY2(platform::isPrivateFolder(shared + QLatin1Char('/') + name), qPrintable(name));
 }
 
 void tst_DisclosureTable::noDisclosureFolder()
