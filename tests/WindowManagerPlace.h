@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -41,27 +42,39 @@ private:
     QProcess m_process;
 };
 
-// Where the X server shows a window's top-left corner, whatever the toolkit believes; (-1, -1)
-// while it is not viewable: the window manager maps a new window only once it has placed it,
-// which a busy machine may not have done yet.
-inline QPoint shownAt(const QWidget *window)
+// Where and how large the X server shows a window (its inside, without the window manager's
+// frame), whatever the toolkit believes; empty while it is not viewable: the window manager maps
+// a new window only once it has placed it, which a busy machine may not have done yet.
+inline QRect shownGeometry(const QWidget *window)
 {
     QProcess info;
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
     if (!info.waitForFinished(10000))
-        return {-1, -1};
+        return {};
     const QString shown = QString::fromUtf8(info.readAllStandardOutput());
-    QPoint at(-1, -1);
     if (!shown.contains(QLatin1String("IsViewable")))
-        return at;
+        return {};
+    QRect at;
     for (const QString &line : shown.split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
-        if (line.contains(QLatin1String("Absolute upper-left X")))
-            at.setX(value.toInt());
-        else if (line.contains(QLatin1String("Absolute upper-left Y")))
-            at.setY(value.toInt());
+        const QString name = line.section(QLatin1Char(':'), 0, 0).trimmed();
+        const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (name == QLatin1String("Absolute upper-left X"))
+            at.moveLeft(value);
+        else if (name == QLatin1String("Absolute upper-left Y"))
+            at.moveTop(value);
+        else if (name == QLatin1String("Width"))
+            at.setWidth(value);
+        else if (name == QLatin1String("Height"))
+            at.setHeight(value);
     }
     return at;
+}
+
+// Where the X server shows a window's top-left corner; (-1, -1) while it is not viewable.
+inline QPoint shownAt(const QWidget *window)
+{
+    const QRect shown = shownGeometry(window);
+    return shown.isEmpty() ? QPoint(-1, -1) : shown.topLeft();
 }
 
 // A window never shown would leave the test's modal loops waiting: at the ceiling the open pop-up

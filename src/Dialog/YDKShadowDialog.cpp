@@ -2,7 +2,9 @@
 
 #include "YDKResources.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -26,6 +28,48 @@ YDKShadowDialog::YDKShadowDialog(bool translucent, QWidget *parent)
 
 YDKShadowDialog::~YDKShadowDialog() = default;
 
+namespace {
+
+// Where a frameless window of the given size shows centred over its opener's window, or over the
+// screen without one, kept on that screen. The toolkit's own placing leaves room for a frame of
+// the window manager's that this window does not have, and while the opener's own frame is not
+// yet known (a busy machine, a window manager slow to frame it) guesses that room at 10 x 40
+// pixels.
+QPoint shadowDialogPlace(const QWidget *opener, const QSize &size)
+{
+    QRect over;
+    QScreen *screen = nullptr;
+    if (opener) {
+        const QWidget *window = opener->window();
+        over = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+        screen = window->screen();
+    } else {
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen->availableGeometry();
+    if (over.isEmpty())
+        over = desk;
+    QPoint at(over.x() + over.width() / 2 - size.width() / 2, over.y() + over.height() / 2 - size.height() / 2);
+    at.setX(qMax(desk.x(), qMin(at.x(), desk.x() + desk.width() - size.width())));
+    at.setY(qMax(desk.y(), qMin(at.y(), desk.y() + desk.height() - size.height())));
+    return at;
+}
+
+// The layouts of a hidden window do not pass their changes on: a content that changed while the
+// dialog was closed reaches the dialog's size only once its layouts have run, inner ones first.
+void settleShadowDialogLayouts(QWidget *dialog)
+{
+    const QList<QWidget *> inside = dialog->findChildren<QWidget *>();
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+        if ((*it)->window() == dialog && (*it)->layout())
+            (*it)->layout()->activate();
+    }
+}
+
+} // namespace
+
 void YDKShadowDialog::setVisible(bool visible)
 {
     // Sized and placed as showing would do it, but before the window system window exists: a
@@ -33,16 +77,21 @@ void YDKShadowDialog::setVisible(bool visible)
     // has taken the window into its frame, possibly before it placed that frame, and the
     // toolkit then keeps the frame's first place as the window's.
     const bool placed = visible && isWindow() && !isVisible() && !testAttribute(Qt::WA_Moved);
+    const bool sized = placed && !testAttribute(Qt::WA_Resized);
     if (placed) {
-        if (!testAttribute(Qt::WA_Resized))
+        if (sized) {
+            settleShadowDialogLayouts(this);
             adjustSize();
-        adjustPosition(parentWidget());
+        }
+        move(shadowDialogPlace(parentWidget(), size()));
     }
     QDialog::setVisible(visible);
-    // The place was the dialog's own, not one its opener chose: shown again, it is placed over
-    // its opener afresh, wherever that went since.
+    // The place and size were the dialog's own, not ones its opener chose: shown again, it is
+    // sized to its content and placed over its opener afresh, whatever changed since.
     if (placed)
         setAttribute(Qt::WA_Moved, false);
+    if (sized)
+        setAttribute(Qt::WA_Resized, false);
 }
 
 bool YDKShadowDialog::paintsMaximised() const

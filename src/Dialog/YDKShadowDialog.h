@@ -38,9 +38,10 @@ public:
     // light body inside it, for frameless windows of this look.
     static void paintFrame(QPainter &painter, const QSize &size);
 
-    // A window shown without a place of its own opens where the dialog places it (over its
-    // parent, at the size it shows at, afresh each time it is shown: that place is not taken for
-    // one the program chose), given to the window system as the program's own and
+    // A window shown without a place of its own opens where the dialog places it (centred over
+    // its parent's window, with no room left for a frame it does not have; without a size of its
+    // own, at its content's size; both afresh each time it is shown: neither is taken for one the
+    // program chose), given to the window system as the program's own and
     // set before the window system window is made: a window manager that placed the window
     // itself, or answered a late move or resize, may leave the toolkit believing it at the
     // screen's corner, and everything placed from it (the lists of its combo boxes, the

@@ -28,6 +28,10 @@ private slots:
     void fullSizePaintsWithoutShadow();
     void contentStyleSheet();
     void dragStopsAboveScreenBottom();
+    void shownOverItsOpener_data();
+    void shownOverItsOpener();
+    void shownAgainAtItsContentsSize_data();
+    void shownAgainAtItsContentsSize();
 };
 
 void tst_DialogFrame::hitTestBands_data()
@@ -221,6 +225,84 @@ void tst_DialogFrame::dragStopsAboveScreenBottom()
     const QPoint before = dialog.pos();
     moveTo(QPoint(500, 300));
     QCOMPARE(dialog.pos(), before); // released: no more dragging
+}
+
+void tst_DialogFrame::shownOverItsOpener_data()
+{
+    // Where the opener's window lies on the screen; a dialog centred over one half off the screen
+    // would be too, and is kept at the screen's corner instead.
+    QTest::addColumn<QRect>("opener");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("in the middle") << QRect(100, 50, 600, 500) << false;
+    QTest::newRow("half off the screen's corner") << QRect(-500, -300, 700, 500) << true;
+}
+
+// A frameless window has no frame of the window manager's to leave room for: it shows with its
+// centre on its opener's, whether the opener's own frame is known yet or not (here it never is).
+void tst_DialogFrame::shownOverItsOpener()
+{
+    QFETCH(QRect, opener);
+    QFETCH(bool, kept);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(opener.translated(screen.topLeft()));
+    window.show();
+    YDKDialog dialog(true);
+    dialog.setParent(&window, dialog.windowFlags() | Qt::Tool);
+    auto *content = new YDKWidget;
+    content->setFixedSize(400, 300);
+    dialog.setContentWidget(content);
+    dialog.show();
+    const QRect shown = dialog.geometry();
+    const QString where
+        = QStringLiteral("shown at (%1,%2) %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+    if (kept)
+        QVERIFY2(shown.topLeft() == screen.topLeft(), qPrintable(where));
+    else
+        QVERIFY2((shown.center() - window.geometry().center()).manhattanLength() <= 1, qPrintable(where));
+}
+
+void tst_DialogFrame::shownAgainAtItsContentsSize_data()
+{
+    QTest::addColumn<bool>("whileShown");
+    QTest::newRow("content shrank while the dialog showed") << true;
+    QTest::newRow("content shrank while the dialog was closed") << false;
+}
+
+// Shown again after its content shrank, a dialog the program gave no size shows at its content's
+// new size, as it did the first time, and over its opener again.
+void tst_DialogFrame::shownAgainAtItsContentsSize()
+{
+    QFETCH(bool, whileShown);
+    QWidget opener;
+    opener.setGeometry(
+        QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(50, 40), QSize(700, 500)));
+    opener.show();
+    YDKDialog dialog(true);
+    dialog.setParent(&opener, dialog.windowFlags() | Qt::Tool);
+    auto *content = new YDKWidget;
+    content->setFixedSize(400, 300);
+    dialog.setContentWidget(content);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
+    const QSize first = dialog.size();
+    QCOMPARE(first, dialog.sizeHint());
+    const QSize shrunk = first - QSize(200, 200);
+
+    if (whileShown) {
+        content->setFixedSize(200, 100);
+        // The frame keeps its size while it shows; its layout learns the smaller content.
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.sizeHint(), shrunk, 10000);
+        QCOMPARE(dialog.size(), first);
+    }
+    QTest::mouseClick(dialog.titleWidget()->button(2), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    if (!whileShown)
+        content->setFixedSize(200, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
+    QCOMPARE(dialog.size(), shrunk);
+    QVERIFY((dialog.geometry().center() - opener.geometry().center()).manhattanLength() <= 1);
 }
 
 QTEST_MAIN(tst_DialogFrame)

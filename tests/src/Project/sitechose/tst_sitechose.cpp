@@ -317,8 +317,7 @@ void tst_SiteChose::overTheRenameWindow()
     const auto describe = [](const QRect &r) {
         return QStringLiteral("(%1,%2) %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    // The rename window over the project window, as its own size puts it; the dialog leaves room
-    // for a title bar of the window manager's (openbox draws one about 20 pixels high).
+    // The rename window over the project window, as its own size puts it.
     const QPoint renameOff = renameFrame.center() - QRect(projectAt, projectWindow.size()).center();
     QVERIFY2(renameOff.manhattanLength() <= 32,
         qPrintable(QStringLiteral("rename window at %1, project window at %2")

@@ -151,7 +151,7 @@ void tst_ContactsPlace::roleListUnderItsBox()
     const auto describe = [](const QRect &r) {
         return QStringLiteral("(%1,%2) %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    // Over the project window; the dialog leaves room for a title bar of the window manager's.
+    // Over the project window.
     const QRect projectFrame(projectAt, projectWindow.size());
     QVERIFY2((contactsFrame.center() - projectFrame.center()).manhattanLength() <= 32,
         qPrintable(QStringLiteral("contacts at %1, project window at %2")

@@ -1,6 +1,7 @@
 // The page's find dialog "查找和替换" under a real window manager: it opens over the page each
 // time it is shown, wherever the page went in between, and its window is made where it shows.
-// The places are read from the X server.
+// The places are read from the X server, the page's once the window manager has put it where it
+// was told.
 #include "ProgramFolder.h"
 #include "ScratchProject.h"
 #include "WindowManagerPlace.h"
@@ -55,6 +56,9 @@ private slots:
 private:
     // Where the X server shows the window once it is viewable.
     static QRect shown(const QWidget *window);
+    // Puts the page at a place and waits until the X server shows it there: the window manager
+    // has framed and placed it.
+    static bool putAt(QWidget *page, const QRect &place);
 
     WindowManager m_windowManager;
     QTemporaryDir m_folder;
@@ -78,10 +82,18 @@ void tst_FindPlace::cleanupTestCase()
 
 QRect tst_FindPlace::shown(const QWidget *window)
 {
-    QPoint at(-1, -1);
-    if (!QTest::qWaitFor([&] { return (at = shownAt(window)) != QPoint(-1, -1); }, 10000))
-        return {};
-    return QRect(at, window->size());
+    QRect at;
+    QTest::qWaitFor([&] { return !(at = shownGeometry(window)).isEmpty(); }, 10000);
+    return at;
+}
+
+bool tst_FindPlace::putAt(QWidget *page, const QRect &place)
+{
+    // Given as its inside's place, which openbox keeps; a move() names the frame's place, which
+    // puts the inside wherever the frame turns out to be.
+    page->setGeometry(place);
+    page->show();
+    return QTest::qWaitFor([&] { return shownGeometry(page) == place; }, 10000);
 }
 
 void tst_FindPlace::overThePageEachTime_data()
@@ -100,11 +112,11 @@ void tst_FindPlace::overThePageEachTime()
     QFETCH(QPoint, then);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     YDKProjWidget page(m_project.get());
-    page.setGeometry(QRect(screen.topLeft() + first, QSize(900, 600)));
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
+    // A size the page's layout keeps: given less, it grows to its layout's minimum as it is shown.
+    const QSize size = QSize(900, 600).expandedTo(page.minimumSizeHint());
+    QVERIFY2(putAt(&page, QRect(screen.topLeft() + first, size)),
+        qPrintable(QStringLiteral("page shown at %1").arg(described(shownGeometry(&page)))));
     QRect pageFrame = shown(&page);
-    QVERIFY(!pageFrame.isEmpty());
 
     MadeAt made;
     qApp->installEventFilter(&made);
@@ -114,19 +126,19 @@ void tst_FindPlace::overThePageEachTime()
     QRect dialogFrame = shown(dialog);
     qApp->removeEventFilter(&made);
     QVERIFY(!dialogFrame.isEmpty());
-    // Over the page; the dialog leaves room for a title bar of the window manager's (openbox
-    // draws one about 20 pixels high).
-    QVERIFY2((dialogFrame.center() - pageFrame.center()).manhattanLength() <= 32,
+    // Over the page: the frameless dialog has no title bar of the window manager's to leave room
+    // for.
+    QVERIFY2((dialogFrame.center() - pageFrame.center()).manhattanLength() <= 2,
         qPrintable(QStringLiteral("first shown at %1, page at %2").arg(described(dialogFrame), described(pageFrame))));
     // Placed before its window was made: a window made at the screen's corner and moved after
     // races the window manager, which may keep the first place.
-    QVERIFY2((made.at.center() - page.frameGeometry().center()).manhattanLength() <= 32,
-        qPrintable(QStringLiteral("made at %1, page at %2").arg(described(made.at), described(page.frameGeometry()))));
+    QVERIFY2((made.at.center() - pageFrame.center()).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("made at %1, page at %2").arg(described(made.at), described(pageFrame))));
 
     dialog->hide();
     QTRY_VERIFY_WITH_TIMEOUT(shownAt(dialog) == QPoint(-1, -1), 10000);
-    page.move(screen.topLeft() + then);
-    QTRY_VERIFY_WITH_TIMEOUT((shownAt(&page) - (screen.topLeft() + then)).manhattanLength() <= 32, 10000);
+    QVERIFY2(putAt(&page, QRect(screen.topLeft() + then, size)),
+        qPrintable(QStringLiteral("page shown at %1").arg(described(shownGeometry(&page)))));
     pageFrame = shown(&page);
 
     // Shown again, as the ribbon's 查找替换 does: the same dialog, over the page where it is now.
@@ -134,7 +146,7 @@ void tst_FindPlace::overThePageEachTime()
     QCOMPARE(page.findDialog(), dialog.data());
     dialogFrame = shown(dialog);
     QVERIFY(!dialogFrame.isEmpty());
-    QVERIFY2((dialogFrame.center() - pageFrame.center()).manhattanLength() <= 32,
+    QVERIFY2((dialogFrame.center() - pageFrame.center()).manhattanLength() <= 2,
         qPrintable(QStringLiteral("shown again at %1, page at %2").arg(described(dialogFrame), described(pageFrame))));
     dialog->close();
 }
