@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -238,6 +239,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
     }
     std::uint64_t total = 0;
     std::vector<char> buffer(4096);
+    std::unordered_set<std::string> parents;
     for (int result = unzGoToFirstFile(m_zip); result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
         unz_file_info64 info;
         char rawName[512] = {};
@@ -246,24 +248,30 @@ bool GZip::unzipFile(const std::string &targetFolder)
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
         const std::wstring output = folder + name;
+        // Converted once: each conversion opens a converter of its own.
+        const std::string relative = utf8Path(name);
         if (stored.back() == '/') {
-            unpacking.makeFolder(utf8Path(name));
+            unpacking.makeFolder(relative);
             continue;
         }
         // Many zip tools write no folder entries, or write them after their files: the file's
-        // folders are made as a folder entry's would be.
-        if (const std::size_t slash = name.find_last_of(L"/\\"); slash != std::wstring::npos)
-            unpacking.makeFolder(utf8Path(name.substr(0, slash)));
-        // A file that cannot take its place (its folder missing, a folder or a read-only file
-        // in the way) leaves the installer without it: the package is not installed.
-        if (!unpacking.canPlace(utf8Path(name))) {
+        // folders are made as a folder entry's would be (once per folder: a package holds many
+        // files per folder).
+        if (const std::size_t slash = relative.find_last_of("/\\"); slash != std::string::npos) {
+            std::string parent = relative.substr(0, slash);
+            if (parents.insert(parent).second)
+                unpacking.makeFolder(parent);
+        }
+        // A file that cannot take its place (a folder or a read-only file in the way, a file
+        // where its folder goes) leaves the installer without it: the package is not installed.
+        if (!unpacking.canPlace(relative)) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             return false;
         }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
         // Made, written and its mode set through its descriptor only.
-        const int staged = unpacking.addFile(utf8Path(name));
+        const int staged = unpacking.addFile(relative);
         std::FILE *file = staged < 0 ? nullptr : ::fdopen(staged, "wb");
         if (!file) {
             if (staged >= 0)
