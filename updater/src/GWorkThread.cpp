@@ -520,8 +520,9 @@ void GWorkThread::downloadFinished()
             return;
         }
     }
-    // Only a file of the user's own in the folder opened for this run starts, and the one its
-    // check read: it is hashed and started through the same descriptor, never found by name again.
+    // Only a file of the user's own in the folder opened for this run starts: it is hashed through
+    // this descriptor, then started by its path there (only the user can change that folder), so
+    // that it finds the files beside it as when the user starts it by hand.
     CFileHandle installer;
     if (!openInstaller(installer)) {
         if (!m_folder->Exists(platform::wideToUtf8(nameOf(m_installerPath)))) {
