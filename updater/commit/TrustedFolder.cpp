@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,18 @@ std::vector<std::string> pathParts(const std::string &path)
 std::string quoted(const std::string &path)
 {
     return "“" + path + "”";
+}
+
+// The account that owns a part, as the user knows it: its name, or its number when it has none.
+std::string otherAccount(uid_t uid)
+{
+    passwd entry;
+    passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name
+        && found->pw_name[0] != '\0')
+        return "属于另一个用户“" + std::string(found->pw_name) + "”";
+    return "属于另一个用户（用户号 " + std::to_string(uid) + "）";
 }
 
 // Why the part cannot open, in the user's words; a link comes out as ELOOP whichever way the
@@ -65,7 +78,7 @@ std::string checkPart(const struct stat &info, const std::string &shown, bool be
         return {};
     }
     if (info.st_uid != 0 && info.st_uid != self)
-        return quoted(shown) + "属于另一个用户（用户号 " + std::to_string(info.st_uid) + "）";
+        return quoted(shown) + otherAccount(info.st_uid);
     if (!othersWrite || (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0))
         return {};
     return (info.st_mode & S_IWOTH) != 0 ? quoted(shown) + "可被所有用户写入"
@@ -78,8 +91,7 @@ std::string checkLast(const struct stat &info, const std::string &shown)
 {
     if (info.st_uid != ::geteuid()) {
         return quoted(shown)
-            + (info.st_uid == 0 ? "属于系统管理员（root），不属于当前用户"
-                                : "属于另一个用户（用户号 " + std::to_string(info.st_uid) + "）");
+            + (info.st_uid == 0 ? "属于系统管理员（root），不属于当前用户" : otherAccount(info.st_uid));
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return {};
@@ -315,6 +327,12 @@ int openFileIn(int folder, const std::string &name, int flags, mode_t mode)
         return -1;
     }
     return fd;
+}
+
+bool refusedForItsOwner(const std::string &refusal)
+{
+    // Every refusal for who owns a part says "属于" ("belongs to"); none for who may write does.
+    return refusal.find("属于") != std::string::npos;
 }
 
 void setTrustedFolderStepHook(TrustedFolderStepHook hook)

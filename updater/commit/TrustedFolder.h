@@ -56,6 +56,10 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create);
 // this user's own or may be written by others; a pipe is never waited on).
 int openFileIn(int folder, const std::string &name, int flags, mode_t mode = 0600);
 
+// Whether the refusal's cause is who owns a part of the path (another account, root), not who
+// may write it or a link.
+bool refusedForItsOwner(const std::string &refusal);
+
 // Test seam: called before each part of a path is opened, with the folder reached so far (a
 // path, "/" for the root) and the part's name; a test swaps the part for a link there.
 using TrustedFolderStepHook = void (*)(const std::string &reached, const std::string &part);

@@ -672,7 +672,10 @@ std::string reasonFor(CommitRecovery outcome, const std::string &folder)
 {
     const std::string named = "文件夹“" + folder + "”";
     const std::string unfinished = "中上次的更新没有完成，";
-    const std::string advice = "请删除这个文件夹（不能删除时请联系管理员），然后重新检查更新。";
+    // The program has no command to check for updates: its next start checks, and downloads an
+    // update not yet installed into the folder made afresh.
+    const std::string again = "更新还没有安装时，程序下次启动会重新下载它。";
+    const std::string advice = "请删除这个文件夹（不能删除时请联系管理员）；" + again;
     switch (outcome) {
     case CommitRecovery::Damaged:
         return named + unfinished + "它的记录已损坏，无法自动恢复，其中的文件不完整。" + advice;
@@ -680,7 +683,8 @@ std::string reasonFor(CommitRecovery outcome, const std::string &folder)
     case CommitRecovery::Unconfirmed:
         return named
             + "中上次的更新已经结束，但其中有更新的文件在那之后被改动过或已不在。更新程序没有改动这些文件；"
-              "如果程序不能正常运行，请重新检查更新。";
+              "需要时请删除这个文件夹，"
+            + again;
     case CommitRecovery::NotOwn:
         return named + "或其中的更新记录不属于当前用户，或者其他用户可以写入这个文件夹，更新不会改动其中的文件。"
             + advice;

@@ -10,16 +10,14 @@
 
 namespace hopvane {
 namespace {
-std::string toldPath()
+std::string recordPath(const char *name)
 {
     const std::string folder = updaterUserFolder();
-    return folder.empty() ? folder : folder + "/failure-told";
+    return folder.empty() ? folder : folder + '/' + name;
 }
-} // namespace
 
-bool failureToldOf(const std::wstring &version)
+bool holdsVersion(const std::string &path, const std::wstring &version)
 {
-    const std::string path = toldPath();
     if (path.empty())
         return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -40,9 +38,8 @@ bool failureToldOf(const std::wstring &version)
     return text == platform::wideToUtf8(version) + '\n';
 }
 
-void rememberFailureTold(const std::wstring &version)
+void keepVersion(const std::string &path, const std::wstring &version)
 {
-    const std::string path = toldPath();
     if (path.empty())
         return;
     // Whole or not at all: a torn line only means the user is told once more.
@@ -56,6 +53,34 @@ void rememberFailureTold(const std::wstring &version)
     if (::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0)
         return;
     ::unlink(temporary.c_str());
+}
+} // namespace
+
+bool failureToldOf(const std::wstring &version)
+{
+    return holdsVersion(recordPath("failure-told"), version);
+}
+
+void rememberFailureTold(const std::wstring &version)
+{
+    keepVersion(recordPath("failure-told"), version);
+}
+
+bool downloadCutBefore(const std::wstring &version)
+{
+    return holdsVersion(recordPath("download-cut"), version);
+}
+
+void rememberDownloadCut(const std::wstring &version)
+{
+    keepVersion(recordPath("download-cut"), version);
+}
+
+void forgetDownloadCut()
+{
+    const std::string path = recordPath("download-cut");
+    if (!path.empty())
+        ::unlink(path.c_str());
 }
 
 } // namespace hopvane

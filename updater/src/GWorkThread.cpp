@@ -11,6 +11,7 @@
 #include "PlainName.h"
 #include "ShowMessageBox.h"
 #include "ThreadMessages.h"
+#include "TrustedFolder.h"
 #include "UpdaterMessages.h"
 #include "UpdaterStrings.h"
 
@@ -47,8 +48,10 @@ std::wstring quoted(const std::wstring &path)
     return L"“" + path + L"”";
 }
 
-// What the user does about a package that cannot be installed.
-const wchar_t *const kRemovePackage = L"请删除这个更新包，然后重新检查更新。";
+// What the user does about a package that cannot be installed. The program has no command to
+// check for updates: its next start checks again, and downloads a package that is gone.
+const wchar_t *const kRemovePackage = L"请删除这个更新包；程序下次启动时会重新下载它。";
+const wchar_t *const kNextStartRetries = L"程序下次启动时会再试。";
 
 // Why neither the description's download folder nor the private one can take the update, and
 // what the user can do, in the user's words. The reasons name the part of each path at fault.
@@ -65,9 +68,15 @@ std::wstring noFolderText(const std::wstring &version, const std::string &folder
     else
         text += L"备用文件夹" + quoted(platform::utf8ToWide(fallback)) + L"也不能使用" + because(fallbackRefusal)
             + L"。";
-    return text
-        + L"请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动（不能更改时请联系管理员），"
-          L"然后重新检查更新。";
+    // The advice fits the cause: who owns a folder is not changed by who may write it.
+    const bool owner = refusedForItsOwner(refusal) || refusedForItsOwner(fallbackRefusal);
+    const bool other = (!refusal.empty() && !refusedForItsOwner(refusal))
+        || (!fallbackRefusal.empty() && !refusedForItsOwner(fallbackRefusal));
+    if (owner)
+        text += L"文件夹属于其他用户时，请联系管理员把它改为当前用户所有，或者删除它（程序会重新创建）。";
+    if (other || !owner)
+        text += L"请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动（不能更改时请联系管理员）。";
+    return text + kNextStartRetries;
 }
 } // namespace
 
@@ -345,6 +354,8 @@ bool GWorkThread::startDownload(const DOWNLOAD_PARAM &param)
     if (info.state == DOWNLOAD_NOT_FOUND) {
         GLOG(gbk(L"无法找到更新文件"));
         GLOG(toNarrow(param.url));
+        tell(L"不能下载版本 " + m_offeredVersion + L" 的更新：更新服务器上没有更新包" + quoted(param.url)
+            + L"，没有安装。" + kNextStartRetries + L"仍然如此时请联系软件提供方。");
         post(UM_FILE_NOT_FOUND);
         return false;
     }
@@ -375,6 +386,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
         }
         if (m_finished.exchange(true))
             return;
+        forgetDownloadCut();
         post(UM_PROGRESS, 100);
         runAside(&GWorkThread::downloadFinished);
         return;
@@ -404,10 +416,22 @@ void GWorkThread::downloadFailed()
     if (state == DOWNLOAD_MD5_FAILED) {
         // Downloaded whole but not what the description promised: nothing of it runs.
         tell(shown + L"\n下载的更新包" + quoted(m_packagePath)
-            + L"与更新说明中的校验值不符，可能在下载时损坏，没有安装。请重新检查更新；仍然如此时请联系软件提供方。");
+            + L"与更新说明中的校验值不符，可能在下载时损坏，没有安装。程序下次启动时会重新下载它；"
+              L"仍然如此时请联系软件提供方。");
     } else if (m_failedWriteError) {
         tell(shown + L"\n更新包" + quoted(m_packagePath) + L"没有下载完，没有安装。请在它所在的磁盘上腾出空间"
-            + L"或确认可以写入，然后重新检查更新。");
+            + L"或确认可以写入；程序下次启动时会接着下载。");
+    } else if (state == DOWNLOAD_INTERRUPTED) {
+        // The network cut the download: the next start tries again without a word, and only a
+        // second cut in a row is worth interrupting the user for. A run the user started says it.
+        const bool again = downloadCutBefore(m_offeredVersion);
+        rememberDownloadCut(m_offeredVersion);
+        if (!m_params.hide || again) {
+            tell(shown + L"\n更新包" + quoted(m_packagePath)
+                + L"没有下载完：与更新服务器的连接中断了，没有安装。请检查网络连接；程序下次启动时会重新下载它。");
+        } else {
+            GLOG("the download was cut; the next start tries again");
+        }
     } else if (!m_params.hide) {
         showMessageBox(nullptr, shown, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
     }
@@ -480,7 +504,7 @@ void GWorkThread::downloadFinished()
             // folder in the way, a full disk): the log names it.
             tell(L"更新包" + quoted(m_packagePath) + L"不能完整地解压到文件夹" + quoted(folder)
                 + L"，没有安装（原因见更新日志" + quoted(platform::utf8ToWide(logFilePath()))
-                + L"）。请确认这个文件夹可以写入、磁盘空间足够，然后重新检查更新；仍然如此时" + advice);
+                + L"）。请确认这个文件夹可以写入、磁盘空间足够；" + kNextStartRetries + L"仍然如此时" + advice);
         }
         if (!unpacked) {
             GLOG_WARNING(gbk(L"解压缩失败"));
@@ -490,19 +514,28 @@ void GWorkThread::downloadFinished()
         if (endsWith(m_installerPath, L"/", false)) {
             // The description names no file to run: the folder is no installer.
             GLOG_WARNING("LocalName is missing, no installer to start");
-            tell(L"更新说明没有指明更新包" + quoted(m_packagePath)
-                + L"中要运行的安装程序，没有安装。请稍后重新检查更新；仍然如此时请联系软件提供方。");
+            tell(L"更新说明没有指明更新包" + quoted(m_packagePath) + L"中要运行的安装程序，没有安装。"
+                + kNextStartRetries + L"仍然如此时请联系软件提供方。");
             fail("LocalName is missing, no installer to start");
             return;
         }
     }
-    // Only a file of the user's own in the folder opened for this run starts, and the one its
-    // check read: it is hashed and started through the same descriptor, never found by name again.
+    // Only a file of the user's own in the folder opened for this run starts: it is hashed through
+    // this descriptor, then started by its path there (only the user can change that folder), so
+    // that it finds the files beside it as when the user starts it by hand.
     CFileHandle installer;
     if (!openInstaller(installer)) {
+        if (!m_folder->Exists(platform::wideToUtf8(nameOf(m_installerPath)))) {
+            // The description names a file the package does not hold.
+            GLOG_WARNING(toNarrow(m_installerPath) << " is not in the package");
+            tell(L"更新包" + quoted(m_packagePath) + L"中没有更新说明指明的安装程序" + quoted(nameOf(m_installerPath))
+                + L"，没有安装。请联系软件提供方。");
+            fail("the file to run is not in the package");
+            return;
+        }
         GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
         tell(L"要运行的安装程序" + quoted(m_installerPath)
-            + L"不是当前用户自己的文件，没有运行。请删除它，然后重新检查更新。");
+            + L"不是当前用户自己的文件，或者其他用户可以改动它，没有运行。请删除它；程序下次启动时会重新解压更新包。");
         fail("the file to run is not a file of this user's own in the download folder");
         return;
     }
@@ -524,13 +557,28 @@ void GWorkThread::downloadFinished()
     toLowerInPlace(extension);
     GLOG(gbk(L"开始运行更新安装程序"));
     post(UM_RUN_INSTALLER);
+    bool started = false;
     if (extension == L".exe") {
-        runExe(m_installerPath, installer.Fd());
+        started = runExe(m_installerPath, installer.Fd());
     } else if (extension == L".msi") {
-        runMsi(m_installerPath, installer.Fd());
+        started = runMsi(m_installerPath, installer.Fd());
     } else {
         GLOG_WARNING("unsupported file type, try to run it without warranty!");
-        runFile(m_installerPath, installer.Fd());
+        started = runFile(m_installerPath, installer.Fd());
+    }
+    if (!started) {
+        // The user said 是 to the question: nothing happening must not look like an installation.
+        if (extension == L".msi") {
+            tell(L"安装程序" + quoted(m_installerPath)
+                + L"是安装程序数据库（.msi），这个系统没有运行它的程序（msiexec），更新没有安装。"
+                  L"请联系软件提供方，索取适用于这个系统的安装程序。");
+        } else {
+            tell(L"安装程序" + quoted(m_installerPath) + L"无法在这个系统上启动，更新没有安装（原因见更新日志"
+                + quoted(platform::utf8ToWide(logFilePath()))
+                + L"）。请联系软件提供方，索取适用于这个系统的安装程序。");
+        }
+        fail("the installer did not start");
+        return;
     }
     GLOG(gbk(L"已经开始安装"));
     post(UM_NO_UPDATE);

@@ -57,7 +57,8 @@ private:
     bool openDownloadFolder(const std::wstring &wanted);
     bool saveConfigXml(const std::string &text, const std::wstring &path);
     // Opens the file to run when it is a regular file of the user's own in the download folder
-    // that no one else may write: it is checked and started through this one descriptor.
+    // that no one else may write: it is checked through this descriptor, then started by its path
+    // in that folder, which only the user can change.
     bool openInstaller(CFileHandle &file) const;
     bool startDownload(const DOWNLOAD_PARAM &param);
     void fillDownloadParam(const UpdateConfig &config, DOWNLOAD_PARAM &param);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -27,6 +28,56 @@ constexpr int kUnixHost = 3;
 std::string utf8Path(const std::wstring &path)
 {
     return platform::wideToUtf8(path);
+}
+
+// minizip 1.1 compares the central directory's 32-bit sizes with an unsigned long -1, so on
+// 64-bit Linux it never reads a member's real sizes from its zip64 field: a member of 4 GiB or
+// more comes out as 0xFFFFFFFF. They are read here, in the field's order (uncompressed size,
+// then compressed size, each present only when its 32-bit value is that marker).
+void readZip64Sizes(unz_file_info64 &info, const unsigned char *extra, std::size_t length)
+{
+    constexpr ZPOS64_T kMarker = 0xFFFFFFFFu;
+    const bool uncompressed = info.uncompressed_size == kMarker;
+    const bool compressed = info.compressed_size == kMarker;
+    if (!uncompressed && !compressed)
+        return;
+    const auto number = [](const unsigned char *at, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | at[i];
+        return value;
+    };
+    for (std::size_t at = 0; at + 4 <= length;) {
+        const std::uint64_t id = number(extra + at, 2);
+        const std::size_t size = std::size_t(number(extra + at + 2, 2));
+        const unsigned char *data = extra + at + 4;
+        at += 4 + size;
+        if (id != 1 || at > length)
+            continue;
+        std::size_t used = 0;
+        if (uncompressed && used + 8 <= size) {
+            info.uncompressed_size = number(data + used, 8);
+            used += 8;
+        }
+        if (compressed && used + 8 <= size)
+            info.compressed_size = number(data + used, 8);
+        return;
+    }
+}
+
+// The current entry's information with its real sizes, and its name as stored (at most 511
+// bytes).
+int currentEntry(unzFile zip, unz_file_info64 &info, char (&rawName)[512])
+{
+    const int result = unzGetCurrentFileInfo64(zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK || (info.uncompressed_size != 0xFFFFFFFFu && info.compressed_size != 0xFFFFFFFFu))
+        return result;
+    // Only such a member's extra field is read: most packages never need it.
+    std::vector<unsigned char> extra(info.size_file_extra);
+    if (!extra.empty()
+        && unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) == UNZ_OK)
+        readZip64Sizes(info, extra.data(), extra.size());
+    return result;
 }
 
 void logRecovery(const std::string &folder, CommitRecovery outcome)
@@ -154,7 +205,7 @@ bool GZip::unzipFile(const std::string &targetFolder)
             return refuse(L"包中的条目超过 " + std::to_wstring(kMaxUnpackEntries) + L" 个，超出上限");
         unz_file_info64 info;
         char rawName[512] = {};
-        if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (currentEntry(m_zip, info, rawName) != UNZ_OK)
             return false;
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
@@ -188,28 +239,39 @@ bool GZip::unzipFile(const std::string &targetFolder)
     }
     std::uint64_t total = 0;
     std::vector<char> buffer(4096);
+    std::unordered_set<std::string> parents;
     for (int result = unzGoToFirstFile(m_zip); result == UNZ_OK; result = unzGoToNextFile(m_zip)) {
         unz_file_info64 info;
         char rawName[512] = {};
-        if (unzGetCurrentFileInfo64(m_zip, &info, rawName, sizeof rawName - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (currentEntry(m_zip, info, rawName) != UNZ_OK)
             return false;
         const std::string stored(rawName);
         const std::wstring name = (info.flag & kUtf8NameFlag) ? platform::utf8ToWide(stored) : toWide(stored);
         const std::wstring output = folder + name;
+        // Converted once: each conversion opens a converter of its own.
+        const std::string relative = utf8Path(name);
         if (stored.back() == '/') {
-            unpacking.makeFolder(utf8Path(name));
+            unpacking.makeFolder(relative);
             continue;
         }
-        // A file that cannot take its place (its folder missing, a folder or a read-only file
-        // in the way) leaves the installer without it: the package is not installed.
-        if (!unpacking.canPlace(utf8Path(name))) {
+        // Many zip tools write no folder entries, or write them after their files: the file's
+        // folders are made as a folder entry's would be (once per folder: a package holds many
+        // files per folder).
+        if (const std::size_t slash = relative.find_last_of("/\\"); slash != std::string::npos) {
+            std::string parent = relative.substr(0, slash);
+            if (parents.insert(parent).second)
+                unpacking.makeFolder(parent);
+        }
+        // A file that cannot take its place (a folder or a read-only file in the way, a file
+        // where its folder goes) leaves the installer without it: the package is not installed.
+        if (!unpacking.canPlace(relative)) {
             GLOG_WARNING(toNarrow(L"解压时出错，无法写入文件") << toNarrow(output));
             return false;
         }
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return false;
         // Made, written and its mode set through its descriptor only.
-        const int staged = unpacking.addFile(utf8Path(name));
+        const int staged = unpacking.addFile(relative);
         std::FILE *file = staged < 0 ? nullptr : ::fdopen(staged, "wb");
         if (!file) {
             if (staged >= 0)

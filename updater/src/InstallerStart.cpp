@@ -10,7 +10,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace hopvane {
@@ -32,13 +31,6 @@ bool startProgram(const QString &program, const QStringList &arguments)
     return platform::startDetached(program, arguments);
 }
 
-// The name the start uses: the descriptor's own entry when there is one, so nothing can be put
-// in the file's place between its check and its start.
-QString startedName(const std::wstring &path, int file)
-{
-    return file >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(file) : qPath(path);
-}
-
 bool makeExecutable(const std::wstring &path, int file)
 {
     if (file < 0)
@@ -49,29 +41,6 @@ bool makeExecutable(const std::wstring &path, int file)
     const mode_t mode = (info.st_mode & 0755) | S_IRWXU;
     return (info.st_mode & 07777) == mode || ::fchmod(file, mode) == 0;
 }
-
-// A script's interpreter opens the script by the started name after the start: the descriptor
-// stays open across it meanwhile.
-class InheritedFile
-{
-public:
-    explicit InheritedFile(int file)
-        : m_file(file)
-    {
-        if (m_file >= 0)
-            ::fcntl(m_file, F_SETFD, ::fcntl(m_file, F_GETFD) & ~FD_CLOEXEC);
-    }
-    ~InheritedFile()
-    {
-        if (m_file >= 0)
-            ::fcntl(m_file, F_SETFD, ::fcntl(m_file, F_GETFD) | FD_CLOEXEC);
-    }
-    InheritedFile(const InheritedFile &) = delete;
-    InheritedFile &operator=(const InheritedFile &) = delete;
-
-private:
-    int m_file;
-};
 } // namespace
 
 bool makeOwnerExecutable(const std::wstring &path)
@@ -96,8 +65,7 @@ bool runExe(const std::wstring &path, int file)
     makeExecutable(path, file);
     if (startHook())
         return startHook()(InstallerKind::Exe, path);
-    const QString started = startedName(path, file);
-    const InheritedFile inherited(file);
+    const QString started = qPath(path);
     if (startProgram(started, {})) {
         GLOG(toNarrow(L"CreateProcess成功"));
         return true;
@@ -115,14 +83,13 @@ bool runExe(const std::wstring &path, int file)
     return false;
 }
 
-bool runMsi(const std::wstring &path, int file)
+bool runMsi(const std::wstring &path, int)
 {
     if (startHook())
         return startHook()(InstallerKind::Msi, path);
     // The path is quoted: a folder with a blank must not split it.
     GLOG("msiexec.exe /i \"" << toNarrow(path) << '"');
-    const InheritedFile inherited(file);
-    if (startProgram(QStringLiteral("msiexec.exe"), {QStringLiteral("/i"), startedName(path, file)}))
+    if (startProgram(QStringLiteral("msiexec.exe"), {QStringLiteral("/i"), qPath(path)}))
         return true;
     GLOG_WARNING(toNarrow(L"运行安装程序失败"));
     GLOG(errno);
@@ -135,8 +102,7 @@ bool runFile(const std::wstring &path, int file)
     if (startHook())
         return startHook()(InstallerKind::File, path);
     // An installer of another form (a script, a self-extracting archive) is a program here.
-    const QString started = startedName(path, file);
-    const InheritedFile inherited(file);
+    const QString started = qPath(path);
     if (startProgram(started, {}) || platform::shellOpen(started))
         return true;
     GLOG_WARNING(toNarrow(L"运行安装程序失败"));

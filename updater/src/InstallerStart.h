@@ -15,9 +15,10 @@ enum class InstallerKind { Exe, Msi, File };
 // else; false when it is no regular file or cannot be changed. Every start below does it first.
 bool makeOwnerExecutable(const std::wstring &path);
 
-// path: the file as the log names it. file: when not -1, an open descriptor of that file, which
-// is what starts (through /proc/self/fd, its mode set on the descriptor): the file that was
-// checked, whatever its name leads to by then.
+// path: the file to start, in the version folder the updater checked (the user's own, closed to
+// everybody else), started by that path, so that the installer finds the files beside it through
+// its own name. file: when not -1, an open descriptor of that file (the one that was checked);
+// its mode is set through it. False when nothing started: the caller tells the user.
 bool runExe(const std::wstring &path, int file = -1);
 bool runMsi(const std::wstring &path, int file = -1);
 bool runFile(const std::wstring &path, int file = -1);

@@ -1,7 +1,9 @@
 // The scripted answers of the message box's test seam.
+#include "CodePage.h"
 #include "MessageBoxAnswers_p.h"
 #include "ShowMessageBox.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -32,6 +34,28 @@ struct Script
             answers.push_back(std::atoi(item.c_str()));
     }
 };
+
+// A scripted process (HOPVANE_MESSAGEBOX_RECORD names a file) leaves each box it was asked as
+// one line for its test: the style in decimal, a tab, the text in UTF-8 with each line break as a
+// backslash and "n".
+void recordAsked(const std::wstring &text, UINT style)
+{
+    const char *path = std::getenv("HOPVANE_MESSAGEBOX_RECORD");
+    if (!path || !*path)
+        return;
+    std::string line = std::to_string(style) + '\t';
+    for (const char c : platform::wideToUtf8(text)) {
+        if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    line += '\n';
+    if (std::FILE *file = std::fopen(path, "ae")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
 
 Script &script()
 {
@@ -65,6 +89,7 @@ bool scriptedAnswer(const std::wstring &text, const std::wstring &caption, UINT 
     if (!s.scripted)
         return false;
     s.asked.push_back(AskedBox {text, caption, style});
+    recordAsked(text, style);
     *answer = 0;
     if (!s.answers.empty()) {
         *answer = s.answers.front();

@@ -14,7 +14,9 @@ int showMessageBox(HWND owner, const std::wstring &text, const std::wstring &cap
 
 // Test seam: while answers are scripted, showMessageBox shows nothing and returns the next
 // answer (0 once they are used up), so no run waits for a user. HOPVANE_MESSAGEBOX_ANSWERS
-// ("6,1") scripts a whole process. An empty list with `scripted` false restores real boxes.
+// ("6,1") scripts a whole process; HOPVANE_MESSAGEBOX_RECORD then names a file that gets one
+// line per box asked ("<style>\t<text>", line breaks as a backslash and "n"). An empty list
+// with `scripted` false restores real boxes.
 void setScriptedAnswers(const std::vector<int> &answers, bool scripted = true);
 struct AskedBox
 {

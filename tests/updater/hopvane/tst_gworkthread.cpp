@@ -195,7 +195,11 @@ void tst_GWorkThread::noUpdateDue()
     m_params.appId = 7;
     serveDescription(content, true);
     m_service->packages().addResource("/packages/setup.zip", PackageResource()); // empty: not found
-    COMPARE_MESSAGES(run(&code), QStringList({"show", "status 开始下载更新", "file not found"}));
+    COMPARE_MESSAGES(run(&code).replaceInStrings(QRegularExpression("“http://[^”]*/"), "“<uri>"),
+        QStringList({"show", "status 开始下载更新",
+            QStringLiteral("status 不能下载版本 1.0.4.65 的更新：更新服务器上没有更新包“<uri>setup.zip”，没有安装。"
+                           "程序下次启动时会再试。仍然如此时请联系软件提供方。"),
+            "file not found"}));
 }
 
 void tst_GWorkThread::packageOnDiskIsReused_data()
@@ -393,12 +397,17 @@ void tst_GWorkThread::failedRunsEnd_data()
     QTest::newRow("package address without http")
         << "ftp" << QStringList({"show", "status 开始下载更新", "quit 116"}) << 9;
     QTest::newRow("package missing on the service")
-        << "missing" << QStringList({"show", "status 开始下载更新", "file not found"}) << 9;
+        << "missing"
+        << QStringList({"show", "status 开始下载更新",
+               QStringLiteral("status 不能下载版本 1.0.4.66 的更新：更新服务器上没有更新包“<uri>setup.zip”，没有安装。"
+                              "程序下次启动时会再试。仍然如此时请联系软件提供方。"),
+               "file not found"})
+        << 9;
     QTest::newRow("zip without LocalName")
         << "no LocalName"
         << QStringList({"show", "progress 100", "done", "status 解压缩",
                QStringLiteral("status 更新说明没有指明更新包“<folder>/setup.zip”中要运行的安装程序，没有安装。"
-                              "请稍后重新检查更新；仍然如此时请联系软件提供方。"),
+                              "程序下次启动时会再试。仍然如此时请联系软件提供方。"),
                "quit 116"})
         << 4;
     // Names from the description that would reach outside the download folder.
@@ -433,7 +442,10 @@ void tst_GWorkThread::failedRunsEnd()
         serveDescription(content);
     int code = 0;
     QFETCH(QStringList, messages);
-    COMPARE_MESSAGES(run(&code).replaceInStrings(folder(), "<folder>"), messages);
+    COMPARE_MESSAGES(run(&code)
+                         .replaceInStrings(folder(), "<folder>")
+                         .replaceInStrings(QString::fromLatin1(m_service->packageUri()), "<uri>"),
+        messages);
     QTEST(code, "exitCode");
     QVERIFY(m_started.isEmpty());
     // Nothing was written beside or above the download folder.

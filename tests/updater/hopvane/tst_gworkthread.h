@@ -90,7 +90,7 @@ private slots:
     void homeThroughALink();
     void filesOthersMayWriteNeverRun_data();
     void filesOthersMayWriteNeverRun();
-    void installerStartedIsTheOneChecked();
+    void installerStartsByItsPathInTheCheckedFolder();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.

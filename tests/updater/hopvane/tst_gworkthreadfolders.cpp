@@ -302,9 +302,9 @@ void tst_GWorkThread::filesOthersMayWriteNeverRun()
     }
 }
 
-// The file to run is replaced after it was checked and before it starts (by whatever could still
-// change the user's own folder): what starts is the file that was checked.
-void tst_GWorkThread::installerStartedIsTheOneChecked()
+// The file to run starts by its own path in the version folder it was checked in (the user's own,
+// closed to everybody else), so that it finds the files beside it through its name.
+void tst_GWorkThread::installerStartsByItsPathInTheCheckedFolder()
 {
     const QByteArray checked = installerScript("/dev/null") + QByteArray(300000, '#');
     const QString zipPath = m_dir->path() + "/served.zip";
@@ -317,18 +317,6 @@ void tst_GWorkThread::installerStartedIsTheOneChecked()
     UpdateDescription content;
     content.zipMd5 = md5Of(zipFile.readAll());
     serveDescription(content);
-    const QString other = m_dir->path() + "/other.exe";
-    QFile otherFile(other);
-    QVERIFY(otherFile.open(QIODevice::WriteOnly) && otherFile.write("#!/bin/sh\necho not checked\n") > 0);
-    otherFile.close();
-    std::atomic<bool> replaced {false};
-    stepAction = [&](DownloadStep at) {
-        if (at == DownloadStep::InstallerChecked && !replaced.exchange(true)
-            && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder() + "/setup.exe").constData())
-                != 0)
-            qWarning("the file to run could not be replaced");
-    };
-    setDownloadStepHook(onStep);
     // The real start, up to the process: what it would start is read there.
     QStringList programs;
     QList<QByteArray> started;
@@ -340,8 +328,6 @@ void tst_GWorkThread::installerStartedIsTheOneChecked()
         return true;
     });
     auto restore = qScopeGuard([this] {
-        setDownloadStepHook(nullptr);
-        stepAction = nullptr;
         platform::setDetachedStartHandler(nullptr);
         setInstallerStartHook([this](InstallerKind kind, const std::wstring &path) {
             m_started.append({kind, QString::fromStdWString(path)});
@@ -351,7 +337,6 @@ void tst_GWorkThread::installerStartedIsTheOneChecked()
 
     const QStringList messages = run();
     QVERIFY2(!messages.isEmpty() && messages.last() == "no update", qPrintable(messages.join(", ")));
-    QVERIFY(replaced);
-    QCOMPARE(started.size(), 1);
-    QVERIFY2(started.first() == checked, qPrintable(programs.first()));
+    QCOMPARE(programs, QStringList {folder() + "/setup.exe"});
+    QVERIFY(started.first() == checked);
 }

@@ -40,6 +40,9 @@ private slots:
     void installerStarts();
     void installerWithoutExecuteBitStarts_data();
     void installerWithoutExecuteBitStarts();
+    void filesWithoutFolderEntries_data();
+    void filesWithoutFolderEntries();
+    void zip64MemberSizeIsItsOwn();
 
 private:
     QByteArray log() const;
@@ -232,7 +235,7 @@ void tst_GZip::unpacksAsManyEntriesAsAllowed()
 void tst_GZip::entryNotWrittenRefusesThePackage_data()
 {
     QTest::addColumn<QString>("obstacle");
-    QTest::newRow("file before its folder") << "no folder";
+    QTest::newRow("a file where its folder goes") << "file for folder";
     QTest::newRow("a folder in the way") << "folder";
     QTest::newRow("a read-only file in the way") << "read-only";
     QTest::newRow("short write on a full disk") << "full";
@@ -265,7 +268,8 @@ void tst_GZip::entryNotWrittenRefusesThePackage()
         QSKIP("a small file system needs mount rights");
     QVERIFY(writeFile(target + "/old.txt", "old"));
     std::vector<Entry> entries {{"old.txt", "new", 0644}, {"sub/", {}, 0755}, {"sub/a.txt", "a", 0644}};
-    if (obstacle == "no folder") {
+    if (obstacle == "file for folder") {
+        QVERIFY(writeFile(target + "/deep", "no folder"));
         entries.push_back({"deep/setup.exe", "x", 0755});
     } else if (obstacle == "folder") {
         QVERIFY(QDir().mkpath(target + "/setup.exe"));
@@ -424,6 +428,51 @@ void tst_GZip::installerWithoutExecuteBitStarts()
     QVERIFY(form == "file" ? runFile(installer.toStdWString()) : runExe(installer.toStdWString()));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
     QCOMPARE(modeOf(installer), 0744u);
+}
+
+void tst_GZip::filesWithoutFolderEntries_data()
+{
+    QTest::addColumn<QStringList>("names"); // a name ending in "/" is a folder entry
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("no folder entries") << QStringList {"setup.exe", "sub/deeper/data.txt", "sub/b.txt"} << true;
+    QTest::newRow("folder entry after its file") << QStringList {"setup.exe", "sub/data.txt", "sub/"} << true;
+    // The folders are made as a folder entry's are: never through a link.
+    QTest::newRow("a link where its folder goes") << QStringList {"setup.exe", "link/data.txt"} << false;
+}
+
+// Many zip tools write no folder entries: the package unpacks whole all the same, its folders
+// made inside the target folder.
+void tst_GZip::filesWithoutFolderEntries()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, whole);
+    const QString target = path("install");
+    const QString elsewhere = path("elsewhere");
+    QVERIFY(QDir().mkpath(target) && QDir().mkpath(elsewhere));
+    QVERIFY(QFile::link(elsewhere, target + "/link"));
+    std::vector<Entry> entries;
+    for (const QString &name : names)
+        entries.push_back({name.toStdString(), name.endsWith('/') ? QByteArray() : name.toUtf8(), 0644});
+    QVERIFY(writeZip(path("setup.zip"), entries));
+    GZip zip(path("setup.zip").toStdWString());
+    QCOMPARE(zip.unzipFile(QFile::encodeName(target).toStdString()), whole);
+    for (const QString &name : names) {
+        if (!name.endsWith('/'))
+            QCOMPARE(contents(target + '/' + name), whole ? name.toUtf8() : QByteArray("<missing>"));
+    }
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A member of more than 4 GiB records its size in its zip64 field: the refusal names that size,
+// not the 32-bit field's marker.
+void tst_GZip::zip64MemberSizeIsItsOwn()
+{
+    const quint64 claimed = 5ull << 30;
+    QVERIFY(writeRawZip(path("setup.zip"), "setup.exe", zeroDeflate(1), claimed));
+    GZip zip(path("setup.zip").toStdWString());
+    QVERIFY(!zip.unzipFile(QFile::encodeName(path("install")).toStdString()));
+    const QString refusal = QString::fromStdWString(zip.refusal());
+    QVERIFY2(refusal.contains(QString::number(claimed)) && !refusal.contains("4294967295"), qPrintable(refusal));
 }
 
 QTEST_GUILESS_MAIN(tst_GZip)

@@ -42,6 +42,10 @@ private slots:
     void versionFolderOfRootsFallsBackForAnotherUser();
     void locksOfAnotherAccountIgnored_data();
     void locksOfAnotherAccountIgnored();
+    void installsAsByHand_data();
+    void installsAsByHand();
+    void toldWhyNotInstalled_data();
+    void toldWhyNotInstalled();
 
 private:
     QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
@@ -54,6 +58,11 @@ private:
     // of version 1.0.4.66 that names it with `zipMd5` (its own digest when null).
     // zipMd5 and fileMd5 null: the package's and its setup.exe's own digests.
     QByteArray servePackage(int size, const QString &zipMd5 = QString(), const QString &fileMd5 = QString());
+    // Serves the package bytes as webName, described with their digest (a zip's "zipmd5", else
+    // "filemd5").
+    void serveBytes(const QString &webName, const QByteArray &bytes);
+    // The boxes the runs so far were asked, oldest first, but for the question whether to install.
+    QStringList toldBoxes() const;
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<UpdateServiceDouble> m_service;
@@ -151,6 +160,10 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
     environment.insert("TMPDIR", m_dir->path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOPVANE_MESSAGEBOX_ANSWERS", QString::fromLatin1(answers));
+    environment.insert("HOPVANE_MESSAGEBOX_RECORD", m_dir->path() + "/boxes");
+    // No desktop application opens an installer here, whatever the machine has installed.
+    for (const char *name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+        environment.insert(name, m_dir->path() + "/xdg");
     environment.remove("YDK_CONNECTIVITY_PROBE");
     // The network check takes the environment's proxies; the double is reached directly.
     for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -558,6 +571,169 @@ void tst_HopvaneProcess::locksOfAnotherAccountIgnored()
     QVERIFY(!log().contains("already running"));
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(entries(), before);
+}
+
+void tst_HopvaneProcess::serveBytes(const QString &webName, const QByteArray &bytes)
+{
+    const QString served = m_dir->path() + "/served-" + webName;
+    QFile file(served);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    PackageResource resource;
+    resource.diskPath = QFile::encodeName(served);
+    m_service->packages().addResource("/packages/" + webName.toUtf8(), resource);
+    UpdateDescription content;
+    content.downloadPath = m_dir->path() + "/updates";
+    content.webName = webName;
+    if (webName.endsWith(".zip"))
+        content.zipMd5 = md5Of(bytes);
+    else
+        content.fileMd5 = md5Of(bytes);
+    m_service->setServiceDescription(28, "1.0.4.65", m_service->description(content));
+}
+
+QStringList tst_HopvaneProcess::toldBoxes() const
+{
+    QFile file(m_dir->path() + "/boxes");
+    QStringList told;
+    if (!file.open(QIODevice::ReadOnly))
+        return told;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        if (tab > 0 && line.left(tab) != "36")
+            told << QString::fromUtf8(line.mid(tab + 1)).replace("\\n", "\n");
+    }
+    return told;
+}
+
+void tst_HopvaneProcess::installsAsByHand_data()
+{
+    QTest::addColumn<QString>("beside"); // the file the installer copies, from beside itself
+    QTest::addColumn<QString>("folderEntry"); // a folder entry after the files, or none
+    QTest::newRow("installer reads the file beside it through $0") << "data.txt"
+                                                                   << "";
+    QTest::newRow("files without their folder entries") << "sub/deeper/data.txt"
+                                                        << "";
+    QTest::newRow("folder entry after its file") << "sub/data.txt"
+                                                 << "sub/";
+}
+
+// A package installs as the user would install it by hand: its installer, started by its own
+// path, finds the files the package put beside it, whichever folder entries the zip tool wrote.
+void tst_HopvaneProcess::installsAsByHand()
+{
+    QFETCH(QString, beside);
+    QFETCH(QString, folderEntry);
+    const QString marker = m_dir->path() + "/marker";
+    const QByteArray installer
+        = "#!/bin/sh\ncp \"$(dirname \"$0\")/" + beside.toUtf8() + "\" '" + QFile::encodeName(marker) + "'\n";
+    std::vector<Entry> entries {{"setup.exe", installer, 0755}, {beside.toStdString(), "carried beside\n", 0644}};
+    if (!folderEntry.isEmpty())
+        entries.push_back({folderEntry.toStdString(), {}, 0755});
+    QVERIFY(writeZip(m_dir->path() + "/package.zip", entries));
+    QFile zip(m_dir->path() + "/package.zip");
+    QVERIFY(zip.open(QIODevice::ReadOnly));
+    serveBytes("setup.zip", zip.readAll());
+    QVERIFY(runToEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(marker).size(), qint64(15), 10000);
+    QFile copied(marker);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("carried beside\n"));
+    QVERIFY(log().contains(gbk(L"已经开始安装")));
+    QCOMPARE(toldBoxes(), QStringList());
+}
+
+void tst_HopvaneProcess::toldWhyNotInstalled_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("named"); // in the box, quoted; <dl>: the version folder, <uri>: the packages' address
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("firstSilent"); // the first hidden run says nothing: the next start retries
+    QTest::newRow("installer database without its program")
+        << "msi"
+        << "<dl>/setup.msi" << QStringLiteral("这个系统没有运行它的程序（msiexec），更新没有安装") << false;
+    QTest::newRow("a program this system cannot start")
+        << "windows program"
+        << "<dl>/setup.exe" << QStringLiteral("无法在这个系统上启动，更新没有安装") << false;
+    QTest::newRow("installer missing from the package")
+        << "no installer"
+        << "<dl>/setup.zip" << QStringLiteral("中没有更新说明指明的安装程序“setup.exe”，没有安装") << false;
+    QTest::newRow("package not found on the service")
+        << "not found"
+        << "<uri>setup.zip" << QStringLiteral("更新服务器上没有更新包") << false;
+    QTest::newRow("download cut twice") << "cut"
+                                        << "<dl>/setup.zip"
+                                        << QStringLiteral("没有下载完：与更新服务器的连接中断了，没有安装") << true;
+}
+
+// An offered update that is not installed is told in the updater's box, naming the file and what
+// to do: at the program's start (hidden) once per offered version, and every time the user runs it.
+// Nothing that did not start is logged as started.
+void tst_HopvaneProcess::toldWhyNotInstalled()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, named);
+    QFETCH(QString, said);
+    QFETCH(bool, firstSilent);
+    const QString marker = m_dir->path() + "/marker";
+    if (failure == "msi") {
+        serveBytes("setup.msi", "an installer database");
+    } else if (failure == "not found") {
+        serveBytes("setup.zip", "never fetched");
+        m_service->packages().addResource("/packages/setup.zip", PackageResource());
+    } else if (failure == "cut") {
+        servePackage(64 * 1024);
+        PackageResource cut;
+        cut.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
+        // No ranges: the download is one piece, and a cut ends it.
+        cut.ignoreRange = true;
+        cut.cutAfter = 1000;
+        m_service->packages().addResource("/packages/setup.zip", cut);
+    } else {
+        const std::vector<Entry> entries = failure == "windows program"
+            ? std::vector<Entry> {{"setup.exe", QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(512, '\0'), 0755}}
+            : std::vector<Entry> {{"readme.txt", "no installer in here", 0644}};
+        QVERIFY(writeZip(m_dir->path() + "/package.zip", entries));
+        QFile zip(m_dir->path() + "/package.zip");
+        QVERIFY(zip.open(QIODevice::ReadOnly));
+        serveBytes("setup.zip", zip.readAll());
+    }
+    const QString place
+        = QString(named).replace("<dl>", folder()).replace("<uri>", QString::fromLatin1(m_service->packageUri()));
+    const auto checkTold = [&](const QString &text) {
+        QVERIFY2(
+            text.contains(said) && text.contains(QStringLiteral("“") + place + QStringLiteral("”")), qPrintable(text));
+        // What the user can do; the program has no command to check for updates.
+        QVERIFY2(text.contains(QStringLiteral("请")) && !text.contains(QStringLiteral("检查更新")), qPrintable(text));
+        QVERIFY(!log().contains(gbk(L"已经开始安装")));
+    };
+
+    // The program's starts: the first that fails tells (after a cut, the second), the next do not.
+    QVERIFY(runToEnd());
+    if (firstSilent) {
+        QCOMPARE(toldBoxes(), QStringList());
+        QVERIFY(runToEnd());
+    }
+    QCOMPARE(toldBoxes().size(), 1);
+    checkTold(toldBoxes().first());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(runToEnd());
+    QCOMPARE(toldBoxes().size(), 1);
+
+    // The user runs it: told again, a cut download under the download library's own first line.
+    QStringList visible = arguments({});
+    visible.removeAll("-hide");
+    QProcess *process = start(visible);
+    QTRY_COMPARE_WITH_TIMEOUT(toldBoxes().size(), 2, 30000);
+    checkTold(toldBoxes().last());
+    if (failure == "cut")
+        QVERIFY(toldBoxes().last().startsWith("Hopvane has encounterd an error : 6\n"));
+    // A visible run stays open on a package the service does not have, until the user closes it.
+    process->kill();
+    process->waitForFinished(10000);
+    QCOMPARE(process->state(), QProcess::NotRunning);
+    QVERIFY(!QFile::exists(marker));
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)

@@ -250,8 +250,9 @@ void tst_UpdateFailureTold::toldOncePerVersionAndWhenAsked_data()
                                << "<dl>/setup" << QStringLiteral("校验值不符");
     QTest::newRow("not a zip") << "not zip"
                                << "<dl>/setup.zip" << QStringLiteral("不是可以解压的压缩包");
-    QTest::newRow("no folder entries") << "no folder entry"
-                                       << "<dl>/setup.zip" << QStringLiteral("不能完整地解压到文件夹");
+    QTest::newRow("a folder in the way of the installer")
+        << "not whole"
+        << "<dl>/setup.zip" << QStringLiteral("不能完整地解压到文件夹");
 }
 
 // The program starts the updater hidden at every start: the first run that fails tells the user,
@@ -284,8 +285,9 @@ void tst_UpdateFailureTold::toldOncePerVersionAndWhenAsked()
         else if (failure == "not zip")
             serve(version, "no zip at all");
         else {
+            QVERIFY(QDir().mkpath(m_downloadPath + '/' + version + "/setup.exe"));
             const QString zip = m_dir->path() + "/entries.zip";
-            QVERIFY(writeZip(zip, {{"sub/setup.exe", installerScript("/dev/null"), 0755}}));
+            QVERIFY(writeZip(zip, {{"setup.exe", installerScript("/dev/null"), 0755}}));
             QFile file(zip);
             QVERIFY(file.open(QIODevice::ReadOnly));
             serve(version, file.readAll());
@@ -297,10 +299,13 @@ void tst_UpdateFailureTold::toldOncePerVersionAndWhenAsked()
         const QString text = boxes.first().content;
         const QString place = QString(named).replace("<dl>", m_downloadPath + '/' + version);
         QVERIFY2(text.contains(said) && text.contains(QStringLiteral("“") + place), qPrintable(text));
-        // What to do, in plain words.
-        QVERIFY2(
-            text.contains(QStringLiteral("请")) && text.contains(QStringLiteral("重新检查更新")), qPrintable(text));
+        // What to do, in plain words; the program has no command to check for updates.
+        QVERIFY2(text.contains(QStringLiteral("请")) && !text.contains(QStringLiteral("检查更新")), qPrintable(text));
         if (failure == "no folder") {
+            // The other account by its name, and advice for who owns the folder.
+            QVERIFY2(text.contains(QStringLiteral("属于另一个用户“nobody”")) && !text.contains(QStringLiteral("用户号"))
+                    && text.contains(QStringLiteral("请联系管理员把它改为当前用户所有")),
+                qPrintable(text));
             QVERIFY2(text.contains(m_dir->path() + "/sharedcache/Hopvane/" + version), qPrintable(text));
             // The window's status says the same, without a word of English.
             QCOMPARE(status, text);

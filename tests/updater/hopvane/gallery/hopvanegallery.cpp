@@ -43,7 +43,8 @@ int main(int argc, char **argv)
             if (style == 16)
                 text = loadString(IDS_SERVER_UNREACHABLE);
             else if (style == 48)
-                text = L"Hopvane has encounterd an error : 6";
+                text = L"Hopvane has encounterd an error : 6\n更新包“/home/zhang/.cache/Hopvane/1.0.4.66/setup.zip”"
+                       L"没有下载完：与更新服务器的连接中断了，没有安装。请检查网络连接；程序下次启动时会重新下载它。";
         }
         showMessageBox(nullptr, text, title, style);
         return 0;
