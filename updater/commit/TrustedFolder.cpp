@@ -95,8 +95,11 @@ std::string checkLast(const struct stat &info, const std::string &shown)
     }
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return {};
-    if ((info.st_mode & S_ISVTX) != 0)
-        return quoted(shown) + "是所有用户都能放入文件的文件夹";
+    if ((info.st_mode & S_ISVTX) != 0) {
+        return quoted(shown)
+            + ((info.st_mode & S_IWOTH) != 0 ? "是所有用户都能放入文件的文件夹"
+                                             : "是其所属组的用户都能放入文件的文件夹");
+    }
     return (info.st_mode & S_IWOTH) != 0 ? quoted(shown) + "可被所有用户写入"
                                          : quoted(shown) + "可被其所属组的用户写入";
 }

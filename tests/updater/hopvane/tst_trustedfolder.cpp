@@ -160,10 +160,10 @@ void tst_TrustedFolder::pathIsJudgedPartByPart_data()
     QTest::newRow("own open folder in a shared sticky one") << "sticky 0777" << false << "dl/prod"
                                                             << "其他用户也能写入它";
     QTest::newRow("shared sticky folder as the last part") << "sticky last" << false << "dl/prod/9.9"
-                                                           << "放入文件";
+                                                           << "所有用户都能放入文件";
     // Root's and sticky, so it passes on the way; written into, its group could put files there.
     QTest::newRow("group-writable sticky folder as the last part") << "01775 9.9" << false << "dl/prod/9.9"
-                                                                   << "放入文件";
+                                                                   << "其所属组的用户都能放入文件";
     QTest::newRow("sticky folder of another account") << "sticky nobody" << false << "dl"
                                                       << "另一个用户";
 }
