@@ -196,6 +196,7 @@ private slots:
     void sameLengthReadingsPrintAlike();
     void valuesAlikeWhereRoundingDiffers();
     void hashedValueKeepsItsRowHeight();
+    void otherTextsKeepTheirScreenSize();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -631,6 +632,58 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
                            .arg(is.height())));
     }
     QVERIFY(compared > 168);
+}
+
+// 13800000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
+// breaks the labels above it into longer lines and shrinks every other column and the font step,
+// but the screen keeps its columns, so every other text keeps the size it was shown at (the two
+// labels above once showed at half size, every other text a little smaller). Only a row paper
+// makes lower may take its text down by one step of the fitting.
+void tst_PrintEntries::otherTextsKeepTheirScreenSize()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-01"));
+    const int column = 7, row = 10;
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    auto rowHeights = [&] {
+        QVector<int> heights(s.rows + 1, 0);
+        for (int r = 1; r <= s.rows; ++r)
+            heights[r] = view()->cellRect(s.cols, r).height();
+        return heights;
+    };
+    const QHash<quint64, double> before = view()->shownTextSizes();
+    const QVector<int> rowsBefore = rowHeights();
+    const CellWorkbook paperBefore = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
+    enter(QStringLiteral("type"), kLong, column, row);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QHash<quint64, double> after = view()->shownTextSizes();
+    const QVector<int> rowsAfter = rowHeights();
+    // Paper did give the number's column more of the page.
+    const CellWorkbook paperAfter = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
+    QVERIFY2(paperAfter.sheets[0].colWidths[column] > paperBefore.sheets[0].colWidths[column] + 20,
+        qPrintable(QStringLiteral("%1 -> %2")
+                       .arg(paperBefore.sheets[0].colWidths[column])
+                       .arg(paperAfter.sheets[0].colWidths[column])));
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const int c = int(it.key() & 0xffffffffu), r = int(it.key() >> 32);
+        if (c == column && r == row)
+            continue;
+        const double now = after.value(it.key());
+        const bool rowKept = rowsBefore.value(r) == rowsAfter.value(r);
+        if (rowKept ? std::abs(now - it.value()) > 1e-6 : (now > it.value() + 1e-6 || now < it.value() - 0.5 - 1e-6))
+            changed << QStringLiteral("(%1, %2) \"%3\": %4 pt -> %5 pt, row %6 px -> %7 px")
+                           .arg(c)
+                           .arg(r)
+                           .arg(s.cell(c, r).text.left(12))
+                           .arg(it.value())
+                           .arg(now)
+                           .arg(rowsBefore.value(r))
+                           .arg(rowsAfter.value(r));
+    }
+    QVERIFY(before.size() > 50);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_PrintEntries)
