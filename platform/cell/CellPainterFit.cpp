@@ -176,8 +176,13 @@ CellPainter::TextFit CellPainter::measureFit(
     const double floor = textFloor();
     const QPaintDevice *device = &fitReference();
     const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
+    // A reading is sized as the "###" decision below judges it: in the widest column of its kin
+    // within reach, so readings of one length print at one size however the page's rounding
+    // left their columns. It takes that little of its cell's insets.
+    const bool reading = !m_screen && m_valueSlack > 0 && celltext::isOneValue(text);
+    const double boxWidth = box.width() + (reading ? m_valueSlack : 0.0);
     // A hair of slack: metrics are rounded to the device's pixels.
-    double width = box.width() + 0.01;
+    double width = boxWidth + 0.01;
     const double height = clip.height() + 0.01;
     TextFit fit;
     // How far the last text laid out overflowed its cell: the share of the size at which it
@@ -254,7 +259,7 @@ CellPainter::TextFit CellPainter::measureFit(
         width = std::min(clip.width(), clip.width() - 2 * line + m_valueSlack) + 0.01;
         if (layOut(floor, !oneLine, false, fit))
             return fit;
-        width = box.width() + 0.01;
+        width = boxWidth + 0.01;
     }
     // Cut: at the floor, the text's beginning as far as it fits the cell, the first line always,
     // so the cell is never silently blank. These lines are what prints: the cut report reads
