@@ -376,7 +376,7 @@ void CellControl::fire(const char *signature, QVariantList &args)
         m_callLog.append({QByteArray(signature), QByteArray(signature), args, QVariant(), true, before});
 }
 
-bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
+bool CellControl::commitEdit(int sheet, int col, int row, const QString &text, bool keepRefused)
 {
     // The editor is gone before any handler runs, so a focus change cannot commit twice.
     m_editorOpen = false;
@@ -387,12 +387,24 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text)
     m_views[sheet].col = col;
     m_views[sheet].row = row;
     m_views[sheet].selection = {col, row, col, row};
-    const bool formula = text.startsWith(QLatin1Char('='));
+    bool formula = text.startsWith(QLatin1Char('='));
     if (formula) {
         QVariantList allow {col, row, 1};
         fire("AllowInputFormula(int,int,int&)", allow);
-        if (allow.value(2).toInt() == 0)
+        if (allow.value(2).toInt() == 0 && keepRefused) {
+            const CellSheet *s = sheetAt(sheet);
+            if (s && s->isCell(col, row) && sheet == m_cur) {
+                m_editorOpen = true;
+                m_editorSheet = sheet;
+                m_editorCol = col;
+                m_editorRow = row;
+                m_editorText = text;
+                notifyView();
+                raiseEditChanged();
+            }
             return false;
+        }
+        formula = allow.value(2).toInt() != 0;
     }
     beginUserStep();
     const PendingCommit outer = m_commit;

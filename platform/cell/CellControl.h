@@ -277,8 +277,12 @@ private:
     // The end of one user action that changed cells; replayed: the action was an undo or redo,
     // whose changes bring back what handlers derived from them then.
     void raiseChangesDone(bool replayed = false);
-    // False when a typed formula was refused (the editor just closes).
-    bool commitEdit(int sheet, int col, int row, const QString &text);
+    // A typed formula (a text starting with "=") is stored only where AllowInputFormula allows
+    // it. Refused, nothing typed is lost: where the user commits the editor (Enter, Tab, an
+    // arrow: keepRefused) it stays open with the text and false comes back, the cursor staying;
+    // where something else closes it (a click on another cell, a command, the focus leaving)
+    // the text is stored as plain text, as a paste stores it.
+    bool commitEdit(int sheet, int col, int row, const QString &text, bool keepRefused = false);
     void commitOpenEditor();
     bool userMayEdit(int col, int row) const;
     // EditRefused for a cell of the current sheet that its lock keeps from the user's edit.

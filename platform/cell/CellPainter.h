@@ -118,6 +118,13 @@ public:
         QStringList lines;
         double lineHeight = 0, ascent = 0;
         QString text; // the cell's text the lines were laid out from
+        // The size paper starts the text from, before fitting it into its cell, had no column
+        // been widened for a text (points at the sheet's own scale; 0: not known). The screen,
+        // whose columns keep their widths, draws paper's lines from this size.
+        double start = 0;
+        // Paper's column is wider than the sheet's own for another cell's text: the screen
+        // breaks this text's lines in its own cell.
+        bool ownLines = false;
     };
     // Paper: the text of a cell of that size as it prints: its verdict, size (points on paper),
     // lines, and their height and ascent in the painter's units. Verdict PrintsWhole and no lines

@@ -176,8 +176,13 @@ CellPainter::TextFit CellPainter::measureFit(
     const double floor = textFloor();
     const QPaintDevice *device = &fitReference();
     const bool oneLine = !wrap && !text.contains(QLatin1Char('\n'));
+    // A reading is sized as the "###" decision below judges it: in the widest column of its kin
+    // within reach, so readings of one length print at one size however the page's rounding
+    // left their columns. It takes that little of its cell's insets.
+    const bool reading = !m_screen && m_valueSlack > 0 && celltext::isOneValue(text);
+    const double boxWidth = box.width() + (reading ? m_valueSlack : 0.0);
     // A hair of slack: metrics are rounded to the device's pixels.
-    double width = box.width() + 0.01;
+    double width = boxWidth + 0.01;
     const double height = clip.height() + 0.01;
     TextFit fit;
     // How far the last text laid out overflowed its cell: the share of the size at which it
@@ -254,7 +259,7 @@ CellPainter::TextFit CellPainter::measureFit(
         width = std::min(clip.width(), clip.width() - 2 * line + m_valueSlack) + 0.01;
         if (layOut(floor, !oneLine, false, fit))
             return fit;
-        width = box.width() + 0.01;
+        width = boxWidth + 0.01;
     }
     // Cut: at the floor, the text's beginning as far as it fits the cell, the first line always,
     // so the cell is never silently blank. These lines are what prints: the cut report reads
@@ -276,9 +281,15 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
     drawFit(p, clip, box, align, fitText(clip, box, wrap, text, f), f, ownGround);
 }
 
-// Screen: the lines paper prints, at paper's size at the zoom, in a row as high as paper's. Where
-// the screen's columns are narrower than paper's (paper widened them for a text), the lines keep
-// their breaks and the text draws smaller; a text that still does not show whole is marked.
+// Screen: the lines paper prints, in a row as high as paper's. The screen keeps the sheet's own
+// columns, while paper gives a column more of the page where a text needs it and every other
+// column less, so paper's lines of a text depend on what other cells hold. A text paper prints
+// whole is therefore sized as its own cell here holds it, from the size paper starts it at (at
+// the zoom), and shows in paper's lines at that size where they fit, else at the largest size
+// they fit at; only where paper's lines are wider than this cell even at paper's size (paper
+// widened the column) does it keep lines of its own. So what one cell holds never shrinks
+// another's text. A text paper cuts or hashes shows at paper's size, smaller where its lines need
+// it; a text that still does not show whole is marked.
 void CellPainter::paintPaperLines(
     QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper, bool ownGround)
 {
@@ -286,8 +297,12 @@ void CellPainter::paintPaperLines(
     const Qt::Alignment align = cellTextAlignment(cell);
     const QRectF box = textBox(clip);
     const int index = f.font < 0 || f.font >= m_book.fonts.size() ? m_book.defaultFont : f.font;
-    double points = paper.points * m_scale;
-    if (paper.lines.size() == 1
+    const double printed = paper.points * m_scale;
+    const bool whole = paper.verdict == PrintsWhole;
+    const double points = whole ? std::max(paper.start * m_scale, printed) : printed;
+    const QString text = cellDisplayText(cell.text);
+    const bool asTyped = paper.lines.size() == 1 && paper.lines.first() == text;
+    if ((asTyped || (!whole && paper.lines.size() == 1))
         && paintLine(p, clip, box, align, paper.lines.first(), font(index, points, f.fontStyle, p.device()))) {
         m_textPoints = points;
         return;
@@ -298,14 +313,44 @@ void CellPainter::paintPaperLines(
         for (const QString &line : paper.lines)
             widest = std::max(widest, fm.horizontalAdvance(line));
     }
-    const double narrower = widest > box.width() + 0.01 && widest > 0 ? box.width() / widest : 1.0;
+    const double lineAt = printed > 0 ? paper.lineHeight * m_scale / printed : 0; // per point
+    // The largest size up to size at which paper's lines fit the cell.
+    auto fitting = [&](double size) {
+        if (widest * size / points > box.width() + 0.01)
+            size = points * box.width() / widest;
+        const double tall = paper.lines.size() * lineAt;
+        if (tall > 0 && tall * size > clip.height() + 0.01)
+            size = clip.height() / tall;
+        return size;
+    };
     TextFit fit;
-    fit.points = points * narrower;
+    fit.points = fitting(points);
     fit.lines = paper.lines;
-    fit.lineHeight = paper.lineHeight * m_scale;
-    fit.ascent = paper.ascent * m_scale;
-    fit.whole = paper.verdict == PrintsWhole;
+    fit.whole = whole;
     fit.hashed = paper.verdict == PrintsHashed;
+    if (whole) {
+        const double own = m_cellOwn;
+        m_cellOwn = points;
+        const TextFit alone = fitText(clip, box, f.textStyle == 2, text, f);
+        m_cellOwn = own;
+        if (alone.whole) {
+            if (asTyped && paintLine(p, clip, box, align, text, font(index, alone.points, f.fontStyle, p.device()))) {
+                m_textPoints = alone.points;
+                return;
+            }
+            const double paperLines = fitting(alone.points);
+            if (paper.ownLines) {
+                p.setPen(Qt::black);
+                drawFit(p, clip, box, align, alone, f, ownGround);
+                return;
+            }
+            fit.points = paperLines;
+        }
+    }
+    // Drawn smaller than paper's size, the lines keep paper's spacing, so they fill its row.
+    const double spaced = std::max(fit.points, printed);
+    fit.lineHeight = lineAt > 0 ? lineAt * spaced : paper.lineHeight * m_scale;
+    fit.ascent = printed > 0 ? paper.ascent * m_scale / printed * spaced : paper.ascent * m_scale;
     p.setPen(Qt::black);
     drawFit(p, clip, box, align, fit, f, ownGround);
     if (fit.whole && fit.lines.size() * fit.lineHeight > clip.height() + 1)

@@ -3,6 +3,7 @@
 #include "AxControl.h"
 #include "CellControl.h"
 #include "CellPaginator.h"
+#include "CellPaint.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
 #include "CellWorkbook.h"
@@ -310,19 +311,25 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     }
 }
 
-void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
+double CellPrintLayout::fontStep(AxControl *control, int sheet)
 {
     const int cols = call(control, "GetCols(int)", sheet);
     const long long total = sizeSum(control, false, 0, 1, cols, sheet);
     if (total == 0)
-        return;
+        return 1;
     const double factor = double(printableWidth(control)) / double(total);
     // Fonts shrink only when the columns are well over the printable width, and by less than
     // the columns will, so the text keeps some room.
-    if (!(factor + 0.08 < 0.99999))
+    return factor + 0.08 < 0.99999 ? factor + 0.08 : 1;
+}
+
+void CellPrintLayout::shrinkFontsToWidth(AxControl *control, int sheet)
+{
+    const double by = fontStep(control, sheet);
+    if (by == 1)
         return;
+    const int cols = call(control, "GetCols(int)", sheet);
     const int rows = call(control, "GetRows(int)", sheet);
-    const double by = factor + 0.08;
     // Our own controls scale a sheet's fonts in one go; any other is asked cell by cell.
     auto *cells = dynamic_cast<CellControl *>(control);
     auto *mirror = m_mirror != control ? dynamic_cast<CellControl *>(m_mirror) : nullptr;
@@ -560,6 +567,11 @@ QVector<int> CellPrintLayout::printedRowHeights(const CellWorkbook &book, const 
 
 CellWorkbook CellPrintLayout::fittedCopy(const CellWorkbook &book, int sheet)
 {
+    return fitCopy(book, sheet, nullptr);
+}
+
+CellWorkbook CellPrintLayout::fitCopy(const CellWorkbook &book, int sheet, double *ownScale)
+{
     // Fitted as the print engine fits the control it prints with.
     CellControl control(nullptr);
     control.setWorkbook(book);
@@ -568,6 +580,14 @@ CellWorkbook CellPrintLayout::fittedCopy(const CellWorkbook &book, int sheet)
     ax(&control, "SetProtectFormula(bool)", false);
     ax(&control, "SetMergeRangePrintAttr(int, int)", 0, 0);
     ax(&control, "SetCurSheet(int)", sheet);
+    if (ownScale) {
+        long long width = 0;
+        const CellSheet &own = book.sheets[sheet];
+        for (int c = 1; c <= own.cols; ++c)
+            width += own.colHidden[c] ? 0 : own.colWidths[c];
+        const int printable = printableWidth(&control);
+        *ownScale = printable > 0 ? fontStep(&control, sheet) * double(width) / printable : 0;
+    }
     CellPrintLayout layout;
     layout.fitSheet(&control, sheet, call(&control, "GetRows(int)", sheet), false);
     return control.workbook();
@@ -578,9 +598,11 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
     CellPaperLayout out;
     if (sheet < 0 || sheet >= book.sheets.size())
         return out;
-    const CellWorkbook fitted = fittedCopy(book, sheet);
+    double fontsAtOwnScale = 0;
+    const CellWorkbook fitted = fitCopy(book, sheet, &fontsAtOwnScale);
     const CellPaginator pages(fitted, sheet);
     const CellSheet &s = fitted.sheets[sheet];
+    const CellSheet &own = book.sheets[sheet];
     const double toOwn = ownScale(book.sheets[sheet], s, pages); // own tenths per printed tenth
     if (toOwn <= 0)
         return out;
@@ -602,6 +624,23 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
             if (text.lines.isEmpty() && text.verdict == CellPainter::PrintsWhole)
                 continue;
             text.points *= toOwn;
+            // The size the text starts from on paper had no column been widened for a text: the
+            // screen keeps its own columns, so what another cell holds leaves its size alone.
+            const CellFormat &format = own.cell(c, r).format;
+            const double ownSize = format.fontSize > 0 ? format.fontSize : double(book.defaultFontSize);
+            text.start = ownSize * fontsAtOwnScale;
+            // Paper gave the block's columns more of the page for another cell's text (this one
+            // would widen none): paper's lines of it are for a cell the screen does not have.
+            long long ownWidth = 0;
+            for (int k = block.c1; k <= block.c2; ++k)
+                ownWidth += own.colHidden[k] ? 0 : own.colWidths[k];
+            if (size.width() * toOwn > ownWidth * 1.01 + 1) {
+                const QString family = book.fonts.value(format.font < 0 ? book.defaultFont : format.font);
+                const int need = CellTextMeasurer::current().advance(
+                                     family, int(ownSize), false, false, cellDisplayText(own.cell(c, r).text))
+                    + 5;
+                text.ownLines = format.textStyle == 2 || format.input == 5 || need <= qRound(ownWidth * 96.0 / 254.0);
+            }
             text.lineHeight *= toPixels;
             text.ascent *= toPixels;
             out.texts.insert(CellPainter::cellKey(c, r), text);

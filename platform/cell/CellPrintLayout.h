@@ -33,6 +33,8 @@ public:
     // Every font of a sheet much wider than its page shrunk with it, by a little less than its
     // columns will be; a text that then overflows its cell shrinks there.
     void shrinkFontsToWidth(AxControl *control, int sheet);
+    // What that step multiplies the sheet's fonts by as its columns are now (1: it keeps them).
+    static double fontStep(AxControl *control, int sheet);
     // flags: FitColumns and/or FitRows; rows run from rowBeforeFirst + 1 to lastRow. Answers the
     // fitted width and height in pixels.
     enum FitFlag { FitRows = 1, FitColumns = 8 };
@@ -79,6 +81,10 @@ public:
     static QVector<int> printedRowHeights(const CellWorkbook &book, const CellWorkbook &fitted, int sheet);
 
 private:
+    // fittedCopy; ownScale, when given, receives what paper would multiply the sheet's font
+    // sizes by at the sheet's own scale had no column been widened for a text: the font step of
+    // the sheet as the book has it, and its width over the printable width.
+    static CellWorkbook fitCopy(const CellWorkbook &book, int sheet, double *ownScale);
     void onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
         const QVariant &d);
     int fitLinesToPage(AxControl *control, int sheet, bool rows, int first, int last, int printable, int &slack);

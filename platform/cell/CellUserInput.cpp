@@ -237,8 +237,9 @@ void CellControl::userCommitEditor(int dc, int dr)
     if (!m_editorOpen)
         return;
     const int sheet = m_editorSheet;
-    // The cursor moves on after the commit, unless a typed formula was refused.
-    if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText) || m_cur != sheet)
+    // The cursor moves on after the commit, unless a typed formula was refused: the editor then
+    // keeps it for the user to mend.
+    if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText, true) || m_cur != sheet)
         return;
     if (dc != 0 || dr != 0)
         userMove(dc, dr, false);

@@ -161,8 +161,8 @@ void CellControl::userTab(bool back)
     if (m_editorOpen) {
         const int sheet = m_editorSheet;
         m_editorOpen = false;
-        // A refused formula keeps the cursor where it is, as Enter does.
-        if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText) || m_cur != sheet)
+        // A refused formula stays in the editor and keeps the cursor where it is, as Enter does.
+        if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText, true) || m_cur != sheet)
             return;
     }
     const CellSheet &s = current();

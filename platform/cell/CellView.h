@@ -65,6 +65,8 @@ public:
     // The size the text of a cell (a block's top-left) is drawn at now, in the view's points;
     // 0 when it is not drawn.
     double shownTextPoints(int col, int row);
+    // The size of every text drawn now, by CellPainter::cellKey.
+    QHash<quint64, double> shownTextSizes();
     // The lines each text of the view is drawn in now, by CellPainter::cellKey.
     QHash<quint64, QStringList> shownLines();
     QPlainTextEdit *editor() const { return m_editor; }

@@ -374,8 +374,12 @@ bool CellView::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::FocusOut && !m_syncing) {
             auto *focus = static_cast<QFocusEvent *>(event);
-            if (focus->reason() != Qt::PopupFocusReason && m_control->m_editorOpen)
-                commitFromEditor(0, 0);
+            // The user went elsewhere: a refused formula is kept as text, not left behind in an
+            // editor nobody looks at.
+            if (focus->reason() != Qt::PopupFocusReason && m_control->m_editorOpen) {
+                m_control->commitOpenEditor();
+                syncEditor();
+            }
         }
         return false;
     }

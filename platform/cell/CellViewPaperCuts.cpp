@@ -192,11 +192,16 @@ void CellView::paintUnseen()
 
 double CellView::shownTextPoints(int col, int row)
 {
+    return shownTextSizes().value(CellPainter::cellKey(col, row), 0);
+}
+
+QHash<quint64, double> CellView::shownTextSizes()
+{
     QHash<quint64, double> sizes;
     m_painter->setShownSizes(&sizes);
     paintUnseen();
     m_painter->setShownSizes(nullptr);
-    return sizes.value(CellPainter::cellKey(col, row), 0);
+    return sizes;
 }
 
 QHash<quint64, QStringList> CellView::shownLines()

@@ -25,6 +25,9 @@ constexpr int kChineseLocale = 2052;
 // The margins every new document carries (0 left, 1 top, 2 right, 3 bottom).
 constexpr int kNewDocumentMargins[] = {230, 250, 230, 250};
 
+const QString kFormulaRefused = QStringLiteral("表格中不能输入公式（以“=”开头的内容不会计算）。\n"
+                                               "请直接填写结果，或去掉开头的“=”。");
+
 } // namespace
 
 int YDKExcelWidget::openTable(const QString &path, const QString &name, QStringList *relations,
@@ -221,6 +224,9 @@ void YDKExcelWidget::recSlot(const QString &name, int, void *)
 void YDKExcelWidget::allowInputFormula(int, int, int &allow)
 {
     allow = 0;
+    // The control keeps what was typed (in its editor, or as plain text where the user left
+    // the cell): the user is told why it was not taken as a formula.
+    YDKMessageBox::showInfo(kFormulaRefused, this);
 }
 
 void YDKExcelWidget::mouseDClick(int column, int row)

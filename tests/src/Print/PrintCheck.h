@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTransform>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -118,6 +119,155 @@ inline QVector<SizedText> readSizes(const QString &pdf)
             t.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (!t.text.trimmed().isEmpty())
                 out.append(t);
+        }
+    }
+    return out;
+}
+
+// A run of glyphs a PDF page draws: where it starts (points, origin at the page's top left), its
+// size and how many glyphs it draws.
+struct SizedRun
+{
+    int page = 0;
+    QPointF at;
+    double points = 0;
+    int glyphs = 0;
+};
+
+// The text runs of a PDF file our print writes, with their sizes to the hundredth of a point
+// (pdftohtml rounds to a third): the page streams are inflated and their text operators followed
+// through the graphics state. Pages are taken in the order the file holds their streams, which is
+// the order our PDF writer writes them in; glyphs are two-byte codes.
+inline QVector<SizedRun> readFineSizes(const QString &pdf)
+{
+    QVector<SizedRun> out;
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = file.readAll();
+    double pageHeight = 842;
+    const QRegularExpressionMatch box = QRegularExpression(
+        QStringLiteral("/MediaBox\\s*\\[\\s*[-0-9.]+\\s+[-0-9.]+\\s+[-0-9.]+\\s+([-0-9.]+)\\s*\\]"))
+                                            .match(QString::fromLatin1(bytes));
+    if (box.hasMatch())
+        pageHeight = box.captured(1).toDouble();
+    int page = -1;
+    for (int at = bytes.indexOf("stream"); at >= 0; at = bytes.indexOf("stream", at + 6)) {
+        if (at >= 3 && bytes.mid(at - 3, 3) == "end")
+            continue;
+        int start = at + 6;
+        if (bytes.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (bytes.mid(start, 1) == "\n")
+            start += 1;
+        const int end = bytes.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        // qUncompress takes the inflated size first; it grows its buffer where that is short.
+        QByteArray packed(4, 0);
+        const quint32 guess = quint32(std::max(1024, (end - start) * 8));
+        packed[0] = char(guess >> 24);
+        packed[1] = char(guess >> 16);
+        packed[2] = char(guess >> 8);
+        packed[3] = char(guess);
+        packed += bytes.mid(start, end - start);
+        const QByteArray content = qUncompress(packed);
+        if (!content.contains("BT") || !content.contains(" Tf"))
+            continue;
+        ++page;
+        QVector<QTransform> stack;
+        QTransform ctm, line, text;
+        double fontSize = 0;
+        QVector<double> numbers;
+        int glyphs = 0; // in the strings among the operands
+        const int n = content.size();
+        for (int i = 0; i < n;) {
+            const char c = content[i];
+            if (std::isspace(uchar(c))) {
+                ++i;
+            } else if (c == '%') {
+                while (i < n && content[i] != '\n' && content[i] != '\r')
+                    ++i;
+            } else if (c == '(') {
+                int depth = 0;
+                int bytesIn = 0;
+                for (; i < n; ++i) {
+                    if (content[i] == '\\') {
+                        ++i;
+                    } else if (content[i] == '(') {
+                        ++depth;
+                        continue;
+                    } else if (content[i] == ')' && --depth == 0) {
+                        ++i;
+                        break;
+                    }
+                    ++bytesIn;
+                }
+                glyphs += bytesIn / 2;
+            } else if (c == '<' && i + 1 < n && content[i + 1] == '<') {
+                i += 2; // a dictionary: its contents are read on as tokens and dropped
+                numbers.clear();
+                glyphs = 0;
+            } else if (c == '>' && i + 1 < n && content[i + 1] == '>') {
+                i += 2;
+                numbers.clear();
+                glyphs = 0;
+            } else if (c == '<') {
+                const int close = content.indexOf('>', i);
+                int digits = 0;
+                for (int k = i + 1; k < close; ++k)
+                    digits += std::isxdigit(uchar(content[k])) ? 1 : 0;
+                glyphs += digits / 4;
+                i = close < 0 ? n : close + 1;
+            } else if (c == '[' || c == ']') {
+                ++i;
+            } else if (c == '/') {
+                ++i;
+                while (i < n && !std::isspace(uchar(content[i])) && !strchr("/[]()<>", content[i]))
+                    ++i;
+            } else if (std::isdigit(uchar(c)) || c == '-' || c == '+' || c == '.') {
+                int k = i + 1;
+                while (k < n && (std::isdigit(uchar(content[k])) || content[k] == '.'))
+                    ++k;
+                numbers.append(content.mid(i, k - i).toDouble());
+                i = k;
+            } else {
+                int k = i;
+                while (k < n && !std::isspace(uchar(content[k])) && !strchr("/[]()<>%", content[k]))
+                    ++k;
+                const QByteArray op = content.mid(i, std::max(1, k - i));
+                i = std::max(k, i + 1);
+                auto arg = [&](int j, int count) { return numbers.value(numbers.size() - count + j); };
+                if (op == "q") {
+                    stack.append(ctm);
+                } else if (op == "Q") {
+                    if (!stack.isEmpty())
+                        ctm = stack.takeLast();
+                } else if (op == "cm" && numbers.size() >= 6) {
+                    ctm = QTransform(arg(0, 6), arg(1, 6), arg(2, 6), arg(3, 6), arg(4, 6), arg(5, 6)) * ctm;
+                } else if (op == "BT") {
+                    line = text = QTransform();
+                } else if (op == "Tf" && !numbers.isEmpty()) {
+                    fontSize = numbers.last();
+                } else if (op == "Tm" && numbers.size() >= 6) {
+                    line = text = QTransform(arg(0, 6), arg(1, 6), arg(2, 6), arg(3, 6), arg(4, 6), arg(5, 6));
+                } else if ((op == "Td" || op == "TD") && numbers.size() >= 2) {
+                    line = QTransform::fromTranslate(arg(0, 2), arg(1, 2)) * line;
+                    text = line;
+                } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+                    const QTransform m = text * ctm;
+                    SizedRun run;
+                    run.page = page;
+                    const QPointF origin = m.map(QPointF(0, 0));
+                    run.at = QPointF(origin.x(), pageHeight - origin.y());
+                    run.points = fontSize * std::sqrt(std::abs(m.determinant()));
+                    run.glyphs = glyphs;
+                    if (glyphs > 0)
+                        out.append(run);
+                }
+                numbers.clear();
+                glyphs = 0;
+            }
         }
     }
     return out;

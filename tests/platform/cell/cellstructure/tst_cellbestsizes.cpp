@@ -29,6 +29,8 @@ private slots:
     void longTextMeasuresLinesOnly();
     void rowBestHeightAskedAgainFollowsChanges();
     void rowBestHeightSumsNumbersAsTheMeasurerDoes();
+    void printedValueTakesOneLine_data();
+    void printedValueTakesOneLine();
     void defaultMeasurerMatchesFontMetrics();
     void defaultMeasurerFollowsChangedStrings();
 };
@@ -313,6 +315,41 @@ void tst_CellBestSizes::rowBestHeightSumsNumbersAsTheMeasurerDoes()
     }
     // Both roads were taken: numbers that fit their column and numbers that wrap.
     QVERIFY(fitting > 0 && wrapped > 0);
+}
+
+void tst_CellBestSizes::printedValueTakesOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("printedLines");
+    QTest::newRow("digits only") << "123456789012345678" << 1;
+    // Not digits only: measured as a text, then held to one line as paper prints it.
+    QTest::newRow("a code of the standards") << "GB50204-2015" << 1;
+    QTest::newRow("a date") << "2026-12-14" << 1;
+    QTest::newRow("words wrap") << "abcd efgh ijkl" << 3;
+}
+
+// Paper never breaks a number, a date or a code: shrunk on its line or printed as "###", it
+// asks no more row height than one line, in a wrapped cell too narrow for it; words wrap.
+void tst_CellBestSizes::printedValueTakesOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, printedLines);
+    FakeMeasurer fake;
+    CellTextMeasurer::setCurrent(&fake);
+    const auto restore = qScopeGuard([] { CellTextMeasurer::setCurrent(nullptr); });
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 1);
+    s.colWidths[1] = 150; // 57 px: five characters a line
+    s.cell(1, 1).text = text;
+    s.cell(1, 1).format.textStyle = 2;
+    s.cell(1, 1).format.fontSize = 12;
+    std::unique_ptr<QAxWidget> w(controlFor(book));
+    w->dynamicCall("SetCurSheet(int)", 0);
+    const int line = 12 + 2;
+    // On screen the cell wraps it.
+    QVERIFY(w->dynamicCall("GetRowBestHeight(int)", 1).toInt() > line + 4);
+    QCOMPARE(cellOf(w.get())->printedBestHeight(1), printedLines * line + 4);
 }
 
 void tst_CellBestSizes::defaultMeasurerMatchesFontMetrics()

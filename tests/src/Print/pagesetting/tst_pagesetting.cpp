@@ -135,6 +135,7 @@ private slots:
     void fromThePreview();
     void typedHeaderAndFooterPrintAsTyped();
     void previewSettingAction();
+    void zoomKeptWhenPagesRebuilt();
 
 private:
     std::unique_ptr<QAxWidget> m_control;
@@ -551,6 +552,37 @@ void tst_PageSetting::previewSettingAction()
     QCOMPARE(boxes.texts(), QStringList {"设定成功"});
     QCOMPARE(fileWorkbook(table.path()).print.orient, 1);
     QCOMPARE(preview.paperWidgets().first()->minimumSize(), QSize(1190, 850));
+}
+
+// At 80 %, a page setting changed from the preview's 设置 rebuilds the pages: they show at 80 %
+// still, as the zoom box says.
+void tst_PageSetting::zoomKeptWhenPagesRebuilt()
+{
+    Table table(markedBook(2));
+    YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+    YDKMessageBoxScript boxes;
+    const QSize full = preview.paperWidgets().first()->minimumSize();
+    QCOMPARE(full, QSize(850, 1190));
+    QTest::keyClick(preview.zoomBox(), Qt::Key_Down);
+    QCOMPARE(preview.zoomText(), QStringLiteral("80%"));
+    QCOMPARE(preview.paperWidgets().first()->minimumSize(), QSize(680, 952));
+    WhenShown shown(WhenShown::windowWith<YDKPrintPageSettingDlg>(), [&](QWidget *window) {
+        auto *setting = window->findChild<YDKPrintPageSettingDlg *>();
+        QVERIFY(setting);
+        child<QRadioButton>(setting, "hPrintradioButton")->setChecked(true);
+        child<QPushButton>(setting, "confirmButton")->click();
+        setting->doCancel();
+    });
+    for (QAction *a : preview.findChildren<QAction *>()) {
+        if (a->text() == QStringLiteral("设置"))
+            a->trigger();
+    }
+    QVERIFY(shown.seen());
+    QCOMPARE(boxes.texts(), QStringList {"设定成功"});
+    QCOMPARE(preview.zoomText(), QStringLiteral("80%"));
+    QCOMPARE(preview.paperWidgets().size(), 2);
+    for (YDKPaperWidget *paper : preview.paperWidgets())
+        QCOMPARE(paper->minimumSize(), QSize(952, 680)); // landscape, at 80 %
 }
 
 QTEST_MAIN(tst_PageSetting)

@@ -196,6 +196,8 @@ private slots:
     void sameLengthReadingsPrintAlike();
     void valuesAlikeWhereRoundingDiffers();
     void hashedValueKeepsItsRowHeight();
+    void otherTextsKeepTheirScreenSize();
+    void sameLengthReadingsPrintAtOneSize();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -631,6 +633,122 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
                            .arg(is.height())));
     }
     QVERIFY(compared > 168);
+}
+
+// 13800000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
+// breaks the labels above it into longer lines and shrinks every other column and the font step,
+// but the screen keeps its columns, so every other text keeps the size it was shown at (the two
+// labels above once showed at half size, every other text a little smaller). Only a row paper
+// makes lower may take its text down by one step of the fitting.
+void tst_PrintEntries::otherTextsKeepTheirScreenSize()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-01"));
+    const int column = 7, row = 10;
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    auto rowHeights = [&] {
+        QVector<int> heights(s.rows + 1, 0);
+        for (int r = 1; r <= s.rows; ++r)
+            heights[r] = view()->cellRect(s.cols, r).height();
+        return heights;
+    };
+    const QHash<quint64, double> before = view()->shownTextSizes();
+    const QVector<int> rowsBefore = rowHeights();
+    const CellWorkbook paperBefore = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
+    enter(QStringLiteral("type"), kLong, column, row);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QHash<quint64, double> after = view()->shownTextSizes();
+    const QVector<int> rowsAfter = rowHeights();
+    // Paper did give the number's column more of the page.
+    const CellWorkbook paperAfter = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
+    QVERIFY2(paperAfter.sheets[0].colWidths[column] > paperBefore.sheets[0].colWidths[column] + 20,
+        qPrintable(QStringLiteral("%1 -> %2")
+                       .arg(paperBefore.sheets[0].colWidths[column])
+                       .arg(paperAfter.sheets[0].colWidths[column])));
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const int c = int(it.key() & 0xffffffffu), r = int(it.key() >> 32);
+        if (c == column && r == row)
+            continue;
+        const double now = after.value(it.key());
+        const bool rowKept = rowsBefore.value(r) == rowsAfter.value(r);
+        if (rowKept ? std::abs(now - it.value()) > 1e-6 : (now > it.value() + 1e-6 || now < it.value() - 0.5 - 1e-6))
+            changed << QStringLiteral("(%1, %2) \"%3\": %4 pt -> %5 pt, row %6 px -> %7 px")
+                           .arg(c)
+                           .arg(r)
+                           .arg(s.cell(c, r).text.left(12))
+                           .arg(it.value())
+                           .arg(now)
+                           .arg(rowsBefore.value(r))
+                           .arg(rowsAfter.value(r));
+    }
+    QVERIFY(before.size() > 50);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+}
+
+// A reading in twelve columns of one width that the page's rounding leaves a tenth of a
+// millimetre apart, so wide that in the narrower of them it would fit only a step smaller: it
+// prints at one size in all twelve, read from the PDF, as the "###" decision judges it in the
+// widest of them.
+void tst_PrintEntries::sameLengthReadingsPrintAtOneSize()
+{
+    CellWorkbook book;
+    Cell value;
+    value.text = QStringLiteral("-3.404");
+    value.format.fontSize = 8.4; // off the half points, as a shrunk font
+    value.format.textStyle = 2; // a wrapped cell: no column widens for it
+    CellPainter painter(book, CellPainter::Paper);
+    auto fitted = [&](double width) {
+        double points = 0;
+        painter.printsWhole(QRectF(0, 0, width, 100), value, nullptr, nullptr, &points);
+        return points;
+    };
+    // The least width, in tenths of a millimetre, at which it prints two steps under its size.
+    const double at = value.format.fontSize - 1;
+    double lo = 1, hi = 800;
+    QVERIFY(fitted(lo) < at && fitted(hi) >= at);
+    while (hi - lo > 0.05)
+        (fitted((lo + hi) / 2) >= at ? hi : lo) = (lo + hi) / 2;
+    const int k = int(std::ceil(hi)) - 1;
+    QVERIFY(fitted(k) < at && fitted(k + 1) >= at);
+
+    // With a thirteenth column the twelve come out at k + 1/2 each on the page.
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 13);
+    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
+    s.colWidths.fill(k);
+    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
+    s.rowHeights[1] = 100;
+    for (int c = 1; c <= 12; ++c)
+        s.cell(c, 1) = value;
+    const CellWorkbook paperBook = CellPrintLayout::fittedCopy(book, 0);
+    QSet<int> widths;
+    for (int c = 1; c <= 12; ++c)
+        widths.insert(paperBook.sheets[0].colWidths[c]);
+    QCOMPARE(widths, QSet<int>({k, k + 1}));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("one-size.pdf"));
+    QVERIFY(CellPrinting::exportPdf(paperBook, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+    const Paper paper = readPrinted(paperBook, pdf);
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    const QVector<printcheck::SizedRun> runs = printcheck::readFineSizes(pdf);
+    QMap<double, QStringList> printed; // size -> columns
+    for (int c = 1; c <= 12; ++c) {
+        QCOMPARE(paper.texts.value({c, 1}), value.text);
+        double size = 0;
+        for (const printcheck::SizedRun &run : runs) {
+            if (run.page == 0 && paper.rects.value({c, 1}).contains(run.at))
+                size = run.points;
+        }
+        QVERIFY2(size > 0, qPrintable(QStringLiteral("column %1 printed nothing").arg(c)));
+        printed[std::round(size * 100) / 100]
+            << QStringLiteral("%1 (%2 wide)").arg(c).arg(paperBook.sheets[0].colWidths[c]);
+    }
+    QStringList sizes;
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it)
+        sizes << QStringLiteral("%1 pt: %2").arg(it.key()).arg(it.value().join(QStringLiteral(", ")));
+    QVERIFY2(printed.size() == 1, qPrintable(sizes.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(tst_PrintEntries)

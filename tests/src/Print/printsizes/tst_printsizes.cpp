@@ -135,8 +135,8 @@ void tst_PrintSizes::formsPrintAtTheirFittedSize()
             QDir().mkpath(keep);
             QFile::copy(QDir(pdfFolder).filePath(pdf), keep + QLatin1Char('/') + templ + QLatin1Char('-') + pdf);
         }
-        for (const printcheck::SizedText &t : printcheck::readSizes(QDir(pdfFolder).filePath(pdf)))
-            histogram[std::round(t.points * 100) / 100] += printcheck::squeezed(t.text).size();
+        for (const printcheck::SizedRun &run : printcheck::readFineSizes(QDir(pdfFolder).filePath(pdf)))
+            histogram[std::round(run.points * 100) / 100] += run.glyphs;
     }
     QStringList out;
     for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
@@ -148,14 +148,18 @@ void tst_PrintSizes::formsPrintAtTheirFittedSize()
             best = it.value() > best.value() ? it : best;
         return best == sizes.cend() ? 0.0 : best.key();
     };
-    // pdftohtml reports sizes to a third of a point.
-    QVERIFY2(qAbs(most(histogram) - most(own) * shrink) < 0.34,
-        qPrintable(QStringLiteral("most text prints at %1 pt, the form sets it at %2 pt, times %3")
+    // Paper draws a font at a whole number of tenths of a millimetre (0.28 pt). Read to the
+    // hundredth of a point, the font step is told from none: form 08 prints at 10.21 pt with it,
+    // at 10.49 pt without.
+    const double expected = std::round(most(own) * shrink * 254.0 / 72.0) * 72.0 / 254.0;
+    QVERIFY2(qAbs(most(histogram) - expected) < 0.03,
+        qPrintable(QStringLiteral("most text prints at %1 pt, the form sets it at %2 pt, times %3: %4 pt")
                        .arg(most(histogram))
                        .arg(most(own))
-                       .arg(shrink)));
+                       .arg(shrink)
+                       .arg(expected)));
     QVERIFY(!histogram.isEmpty());
-    QVERIFY2(histogram.firstKey() > CellPainter::PaperFloorPoints - 0.34, qPrintable(out.join(QLatin1Char(' '))));
+    QVERIFY2(histogram.firstKey() > CellPainter::PaperFloorPoints - 0.01, qPrintable(out.join(QLatin1Char(' '))));
     container.reset();
 }
 

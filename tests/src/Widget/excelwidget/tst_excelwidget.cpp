@@ -3,6 +3,7 @@
 // documents, the control's events), the relation row and switch, and the tab style.
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellView.h"
 #include "ContainerFixture.h"
 #include "LumoObserver.h"
 #include "QAxWidget.h"
@@ -21,6 +22,7 @@
 #include "YDKTableFile.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -95,6 +97,8 @@ private slots:
     void constructionLogOrder();
     void refusedDocument();
     void formulas();
+    void typedFormulaRefusedInWords_data();
+    void typedFormulaRefusedInWords();
     void relationRow_data();
     void relationRow();
     void relationSwitch();
@@ -445,8 +449,10 @@ void tst_ExcelWidget::formulas()
     QAxWidget *ocx = w->getCurrentOcx();
     QVERIFY(ocx);
     CellControl *cell = cellOf(ocx);
+    YDKMessageBoxScript boxes({1024});
     cell->userEdit(2, 4, QStringLiteral("=2*3"));
     QCOMPARE(ocx->dynamicCall("IsFormulaCell(int, int, int)", 2, 4, 0).toInt(), 0);
+    cell->userCancelEditor();
     // A plain cell edits its text at the double click; a formula cell shows its formula.
     cell->userDoubleClick(2, 5);
     QVERIFY(cell->editorOpen());
@@ -455,6 +461,72 @@ void tst_ExcelWidget::formulas()
     cell->userDoubleClick(3, 3);
     QVERIFY(cell->editorOpen());
     QCOMPARE(cell->editorText(), QStringLiteral("=1+1"));
+}
+
+void tst_ExcelWidget::typedFormulaRefusedInWords_data()
+{
+    QTest::addColumn<bool>("clickAway"); // leave the cell by a click instead of Return
+    QTest::newRow("Return keeps it in the editor") << false;
+    QTest::newRow("a click elsewhere keeps it as text") << true;
+}
+
+// =2*3 typed with real keys into a cell of a real table is no formula the tables take, and is
+// never dropped unsaid: the user is told why, once; Return leaves the text in the editor on its
+// cell for the user to mend (Esc then gives the cell back as it was), a click on another cell
+// keeps it in the cell as plain text.
+void tst_ExcelWidget::typedFormulaRefusedInWords()
+{
+    QFETCH(bool, clickAway);
+    YDKExcelWidget *w = container();
+    QCOMPARE(w->openTable(writeTable(QStringLiteral("f")), QStringLiteral("公式")), 1);
+    w->resize(1200, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w, 10000));
+    QAxWidget *ocx = w->getCurrentOcx();
+    CellControl *cell = cellOf(ocx);
+    auto *view = qobject_cast<CellView *>(cell->view());
+    QVERIFY(view);
+    // The first empty cell a user may type into, and another one.
+    const CellSheet &s = cell->workbook().sheets[0];
+    QList<QPoint> free;
+    for (int r = 1; r <= s.rows && free.size() < 2; ++r) {
+        for (int c = 1; c <= s.cols && free.size() < 2; ++c) {
+            if (s.cell(c, r).text.isEmpty() && s.mergeAt(c, r) < 0 && !view->cellRect(c, r).isEmpty()
+                && ocx->dynamicCall("GetCellInput(int, int, int)", c, r, 0).toInt() == 0)
+                free.append(QPoint(c, r));
+        }
+    }
+    QCOMPARE(free.size(), 2);
+    const QPoint at = free.first();
+    YDKMessageBoxScript boxes({1024, 1024});
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(at.x(), at.y()).center());
+    QTest::keyClicks(view, QStringLiteral("="));
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClicks(view->editor(), QStringLiteral("2*3"));
+    if (clickAway)
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(free.last().x(), free.last().y()).center());
+    else
+        QTest::keyClick(view->editor(), Qt::Key_Return);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("不能输入公式")), qPrintable(boxes.texts().first()));
+    QCOMPARE(ocx->dynamicCall("IsFormulaCell(int, int, int)", at.x(), at.y(), 0).toInt(), 0);
+    if (clickAway) {
+        QCOMPARE(
+            ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QStringLiteral("=2*3"));
+        QVERIFY(!cell->editorOpen());
+        return;
+    }
+    // Still typed where it was, the cursor on its cell.
+    QVERIFY(cell->editorOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(view->editor()->isVisible(), 10000);
+    QCOMPARE(view->editor()->toPlainText(), QStringLiteral("=2*3"));
+    QCOMPARE(ocx->dynamicCall("GetCurrentCol()").toInt(), at.x());
+    QCOMPARE(ocx->dynamicCall("GetCurrentRow()").toInt(), at.y());
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QString());
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    QVERIFY(!cell->editorOpen());
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QString());
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 void tst_ExcelWidget::relationRow_data()
