@@ -400,12 +400,15 @@ private:
     // taken: those named as the form, then those whose path its folders repeat; each by id.
     QStringList lotsThatCanHold(const QTreeWidgetItem *form, const QString &formId) const;
     // The first of the lot tables whose group on the service holds the form, a group known this
-    // session read no more; empty when none does or the service did not answer.
-    QString lotOfFormAmong(const QString &formId, const QStringList &lots);
+    // session read no more; empty when none does, with answered false when the service did not
+    // answer.
+    QString lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered);
     // Notes a lot table's group as the service holds it, standing in for its read.
     void learnLotGroup(const QString &lotId, const QStringList &group);
-    // Drops the groups noted once the program has sent a group since.
+    // Drops the groups noted, and the forms' lots found, once the program has sent a group since.
     void forgetLotGroupsIfSent();
+    // Drops the forms' lots found whenever the project tree's names or places change.
+    void watchTreeForLots();
     // The group a table opens with from the tree or the search: its own list (own), or for a
     // request form whose list names no lot the group of its lot that holds it (its relation
     // row and a print with the related tables then take the lot along).
@@ -422,6 +425,9 @@ private:
     // YDKTableRelations::sentGroups() is m_lotGroupsAt.
     QHash<QString, QStringList> m_lotGroups;
     int m_lotGroupsAt = -1;
+    // Request form id -> its lot (empty: none) as lotOfForm found it from the groups known and
+    // the tree; dropped when either changes.
+    QHash<QString, QString> m_lotOfForm;
     // Request forms whose lot was not found when they were last filled.
     QSet<QString> m_formsWithoutLot;
 };

@@ -27,6 +27,7 @@
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
 
+#include <QAbstractItemModel>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -440,12 +441,32 @@ bool YDKProjWidgetExcel::isLotTable(const QTreeWidgetItem *item) const
     return isLotTableOfNode(item, findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString()));
 }
 
+void YDKProjWidgetExcel::watchTreeForLots()
+{
+    // A form's lot follows the names and places in the tree: an answer found before a table
+    // was renamed, moved, added or removed is sought again.
+    QAbstractItemModel *model = m_projectTree->model();
+    const auto forget = [this] { m_lotOfForm.clear(); };
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+            if (roles.isEmpty() || roles.contains(NodeNameRole) || roles.contains(TemplateIdRole)
+                || roles.contains(TableIdRole) || roles.contains(SearchTagRole))
+                m_lotOfForm.clear();
+        });
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+}
+
 void YDKProjWidgetExcel::forgetLotGroupsIfSent()
 {
     // A group the program sent may have replaced any group read before.
     if (m_lotGroupsAt == YDKTableRelations::sentGroups())
         return;
     m_lotGroups.clear();
+    m_lotOfForm.clear();
     m_lotGroupsAt = YDKTableRelations::sentGroups();
 }
 
@@ -454,6 +475,11 @@ void YDKProjWidgetExcel::learnLotGroup(const QString &lotId, const QStringList &
     if (!m_treeItems)
         return;
     forgetLotGroupsIfSent();
+    auto known = m_lotGroups.find(lotId);
+    if (known != m_lotGroups.end() && known.value() == group)
+        return;
+    // The forms' lots found so far may hang on it.
+    m_lotOfForm.clear();
     m_lotGroups.insert(lotId, group);
 }
 
@@ -473,7 +499,15 @@ QString YDKProjWidgetExcel::lotOfForm(const QString &formId, QStringList ownGrou
     // The service keeps a group under its lot table only: the form's own list names no lot.
     // Its lot is the first of the lot tables that can hold it whose group does; the groups known
     // this session stand in for reads, so the answer does not hang on which lot opened last.
-    return lotOfFormAmong(formId, lotsThatCanHold(form, formId));
+    forgetLotGroupsIfSent();
+    const auto found = m_lotOfForm.constFind(formId);
+    if (found != m_lotOfForm.constEnd() && (found.value().isEmpty() || m_treeItems->contains(found.value())))
+        return found.value();
+    bool answered = true;
+    const QString lot = lotOfFormAmong(formId, lotsThatCanHold(form, formId), &answered);
+    if (answered)
+        m_lotOfForm.insert(formId, lot);
+    return lot;
 }
 
 QStringList YDKProjWidgetExcel::lotsThatCanHold(const QTreeWidgetItem *form, const QString &formId) const
@@ -511,7 +545,7 @@ QStringList YDKProjWidgetExcel::lotsThatCanHold(const QTreeWidgetItem *form, con
     return named + mirrored;
 }
 
-QString YDKProjWidgetExcel::lotOfFormAmong(const QString &formId, const QStringList &lots)
+QString YDKProjWidgetExcel::lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered)
 {
     for (const QString &lot : lots) {
         forgetLotGroupsIfSent();
@@ -522,8 +556,10 @@ QString YDKProjWidgetExcel::lotOfFormAmong(const QString &formId, const QStringL
         } else {
             group = relationIdsOf(lot);
             // The service did not answer: no other lot table would be answered either.
-            if (group.isEmpty())
+            if (group.isEmpty()) {
+                *answered = false;
                 return QString();
+            }
             learnLotGroup(lot, group);
         }
         if (group.contains(formId))

@@ -604,8 +604,9 @@ void tst_TreeClicks::formHeldByTwoLots_data()
 
 // Two lot tables whose groups on the service both hold one request form (its own list names
 // neither): the form takes the same lot, shows the same texts and opens with the same relation
-// row whether it opens first in a session or after both lots, in either order. Once that lot's
-// group lets it go, read again when the lot opens, the form takes the other lot.
+// row whether it opens first in a session or after both lots, in either order. The other lot
+// renamed as the form comes first; and once the lot taken lets it go (its group read again when
+// the lot opens), the form takes the other lot.
 void tst_TreeClicks::formHeldByTwoLots()
 {
     QFETCH(QString, formName);
@@ -641,20 +642,32 @@ void tst_TreeClicks::formHeldByTwoLots()
     const QString secondThenFirst = openedAfter({second, first});
     QCOMPARE(firstThenSecond, alone);
     QCOMPARE(secondThenFirst, alone);
-    const QString secondsTexts = QStringLiteral("2号楼钢筋 | ") + second + QLatin1Char(',') + form;
-    const QString firstsTexts = QStringLiteral("1号楼砌体 | ") + first + QLatin1Char(',') + form;
-    QVERIFY2(alone == firstsTexts || alone == secondsTexts, qPrintable(alone));
+    QHash<QString, QString> subItems {{first, QStringLiteral("砌体")}, {second, QStringLiteral("钢筋")}};
+    const auto textsOf = [&](const QString &lot) -> QString {
+        return item(lot)->data(0, NodeNameRole).toString() + subItems.value(lot) + QStringLiteral(" | ") + lot
+            + QLatin1Char(',') + form;
+    };
+    QVERIFY2(alone == textsOf(first) || alone == textsOf(second), qPrintable(alone));
     if (namedAsSecond)
-        QCOMPARE(alone, secondsTexts);
+        QCOMPARE(alone, textsOf(second));
+    QString taken = alone == textsOf(first) ? first : second;
+    QString other = taken == first ? second : first;
+
+    // The other lot renamed as the form: it comes first now.
+    if (!namedAsSecond) {
+        item(other)->setData(0, NodeNameRole, formName);
+        doubleClick(item(form));
+        QCOMPARE(lotShown(), textsOf(other));
+        closeTabs();
+        std::swap(taken, other);
+    }
 
     // The lot it took lets it go; its open reads that group again.
-    const bool tookFirst = alone == firstsTexts;
-    const QString taken = tookFirst ? first : second;
     m_store->table(taken)->userRelations = taken;
     doubleClick(item(taken));
     closeTabs();
     doubleClick(item(form));
-    QCOMPARE(lotShown(), tookFirst ? secondsTexts : firstsTexts);
+    QCOMPARE(lotShown(), textsOf(other));
 }
 
 void tst_TreeClicks::loneFormReadsItsPlaceOnly_data()
