@@ -95,16 +95,14 @@ bool isLotTableOfNode(const QTreeWidgetItem *item, const QTreeWidgetItem *templa
     return belowLotFolder(templateNode) || inLotTreeFolder(item);
 }
 
-// The folders a request form lies in below its template node (or the top): those made for it
-// repeat its lot's path. Empty for a form right below its template node.
-QStringList formFolderNames(const QTreeWidgetItem *form)
+// The folders a request form lies in below its template node (or the top, when it lies
+// elsewhere): those made for it repeat its lot's path. Empty for a form right below its
+// template node.
+QStringList formFolderNames(const QTreeWidgetItem *form, const QTreeWidgetItem *templateNode)
 {
     QStringList names;
-    for (const QTreeWidgetItem *up = form ? form->parent() : nullptr; up; up = up->parent()) {
-        if (!up->data(0, TemplateIdRole).toString().isEmpty())
-            break;
+    for (const QTreeWidgetItem *up = form ? form->parent() : nullptr; up && up != templateNode; up = up->parent())
         names.append(up->data(0, NodeNameRole).toString());
-    }
     return names;
 }
 
@@ -520,8 +518,10 @@ QStringList YDKProjWidgetExcel::lotsThatCanHold(const QTreeWidgetItem *form, con
     const QString formSuffix = QStringLiteral("工程报验单");
     if (lotName.endsWith(formSuffix))
         lotName.chop(formSuffix.size());
-    const QStringList folders = formFolderNames(form);
     QHash<QString, const QTreeWidgetItem *> templateNodes;
+    const QString formTemplate = form->data(0, TemplateIdRole).toString();
+    const QStringList folders = formFolderNames(
+        form, templateNodes.insert(formTemplate, findTemplateItem(*m_treeItems, formTemplate)).value());
     QStringList named;
     QStringList mirrored;
     for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
@@ -537,7 +537,8 @@ QStringList YDKProjWidgetExcel::lotsThatCanHold(const QTreeWidgetItem *form, con
         auto node = templateNodes.find(templateId);
         if (node == templateNodes.end())
             node = templateNodes.insert(templateId, findTemplateItem(*m_treeItems, templateId));
-        if (isLotTableOfNode(candidate, node.value()))
+        // A template node may carry a table id of its own; it is no table.
+        if (node.value() != candidate && isLotTableOfNode(candidate, node.value()))
             (byName ? named : mirrored).append(it.key());
     }
     std::sort(named.begin(), named.end());

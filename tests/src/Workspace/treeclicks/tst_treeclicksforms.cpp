@@ -392,10 +392,10 @@ void tst_TreeClicks::intoLotsMirror(const QString &formId)
 {
     QTreeWidgetItem *sub = item(QStringLiteral("n-mirror-sub"));
     if (!sub) {
-        QTreeWidgetItem *lots = m_workspace.node(m_demo.form, QStringLiteral("n-mirror-lots"),
-            QStringLiteral("检验批质量验收记录"), QString(), QString(), 4);
-        sub = m_workspace.node(
-            lots, QStringLiteral("n-mirror-sub"), QStringLiteral("混凝土结构"), QString(), QString(), 4);
+        // The service gives them the template id of the node they lie in.
+        QTreeWidgetItem *lots = m_workspace.node(
+            m_demo.form, QStringLiteral("n-mirror-lots"), QStringLiteral("检验批质量验收记录"), kForm, QString(), 4);
+        sub = m_workspace.node(lots, QStringLiteral("n-mirror-sub"), QStringLiteral("混凝土结构"), kForm, QString(), 4);
     }
     QTreeWidgetItem *form = item(formId);
     form->parent()->removeChild(form);
