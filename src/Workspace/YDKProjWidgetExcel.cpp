@@ -81,6 +81,7 @@ YDKProjWidgetExcel::YDKProjWidgetExcel(YDKProject *project, QTreeWidget *project
         connect(m_projectTree, &QTreeWidget::currentItemChanged, this, &YDKProjWidgetExcel::onCurrentItemChanged);
         // Double clicks come from the click timer, not from the tree's own signal.
         connect(m_projectTree, &QTreeWidget::itemClicked, this, &YDKProjWidgetExcel::onTreeItemClicked);
+        watchTreeForLots();
     }
     if (m_excelWidget) {
         connect(m_excelWidget, &YDKExcelWidget::noCllOpened, this, &YDKProjWidgetExcel::onNoCllOpened);

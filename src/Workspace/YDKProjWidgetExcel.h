@@ -357,10 +357,10 @@ public:
     // is not found shows what its file holds until its lot is opened from the tree.
     void fillAsOpening(const QString &tableId);
     // The lot table a request form takes its sub-item cells from, whichever road opens it: the
-    // first lot table of the form's own group (ownGroup, or asked for when empty), else the lot
-    // table whose group on the service holds the form, whatever either is named now (known
-    // this session, else read: lot tables named as the form first). Empty when no lot's group
-    // holds it: the form then shows what its file holds.
+    // first lot table of the form's own group (ownGroup, or asked for when empty), else the
+    // first lot table that can hold it (lotsThatCanHold) whose group on the service does,
+    // whatever either is named now (known this session, else read). Empty when none does: the
+    // form then shows what its file holds.
     QString lotOfForm(const QString &formId, QStringList ownGroup = QStringList());
     // Whether the request form's lot was not found when it was last filled: its sub-item cells
     // hold what its file holds, the user's to change.
@@ -396,11 +396,19 @@ private:
     void refreshFormFromLot(const QTreeWidgetItem *form, const QString &id, const QStringList &relations);
     // Whether the table item's template lies below the folder of inspection-lot tables.
     bool isLotTable(const QTreeWidgetItem *item) const;
-    // The first of the lot tables whose group on the service holds the form, each group read
-    // and noted; empty when none does, with answered false when the service did not answer.
+    // The lot tables that can hold the request form in its lot's group, in the order its lot is
+    // taken: those named as the form, then those whose path its folders repeat; each by id.
+    QStringList lotsThatCanHold(const QTreeWidgetItem *form, const QString &formId) const;
+    // The first of the lot tables whose group on the service holds the form, a group known this
+    // session read no more; empty when none does, with answered false when the service did not
+    // answer.
     QString lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered);
-    // Notes a lot table's group and its request forms, so they find their lot on every road.
+    // Notes a lot table's group as the service holds it, standing in for its read.
     void learnLotGroup(const QString &lotId, const QStringList &group);
+    // Drops the groups noted, and the forms' lots found, once the program has sent a group since.
+    void forgetLotGroupsIfSent();
+    // Drops the forms' lots found whenever the project tree's names or places change.
+    void watchTreeForLots();
     // The group a table opens with from the tree or the search: its own list (own), or for a
     // request form whose list names no lot the group of its lot that holds it (its relation
     // row and a print with the related tables then take the lot along).
@@ -413,13 +421,13 @@ private:
 
     QString m_lastClickedNodeId;
     QTimer *m_clickTimer = nullptr;
-    // Request form id -> its lot table's id, from the lot groups read this session.
-    QHash<QString, QString> m_lotOfForm;
-    // Lot table id -> its group as last read or saved this session.
+    // Lot table id -> its group as read or saved this session, while
+    // YDKTableRelations::sentGroups() is m_lotGroupsAt.
     QHash<QString, QStringList> m_lotGroups;
-    // Lot tables whose group was read while YDKTableRelations::sentGroups() was m_lotGroupsReadAt.
-    QSet<QString> m_lotGroupsRead;
-    int m_lotGroupsReadAt = -1;
+    int m_lotGroupsAt = -1;
+    // Request form id -> its lot (empty: none) as lotOfForm found it from the groups known and
+    // the tree; dropped when either changes.
+    QHash<QString, QString> m_lotOfForm;
     // Request forms whose lot was not found when they were last filled.
     QSet<QString> m_formsWithoutLot;
 };

@@ -27,6 +27,7 @@
 #include "YDKUtils.h"
 #include "YDKWorkspaceShared.h"
 
+#include <QAbstractItemModel>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -92,6 +93,55 @@ bool isLotTableOfNode(const QTreeWidgetItem *item, const QTreeWidgetItem *templa
         && templateNode->data(0, SearchTagRole).toString() == kRequestFormTag)
         return false;
     return belowLotFolder(templateNode) || inLotTreeFolder(item);
+}
+
+// The folders a request form lies in below its template node (or the top, when it lies
+// elsewhere): those made for it repeat its lot's path. Empty for a form right below its
+// template node.
+QStringList formFolderNames(const QTreeWidgetItem *form, const QTreeWidgetItem *templateNode)
+{
+    QStringList names;
+    for (const QTreeWidgetItem *up = form ? form->parent() : nullptr; up && up != templateNode; up = up->parent())
+        names.append(up->data(0, NodeNameRole).toString());
+    return names;
+}
+
+// Whether a folder's name is the path's name, or that name behind the number a mirror folder
+// made in this session carries (the service keeps the plain name).
+bool mirrorsName(const QString &folder, const QString &name)
+{
+    if (folder == name)
+        return true;
+    int digits = 0;
+    while (digits < folder.size() && folder.at(digits).isDigit())
+        ++digits;
+    return digits > 0 && folder.size() - digits == name.size() && folder.endsWith(name);
+}
+
+// Whether every folder name names a folder on the item's path.
+bool pathHoldsFolders(const QTreeWidgetItem *item, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        bool found = false;
+        for (const QTreeWidgetItem *up = item->parent(); up && !found; up = up->parent())
+            found = mirrorsName(folder, up->data(0, NodeNameRole).toString());
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Whether tables made with the item get mirror folders: the uppermost national-standard
+// ancestor lies above its grandparent.
+bool hasMirrorPath(const QTreeWidgetItem *item)
+{
+    int depth = 0;
+    int gbDepth = -1;
+    for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent(), ++depth) {
+        if (up->data(0, SearchTagRole).toString().compare(kTableCodeJYP_GB, Qt::CaseInsensitive) == 0)
+            gbDepth = depth;
+    }
+    return gbDepth >= 2;
 }
 
 // Whether the table's working file can be opened: true when it decodes (or cannot be read at
@@ -389,15 +439,46 @@ bool YDKProjWidgetExcel::isLotTable(const QTreeWidgetItem *item) const
     return isLotTableOfNode(item, findTemplateItem(*m_treeItems, item->data(0, TemplateIdRole).toString()));
 }
 
+void YDKProjWidgetExcel::watchTreeForLots()
+{
+    // A form's lot follows the names and places in the tree: an answer found before a table
+    // was renamed, moved, added or removed is sought again.
+    QAbstractItemModel *model = m_projectTree->model();
+    const auto forget = [this] { m_lotOfForm.clear(); };
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+            if (roles.isEmpty() || roles.contains(NodeNameRole) || roles.contains(TemplateIdRole)
+                || roles.contains(TableIdRole) || roles.contains(SearchTagRole))
+                m_lotOfForm.clear();
+        });
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+}
+
+void YDKProjWidgetExcel::forgetLotGroupsIfSent()
+{
+    // A group the program sent may have replaced any group read before.
+    if (m_lotGroupsAt == YDKTableRelations::sentGroups())
+        return;
+    m_lotGroups.clear();
+    m_lotOfForm.clear();
+    m_lotGroupsAt = YDKTableRelations::sentGroups();
+}
+
 void YDKProjWidgetExcel::learnLotGroup(const QString &lotId, const QStringList &group)
 {
     if (!m_treeItems)
         return;
+    forgetLotGroupsIfSent();
+    auto known = m_lotGroups.find(lotId);
+    if (known != m_lotGroups.end() && known.value() == group)
+        return;
+    // The forms' lots found so far may hang on it.
+    m_lotOfForm.clear();
     m_lotGroups.insert(lotId, group);
-    for (const QString &member : group) {
-        if (member != lotId && isRequestForm(m_treeItems->value(member)))
-            m_lotOfForm.insert(member, lotId);
-    }
 }
 
 QString YDKProjWidgetExcel::lotOfForm(const QString &formId, QStringList ownGroup)
@@ -414,61 +495,74 @@ QString YDKProjWidgetExcel::lotOfForm(const QString &formId, QStringList ownGrou
             return related;
     }
     // The service keeps a group under its lot table only: the form's own list names no lot.
-    const QString known = m_lotOfForm.value(formId);
-    if (!known.isEmpty() && isLotTable(m_treeItems->value(known)))
-        return known;
-    // The lot tables' groups, read by id: a lot renamed since keeps its group. Those named as
-    // the form come first (a form made with its lot, or by 创建工程报验单, carries the lot's
-    // name); a group read since the program last sent one is not read again.
-    if (m_lotGroupsReadAt != YDKTableRelations::sentGroups()) {
-        m_lotGroupsRead.clear();
-        m_lotGroupsReadAt = YDKTableRelations::sentGroups();
-    }
+    // Its lot is the first of the lot tables that can hold it whose group does; the groups known
+    // this session stand in for reads, so the answer does not hang on which lot opened last.
+    forgetLotGroupsIfSent();
+    const auto found = m_lotOfForm.constFind(formId);
+    if (found != m_lotOfForm.constEnd() && (found.value().isEmpty() || m_treeItems->contains(found.value())))
+        return found.value();
+    bool answered = true;
+    const QString lot = lotOfFormAmong(formId, lotsThatCanHold(form, formId), &answered);
+    if (answered)
+        m_lotOfForm.insert(formId, lot);
+    return lot;
+}
+
+QStringList YDKProjWidgetExcel::lotsThatCanHold(const QTreeWidgetItem *form, const QString &formId) const
+{
+    // Named as the form (a form made with its lot, or by 创建工程报验单, carries the lot's name),
+    // then those whose path the form's folders repeat; a form right below its template node was
+    // made for a lot without mirror folders. A lot renamed since keeps its place.
     const QString name = form->data(0, NodeNameRole).toString();
     QString lotName = name;
     const QString formSuffix = QStringLiteral("工程报验单");
     if (lotName.endsWith(formSuffix))
         lotName.chop(formSuffix.size());
-    QStringList named;
-    for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
-        const QString candidateName = it.value() ? it.value()->data(0, NodeNameRole).toString() : QString();
-        if (it.key() != formId && (candidateName == name || candidateName == lotName) && isLotTable(it.value()))
-            named.append(it.key());
-    }
-    bool answered = true;
-    const QString lot = lotOfFormAmong(formId, named, &answered);
-    if (!lot.isEmpty() || !answered)
-        return lot;
-    // Every other lot table not read yet, each template's node looked up once.
     QHash<QString, const QTreeWidgetItem *> templateNodes;
-    QStringList others;
+    const QString formTemplate = form->data(0, TemplateIdRole).toString();
+    const QStringList folders = formFolderNames(
+        form, templateNodes.insert(formTemplate, findTemplateItem(*m_treeItems, formTemplate)).value());
+    QStringList named;
+    QStringList mirrored;
     for (auto it = m_treeItems->cbegin(); it != m_treeItems->cend(); ++it) {
         const QTreeWidgetItem *candidate = it.value();
-        if (!candidate || it.key() == formId || named.contains(it.key()) || m_lotGroupsRead.contains(it.key())
-            || candidate->data(0, TableIdRole).toString().isEmpty())
+        if (!candidate || it.key() == formId || candidate->data(0, TableIdRole).toString().isEmpty())
             continue;
+        const QString candidateName = candidate->data(0, NodeNameRole).toString();
+        const bool byName = candidateName == name || candidateName == lotName;
+        if (!byName && (folders.isEmpty() ? hasMirrorPath(candidate) : !pathHoldsFolders(candidate, folders)))
+            continue;
+        // Each template's node looked up once.
         const QString templateId = candidate->data(0, TemplateIdRole).toString();
         auto node = templateNodes.find(templateId);
         if (node == templateNodes.end())
             node = templateNodes.insert(templateId, findTemplateItem(*m_treeItems, templateId));
-        if (isLotTableOfNode(candidate, node.value()))
-            others.append(it.key());
+        // A template node may carry a table id of its own; it is no table.
+        if (node.value() != candidate && isLotTableOfNode(candidate, node.value()))
+            (byName ? named : mirrored).append(it.key());
     }
-    std::sort(others.begin(), others.end());
-    return lotOfFormAmong(formId, others, &answered);
+    std::sort(named.begin(), named.end());
+    std::sort(mirrored.begin(), mirrored.end());
+    return named + mirrored;
 }
 
 QString YDKProjWidgetExcel::lotOfFormAmong(const QString &formId, const QStringList &lots, bool *answered)
 {
     for (const QString &lot : lots) {
-        const QStringList group = relationIdsOf(lot);
-        // The service did not answer: no other lot table would be answered either.
-        if (group.isEmpty()) {
-            *answered = false;
-            return QString();
+        forgetLotGroupsIfSent();
+        auto known = m_lotGroups.constFind(lot);
+        QStringList group;
+        if (known != m_lotGroups.constEnd()) {
+            group = known.value();
+        } else {
+            group = relationIdsOf(lot);
+            // The service did not answer: no other lot table would be answered either.
+            if (group.isEmpty()) {
+                *answered = false;
+                return QString();
+            }
+            learnLotGroup(lot, group);
         }
-        learnLotGroup(lot, group);
-        m_lotGroupsRead.insert(lot);
         if (group.contains(formId))
             return lot;
     }
@@ -528,7 +622,8 @@ bool YDKProjWidgetExcel::openTableItem(
 
     // A lot table passes its sub-item name to its request forms; then the table itself opens.
     const bool lotTable = isLotTable(item);
-    if (lotTable)
+    // Offline, the list is the table alone, not its group.
+    if (lotTable && !offline)
         learnLotGroup(id, relations);
     QString lotSubItem;
     bool subItemRead = false;
@@ -586,7 +681,8 @@ void YDKProjWidgetExcel::createBydTable()
     QTreeWidgetItem *formItem = nullptr;
     QString formId;
     const QStringList sourceGroup = YDKServerManager::instance()->getTableRelationsUsr(sourceId);
-    learnLotGroup(sourceId, sourceGroup);
+    if (!sourceGroup.isEmpty())
+        learnLotGroup(sourceId, sourceGroup);
     for (const QString &related : sourceGroup) {
         QTreeWidgetItem *relatedItem = m_treeItems->value(related);
         if (relatedItem && isRequestForm(relatedItem)) {
@@ -630,6 +726,7 @@ void YDKProjWidgetExcel::createBydTable()
     if (group.isEmpty())
         group.append(sourceId);
     group.append(made);
-    YDKTableRelations::save(sourceId, group, this);
-    learnLotGroup(sourceId, group);
+    // A refused group may or may not be stored: it is read again when asked.
+    if (YDKTableRelations::save(sourceId, group, this))
+        learnLotGroup(sourceId, group);
 }

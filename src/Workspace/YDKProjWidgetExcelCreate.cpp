@@ -100,8 +100,8 @@ void YDKProjWidgetExcel::doNewExcel(
     // A refused group is said; the tables made stay and the first still opens. Without a main
     // table (its template has no node) there is no table to keep the group under.
     if (!tableIds.isEmpty()) {
-        YDKTableRelations::save(tableIds, created, this);
-        learnLotGroup(tableIds, created);
+        if (YDKTableRelations::save(tableIds, created, this))
+            learnLotGroup(tableIds, created);
     }
     const QString path
         = YDKProjectManager::instance()->tableFilePath(m_project, firstId.isEmpty() ? created.first() : firstId);

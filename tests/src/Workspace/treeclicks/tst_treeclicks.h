@@ -115,6 +115,11 @@ private slots:
     void formWithoutItsLot_data();
     void formWithoutItsLot();
     void formOpensWithItsLotsGroup();
+    void formHeldByTwoLots_data();
+    void formHeldByTwoLots();
+    void loneFormReadsItsPlaceOnly_data();
+    void loneFormReadsItsPlaceOnly();
+    void lotGroupReadAgainAfterSent();
     void relationRowKeepsTheKeys();
     void typedIntoRequestForm_data();
     void typedIntoRequestForm();
@@ -149,6 +154,9 @@ private:
     QStringList lotWithForm(const QString &name);
     // The same as a later start finds it (lotWithFormAsRestarted, tst_treeclicksforms.cpp).
     QStringList lotWithFormAsRestarted(const QString &name);
+    // Moves a table below the request-form node into folders that repeat the demo lots' path, as
+    // a later start finds a form made with its lot.
+    void intoLotsMirror(const QString &formId);
     // Every non-empty cell of the first sheet, as "column,row=text".
     static QStringList cellTexts(QAxWidget *control);
     // The same without the request number, which is each table's own.

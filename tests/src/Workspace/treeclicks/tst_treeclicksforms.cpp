@@ -382,16 +382,25 @@ void tst_TreeClicks::lockedCellSaysWhy()
 QStringList tst_TreeClicks::lotWithFormAsRestarted(const QString &name)
 {
     const QStringList made = lotWithForm(name);
-    QTreeWidgetItem *lots = m_workspace.node(
-        m_demo.form, QStringLiteral("n-mirror-lots"), QStringLiteral("检验批质量验收记录"), QString(), QString(), 4);
-    QTreeWidgetItem *form = item(made.at(1));
-    form->parent()->removeChild(form);
-    m_workspace.node(lots, QStringLiteral("n-mirror-sub"), QStringLiteral("混凝土结构"), QString(), QString(), 4)
-        ->addChild(form);
-    form->setData(0, ParentIdRole, QStringLiteral("n-mirror-sub"));
+    intoLotsMirror(made.at(1));
     // A session of its own: nothing of the making is remembered.
     m_excel.reset();
     return made;
+}
+
+void tst_TreeClicks::intoLotsMirror(const QString &formId)
+{
+    QTreeWidgetItem *sub = item(QStringLiteral("n-mirror-sub"));
+    if (!sub) {
+        // The service gives them the template id of the node they lie in.
+        QTreeWidgetItem *lots = m_workspace.node(
+            m_demo.form, QStringLiteral("n-mirror-lots"), QStringLiteral("检验批质量验收记录"), kForm, QString(), 4);
+        sub = m_workspace.node(lots, QStringLiteral("n-mirror-sub"), QStringLiteral("混凝土结构"), kForm, QString(), 4);
+    }
+    QTreeWidgetItem *form = item(formId);
+    form->parent()->removeChild(form);
+    sub->addChild(form);
+    form->setData(0, ParentIdRole, QStringLiteral("n-mirror-sub"));
 }
 
 QStringList tst_TreeClicks::cellTexts(QAxWidget *control)
@@ -583,6 +592,166 @@ void tst_TreeClicks::formOpensWithItsLotsGroup()
     QCOMPARE(tabs->getCurrentTabInfo().relationTables, made);
     QCOMPARE(*std::unique_ptr<QStringList>(tabs->getRelationTablePaths(tabs->getCurrentIndex())),
         QStringList({edited(made.at(0)), edited(made.at(1))}));
+}
+
+void tst_TreeClicks::formHeldByTwoLots_data()
+{
+    QTest::addColumn<QString>("formName");
+    QTest::addColumn<bool>("namedAsSecond"); // the form carries the second lot's name
+    QTest::newRow("named as neither lot") << QStringLiteral("报验单") << false;
+    QTest::newRow("named as the second lot") << QStringLiteral("2号楼工程报验单") << true;
+}
+
+// Two lot tables whose groups on the service both hold one request form (its own list names
+// neither): the form takes the same lot, shows the same texts and opens with the same relation
+// row whether it opens first in a session or after both lots, in either order. The other lot
+// renamed as the form comes first; and once the lot taken lets it go (its group read again when
+// the lot opens), the form takes the other lot.
+void tst_TreeClicks::formHeldByTwoLots()
+{
+    QFETCH(QString, formName);
+    QFETCH(bool, namedAsSecond);
+    const QString first = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    const QString second = table(kLot, QStringLiteral("n-lot"), QStringLiteral("2号楼"));
+    const QString form = table(kForm, QStringLiteral("n-form"), formName);
+    intoLotsMirror(form);
+    m_store->table(first)->userRelations = first + QLatin1Char(',') + form;
+    m_store->table(second)->userRelations = second + QLatin1Char(',') + form;
+    setSubItem(first, QStringLiteral("砌体分项"));
+    setSubItem(second, QStringLiteral("钢筋分项"));
+    const auto lotShown = [this]() -> QString {
+        const QString text
+            = m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, 7, 0).toString();
+        return text + QStringLiteral(" | ") + m_container->getCurrentTabInfo().relationTables.join(QLatin1Char(','));
+    };
+    const auto openedAfter = [&](const QStringList &lots) -> QString {
+        // A session of its own.
+        m_excel.reset();
+        for (const QString &lot : lots) {
+            doubleClick(item(lot));
+            closeTabs();
+        }
+        doubleClick(item(form));
+        const QString shown
+            = m_container->getCurrentFilePath() == edited(form) ? lotShown() : QStringLiteral("the form did not open");
+        closeTabs();
+        return shown;
+    };
+    const QString alone = openedAfter({});
+    const QString firstThenSecond = openedAfter({first, second});
+    const QString secondThenFirst = openedAfter({second, first});
+    QCOMPARE(firstThenSecond, alone);
+    QCOMPARE(secondThenFirst, alone);
+    QHash<QString, QString> subItems {{first, QStringLiteral("砌体")}, {second, QStringLiteral("钢筋")}};
+    const auto textsOf = [&](const QString &lot) -> QString {
+        return item(lot)->data(0, NodeNameRole).toString() + subItems.value(lot) + QStringLiteral(" | ") + lot
+            + QLatin1Char(',') + form;
+    };
+    QVERIFY2(alone == textsOf(first) || alone == textsOf(second), qPrintable(alone));
+    if (namedAsSecond)
+        QCOMPARE(alone, textsOf(second));
+    QString taken = alone == textsOf(first) ? first : second;
+    QString other = taken == first ? second : first;
+
+    // The other lot renamed as the form: it comes first now.
+    if (!namedAsSecond) {
+        item(other)->setData(0, NodeNameRole, formName);
+        doubleClick(item(form));
+        QCOMPARE(lotShown(), textsOf(other));
+        closeTabs();
+        std::swap(taken, other);
+    }
+
+    // The lot it took lets it go; its open reads that group again.
+    m_store->table(taken)->userRelations = taken;
+    doubleClick(item(taken));
+    closeTabs();
+    doubleClick(item(form));
+    QCOMPARE(lotShown(), textsOf(other));
+}
+
+void tst_TreeClicks::loneFormReadsItsPlaceOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("copied alone") << "copied alone";
+    QTest::newRow("its lot deleted") << "lot deleted";
+}
+
+// A request form that no lot's group holds asks the service, at its first open in a session,
+// for its own list and the groups of the lot tables its place repeats (and of those named as
+// it); lot tables of other sub-divisions and divisions are not read. The next open asks for its
+// own list only.
+void tst_TreeClicks::loneFormReadsItsPlaceOnly()
+{
+    QFETCH(QString, kind);
+    const QStringList made = lotWithFormAsRestarted(QStringLiteral("1号楼"));
+    // Lot tables beside its lot, and in another sub-division and another division.
+    QStringList beside;
+    for (const QString &name : {QStringLiteral("2号楼"), QStringLiteral("3号楼")})
+        beside << table(kLot, QStringLiteral("n-lot"), name);
+    QTreeWidgetItem *masonry = item(QStringLiteral("n-sub2"));
+    QTreeWidgetItem *finishing
+        = m_workspace.node(m_workspace.node(m_demo.gb, QStringLiteral("n-div2"), QStringLiteral("装饰装修")),
+            QStringLiteral("n-sub4"), QStringLiteral("抹灰"));
+    for (int i = 0; i < 6; ++i) {
+        QTreeWidgetItem *folder = i % 2 ? masonry : finishing;
+        const QString other = table(kLot, QStringLiteral("n-lot"), QStringLiteral("%1号楼").arg(10 + i));
+        QTreeWidgetItem *lot = item(other);
+        lot->parent()->removeChild(lot);
+        folder->addChild(lot);
+        lot->setData(0, ParentIdRole, folder->data(0, NodeIdRole));
+    }
+    QString form = made.at(1);
+    int readable = 1 + beside.size();
+    if (kind == QLatin1String("copied alone")) {
+        form = m_page->copyTableItem(QStringLiteral("1号楼之二"), item(made.at(1)), QString());
+        QVERIFY(!form.isEmpty());
+        ++readable; // its original's lot
+    } else {
+        YDKMessageBoxScript boxes({1024});
+        m_tree->setCurrentItem(item(made.at(0)));
+        QCOMPARE(excel()->deleteTable(), 1);
+        QVERIFY(!item(made.at(0)));
+    }
+    m_excel.reset();
+    const int before = callsTo(QStringLiteral("getTableRelationsUsr"));
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QVERIFY(excel()->formWithoutLot(form));
+    QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")) - before, readable);
+    closeTabs();
+    doubleClick(item(form));
+    QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")) - before, readable + 1);
+}
+
+// A form whose lot table's group did not hold it when read, opened again after the program sent
+// that group with the form in it (a table of a work's group deleted, the rest kept under the
+// lot): the group is read again and the form takes its lot.
+void tst_TreeClicks::lotGroupReadAgainAfterSent()
+{
+    const QString record = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
+    const QString lot = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    const QString form = table(kForm, QStringLiteral("n-form"), QStringLiteral("报验单"));
+    intoLotsMirror(form);
+    m_store->table(record)->userRelations = QStringList({record, lot, form}).join(QLatin1Char(','));
+    setSubItem(lot, QStringLiteral("砌体分项"));
+    doubleClick(item(form));
+    QVERIFY(excel()->formWithoutLot(form));
+    QVERIFY(!m_container->getCurrentOcx()
+                 ->dynamicCall("GetCellString(int,int,int)", 2, 7, 0)
+                 .toString()
+                 .contains(QStringLiteral("砌体")));
+    closeTabs();
+
+    YDKMessageBoxScript boxes({1024});
+    m_tree->setCurrentItem(item(record));
+    QCOMPARE(excel()->deleteTable(), 1);
+    QCOMPARE(m_store->table(lot)->userRelations, lot + QLatin1Char(',') + form);
+    doubleClick(item(form));
+    QVERIFY(!excel()->formWithoutLot(form));
+    QCOMPARE(m_container->getCurrentOcx()->dynamicCall("GetCellString(int,int,int)", 2, 7, 0).toString(),
+        QStringLiteral("1号楼砌体"));
+    QCOMPARE(m_container->getCurrentTabInfo().relationTables, QStringList({lot, form}));
 }
 
 // A click in the lot's relation row shows its request form; the keys typed next go to that form,
