@@ -7,6 +7,7 @@
 #include "CommitFixture.h"
 #include "NamedMutex.h"
 #include "PackageZip.h"
+#include "ServedPackage.h"
 #include "UpdateServiceDouble.h"
 
 #include <QCryptographicHash>
@@ -575,13 +576,8 @@ void tst_HopvaneProcess::locksOfAnotherAccountIgnored()
 
 void tst_HopvaneProcess::serveBytes(const QString &webName, const QByteArray &bytes)
 {
-    const QString served = m_dir->path() + "/served-" + webName;
-    QFile file(served);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    PackageResource resource;
-    resource.diskPath = QFile::encodeName(served);
-    m_service->packages().addResource("/packages/" + webName.toUtf8(), resource);
+    QVERIFY(packagetest::serveFile(
+        *m_service, m_dir->path() + "/served-" + webName, "/packages/" + webName.toUtf8(), bytes));
     UpdateDescription content;
     content.downloadPath = m_dir->path() + "/updates";
     content.webName = webName;

@@ -10,6 +10,7 @@
 #include "GWorkThread.h"
 #include "HopvaneDialog.h"
 #include "PackageZip.h"
+#include "ServedPackage.h"
 #include "ShowMessageBox.h"
 #include "UILabel.h"
 #include "UIWindowImplBase.h"
@@ -197,13 +198,7 @@ void tst_UpdateFailureTold::cleanup()
 
 void tst_UpdateFailureTold::serve(const QString &version, const QByteArray &package, const QString &zipMd5)
 {
-    const QString served = m_dir->path() + "/served-" + version;
-    QFile file(served);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
-    file.close();
-    PackageResource resource;
-    resource.diskPath = QFile::encodeName(served);
-    m_service->packages().addResource("/packages/setup.zip", resource);
+    QVERIFY(packagetest::serveFile(*m_service, m_dir->path() + "/served-" + version, "/packages/setup.zip", package));
     UpdateDescription content;
     content.productVersion = version;
     content.packVersion = version;

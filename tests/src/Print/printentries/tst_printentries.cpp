@@ -141,6 +141,29 @@ QString officePrint(const QString &xls, const QString &folder)
 // do not stand whole even at 6 pt in their cells. The first widens its column as far as the
 // readings beside it let the sheet grow and prints whole; paper prints the next two as "###",
 // the others whole.
+// Twelve columns k wide, each holding value, and a thirteenth that makes the twelve come out at
+// k + 1/2 each on the page: paper's copy, where rounding leaves them k and k + 1 wide.
+CellWorkbook twelveColumnsApart(CellWorkbook book, int k, const Cell &value)
+{
+    CellSheet &s = book.sheets[0];
+    s.resize(1, 13);
+    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
+    s.colWidths.fill(k);
+    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
+    s.rowHeights[1] = 100;
+    for (int c = 1; c <= 12; ++c)
+        s.cell(c, 1) = value;
+    return CellPrintLayout::fittedCopy(book, 0);
+}
+
+QSet<int> widthsOfTwelve(const CellWorkbook &fitted)
+{
+    QSet<int> widths;
+    for (int c = 1; c <= 12; ++c)
+        widths.insert(fitted.sheets[0].colWidths[c]);
+    return widths;
+}
+
 CellWorkbook originalRecord(bool pageWide = true)
 {
     CellWorkbook book;
@@ -577,20 +600,8 @@ void tst_PrintEntries::valuesAlikeWhereRoundingDiffers()
     const int k = int(std::ceil(hi)) - 1;
     QVERIFY(!whole(k) && whole(k + 1));
 
-    // With a thirteenth column the twelve come out at k + 1/2 each on the page.
-    CellSheet &s = book.sheets[0];
-    s.resize(1, 13);
-    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
-    s.colWidths.fill(k);
-    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
-    s.rowHeights[1] = 100;
-    for (int c = 1; c <= 12; ++c)
-        s.cell(c, 1) = value;
-    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
-    QSet<int> widths;
-    for (int c = 1; c <= 12; ++c)
-        widths.insert(fitted.sheets[0].colWidths[c]);
-    QCOMPARE(widths, QSet<int>({k, k + 1}));
+    const CellWorkbook fitted = twelveColumnsApart(book, k, value);
+    QCOMPARE(widthsOfTwelve(fitted), QSet<int>({k, k + 1}));
 
     const QString pdf = m_dir.filePath(QStringLiteral("rounding.pdf"));
     QVERIFY(CellPrinting::exportPdf(fitted, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
@@ -713,20 +724,8 @@ void tst_PrintEntries::sameLengthReadingsPrintAtOneSize()
     const int k = int(std::ceil(hi)) - 1;
     QVERIFY(fitted(k) < at && fitted(k + 1) >= at);
 
-    // With a thirteenth column the twelve come out at k + 1/2 each on the page.
-    CellSheet &s = book.sheets[0];
-    s.resize(1, 13);
-    const int printable = 2090 - book.print.margins[0] - book.print.margins[2];
-    s.colWidths.fill(k);
-    s.colWidths[13] = int(std::round(k * printable / (k + 0.5))) - 12 * k;
-    s.rowHeights[1] = 100;
-    for (int c = 1; c <= 12; ++c)
-        s.cell(c, 1) = value;
-    const CellWorkbook paperBook = CellPrintLayout::fittedCopy(book, 0);
-    QSet<int> widths;
-    for (int c = 1; c <= 12; ++c)
-        widths.insert(paperBook.sheets[0].colWidths[c]);
-    QCOMPARE(widths, QSet<int>({k, k + 1}));
+    const CellWorkbook paperBook = twelveColumnsApart(book, k, value);
+    QCOMPARE(widthsOfTwelve(paperBook), QSet<int>({k, k + 1}));
 
     const QString pdf = m_dir.filePath(QStringLiteral("one-size.pdf"));
     QVERIFY(CellPrinting::exportPdf(paperBook, pdf, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
