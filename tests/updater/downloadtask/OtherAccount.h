@@ -63,6 +63,17 @@ inline bool openToOthers(const QString &folder)
     return ::chmod(encoded(folder).constData(), 0755) == 0 && ::chmod(parent.constData(), 0755) == 0;
 }
 
+// A temporary folder every account shares, sticky as /tmp is, at scratch/tmp; scratch is opened
+// to them. Empty when it cannot be made.
+inline QString makeSharedTemporary(const QString &scratch)
+{
+    const QString shared = scratch + QStringLiteral("/tmp");
+    if (::chmod(encoded(scratch).constData(), 0755) != 0 || !QDir().mkpath(shared)
+        || ::chmod(encoded(shared).constData(), 01777) != 0)
+        return QString();
+    return shared;
+}
+
 // A folder the other account owns, open for reading to everybody.
 inline bool makeOthersFolder(const QString &path, mode_t mode = 0755)
 {

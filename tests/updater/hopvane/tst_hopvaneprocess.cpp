@@ -504,11 +504,10 @@ void tst_HopvaneProcess::locksOfAnotherAccountIgnored()
     QTemporaryDir place(reachableScratch("tst_hopvaneprocess", QCoreApplication::applicationDirPath()));
     QVERIFY(place.isValid());
     const QString base = place.path();
-    const QString shared = base + "/tmp";
+    const QString shared = makeSharedTemporary(base);
+    QVERIFY(!shared.isEmpty());
     const QString runtime = base + "/their-runtime";
     const QString victim = base + "/victim";
-    QVERIFY(::chmod(encoded(base).constData(), 0755) == 0);
-    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
     QVERIFY(QDir().mkpath(victim) && QDir().mkpath(base + "/home"));
     QVERIFY(makeOthersFolder(runtime, 0700));
     const QString folder = theirRuntime ? QString(runtime + "/ydk-mutexes") : QString(shared + "/ydk-mutexes-0");

@@ -141,6 +141,16 @@ QString officePrint(const QString &xls, const QString &folder)
 // do not stand whole even at 6 pt in their cells. The first widens its column as far as the
 // readings beside it let the sheet grow and prints whole; paper prints the next two as "###",
 // the others whole.
+// A value off the half points, as a shrunk font, in a wrapped cell: no column widens for it.
+Cell shrunkWrapped(const QString &text)
+{
+    Cell value;
+    value.text = text;
+    value.format.fontSize = 8.4;
+    value.format.textStyle = 2;
+    return value;
+}
+
 // Twelve columns k wide, each holding value, and a thirteenth that makes the twelve come out at
 // k + 1/2 each on the page: paper's copy, where rounding leaves them k and k + 1 wide.
 CellWorkbook twelveColumnsApart(CellWorkbook book, int k, const Cell &value)
@@ -579,10 +589,7 @@ void tst_PrintEntries::sameLengthReadingsPrintAlike()
 void tst_PrintEntries::valuesAlikeWhereRoundingDiffers()
 {
     CellWorkbook book;
-    Cell value;
-    value.text = QStringLiteral("12345.678");
-    value.format.fontSize = 8.4; // off the half points, as a shrunk font
-    value.format.textStyle = 2; // a wrapped cell: no column widens for it
+    const Cell value = shrunkWrapped(QStringLiteral("12345.678"));
     // The least width, in tenths of a millimetre, in which it stands whole, and its size there.
     CellPainter painter(book, CellPainter::Paper);
     auto whole = [&](double width, double *points = nullptr) {
@@ -705,10 +712,7 @@ void tst_PrintEntries::otherTextsKeepTheirScreenSize()
 void tst_PrintEntries::sameLengthReadingsPrintAtOneSize()
 {
     CellWorkbook book;
-    Cell value;
-    value.text = QStringLiteral("-3.404");
-    value.format.fontSize = 8.4; // off the half points, as a shrunk font
-    value.format.textStyle = 2; // a wrapped cell: no column widens for it
+    const Cell value = shrunkWrapped(QStringLiteral("-3.404"));
     CellPainter painter(book, CellPainter::Paper);
     auto fitted = [&](double width) {
         double points = 0;

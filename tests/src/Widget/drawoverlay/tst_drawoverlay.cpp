@@ -227,10 +227,9 @@ void tst_DrawOverlay::linesPastNamesOfAnotherAccount()
     using namespace otheraccount;
     QTemporaryDir place(reachableScratch(QStringLiteral("tst_drawoverlay"), QCoreApplication::applicationDirPath()));
     QVERIFY(place.isValid());
-    const QString shared = place.path() + QStringLiteral("/tmp");
+    const QString shared = makeSharedTemporary(place.path());
+    QVERIFY(!shared.isEmpty());
     const QString usersFile = place.path() + QStringLiteral("/notes.txt");
-    QVERIFY(::chmod(encoded(place.path()).constData(), 0755) == 0);
-    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
     QFile notes(usersFile);
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes\n") > 0);
     notes.close();

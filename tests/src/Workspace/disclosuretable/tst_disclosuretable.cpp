@@ -415,10 +415,9 @@ void tst_DisclosureTable::fetchBackPastLinkOfAnotherAccount()
     QTemporaryDir place(
         reachableScratch(QStringLiteral("tst_disclosuretable"), QCoreApplication::applicationDirPath()));
     QVERIFY(place.isValid());
-    const QString shared = place.path() + QStringLiteral("/tmp");
+    const QString shared = makeSharedTemporary(place.path());
+    QVERIFY(!shared.isEmpty());
     const QString usersFile = place.path() + QStringLiteral("/kept.ydk");
-    QVERIFY(::chmod(encoded(place.path()).constData(), 0755) == 0);
-    QVERIFY(QDir().mkpath(shared) && ::chmod(encoded(shared).constData(), 01777) == 0);
     QFile kept(usersFile);
     QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("the user's kept table") > 0);
     kept.close();
