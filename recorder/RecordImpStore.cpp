@@ -19,8 +19,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <unistd.h>
-
 namespace {
 // The longest folder or file path the store accepts, in bytes.
 constexpr std::size_t maxPathLength = 259;
@@ -72,9 +70,7 @@ void RecordImp::OpenDatabase()
         // Without a data folder the store lies in the temporary folder, which other accounts
         // share: in a folder of the user's own there, never at a name they could make first
         // (their folder, a link at the file, a store of theirs whose rows would go out as ours).
-        std::string temporary = platform::temporaryFolder();
-        temporary.pop_back();
-        folder = platform::privateFolder(temporary, "Pondrel-" + std::to_string(::getuid()));
+        folder = platform::privateTempFolder("Pondrel");
         if (folder.empty())
             throw std::runtime_error("create_directorie Failed");
         folder += '/';

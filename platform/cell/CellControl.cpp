@@ -391,17 +391,15 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text, b
     if (formula) {
         QVariantList allow {col, row, 1};
         fire("AllowInputFormula(int,int,int&)", allow);
-        if (allow.value(2).toInt() == 0 && keepRefused) {
-            const CellSheet *s = sheetAt(sheet);
-            if (s && s->isCell(col, row) && sheet == m_cur) {
-                m_editorOpen = true;
-                m_editorSheet = sheet;
-                m_editorCol = col;
-                m_editorRow = row;
-                m_editorText = text;
-                notifyView();
-                raiseEditChanged();
-            }
+        const CellSheet *s = sheetAt(sheet);
+        if (allow.value(2).toInt() == 0 && keepRefused && s && s->isCell(col, row) && sheet == m_cur) {
+            m_editorOpen = true;
+            m_editorSheet = sheet;
+            m_editorCol = col;
+            m_editorRow = row;
+            m_editorText = text;
+            notifyView();
+            raiseEditChanged();
             return false;
         }
         formula = allow.value(2).toInt() != 0;

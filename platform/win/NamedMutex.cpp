@@ -54,9 +54,7 @@ std::string findLockFolder(int *used)
     if (!data.empty() && makeFolderChain(data))
         return privateFolder(data, "ydk-mutexes");
     *used = 4;
-    std::string temporary = temporaryFolder();
-    temporary.pop_back();
-    return privateFolder(temporary, "ydk-mutexes-" + std::to_string(::getuid()));
+    return privateTempFolder("ydk-mutexes");
 }
 
 // Kept for the process while the variables that decided it stay the same, so taking a lock

@@ -1,5 +1,7 @@
 #include "PrivateFolderSys.h"
 
+#include "SystemFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -41,6 +43,13 @@ std::string privateFolder(const std::string &parent, const std::string &name)
     if (::mkdtemp(&unique[0]))
         return unique;
     return std::string();
+}
+
+std::string privateTempFolder(const std::string &prefix)
+{
+    std::string temporary = temporaryFolder();
+    temporary.pop_back(); // its trailing "/"
+    return privateFolder(temporary, prefix + "-" + std::to_string(::getuid()));
 }
 
 } // namespace platform

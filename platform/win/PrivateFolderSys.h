@@ -13,6 +13,10 @@ namespace platform {
 // another user can stop the caller. Empty only when the parent refuses both.
 std::string privateFolder(const std::string &parent, const std::string &name);
 
+// <temporary folder>/<prefix>-<user id> by privateFolder: the temporary folder is shared with
+// other accounts when $TMPDIR is unset. Empty when it refuses.
+std::string privateTempFolder(const std::string &prefix);
+
 // Whether the path is a folder (not a link) that belongs to the current user and that group
 // and others can neither read, write nor enter.
 bool isPrivateFolder(const std::string &path);
