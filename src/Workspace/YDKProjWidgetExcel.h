@@ -334,6 +334,9 @@ private:
 public:
     // Two clicks on one item closer than this are its double click.
     static constexpr int kClickInterval = 500;
+    // Whether a click's interval is still running: a click on the same item now is its double
+    // click.
+    bool isClickPending() const { return m_clickTimer != nullptr; }
     // The sub-item name of a table: its first "jyp-summary" record's "fxname" cell; empty
     // without a record. Throws YDKException "文件打开失败" for a refused document.
     QString subItemNameOf(const QString &path);

@@ -102,8 +102,22 @@ void forms()
     QVERIFY(condition.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(800))); // listed
     QCOMPARE(future.wait_until(wakeAt), std::future_status::ready); // listed
 
+    // A fixed wait for a program's own timer, whatever a row says: a starved process returns
+    // from it without having run the timer.
+    QTest::qWait(Widget::kClickInterval + 200); // listed
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // listed
+    widget.saveTimer()->setInterval(20);
+    QTest::qWait(200); // listed
+    // A fixed wait that a row calls a lower bound.
+    QTest::qWait(2); // listed
+
     // A judgement the table names.
     QTest::qWait(100); // accepted
+    // A time the program took, compared as a lower bound.
+    const qint64 quitAfter = sinceLogout.elapsed();
+    QVERIFY(quitAfter >= 450); // accepted
+    // The state the program's timer changes, polled.
+    QTRY_VERIFY_WITH_TIMEOUT(!widget.isClickPending(), 10000); // accepted
     // Waits of 10 s or more, poll steps, the next turn of the loop.
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000); // accepted
     QTRY_COMPARE_WITH_TIMEOUT(count, 3, kLongWait); // accepted

@@ -25,6 +25,24 @@ QByteArray resumeFile(qint64 size, int count, qint64 done)
     }
     return bytes;
 }
+
+// The percent a resume file's records stand for, as the task computes it: what no record
+// still asks for plus what the records say was received.
+int percentOnDisk(const QByteArray &cfg, qint64 size)
+{
+    if (cfg.size() < 68)
+        return -1;
+    const qint32 count = qFromLittleEndian<qint32>(cfg.constData());
+    if (count <= 0 || cfg.size() < 68 + 24 * qint64(count))
+        return -1;
+    qint64 left = 0, done = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *record = cfg.constData() + 68 + 24 * i;
+        left += qFromLittleEndian<qint64>(record + 8);
+        done += qFromLittleEndian<qint64>(record + 16);
+    }
+    return int(double(size - left + done) * 100.0 / double(size));
+}
 } // namespace
 
 class tst_DownloadResume : public DownloadFixture
@@ -56,6 +74,9 @@ void tst_DownloadResume::pauseAndResume()
     QVERIFY(QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
     const QStringList firstRanges = rangesRequested();
     QCOMPARE(firstRanges.size(), 4);
+    // The pause kept at least what was reported.
+    const int onDisk = percentOnDisk(readFile(m_dir->path() + "/setup.zip.tmp.cfg"), size);
+    QVERIFY2(onDisk >= reportsOf(first.taskId).last().percent, qPrintable(QString::number(onDisk)));
 
     // The second run asks only for what is missing, and its percent starts at what is on disk.
     m_server.reset(new PackageDouble);
@@ -71,7 +92,18 @@ void tst_DownloadResume::pauseAndResume()
         const qint64 start = range.mid(6).section('-', 0, 0).toLongLong();
         QVERIFY2(start % (size / 4) != 0, qPrintable(range)); // never from a segment's beginning
     }
-    QVERIFY(reportsOf(second.taskId).first().percent >= 5);
+    // Once its resume file is read (a report before that tells no state yet), the second task
+    // reports at least what is on disk, and never less afterwards.
+    int previous = onDisk;
+    int counted = 0;
+    for (const Report &report : reportsOf(second.taskId)) {
+        if (report.state == DOWNLOAD_NONE && counted == 0)
+            continue;
+        QVERIFY2(report.percent >= previous, qPrintable(QString("%1 after %2").arg(report.percent).arg(previous)));
+        previous = report.percent;
+        ++counted;
+    }
+    QVERIFY(counted > 0);
     QVERIFY(readFile(m_dir->path() + "/setup.zip") == PackageDouble::generated(0, size));
     QVERIFY(!QFile::exists(m_dir->path() + "/setup.zip.tmp.cfg"));
 }

@@ -126,9 +126,10 @@ void tst_TaskMgr::pauseCompleted()
 
 void tst_TaskMgr::killedRunsKeepWhatArrived()
 {
-    // A throttled 64 MiB package; each run is killed at a random moment and the next one
-    // resumes. What arrived up to 2 s before a kill must be in the resume file after it, and
-    // the package's name appears only for a file whose MD5 was accepted.
+    // A throttled 64 MiB package; each run is killed at a moment chosen by what has arrived, and
+    // the next one resumes. Each run's saves catch up with what arrived, a kill never takes back
+    // what the resume file held before it, and the package's name appears only for a file whose
+    // MD5 was accepted.
     const qint64 size = 64 * 1024 * 1024;
     PackageResource package = generatedResource(size);
     const int segments = int(platform::processorCount()) + 1;
@@ -136,6 +137,7 @@ void tst_TaskMgr::killedRunsKeepWhatArrived()
     m_server->addResource("/big.zip", package);
     const QString url = QString::fromLatin1(m_server->url("/big.zip"));
     const QString file = m_dir->path() + "/big.zip";
+    const QString cfgPath = file + ".tmp.cfg";
     QCryptographicHash md5(QCryptographicHash::Md5);
     for (qint64 at = 0; at < size; at += 4 * 1024 * 1024)
         md5.addData(PackageDouble::generated(at, 4 * 1024 * 1024));
@@ -148,31 +150,37 @@ void tst_TaskMgr::killedRunsKeepWhatArrived()
         run.start(DOWNLOAD_HELPER, {"fetch", url, file, digest});
         QVERIFY(run.waitForStarted());
         const qint64 startSent = m_server->rangedBodyBytesSent();
-        const int killAfter = int(QRandomGenerator::global()->bounded(1500, 2800));
-        QElapsedTimer timer;
-        timer.start();
-        qint64 sentTwoSecondsBefore = startSent;
-        while (timer.elapsed() < killAfter && run.state() == QProcess::Running) {
-            if (timer.elapsed() <= killAfter - 2000)
-                sentTwoSecondsBefore = m_server->rangedBodyBytesSent();
-            QVERIFY2(!QFile::exists(file), "the package's name before its check");
-            QThread::msleep(20);
-        }
+        // Some bytes arrive; then the run's resume file holds them (a little slack for bytes
+        // still in socket buffers when the server counted them).
+        const qint64 target = QRandomGenerator::global()->bounded(1, 3) * 1024 * 1024;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->rangedBodyBytesSent() - startSent >= target || run.state() != QProcess::Running, 30000);
+        const qint64 arrived = m_server->rangedBodyBytesSent() - startSent;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            keptBytes(cfgPath, size) - kept >= arrived - 512 * 1024 || run.state() != QProcess::Running, 30000);
+        // Killed at once, or once up to another 2 MiB arrived.
+        const qint64 more = QRandomGenerator::global()->bounded(0, 3) * 1024 * 1024;
+        const qint64 sentNow = m_server->rangedBodyBytesSent();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->rangedBodyBytesSent() - sentNow >= more || run.state() != QProcess::Running, 30000);
+        QVERIFY2(!QFile::exists(file), "the package's name before its check");
         if (run.state() != QProcess::Running) {
+            QVERIFY(run.waitForFinished(10000));
             QCOMPARE(run.exitCode(), 0); // done before its kill
             break;
         }
+        const qint64 heldBefore = keptBytes(cfgPath, size);
         run.kill();
         QVERIFY(run.waitForFinished(10000));
         QVERIFY2(!QFile::exists(file), "the package's name before its check");
-        const qint64 now = keptBytes(file + ".tmp.cfg", size);
-        const qint64 arrived = sentTwoSecondsBefore - startSent;
-        figures << QStringLiteral("kill %1 at %2 ms: kept %3 of %4 arrived 2 s before")
+        const qint64 now = keptBytes(cfgPath, size);
+        figures << QStringLiteral("kill %1 after %2 more bytes: kept %3 of %4 arrived, %5 held before the kill")
                        .arg(trial)
-                       .arg(killAfter)
+                       .arg(more)
                        .arg(now - kept)
-                       .arg(arrived);
-        // A little slack for bytes still in socket buffers when the server counted them.
+                       .arg(arrived)
+                       .arg(heldBefore - kept);
+        QVERIFY2(now >= heldBefore, qPrintable(figures.last()));
         QVERIFY2(now - kept >= arrived - 512 * 1024, qPrintable(figures.last()));
         kept = now;
     }

@@ -17,7 +17,6 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +30,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -639,21 +639,23 @@ void tst_PrintPreview::saveWaitsForTheCopiesLock()
     const QByteArray before = fileBytes(table.path());
     QSemaphore held;
     QByteArray seenAtRelease;
+    std::atomic<bool> released {false};
     std::thread pass([&] {
         QMutexLocker copies(&tableCopiesMutex());
         held.release();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         seenAtRelease = fileBytes(table.path());
+        released = true;
     });
     held.acquire();
-    QElapsedTimer clock;
-    clock.start();
+    bool savedAfterRelease = false;
     {
         YDKPrintPreviewDlg preview(table.path(), table.cacheFolder(), table.source(), nullptr);
+        // The save inside waited for the lock: the pass had let it go before the save could end.
+        savedAfterRelease = released;
     }
-    const qint64 waited = clock.elapsed();
     pass.join();
-    QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+    QVERIFY(savedAfterRelease);
     QCOMPARE(seenAtRelease, before);
     QCOMPARE(fileWorkbook(table.path()).sheets[0].cell(2, 2).text, QStringLiteral("edit while the pass runs"));
     QCOMPARE(fileBytes(table.cachePath()), fileBytes(table.path()));

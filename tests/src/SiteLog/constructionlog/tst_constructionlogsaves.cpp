@@ -62,8 +62,11 @@ void tst_ConstructionLog::leavingSavesTheLog()
     } else if (road == "close") {
         w->closeAllWidget();
     } else {
+        // The minute's timer, shortened; its save has started once its timeout reached the spy,
+        // which was connected after the program's own slot.
+        QSignalSpy minute(w->saveTimer(), &QTimer::timeout);
         w->saveTimer()->setInterval(20);
-        QTest::qWait(200);
+        QVERIFY(minute.wait(10000));
     }
     // The minute's save writes on the worker.
     w->waitForBackgroundSaves();
@@ -404,8 +407,9 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QInputMethodEvent preedit(QStringLiteral("zhong"), {});
     QApplication::sendEvent(editor, &preedit);
     const QTextCursor typing = editor->textCursor();
+    QSignalSpy idle(w->idleSaveTimer(), &QTimer::timeout);
     w->idleSaveTimer()->start(20);
-    QTest::qWait(100);
+    QVERIFY(idle.wait(10000));
     w->waitForBackgroundSaves();
     QCOMPARE(fileText(queued), saved);
     editorAsLeft(typing);

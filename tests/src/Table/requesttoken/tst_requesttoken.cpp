@@ -29,7 +29,9 @@ void tst_RequestToken::tokenShape()
 void tst_RequestToken::tokensDiffer()
 {
     const QByteArray first = serviceCheckRoleToken();
-    QTest::qWait(2);
+    // The next token is made once the stamp's clock has moved on.
+    const QString stamp = counterStamp();
+    QTRY_VERIFY_WITH_TIMEOUT(counterStamp() != stamp, 10000);
     const QByteArray second = serviceCheckRoleToken();
     QVERIFY(first != second);
     QVERIFY(counterStamp().toDouble() > 0);

@@ -323,7 +323,6 @@ void tst_CllPopups::numberDialogKeysAfterItsLists()
         if (road == QLatin1String("mouse")) {
             QTest::mouseClick(division, Qt::LeftButton, {}, QPoint(division->width() - 6, division->height() / 2));
             QTRY_VERIFY_WITH_TIMEOUT(division->view()->isVisible(), 10000);
-            QTest::qWait(QApplication::doubleClickInterval() + 100); // a press that opened a list
             QAbstractItemView *list = division->view();
             const int row = division->findText(QStringLiteral("02主体结构"));
             QVERIFY(row >= 0);

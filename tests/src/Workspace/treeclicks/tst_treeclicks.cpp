@@ -73,9 +73,11 @@ void tst_TreeClicks::clickTimer()
 {
     const QString id = table(kRecord, QStringLiteral("n-record"), QStringLiteral("记录"));
     YDKProjWidgetExcel *e = excel();
-    // Further apart than the interval: two single clicks.
+    // Further apart than the interval: two single clicks. The interval has run out once the
+    // program's own timer has said so, however late a busy machine lets it run.
     e->onTreeItemClicked(item(id));
-    QTest::qWait(YDKProjWidgetExcel::kClickInterval + 200);
+    QVERIFY(e->isClickPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->isClickPending(), 10000);
     e->onTreeItemClicked(item(id));
     QVERIFY(m_container->getTabInfoList().isEmpty());
     // The second click armed the timer again: a third in time is the double click. The table's
