@@ -154,9 +154,13 @@ void YDKSetWidget::setTemperature(int degrees)
 
 void YDKSetWidget::onTimer()
 {
-    if (!isActiveWindow()) {
-        m_timer->stop();
-        close();
-        deleteLater();
+    if (isActiveWindow()) {
+        m_wasActive = true;
+        return;
     }
+    if (!m_wasActive)
+        return;
+    m_timer->stop();
+    close();
+    deleteLater();
 }

@@ -1,7 +1,7 @@
 // The ledger's reminder pop-up: two groups of radios for how many days before the testing age
 // and how many degrees before the temperature limit to warn. Each choice is written to the
 // project's settings at once and re-marks the ledgers. Closes itself once it is no longer the
-// active window.
+// active window (it has been: a check before its activation arrives leaves it).
 #pragma once
 
 #include <QDialog>
@@ -38,4 +38,7 @@ private:
     QRadioButton *m_temperature30 = nullptr;
     QRadioButton *m_temperature10 = nullptr;
     QTimer *m_timer = nullptr;
+    // Set at the first check that finds it active: until then a check finds it not yet active
+    // (its activation still on its way on a busy machine), never no longer active.
+    bool m_wasActive = false;
 };

@@ -143,14 +143,15 @@ bool JourneyWorld::logIn(const QString &user, const QString &password)
         });
     if (!m_startup->begin())
         return false;
-    // A login that does not go through leaves the window open: closed as a person gives up.
+    // A login that does not go through leaves the window open: closed as a person gives up,
+    // long after a starved machine would have let it through.
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, [] {
         if (auto *login = qobject_cast<YDKLoginFrm *>(QApplication::activeModalWidget()))
             login->reject();
     });
-    giveUp.start(20000);
+    giveUp.start(120000);
     const bool loggedIn = m_startup->runLogin();
     if (!person.error().isEmpty())
         qWarning().noquote() << person.error();

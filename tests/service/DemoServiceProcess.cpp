@@ -1,5 +1,6 @@
 #include "DemoServiceProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QProcess>
 #include <QRegularExpression>
@@ -7,9 +8,15 @@
 bool startDemoService(QProcess &process, const QString &program, const QStringList &arguments, DemoServiceUrls &urls)
 {
     process.start(program, arguments);
+    // The double reads its demo data before it says it is ready: many times its quiet second on
+    // a starved machine. Waited for while it runs, up to a ceiling that only catches a hang.
     QByteArray ready;
-    while (!ready.contains('\n') && process.waitForReadyRead(10000))
+    QDeadlineTimer ceiling(120000);
+    while (!ready.contains('\n') && !ceiling.hasExpired()) {
+        if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning)
+            break;
         ready += process.readAllStandardOutput();
+    }
     const QRegularExpressionMatch m = QRegularExpression(
         QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
                                           .match(QString::fromUtf8(ready));

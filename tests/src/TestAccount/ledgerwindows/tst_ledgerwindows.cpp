@@ -73,6 +73,7 @@ private slots:
     void radioWritesAndReevaluates();
     void radiosWithoutSettings();
     void closesWhenNoLongerActive();
+    void staysUntilItWasActive();
 };
 
 void tst_LedgerWindows::initTestCase()
@@ -286,6 +287,30 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
     QVERIFY(QTest::qWaitForWindowActive(&other, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
     QCOMPARE(checked, 1);
+}
+
+// Its checks run from construction on; on a busy machine several come before it is shown and
+// activated. Each finds it not yet active, and it stays for the user.
+void tst_LedgerWindows::staysUntilItWasActive()
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other, 10000));
+    QPointer<YDKSetWidget> popup = new YDKSetWidget;
+    const QList<QTimer *> timers = popup->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QSignalSpy checks(timers.first(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(checks.count() >= 3, 10000);
+    QVERIFY(popup);
+
+    popup->show();
+    popup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popup, 10000));
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
 }
 
 QTEST_MAIN(tst_LedgerWindows)
