@@ -4,6 +4,7 @@
 #include "YDKSytConfig.h"
 #include "YDKTestAccountModelMgr.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -152,13 +153,17 @@ void YDKSetWidget::setTemperature(int degrees)
     }
 }
 
+void YDKSetWidget::changeEvent(QEvent *event)
+{
+    // Told of every activation, however short: the checks may come only once it has passed.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_wasActive = true;
+    QDialog::changeEvent(event);
+}
+
 void YDKSetWidget::onTimer()
 {
-    if (isActiveWindow()) {
-        m_wasActive = true;
-        return;
-    }
-    if (!m_wasActive)
+    if (isActiveWindow() || !m_wasActive)
         return;
     m_timer->stop();
     close();

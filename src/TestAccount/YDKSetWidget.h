@@ -27,6 +27,9 @@ public slots:
     void onTempHoser1();
     void onTimer();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void setAge(int days);
     void setTemperature(int degrees);
@@ -38,7 +41,7 @@ private:
     QRadioButton *m_temperature30 = nullptr;
     QRadioButton *m_temperature10 = nullptr;
     QTimer *m_timer = nullptr;
-    // Set at the first check that finds it active: until then a check finds it not yet active
-    // (its activation still on its way on a busy machine), never no longer active.
+    // Set when it first becomes active: until then a check finds it not yet active (its
+    // activation still on its way on a busy machine), never no longer active.
     bool m_wasActive = false;
 };
