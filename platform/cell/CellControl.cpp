@@ -5,6 +5,7 @@
 #include "CellDocument.h"
 #include "CellFormula.h"
 #include "CellOperations_p.h"
+#include "CellPainter.h"
 #include "CellSignature.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
@@ -749,7 +750,10 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     // nothing they were measured from changed. Only the default measurer's results depend on
     // their arguments alone.
     RowHeights &memo = m_rowHeights;
-    const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine;
+    // Paper's print scale: whether paper prints a text whole in its cell depends on it.
+    const double scale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
+    const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine
+        && memo.scale == scale;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
     if (!keep)
         memo.cells.clear();
@@ -758,6 +762,7 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     memo.sheet = m_bestSheet;
     memo.row = row;
     memo.valuesOnOneLine = valuesOnOneLine;
+    memo.scale = scale;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
     // Asked again, the row's measured columns and their widths are the ones found before while
     // the sheet holds the very block list and widths they were found from.
@@ -772,6 +777,16 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
         index = &mergeIndex(m_bestSheet);
         owners = index->owner.isEmpty() ? nullptr : index->owner.constData() + (row - 1) * sheet->cols;
     }
+    // Asked only for texts that break into lines, made once per row.
+    std::unique_ptr<CellPainter> paper;
+    auto printsWhole = [&](const Cell &cell, int widthTenths) {
+        if (!paper) {
+            paper = std::make_unique<CellPainter>(m_book, CellPainter::Paper);
+            paper->setScale(scale);
+        }
+        // As high as any row: only the width can stop the text standing whole.
+        return paper->printsWhole(QRectF(0, 0, widthTenths * scale, 1e6), cell);
+    };
     int best = 0;
     for (int k = 0; k < count; ++k) {
         int c, widthTenths;
@@ -829,7 +844,10 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
                 lines = sum <= width || valuesOnOneLine ? 1 : numbers->wrappedLines(cell.text, width);
             else
                 lines = wrappedLinesKept(m, *family, points, bold, italic, cell, width);
-            if (lines > 1 && valuesOnOneLine && celltext::isOneValue(cell.text))
+            // Paper does not break a value: it shrinks on its line or prints "###". A text with a
+            // piece wider than its cell even at the least size is cut at the cell's edge however
+            // high its row: neither asks more height than an empty cell.
+            if (lines > 1 && valuesOnOneLine && (celltext::isOneValue(cell.text) || !printsWhole(cell, widthTenths)))
                 lines = 1;
         } else {
             lines = lineCount(cell.text);
