@@ -74,12 +74,14 @@ const char *setterOf(bool rows)
 
 // The width in pixels a cell's text asks of its block of columns on paper: its one line at its
 // own size, with the cell's insets; a block narrower than that is widened for it. A text that
-// wraps, and a check cell's, asks nothing (0): it never widens a column.
-int widthAsked(const QString &text, const QString &family, double points, int textStyle, int input)
+// wraps, and a check cell's, asks nothing (0): it never widens a column. familyOf() names the
+// cell's font family; asked only for a text that may widen.
+template<class FamilyOf> int widthAsked(const QString &text, double points, int textStyle, int input, FamilyOf familyOf)
 {
     if (textStyle == 2 || input == 5 || text.isEmpty())
         return 0;
     CellTextMeasurer &measurer = CellTextMeasurer::current();
+    const QString family = familyOf();
     const QString shown = cellDisplayText(text);
     const int size = int(points);
     // A number's advance summed from its characters' where the font allows: a table holds
@@ -314,7 +316,7 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
             if (text.isEmpty())
                 continue;
             const Facts f = factsOf(c, r);
-            const int need = widthAsked(text, familyOf(f.font), f.size, f.textStyle, f.input);
+            const int need = widthAsked(text, f.size, f.textStyle, f.input, [&] { return familyOf(f.font); });
             if (need == 0)
                 continue;
             const MergeRange range = rangeOf(c, r);
@@ -656,8 +658,8 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
             for (int k = block.c1; k <= block.c2; ++k)
                 ownWidth += own.colHidden[k] ? 0 : own.colWidths[k];
             if (size.width() * toOwn > ownWidth * 1.01 + 1) {
-                const QString family = book.fonts.value(format.font < 0 ? book.defaultFont : format.font);
-                text.ownLines = widthAsked(own.cell(c, r).text, family, ownSize, format.textStyle, format.input)
+                auto family = [&] { return book.fonts.value(format.font < 0 ? book.defaultFont : format.font); };
+                text.ownLines = widthAsked(own.cell(c, r).text, ownSize, format.textStyle, format.input, family)
                     <= qRound(ownWidth * 96.0 / 254.0);
             }
             text.lineHeight *= toPixels;
