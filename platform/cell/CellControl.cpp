@@ -5,6 +5,7 @@
 #include "CellDocument.h"
 #include "CellFormula.h"
 #include "CellOperations_p.h"
+#include "CellPainter.h"
 #include "CellSignature.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
@@ -694,6 +695,39 @@ int wrappedLinesKept(
     return hit->second;
 }
 
+// Whether paper prints the wrapped text of cell whole, in a cell widthTenths wide at the print
+// scale, however high its row: the painter decides. Every copy of a sheet that fitting makes asks
+// again for the very strings, so the last answers are kept by the strings' data (kept, so it
+// cannot be reused for other texts). paper() gives the painter.
+template<class Paper>
+bool printsWholeKept(const Cell &cell, const QString &family, double points, double scale, int widthTenths, Paper paper)
+{
+    struct Recent
+    {
+        QString text, family;
+        double points = qQNaN(), scale = 0;
+        int width = 0, style = 0, flags = -1;
+        bool whole = true;
+    };
+    static Recent recent[1024];
+    const int style = cell.format.fontStyle;
+    const int flags = int(cell.printHide) | int(cell.type == 4) << 1 | int(cell.contentHidden) << 2
+        | int(cell.format.textStyle == 2) << 3;
+    const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9)
+        ^ (quint64(qRound(points * 2)) << 40) ^ quint64(widthTenths);
+    Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 54];
+    // A family not in the font table is no key: the painter takes the default font for it.
+    const bool keep = !family.isEmpty();
+    if (keep && last.text.isSharedWith(cell.text) && last.family.isSharedWith(family) && last.points == points
+        && last.scale == scale && last.width == widthTenths && last.style == style && last.flags == flags)
+        return last.whole;
+    // As high as any row: only the width can stop the text standing whole.
+    const bool whole = paper().printsWhole(QRectF(0, 0, widthTenths * scale, 1e6), cell);
+    if (keep)
+        last = {cell.text, family, points, scale, widthTenths, style, flags, whole};
+    return whole;
+}
+
 } // namespace
 
 const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
@@ -749,7 +783,10 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     // nothing they were measured from changed. Only the default measurer's results depend on
     // their arguments alone.
     RowHeights &memo = m_rowHeights;
-    const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine;
+    // Paper's print scale: whether paper prints a text whole in its cell depends on it.
+    const double scale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
+    const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine
+        && memo.scale == scale;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
     if (!keep)
         memo.cells.clear();
@@ -758,6 +795,7 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     memo.sheet = m_bestSheet;
     memo.row = row;
     memo.valuesOnOneLine = valuesOnOneLine;
+    memo.scale = scale;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
     // Asked again, the row's measured columns and their widths are the ones found before while
     // the sheet holds the very block list and widths they were found from.
@@ -772,6 +810,15 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
         index = &mergeIndex(m_bestSheet);
         owners = index->owner.isEmpty() ? nullptr : index->owner.constData() + (row - 1) * sheet->cols;
     }
+    // Asked only for texts that break into lines, made once per row.
+    std::unique_ptr<CellPainter> paper;
+    auto painter = [&]() -> CellPainter & {
+        if (!paper) {
+            paper = std::make_unique<CellPainter>(m_book, CellPainter::Paper);
+            paper->setScale(scale);
+        }
+        return *paper;
+    };
     int best = 0;
     for (int k = 0; k < count; ++k) {
         int c, widthTenths;
@@ -829,7 +876,12 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
                 lines = sum <= width || valuesOnOneLine ? 1 : numbers->wrappedLines(cell.text, width);
             else
                 lines = wrappedLinesKept(m, *family, points, bold, italic, cell, width);
-            if (lines > 1 && valuesOnOneLine && celltext::isOneValue(cell.text))
+            // Paper does not break a value: it shrinks on its line or prints "###". A text with a
+            // piece wider than its cell even at the least size is cut at the cell's edge however
+            // high its row: neither asks more height than an empty cell.
+            if (lines > 1 && valuesOnOneLine
+                && (celltext::isOneValue(cell.text)
+                    || !printsWholeKept(cell, *family, points, scale, widthTenths, painter)))
                 lines = 1;
         } else {
             lines = lineCount(cell.text);

@@ -327,8 +327,9 @@ private:
     // The best sizes of the measured sheet. Merged blocks count only when they lie within the
     // row (best height, wrapped at the block's width) or within the column (best width), through
     // their top-left cell; larger blocks stay out.
-    // valuesOnOneLine: a number, a date or a code counts as one line, as paper prints it (shrunk
-    // on its line, or "###").
+    // valuesOnOneLine: a cell counts as paper prints it: a number, a date or a code as one line
+    // (shrunk on its line, or "###"), and so does a text paper cuts at its cell's edge whatever
+    // its row's height (a piece of it is wider than the cell even at the least size).
     int bestHeight(int row, bool valuesOnOneLine = false) const;
     int bestWidth(int col) const;
     // Which merged block holds each cell of one sheet, for the best sizes.
@@ -372,6 +373,7 @@ private:
     {
         int sheet = -1, row = 0;
         bool valuesOnOneLine = false;
+        double scale = 0; // paper's print scale
         QVector<HeightInputs> cells; // kept from the second ask for the same row on
         // The row's measured columns with their widths, valid while the sheet holds the very
         // block list and widths they were found from (holding them shares them: a change gives

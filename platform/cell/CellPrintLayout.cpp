@@ -72,6 +72,29 @@ const char *setterOf(bool rows)
     return rows ? "SetRowHeight(int,int,int, int)" : "SetColWidth(int,int,int, int)";
 }
 
+// The width in pixels a cell's text asks of its block of columns on paper: its one line at its
+// own size, with the cell's insets; a block narrower than that is widened for it. A text that
+// wraps, and a check cell's, asks nothing (0): it never widens a column. familyOf() names the
+// cell's font family; asked only for a text that may widen.
+template<class FamilyOf> int widthAsked(const QString &text, double points, int textStyle, int input, FamilyOf familyOf)
+{
+    if (textStyle == 2 || input == 5 || text.isEmpty())
+        return 0;
+    CellTextMeasurer &measurer = CellTextMeasurer::current();
+    const QString family = familyOf();
+    const QString shown = cellDisplayText(text);
+    const int size = int(points);
+    // A number's advance summed from its characters' where the font allows: a table holds
+    // thousands of them.
+    qreal sum = 0;
+    if (CellNumberAdvances::indexOf(shown.front()) >= 0) {
+        const CellNumberAdvances *numbers = measurer.numberAdvances(family, size, false, false);
+        if (numbers && numbers->sum(shown, sum))
+            return int(std::ceil(sum)) + 5;
+    }
+    return measurer.advance(family, size, false, false, shown) + 5;
+}
+
 // A row the height balancing looks at, in pixels: its height now and what its text needs.
 struct SurveyedRow
 {
@@ -293,11 +316,11 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
             if (text.isEmpty())
                 continue;
             const Facts f = factsOf(c, r);
-            if (f.textStyle == 2 || f.input == 5)
+            const int need = widthAsked(text, f.size, f.textStyle, f.input, [&] { return familyOf(f.font); });
+            if (need == 0)
                 continue;
             const MergeRange range = rangeOf(c, r);
             const long long width = widthOf(range);
-            const int need = int(advanceOf(text, f.font, int(f.size), false, false)) + 5;
             if (width < need && room < 0)
                 room = std::max(valueRoom(), 0.0);
             if (width < need && room >= 1) {
@@ -635,11 +658,9 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
             for (int k = block.c1; k <= block.c2; ++k)
                 ownWidth += own.colHidden[k] ? 0 : own.colWidths[k];
             if (size.width() * toOwn > ownWidth * 1.01 + 1) {
-                const QString family = book.fonts.value(format.font < 0 ? book.defaultFont : format.font);
-                const int need = CellTextMeasurer::current().advance(
-                                     family, int(ownSize), false, false, cellDisplayText(own.cell(c, r).text))
-                    + 5;
-                text.ownLines = format.textStyle == 2 || format.input == 5 || need <= qRound(ownWidth * 96.0 / 254.0);
+                auto family = [&] { return book.fonts.value(format.font < 0 ? book.defaultFont : format.font); };
+                text.ownLines = widthAsked(own.cell(c, r).text, ownSize, format.textStyle, format.input, family)
+                    <= qRound(ownWidth * 96.0 / 254.0);
             }
             text.lineHeight *= toPixels;
             text.ascent *= toPixels;

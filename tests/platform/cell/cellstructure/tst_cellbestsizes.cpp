@@ -326,10 +326,16 @@ void tst_CellBestSizes::printedValueTakesOneLine_data()
     QTest::newRow("a code of the standards") << "GB50204-2015" << 1;
     QTest::newRow("a date") << "2026-12-14" << 1;
     QTest::newRow("words wrap") << "abcd efgh ijkl" << 3;
+    QTest::newRow("a sentence wraps") << QStringLiteral("钢筋间距检验合格") << 2;
+    // Wider than the cell even at the least size, the code cuts the sentence at the cell's edge
+    // however high its row.
+    QTest::newRow("a sentence around a code too wide for the cell")
+        << QStringLiteral("按GB 502045020450204502045020450204检验") << 1;
 }
 
 // Paper never breaks a number, a date or a code: shrunk on its line or printed as "###", it
-// asks no more row height than one line, in a wrapped cell too narrow for it; words wrap.
+// asks no more row height than one line, in a wrapped cell too narrow for it; nor does a text
+// paper cuts at the cell's edge. Words and sentences wrap.
 void tst_CellBestSizes::printedValueTakesOneLine()
 {
     QFETCH(QString, text);

@@ -34,6 +34,8 @@ const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 const QString kPastedLine
     = QStringLiteral("13800000019\t2026-12-14\tGB 50666-2011\t结施-06\t±10/±5/±3\t87.5%\t1234567.89\t13800000019");
 const QString kLong = QStringLiteral("13800000019");
+// A remark a user pastes into a reading cell: 40 characters around a code no line may break.
+const QString kSentence = QStringLiteral("钢筋间距及保护层厚度按GB 50204-2015检验，抽查10处，均符合设计要求");
 
 class FakePage : public QWidget, public YDKExcelWidgetOwner
 {
@@ -229,6 +231,7 @@ private slots:
     void sameLengthReadingsPrintAlike();
     void valuesAlikeWhereRoundingDiffers();
     void hashedValueKeepsItsRowHeight();
+    void cutSentenceKeepsItemHeights();
     void otherTextsKeepTheirScreenSize();
     void sameLengthReadingsPrintAtOneSize();
 
@@ -651,6 +654,62 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
                            .arg(is.height())));
     }
     QVERIFY(compared > 168);
+}
+
+// The sentence pasted into the fifth reading cell of the original record's first item: its code
+// is wider than the 8 mm cell even at the least size, so paper cuts it at the cell's edge
+// whatever the row's height, and it asks no more height than an empty cell. Every item keeps its
+// height on paper and on screen, and the cell prints the sentence's beginning, as much as its
+// height holds, with no "###" after wrapped lines.
+void tst_PrintEntries::cutSentenceKeepsItemHeights()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-02"));
+    const int column = 8, row = 7;
+    // Each item's two rows, from its first row on: paper's heights in points, the screen's in
+    // pixels.
+    auto onPaper = [](const Paper &paper) {
+        QMap<int, double> items;
+        for (int r = 7; r <= 35; r += 2)
+            items.insert(r, paper.rects.value({1, r}).height());
+        return items;
+    };
+    auto onScreen = [&] {
+        QMap<int, int> items;
+        for (int r = 7; r <= 35; r += 2)
+            items.insert(r, view()->cellRect(column, r).height() + view()->cellRect(column, r + 1).height());
+        return items;
+    };
+    // Every item in view.
+    m_container->resize(1400, 1800);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QMap<int, int> shownBefore = onScreen();
+    const Paper before = print(QStringLiteral("sentence-before"));
+    QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
+    enter(QStringLiteral("paste"), kSentence, column, row);
+    QCOMPARE(cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, kSentence);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QMap<int, int> shownAfter = onScreen();
+    const Paper after = print(QStringLiteral("sentence-after"));
+    QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
+
+    const QMap<int, double> was = onPaper(before), is = onPaper(after);
+    QStringList moved;
+    for (int r = 7; r <= 35; r += 2) {
+        QVERIFY(was.value(r) > 10 && shownBefore.value(r) > 10);
+        if (qAbs(was.value(r) - is.value(r)) >= 0.6 || shownBefore.value(r) != shownAfter.value(r))
+            moved << QStringLiteral("item %1: %2 pt -> %3 pt on paper, %4 px -> %5 px on screen")
+                         .arg((r - 5) / 2)
+                         .arg(was.value(r))
+                         .arg(is.value(r))
+                         .arg(shownBefore.value(r))
+                         .arg(shownAfter.value(r));
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
+    // Cut at the cell's edge (the print reports it, or checkSheet would have found a fault): the
+    // sentence's beginning, and nothing standing for the code it did not reach.
+    const QString printed = after.texts.value({column, row});
+    QVERIFY2(printed.size() >= 4 && printcheck::squeezed(kSentence).startsWith(printed), qPrintable(printed));
 }
 
 // 13800000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
