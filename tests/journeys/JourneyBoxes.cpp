@@ -210,4 +210,17 @@ bool ExpectedBoxes::matches(QWidget *modal) const
     return false;
 }
 
+void ModalStep::act(QWidget *modal)
+{
+    QPointer<QWidget> window(modal);
+    m_error = m_act(modal);
+    // A step that went wrong leaves its window open, and the click that opened it would wait in
+    // that window's loop for good: closed, the journey ends with what went wrong.
+    if (!m_error.isEmpty()) {
+        qWarning().noquote() << "a step went wrong:" << m_error;
+        if (window && window->isVisible())
+            window->close();
+    }
+}
+
 } // namespace journey

@@ -96,7 +96,7 @@ public:
     QString error() const { return m_error; }
 
     bool accepts(QWidget *modal) override { return m_accepts(modal); }
-    void act(QWidget *modal) override { m_error = m_act(modal); }
+    void act(QWidget *modal) override;
 
 private:
     std::function<bool(QWidget *)> m_accepts;

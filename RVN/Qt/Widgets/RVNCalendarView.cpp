@@ -19,6 +19,28 @@ RVNCalendarView::RVNCalendarView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void RVNCalendarView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitSections();
+}
+
+void RVNCalendarView::fitSections()
+{
+    if (!model())
+        return;
+    const auto divide = [](QHeaderView *header, int count, int length) {
+        // The style's smallest section (a letter and the header's margins) can be wider than a
+        // seventh of the view.
+        header->setMinimumSectionSize(1);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        for (int i = 0; i < count; ++i)
+            header->resizeSection(i, length * (i + 1) / count - length * i / count);
+    };
+    divide(horizontalHeader(), model()->columnCount(), viewport()->width());
+    divide(verticalHeader(), model()->rowCount(), viewport()->height());
+}
+
 RVNCalendarModel *RVNCalendarView::calendarModel() const
 {
     return qobject_cast<RVNCalendarModel *>(model());

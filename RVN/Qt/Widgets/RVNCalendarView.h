@@ -35,8 +35,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Divides the view among its rows and columns exactly. Stretched by its headers, no section
+    // went below the style's smallest, and the last column ran past the view's edge.
+    void fitSections();
     // Null while the view shows some other model; it then behaves as a plain table view.
     RVNCalendarModel *calendarModel() const;
     QDate currentDate() const;

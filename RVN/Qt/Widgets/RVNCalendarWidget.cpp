@@ -74,10 +74,9 @@ void RVNCalendarWidgetPrivate::createGrid(const QDate &date)
     model->setView(view);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()}) {
-        header->setSectionResizeMode(QHeaderView::Stretch);
+    // The view divides itself among the days (RVNCalendarView::fitSections).
+    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()})
         header->setSectionsClickable(false);
-    }
     selection = view->selectionModel();
 }
 

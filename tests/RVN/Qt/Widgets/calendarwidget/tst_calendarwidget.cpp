@@ -73,6 +73,7 @@ private Q_SLOTS:
     void arrowsAtRangeEnds();
     void movesArePassedToEdit();
     void clickSelectsAndReports();
+    void everyDayLiesInTheGrid();
     void closeButtonHidesPopup();
     void followsDateField();
     void yearEditingEndsOnEscape();
@@ -258,6 +259,36 @@ void tst_RVNCalendarWidget::clickSelectsAndReports()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(passed.count(), 1);
     QCOMPARE(passed.at(0).at(0).toDate(), QDate(2024, 3, 27));
+}
+
+// The grid is divided among its seven days and six weeks within the view: the last column (a
+// Sunday where weeks start on Monday) shows whole and is picked by a click like the others.
+void tst_RVNCalendarWidget::everyDayLiesInTheGrid()
+{
+    Calendar c(QDate(2026, 12, 16));
+    QVERIFY(c.show());
+    const QRect grid = c.view->viewport()->rect();
+    for (int row = 0; row < c.model->rowCount(); ++row) {
+        for (int column = 0; column < c.model->columnCount(); ++column) {
+            const QRect cell = c.view->visualRect(c.model->index(row, column));
+            QVERIFY2(grid.contains(cell),
+                qPrintable(QStringLiteral("cell %1,%2 at %3,%4 %5x%6 in %7x%8")
+                               .arg(row)
+                               .arg(column)
+                               .arg(cell.x())
+                               .arg(cell.y())
+                               .arg(cell.width())
+                               .arg(cell.height())
+                               .arg(grid.width())
+                               .arg(grid.height())));
+        }
+    }
+    const int lastColumn = c.model->columnCount() - 1;
+    const QDate last = c.model->cellDate(2, lastColumn);
+    QCOMPARE(last.month(), 12);
+    QTest::mouseClick(
+        c.view->viewport(), Qt::LeftButton, {}, c.view->visualRect(c.model->index(2, lastColumn)).center());
+    QCOMPARE(c.widget.selectedDate(), last);
 }
 
 void tst_RVNCalendarWidget::closeButtonHidesPopup()
