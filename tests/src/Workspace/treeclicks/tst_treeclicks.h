@@ -164,7 +164,7 @@ private:
     // The same without the request number, which is each table's own.
     static QStringList shownCells(QAxWidget *control);
     void setSubItem(const QString &lotId, const QString &text);
-    // Prints the current tab (every page; with 关联表 when asked) as PDF files: each file's text
+    // Prints the current tab (当前表, with 关联表 when asked) as PDF files: each file's text
     // without white space, sorted.
     QStringList printedSheets(bool withRelated);
     void doubleClick(QTreeWidgetItem *it);

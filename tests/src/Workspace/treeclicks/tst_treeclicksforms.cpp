@@ -196,7 +196,7 @@ QStringList tst_TreeClicks::printedSheets(bool withRelated)
         YDKExcelWidget *tabs = m_container.get();
         dialog.setLinkedTableLoader(
             [tabs](const QString &path, QByteArray *part) { return tabs->loadTableAsOpened(path, part); });
-        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(false);
+        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(true);
         dialog.findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"))->setChecked(withRelated);
         YDKMessageBoxScript boxes({1024, 1024});
         dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
