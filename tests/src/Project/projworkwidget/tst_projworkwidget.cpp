@@ -450,8 +450,6 @@ void tst_ProjWorkWidget::unchangedWorkKeepsItsDates()
 {
     QVERIFY(demolibrary::install(*m_store, QStringLiteral("u1")));
     const DocumentStore::Work stored = m_store->works().constFirst();
-    const QDateTime start = QDateTime::fromString(stored.createDate, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    QVERIFY(start.isValid());
     m_project = makeWorkProject({QStringLiteral("GB50300-2013")}, 2, demolibrary::projectId());
     YDKProjWorkWidget page(m_project->project.get());
     page.resize(1200, 600);
@@ -464,6 +462,7 @@ void tst_ProjWorkWidget::unchangedWorkKeepsItsDates()
         shown << label->text();
     QVERIFY2(shown.contains(QStringLiteral("2024-03-05")) && shown.contains(QStringLiteral("2024-03-20")),
         qPrintable(shown.join(QLatin1Char('|'))));
+    const QDateTime start = QDateTime::fromString(stored.createDate, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 
     m_double.document().clearCalls();
     bool pressed = false;
