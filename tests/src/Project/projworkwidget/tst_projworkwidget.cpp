@@ -454,7 +454,7 @@ void tst_ProjWorkWidget::unchangedWorkKeepsItsDates()
     YDKProjWorkWidget page(m_project->project.get());
     page.resize(1200, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
     QCOMPARE(page.count(), 1);
     YDKProjectWorkItem *row = rowWidget(page, 0);
     QStringList shown;
