@@ -8,7 +8,8 @@ bool startDemoService(QProcess &process, const QString &program, const QStringLi
 {
     process.start(program, arguments);
     QByteArray ready;
-    while (!ready.contains('\n') && process.waitForReadyRead(10000))
+    // Seeding the library takes seconds of its own on a starved machine: a ceiling, not a wait.
+    while (!ready.contains('\n') && process.waitForReadyRead(60000))
         ready += process.readAllStandardOutput();
     const QRegularExpressionMatch m = QRegularExpression(
         QStringLiteral("^ready document=(\\S+) weather=(\\S+) member=(\\S+) record=(\\S+) update=(\\S+)"))
