@@ -182,7 +182,7 @@ bool YDKExcelWidget::saveCellPicture(int row, int column, int sheet, const QStri
 bool YDKExcelWidget::saveLine()
 {
     if (!m_drawing || !m_drawView)
-        return false;
+        return true;
     const QList<QLine> lines = m_drawView->lines();
     int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
     if (currentCellRect(column, row, left, top, right, bottom)) {
