@@ -156,8 +156,9 @@ void YDKExcelEdit::onSaveLine()
 {
     if (!m_excelWidget)
         return;
-    m_excelWidget->saveLine();
-    setEditActionsEnabled();
+    // Lines that could not be saved stay drawn, with 确定 still offered.
+    if (m_excelWidget->saveLine())
+        setEditActionsEnabled();
 }
 
 void YDKExcelEdit::onRefreshLine()

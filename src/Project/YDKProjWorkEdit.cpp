@@ -429,8 +429,12 @@ void YDKProjWorkEdit::fillFromWork()
         if (QTreeWidgetItem *node = templateNode(templateId))
             addReferenceRow(node, true);
     }
+    // The stored pair is shown as it is: checked one at a time against the other field's
+    // default, a start after tomorrow would "correct" the stored end.
+    m_fillingDates = true;
     m_startDateEdit->setDateTime(m_work.create_date);
     m_endDateEdit->setDateTime(m_work.end_date);
+    m_fillingDates = false;
 }
 
 void YDKProjWorkEdit::resetDivisionTree()
@@ -638,7 +642,7 @@ void YDKProjWorkEdit::positionFinished()
 void YDKProjWorkEdit::doEndTimeChange(const QDateTime &)
 {
     const QDateTime start = m_startDateEdit->dateTime();
-    if (m_endDateEdit->dateTime() >= start)
+    if (m_fillingDates || m_endDateEdit->dateTime() >= start)
         return;
     YDKMessageBox::showInfo(QStringLiteral("结束时间应比开始时间晚"), this);
     m_endDateEdit->setDateTime(start.addDays(1));

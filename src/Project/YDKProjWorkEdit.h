@@ -135,6 +135,7 @@ private:
     YDKProjWorkInfo m_sourceWork;
     VKPModel m_settings;
     bool m_editing;
+    bool m_fillingDates = false;
     YDKDialog *m_templateDialog = nullptr;
     YDKSpecialCharPopup *m_specialCharPopup = nullptr;
     QList<QTreeWidgetItem *> m_addedTemplateItems;

@@ -231,8 +231,10 @@ public slots:
     void removeAttButton();
     void onCurrentTabChanged(int index);
     // Renders the drawn lines into the current cell's picture and ends drawing; nothing happens
-    // unless drawing was started.
-    void saveLine();
+    // unless drawing was started. When the picture cannot pass through the temporary folder
+    // (full, not writable) a box says so and drawing goes on with the lines kept, so the user
+    // can make room and confirm again: false then, true otherwise.
+    bool saveLine();
     void saveCurPosFile();
     void closeCurPosFile();
     void saveAllPosFile();

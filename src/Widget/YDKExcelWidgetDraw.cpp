@@ -6,8 +6,11 @@
 #include "PrivateFolder.h"
 #include "QAxWidget.h"
 #include "YDKGraphicsView.h"
+#include "YDKMessageBox.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryFile>
@@ -32,6 +35,22 @@ std::unique_ptr<QTemporaryFile> lineFile()
         return nullptr;
     file->close(); // the name stays ours until the object goes, and the file with it
     return file;
+}
+
+// QImage::save counts bytes its file's buffer took as written, so a full disk would leave a
+// truncated picture behind a success: the bytes go out and are flushed here, and checked.
+bool writePicture(const QImage &canvas, const QString &path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "BMP"))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -160,31 +179,37 @@ bool YDKExcelWidget::saveCellPicture(int row, int column, int sheet, const QStri
     return ocx->dynamicCall("SaveImageFile(int, string)", index, file).toBool();
 }
 
-void YDKExcelWidget::saveLine()
+bool YDKExcelWidget::saveLine()
 {
     if (!m_drawing || !m_drawView)
-        return;
+        return true;
     const QList<QLine> lines = m_drawView->lines();
     int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
-    const std::unique_ptr<QTemporaryFile> temporary = lineFile();
-    if (!temporary)
-        qWarning("No private file for the drawn lines: %s", qUtf8Printable(QDir::tempPath()));
-    if (temporary && currentCellRect(column, row, left, top, right, bottom)) {
-        const QString file = temporary->fileName();
+    if (currentCellRect(column, row, left, top, right, bottom)) {
+        const std::unique_ptr<QTemporaryFile> temporary = lineFile();
         QImage canvas;
         // A picture the cell already has is drawn over; one that cannot be exported is replaced.
-        if (!saveCellPicture(row, column, currentSheet(), file) || !canvas.load(file)) {
+        if (temporary
+            && (!saveCellPicture(row, column, currentSheet(), temporary->fileName())
+                || !canvas.load(temporary->fileName()))) {
             canvas = QImage(right - left, bottom - top, QImage::Format_RGB32);
             canvas.fill(Qt::white);
         }
-        {
+        if (temporary) {
             QPainter painter(&canvas);
             painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
             painter.drawLines(lines.toVector());
         }
-        canvas.save(file);
-        setCellPicture(column, row, 0, file);
+        if (!temporary || !writePicture(canvas, temporary->fileName())) {
+            YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
+                                                   "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
+                                        .arg(QDir::toNativeSeparators(QDir::tempPath())),
+                this);
+            return false;
+        }
+        setCellPicture(column, row, 0, temporary->fileName());
     }
     m_drawing = false;
     closeDrawOverlay();
+    return true;
 }

@@ -702,9 +702,12 @@ void YDKProjWidgetExcel::createBydTable()
         const QString subItem = subItemNameOf(memberTablePath(sourceId));
         // A form whose save cannot be read back stays as it was and still opens.
         refreshRequestForm(formPath, itemName, subItem);
+        // The form opens in its lot's group, as from the tree: its relation row shows the lot
+        // and a print with the related tables takes the lot along.
+        QStringList group = sourceGroup;
         if (m_excelWidget
             && m_excelWidget->openTable(
-                   formPath, formItem->data(0, NodeNameRole).toString(), nullptr, QString(), false, false, false)
+                   formPath, formItem->data(0, NodeNameRole).toString(), &group, QString(), false, false, false)
                 >= 0)
             m_excelWidget->setCurrentIndex(m_excelWidget->findTab(formPath));
         if (formItem->treeWidget() == m_projectTree)

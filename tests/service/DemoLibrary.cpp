@@ -354,8 +354,11 @@ bool install(DocumentStore &store, const QString &userId, const QString &folder,
     work.subDivision = u("混凝土结构");
     work.breakDown = u("钢筋");
     work.workPosition = u("1层柱");
-    work.createDate = QStringLiteral("2024-03-05");
-    work.endDate = QStringLiteral("2024-03-20");
+    // As the program sends a work without tables: dates in the wire form, "null" for the rest.
+    work.createDate = QStringLiteral("2024-03-05 08:30:00");
+    work.endDate = QStringLiteral("2024-03-20 00:00:00");
+    work.tableId = QStringLiteral("null");
+    work.relationTables = QStringLiteral("null");
     store.addWork(work);
     store.setDivisionTree(1, u("全国"), divisionTree());
     for (const QString &p : provinces())

@@ -23,7 +23,7 @@ MemberAccounts::Account demoAccount()
     account.password = DemoService::demoPassword();
     account.member = QJsonObject {{"globalId", DemoService::demoUserId()}, {"nickName", QStringLiteral("演示用户")},
         {"name", QStringLiteral("王建国")}, {"gender", 0}, {"age", 35}, {"phone", QStringLiteral("13800000000")},
-        {"email", QStringLiteral("demo@example.invalid")}, {"areaName", QStringLiteral("上海市")},
+        {"email", QStringLiteral("demo@example.invalid")}, {"areaName", QStringLiteral("上海市-上海市")},
         {"duties", QStringLiteral("资料员")}, {"workingYears", 8}};
     return account;
 }

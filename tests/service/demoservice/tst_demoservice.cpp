@@ -2,6 +2,7 @@
 // folder that it seeds, the program's own service clients talking to it.
 #include "CellControl.h"
 #include "DemoLibrary.h"
+#include "DemoService.h"
 #include "DemoServiceProcess.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -9,6 +10,7 @@
 #include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
 #include "YDKProjectData.h"
+#include "YDKProjectRecords.h"
 #include "YDKReadDisclosurFile.h"
 #include "YDKRegion.h"
 #include "YDKServerManager.h"
@@ -45,6 +47,7 @@ private slots:
     void weatherForAnyCityAndDate();
     void operationRecordsAreKept();
     void updateServiceOffersNothingNewer();
+    void everyDemoReplyReadsWhole();
 
 private:
     bool startService();
@@ -406,6 +409,177 @@ void tst_DemoService::updateServiceOffersNothingNewer()
     QVERIFY(!fetch(m_updateUrl).isNull());
     const QByteArray description = fetch(m_updateUrl + QStringLiteral("/28/1-0-4-65?jsonstr=%7B%7D"));
     QVERIFY(description.contains("<ProductVersion>1.0.4.65</ProductVersion>"));
+}
+
+namespace {
+
+// Collects the fields of one reply that the program read as unset: an empty text, a date that
+// did not parse, a number that came out 0 or a code the tables do not know.
+using Field = QPair<QString, QString>;
+
+class Invalid
+{
+public:
+    explicit Invalid(QStringList &all)
+        : m_all(all)
+    {
+    }
+    void text(const QString &where, const QString &value)
+    {
+        if (value.isEmpty())
+            m_all << where;
+    }
+    void date(const QString &where, const QDateTime &value)
+    {
+        if (!value.isValid())
+            m_all << where;
+    }
+    void number(const QString &where, int value)
+    {
+        if (value <= 0)
+            m_all << where + QStringLiteral("=") + QString::number(value);
+    }
+
+private:
+    QStringList &m_all;
+};
+
+} // namespace
+
+// Every reply the double gives for the demo project, read by the program's own readers: no
+// field comes out unset, so each is in the form the program reads.
+void tst_DemoService::everyDemoReplyReadsWhole()
+{
+    QStringList invalid;
+    Invalid check(invalid);
+    YDKServerManager *server = YDKServerManager::instance();
+    const QString project = demolibrary::projectId();
+
+    const YDKLoginReply reply = YDKMemberWebApi::instance()->loginAndDataInter("demo", "demo1234");
+    YDKUserSession::current()->setUserName(QStringLiteral("demo"));
+    YDKUserSession::current()->setTicket(reply.ticket);
+    for (const YDKMemberInfo &member :
+        {reply.member, YDKMemberWebApi::instance()->memberInformation(YDKUserSession::current()->getTicket())}) {
+        for (const auto &field :
+            {Field("id", member.id), Field("nickName", member.nickName), Field("name", member.name),
+                Field("phone", member.phone), Field("email", member.email), Field("duties", member.duties)})
+            check.text(QStringLiteral("member ") + field.first, field.second);
+        check.number(QStringLiteral("member age"), member.age);
+        check.number(QStringLiteral("member workingYears"), member.workingYears);
+        if (!member.areaName.contains(QLatin1Char('-')))
+            invalid << QStringLiteral("member areaName ") + member.areaName;
+    }
+    check.text(QStringLiteral("member id by name"), YDKMemberWebApi::instance()->getMemberID(QStringLiteral("demo")));
+
+    const YDKProjectInfoListPtr projects = server->getProjList(DemoService::demoUserId());
+    QCOMPARE(projects->count(), 1);
+    for (const YDKProjectInfo *info : *projects) {
+        check.text(QStringLiteral("project proId"), info->proId);
+        check.text(QStringLiteral("project proName"), info->proName);
+        check.date(QStringLiteral("project createDateStr"), info->createDateStr);
+        check.date(QStringLiteral("project update_date"), info->update_date);
+        check.number(QStringLiteral("project hy+1"), info->hy + 1);
+        check.number(QStringLiteral("project location+1"), info->location + 1);
+    }
+    const YDKProjectDetails details = server->getProjDetails(project);
+    QVERIFY(!details.isEmpty);
+    for (const auto &field :
+        {Field("projectName", details.projectName), Field("projectAddress", details.projectAddress),
+            Field("projectCity", details.projectCity), Field("constructionPermit", details.constructionPermit)})
+        check.text(QStringLiteral("details ") + field.first, field.second);
+    check.number(QStringLiteral("details constructionArea"), details.constructionArea.toInt());
+    for (const YDKProjectUnit &unit : kProjectUnits) {
+        for (const QString &company : details.*unit.names)
+            check.text(QStringLiteral("details company of ") + QString::fromUtf8(unit.caption), company);
+    }
+
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tree(server->getProjectTree(project));
+    QVERIFY(tree && !tree->isEmpty());
+    int templates = 0;
+    for (const YDKDirectoryTreeNodeInfo &node : *tree) {
+        check.text(QStringLiteral("tree treeId"), node.treeId);
+        check.text(QStringLiteral("tree nodeName of ") + node.treeId, node.nodeName);
+        check.text(QStringLiteral("tree parentId of ") + node.treeId, node.parentId);
+        check.number(QStringLiteral("tree treeType of ") + node.treeId, node.treeType);
+        if (node.parentId != QLatin1String("0"))
+            check.number(QStringLiteral("tree orderIndex of ") + node.treeId, node.orderIndex);
+        templates += node.modelId.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(templates > 0);
+    std::unique_ptr<YDKProjectRootList> roots(server->getProjRoot(demolibrary::province(), demolibrary::discipline()));
+    QVERIFY(roots && !roots->isEmpty());
+    for (const YDKProjectRoot *root : *roots) {
+        check.text(QStringLiteral("root model_tree_id"), root->model_tree_id);
+        check.text(QStringLiteral("root node_name"), root->node_name);
+        check.date(QStringLiteral("root root_id_time"), QDateTime(root->root_id_time, QTime(0, 0)));
+    }
+    QVERIFY(!server->checkProject(project));
+    QCOMPARE(server->updateProject(project), QStringList());
+
+    std::unique_ptr<QList<YDKDirectoryTreeNodeInfo>> tables(server->getProjTables(project, QStringLiteral("1")));
+    // One per template, and what the tests before made.
+    QVERIFY(tables && tables->size() >= templates);
+    for (const YDKDirectoryTreeNodeInfo &table : *tables) {
+        check.text(QStringLiteral("table tableId"), table.tableId);
+        check.text(QStringLiteral("table tableName of ") + table.tableId, table.tableName);
+        check.text(QStringLiteral("table modelId of ") + table.tableId, table.modelId);
+        check.text(QStringLiteral("table parentId of ") + table.tableId, table.parentId);
+        for (const bool close : {false, true}) {
+            const QMultiMap<QString, QString> related = close ? server->getTemplateCloseRelations(table.modelId)
+                                                              : server->getTemplateRelations(table.modelId);
+            for (auto it = related.cbegin(); it != related.cend(); ++it) {
+                check.text(QStringLiteral("relation id of ") + table.modelId, it.key());
+                check.text(QStringLiteral("relation name of ") + table.modelId, it.value());
+            }
+        }
+    }
+
+    const YDKContactListPtr contacts = server->getContactList(project);
+    QVERIFY(contacts && contacts->count() > 0);
+    for (const YDKContactInfo *c : *contacts) {
+        for (const auto &field : {Field("cantactId", c->cantactId), Field("comType", c->comType),
+                 Field("company", c->company), Field("contactName", c->contactName), Field("position", c->position),
+                 Field("phone", c->phone), Field("tagName", c->tagName)})
+            check.text(QStringLiteral("contact ") + field.first, field.second);
+        check.number(QStringLiteral("contact order_index"), c->order_index);
+    }
+    QCOMPARE(server->getContactListByPosition(project, QStringLiteral("项目经理")), 2);
+
+    std::unique_ptr<QList<YDKProjWorkInfo *>> works(server->getProWorkList(project));
+    QVERIFY(works && !works->isEmpty());
+    for (const YDKProjWorkInfo *work : *works) {
+        for (const auto &field : {Field("id", work->id), Field("pro_id", work->pro_id),
+                 Field("Division", work->Division), Field("SubDivision", work->SubDivision),
+                 Field("BreakDown", work->BreakDown), Field("WorkPosition", work->WorkPosition),
+                 Field("table_id", work->table_id), Field("RelationTables", work->RelationTables.join(','))})
+            check.text(QStringLiteral("work ") + field.first, field.second);
+        check.date(QStringLiteral("work create_date"), work->create_date);
+        check.date(QStringLiteral("work end_date"), work->end_date);
+    }
+    qDeleteAll(*works);
+    std::unique_ptr<QList<YDKPosition *>> positions(server->getPositionList(project));
+    QVERIFY(positions && !positions->isEmpty());
+    for (const YDKPosition *position : *positions) {
+        check.text(QStringLiteral("position id"), position->id);
+        check.text(QStringLiteral("position WorkPosition"), position->WorkPosition);
+    }
+    qDeleteAll(*positions);
+    for (const char *kind : {"floor", "element"}) {
+        bool loaded = false;
+        const auto common = server->getPosition(project, QLatin1String(kind), &loaded);
+        QVERIFY(loaded && !common->isEmpty());
+        for (auto it = common->cbegin(); it != common->cend(); ++it) {
+            if (it.key() != QLatin1String(kind))
+                invalid << QStringLiteral("common position kind ") + it.key();
+            check.text(QStringLiteral("common position name"), it.value());
+        }
+    }
+
+    const QDate day = demolibrary::weatherDates().constFirst();
+    const QVector<double> averages
+        = server->getAvgTemplate(demolibrary::city(), day.toString(Qt::ISODate), day.addDays(2).toString(Qt::ISODate));
+    QCOMPARE(averages.size(), 3);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(tst_DemoService)

@@ -100,12 +100,13 @@ inline YDKDirectoryTreeNodeInfo nodeInfo(
 
 // roots: the project's template roots; the directory tree adds its own top folder, named so
 // that it counts as neither standard.
-inline std::unique_ptr<WorkProject> makeWorkProject(const QStringList &roots, int location = 2)
+inline std::unique_ptr<WorkProject> makeWorkProject(
+    const QStringList &roots, int location = 2, const QString &projectId = QStringLiteral("p1"))
 {
     auto work = std::make_unique<WorkProject>();
     YDKProjectInfo info;
     info.userId = QStringLiteral("u1");
-    info.proId = QStringLiteral("p1");
+    info.proId = projectId;
     info.location = location;
     for (const QString &name : roots) {
         YDKProjectRoot root;

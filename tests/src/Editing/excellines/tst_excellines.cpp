@@ -16,10 +16,13 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace editbench;
@@ -65,6 +68,7 @@ private slots:
     void deletionLineMode();
     void deletionLineWipe();
     void tabChangeDropsLines();
+    void confirmWithoutRoomKeepsLines();
     void graphicsView();
     void marks_data();
     void marks();
@@ -291,6 +295,54 @@ void tst_ExcelLines::tabChangeDropsLines()
     // "确定" now has nothing to save.
     m_bench->edit->onSaveLine();
     QCOMPARE(pictureAt(3, 4), -1);
+}
+
+// 确定 while the temporary folder cannot take a file: a box says so, the lines and the drawing
+// mode with its 确定 stay; 确定 once there is room saves them and ends the mode.
+void tst_ExcelLines::confirmWithoutRoomKeepsLines()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k,nr_inodes=1", "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("a small file system needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const auto restoreTemp = [oldTemp] {
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    };
+    auto restore = qScopeGuard(restoreTemp);
+    qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
+
+    openPlain();
+    m_bench->cell()->userSelect(3, 4, 3, 4);
+    m_bench->edit->onFrameDrawLine();
+    YDKGraphicsView *view = m_bench->container->drawView();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(9, 9));
+    {
+        YDKMessageBoxScript boxes;
+        m_bench->edit->editAction(QStringLiteral("确定"))->trigger();
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("临时文件夹已满")),
+            qPrintable(boxes.texts().constFirst()));
+    }
+    QCOMPARE(pictureAt(3, 4), -1);
+    QCOMPARE(m_bench->container->drawView(), view);
+    QCOMPARE(view->lines().size(), 1);
+    QVERIFY(m_bench->edit->editAction(QStringLiteral("确定"))->isVisible());
+    QVERIFY(!m_bench->edit->editAction(QStringLiteral("画删除线"))->isEnabled());
+
+    restore.dismiss();
+    restoreTemp();
+    YDKMessageBoxScript boxes;
+    m_bench->edit->editAction(QStringLiteral("确定"))->trigger();
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(pictureAt(3, 4) >= 0);
+    QVERIFY(!m_bench->container->drawView());
+    QVERIFY(m_bench->edit->editAction(QStringLiteral("画删除线"))->isEnabled());
 }
 
 void tst_ExcelLines::graphicsView()

@@ -456,6 +456,14 @@ void tst_ProjWorkEdit::existingWorkFillsForm()
     QCOMPARE(editor.startDateEdit()->dateTime(), work.create_date);
     QCOMPARE(editor.endDateEdit()->dateTime(), work.end_date);
     QCOMPARE(editor.work().Division, work.Division);
+
+    // A work planned to start after tomorrow shows its own dates, and no box about them.
+    work.create_date = QDateTime(QDate::currentDate().addDays(10), QTime(8, 0));
+    work.end_date = work.create_date.addDays(4);
+    YDKProjWorkEdit planned(fixture->project.get(), work);
+    QCOMPARE(planned.startDateEdit()->dateTime(), work.create_date);
+    QCOMPARE(planned.endDateEdit()->dateTime(), work.end_date);
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 void tst_ProjWorkEdit::endDateCorrected()

@@ -1,5 +1,6 @@
 #include "../WorkFixture.h"
 
+#include "DemoLibrary.h"
 #include "DocumentStore.h"
 #include "ProgramFolder.h"
 #include "ServiceDouble.h"
@@ -90,6 +91,7 @@ private slots:
     void deleteRow();
     void copyPanelBlocksEditing();
     void mainWindowShowsWorksOnce();
+    void unchangedWorkKeepsItsDates();
 
 private:
     void setWorks(const QJsonArray &works);
@@ -440,6 +442,65 @@ void tst_ProjWorkWidget::mainWindowShowsWorksOnce()
     QCOMPARE(projectWindow.count(), 1);
     window.setOpenProject(nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(window.projectWorksSubWindow() == nullptr, 10000);
+}
+
+// The local service's own work, double-clicked in the list and confirmed with 确定 untouched:
+// the dates go back as stored (the start's time of day is the save's own) and stay stored.
+void tst_ProjWorkWidget::unchangedWorkKeepsItsDates()
+{
+    QVERIFY(demolibrary::install(*m_store, QStringLiteral("u1")));
+    const DocumentStore::Work stored = m_store->works().constFirst();
+    m_project = makeWorkProject({QStringLiteral("GB50300-2013")}, 2, demolibrary::projectId());
+    YDKProjWorkWidget page(m_project->project.get());
+    page.resize(1200, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page, 10000));
+    QCOMPARE(page.count(), 1);
+    YDKProjectWorkItem *row = rowWidget(page, 0);
+    QStringList shown;
+    for (QLabel *label : row->findChildren<QLabel *>())
+        shown << label->text();
+    QVERIFY2(shown.contains(QStringLiteral("2024-03-05")) && shown.contains(QStringLiteral("2024-03-20")),
+        qPrintable(shown.join(QLatin1Char('|'))));
+    const QDateTime start = QDateTime::fromString(stored.createDate, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+
+    m_double.document().clearCalls();
+    bool pressed = false;
+    QTimer confirm;
+    connect(&confirm, &QTimer::timeout, [&] {
+        auto *editor = QApplication::activeModalWidget()
+            ? QApplication::activeModalWidget()->findChild<YDKProjWorkEdit *>()
+            : nullptr;
+        if (pressed || !editor || !editor->isVisible())
+            return;
+        for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("确定") && button->isVisible()) {
+                pressed = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    confirm.start(20);
+    // A double click as the window system delivers it: a click, then the second press.
+    QTest::mouseClick(row->titleLabel(), Qt::LeftButton);
+    QTest::mouseDClick(row->titleLabel(), Qt::LeftButton);
+    confirm.stop();
+    QVERIFY2(pressed, "no work editor opened");
+
+    QStringList updates;
+    for (const DocumentCall &call : m_double.document().calls()) {
+        if (call.request.path.endsWith("updateProWork"))
+            updates << call.request.queryValue(QStringLiteral("create_date")) + QLatin1Char('|')
+                    + call.request.queryValue(QStringLiteral("end_date"));
+    }
+    QCOMPARE(updates.size(), 1);
+    const QStringList sent = updates.first().split(QLatin1Char('|'));
+    QCOMPARE(QDateTime::fromString(sent.at(0), QStringLiteral("yyyy-MM-dd hh:mm:ss")).date(), start.date());
+    QCOMPARE(sent.at(1), stored.endDate);
+    QCOMPARE(m_store->works().constFirst().endDate, stored.endDate);
+    QCOMPARE(m_store->works().constFirst().createDate.left(10), stored.createDate.left(10));
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 QTEST_MAIN(tst_ProjWorkWidget)

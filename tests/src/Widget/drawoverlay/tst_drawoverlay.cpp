@@ -17,6 +17,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -64,6 +66,8 @@ private slots:
     void linesPastNamesOfAnotherAccount();
     void refreshRemovesPicture();
     void saveWithoutDrawingDoesNothing();
+    void fullTemporaryFolderKeepsLines_data();
+    void fullTemporaryFolderKeepsLines();
     void overlayEnds_data();
     void overlayEnds();
 
@@ -307,6 +311,71 @@ void tst_DrawOverlay::saveWithoutDrawingDoesNothing()
     m_container->saveLine();
     QCOMPARE(pictureCalls(m_ocx), QStringList());
     QVERIFY(m_container->drawView());
+}
+
+void tst_DrawOverlay::fullTemporaryFolderKeepsLines_data()
+{
+    QTest::addColumn<QString>("mountOptions");
+    QTest::addColumn<bool>("filled"); // the space taken by a file before the save
+    QTest::newRow("no room for the picture") << "size=64k" << true;
+    QTest::newRow("no room for a folder") << "size=64k,nr_inodes=1" << false;
+}
+
+// 确定 while the temporary folder has no room: a box says the lines could not be saved, they
+// stay drawn, and 确定 once there is room puts them into the cell.
+void tst_DrawOverlay::fullTemporaryFolderKeepsLines()
+{
+    QFETCH(QString, mountOptions);
+    QFETCH(bool, filled);
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", mountOptions, "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("a small file system needs mount rights");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
+    qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
+    if (filled) {
+        // The private folder is there; what is left of the space is taken.
+        QVERIFY(!platform::privateTempFolder(QStringLiteral("ydk-line")).isEmpty());
+        QFile filler(mountPoint.path() + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(2, 2, 12, 2));
+    {
+        YDKMessageBoxScript boxes;
+        QVERIFY(!m_container->saveLine());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("临时文件夹已满"))
+                && boxes.texts().constFirst().contains(mountPoint.path()),
+            qPrintable(boxes.texts().constFirst()));
+    }
+    QVERIFY(m_container->isDrawing());
+    QVERIFY(m_container->drawView());
+    QCOMPARE(m_container->drawView()->lines().size(), 1);
+    QCOMPARE(pictureCalls(m_ocx), QStringList());
+
+    // Room again.
+    restoreTemp.dismiss();
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    YDKMessageBoxScript boxes;
+    QVERIFY(m_container->saveLine());
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(!m_container->drawView());
+    QCOMPARE(cellPicture().pixelColor(7, 2), QColor(Qt::black));
 }
 
 void tst_DrawOverlay::overlayEnds_data()

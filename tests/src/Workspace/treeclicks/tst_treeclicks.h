@@ -110,6 +110,7 @@ private slots:
     void formSameOnEveryRoad_data();
     void formSameOnEveryRoad();
     void formPrintedWithItsLot();
+    void formMadeAgainOpensInItsLotsGroup();
     void formAfterRestart_data();
     void formAfterRestart();
     void formWithoutItsLot_data();
@@ -119,6 +120,7 @@ private slots:
     void formHeldByTwoLots();
     void loneFormReadsItsPlaceOnly_data();
     void loneFormReadsItsPlaceOnly();
+    void formBelowItsNodeReadsLotsWithoutMirrors();
     void lotGroupReadAgainAfterSent();
     void relationRowKeepsTheKeys();
     void typedIntoRequestForm_data();
@@ -162,6 +164,9 @@ private:
     // The same without the request number, which is each table's own.
     static QStringList shownCells(QAxWidget *control);
     void setSubItem(const QString &lotId, const QString &text);
+    // Prints the current tab (当前表, with 关联表 when asked) as PDF files: each file's text
+    // without white space, sorted.
+    QStringList printedSheets(bool withRelated);
     void doubleClick(QTreeWidgetItem *it);
     // Closes every tab without saving.
     void closeTabs();

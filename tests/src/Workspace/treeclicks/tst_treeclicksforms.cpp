@@ -184,6 +184,70 @@ void tst_TreeClicks::formPrintedWithItsLot()
     }
 }
 
+QStringList tst_TreeClicks::printedSheets(bool withRelated)
+{
+    QTemporaryDir pdfs;
+    CellControl::setPrintPdfFolder(pdfs.path());
+    const auto noPdfFolder = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    {
+        const QString current = m_container->getCurrentFilePath();
+        YDKPrintDlg dialog(current, m_project->cacheFolderFor(current), m_container->getCurrentOcx(), nullptr);
+        dialog.setLinkTableList(m_container->getRelationTablePaths(m_container->getCurrentIndex()));
+        YDKExcelWidget *tabs = m_container.get();
+        dialog.setLinkedTableLoader(
+            [tabs](const QString &path, QByteArray *part) { return tabs->loadTableAsOpened(path, part); });
+        dialog.findChild<QCheckBox *>(QStringLiteral("PrintCurrentPageCheckBox"))->setChecked(true);
+        dialog.findChild<QCheckBox *>(QStringLiteral("LinkTableCheckBox"))->setChecked(withRelated);
+        YDKMessageBoxScript boxes({1024, 1024});
+        dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    }
+    QStringList sheets;
+    for (const QString &name : QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(name), QStringLiteral("-")});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            return {QStringLiteral("pdftotext (poppler-utils) failed on ") + name};
+        sheets << QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    }
+    sheets.sort();
+    return sheets;
+}
+
+// 创建工程报验单 on a lot whose request form exists opens the form in the lot's group, as the
+// tree does: its relation row shows the lot, and a print with 关联表 puts the form's and the
+// lot's sheets on paper once each.
+void tst_TreeClicks::formMadeAgainOpensInItsLotsGroup()
+{
+    const QString lot = table(kLot, QStringLiteral("n-lot"), QStringLiteral("1号楼"));
+    setSubItem(lot, QStringLiteral("砌体分项"));
+    m_tree->setCurrentItem(item(lot));
+    excel()->createBydTable();
+    const QStringList group = m_store->table(lot)->userRelations.split(QLatin1Char(','));
+    QCOMPARE(group.size(), 2);
+    const QString form = group.at(1);
+    // Each table's sheets printed on its own.
+    closeTabs();
+    QVERIFY(m_container->openTable(edited(lot), QStringLiteral("1号楼")) >= 0);
+    const QStringList lotSheets = printedSheets(false);
+    closeTabs();
+    QVERIFY(m_container->openTable(edited(form), QStringLiteral("1号楼工程报验单")) >= 0);
+    const QStringList formSheets = printedSheets(false);
+    closeTabs();
+    QVERIFY(!lotSheets.isEmpty() && !formSheets.isEmpty());
+
+    m_tree->setCurrentItem(item(lot));
+    excel()->createBydTable();
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QCOMPARE(m_container->getCurrentTabInfo().relationTables, group);
+    QStringList row;
+    for (QPushButton *button : relationButtons(m_container->tabWidget()->currentWidget()))
+        row << button->text();
+    QCOMPARE(row.size(), 2);
+    QStringList both = lotSheets + formSheets;
+    both.sort();
+    QCOMPARE(printedSheets(true), both);
+}
+
 void tst_TreeClicks::typedIntoRequestForm_data()
 {
     QTest::addColumn<QString>("kind"); // made with its lot table, on its own, or copied alone from a lot's
@@ -722,6 +786,34 @@ void tst_TreeClicks::loneFormReadsItsPlaceOnly()
     closeTabs();
     doubleClick(item(form));
     QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")) - before, readable + 1);
+}
+
+// A request form right below its template node (no folders of a lot's path) and named as no lot
+// was made for a lot whose tables get no mirror folders: its first open reads the groups of
+// those lot tables only, not of the lots whose tables get mirror folders.
+void tst_TreeClicks::formBelowItsNodeReadsLotsWithoutMirrors()
+{
+    const QString form = table(kForm, QStringLiteral("n-form"), QStringLiteral("报验单"));
+    QStringList lots;
+    for (int i = 1; i <= 4; ++i)
+        lots << table(kLot, QStringLiteral("n-lot"), QStringLiteral("%1号楼").arg(i));
+    // The last two hang high enough in the standard's folder that their tables get no mirror
+    // folders: right below the division, and right below the standard's folder.
+    const QList<QTreeWidgetItem *> high {item(QStringLiteral("n-div")), m_demo.gb};
+    for (int i = 0; i < high.size(); ++i) {
+        QTreeWidgetItem *lot = item(lots.at(2 + i));
+        lot->parent()->removeChild(lot);
+        high.at(i)->addChild(lot);
+        lot->setData(0, ParentIdRole, high.at(i)->data(0, NodeIdRole));
+    }
+    QCOMPARE(item(form)->parent(), m_demo.form);
+    m_excel.reset();
+    const int before = callsTo(QStringLiteral("getTableRelationsUsr"));
+    doubleClick(item(form));
+    QCOMPARE(m_container->getCurrentFilePath(), edited(form));
+    QVERIFY(excel()->formWithoutLot(form));
+    // Its own list, then the two high lots' groups.
+    QCOMPARE(callsTo(QStringLiteral("getTableRelationsUsr")) - before, 1 + high.size());
 }
 
 // A form whose lot table's group did not hold it when read, opened again after the program sent
