@@ -185,12 +185,13 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
 bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
 {
     QProcess *process = start(arguments(extra));
-    const bool ended = process->waitForFinished(30000);
+    // A ceiling that only catches a hang: a run starved of processor time takes half a minute.
+    const bool ended = process->waitForFinished(120000);
     if (output)
         *output = process->readAllStandardOutput();
     const bool ok = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!ok)
-        qWarning() << "Hopvane" << (ended ? "ended" : "still running after 30 s") << "exit status"
+        qWarning() << "Hopvane" << (ended ? "ended" : "still running after 120 s") << "exit status"
                    << process->exitStatus() << "code" << process->exitCode()
                    << "stderr:" << process->readAllStandardError() << "log:" << log();
     return ok;
@@ -727,7 +728,7 @@ void tst_HopvaneProcess::toldWhyNotInstalled()
     QStringList visible = arguments({});
     visible.removeAll("-hide");
     QProcess *process = start(visible);
-    QTRY_COMPARE_WITH_TIMEOUT(toldBoxes().size(), told + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(toldBoxes().size(), told + 1, 120000);
     checkTold(toldBoxes().last());
     if (failure == "cut")
         QVERIFY(toldBoxes().last().startsWith("Hopvane has encounterd an error : 6\n"));
