@@ -63,22 +63,26 @@ std::string openFailure(int parent, const std::string &part, const std::string &
 }
 
 // Empty when the folder may lead on; belowShared: its parent is a sticky folder every account
-// can write to.
-std::string checkPart(const struct stat &info, const std::string &shown, bool belowShared)
+// can write to. A refusal for the part's owner sets cause to Owner.
+std::string checkPart(const struct stat &info, const std::string &shown, bool belowShared, RefusalCause &cause)
 {
     const uid_t self = ::geteuid();
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!S_ISDIR(info.st_mode))
         return quoted(shown) + "不是文件夹";
     if (belowShared) {
-        if (info.st_uid != self)
+        if (info.st_uid != self) {
+            cause = RefusalCause::Owner;
             return quoted(shown) + "位于所有用户都能写入的文件夹中，却不属于当前用户";
+        }
         if (othersWrite)
             return quoted(shown) + "位于所有用户都能写入的文件夹中，其他用户也能写入它";
         return {};
     }
-    if (info.st_uid != 0 && info.st_uid != self)
+    if (info.st_uid != 0 && info.st_uid != self) {
+        cause = RefusalCause::Owner;
         return quoted(shown) + otherAccount(info.st_uid);
+    }
     if (!othersWrite || (info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0))
         return {};
     return (info.st_mode & S_IWOTH) != 0 ? quoted(shown) + "可被所有用户写入"
@@ -87,9 +91,10 @@ std::string checkPart(const struct stat &info, const std::string &shown, bool be
 
 // The folder written into must be the user's own: root's passes only on the way to it, since a
 // folder a run as root left would refuse this user's files.
-std::string checkLast(const struct stat &info, const std::string &shown)
+std::string checkLast(const struct stat &info, const std::string &shown, RefusalCause &cause)
 {
     if (info.st_uid != ::geteuid()) {
+        cause = RefusalCause::Owner;
         return quoted(shown)
             + (info.st_uid == 0 ? "属于系统管理员（root），不属于当前用户" : otherAccount(info.st_uid));
     }
@@ -154,6 +159,7 @@ TrustedFolder::~TrustedFolder()
 TrustedFolder::TrustedFolder(TrustedFolder &&other) noexcept
     : fd(other.release())
     , refusal(std::move(other.refusal))
+    , cause(other.cause)
     , error(other.error)
 {
 }
@@ -165,6 +171,7 @@ TrustedFolder &TrustedFolder::operator=(TrustedFolder &&other) noexcept
             ::close(fd);
         fd = other.release();
         refusal = std::move(other.refusal);
+        cause = other.cause;
         error = other.error;
     }
     return *this;
@@ -182,6 +189,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     TrustedFolder result;
     if (path.empty() || path[0] != '/') {
         result.refusal = quoted(path) + "不是绝对路径";
+        result.cause = RefusalCause::Other;
         result.error = EINVAL;
         return result;
     }
@@ -196,6 +204,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     };
     std::string failure;
     int error = EPERM;
+    RefusalCause cause = RefusalCause::Other;
     {
         // Parts on the way down are opened as places only (O_PATH): a folder on the way needs to
         // be searchable, not readable.
@@ -203,12 +212,13 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         if (root.fd < 0 || ::fstat(root.fd, &root.info) != 0) {
             result.error = errno;
             result.refusal = "无法打开" + quoted("/") + "：" + std::strerror(errno);
+            result.cause = RefusalCause::Other;
             if (root.fd >= 0)
                 ::close(root.fd);
             return result;
         }
         chain.push_back(root);
-        failure = checkPart(root.info, "/", false);
+        failure = checkPart(root.info, "/", false, cause);
     }
     // A path given as text is never taken apart by its text: whether "a/b/.." is "a" depends on
     // what "b" is, and a name from a description must not climb out of the folder it extends.
@@ -217,6 +227,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         if (part == "..") {
             closeAll();
             result.refusal = quoted(path) + "含有“..”";
+            result.cause = RefusalCause::Other;
             result.error = EINVAL;
             return result;
         }
@@ -284,10 +295,10 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         if (::fstat(next, &chain.back().info) != 0)
             failure = "无法检查" + quoted(shown) + "：" + std::strerror(errno);
         else
-            failure = checkPart(chain.back().info, shown, belowShared);
+            failure = checkPart(chain.back().info, shown, belowShared, cause);
     }
     if (failure.empty())
-        failure = checkLast(chain.back().info, chain.back().shown);
+        failure = checkLast(chain.back().info, chain.back().shown, cause);
     if (failure.empty()) {
         // "." is no link: the same folder, now readable, so it can be listed, locked and flushed.
         result.fd = ::openat(chain.back().fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -298,6 +309,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     }
     closeAll();
     result.refusal = failure;
+    result.cause = failure.empty() ? RefusalCause::None : cause;
     result.error = failure.empty() ? 0 : error;
     return result;
 }
@@ -330,12 +342,6 @@ int openFileIn(int folder, const std::string &name, int flags, mode_t mode)
         return -1;
     }
     return fd;
-}
-
-bool refusedForItsOwner(const std::string &refusal)
-{
-    // Every refusal for who owns a part says "属于" ("belongs to"); none for who may write does.
-    return refusal.find("属于") != std::string::npos;
 }
 
 void setTrustedFolderStepHook(TrustedFolderStepHook hook)

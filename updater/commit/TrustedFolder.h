@@ -16,6 +16,13 @@
 
 namespace hopvane {
 
+// What a refusal is about, so that what the user is advised to do follows it.
+enum class RefusalCause {
+    None, // trusted
+    Owner, // who owns a part: another account, or root where the folder must be the user's own
+    Other, // who may write a part, a link not followed, a part missing, unreadable or no folder
+};
+
 // The opened folder, or why it is not trusted.
 struct TrustedFolder
 {
@@ -23,6 +30,7 @@ struct TrustedFolder
     // Empty when trusted; otherwise which part of the path is refused and why, in the user's
     // words (UTF-8), fit for the log and for a message.
     std::string refusal;
+    RefusalCause cause = RefusalCause::None;
     // errno of a part that cannot be opened (ENOENT: it does not exist, ELOOP: a link that is
     // not followed, or too many links), EPERM when the rule refuses it; 0 when trusted.
     int error = 0;
@@ -55,10 +63,6 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create);
 // (close-on-exec) or -1 with errno set (ELOOP for a link, EPERM for what is not a regular file of
 // this user's own or may be written by others; a pipe is never waited on).
 int openFileIn(int folder, const std::string &name, int flags, mode_t mode = 0600);
-
-// Whether the refusal's cause is who owns a part of the path (another account, root), not who
-// may write it or a link.
-bool refusedForItsOwner(const std::string &refusal);
 
 // Test seam: called before each part of a path is opened, with the folder reached so far (a
 // path, "/" for the root) and the part's name; a test swaps the part for a link there.

@@ -907,19 +907,17 @@ void UnpackTransaction::makeFolder(const std::string &relative)
         path += part;
         // Whatever stands at that name (a link too) is no folder the unpacking makes.
         Place place;
-        if (!makesFolder(path) && !(openPlace(m_lock, path, place) && existsAt(place.folder.get(), place.name)))
+        if (!makesFolder(path) && !(openPlace(m_lock, path, place) && existsAt(place.folder.get(), place.name))) {
             m_folders.push_back(path);
+            m_madeFolders.insert(path);
+        }
         path += '/';
     }
 }
 
 bool UnpackTransaction::makesFolder(const std::string &relative) const
 {
-    for (const std::string &made : m_folders) {
-        if (made == relative)
-            return true;
-    }
-    return false;
+    return m_madeFolders.count(relative) != 0;
 }
 
 int UnpackTransaction::addFile(const std::string &target)

@@ -44,6 +44,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace hopvane {
@@ -167,7 +168,9 @@ private:
     std::string m_staging; // the staging folder's name in the folder
     int m_stagingFd = -1;
     std::vector<Placed> m_files;
-    std::vector<std::string> m_folders; // made by this unpacking, relative
+    std::vector<std::string> m_folders; // made by this unpacking, relative, in the order made
+    // The same, looked up for every file: a package may hold thousands of folders.
+    std::unordered_set<std::string> m_madeFolders;
     std::string m_refusal;
     int m_lock = -1;
     bool m_recorded = false; // the commit record is on disk

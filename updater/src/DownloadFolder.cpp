@@ -42,7 +42,8 @@ CDownloadFolder::~CDownloadFolder()
     ::close(m_fd);
 }
 
-std::shared_ptr<CDownloadFolder> CDownloadFolder::Open(const std::string &path, bool create, std::string *refusal)
+std::shared_ptr<CDownloadFolder> CDownloadFolder::Open(
+    const std::string &path, bool create, std::string *refusal, hopvane::RefusalCause *cause)
 {
     std::string folder = withForwardSlashes(path);
     while (folder.size() > 1 && folder.back() == '/')
@@ -51,10 +52,14 @@ std::shared_ptr<CDownloadFolder> CDownloadFolder::Open(const std::string &path, 
     if (!trusted.trusted()) {
         if (refusal)
             *refusal = trusted.refusal;
+        if (cause)
+            *cause = trusted.cause;
         return nullptr;
     }
     if (refusal)
         refusal->clear();
+    if (cause)
+        *cause = hopvane::RefusalCause::None;
     return std::shared_ptr<CDownloadFolder>(new CDownloadFolder(trusted.release(), folder));
 }
 

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace hopvane {
+enum class RefusalCause; // TrustedFolder.h
+}
+
 class CDownloadFolder
 {
 public:
@@ -16,9 +20,11 @@ public:
     CDownloadFolder &operator=(const CDownloadFolder &) = delete;
 
     // path: UTF-8, "/" or "\" separators. Null, with the reason (naming the refused part) in
-    // refusal, when a part of the path is a link, is not owned by root or this user, or can be
-    // written by another account. create: missing parts are made, closed to everybody else.
-    static std::shared_ptr<CDownloadFolder> Open(const std::string &path, bool create, std::string *refusal);
+    // refusal and what it is about in cause (when not null), when a part of the path is a link,
+    // is not owned by root or this user, or can be written by another account. create: missing
+    // parts are made, closed to everybody else.
+    static std::shared_ptr<CDownloadFolder> Open(
+        const std::string &path, bool create, std::string *refusal, hopvane::RefusalCause *cause = nullptr);
     // Splits "folder/name" at its last separator; false when either side is empty.
     static bool SplitPath(const std::string &path, std::string *folder, std::string *name);
 

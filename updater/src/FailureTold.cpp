@@ -16,14 +16,15 @@ std::string recordPath(const char *name)
     return folder.empty() ? folder : folder + '/' + name;
 }
 
-bool holdsVersion(const std::string &path, const std::wstring &version)
+// The record's text; empty when there is none of ours.
+std::string readRecord(const std::string &path)
 {
     if (path.empty())
-        return false;
+        return {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    // A version is a short line: anything longer is no record of ours.
+        return {};
+    // A version and its causes are short lines: anything longer is no record of ours.
     std::string text;
     char buffer[256];
     while (text.size() < 1024) {
@@ -35,10 +36,15 @@ bool holdsVersion(const std::string &path, const std::wstring &version)
         text.append(buffer, std::size_t(got));
     }
     ::close(fd);
-    return text == platform::wideToUtf8(version) + '\n';
+    return text.size() < 1024 ? text : std::string();
 }
 
-void keepVersion(const std::string &path, const std::wstring &version)
+bool holdsVersion(const std::string &path, const std::wstring &version)
+{
+    return readRecord(path) == platform::wideToUtf8(version) + '\n';
+}
+
+void keepRecord(const std::string &path, const std::string &text)
 {
     if (path.empty())
         return;
@@ -48,22 +54,66 @@ void keepVersion(const std::string &path, const std::wstring &version)
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    const std::string line = platform::wideToUtf8(version) + '\n';
-    const bool written = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
     if (::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0)
         return;
     ::unlink(temporary.c_str());
 }
-} // namespace
 
-bool failureToldOf(const std::wstring &version)
+// The record's words for each cause: they stay as they are, since records outlive updaters.
+const char *causeWord(FailureCause cause)
 {
-    return holdsVersion(recordPath("failure-told"), version);
+    switch (cause) {
+    case FailureCause::NoFolder: return "no-folder";
+    case FailureCause::PackageMissing: return "package-missing";
+    case FailureCause::DownloadCut: return "download-cut";
+    case FailureCause::DownloadMismatch: return "download-mismatch";
+    case FailureCause::DownloadUnwritten: return "download-unwritten";
+    case FailureCause::NotAZip: return "not-a-zip";
+    case FailureCause::Damaged: return "damaged";
+    case FailureCause::FolderRefused: return "folder-refused";
+    case FailureCause::NotUnpacked: return "not-unpacked";
+    case FailureCause::NoInstallerNamed: return "no-installer-named";
+    case FailureCause::InstallerMissing: return "installer-missing";
+    case FailureCause::InstallerNotOwn: return "installer-not-own";
+    case FailureCause::InstallerMismatch: return "installer-mismatch";
+    case FailureCause::InstallerNotStarted: return "installer-not-started";
+    }
+    return "";
 }
 
-void rememberFailureTold(const std::wstring &version)
+// What the failure record says of version: whether it names it, and then the causes told ("" for
+// a record of the version alone, which an earlier updater kept for whichever cause it told).
+bool toldCauses(const std::wstring &version, std::string *causes)
 {
-    keepVersion(recordPath("failure-told"), version);
+    const std::string text = readRecord(recordPath("failure-told"));
+    const std::string first = platform::wideToUtf8(version) + '\n';
+    if (text.compare(0, first.size(), first) != 0 || text.back() != '\n')
+        return false;
+    *causes = text.substr(first.size());
+    return true;
+}
+
+bool holdsCause(const std::string &causes, FailureCause cause)
+{
+    return causes.empty() || ('\n' + causes).find('\n' + std::string(causeWord(cause)) + '\n') != std::string::npos;
+}
+} // namespace
+
+bool failureToldOf(const std::wstring &version, FailureCause cause)
+{
+    std::string causes;
+    return toldCauses(version, &causes) && holdsCause(causes, cause);
+}
+
+void rememberFailureTold(const std::wstring &version, FailureCause cause)
+{
+    std::string causes;
+    if (!toldCauses(version, &causes))
+        causes.clear();
+    else if (holdsCause(causes, cause))
+        return;
+    keepRecord(recordPath("failure-told"), platform::wideToUtf8(version) + '\n' + causes + causeWord(cause) + '\n');
 }
 
 bool downloadCutBefore(const std::wstring &version)
@@ -73,7 +123,7 @@ bool downloadCutBefore(const std::wstring &version)
 
 void rememberDownloadCut(const std::wstring &version)
 {
-    keepVersion(recordPath("download-cut"), version);
+    keepRecord(recordPath("download-cut"), platform::wideToUtf8(version) + '\n');
 }
 
 void forgetDownloadCut()

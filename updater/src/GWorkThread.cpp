@@ -56,7 +56,7 @@ const wchar_t *const kNextStartRetries = L"程序下次启动时会再试。";
 // Why neither the description's download folder nor the private one can take the update, and
 // what the user can do, in the user's words. The reasons name the part of each path at fault.
 std::wstring noFolderText(const std::wstring &version, const std::string &folder, const std::string &refusal,
-    const std::string &fallback, const std::string &fallbackRefusal)
+    RefusalCause cause, const std::string &fallback, const std::string &fallbackRefusal, RefusalCause fallbackCause)
 {
     const auto because = [](const std::string &reason) {
         return reason.empty() ? std::wstring() : L"，因为" + platform::utf8ToWide(reason);
@@ -69,9 +69,8 @@ std::wstring noFolderText(const std::wstring &version, const std::string &folder
         text += L"备用文件夹" + quoted(platform::utf8ToWide(fallback)) + L"也不能使用" + because(fallbackRefusal)
             + L"。";
     // The advice fits the cause: who owns a folder is not changed by who may write it.
-    const bool owner = refusedForItsOwner(refusal) || refusedForItsOwner(fallbackRefusal);
-    const bool other = (!refusal.empty() && !refusedForItsOwner(refusal))
-        || (!fallbackRefusal.empty() && !refusedForItsOwner(fallbackRefusal));
+    const bool owner = cause == RefusalCause::Owner || fallbackCause == RefusalCause::Owner;
+    const bool other = cause == RefusalCause::Other || fallbackCause == RefusalCause::Other;
     if (owner)
         text += L"文件夹属于其他用户时，请联系管理员把它改为当前用户所有，或者删除它（程序会重新创建）。";
     if (other || !owner)
@@ -262,18 +261,21 @@ bool GWorkThread::openDownloadFolder(const std::wstring &wanted)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     std::string refusal;
-    m_folder = CDownloadFolder::Open(path, true, &refusal);
+    RefusalCause cause = RefusalCause::None;
+    m_folder = CDownloadFolder::Open(path, true, &refusal, &cause);
     if (!m_folder) {
         // Another account could turn the folder's files into the user's own elsewhere: the
         // update goes into a folder nobody else can reach instead.
         const std::string fallback = privateDownloadFolder(path.substr(path.rfind('/') + 1));
         std::string fallbackRefusal;
+        RefusalCause fallbackCause = RefusalCause::None;
         if (!fallback.empty())
-            m_folder = CDownloadFolder::Open(fallback, true, &fallbackRefusal);
+            m_folder = CDownloadFolder::Open(fallback, true, &fallbackRefusal, &fallbackCause);
         if (!m_folder) {
             const std::string reason = "the download folder " + path + " is not safe (" + refusal + "), nor is "
                 + (fallback.empty() ? "a private one: no home folder" : fallback + " (" + fallbackRefusal + ")");
-            tell(noFolderText(m_offeredVersion, path, refusal, fallback, fallbackRefusal));
+            tell(noFolderText(m_offeredVersion, path, refusal, cause, fallback, fallbackRefusal, fallbackCause),
+                FailureCause::NoFolder);
             fail(logText(reason));
             return false;
         }
@@ -355,7 +357,8 @@ bool GWorkThread::startDownload(const DOWNLOAD_PARAM &param)
         GLOG(gbk(L"无法找到更新文件"));
         GLOG(toNarrow(param.url));
         tell(L"不能下载版本 " + m_offeredVersion + L" 的更新：更新服务器上没有更新包" + quoted(param.url)
-            + L"，没有安装。" + kNextStartRetries + L"仍然如此时请联系软件提供方。");
+                + L"，没有安装。" + kNextStartRetries + L"仍然如此时请联系软件提供方。",
+            FailureCause::PackageMissing);
         post(UM_FILE_NOT_FOUND);
         return false;
     }
@@ -416,11 +419,13 @@ void GWorkThread::downloadFailed()
     if (state == DOWNLOAD_MD5_FAILED) {
         // Downloaded whole but not what the description promised: nothing of it runs.
         tell(shown + L"\n下载的更新包" + quoted(m_packagePath)
-            + L"与更新说明中的校验值不符，可能在下载时损坏，没有安装。程序下次启动时会重新下载它；"
-              L"仍然如此时请联系软件提供方。");
+                + L"与更新说明中的校验值不符，可能在下载时损坏，没有安装。程序下次启动时会重新下载它；"
+                  L"仍然如此时请联系软件提供方。",
+            FailureCause::DownloadMismatch);
     } else if (m_failedWriteError) {
         tell(shown + L"\n更新包" + quoted(m_packagePath) + L"没有下载完，没有安装。请在它所在的磁盘上腾出空间"
-            + L"或确认可以写入；程序下次启动时会接着下载。");
+                + L"或确认可以写入；程序下次启动时会接着下载。",
+            FailureCause::DownloadUnwritten);
     } else if (state == DOWNLOAD_INTERRUPTED) {
         // The network cut the download: the next start tries again without a word, and only a
         // second cut in a row is worth interrupting the user for. A run the user started says it.
@@ -428,7 +433,8 @@ void GWorkThread::downloadFailed()
         rememberDownloadCut(m_offeredVersion);
         if (!m_params.hide || again) {
             tell(shown + L"\n更新包" + quoted(m_packagePath)
-                + L"没有下载完：与更新服务器的连接中断了，没有安装。请检查网络连接；程序下次启动时会重新下载它。");
+                    + L"没有下载完：与更新服务器的连接中断了，没有安装。请检查网络连接；程序下次启动时会重新下载它。",
+                FailureCause::DownloadCut);
         } else {
             GLOG("the download was cut; the next start tries again");
         }
@@ -441,20 +447,24 @@ void GWorkThread::downloadFailed()
         m_failedState = 0;
 }
 
-void GWorkThread::tell(const std::wstring &text)
+void GWorkThread::tell(const std::wstring &text, FailureCause cause)
 {
     if (m_told.exchange(true))
         return;
     send(UM_STATUS, WPARAM(text.c_str()));
     GLOG(toNarrow(text));
-    // The program starts the updater hidden at every start: told once per offered version there.
-    // A run the user started (visible) asked for updates and is told every time.
-    if (m_params.hide && failureToldOf(m_offeredVersion)) {
+    // The program starts the updater hidden at every start: each cause of a version's failure is
+    // told once there. A run the user started (visible) asked for updates and is told every time,
+    // and so is a user who answered the install question: whatever was told before, the answer
+    // waits for an installation.
+    const bool answered = m_answered;
+    if (m_params.hide && !answered && failureToldOf(m_offeredVersion, cause)) {
         GLOG("the user was told of this version's failure before");
         return;
     }
     showMessageBox(nullptr, text, loadString(IDS_TITLE), MB_ICONWARNING | MB_OK);
-    rememberFailureTold(m_offeredVersion);
+    if (!answered)
+        rememberFailureTold(m_offeredVersion, cause);
 }
 
 void GWorkThread::fail(const std::string &reason)
@@ -490,21 +500,23 @@ void GWorkThread::downloadFinished()
         }
         const std::wstring advice = kRemovePackage;
         if (!isZip) {
-            tell(L"更新包" + quoted(m_packagePath) + L"不是可以解压的压缩包，没有安装。" + advice);
+            tell(L"更新包" + quoted(m_packagePath) + L"不是可以解压的压缩包，没有安装。" + advice,
+                FailureCause::NotAZip);
         } else if (!refusal.empty()) {
             // A damaged package: nothing of it runs, and the user learns why.
-            tell(
-                L"更新包已损坏，不能安装。\n" + refusal + L"\n更新包" + quoted(m_packagePath) + L"没有安装。" + advice);
+            tell(L"更新包已损坏，不能安装。\n" + refusal + L"\n更新包" + quoted(m_packagePath) + L"没有安装。" + advice,
+                FailureCause::Damaged);
         } else if (!folderRefusal.empty()) {
             // The download folder cannot take the update (not the user's own, or a left update
             // there cannot be ended): the reason says which folder and what to do.
-            tell(L"不能安装更新。\n" + folderRefusal);
+            tell(L"不能安装更新。\n" + folderRefusal, FailureCause::FolderRefused);
         } else if (!unpacked) {
             // A file of the package that cannot take its place (its folder not in the package, a
             // folder in the way, a full disk): the log names it.
             tell(L"更新包" + quoted(m_packagePath) + L"不能完整地解压到文件夹" + quoted(folder)
-                + L"，没有安装（原因见更新日志" + quoted(platform::utf8ToWide(logFilePath()))
-                + L"）。请确认这个文件夹可以写入、磁盘空间足够；" + kNextStartRetries + L"仍然如此时" + advice);
+                    + L"，没有安装（原因见更新日志" + quoted(platform::utf8ToWide(logFilePath()))
+                    + L"）。请确认这个文件夹可以写入、磁盘空间足够；" + kNextStartRetries + L"仍然如此时" + advice,
+                FailureCause::NotUnpacked);
         }
         if (!unpacked) {
             GLOG_WARNING(gbk(L"解压缩失败"));
@@ -515,7 +527,8 @@ void GWorkThread::downloadFinished()
             // The description names no file to run: the folder is no installer.
             GLOG_WARNING("LocalName is missing, no installer to start");
             tell(L"更新说明没有指明更新包" + quoted(m_packagePath) + L"中要运行的安装程序，没有安装。"
-                + kNextStartRetries + L"仍然如此时请联系软件提供方。");
+                    + kNextStartRetries + L"仍然如此时请联系软件提供方。",
+                FailureCause::NoInstallerNamed);
             fail("LocalName is missing, no installer to start");
             return;
         }
@@ -529,13 +542,16 @@ void GWorkThread::downloadFinished()
             // The description names a file the package does not hold.
             GLOG_WARNING(toNarrow(m_installerPath) << " is not in the package");
             tell(L"更新包" + quoted(m_packagePath) + L"中没有更新说明指明的安装程序" + quoted(nameOf(m_installerPath))
-                + L"，没有安装。请联系软件提供方。");
+                    + L"，没有安装。请联系软件提供方。",
+                FailureCause::InstallerMissing);
             fail("the file to run is not in the package");
             return;
         }
         GLOG_WARNING(toNarrow(m_installerPath) << " is not a file of this user's own in the download folder");
         tell(L"要运行的安装程序" + quoted(m_installerPath)
-            + L"不是当前用户自己的文件，或者其他用户可以改动它，没有运行。请删除它；程序下次启动时会重新解压更新包。");
+                + L"不是当前用户自己的文件，或者其他用户可以改动它，没有运行。请删除它；程序下次启动时会重新解压更新包"
+                  L"。",
+            FailureCause::InstallerNotOwn);
         fail("the file to run is not a file of this user's own in the download folder");
         return;
     }
@@ -545,7 +561,8 @@ void GWorkThread::downloadFinished()
         if (platform::utf8ToWide(CMD5Checksum().DigestHandle(installer)) != wanted) {
             GLOG_WARNING(toNarrow(m_installerPath) << gbk(L"，MD5不匹配"));
             tell(L"更新包" + quoted(m_packagePath) + L"中的安装程序" + quoted(m_installerPath)
-                + L"与更新说明中的校验值不符，没有安装。" + kRemovePackage);
+                    + L"与更新说明中的校验值不符，没有安装。" + kRemovePackage,
+                FailureCause::InstallerMismatch);
             fail("the unpacked installer does not match filemd5");
             return;
         }
@@ -570,12 +587,14 @@ void GWorkThread::downloadFinished()
         // The user said 是 to the question: nothing happening must not look like an installation.
         if (extension == L".msi") {
             tell(L"安装程序" + quoted(m_installerPath)
-                + L"是安装程序数据库（.msi），这个系统没有运行它的程序（msiexec），更新没有安装。"
-                  L"请联系软件提供方，索取适用于这个系统的安装程序。");
+                    + L"是安装程序数据库（.msi），这个系统没有运行它的程序（msiexec），更新没有安装。"
+                      L"请联系软件提供方，索取适用于这个系统的安装程序。",
+                FailureCause::InstallerNotStarted);
         } else {
             tell(L"安装程序" + quoted(m_installerPath) + L"无法在这个系统上启动，更新没有安装（原因见更新日志"
-                + quoted(platform::utf8ToWide(logFilePath()))
-                + L"）。请联系软件提供方，索取适用于这个系统的安装程序。");
+                    + quoted(platform::utf8ToWide(logFilePath()))
+                    + L"）。请联系软件提供方，索取适用于这个系统的安装程序。",
+                FailureCause::InstallerNotStarted);
         }
         fail("the installer did not start");
         return;
@@ -588,8 +607,10 @@ bool GWorkThread::confirmInstall()
 {
     const int answer
         = showMessageBox(m_window, loadString(IDS_INSTALL_QUESTION), loadString(IDS_TITLE), MB_YESNO | MB_ICONQUESTION);
-    if (answer == IDYES)
+    if (answer == IDYES) {
+        m_answered = true;
         return true;
+    }
     GLOG(gbk(L"用户取消了安装"));
     post(UM_QUIT);
     return false;

@@ -6,6 +6,7 @@
 
 #include "DownloadFolder.h"
 #include "DownloadLibrary.h"
+#include "FailureTold.h"
 #include "UpdateConfig.h"
 #include "UpdateParams.h"
 #include "WinUser.h"
@@ -71,9 +72,10 @@ private:
     void fail(const std::string &reason);
     // Tells the user why the offered update cannot be downloaded or installed (text in plain
     // words, naming the folder or package and what to do): the window's status, and the warning
-    // box in a visible run (the user asked) or once per offered version in a hidden one. The
-    // first reason of a run is the one told. Call before fail(), on a thread that may wait.
-    void tell(const std::wstring &text);
+    // box in a visible run (the user asked), after the user said 是 to the install question, and
+    // otherwise once per offered version and cause (FailureTold.h). The first reason of a run is
+    // the one told. Call before fail(), on a thread that may wait.
+    void tell(const std::wstring &text, FailureCause cause);
     void runAside(void (GWorkThread::*step)());
     void downloadFailed();
 
@@ -95,6 +97,7 @@ private:
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
     std::atomic<bool> m_told {false};
+    std::atomic<bool> m_answered {false}; // the user said 是 to the install question
     std::atomic<int> m_failedState {0};
     std::atomic<int> m_failedWriteError {0};
     std::atomic<bool> m_closing {false};

@@ -30,41 +30,6 @@ std::string utf8Path(const std::wstring &path)
     return platform::wideToUtf8(path);
 }
 
-// minizip 1.1 compares the central directory's 32-bit sizes with an unsigned long -1, so on
-// 64-bit Linux it never reads a member's real sizes from its zip64 field: a member of 4 GiB or
-// more comes out as 0xFFFFFFFF. They are read here, in the field's order (uncompressed size,
-// then compressed size, each present only when its 32-bit value is that marker).
-void readZip64Sizes(unz_file_info64 &info, const unsigned char *extra, std::size_t length)
-{
-    constexpr ZPOS64_T kMarker = 0xFFFFFFFFu;
-    const bool uncompressed = info.uncompressed_size == kMarker;
-    const bool compressed = info.compressed_size == kMarker;
-    if (!uncompressed && !compressed)
-        return;
-    const auto number = [](const unsigned char *at, int bytes) {
-        std::uint64_t value = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            value = (value << 8) | at[i];
-        return value;
-    };
-    for (std::size_t at = 0; at + 4 <= length;) {
-        const std::uint64_t id = number(extra + at, 2);
-        const std::size_t size = std::size_t(number(extra + at + 2, 2));
-        const unsigned char *data = extra + at + 4;
-        at += 4 + size;
-        if (id != 1 || at > length)
-            continue;
-        std::size_t used = 0;
-        if (uncompressed && used + 8 <= size) {
-            info.uncompressed_size = number(data + used, 8);
-            used += 8;
-        }
-        if (compressed && used + 8 <= size)
-            info.compressed_size = number(data + used, 8);
-        return;
-    }
-}
-
 // The current entry's information with its real sizes, and its name as stored (at most 511
 // bytes).
 int currentEntry(unzFile zip, unz_file_info64 &info, char (&rawName)[512])
@@ -75,8 +40,13 @@ int currentEntry(unzFile zip, unz_file_info64 &info, char (&rawName)[512])
     // Only such a member's extra field is read: most packages never need it.
     std::vector<unsigned char> extra(info.size_file_extra);
     if (!extra.empty()
-        && unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) == UNZ_OK)
-        readZip64Sizes(info, extra.data(), extra.size());
+        && unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) == UNZ_OK) {
+        std::uint64_t uncompressed = info.uncompressed_size;
+        std::uint64_t compressed = info.compressed_size;
+        readZip64Sizes(uncompressed, compressed, extra.data(), extra.size());
+        info.uncompressed_size = uncompressed;
+        info.compressed_size = compressed;
+    }
     return result;
 }
 
@@ -112,6 +82,43 @@ bool isSafeEntryName(const std::wstring &name)
         if (end == std::wstring_view::npos)
             return true;
         rest.remove_prefix(end + 1);
+    }
+}
+
+// minizip 1.1 compares the central directory's 32-bit sizes with an unsigned long -1, so on
+// 64-bit Linux it never reads a member's real sizes from its zip64 field: a member of 4 GiB or
+// more comes out as 0xFFFFFFFF.
+void readZip64Sizes(
+    std::uint64_t &uncompressedSize, std::uint64_t &compressedSize, const unsigned char *extra, std::size_t length)
+{
+    constexpr std::uint64_t kMarker = 0xFFFFFFFFu;
+    const bool uncompressed = uncompressedSize == kMarker;
+    const bool compressed = compressedSize == kMarker;
+    if (!uncompressed && !compressed)
+        return;
+    const auto number = [](const unsigned char *at, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | at[i];
+        return value;
+    };
+    for (std::size_t at = 0; at + 4 <= length;) {
+        const std::uint64_t id = number(extra + at, 2);
+        const std::size_t size = std::size_t(number(extra + at + 2, 2));
+        const unsigned char *data = extra + at + 4;
+        at += 4 + size;
+        // A field that claims more than the extra holds is read nowhere: past the extra lies
+        // whatever follows it in memory.
+        if (id != 1 || at > length)
+            continue;
+        std::size_t used = 0;
+        if (uncompressed && used + 8 <= size) {
+            uncompressedSize = number(data + used, 8);
+            used += 8;
+        }
+        if (compressed && used + 8 <= size)
+            compressedSize = number(data + used, 8);
+        return;
     }
 }
 

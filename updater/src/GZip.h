@@ -10,6 +10,7 @@
 
 #include "UnpackCommit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,12 @@ std::uint64_t maxUnpackedSize(std::uint64_t packageSize, std::uint64_t freeRoom)
 // True when every part of the decoded entry name (a folder entry may end in a separator) is a
 // plain name.
 bool isSafeEntryName(const std::wstring &name);
+// Where the central directory gives a member's size as the marker 0xFFFFFFFF, takes the real
+// one from the zip64 field (id 1) of its extra field (length bytes at extra): the uncompressed
+// size, then the compressed one, each present only when its 32-bit value is the marker. A
+// field that runs past the extra's end, or is too short for a size, leaves that size as it is.
+void readZip64Sizes(
+    std::uint64_t &uncompressedSize, std::uint64_t &compressedSize, const unsigned char *extra, std::size_t length);
 // The mode an unpacked file gets from its entry's recorded bits (the high half of the external
 // attributes): 0644 without Unix bits, else the bits within 0755 and always owner read-write.
 unsigned unpackedMode(bool unixHost, unsigned recorded);

@@ -1,7 +1,8 @@
 // Starts the installer a package carries, by the kind of its file: a program directly (the
 // shell's open when that fails), an installer database through "msiexec", anything else as a
-// program too, else through the desktop's open. Each is made executable by its owner first.
-// Every start is detached: the updater ends while the installer runs.
+// program too, else through the desktop's open. A program and a file of another kind are made
+// executable by their owner first; an installer database is left as it is, since "msiexec" only
+// reads it. Every start is detached: the updater ends while the installer runs.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace hopvane {
 enum class InstallerKind { Exe, Msi, File };
 
 // Gives the file's owner read, write and execute rights and takes write away from everyone
-// else; false when it is no regular file or cannot be changed. Every start below does it first.
+// else; false when it is no regular file or cannot be changed. runExe and runFile do it first.
 bool makeOwnerExecutable(const std::wstring &path);
 
 // path: the file to start, in the version folder the updater checked (the user's own, closed to

@@ -470,6 +470,112 @@ void tst_GWorkThread::userDeclines()
     QVERIFY(m_started.isEmpty());
 }
 
+void tst_GWorkThread::hiddenRunTellsEachCauseOnce_data()
+{
+    QTest::addColumn<QByteArray>("record"); // what failure-told holds before the run; empty: nothing
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<QByteArray>("kept"); // what it holds after
+    QTest::newRow("nothing told yet") << QByteArray() << true << QByteArray("1.0.4.66\nnot-a-zip\n");
+    QTest::newRow("the same cause told") << QByteArray("1.0.4.66\nnot-a-zip\n") << false
+                                         << QByteArray("1.0.4.66\nnot-a-zip\n");
+    QTest::newRow("another cause told") << QByteArray("1.0.4.66\ndownload-cut\n") << true
+                                        << QByteArray("1.0.4.66\ndownload-cut\nnot-a-zip\n");
+    // An earlier updater kept the version alone, for whichever cause it told.
+    QTest::newRow("the version alone told") << QByteArray("1.0.4.66\n") << false << QByteArray("1.0.4.66\n");
+    QTest::newRow("another version's cause told")
+        << QByteArray("1.0.4.65\nnot-a-zip\n") << true << QByteArray("1.0.4.66\nnot-a-zip\n");
+}
+
+// At the program's starts (hidden) the user learns once of each cause that keeps an offered
+// version from installing: a cause told before is not told again, another one is; the window's
+// status says it every time.
+void tst_GWorkThread::hiddenRunTellsEachCauseOnce()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, told);
+    if (!record.isEmpty()) {
+        QFile file(failureRecord());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(record) == record.size());
+    }
+    const QByteArray package = "no zip at all";
+    QVERIFY(serveFile(*m_service, m_dir->path() + "/served.zip", "/packages/setup.zip", package));
+    UpdateDescription content;
+    content.zipMd5 = md5Of(package);
+    serveDescription(content);
+    m_params.hide = true;
+    const QStringList messages = run();
+    QCOMPARE(messages.last(), QString("quit 116"));
+    const QString said = QStringLiteral("不是可以解压的压缩包");
+    QVERIFY2(!messages.filter(said).isEmpty(), qPrintable(messages.join(", ")));
+    QCOMPARE(askedBoxes().size(), std::size_t(told ? 1 : 0));
+    if (told)
+        QVERIFY(QString::fromStdWString(askedBoxes().front().text).contains(said));
+    QFile file(failureRecord());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTEST(file.readAll(), "kept");
+}
+
+void tst_GWorkThread::installerThatDoesNotStartIsTold_data()
+{
+    QTest::addColumn<QString>("webName");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("program") << "setup.exe" << int(InstallerKind::Exe) << QStringLiteral("无法在这个系统上启动");
+    QTest::newRow("installer database") << "setup.msi" << int(InstallerKind::Msi)
+                                        << QStringLiteral("这个系统没有运行它的程序（msiexec）");
+    QTest::newRow("file of another kind")
+        << "setup.bat" << int(InstallerKind::File) << QStringLiteral("无法在这个系统上启动");
+}
+
+// The user said 是 and the installer did not start: the run ends as failed, never as an
+// installation, and the box says so at the program's start too, though the user was told of
+// this version's failure before (as an earlier updater kept it: the version alone).
+void tst_GWorkThread::installerThatDoesNotStartIsTold()
+{
+    QFETCH(QString, webName);
+    QFETCH(int, kind);
+    QFETCH(QString, said);
+    const QByteArray package = "installer bytes";
+    QVERIFY(QDir().mkpath(folder()));
+    QFile file(folder() + '/' + webName);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+    UpdateDescription content;
+    content.webName = webName;
+    content.fileMd5 = md5Of(package);
+    serveDescription(content);
+    QFile record(failureRecord());
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write("1.0.4.66\n") == 9);
+    record.close();
+    setInstallerStartHook([this](InstallerKind started, const std::wstring &path) {
+        m_started.append({started, QString::fromStdWString(path)});
+        return false;
+    });
+    auto restore = qScopeGuard([this] {
+        setInstallerStartHook([this](InstallerKind started, const std::wstring &path) {
+            m_started.append({started, QString::fromStdWString(path)});
+            return true;
+        });
+    });
+    m_params.hide = true;
+    int code = 0;
+    const QStringList messages = run(&code);
+    QCOMPARE(code, 4);
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY2(messages.contains("run installer") && !messages.contains("no update"), qPrintable(messages.join(", ")));
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(int(m_started.first().kind), kind);
+    // The question, then the warning naming the installer.
+    const std::vector<AskedBox> boxes = askedBoxes();
+    QCOMPARE(boxes.size(), std::size_t(2));
+    QCOMPARE(boxes.front().style, UINT(MB_YESNO | MB_ICONQUESTION));
+    const QString text = QString::fromStdWString(boxes.back().text);
+    QVERIFY2(text.contains(said) && text.contains(QStringLiteral("“") + folder() + '/' + webName + QStringLiteral("”")),
+        qPrintable(text));
+    QCOMPARE(boxes.back().style, UINT(MB_ICONWARNING | MB_OK));
+    QVERIFY2(!messages.filter(said).isEmpty(), qPrintable(messages.join(", ")));
+}
+
 void tst_GWorkThread::damagedPackagesRefused_data()
 {
     QTest::addColumn<QString>("package");

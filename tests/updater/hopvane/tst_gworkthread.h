@@ -14,6 +14,7 @@
 #include "InstallerStart.h"
 #include "PackageZip.h"
 #include "ProcessStart.h"
+#include "ServedPackage.h"
 #include "ShowMessageBox.h"
 #include "UnpackCommit.h"
 #include "UpdateServiceDouble.h"
@@ -75,6 +76,10 @@ private slots:
     void failedRunsEnd_data();
     void failedRunsEnd();
     void userDeclines();
+    void hiddenRunTellsEachCauseOnce_data();
+    void hiddenRunTellsEachCauseOnce();
+    void installerThatDoesNotStartIsTold_data();
+    void installerThatDoesNotStartIsTold();
     void damagedPackagesRefused_data();
     void damagedPackagesRefused();
     void unwrittenEntryNeverRuns_data();
@@ -91,6 +96,8 @@ private slots:
     void filesOthersMayWriteNeverRun_data();
     void filesOthersMayWriteNeverRun();
     void installerStartsByItsPathInTheCheckedFolder();
+    void noFolderAdviceFitsItsCause_data();
+    void noFolderAdviceFitsItsCause();
 
 private:
     // Runs the worker and the test's message loop until the run's end message; its messages.
@@ -99,6 +106,7 @@ private:
     QByteArray serveDescription(const UpdateDescription &content, bool plain = false);
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
     QString fallback() const { return m_environment.path() + "/cache/Hopvane/1.0.4.66"; }
+    QString failureRecord() const { return QString::fromStdString(hopvane::updaterUserFolder()) + "/failure-told"; }
     // Serves a zip package holding setup.exe; its description names downloadPath.
     void servePackage(const QString &downloadPath);
 

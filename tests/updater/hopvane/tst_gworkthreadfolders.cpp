@@ -340,3 +340,60 @@ void tst_GWorkThread::installerStartsByItsPathInTheCheckedFolder()
     QCOMPARE(programs, QStringList {folder() + "/setup.exe"});
     QVERIFY(started.first() == checked);
 }
+
+void tst_GWorkThread::noFolderAdviceFitsItsCause_data()
+{
+    QTest::addColumn<QString>("download"); // "theirs": another account's, "open": every account may write it
+    QTest::addColumn<QString>("cache"); // the same for the folder the private one would be made in
+    QTest::addColumn<bool>("ownerAdvice");
+    QTest::addColumn<bool>("writersAdvice");
+    QTest::newRow("another account owns both") << "theirs"
+                                               << "theirs" << true << false;
+    // Their names say "属于" ("belongs to"): the advice follows what is wrong, not the words.
+    QTest::newRow("every account may write both") << "open"
+                                                  << "open" << false << true;
+    QTest::newRow("another account owns one, every account may write the other") << "theirs"
+                                                                                 << "open" << true << true;
+}
+
+// Neither download folder can be used: the box's advice fits why, who owns a folder or who may
+// write it, or both when each folder has its own cause.
+void tst_GWorkThread::noFolderAdviceFitsItsCause()
+{
+    using namespace otheraccount;
+    QFETCH(QString, download);
+    QFETCH(QString, cache);
+    QFETCH(bool, ownerAdvice);
+    QFETCH(bool, writersAdvice);
+    if ((download == "theirs" || cache == "theirs") && ::geteuid() != 0)
+        QSKIP("another account's folders need root");
+    const QString base = m_dir->path();
+    const auto make = [&](const QString &kind, const QString &name) {
+        const QString path = base + '/' + name;
+        if (kind == "theirs")
+            return makeOthersFolder(path) ? path : QString();
+        return ::mkdir(encoded(path).constData(), 0777) == 0 && ::chmod(encoded(path).constData(), 0777) == 0
+            ? path
+            : QString();
+    };
+    const QString downloadPath = make(download, QStringLiteral("资料属于项目部"));
+    const QString cachePath = make(cache, QStringLiteral("缓存属于本机"));
+    QVERIFY(!downloadPath.isEmpty() && !cachePath.isEmpty());
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", encoded(cachePath));
+    auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", oldCache); });
+    UpdateDescription content;
+    content.zipMd5 = "00";
+    content.downloadPath = downloadPath;
+    serveDescription(content);
+    const QStringList messages = run();
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY(m_started.isEmpty());
+    QCOMPARE(askedBoxes().size(), std::size_t(1));
+    const QString text = QString::fromStdWString(askedBoxes().front().text);
+    QVERIFY2(
+        text.startsWith(QStringLiteral("不能下载版本 1.0.4.66 的更新：下载文件夹“") + downloadPath), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("文件夹属于其他用户时，请联系管理员把它改为当前用户所有")), ownerAdvice);
+    QCOMPARE(
+        text.contains(QStringLiteral("请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动")), writersAdvice);
+}

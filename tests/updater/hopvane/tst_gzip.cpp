@@ -43,6 +43,8 @@ private slots:
     void filesWithoutFolderEntries_data();
     void filesWithoutFolderEntries();
     void zip64MemberSizeIsItsOwn();
+    void zip64FieldReadWithinItsBounds_data();
+    void zip64FieldReadWithinItsBounds();
 
 private:
     QByteArray log() const;
@@ -473,6 +475,63 @@ void tst_GZip::zip64MemberSizeIsItsOwn()
     QVERIFY(!zip.unzipFile(QFile::encodeName(path("install")).toStdString()));
     const QString refusal = QString::fromStdWString(zip.refusal());
     QVERIFY2(refusal.contains(QString::number(claimed)) && !refusal.contains("4294967295"), qPrintable(refusal));
+}
+
+namespace {
+// A field of the extra: its id, its claimed size (-1: that of data) and its data, little-endian.
+QByteArray field(quint16 id, const QByteArray &data, int claimed = -1)
+{
+    const quint16 size = quint16(claimed < 0 ? data.size() : claimed);
+    return QByteArray(1, char(id & 0xff)) + char(id >> 8) + char(size & 0xff) + char(size >> 8) + data;
+}
+
+QByteArray eightBytes(quint64 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes += char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+constexpr quint64 kMarker = 0xFFFFFFFFu;
+} // namespace
+
+void tst_GZip::zip64FieldReadWithinItsBounds_data()
+{
+    QTest::addColumn<QByteArray>("memory"); // the extra field and what follows it
+    QTest::addColumn<int>("length"); // of the extra field
+    QTest::addColumn<quint64>("compressedBefore"); // the central directory's 32-bit value
+    QTest::addColumn<quint64>("uncompressed");
+    QTest::addColumn<quint64>("compressed");
+    const quint64 big = 5ull << 30;
+    const quint64 packed = 6ull << 30;
+    const QByteArray both = field(1, eightBytes(big) + eightBytes(packed));
+    QTest::newRow("both sizes") << both << both.size() << kMarker << big << packed;
+    const QByteArray one = field(1, eightBytes(big));
+    QTest::newRow("uncompressed size alone") << one << one.size() << quint64(1000) << big << quint64(1000);
+    const QByteArray after = field(0x7075, "xyz") + one;
+    QTest::newRow("after another field") << after << after.size() << quint64(1000) << big << quint64(1000);
+    QTest::newRow("too short for the compressed size") << one << one.size() << kMarker << big << kMarker;
+    // The field says 16 bytes, the extra ends after 8 of them: what follows is not the entry's.
+    QTest::newRow("field running past the extra") << both << 12 << kMarker << kMarker << kMarker;
+    const QByteArray second = field(0x7075, "xyz") + both;
+    QTest::newRow("second field running past the extra")
+        << second << second.size() - 1 << kMarker << kMarker << kMarker;
+}
+
+// A member's zip64 sizes are read from its field only where the field lies within the extra
+// field: one that claims more says nothing, whatever bytes lie beyond.
+void tst_GZip::zip64FieldReadWithinItsBounds()
+{
+    QFETCH(QByteArray, memory);
+    QFETCH(int, length);
+    QFETCH(quint64, compressedBefore);
+    std::uint64_t uncompressed = kMarker;
+    std::uint64_t compressed = compressedBefore;
+    readZip64Sizes(
+        uncompressed, compressed, reinterpret_cast<const unsigned char *>(memory.constData()), std::size_t(length));
+    QTEST(quint64(uncompressed), "uncompressed");
+    QTEST(quint64(compressed), "compressed");
 }
 
 QTEST_GUILESS_MAIN(tst_GZip)

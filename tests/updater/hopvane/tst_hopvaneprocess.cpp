@@ -47,6 +47,7 @@ private slots:
     void installsAsByHand();
     void toldWhyNotInstalled_data();
     void toldWhyNotInstalled();
+    void failureAfterTheAnswerAlwaysTold();
 
 private:
     QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
@@ -184,12 +185,13 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
 bool tst_HopvaneProcess::runToEnd(const QStringList &extra, QByteArray *output)
 {
     QProcess *process = start(arguments(extra));
-    const bool ended = process->waitForFinished(30000);
+    // A ceiling that only catches a hang: a run starved of processor time takes half a minute.
+    const bool ended = process->waitForFinished(120000);
     if (output)
         *output = process->readAllStandardOutput();
     const bool ok = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!ok)
-        qWarning() << "Hopvane" << (ended ? "ended" : "still running after 30 s") << "exit status"
+        qWarning() << "Hopvane" << (ended ? "ended" : "still running after 120 s") << "exit status"
                    << process->exitStatus() << "code" << process->exitCode()
                    << "stderr:" << process->readAllStandardError() << "log:" << log();
     return ok;
@@ -644,32 +646,35 @@ void tst_HopvaneProcess::toldWhyNotInstalled_data()
     QTest::addColumn<QString>("named"); // in the box, quoted; <dl>: the version folder, <uri>: the packages' address
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("firstSilent"); // the first hidden run says nothing: the next start retries
+    QTest::addColumn<bool>("afterAnswer"); // the failure follows the user's 是: told at every start
     QTest::newRow("installer database without its program")
         << "msi"
-        << "<dl>/setup.msi" << QStringLiteral("这个系统没有运行它的程序（msiexec），更新没有安装") << false;
+        << "<dl>/setup.msi" << QStringLiteral("这个系统没有运行它的程序（msiexec），更新没有安装") << false << true;
     QTest::newRow("a program this system cannot start")
         << "windows program"
-        << "<dl>/setup.exe" << QStringLiteral("无法在这个系统上启动，更新没有安装") << false;
+        << "<dl>/setup.exe" << QStringLiteral("无法在这个系统上启动，更新没有安装") << false << true;
     QTest::newRow("installer missing from the package")
         << "no installer"
-        << "<dl>/setup.zip" << QStringLiteral("中没有更新说明指明的安装程序“setup.exe”，没有安装") << false;
+        << "<dl>/setup.zip" << QStringLiteral("中没有更新说明指明的安装程序“setup.exe”，没有安装") << false << false;
     QTest::newRow("package not found on the service")
         << "not found"
-        << "<uri>setup.zip" << QStringLiteral("更新服务器上没有更新包") << false;
+        << "<uri>setup.zip" << QStringLiteral("更新服务器上没有更新包") << false << false;
     QTest::newRow("download cut twice") << "cut"
                                         << "<dl>/setup.zip"
-                                        << QStringLiteral("没有下载完：与更新服务器的连接中断了，没有安装") << true;
+                                        << QStringLiteral("没有下载完：与更新服务器的连接中断了，没有安装") << true
+                                        << false;
 }
 
 // An offered update that is not installed is told in the updater's box, naming the file and what
-// to do: at the program's start (hidden) once per offered version, and every time the user runs it.
-// Nothing that did not start is logged as started.
+// to do: at the program's start (hidden) once per offered version, after the user's 是 at every
+// start, and every time the user runs it. Nothing that did not start is logged as started.
 void tst_HopvaneProcess::toldWhyNotInstalled()
 {
     QFETCH(QString, failure);
     QFETCH(QString, named);
     QFETCH(QString, said);
     QFETCH(bool, firstSilent);
+    QFETCH(bool, afterAnswer);
     const QString marker = m_dir->path() + "/marker";
     if (failure == "msi") {
         serveBytes("setup.msi", "an installer database");
@@ -703,7 +708,8 @@ void tst_HopvaneProcess::toldWhyNotInstalled()
         QVERIFY(!log().contains(gbk(L"已经开始安装")));
     };
 
-    // The program's starts: the first that fails tells (after a cut, the second), the next do not.
+    // The program's starts: the first that fails tells (after a cut, the second), the next do not
+    // unless the user had answered the question.
     QVERIFY(runToEnd());
     if (firstSilent) {
         QCOMPARE(toldBoxes(), QStringList());
@@ -714,13 +720,15 @@ void tst_HopvaneProcess::toldWhyNotInstalled()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(runToEnd());
-    QCOMPARE(toldBoxes().size(), 1);
+    const int told = afterAnswer ? 2 : 1;
+    QCOMPARE(toldBoxes().size(), told);
+    checkTold(toldBoxes().last());
 
     // The user runs it: told again, a cut download under the download library's own first line.
     QStringList visible = arguments({});
     visible.removeAll("-hide");
     QProcess *process = start(visible);
-    QTRY_COMPARE_WITH_TIMEOUT(toldBoxes().size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(toldBoxes().size(), told + 1, 120000);
     checkTold(toldBoxes().last());
     if (failure == "cut")
         QVERIFY(toldBoxes().last().startsWith("Hopvane has encounterd an error : 6\n"));
@@ -729,6 +737,46 @@ void tst_HopvaneProcess::toldWhyNotInstalled()
     process->waitForFinished(10000);
     QCOMPARE(process->state(), QProcess::NotRunning);
     QVERIFY(!QFile::exists(marker));
+}
+
+// The user who said 是 waits for an installation: an installer this system cannot start is told
+// in the box at the program's start, though an earlier start told of another failure of that
+// version (its download cut twice), and again at the next start.
+void tst_HopvaneProcess::failureAfterTheAnswerAlwaysTold()
+{
+    QByteArray padding(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(padding.data()), padding.size() / 4);
+    QVERIFY(writeZip(m_dir->path() + "/package.zip",
+        {{"setup.exe", QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(512, '\0'), 0755},
+            {"payload.bin", padding, 0644}}));
+    QFile zip(m_dir->path() + "/package.zip");
+    QVERIFY(zip.open(QIODevice::ReadOnly));
+    serveBytes("setup.zip", zip.readAll());
+    PackageResource whole;
+    whole.diskPath = QFile::encodeName(m_dir->path() + "/served-setup.zip");
+    PackageResource cut = whole;
+    // No ranges: the download is one piece, and a cut ends it.
+    cut.ignoreRange = true;
+    cut.cutAfter = 1000;
+    m_service->packages().addResource("/packages/setup.zip", cut);
+    QVERIFY(runToEnd());
+    QVERIFY(runToEnd());
+    QCOMPARE(toldBoxes().size(), 1);
+    QVERIFY2(toldBoxes().first().contains(QStringLiteral("与更新服务器的连接中断了")), qPrintable(toldBoxes().first()));
+
+    // The network is whole again: the package arrives, the user says 是, and nothing starts.
+    m_service->packages().addResource("/packages/setup.zip", whole);
+    const QString said = QStringLiteral("安装程序“") + folder() + QStringLiteral("/setup.exe”无法在这个系统上启动");
+    for (int start = 1; start <= 2; ++start) {
+        QVERIFY(runToEnd());
+        const QStringList told = toldBoxes();
+        QCOMPARE(told.size(), 1 + start);
+        QVERIFY2(told.last().contains(said), qPrintable(told.last()));
+    }
+    QFile boxes(m_dir->path() + "/boxes");
+    QVERIFY(boxes.open(QIODevice::ReadOnly));
+    QCOMPARE(boxes.readAll().count("\n36\t"), 2);
+    QVERIFY(!log().contains(gbk(L"已经开始安装")));
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)
