@@ -14,11 +14,14 @@ namespace platform {
 std::string privateFolder(const std::string &parent, const std::string &name);
 
 // <temporary folder>/<prefix>-<user id> by privateFolder: the temporary folder is shared with
-// other accounts when $TMPDIR is unset. Empty when it refuses.
+// other accounts when $TMPDIR is unset. Empty when it refuses. The one road to a private
+// temporary folder; platform::privateTempFolder(QString) delegates here.
 std::string privateTempFolder(const std::string &prefix);
+// The name privateTempFolder tries first: <prefix>-<effective user id>.
+std::string privateTempFolderName(const std::string &prefix);
 
-// Whether the path is a folder (not a link) that belongs to the current user and that group
-// and others can neither read, write nor enter.
+// Whether the path is a folder (not a link) that belongs to the current (effective) user and that
+// group and others can neither read, write nor enter.
 bool isPrivateFolder(const std::string &path);
 
 } // namespace platform
