@@ -45,7 +45,7 @@ enum class Lock { Taken, Held, Failed };
 // (platform::openLockFile).
 Lock takeLock(const QString &path, bool shared, int &fd)
 {
-    fd = platform::openLockFile(QFile::encodeName(path).toStdString(),
+    fd = platform::openLockFile(QFile::encodeName(path).constData(),
         shared ? platform::LockFileOwner::Everyone : platform::LockFileOwner::User);
     if (fd < 0)
         return Lock::Failed;

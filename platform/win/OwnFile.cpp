@@ -73,17 +73,18 @@ int openOwnFile(const std::string &path, int flags, mode_t mode)
     return openRegularFile(AT_FDCWD, path.c_str(), flags, mode, true, info);
 }
 
-int openLockFile(const std::string &path, LockFileOwner owner)
+int openLockFile(const char *path, LockFileOwner owner)
 {
-    int fd = openLockIn(AT_FDCWD, path.c_str(), owner);
+    int fd = openLockIn(AT_FDCWD, path, owner);
     if (fd >= 0 || (errno != EPERM && errno != ELOOP))
         return fd;
     const int strange = errno;
-    const std::size_t slash = path.rfind('/');
+    const std::string whole = path;
+    const std::size_t slash = whole.rfind('/');
     const std::string folderPath = slash == std::string::npos ? std::string(".")
         : slash == 0                                          ? std::string("/")
-                                                              : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+                                                              : whole.substr(0, slash);
+    const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
     // Removed and made anew through one descriptor of the folder, so both happen in the folder
     // that was judged.
     const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -30,6 +30,10 @@ enum class LockFileOwner { User, Everyone };
 // one others may write) is never opened: when the folder holding it is the user's own and no one
 // else may write it, only the user could have put it there, so it is removed (the name, never a
 // link's target) and the lock file made anew; elsewhere -1 with errno EPERM or ELOOP.
-int openLockFile(const std::string &path, LockFileOwner owner = LockFileOwner::User);
+int openLockFile(const char *path, LockFileOwner owner = LockFileOwner::User);
+inline int openLockFile(const std::string &path, LockFileOwner owner = LockFileOwner::User)
+{
+    return openLockFile(path.c_str(), owner);
+}
 
 } // namespace platform

@@ -18,10 +18,17 @@ QString privateTempFolder(const QString &prefix)
     return QFile::decodeName(privateTempFolder(QFile::encodeName(prefix).toStdString()).c_str());
 }
 
+QString privateTempParent()
+{
+    std::string temporary = temporaryFolder();
+    temporary.pop_back(); // its trailing "/"
+    return QFile::decodeName(temporary.c_str());
+}
+
 QStringList privateTempFolders(const QString &prefix)
 {
     // Where privateTempFolder looks, by the same road and spelt as it spells them.
-    const QString temp = QFile::decodeName(temporaryFolder().c_str()); // with its trailing "/"
+    const QString temp = privateTempParent() + QLatin1Char('/');
     const QString fixedName = QFile::decodeName(privateTempFolderName(QFile::encodeName(prefix).toStdString()).c_str());
     QStringList folders;
     for (const QString &name : QDir(temp).entryList({fixedName, fixedName + QStringLiteral("-??????")},

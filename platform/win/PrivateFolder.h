@@ -18,6 +18,10 @@ QString privateTempFolder(const QString &prefix);
 // that group and others can neither read, write nor enter.
 bool isPrivateFolder(const QString &path);
 
+// The temporary folder those folders are made in ($TMPDIR, else "/tmp", as given: Qt's
+// QDir::tempPath() resolves links and is empty for a missing folder), without a trailing "/".
+QString privateTempParent();
+
 // Every private folder of the prefix that belongs to the current user: the fixed one and the
 // fresh ones made when it was taken.
 QStringList privateTempFolders(const QString &prefix);
