@@ -29,7 +29,7 @@ QStringList privateTempFolders(const QString &prefix)
 {
     // Where privateTempFolder looks, by the same road and spelt as it spells them.
     const QString temp = privateTempParent() + QLatin1Char('/');
-    const QString fixedName = QFile::decodeName(privateTempFolderName(QFile::encodeName(prefix).toStdString()).c_str());
+    const QString fixedName = QFile::decodeName(userFolderName(QFile::encodeName(prefix).toStdString()).c_str());
     QStringList folders;
     for (const QString &name : QDir(temp).entryList({fixedName, fixedName + QStringLiteral("-??????")},
              QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {

@@ -45,7 +45,7 @@ std::string privateFolder(const std::string &parent, const std::string &name)
     return std::string();
 }
 
-std::string privateTempFolderName(const std::string &prefix)
+std::string userFolderName(const std::string &prefix)
 {
     return prefix + "-" + std::to_string(::geteuid());
 }
@@ -54,7 +54,7 @@ std::string privateTempFolder(const std::string &prefix)
 {
     std::string temporary = temporaryFolder();
     temporary.pop_back(); // its trailing "/"
-    return privateFolder(temporary, privateTempFolderName(prefix));
+    return privateFolder(temporary, userFolderName(prefix));
 }
 
 } // namespace platform

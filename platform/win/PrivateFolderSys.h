@@ -17,8 +17,9 @@ std::string privateFolder(const std::string &parent, const std::string &name);
 // other accounts when $TMPDIR is unset. Empty when it refuses. The one road to a private
 // temporary folder; platform::privateTempFolder(QString) delegates here.
 std::string privateTempFolder(const std::string &prefix);
-// The name privateTempFolder tries first: <prefix>-<effective user id>.
-std::string privateTempFolderName(const std::string &prefix);
+// <prefix>-<effective user id>: the name of a folder of the user's own in a folder other accounts
+// share (the one privateTempFolder tries first, the updater's in the shared documents folder).
+std::string userFolderName(const std::string &prefix);
 
 // Whether the path is a folder (not a link) that belongs to the current (effective) user and that
 // group and others can neither read, write nor enter.

@@ -92,7 +92,7 @@ void tst_NamedMutex::lockFolderIsTheUsersOwn()
     QVERIFY(!shared.isEmpty());
     const QString folder = theirs == "runtime"
         ? QString(m_dir->path() + "/their-runtime")
-        : QString(shared + '/' + QString::fromStdString(platform::privateTempFolderName("ydk-mutexes")));
+        : QString(shared + '/' + QString::fromStdString(platform::userFolderName("ydk-mutexes")));
     QVERIFY(otheraccount::makeOthersFolder(folder, 0700));
     if (theirs == "runtime") {
         qputenv("XDG_RUNTIME_DIR", encoded(folder));
