@@ -1,4 +1,5 @@
 #include "RVNSingleInstance.h"
+#include "OwnFile.h"
 #include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "RVNLog.h"
@@ -10,9 +11,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,28 +40,15 @@ QString lockFileName(const QString &key)
 enum class Lock { Taken, Held, Failed };
 
 // Takes the lock file at path without waiting; the descriptor stays open while it is held.
-// The program folder's file is shared by every user of the machine: it is made readable to all,
-// and a user who may not write it locks it read-only (a lock needs no write access). Only a
-// regular file is a lock, the user's own where it is the user's: a link there is not followed
-// (its target would be made, or opened to all), nor does a FIFO hold the start.
+// The program folder's file is shared by every user of the machine, the other the user's alone;
+// whatever else stands at either name goes where only the user could have put it
+// (platform::openLockFile).
 Lock takeLock(const QString &path, bool shared, int &fd)
 {
-    const QByteArray name = QFile::encodeName(path);
-    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, shared ? 0644 : 0600);
-    if (fd < 0 && shared && errno == EACCES)
-        fd = ::open(name.constData(), O_RDONLY | kFlags);
+    fd = platform::openLockFile(QFile::encodeName(path).constData(),
+        shared ? platform::LockFileOwner::Everyone : platform::LockFileOwner::User);
     if (fd < 0)
         return Lock::Failed;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!shared && info.st_uid != ::getuid())) {
-        ::close(fd);
-        fd = -1;
-        errno = EPERM;
-        return Lock::Failed;
-    }
-    if (shared && info.st_uid == ::getuid())
-        ::fchmod(fd, 0644); // against a narrow umask
     int result;
     do
         result = ::flock(fd, LOCK_EX | LOCK_NB);

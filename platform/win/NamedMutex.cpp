@@ -1,5 +1,6 @@
 #include "NamedMutex.h"
 
+#include "OwnFile.h"
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
 
@@ -61,13 +62,12 @@ std::string findLockFolder(int *used)
 // costs no look at the folder. Only the fallback in the temporary folder, which a clean-up may
 // remove and another account then make anew, is looked at on every use; the others lie in
 // folders no one else can write, and are looked at again when a lock file cannot be made in
-// them (removed meanwhile). owner: the account the folder was found for.
-std::string currentLockFolder(bool lookAgain, uid_t *owner = nullptr)
+// them (removed meanwhile).
+std::string currentLockFolder(bool lookAgain)
 {
     static std::mutex lock;
     static std::string seen[4], folder;
     static int used = 0;
-    static uid_t user = 0;
     std::lock_guard<std::mutex> guard(lock);
     bool same = used > 0;
     for (int i = 0; same && i < used; ++i) {
@@ -78,12 +78,9 @@ std::string currentLockFolder(bool lookAgain, uid_t *owner = nullptr)
         folder = findLockFolder(&used);
         for (int i = 0; i < 4; ++i)
             seen[i] = environmentText(kFolderVariables[i]);
-        user = ::getuid();
         if (folder.empty())
             used = 0;
     }
-    if (owner)
-        *owner = user;
     return folder;
 }
 
@@ -117,27 +114,11 @@ std::string lockFileIn(std::string path, const std::wstring &name)
     return path + ".lock";
 }
 
-// A descriptor of a regular file of owner's at path, or -1; never follows a link and never
-// waits (a FIFO would block the open until someone writes to it).
-int openLockFile(const std::string &path, int flags, uid_t owner)
-{
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != owner) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    return fd;
-}
-
-std::string lockFileOf(const std::wstring &name, uid_t *owner)
+std::string lockFileOf(const std::wstring &name)
 {
     if (name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos)
         return {};
-    return lockFileIn(currentLockFolder(false, owner), name);
+    return lockFileIn(currentLockFolder(false), name);
 }
 } // namespace
 
@@ -148,24 +129,20 @@ std::string NamedMutex::lockFolder()
 
 std::string NamedMutex::lockFilePath(const std::wstring &name)
 {
-    return lockFileOf(name, nullptr);
+    return lockFileOf(name);
 }
 
 bool NamedMutex::create(const std::wstring &name)
 {
     release();
-    uid_t owner = 0;
-    std::string path = lockFileOf(name, &owner);
+    std::string path = lockFileOf(name);
     if (path.empty())
         return false;
-    int fd = openLockFile(path, O_RDWR | O_CREAT, owner);
+    int fd = openLockFile(path);
     if (fd < 0 && errno == ENOENT) {
-        path = lockFileIn(currentLockFolder(true, &owner), name);
-        fd = path.empty() ? -1 : openLockFile(path, O_RDWR | O_CREAT, owner);
+        path = lockFileIn(currentLockFolder(true), name);
+        fd = path.empty() ? -1 : openLockFile(path);
     }
-    // Nothing of that kind is a lock of the user's: it goes, and so a run is never stopped by it.
-    if (fd < 0 && (errno == EPERM || errno == ELOOP) && ::unlink(path.c_str()) == 0)
-        fd = openLockFile(path, O_RDWR | O_CREAT, owner);
     if (fd < 0)
         return false;
     // Shared: a second holder of the same name is allowed, and exists() tests for any holder.
@@ -186,11 +163,10 @@ void NamedMutex::release()
 
 bool NamedMutex::exists(const std::wstring &name)
 {
-    uid_t owner = 0;
-    const std::string path = lockFileOf(name, &owner);
+    const std::string path = lockFileOf(name);
     if (path.empty())
         return false;
-    const int fd = openLockFile(path, O_RDONLY, owner);
+    const int fd = openOwnFile(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;

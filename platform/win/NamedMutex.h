@@ -2,6 +2,11 @@
 // user's own that no other account can write or replace ($XDG_RUNTIME_DIR when it is the user's
 // own and closed, else the user's data folder). A name exists while some live process of the user
 // holds it; a process that ends, however it ends, lets go of its names. No Qt.
+//
+// A lock lives in its file: when $XDG_RUNTIME_DIR is removed while a process holds a name (the
+// end of the user's last session removes it, a clean-up may), later starts make the folder and
+// the lock file anew and cannot see that process, which runs on: exists() is false for its names
+// and a second copy (a second updater) takes them too.
 #pragma once
 
 #include <string>
@@ -19,13 +24,14 @@ public:
     // Holds `name` (several holders may share it); false for a refused name (empty, over 260
     // characters, or holding "\") or when the lock file cannot be made. Anything but a regular
     // file of the user's own at the lock's name (a link, a FIFO) is never opened: it is removed
-    // and the lock file made anew.
+    // and the lock file made anew (platform::openLockFile). A lock folder removed meanwhile is
+    // found again, made anew.
     bool create(const std::wstring &name);
     void release();
     bool isHeld() const { return m_fd >= 0; }
 
     // True while some process holds `name`; the text is compared exactly. Only a regular file of
-    // the user's own counts, and it is looked at without waiting.
+    // the user's own counts (platform::openOwnFile), and it is looked at without waiting.
     static bool exists(const std::wstring &name);
     // The lock file of `name`; empty for a refused name or when no folder of the user's own could
     // be had.

@@ -1,22 +1,12 @@
 #include "PrivateFolder.h"
 
 #include "PrivateFolderSys.h"
+#include "SystemFolders.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace platform {
-
-namespace {
-
-QString baseName(const QString &prefix)
-{
-    return QDir::tempPath() + QLatin1Char('/') + prefix + QLatin1Char('-') + QString::number(::getuid());
-}
-
-} // namespace
 
 bool isPrivateFolder(const QString &path)
 {
@@ -25,20 +15,25 @@ bool isPrivateFolder(const QString &path)
 
 QString privateTempFolder(const QString &prefix)
 {
-    const QByteArray temp = QFile::encodeName(QDir::tempPath());
-    const QByteArray name = QFile::encodeName(prefix + QLatin1Char('-') + QString::number(::getuid()));
-    return QFile::decodeName(privateFolder(temp.toStdString(), name.toStdString()).c_str());
+    return QFile::decodeName(privateTempFolder(QFile::encodeName(prefix).toStdString()).c_str());
+}
+
+QString privateTempParent()
+{
+    std::string temporary = temporaryFolder();
+    temporary.pop_back(); // its trailing "/"
+    return QFile::decodeName(temporary.c_str());
 }
 
 QStringList privateTempFolders(const QString &prefix)
 {
-    const QString fixed = baseName(prefix);
-    const QString fixedName = fixed.mid(fixed.lastIndexOf(QLatin1Char('/')) + 1);
+    // Where privateTempFolder looks, by the same road and spelt as it spells them.
+    const QString temp = privateTempParent() + QLatin1Char('/');
+    const QString fixedName = QFile::decodeName(userFolderName(QFile::encodeName(prefix).toStdString()).c_str());
     QStringList folders;
-    const QDir temp(QDir::tempPath());
-    for (const QString &name : temp.entryList({fixedName, fixedName + QStringLiteral("-??????")},
+    for (const QString &name : QDir(temp).entryList({fixedName, fixedName + QStringLiteral("-??????")},
              QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString path = temp.filePath(name);
+        const QString path = temp + name;
         if (isPrivateFolder(path))
             folders << path;
     }

@@ -15,7 +15,7 @@ bool isPrivateFolder(const std::string &path)
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 std::string privateFolder(const std::string &parent, const std::string &name)
@@ -45,11 +45,16 @@ std::string privateFolder(const std::string &parent, const std::string &name)
     return std::string();
 }
 
+std::string userFolderName(const std::string &prefix)
+{
+    return prefix + "-" + std::to_string(::geteuid());
+}
+
 std::string privateTempFolder(const std::string &prefix)
 {
     std::string temporary = temporaryFolder();
     temporary.pop_back(); // its trailing "/"
-    return privateFolder(temporary, prefix + "-" + std::to_string(::getuid()));
+    return privateFolder(temporary, userFolderName(prefix));
 }
 
 } // namespace platform

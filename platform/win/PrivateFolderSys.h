@@ -14,11 +14,15 @@ namespace platform {
 std::string privateFolder(const std::string &parent, const std::string &name);
 
 // <temporary folder>/<prefix>-<user id> by privateFolder: the temporary folder is shared with
-// other accounts when $TMPDIR is unset. Empty when it refuses.
+// other accounts when $TMPDIR is unset. Empty when it refuses. The one road to a private
+// temporary folder; platform::privateTempFolder(QString) delegates here.
 std::string privateTempFolder(const std::string &prefix);
+// <prefix>-<effective user id>: the name of a folder of the user's own in a folder other accounts
+// share (the one privateTempFolder tries first, the updater's in the shared documents folder).
+std::string userFolderName(const std::string &prefix);
 
-// Whether the path is a folder (not a link) that belongs to the current user and that group
-// and others can neither read, write nor enter.
+// Whether the path is a folder (not a link) that belongs to the current (effective) user and that
+// group and others can neither read, write nor enter.
 bool isPrivateFolder(const std::string &path);
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include "YDKWorkspaceShared.h"
 #include "YDKWriteDisclosurOcx.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QTreeWidgetItem>
@@ -72,8 +73,15 @@ void YDKProjWidgetExcel::doNewDisclosureFile(const QVariantList &values)
     // own: at its name in the shared temporary folder another account could read the table, or
     // stop the creation with a file or link of theirs.
     const QString fetchFolder = platform::privateTempFolder(QStringLiteral("ydk-fetch"));
-    if (fetchFolder.isEmpty())
+    if (fetchFolder.isEmpty()) {
+        // The table is on the service already: without a word the user would make it again.
+        YDKMessageBox::showInfo(
+            QStringLiteral("技术交底表“%1”已上传，但无法在临时文件夹 %2 中建立本程序的文件夹，"
+                           "表格暂时无法打开。请检查这个文件夹的写入权限和磁盘空间，然后重新打开工程。")
+                .arg(name, QDir::toNativeSeparators(platform::privateTempParent())),
+            nullptr);
         return;
+    }
     const int fetched = server->downloadTable(tableId, fetchFolder + QLatin1Char('/'), QString());
     QFile::remove(fetchFolder + QLatin1Char('/') + tableId + QStringLiteral(".ydk"));
     if (fetched != 1)

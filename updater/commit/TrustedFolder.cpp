@@ -314,36 +314,6 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
     return result;
 }
 
-int openFileIn(int folder, const std::string &name, int flags, mode_t mode)
-{
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-        errno = EINVAL;
-        return -1;
-    }
-    // Not blocking on a pipe put in a file's place; cleared once it is known to be a file. Emptied
-    // only then too: opening with O_TRUNC would empty another account's file before it is judged.
-    const int fd = ::openat(folder, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    // A file others may write (left so by an earlier run or another program) could be changed
-    // under whatever reads, resumes or runs it.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0
-        || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
 void setTrustedFolderStepHook(TrustedFolderStepHook hook)
 {
     trustStepHook = hook;

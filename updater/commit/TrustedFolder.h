@@ -56,14 +56,6 @@ constexpr int kMaxTrustedLinks = 40;
 // checked as the others.
 TrustedFolder openTrustedFolder(const std::string &path, bool create);
 
-// Opens name (a plain name, no "/") in folder (a descriptor, as a TrustedFolder's) with flags
-// (O_RDONLY, O_WRONLY or O_RDWR, optionally O_CREAT, O_EXCL, O_TRUNC, O_APPEND), never following
-// a link; a new file gets mode. The file must be a regular file of this user's own that no one
-// else may write; O_TRUNC empties it only once it is known to be. Returns the descriptor
-// (close-on-exec) or -1 with errno set (ELOOP for a link, EPERM for what is not a regular file of
-// this user's own or may be written by others; a pipe is never waited on).
-int openFileIn(int folder, const std::string &name, int flags, mode_t mode = 0600);
-
 // Test seam: called before each part of a path is opened, with the folder reached so far (a
 // path, "/" for the root) and the part's name; a test swaps the part for a link there.
 using TrustedFolderStepHook = void (*)(const std::string &reached, const std::string &part);

@@ -695,7 +695,7 @@ std::string reasonFor(CommitRecovery outcome, const std::string &folder)
 
 std::string updaterUserFolder()
 {
-    return platform::privateFolder(platform::commonDocumentsFolder(), "Hopvane-" + std::to_string(::getuid()));
+    return platform::privateFolder(platform::commonDocumentsFolder(), platform::userFolderName("Hopvane"));
 }
 
 std::string makePrivateFolders(const std::string &folder)

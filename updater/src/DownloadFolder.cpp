@@ -1,5 +1,6 @@
 #include "DownloadFolder.h"
 
+#include "OwnFile.h"
 #include "TrustedFolder.h"
 
 #include <algorithm>
@@ -77,8 +78,8 @@ bool CDownloadFolder::SplitPath(const std::string &path, std::string *folder, st
 int CDownloadFolder::OpenWorkFile(const std::string &name, bool *resumed) const
 {
     *resumed = false;
-    // A file others may write is refused by openFileIn: it could be changed under the resume.
-    const int fd = hopvane::openFileIn(m_fd, name, O_RDWR);
+    // A file others may write is refused by openOwnFile: it could be changed under the resume.
+    const int fd = platform::openOwnFile(m_fd, name, O_RDWR);
     if (fd >= 0) {
         // A second name would let the download write into a file kept elsewhere.
         struct stat info;
@@ -91,12 +92,12 @@ int CDownloadFolder::OpenWorkFile(const std::string &name, bool *resumed) const
     }
     if (errno != ENOENT && ::unlinkat(m_fd, name.c_str(), 0) != 0 && errno != ENOENT)
         return -1;
-    return hopvane::openFileIn(m_fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    return platform::openOwnFile(m_fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
 }
 
 int CDownloadFolder::OpenForReading(const std::string &name) const
 {
-    return hopvane::openFileIn(m_fd, name, O_RDONLY);
+    return platform::openOwnFile(m_fd, name, O_RDONLY);
 }
 
 bool CDownloadFolder::Exists(const std::string &name) const
@@ -119,7 +120,7 @@ bool CDownloadFolder::WriteWhole(const std::string &name, const std::string &byt
 {
     const std::string part = name + ".part";
     Remove(part); // a leftover of a killed run
-    const int fd = hopvane::openFileIn(m_fd, part, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd = platform::openOwnFile(m_fd, part, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return false;
     std::size_t written = 0;

@@ -1,7 +1,7 @@
 #include "FileHandle.h"
 
 #include "CodePage.h"
-#include "TrustedFolder.h"
+#include "OwnFile.h"
 
 #include <cerrno>
 
@@ -46,7 +46,7 @@ bool CFileHandle::OpenIn(
     case TRUNCATE_EXISTING: truncate = true; break;
     }
     // Truncated only once it is known to be the user's own file.
-    const int fd = hopvane::openFileIn(folder->Fd(), name, flags, 0600);
+    const int fd = platform::openOwnFile(folder->Fd(), name, flags, 0600);
     if (fd < 0)
         return false;
     if (truncate && (!writes || ::ftruncate(fd, 0) != 0)) {

@@ -1,6 +1,7 @@
 #include "GLog.h"
 
 #include "CodePage.h"
+#include "OwnFile.h"
 #include "UnpackCommit.h"
 
 #include <cstdio>
@@ -62,8 +63,10 @@ void UpdaterLog::write(const std::string &message)
     if (localtime_r(&now, &local))
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     const std::string entry = withCrLf(std::string(stamp) + '\t' + message + '\n');
-    // One append-mode write per entry keeps entries whole, also against other processes.
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // One append-mode write per entry keeps entries whole, also against other processes. Only a
+    // file of the user's own takes it: a FIFO at the name would hold the updater, whether or not
+    // anyone reads it. A regular file never waits, so it stays non-blocking.
+    const int fd = platform::openOwnFile(m_path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0644);
     if (fd < 0)
         return;
     std::size_t done = 0;

@@ -21,7 +21,8 @@ public:
 
     // A log above 1 MiB moves to its name plus ".old", replacing an earlier one.
     void rotate();
-    // Appends one entry; a file that cannot be opened drops it silently.
+    // Appends one entry to a regular file of the user's own (platform::openOwnFile); a file that
+    // cannot be opened so drops it silently, never waiting on a FIFO at the name.
     void write(const std::string &message);
     const std::string &path() const { return m_path; }
     // Tests fix the time stamps with this.

@@ -1,6 +1,7 @@
 #include "TraceLog.h"
 
 #include "CodePage.h"
+#include "OwnFile.h"
 #include "SystemFolders.h"
 
 #include <algorithm>
@@ -181,10 +182,10 @@ void CTraceLog::Flush()
         std::fflush(stdout);
     }
     if ((m_flags & TRACE_FILE) && m_filePath.size() > 1) {
-        // The program folder's log is every user's: a link at the name is never followed, nor
-        // a FIFO waited on.
-        const int fd
-            = ::open(m_filePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        // The program folder's log folder is every user's: only a file of the user's own that no
+        // one else may write takes the line, never a link's target or a FIFO (whether or not
+        // someone reads it). A regular file never waits, so it stays non-blocking.
+        const int fd = platform::openOwnFile(m_filePath, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0644);
         if (fd >= 0) {
             const ssize_t written = ::write(fd, m_line.data(), m_line.size());
             (void)written;

@@ -149,10 +149,13 @@ void tst_RecordImp::storeFolder_data()
     QTest::newRow("missing data folder is created") << "fresh";
     QTest::newRow("temporary folder without data folder") << "none";
     QTest::newRow("temporary folder where another account came first") << "theirs first";
+    QTest::newRow("temporary folder where another account's closed folder has the name") << "theirs closed";
 }
 
 // Without a data folder the store goes to a folder of the user's own in the temporary folder;
-// another account's folder and link at the name it once had there are left alone.
+// another account's folder and link at the name it once had there are left alone, and so is a
+// closed folder of theirs at the name it has now, which only its owner tells from ours (root
+// passes its mode): the store goes to a fresh folder of the user's beside it.
 void tst_RecordImp::storeFolder()
 {
     QFETCH(QString, dataFolder);
@@ -165,7 +168,7 @@ void tst_RecordImp::storeFolder()
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("HOME");
         qputenv("TMPDIR", temp.toUtf8());
-        expected = temp + "/Pondrel-" + QString::number(::getuid()) + "/YDK.db";
+        expected = temp + "/Pondrel-" + QString::number(::geteuid()) + "/YDK.db";
     }
     const QByteArray theirs = QFile::encodeName(temp + "/Pondrel");
     const QByteArray link = theirs + "/YDK.db", target = QFile::encodeName(temp + "/led-here.db");
@@ -178,10 +181,23 @@ void tst_RecordImp::storeFolder()
                 && ::symlink(target.constData(), link.constData()) == 0;
         }));
     }
+    const QString theirsClosed = QFileInfo(expected).path();
+    if (dataFolder == "theirs closed") {
+        if (::geteuid() != 0)
+            QSKIP("another account's folder needs root");
+        QVERIFY(otheraccount::makeOthersFolder(theirsClosed, 0700));
+    }
     {
         RecordImp engine;
         QCOMPARE(engine.Init(3000, "YDK"), 0);
         QCOMPARE(writeRecord(engine, 1), 0);
+    }
+    if (dataFolder == "theirs closed") {
+        QCOMPARE(QDir(theirsClosed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+        const QStringList fresh
+            = QDir(temp).entryList({QFileInfo(theirsClosed).fileName() + "-??????"}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(fresh.size(), 1);
+        expected = temp + '/' + fresh.first() + "/YDK.db";
     }
     const std::vector<Row> rows = tableRows(expected);
     QCOMPARE(rows.size(), std::size_t(1));

@@ -4,9 +4,14 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_GLog : public QObject
 {
@@ -22,6 +27,8 @@ private slots:
     void processLogIsInAPrivateFolder();
     void squattedNamesAreIgnored_data();
     void squattedNamesAreIgnored();
+    void strangeFileAtLogName_data();
+    void strangeFileAtLogName();
 
 private:
     QString ownFolder() const { return m_documents.path() + "/Hopvane-" + QString::number(::getuid()); }
@@ -250,6 +257,48 @@ void tst_GLog::squattedNamesAreIgnored()
     updaterLog.write("GLOG\nours\n");
     QVERIFY(readAll(path).contains("ours"));
     QVERIFY(QDir(documents.path() + "/elsewhere").entryList(QDir::Files).isEmpty());
+}
+
+void tst_GLog::strangeFileAtLogName_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("link to a file of the user's") << "link";
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("FIFO someone reads") << "FIFO read";
+}
+
+// What stands at the log's name in place of the log is neither written through, nor written
+// into, nor waited on: the entry is dropped and the updater goes on.
+void tst_GLog::strangeFileAtLogName()
+{
+    QFETCH(QString, planted);
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/Hopvane.log";
+    const QString users = folder.path() + "/notes.txt";
+    QFile notes(users);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes") > 0);
+    notes.close();
+    const QByteArray at = QFile::encodeName(path);
+    if (planted == "link")
+        QVERIFY(QFile::link(users, path));
+    else
+        QVERIFY(::mkfifo(at.constData(), 0600) == 0);
+    const int reader = planted == "FIFO read" ? ::open(at.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QCOMPARE(reader >= 0, planted == "FIFO read");
+    // On a thread of its own, so a wait on the FIFO shows as a failure rather than a hang.
+    auto log = std::make_shared<hopvane::UpdaterLog>(path.toStdString(), fixedTime);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([log, done] {
+        log->write("GLOG\npast the name\n");
+        *done = true;
+    }).detach();
+    QTRY_VERIFY_WITH_TIMEOUT(done->load(), 10000);
+    QCOMPARE(readAll(users), QByteArray("the user's notes"));
+    if (reader >= 0) {
+        char buffer[64];
+        QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(0)); // no writer left, nothing written
+        ::close(reader);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GLog)

@@ -88,8 +88,6 @@ private slots:
     void linkTargetIsWalkedPartByPart();
     void folderWrittenIntoIsTheUsersOwn_data();
     void folderWrittenIntoIsTheUsersOwn();
-    void fileIsOpenedOnlyAsTheUsersOwn_data();
-    void fileIsOpenedOnlyAsTheUsersOwn();
     void cleanup();
 
 private:
@@ -459,87 +457,6 @@ void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn()
         const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(path, false);
         return folder.trusted() || folder.refusal.find("属于系统管理员（root），不属于当前用户") != std::string::npos;
     }));
-}
-
-void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn_data()
-{
-    QTest::addColumn<QString>("planted"); // what is at "pkg.zip.tmp" before it is opened
-    QTest::addColumn<bool>("exclusive"); // O_EXCL
-    QTest::addColumn<bool>("truncate"); // O_TRUNC
-    QTest::addColumn<int>("error"); // 0: opened and written
-    QTest::newRow("nothing, new file") << "nothing" << true << false << 0;
-    QTest::newRow("nothing, resumed file") << "nothing" << false << false << 0;
-    QTest::newRow("own file, resumed") << "own" << false << false << 0;
-    QTest::newRow("own file, emptied") << "own" << false << true << 0;
-    QTest::newRow("own file, new file") << "own" << true << false << int(EEXIST);
-    QTest::newRow("link to the victim's file, new file") << "link" << true << false << int(EEXIST);
-    QTest::newRow("link to the victim's file, resumed") << "link" << false << false << int(ELOOP);
-    QTest::newRow("another account's file, resumed") << "theirs" << false << false << int(EPERM);
-    // Judged before anything empties it.
-    QTest::newRow("another account's file, emptied") << "theirs" << false << true << int(EPERM);
-    // Left so by an earlier run: others could change what is resumed, read or run.
-    QTest::newRow("own file others may write, resumed") << "own 0666" << false << false << int(EPERM);
-    QTest::newRow("own file its group may write, emptied") << "own 0660" << false << true << int(EPERM);
-    // Refused at once (no reader), never waited on.
-    QTest::newRow("pipe, resumed") << "pipe" << false << false << int(ENXIO);
-    QTest::newRow("name with a folder") << "sub/name" << false << false << int(EINVAL);
-}
-
-void tst_TrustedFolder::fileIsOpenedOnlyAsTheUsersOwn()
-{
-    QFETCH(QString, planted);
-    QFETCH(bool, exclusive);
-    QFETCH(bool, truncate);
-    QFETCH(int, error);
-    const QString folderPath = base() + "/dl";
-    QVERIFY(makeFolder(folderPath, 0700));
-    const QString file = folderPath + "/pkg.zip.tmp";
-    const QString precious = victim() + "/report.txt";
-    QFile victimFile(precious);
-    QVERIFY(victimFile.open(QIODevice::WriteOnly) && victimFile.write("the victim's own") > 0);
-    victimFile.close();
-    if (planted.startsWith("own") || planted == "theirs") {
-        QFile own(file);
-        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("begun") > 0);
-        own.close();
-        if (planted == "theirs")
-            QVERIFY(::chown(encoded(file).constData(), kNobody, kNobody) == 0);
-        if (planted.startsWith("own "))
-            QVERIFY(::chmod(encoded(file).constData(), planted.mid(4).toUInt(nullptr, 8)) == 0);
-    } else if (planted == "link") {
-        QVERIFY(::symlink(encoded(precious).constData(), encoded(file).constData()) == 0);
-    } else if (planted == "pipe") {
-        QVERIFY(::mkfifo(encoded(file).constData(), 0600) == 0);
-    }
-
-    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(folderPath).toStdString(), false);
-    QVERIFY2(folder.trusted(), folder.refusal.c_str());
-    const std::string name = planted == "sub/name" ? "sub/name" : "pkg.zip.tmp";
-    errno = 0;
-    const int fd = hopvane::openFileIn(
-        folder.fd, name, O_WRONLY | O_CREAT | O_APPEND | (exclusive ? O_EXCL : 0) | (truncate ? O_TRUNC : 0));
-    const int opened = errno;
-    if (fd >= 0) {
-        QVERIFY(::write(fd, "package", 7) == 7);
-        ::close(fd);
-    }
-    QCOMPARE(fd >= 0 ? 0 : opened, error);
-    if (error == 0) {
-        QFile written(file);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray(planted == "own" && !truncate ? "begunpackage" : "package"));
-        struct stat info;
-        QVERIFY(::fstatat(folder.fd, "pkg.zip.tmp", &info, AT_SYMLINK_NOFOLLOW) == 0);
-        if (planted == "nothing")
-            QCOMPARE(info.st_mode & 0777, mode_t(0600));
-    }
-    if (error != 0 && (planted.startsWith("own") || planted == "theirs")) {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("begun"));
-    }
-    QVERIFY(victimFile.open(QIODevice::ReadOnly));
-    QCOMPARE(victimFile.readAll(), QByteArray("the victim's own"));
 }
 
 QTEST_GUILESS_MAIN(tst_TrustedFolder)

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_TraceLog : public QObject
 {
@@ -164,16 +166,21 @@ void tst_TraceLog::withoutLogFolder()
 
 void tst_TraceLog::strangeFileAtLogName_data()
 {
-    QTest::addColumn<bool>("link");
-    QTest::newRow("link to a file of the user's") << true;
-    QTest::newRow("FIFO") << false;
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("link to a file of the user's") << "link";
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("FIFO someone reads") << "FIFO read";
+    QTest::newRow("another account's file open to all") << "theirs";
 }
 
 // The log folder is shared by every user of the program folder: what another put at the log's
-// name first is neither written through nor waited on; the line still reaches the debugger.
+// name first is neither written through, nor written into, nor waited on; the line still reaches
+// the debugger.
 void tst_TraceLog::strangeFileAtLogName()
 {
-    QFETCH(bool, link);
+    QFETCH(QString, planted);
+    if (planted == "theirs" && ::geteuid() != 0)
+        QSKIP("another account's file needs root");
     QVERIFY(QDir(m_dir->path()).mkdir("log"));
     setTraceLevel(dword(0));
     QVERIFY(CTraceLog::GetInstance().Init());
@@ -182,10 +189,16 @@ void tst_TraceLog::strangeFileAtLogName()
     QFile notes(users);
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes") > 0);
     notes.close();
-    if (link)
+    const QByteArray at = QFile::encodeName(file);
+    if (planted == "link")
         QVERIFY(QFile::link(users, file));
+    else if (planted.startsWith("FIFO"))
+        QVERIFY(::mkfifo(at.constData(), 0666) == 0);
     else
-        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0666) == 0);
+        QVERIFY(QFile::copy(users, file) && ::chown(at.constData(), 65534, 65534) == 0
+            && ::chmod(at.constData(), 0666) == 0);
+    const int reader = planted == "FIFO read" ? ::open(at.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QCOMPARE(reader >= 0, planted == "FIFO read");
     // On a thread of its own, so a wait on the FIFO shows as a failure rather than a hang.
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread([done] {
@@ -195,6 +208,13 @@ void tst_TraceLog::strangeFileAtLogName()
     QTRY_VERIFY_WITH_TIMEOUT(done->load(), 10000);
     QCOMPARE(debugLines().size(), 1);
     QCOMPARE(readAll(users), QByteArray("the user's notes"));
+    if (planted == "theirs")
+        QCOMPARE(readAll(file), QByteArray("the user's notes"));
+    if (reader >= 0) {
+        char buffer[64];
+        QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(0)); // no writer left, nothing written
+        ::close(reader);
+    }
 }
 
 void tst_TraceLog::longMessageIsCut()

@@ -77,6 +77,8 @@ private slots:
     void scope();
     void untakenLockIsWarnedAbout_data();
     void untakenLockIsWarnedAbout();
+    void strangeFileAtLockNameReplaced_data();
+    void strangeFileAtLockNameReplaced();
 };
 
 void tst_SingleInstance::secondStartRefusedWhileFirstRuns()
@@ -201,6 +203,7 @@ void tst_SingleInstance::untakenLockIsWarnedAbout_data()
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("program folder missing") << "missing";
     QTest::newRow("a folder where the lock file goes") << "folder";
+    // In a program folder others may write too, whoever put them there: never removed.
     QTest::newRow("a link to a closed file of the user's") << "link";
     QTest::newRow("a FIFO where the lock file goes") << "FIFO";
 }
@@ -226,6 +229,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     }
     if (obstacle == "FIFO")
         QVERIFY(QDir().mkpath(program) && ::mkfifo(QFile::encodeName(lockFile).constData(), 0644) == 0);
+    if (obstacle == "link" || obstacle == "FIFO")
+        QVERIFY(::chmod(QFile::encodeName(program).constData(), 01777) == 0);
     QProcessEnvironment env = Instance::probeEnvironment();
     env.insert("YDK_PROGRAM_DIR", program);
     env.insert("QT_MESSAGE_PATTERN", "%{type}|%{category}|%{message}");
@@ -241,6 +246,71 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     QVERIFY(first.release());
     if (obstacle == "link")
         QCOMPARE(QFile::permissions(closed), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+void tst_SingleInstance::strangeFileAtLockNameReplaced_data()
+{
+    QTest::addColumn<bool>("usersLock"); // the lock in the user's data folder, else the program folder's
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a FIFO at the user's lock") << true << "FIFO";
+    QTest::newRow("a link at the user's lock") << true << "link";
+    QTest::newRow("another account's file at the user's lock") << true << "theirs";
+    QTest::newRow("a FIFO at the lock of a program folder of the user's own") << false << "FIFO";
+}
+
+// In a folder only the user can write, whatever is at a lock's name was put there by the user
+// (or root): it goes and the lock is made anew, as a named lock's is, so it guards; the target of
+// a link stays as it was. A second start that shares only that lock is refused.
+void tst_SingleInstance::strangeFileAtLockNameReplaced()
+{
+    QFETCH(bool, usersLock);
+    QFETCH(QString, planted);
+    if (planted == "theirs" && ::geteuid() != 0)
+        QSKIP("another account's file needs root");
+    QTemporaryDir scratch;
+    const QString key = freshKey();
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    QProcessEnvironment env = Instance::probeEnvironment();
+    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
+    env.insert("YDK_PROGRAM_DIR", scratch.filePath("program"));
+    env.insert("QT_MESSAGE_PATTERN", "%{type}|%{category}|%{message}");
+    QVERIFY(QDir().mkpath(env.value("XDG_DATA_HOME")) && QDir().mkpath(env.value("YDK_PROGRAM_DIR")));
+    const QString lockFile = usersLock ? QString(env.value("XDG_DATA_HOME") + "/ydk-instance-" + hash + ".lock")
+                                       : QString(env.value("YDK_PROGRAM_DIR") + "/.ydk-instance-" + hash + ".lock");
+    const QByteArray at = QFile::encodeName(lockFile);
+    const QString usersFile = scratch.filePath("notes.txt");
+    QFile notes(usersFile);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes") > 0);
+    notes.close();
+    QVERIFY(notes.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    if (planted == "FIFO")
+        QVERIFY(::mkfifo(at.constData(), 0600) == 0);
+    if (planted == "link")
+        QVERIFY(QFile::link(usersFile, lockFile));
+    if (planted == "theirs") {
+        QVERIFY(QFile::copy(usersFile, lockFile));
+        QVERIFY(::chown(at.constData(), 65534, 65534) == 0 && ::chmod(at.constData(), 0600) == 0);
+    }
+    // The second start shares only the lock with the planted file.
+    QProcessEnvironment other = env;
+    const QString otherFolder = scratch.filePath("other");
+    QVERIFY(QDir().mkpath(otherFolder));
+    other.insert(usersLock ? "YDK_PROGRAM_DIR" : "XDG_DATA_HOME", otherFolder);
+
+    Instance first(key, true, env);
+    QCOMPARE(first.answer(), QByteArray("alone"));
+    Instance second(key, false, other);
+    QCOMPARE(second.answer(), QByteArray("running"));
+    QVERIFY(second.process.waitForFinished(10000));
+    QVERIFY(first.release());
+    QVERIFY(!first.process.readAllStandardError().contains("Unable to create single instance"));
+    struct stat info;
+    QVERIFY(::lstat(at.constData(), &info) == 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_uid, ::geteuid());
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("the user's notes"));
+    QCOMPARE(notes.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

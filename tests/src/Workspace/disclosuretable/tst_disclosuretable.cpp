@@ -87,6 +87,7 @@ private slots:
     void textMissing();
     void registrationRefused();
     void fetchBackFails();
+    void fetchFolderCannotBeMade();
     void fetchBackPastLinkOfAnotherAccount();
     void noDisclosureFolder();
     void folderCreationFails();
@@ -399,6 +400,27 @@ void tst_DisclosureTable::fetchBackFails()
     // Registered, kept, not in the tree.
     QCOMPARE(m_store->tables().size(), 1);
     QCOMPARE(editFiles(), QStringList {m_store->tables().at(0).id + QStringLiteral(".ydk")});
+    QCOMPARE(m_disclosure->child(0)->child(0)->childCount(), 0);
+    QVERIFY(m_container->getTabInfoList().isEmpty());
+}
+
+// No folder of the user's own can be had in the temporary folder (it is gone): the table is on the
+// service already, so the user learns why it does not open; it stays registered and kept.
+void tst_DisclosureTable::fetchFolderCannotBeMade()
+{
+    QTemporaryDir place;
+    const QString missing = place.path() + QStringLiteral("/gone");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    YDKMessageBoxScript script({1024});
+    request();
+    qputenv("TMPDIR", oldTemp);
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(script.texts().at(0).contains(kName) && script.texts().at(0).contains(missing),
+        qPrintable(script.texts().at(0)));
+    QCOMPARE(m_store->tables().size(), 1);
+    QCOMPARE(editFiles(), QStringList {m_store->tables().at(0).id + QStringLiteral(".ydk")});
+    QVERIFY(requestsTo(QStringLiteral("/interface/table/downloadTable")).isEmpty());
     QCOMPARE(m_disclosure->child(0)->child(0)->childCount(), 0);
     QVERIFY(m_container->getTabInfoList().isEmpty());
 }
