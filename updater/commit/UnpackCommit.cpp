@@ -1,6 +1,7 @@
 #include "UnpackCommit.h"
 
 #include "CommitRecordText.h"
+#include "OwnFile.h"
 #include "PlainName.h"
 #include "PrivateFolderSys.h"
 #include "SystemFolders.h"
@@ -382,7 +383,7 @@ void unregisterFolder(const std::string &folder)
 // The registration's folder and the record copy after it (empty in one an older updater wrote).
 bool readRegistration(const std::string &path, std::string &folder, std::string &copy)
 {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Fd fd(platform::openOwnFile(path, O_RDONLY));
     std::string text;
     if (!fd.valid() || !readAll(fd.get(), text))
         return false;

@@ -1,6 +1,7 @@
 #include "FailureTold.h"
 
 #include "CodePage.h"
+#include "OwnFile.h"
 #include "UnpackCommit.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ std::string readRecord(const std::string &path)
 {
     if (path.empty())
         return {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = platform::openOwnFile(path, O_RDONLY);
     if (fd < 0)
         return {};
     // A version and its causes are short lines: anything longer is no record of ours.
