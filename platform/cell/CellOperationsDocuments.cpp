@@ -32,6 +32,7 @@ struct CellOperations::Documents
         auto *other = host ? dynamic_cast<CellControl *>(host->controlObject()) : nullptr;
         if (x.m_rejectReads || !other || other == &x)
             return -1;
+        takeTypedText(*other);
         other->ensureFormulas();
         x.setWorkbook(CellWorkbook(other->m_book));
         return 1;
@@ -39,6 +40,7 @@ struct CellOperations::Documents
 
     static QVariant saveFile(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         if (x.m_failSaves != 0) {
             if (x.m_failSaves > 0)
                 --x.m_failSaves;
@@ -63,12 +65,15 @@ struct CellOperations::Documents
     // typing into a cell as that cell's value, the editor left open as it is.
     static QVariant saveToBuffer(CellControl &x, CellArgs &a)
     {
+        const bool editorStays = a.size() > 0 && (a.i(0) & 1);
+        if (!editorStays)
+            takeTypedText(x);
         if (x.m_failSaves != 0) {
             if (x.m_failSaves > 0)
                 --x.m_failSaves;
             return QByteArray();
         }
-        if (a.size() > 0 && (a.i(0) & 1) && x.m_editorOpen)
+        if (editorStays && x.m_editorOpen)
             return CellDocument::save(x.workbookWithEditorText());
         x.ensureFormulas();
         return CellDocument::save(x.m_book);
@@ -76,6 +81,7 @@ struct CellOperations::Documents
 
     static QVariant exportExcelFile(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         x.ensureFormulas();
         QVector<QSize> fits;
         for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())
