@@ -61,19 +61,17 @@ struct CellOperations::Documents
         return 1;
     }
 
-    // The document SaveFile writes, handed back in memory. ([flags]) 1: with the text the user is
-    // typing into a cell as that cell's value, the editor left open as it is.
+    // The document handed back in memory, the editor left open as it is (a save taken while the
+    // user types). ([flags]) 1: with the text being typed as that cell's value; else the cells'
+    // own.
     static QVariant saveToBuffer(CellControl &x, CellArgs &a)
     {
-        const bool editorStays = a.size() > 0 && (a.i(0) & 1);
-        if (!editorStays)
-            takeTypedText(x);
         if (x.m_failSaves != 0) {
             if (x.m_failSaves > 0)
                 --x.m_failSaves;
             return QByteArray();
         }
-        if (editorStays && x.m_editorOpen)
+        if (a.size() > 0 && (a.i(0) & 1) && x.m_editorOpen)
             return CellDocument::save(x.workbookWithEditorText());
         x.ensureFormulas();
         return CellDocument::save(x.m_book);
