@@ -32,6 +32,7 @@ struct CellOperations::Documents
         auto *other = host ? dynamic_cast<CellControl *>(host->controlObject()) : nullptr;
         if (x.m_rejectReads || !other || other == &x)
             return -1;
+        takeTypedText(*other);
         other->ensureFormulas();
         x.setWorkbook(CellWorkbook(other->m_book));
         return 1;
@@ -39,6 +40,7 @@ struct CellOperations::Documents
 
     static QVariant saveFile(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         if (x.m_failSaves != 0) {
             if (x.m_failSaves > 0)
                 --x.m_failSaves;
@@ -59,8 +61,9 @@ struct CellOperations::Documents
         return 1;
     }
 
-    // The document SaveFile writes, handed back in memory. ([flags]) 1: with the text the user is
-    // typing into a cell as that cell's value, the editor left open as it is.
+    // The document handed back in memory, the editor left open as it is (a save taken while the
+    // user types). ([flags]) 1: with the text being typed as that cell's value; else the cells'
+    // own.
     static QVariant saveToBuffer(CellControl &x, CellArgs &a)
     {
         if (x.m_failSaves != 0) {
@@ -76,6 +79,7 @@ struct CellOperations::Documents
 
     static QVariant exportExcelFile(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         x.ensureFormulas();
         QVector<QSize> fits;
         for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())

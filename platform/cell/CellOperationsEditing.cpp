@@ -77,8 +77,8 @@ struct CellOperations::Editing
         return done(x.pasteAt(a.i(0), a.i(1), block, nullptr));
     }
 
-    // (col, row) of the range an AllowPaste names: the text the paste would put there; empty
-    // outside the event.
+    // (col, row) of the range an AllowPaste or a paste's EditRefused names: the text the paste
+    // would put there; empty outside those events.
     static QVariant pasteString(CellControl &x, CellArgs &a)
     {
         const CellClipboard::Block *block = x.m_askedPaste;
@@ -257,16 +257,18 @@ bool CellControl::takePaste(int c0, int r0, CellClipboard::Block &block)
                               : block.textAt(c - c0, r - r0) != cell.text;
         },
         &lockedCol, &lockedRow);
+    // The handlers of the refusal and of the question read the values (GetPasteString) to name them.
+    m_askedPaste = &block;
+    m_askedCol = c0;
+    m_askedRow = r0;
     if (locked) {
-        block = CellClipboard::Block();
         raiseEditRefused(lockedCol, lockedRow, RefusedPaste);
+        m_askedPaste = nullptr;
+        block = CellClipboard::Block();
         return false;
     }
     // The program knows what its form takes where; it may refuse the block and say why.
     QVariantList ask {target.c1, target.r1, target.c2, target.r2, 1};
-    m_askedPaste = &block;
-    m_askedCol = c0;
-    m_askedRow = r0;
     fire("AllowPaste(int,int,int,int,int&)", ask);
     m_askedPaste = nullptr;
     if (ask.value(4).toInt() == 0) {

@@ -151,6 +151,7 @@ struct CellOperations::Print
     // (copies, sheet): one copy whatever the first value says.
     static QVariant printSheet(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         x.ensureFormulas();
         return done(CellPrinting::printSheet(x.m_book, a.i(1), CellControl::now(), tableName(x)));
     }
@@ -158,6 +159,7 @@ struct CellOperations::Print
     // (path, …): the three numbers change nothing; every sheet goes into the one file.
     static QVariant exportPdfFile(CellControl &x, CellArgs &a)
     {
+        takeTypedText(x);
         x.ensureFormulas();
         return done(CellPrinting::exportPdf(x.m_book, a.s(0), CellControl::now(), tableName(x)));
     }

@@ -58,6 +58,11 @@ struct CellOperations
     // The property of the control's context holding the print's fit per sheet (QSize list).
     static constexpr const char *printFitPagesKey = "printFitPages";
     static QVariant done(bool applied) { return applied ? 1 : 0; }
+    // What takes the document whole (a save, another control's copy, a print, an export) takes
+    // the text the user is typing first, as Return would, the handlers asked: a window closed or
+    // a preview opened while a cell is being edited keeps what was typed. A refused formula is
+    // kept as text.
+    static void takeTypedText(CellControl &x) { x.commitOpenEditor(); }
     // A setting takes a value; the call answers 1.
     template<typename T, typename V> static QVariant store(T &setting, const V &value)
     {

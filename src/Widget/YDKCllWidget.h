@@ -242,9 +242,14 @@ public slots:
     // stay silent. A refused paste, cut or clear is said every time, shorter after the first.
     void onEditRefused(int column, int row, int sheet, int action = 0);
     // Whether a user's paste may land on the range of the current sheet; a refusal is said. A
-    // block that reaches past a listing's entry rows (into its heading or footer) and a text no
-    // capacity cell takes are refused whole.
+    // block that reaches past a listing's entry rows (into its heading or footer), and one with a
+    // value a capacity or measured cell would refuse when typed, are refused whole, the box naming
+    // each refused value, its cell and why.
     bool allowPaste(int c1, int r1, int c2, int r2);
+    // One refused value of a paste: "“abc”不能粘贴到第11行第7列：只能输入数字。"; and the box's
+    // text for such lines, which ends saying nothing was pasted.
+    static QString refusedPasteLine(const QString &text, int column, int row, const QString &why);
+    static QString refusedPasteText(const QStringList &lines);
     // The entry rows of the listing form on sheet 0 (first, last); (0, -1) without a listing.
     QPair<int, int> listingEntryRows() const;
     // Unlocks a request form's sub-item cells in the control, leaving their texts: the form's lot

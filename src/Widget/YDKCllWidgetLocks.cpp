@@ -45,10 +45,22 @@ void YDKCllWidget::onEditRefused(int column, int row, int sheet, int action)
     const QString what = action == 1 ? QStringLiteral("粘贴")
         : action == 2                ? QStringLiteral("剪切")
                                      : QStringLiteral("清除");
+    // A paste names the value the locked cell refused and the cell, as every refused paste does.
+    const QString refusedValue = action == 1
+        ? refusedPasteLine(m_control->dynamicCall("GetPasteString(int, int)", column, row).toString(), column, row,
+            QStringLiteral("锁定的单元格，不能修改"))
+        : QString();
     if (lotCell) {
         const QString notice = m_lotTextNoticeShown ? kLotTextShort : kLotTextNotice;
         m_lotTextNoticeShown = true;
-        YDKMessageBox::showInfo(notice + QStringLiteral("\n没有%1。").arg(what), m_control);
+        YDKMessageBox::showInfo(notice
+                + (refusedValue.isEmpty() ? QStringLiteral("\n没有%1。").arg(what)
+                                          : QLatin1Char('\n') + refusedPasteText({refusedValue})),
+            m_control);
+        return;
+    }
+    if (!refusedValue.isEmpty()) {
+        YDKMessageBox::showInfo(refusedPasteText({refusedValue}), m_control);
         return;
     }
     YDKMessageBox::showInfo(QStringLiteral("所选区域中有锁定的单元格，不能修改，没有%1。").arg(what), m_control);

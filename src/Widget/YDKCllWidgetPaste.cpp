@@ -1,9 +1,43 @@
-// What a user's paste may land on: the form's entry rows and its number-only cells take no more
-// than typing would give them, so a block is refused whole before it changes any cell.
+// What a user's paste may land on: the form's entry rows, its number-only cells and its locked
+// cells take no more than typing would give them, so a block is refused whole before it changes
+// any cell, the box naming each refused value, its cell and why.
 #include "YDKCllWidget.h"
 
 #include "QAxWidget.h"
 #include "YDKMessageBox.h"
+
+#include <QMap>
+#include <QPair>
+
+namespace {
+
+// Enough lines to find every value of a small block; a larger one is told in part.
+constexpr int kMaxNamedValues = 5;
+
+QString pastedValue(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("空白");
+    QString shown = text.simplified();
+    if (shown.size() > 12)
+        shown = shown.left(12) + QStringLiteral("…");
+    return QStringLiteral("“%1”").arg(shown);
+}
+
+} // namespace
+
+QString YDKCllWidget::refusedPasteLine(const QString &text, int column, int row, const QString &why)
+{
+    return QStringLiteral("%1不能粘贴到第%2行第%3列：%4。").arg(pastedValue(text)).arg(row).arg(column).arg(why);
+}
+
+QString YDKCllWidget::refusedPasteText(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kMaxNamedValues);
+    if (lines.size() > kMaxNamedValues)
+        shown << QStringLiteral("……共%1处").arg(lines.size());
+    return shown.join(QLatin1Char('\n')) + QStringLiteral("\n没有粘贴。");
+}
 
 bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
 {
@@ -22,18 +56,43 @@ bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
             return false;
         }
     }
-    // The capacity of a lot is a number: a text it would refuse when typed is refused here with
-    // the same words, instead of leaving the cell emptied.
+    auto inRange = [&](int column, int row, int onSheet) {
+        return onSheet == sheet && column >= c1 && column <= c2 && row >= r1 && row <= r2;
+    };
+    auto pasted = [&](int column, int row) {
+        return m_control->dynamicCall("GetPasteString(int, int)", column, row).toString();
+    };
+    // Every value the form would refuse, row by row as the block reads.
+    QMap<QPair<int, int>, QString> refused;
+    // The capacity of a lot is a number: a text it would refuse when typed is refused with the
+    // same words, instead of leaving the cell emptied.
     for (int i = 0; i < m_cllConfig->inspectionLotUnitCount(); ++i) {
         const YDKCllConfig::CellValueInfo record = m_cllConfig->inspectionLotUnitAt(i);
-        if (record.sheet != sheet || record.column < c1 || record.column > c2 || record.row < r1 || record.row > r2)
+        if (!inRange(record.column, record.row, record.sheet))
             continue;
-        QString text = m_control->dynamicCall("GetPasteString(int, int)", record.column, record.row).toString();
-        const QString refused = lotCapacityRefusal(record, text);
-        if (!refused.isEmpty()) {
-            YDKMessageBox::showInfo(refused, m_control);
-            return false;
+        const QString text = pasted(record.column, record.row);
+        QString taken = text;
+        const QString why = lotCapacityRefusal(record, taken);
+        if (!why.isEmpty())
+            refused.insert(
+                qMakePair(record.row, record.column), refusedPasteLine(text, record.column, record.row, why));
+    }
+    // A measured value is a number, as typing it must be.
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            if (!inRange(cell.column, cell.row, cell.sheet) || refused.contains(qMakePair(cell.row, cell.column)))
+                continue;
+            const QString text = pasted(cell.column, cell.row);
+            bool number = false;
+            text.trimmed().toFloat(&number);
+            if (!text.isEmpty() && !number) {
+                refused.insert(qMakePair(cell.row, cell.column),
+                    refusedPasteLine(text, cell.column, cell.row, QStringLiteral("只能输入数字")));
+            }
         }
     }
-    return true;
+    if (refused.isEmpty())
+        return true;
+    YDKMessageBox::showInfo(refusedPasteText(refused.values()), m_control);
+    return false;
 }

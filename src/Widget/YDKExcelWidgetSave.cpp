@@ -2,6 +2,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKWidgetLog.h"
 
+#include "QAxWidget.h"
 #include "QMyAes.h"
 #include "RVNBaseUtils.h"
 #include "YDKBusyCursor.h"
@@ -78,6 +79,10 @@ bool postTable(const QString &tableId, const QByteArray &bytes)
 
 bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
 {
+    // The text being typed into a cell is taken first, as Return takes it (the control's save
+    // would take it too): what its handlers write into the configuration is saved with it.
+    if (info.ocx)
+        info.ocx->dynamicCall("SaveEdit()");
     // Writing the configuration may run out of memory (or refuse its tree): that is this
     // table's failed save, asked about as any other, never the end of every open tab.
     QByteArray config;

@@ -309,6 +309,7 @@ private slots:
     void pastedUnitsAndSignersStay();
     void pastedCapacityCountsAsTyped();
     void textIntoCapacityIsRefused();
+    void wordsIntoMeasuredCellsRefuseTheWholeBlock();
     void shorterTextKeepsItsLineBreaks();
     void pastedUnitTakenBackIsNoUnit();
 

@@ -95,6 +95,32 @@ void tst_JourneyClipboard::textIntoCapacityIsRefused()
     QVERIFY(closeCurrentTab(m_world.window()));
 }
 
+// A 2 × 2 block another program copied, numbers over words, pasted on the measured rows 10 and
+// 11: no value lands, not even the numbers a measured cell takes, and one box names each word,
+// its cell and why; the same at the second try.
+void tst_JourneyClipboard::wordsIntoMeasuredCellsRefuseTheWholeBlock()
+{
+    QAxWidget *lot = lotTable();
+    QVERIFY(lot);
+    const CellTexts before = shownCells(lot);
+    QVERIFY(copyInAnotherProgram(QStringLiteral("7.5\t8\r\n左侧\t右侧\r\n")));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ExpectedBoxes refusal({QStringLiteral("没有粘贴")});
+        // Another cell first: a click where the last one was would be a double click.
+        QVERIFY(clickCell(lot, {9, 12}));
+        QVERIFY(clickCell(lot, {7, 10}));
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(refusal.answered.size(), 1, 10000);
+        const QString said = refusal.answered.first();
+        for (const QString &line : {QStringLiteral("“左侧”不能粘贴到第11行第7列：只能输入数字。"),
+                 QStringLiteral("“右侧”不能粘贴到第11行第8列：只能输入数字。")})
+            QVERIFY2(said.contains(line), qPrintable(QStringLiteral("attempt %1: %2").arg(attempt).arg(said)));
+        QVERIFY2(!said.contains(QStringLiteral("7.5")), qPrintable(said));
+        QVERIFY2(shownCells(lot) == before, qPrintable(differences(shownCells(lot), before)));
+    }
+    QVERIFY(closeCurrentTab(m_world.window()));
+}
+
 // 交底内容 holding 1,000 short lines, replaced in the editor (double click, Ctrl+A, Ctrl+V,
 // Tab) by 20 lines another program copied: the cell holds the 20 lines, each break kept, and
 // paper prints them line by line.

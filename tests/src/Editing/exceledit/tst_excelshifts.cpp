@@ -105,7 +105,10 @@ void tst_ExcelEdit::measuredChecksFollowTheirSheet()
         {
             YDKMessageBoxScript boxes({1024});
             cell()->userPaste();
-            QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
+            QCOMPARE(boxes.texts(),
+                QStringList {QStringLiteral("“abc”不能粘贴到第%1行第%2列：只能输入数字。\n没有粘贴。")
+                                 .arg(value.row)
+                                 .arg(value.column)});
         }
         QCoreApplication::processEvents();
         QCOMPARE(cell()->workbook().sheets[form].cell(value.column, value.row).text,
@@ -184,9 +187,13 @@ void tst_ExcelEdit::refusedPasteKeepsMovedValue()
     QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
     cell()->userSelect(value.column, value.row + 1, value.column, value.row + 1);
     {
+        // The measured cell moved down with its row, and is named where it stands now.
         YDKMessageBoxScript boxes({1024});
         cell()->userPaste();
-        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("只能输入数字!")});
+        QCOMPARE(boxes.texts(),
+            QStringList {QStringLiteral("“abc”不能粘贴到第%1行第%2列：只能输入数字。\n没有粘贴。")
+                             .arg(value.row + 1)
+                             .arg(value.column)});
     }
     QCOMPARE(text(value.row + 1), QStringLiteral("5"));
 }

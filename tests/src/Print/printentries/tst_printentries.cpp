@@ -29,10 +29,9 @@
 namespace {
 
 const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
-// The line of item values a user copies from another program: texts the measured cells refuse,
-// and three numbers they take.
-const QString kPastedLine
-    = QStringLiteral("13800000019\t2026-12-14\tGB 50666-2011\t结施-06\t±10/±5/±3\t87.5%\t1234567.89\t13800000019");
+// The line of readings a user copies from another program: numbers the measured cells take
+// (a line with a word among them is refused whole), three of them longer than the cells show.
+const QString kPastedLine = QStringLiteral("13800000019\t12\t5\t6\t10\t87.5\t1234567.89\t13800000019");
 const QString kLong = QStringLiteral("13800000019");
 // A remark a user pastes into a reading cell: 40 characters around a code no line may break.
 const QString kSentence = QStringLiteral("钢筋间距及保护层厚度按GB 50204-2015检验，抽查10处，均符合设计要求");

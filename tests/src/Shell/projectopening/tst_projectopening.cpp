@@ -5,6 +5,7 @@
 
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellView.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProcessStart.h"
@@ -42,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -158,6 +160,8 @@ private slots:
     void closeRoadsAskAfterFailedSave();
     void closingAsksOnceAboutEveryUnsavedTable_data();
     void closingAsksOnceAboutEveryUnsavedTable();
+    void closingWhileTypingKeepsTheText_data();
+    void closingWhileTypingKeepsTheText();
     void returnToBackstageClosesTheProject();
     void auxiliaryWindowsAndRibbon();
     void userCentreBackShowsTheProject();
@@ -771,6 +775,123 @@ void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
     QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-saved"))->file, contents(file(3)));
     QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-log"))->file,
         answer == QMessageBox::Discard ? QByteArray("old") : contents(file(2)));
+}
+
+void tst_ProjectOpening::closingWhileTypingKeepsTheText_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("tableTemplate");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("said");
+    const QPoint measured(7, 10), plain(2, 2);
+    const QStringList none;
+    const QStringList formulaRefused {
+        QStringLiteral("表格中不能输入公式（以“=”开头的内容不会计算）。\n请直接填写结果，或去掉开头的“=”。")};
+    QTest::newRow("title-bar close, a measured value") << "window close"
+                                                       << "demo-tpl-01" << measured << "4711" << none;
+    QTest::newRow("title-bar close, a typed formula kept as text")
+        << "window close"
+        << "demo-tpl-02" << plain << "=1+1" << formulaRefused;
+    // The unit goes into the table's configuration as well, which is saved with the text.
+    QTest::newRow("title-bar close, a construction company") << "window close"
+                                                             << "demo-tpl-01" << QPoint(3, 4) << "旅程建工集团" << none;
+    QTest::newRow("退出, a measured value") << "exit"
+                                            << "demo-tpl-01" << measured << "4711" << none;
+    QTest::newRow("close project, a measured value") << "close project"
+                                                     << "demo-tpl-01" << measured << "4711" << none;
+    QTest::newRow("window end, a measured value") << "window end"
+                                                  << "demo-tpl-01" << measured << "4711" << none;
+}
+
+// A value typed with the keys into a cell and left in its editor (no Return) when the window is
+// closed, by its title bar's close or another road that ends the project, is saved as Return
+// would take it (a formula told in words and kept as text): the program started again shows it.
+void tst_ProjectOpening::closingWhileTypingKeepsTheText()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, tableTemplate);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, said);
+    DocumentStore::Table stored;
+    stored.id = QStringLiteral("t-1");
+    stored.projectId = QStringLiteral("p1");
+    stored.name = QStringLiteral("检验批");
+    stored.parentId = QStringLiteral("p1-lots");
+    stored.file = "old";
+    m_fixture.m_store->addTable(stored);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    QFile::remove(file);
+    QFile::remove(m_window->currentProject()->cachePath() + QStringLiteral("t-1.ydk"));
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/") + tableTemplate + QStringLiteral(".ydk"), file));
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, stored.name) > 0);
+    tabs->setCurrentIndex(0);
+    QAxWidget *ocx = tabs->getCurrentOcx();
+    const QString before = ocx->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), 0).toString();
+    QVERIFY(before != typed);
+
+    // Clicked and typed into, key by key; the editor still holds the text.
+    auto *view = qobject_cast<CellView *>(cellOf(ocx)->view());
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && !view->cellRect(cell.x(), cell.y()).isEmpty(), 10000);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
+    QCOMPARE(ocx->dynamicCall("GetCurrentCol()").toInt(), cell.x());
+    QCOMPARE(ocx->dynamicCall("GetCurrentRow()").toInt(), cell.y());
+    // Key by key, each with its character as a keyboard or an input method gives it.
+    for (const QChar ch : typed) {
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : view, &release);
+    }
+    QVERIFY(view->editor()->isVisible());
+    QVERIFY(cellOf(ocx)->editorOpen());
+    QCOMPARE(cellOf(ocx)->editorText(), typed);
+
+    YDKMessageBoxScript script({kOk});
+    if (road == "window close") {
+        QVERIFY(m_window->close());
+    } else if (road == "exit") {
+        m_window->openBackstage();
+        QAction *exit = nullptr;
+        for (QAction *action : m_window->backstageView()->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("退出"))
+                exit = action;
+        }
+        QVERIFY(exit);
+        auto *button = qobject_cast<QAbstractButton *>(m_window->backstageView()->widgetForAction(exit));
+        QVERIFY(button && button->isVisible());
+        button->click();
+    } else if (road == "close project") {
+        QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    } else {
+        m_window.reset();
+    }
+    QVERIFY(!m_window || !m_window->currentProject());
+    QCOMPARE(script.texts(), said);
+
+    // Started again: a new window opens the project and the table.
+    m_window = std::make_unique<YDKMainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
+    info = infoOf(QStringLiteral("p1"));
+    QCOMPARE(m_window->doOpenProject(info, false), 1);
+    tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, stored.name) > 0);
+    tabs->setCurrentIndex(tabs->findTab(file));
+    QCOMPARE(
+        tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), 0).toString(), typed);
+    // The service holds what the file holds; a filling cell's record in the configuration
+    // names the text too.
+    QCOMPARE(m_fixture.m_store->table(QStringLiteral("t-1"))->file, contents(file));
+    QByteArray document, config;
+    QVERIFY(readTableFile(file, document, config));
+    QCOMPARE(config.contains(typed.toUtf8()), cell == QPoint(3, 4));
 }
 
 void tst_ProjectOpening::returnToBackstageClosesTheProject()

@@ -206,12 +206,22 @@ void tst_CllChain::pastedAsTyped()
             other.controller->applyCellChanges();
         }
     }
-    QCOMPARE(shown.texts, typedMessages);
     // A capacity typing refuses is refused whole when pasted: the form stays as it was, with the
-    // words typing gets, where typing empties the cell.
-    if (road != QLatin1String("delete")
+    // words typing gets, where typing empties the cell, naming the value and its cell.
+    const bool refusedWhole = road != QLatin1String("delete")
         && QString::fromUtf8(QTest::currentDataTag()).startsWith(QLatin1String("capacity "))
-        && typed.text(column, row).isEmpty() && !typedMessages.isEmpty()) {
+        && typed.text(column, row).isEmpty() && !typedMessages.isEmpty();
+    if (refusedWhole) {
+        QCOMPARE(shown.texts,
+            QStringList {QStringLiteral("“%1”不能粘贴到第%2行第%3列：%4。\n没有粘贴。")
+                             .arg(texts.value(0))
+                             .arg(row)
+                             .arg(column)
+                             .arg(typedMessages.value(0))});
+    } else {
+        QCOMPARE(shown.texts, typedMessages);
+    }
+    if (refusedWhole) {
         Table untouched = openChainTable(road == QLatin1String("cut") ? texts.value(0) : QString());
         if (road == QLatin1String("cut"))
             untouched.control->dynamicCall(
@@ -286,7 +296,11 @@ void tst_CllChain::lockedCellRefusedEveryTime_data()
 {
     QTest::addColumn<QString>("road"); // "paste" Ctrl+V, "cut", "delete"
     QTest::addColumn<QString>("said");
-    QTest::newRow("paste") << "paste" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有粘贴。");
+    // A paste names the value the locked cell refused, and the cell.
+    QTest::newRow("paste") << "paste"
+                           << QStringLiteral("“y”不能粘贴到第%1行第%2列：锁定的单元格，不能修改。\n没有粘贴。")
+                                  .arg(kSourceRow)
+                                  .arg(kSourceCol);
     QTest::newRow("cut") << "cut" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有剪切。");
     QTest::newRow("delete") << "delete" << QStringLiteral("所选区域中有锁定的单元格，不能修改，没有清除。");
 }

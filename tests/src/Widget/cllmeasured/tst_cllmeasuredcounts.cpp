@@ -277,32 +277,39 @@ void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts_data()
     // "clear" the ribbon's command through the control's interface.
     QTest::addColumn<QString>("actions");
     QTest::addColumn<QStringList>("cells"); // "C R text" expected afterwards
-    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QStringList>("said"); // the boxes shown
 
-    QTest::newRow("values from another program")
-        << "clip 5\\t-20\\t10\\t11\\n0\\t25\\t-20\\t30\\n|paste 7 10" << QStringList {"8 10 -20", "10 11 30"} << 0;
+    QTest::newRow("values from another program") << "clip 5\\t-20\\t10\\t11\\n0\\t25\\t-20\\t30\\n|paste 7 10"
+                                                 << QStringList {"8 10 -20", "10 11 30"} << QStringList();
     QTest::newRow("a passing value over a failing one")
-        << "clip 99\\n|paste 7 10|clip 1\\n|paste 7 10" << QStringList {"7 10 1"} << 0;
-    QTest::newRow("cut") << "select 9 10 10 11|cut" << QStringList {"9 10 ", "10 11 "} << 0;
+        << "clip 99\\n|paste 7 10|clip 1\\n|paste 7 10" << QStringList {"7 10 1"} << QStringList();
+    QTest::newRow("cut") << "select 9 10 10 11|cut" << QStringList {"9 10 ", "10 11 "} << QStringList();
     QTest::newRow("cells with their marks copied to another row")
-        << "clip 99\\t1\\n|paste 7 12|select 7 12 8 12|copy|paste 7 13" << QStringList {"7 13 99", "8 13 1"} << 0;
-    QTest::newRow("clear through the interface") << "select 7 10 8 12|clear" << QStringList {"7 11 ", "8 12 "} << 0;
-    QTest::newRow("undo of a paste") << "clip 99\\t98\\n|paste 7 15|undo" << QStringList {} << 0;
-    QTest::newRow("redo of a paste") << "clip 99\\t98\\n|paste 7 15|undo|redo" << QStringList {"8 15 98"} << 0;
-    // As typing it: one message, and the cells keep what they showed.
-    QTest::newRow("text that is no number") << "clip abc\\t4\\tx\\n|paste 7 13" << QStringList {"8 13 4"} << 1;
+        << "clip 99\\t1\\n|paste 7 12|select 7 12 8 12|copy|paste 7 13" << QStringList {"7 13 99", "8 13 1"}
+        << QStringList();
+    QTest::newRow("clear through the interface")
+        << "select 7 10 8 12|clear" << QStringList {"7 11 ", "8 12 "} << QStringList();
+    QTest::newRow("undo of a paste") << "clip 99\\t98\\n|paste 7 15|undo" << QStringList {} << QStringList();
+    QTest::newRow("redo of a paste") << "clip 99\\t98\\n|paste 7 15|undo|redo" << QStringList {"8 15 98"}
+                                     << QStringList();
+    // Refused whole, before any cell changes: the 4 beside the words stays out too, and one box
+    // names each word, its cell and why.
+    QTest::newRow("text that is no number")
+        << "clip abc\\t4\\tx\\n|paste 7 13" << QStringList()
+        << QStringList {QStringLiteral(
+               "“abc”不能粘贴到第13行第7列：只能输入数字。\n“x”不能粘贴到第13行第9列：只能输入数字。\n没有粘贴。")};
 }
 
 void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
 {
     QFETCH(QString, actions);
     QFETCH(QStringList, cells);
-    QFETCH(int, refusals);
+    QFETCH(QStringList, said);
     Table t = openLibraryTable();
     QVERIFY(t.controller);
     t.control->dynamicCall("EnableUndo(int)", 1);
     QTest::qWait(5);
-    const QString before7 = t.text(7, 13), before9 = t.text(9, 13);
+    const QString before7 = t.text(7, 13), before8 = t.text(8, 13), before9 = t.text(9, 13);
     ShownMessages shown;
     for (const QString &action : actions.split(QLatin1Char('|'))) {
         const QString verb = action.section(QLatin1Char(' '), 0, 0);
@@ -338,9 +345,10 @@ void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
     }
     const int failingRows = verifyRows(t, false);
     QVERIFY2(failingRows >= 0, qPrintable(QString::number(failingRows)));
-    QCOMPARE(shown.texts, QStringList(QVector<QString>(refusals, QStringLiteral("只能输入数字!")).toList()));
-    if (refusals > 0) {
+    QCOMPARE(shown.texts, said);
+    if (!said.isEmpty()) {
         QCOMPARE(t.text(7, 13), before7);
+        QCOMPARE(t.text(8, 13), before8);
         QCOMPARE(t.text(9, 13), before9);
     }
 }

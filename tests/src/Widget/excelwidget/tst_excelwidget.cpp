@@ -22,6 +22,7 @@
 #include "YDKTableFile.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -465,18 +466,23 @@ void tst_ExcelWidget::formulas()
 
 void tst_ExcelWidget::typedFormulaRefusedInWords_data()
 {
-    QTest::addColumn<bool>("clickAway"); // leave the cell by a click instead of Return
-    QTest::newRow("Return keeps it in the editor") << false;
-    QTest::newRow("a click elsewhere keeps it as text") << true;
+    // How the user leaves the cell: "Return", "Tab", a click on another cell ("click"), or
+    // another window taking the keyboard ("window").
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("Return keeps it in the editor") << "Return";
+    QTest::newRow("Tab keeps it in the editor") << "Tab";
+    QTest::newRow("a click elsewhere keeps it as text") << "click";
+    QTest::newRow("another window taking the keyboard keeps it as text") << "window";
 }
 
 // =2*3 typed with real keys into a cell of a real table is no formula the tables take, and is
-// never dropped unsaid: the user is told why, once; Return leaves the text in the editor on its
-// cell for the user to mend (Esc then gives the cell back as it was), a click on another cell
-// keeps it in the cell as plain text.
+// never dropped unsaid: the user is told why, once; Return and Tab leave the text in the editor
+// on its cell for the user to mend (Esc then gives the cell back as it was), a click on another
+// cell or another window taking the keyboard keeps it in the cell as plain text.
 void tst_ExcelWidget::typedFormulaRefusedInWords()
 {
-    QFETCH(bool, clickAway);
+    QFETCH(QString, leave);
+    const bool clickAway = leave == QLatin1String("click") || leave == QLatin1String("window");
     YDKExcelWidget *w = container();
     QCOMPARE(w->openTable(writeTable(QStringLiteral("f")), QStringLiteral("公式")), 1);
     w->resize(1200, 900);
@@ -503,10 +509,18 @@ void tst_ExcelWidget::typedFormulaRefusedInWords()
     QTest::keyClicks(view, QStringLiteral("="));
     QVERIFY(view->editor()->isVisible());
     QTest::keyClicks(view->editor(), QStringLiteral("2*3"));
-    if (clickAway)
+    QLineEdit elsewhere;
+    if (leave == QLatin1String("click")) {
         QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(free.last().x(), free.last().y()).center());
-    else
-        QTest::keyClick(view->editor(), Qt::Key_Return);
+    } else if (leave == QLatin1String("window")) {
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere, 10000));
+        QTest::mouseClick(&elsewhere, Qt::LeftButton);
+        elsewhere.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(elsewhere.hasFocus(), 10000);
+    } else {
+        QTest::keyClick(view->editor(), leave == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+    }
     QCOMPARE(boxes.shown().size(), 1);
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("不能输入公式")), qPrintable(boxes.texts().first()));
     QCOMPARE(ocx->dynamicCall("IsFormulaCell(int, int, int)", at.x(), at.y(), 0).toInt(), 0);

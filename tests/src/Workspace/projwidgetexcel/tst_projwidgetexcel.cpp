@@ -2,6 +2,7 @@
 // tables made by our control, and the service double: the actions they build, the enabling by
 // tree and tabs, the print panels, the new-table dialog and table deletion.
 #include "CellControl.h"
+#include "CellView.h"
 #include "CllTestTable.h"
 #include "DocumentStore.h"
 #include "FirstFrame.h"
@@ -24,6 +25,7 @@
 #include "YDKMessageBox.h"
 #include "YDKNestPrintDlg.h"
 #include "YDKNewTableFrm.h"
+#include "YDKPaperWidget.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjWidget.h"
@@ -39,6 +41,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -170,6 +173,7 @@ private slots:
     void preview_data();
     void preview();
     void realPrintWindows();
+    void previewWhileTypingShowsTheValue();
     void newTableDialog();
     void deletionQuestion_data();
     void deletionQuestion();
@@ -630,6 +634,72 @@ void tst_ProjWidgetExcel::realPrintWindows()
         });
     QCOMPARE(nest.content, QStringLiteral("YDKNestPrintDlg"));
     QVERIFY(!frame);
+}
+
+// 打印预览 clicked while a value is being typed into a cell (no Return): the page shows the
+// value, and the cell holds it afterwards.
+void tst_ProjWidgetExcel::previewWhileTypingShowsTheValue()
+{
+    registerWindowMakers();
+    YDKProjWidgetExcel *excel = makeExcel();
+    // As the tree enables it when a table is chosen.
+    excel->setPrintActionsEnabled(true);
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    m_container->resize(1200, 900);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
+    auto *cell = static_cast<CellControl *>(ocx->controlObject());
+    auto *view = qobject_cast<CellView *>(cell->view());
+    QVERIFY(view);
+    // The first empty cell of the form a user may type into.
+    QPoint at;
+    const CellSheet &s = cell->workbook().sheets[0];
+    for (int r = 1; r <= s.rows && at.isNull(); ++r) {
+        for (int c = 1; c <= s.cols && at.isNull(); ++c) {
+            if (s.cell(c, r).text.isEmpty() && s.mergeAt(c, r) < 0 && !view->cellRect(c, r).isEmpty()
+                && ocx->dynamicCall("GetCellInput(int, int, int)", c, r, 0).toInt() == 0)
+                at = QPoint(c, r);
+        }
+    }
+    QVERIFY(!at.isNull());
+    // The preview's first page, and what its table holds at the cell.
+    auto previewed = [&](QString *inCell) {
+        QImage page;
+        runModal([&] { excel->previewAction()->trigger(); },
+            [&](QWidget *frame) {
+                auto *preview = frame->findChild<YDKPrintPreviewDlg *>();
+                if (preview && !preview->paperWidgets().isEmpty()
+                    && !preview->paperWidgets().first()->pages().isEmpty()) {
+                    page = preview->paperWidgets().first()->pages().first();
+                    *inCell = preview->previewControl()
+                                  ->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0)
+                                  .toString();
+                }
+                frame->close();
+            });
+        return page;
+    };
+    QVERIFY(excel->previewAction()->isEnabled());
+    QString before;
+    const QImage untyped = previewed(&before);
+    QVERIFY(!untyped.isNull());
+    QCOMPARE(before, QString());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(at.x(), at.y()).center());
+    QTest::keyClicks(view, QStringLiteral("4"));
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClicks(view->editor(), QStringLiteral("711"));
+    QVERIFY(cell->editorOpen());
+    YDKMessageBoxScript quiet;
+    QString typing;
+    const QImage typed = previewed(&typing);
+    QCOMPARE(typing, QStringLiteral("4711"));
+    QVERIFY(!typed.isNull() && typed.size() == untyped.size());
+    QVERIFY(typed != untyped);
+    QCOMPARE(quiet.texts(), QStringList());
+    QVERIFY(!cell->editorOpen());
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QStringLiteral("4711"));
 }
 
 void tst_ProjWidgetExcel::newTableDialog()
