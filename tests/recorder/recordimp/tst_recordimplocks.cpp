@@ -13,17 +13,27 @@ void tst_RecordImp::fullQueueWaits()
     QCOMPARE(engine.Init(3000, "YDK"), 0);
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    // Its commit waits for the engine's readers as any program's would; a ceiling for a hang.
+    sqlite3_busy_timeout(other, 60000);
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const int bound = RecordImp::MaxUnstoredRecords;
     for (int i = 1; i <= bound; ++i)
         QCOMPARE(writeRecord(engine, i), 0);
     std::atomic<int> result {-1};
     std::thread caller([&] { result = writeRecord(engine, bound + 1); });
+    // A failed check lets the store go and waits for the caller: never a thread left running.
+    auto letGo = qScopeGuard([&] {
+        if (other)
+            sqlite3_close(other);
+        caller.join();
+    });
     // The caller is still waiting well past any busy time-out of the store's own.
     QTest::qSleep(6000);
     const int whileHeld = result;
     QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    other = nullptr;
+    letGo.dismiss();
     caller.join();
     QCOMPARE(whileHeld, -1);
     QCOMPARE(int(result), 0);
@@ -66,6 +76,9 @@ void tst_RecordImp::lockedDatabase()
     QCOMPARE(engine.Init(3000, "YDK"), 0);
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+    // Its commit waits for the engine's readers as any program's would; a ceiling for a hang.
+    sqlite3_busy_timeout(other, 60000);
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     QElapsedTimer held;
     held.start();
@@ -74,6 +87,7 @@ void tst_RecordImp::lockedDatabase()
         QCOMPARE(writeRecord(engine, i), 0);
     QTest::qSleep(int(qMax<qint64>(0, 1000 - held.elapsed())));
     QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    closeOther.dismiss();
     sqlite3_close(other);
     engine.Clear();
     QCOMPARE(storedRecords(databasePath()), recordsOf(range(1, written)));
