@@ -173,6 +173,9 @@ private slots:
 
 private:
     YDKProjectInfo infoOf(const QString &id);
+    // Puts table t-1 (named name) under p1's lots on the service and opens p1; its edit file's
+    // path, empty when the project did not open.
+    QString openWithTable(const QString &name);
     int callsContaining(const QString &part);
 
     BackstageFixture m_fixture;
@@ -236,6 +239,21 @@ YDKProjectInfo tst_ProjectOpening::infoOf(const QString &id)
             return *projects->at(i);
     }
     return YDKProjectInfo();
+}
+
+QString tst_ProjectOpening::openWithTable(const QString &name)
+{
+    DocumentStore::Table stored;
+    stored.id = QStringLiteral("t-1");
+    stored.projectId = QStringLiteral("p1");
+    stored.name = name;
+    stored.parentId = QStringLiteral("p1-lots");
+    stored.file = "old";
+    m_fixture.m_store->addTable(stored);
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
+    if (m_window->doOpenProject(info, false) != 1)
+        return QString();
+    return m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
 }
 
 int tst_ProjectOpening::callsContaining(const QString &part)
@@ -551,16 +569,8 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
 {
     QFETCH(QString, road);
     QFETCH(int, answer);
-    DocumentStore::Table stored;
-    stored.id = QStringLiteral("t-1");
-    stored.projectId = QStringLiteral("p1");
-    stored.name = QStringLiteral("原始记录");
-    stored.parentId = QStringLiteral("p1-lots");
-    stored.file = "old";
-    m_fixture.m_store->addTable(stored);
-    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
-    QCOMPARE(m_window->doOpenProject(info, false), 1);
-    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    const QString file = openWithTable(QStringLiteral("原始记录"));
+    QVERIFY(!file.isEmpty());
     const QString queued = m_window->currentProject()->cachePath() + QStringLiteral("t-1.ydk");
     // The program folder outlives the rows.
     QFile::remove(file);
@@ -814,21 +824,13 @@ void tst_ProjectOpening::closingWhileTypingKeepsTheText()
     QFETCH(QPoint, cell);
     QFETCH(QString, typed);
     QFETCH(QStringList, said);
-    DocumentStore::Table stored;
-    stored.id = QStringLiteral("t-1");
-    stored.projectId = QStringLiteral("p1");
-    stored.name = QStringLiteral("检验批");
-    stored.parentId = QStringLiteral("p1-lots");
-    stored.file = "old";
-    m_fixture.m_store->addTable(stored);
-    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
-    QCOMPARE(m_window->doOpenProject(info, false), 1);
-    const QString file = m_window->currentProject()->editPath() + QStringLiteral("t-1.ydk");
+    const QString file = openWithTable(QStringLiteral("检验批"));
+    QVERIFY(!file.isEmpty());
     QFile::remove(file);
     QFile::remove(m_window->currentProject()->cachePath() + QStringLiteral("t-1.ydk"));
     QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/") + tableTemplate + QStringLiteral(".ydk"), file));
     YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
-    QVERIFY(tabs->openTable(file, stored.name) > 0);
+    QVERIFY(tabs->openTable(file, QStringLiteral("检验批")) > 0);
     tabs->setCurrentIndex(0);
     QAxWidget *ocx = tabs->getCurrentOcx();
     const QString before = ocx->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), 0).toString();
@@ -879,10 +881,10 @@ void tst_ProjectOpening::closingWhileTypingKeepsTheText()
     m_window = std::make_unique<YDKMainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 10000));
-    info = infoOf(QStringLiteral("p1"));
+    YDKProjectInfo info = infoOf(QStringLiteral("p1"));
     QCOMPARE(m_window->doOpenProject(info, false), 1);
     tabs = m_window->projWidget()->excelWidget();
-    QVERIFY(tabs->openTable(file, stored.name) > 0);
+    QVERIFY(tabs->openTable(file, QStringLiteral("检验批")) > 0);
     tabs->setCurrentIndex(tabs->findTab(file));
     QCOMPARE(
         tabs->getCurrentOcx()->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), 0).toString(), typed);
