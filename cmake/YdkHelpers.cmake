@@ -36,15 +36,16 @@ function(ydk_qt_pch target)
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
 endfunction()
 
-# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS] [X_SERVER])
+# ydk_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [OWN_HEADERS] [X_SERVER] [TIMEOUT seconds])
 # The label "sanitize" also puts the test into the sanitizer build's suite (target sanitize-suite).
+# TIMEOUT is the test's one ceiling (default 1200 s, see ydk_test_ceiling).
 # Builds tst_<name>, registers it with CTest and runs it headless from the build folder; with
 # X_SERVER under an X server of its own (xvfb-run), for what the offscreen platform lacks, such as
 # a clipboard shared with other programs.
 # The test compiles with the tests' shared precompiled Qt headers (ydk_share_test_headers) unless
 # OWN_HEADERS: for a test that sets a macro before it includes <QtTest>.
 function(ydk_add_test name)
-  cmake_parse_arguments(T "OWN_HEADERS;X_SERVER" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_HEADERS;X_SERVER" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target tst_${name})
   # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once).
   add_executable(${target} ${T_SOURCES})
@@ -66,19 +67,37 @@ function(ydk_add_test name)
   endif()
   # A temporary folder of its own: the program's save routine goes through fixed names below the
   # temporary folder, which tests running side by side would otherwise share. The shared documents
-  # folder (the updater's log) goes there too, not to the machine's. The time-out only catches a
-  # hang: the longest tests take two minutes on a quiet machine, several times that on a busy one.
+  # folder (the updater's log) goes there too, not to the machine's.
   set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_${name})
   file(MAKE_DIRECTORY ${tmp})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}"
-    TIMEOUT 1200)
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 1200)
+  endif()
+  ydk_test_ceiling(${name} ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     if("sanitize" IN_LIST T_LABELS)
       set_property(GLOBAL APPEND PROPERTY YDK_SANITIZE_TARGETS ${target})
     endif()
   endif()
+endfunction()
+
+# ydk_test_ceiling(<name> <seconds>)
+# A test's one ceiling: ctest's time-out, and QtTest's own watchdog of each function set to the same,
+# so that the framework's 300 s never ends a function first. A ceiling only catches a hang: at least
+# three times the longest the test took on a loaded machine (tests/README.md, "Ceilings");
+# scripts/check-test-ceilings lists the tests that come closer after every run.
+function(ydk_test_ceiling name seconds)
+  get_test_property(${name} ENVIRONMENT environment)
+  if(NOT environment)
+    set(environment)
+  endif()
+  list(FILTER environment EXCLUDE REGEX "^QTEST_FUNCTION_TIMEOUT=")
+  math(EXPR ms "${seconds} * 1000")
+  list(APPEND environment "QTEST_FUNCTION_TIMEOUT=${ms}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${seconds} ENVIRONMENT "${environment}")
 endfunction()
 
 # ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir-of-seeds, relative]
