@@ -155,6 +155,7 @@ private slots:
     void saveExistingWork();
     void datesOfAnExistingWork_data();
     void datesOfAnExistingWork();
+    void subItemOfAnExistingWork();
     void relationsRefused_data();
     void relationsRefused();
     void failedUpdateDeletesNewTables();
@@ -810,6 +811,45 @@ void tst_ProjWorkEdit::datesOfAnExistingWork()
         RVNDateTimeEditEx *field = start.isEmpty() ? editor.endDateEdit() : editor.startDateEdit();
         QCOMPARE(field->text(), start.isEmpty() ? end : start);
     }
+}
+
+// An existing work moved to the custom division in the tree, its templates, position and dates
+// kept: the service keeps the new division, sub-division and sub-item; no table changes.
+void tst_ProjWorkEdit::subItemOfAnExistingWork()
+{
+    setSavedStandard(1);
+    m_store->install(m_double.document());
+    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
+    DocumentStore::Work stored;
+    stored.id = work.id;
+    stored.projectId = QStringLiteral("p1");
+    m_store->addWork(stored);
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkEdit editor(fixture->project.get(), work);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, 10000));
+    m_double.document().clearCalls();
+    const QModelIndex custom = divisionIndex(editor, QStringLiteral("自定义"), QString());
+    QVERIFY(custom.isValid());
+    QTest::mouseClick(
+        editor.divisionView()->viewport(), Qt::LeftButton, {}, editor.divisionView()->visualRect(custom).center());
+    QCOMPARE(checkedTexts(editor.subItemGroup()), QStringList {QStringLiteral("自定义")});
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("确定") && button->isVisible())
+            ok = button;
+    }
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(writePaths(m_double.document()), QStringList {"proj/updateProWork"});
+    QCOMPARE(m_workspace->log, QStringList());
+    QCOMPARE(m_store->works().size(), 1);
+    const DocumentStore::Work &kept = m_store->works().first();
+    QCOMPARE(QStringList({kept.division, kept.subDivision, kept.breakDown, kept.tableId}),
+        QStringList({"自定义", "自定义", "自定义", "tA,tB"}));
+    QCOMPARE(kept.endDate.left(10), QStringLiteral("2024-03-09"));
 }
 
 void tst_ProjWorkEdit::failedUpdateDeletesNewTables()
