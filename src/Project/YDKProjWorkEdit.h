@@ -102,6 +102,12 @@ private:
     // Takes the main template out of ids; empty when ids is empty.
     QString takeMainTemplate(QStringList &ids) const;
     void publishNewExcel(const QString &name, const QString &mainId, const QStringList &others, bool open);
+    // The dates the two fields show; false, with a box naming the field and its text, when one
+    // names no date or the end lies before the start.
+    bool readDates(QDateTime &start, QDateTime &end);
+    // Whether the work differs from the stored one in what the form changes beside its tables
+    // and position: the division, sub-division and sub-item, and the dates.
+    bool differsFromSource() const;
     bool createWork(YDKProjWorkInfo &work, bool tablesCreated);
     void updateWork(bool tablesCreated);
     void deleteWorkTables(YDKProjWorkInfo &work);

@@ -263,6 +263,12 @@ void YDKProjWidgetExcel::doNestPrint()
     QAxWidget *control = printableControl();
     if (!control || !printWindows().nestPrint)
         return;
+    // The window reads its copy from the table's file, and the tab may hold edits (a value still
+    // being typed among them) that only leaving or closing it would write: the tab is written
+    // first, so the paper shows what the screen does. A failed write has said so ("表格保存失败");
+    // the file would print older values, so nothing is printed.
+    if (m_excelWidget->saveTab(m_excelWidget->getCurrentIndex(), false) == 0)
+        return;
     QPointer<YDKDialog> frame = new YDKDialog(false, this);
     addToolFlag(frame);
     frame->setFixedSize(1020, 1000);

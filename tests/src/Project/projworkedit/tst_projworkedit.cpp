@@ -153,6 +153,9 @@ private slots:
     void saveNewWork();
     void saveExistingWork_data();
     void saveExistingWork();
+    void datesOfAnExistingWork_data();
+    void datesOfAnExistingWork();
+    void subItemOfAnExistingWork();
     void relationsRefused_data();
     void relationsRefused();
     void failedUpdateDeletesNewTables();
@@ -712,6 +715,141 @@ void tst_ProjWorkEdit::saveExistingWork()
         // What the copy dialog and the tree's search read as the node's name.
         QCOMPARE(renamed->data(0, NodeNameRole).toString(), position);
     }
+}
+
+void tst_ProjWorkEdit::datesOfAnExistingWork_data()
+{
+    QTest::addColumn<QString>("start"); // typed into 开始时间; empty: left alone
+    QTest::addColumn<QString>("end"); // typed into 结束时间
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("storedStart"); // the dates the service keeps afterwards
+    QTest::addColumn<QString>("storedEnd");
+
+    // The stored work runs from 2024-03-05 to 2024-03-09; its tables and position stay.
+    QTest::newRow("end only") << ""
+                              << "2024-03-20"
+                              << ""
+                              << "2024-03-05"
+                              << "2024-03-20";
+    QTest::newRow("start only") << "2024-03-01"
+                                << ""
+                                << ""
+                                << "2024-03-01"
+                                << "2024-03-09";
+    // A one-digit month is read as Return would read it.
+    QTest::newRow("both") << "2024-02-27"
+                          << "2024-3-12"
+                          << ""
+                          << "2024-02-27"
+                          << "2024-03-12";
+    QTest::newRow("impossible end") << ""
+                                    << "2025-13-45"
+                                    << "结束时间“2025-13-45”不是有效的日期，请重新输入"
+                                    << "2024-03-05"
+                                    << "2024-03-09";
+    QTest::newRow("impossible start") << "2024-02-30"
+                                      << ""
+                                      << "开始时间“2024-02-30”不是有效的日期，请重新输入"
+                                      << "2024-03-05"
+                                      << "2024-03-09";
+}
+
+// Dates typed into an existing work's fields (no Return) and 确定 clicked: a changed date is
+// sent and kept by the service, the tables left as they are; a text that names no date is
+// refused in a box naming the field, the dialog stays open and nothing is sent.
+void tst_ProjWorkEdit::datesOfAnExistingWork()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, box);
+    QFETCH(QString, storedStart);
+    QFETCH(QString, storedEnd);
+    setSavedStandard(1);
+    // The service keeps the work and answers its update itself.
+    m_store->install(m_double.document());
+    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
+    DocumentStore::Work stored;
+    stored.id = work.id;
+    stored.projectId = QStringLiteral("p1");
+    stored.workPosition = work.WorkPosition;
+    stored.createDate = QStringLiteral("2024-03-05 08:00:00");
+    stored.endDate = QStringLiteral("2024-03-09 08:00:00");
+    m_store->addWork(stored);
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkEdit editor(fixture->project.get(), work);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, 10000));
+    m_double.document().clearCalls();
+    QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);
+
+    for (const auto &typed : {qMakePair(editor.startDateEdit(), start), qMakePair(editor.endDateEdit(), end)}) {
+        if (typed.second.isEmpty())
+            continue;
+        QTest::mouseClick(typed.first, Qt::LeftButton, {}, QPoint(10, typed.first->height() / 2));
+        QTest::keyClick(typed.first, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typed.first, typed.second);
+        QCOMPARE(typed.first->text(), typed.second);
+    }
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("确定") && button->isVisible())
+            ok = button;
+    }
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    QCOMPARE(m_boxes->texts(), box.isEmpty() ? QStringList() : QStringList {box});
+    QCOMPARE(writePaths(m_double.document()), box.isEmpty() ? QStringList {"proj/updateProWork"} : QStringList());
+    QCOMPARE(m_workspace->log, QStringList());
+    QCOMPARE(done.count(), box.isEmpty() ? 2 : 0);
+    QCOMPARE(m_store->works().size(), 1);
+    QCOMPARE(m_store->works().first().createDate.left(10), storedStart);
+    QCOMPARE(m_store->works().first().endDate.left(10), storedEnd);
+    QCOMPARE(m_store->works().first().tableId, box.isEmpty() ? QStringLiteral("tA,tB") : QString());
+    if (!box.isEmpty()) {
+        // The refused text stays where it was typed, for the user to mend.
+        RVNDateTimeEditEx *field = start.isEmpty() ? editor.endDateEdit() : editor.startDateEdit();
+        QCOMPARE(field->text(), start.isEmpty() ? end : start);
+    }
+}
+
+// An existing work moved to the custom division in the tree, its templates, position and dates
+// kept: the service keeps the new division, sub-division and sub-item; no table changes.
+void tst_ProjWorkEdit::subItemOfAnExistingWork()
+{
+    setSavedStandard(1);
+    m_store->install(m_double.document());
+    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
+    DocumentStore::Work stored;
+    stored.id = work.id;
+    stored.projectId = QStringLiteral("p1");
+    m_store->addWork(stored);
+    auto fixture = makeWorkProject({kNational});
+    YDKProjWorkEdit editor(fixture->project.get(), work);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, 10000));
+    m_double.document().clearCalls();
+    const QModelIndex custom = divisionIndex(editor, QStringLiteral("自定义"), QString());
+    QVERIFY(custom.isValid());
+    QTest::mouseClick(
+        editor.divisionView()->viewport(), Qt::LeftButton, {}, editor.divisionView()->visualRect(custom).center());
+    QCOMPARE(checkedTexts(editor.subItemGroup()), QStringList {QStringLiteral("自定义")});
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("确定") && button->isVisible())
+            ok = button;
+    }
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(writePaths(m_double.document()), QStringList {"proj/updateProWork"});
+    QCOMPARE(m_workspace->log, QStringList());
+    QCOMPARE(m_store->works().size(), 1);
+    const DocumentStore::Work &kept = m_store->works().first();
+    QCOMPARE(QStringList({kept.division, kept.subDivision, kept.breakDown, kept.tableId}),
+        QStringList({"自定义", "自定义", "自定义", "tA,tB"}));
+    QCOMPARE(kept.endDate.left(10), QStringLiteral("2024-03-09"));
 }
 
 void tst_ProjWorkEdit::failedUpdateDeletesNewTables()

@@ -38,10 +38,12 @@
 #include "YDKUserSession.h"
 #include "YDKWindowMakers.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -174,6 +176,9 @@ private slots:
     void preview();
     void realPrintWindows();
     void previewWhileTypingShowsTheValue();
+    void nestPrintShowsTheTypedValue_data();
+    void nestPrintShowsTheTypedValue();
+    void nestPrintOfATableThatCannotBeSaved();
     void newTableDialog();
     void deletionQuestion_data();
     void deletionQuestion();
@@ -192,9 +197,10 @@ private slots:
 private:
     void makeRibbon();
     YDKProjWidgetExcel *makeExcel(bool editable = true);
-    QString writeTable(const QString &id);
+    QString writeTable(const QString &id, const QString &templateId = QStringLiteral("demo-tpl-05"));
     // Opens the table in a new tab and makes it current; relations as the tab should show them.
-    QAxWidget *openCurrent(const QString &id, QStringList relations = {});
+    QAxWidget *openCurrent(
+        const QString &id, QStringList relations = {}, const QString &templateId = QStringLiteral("demo-tpl-05"));
     void editCell(QAxWidget *ocx, const QString &text);
     void addStoreTable(const QString &id, const QString &relations);
     // A tree item of a table in the project tree and the node map.
@@ -290,17 +296,17 @@ YDKProjWidgetExcel *tst_ProjWidgetExcel::makeExcel(bool editable)
     return m_excel.get();
 }
 
-QString tst_ProjWidgetExcel::writeTable(const QString &id)
+QString tst_ProjWidgetExcel::writeTable(const QString &id, const QString &templateId)
 {
     QByteArray document, config;
-    readTableFile(kTemplates + QStringLiteral("/demo-tpl-05.ydk"), document, config);
+    readTableFile(kTemplates + QLatin1Char('/') + templateId + QStringLiteral(".ydk"), document, config);
     return writeTableFile(document, config, edited(id)) ? edited(id) : QString();
 }
 
-QAxWidget *tst_ProjWidgetExcel::openCurrent(const QString &id, QStringList relations)
+QAxWidget *tst_ProjWidgetExcel::openCurrent(const QString &id, QStringList relations, const QString &templateId)
 {
     const int before = m_container->getTabInfoList().size();
-    if (m_container->openTable(writeTable(id), id, relations.isEmpty() ? nullptr : &relations) < 0)
+    if (m_container->openTable(writeTable(id, templateId), id, relations.isEmpty() ? nullptr : &relations) < 0)
         return nullptr;
     m_container->setCurrentIndex(before);
     // Opening lists the table's attachments; the cases look only at what follows.
@@ -700,6 +706,113 @@ void tst_ProjWidgetExcel::previewWhileTypingShowsTheValue()
     QCOMPARE(quiet.texts(), QStringList());
     QVERIFY(!cell->editorOpen());
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QStringLiteral("4711"));
+}
+
+void tst_ProjWidgetExcel::nestPrintShowsTheTypedValue_data()
+{
+    QTest::addColumn<bool>("withReturn");
+    QTest::newRow("still typing") << false;
+    QTest::newRow("confirmed with Return") << true;
+}
+
+// 套打 opened after a reading of a lot was typed over (confirmed or still in the cell's editor):
+// the window's copy holds the new value, and so does the paper once that cell is marked and
+// printed; the reading the file held before is nowhere.
+void tst_ProjWidgetExcel::nestPrintShowsTheTypedValue()
+{
+    QFETCH(bool, withReturn);
+    registerWindowMakers();
+    QTemporaryDir pdfs;
+    QVERIFY(pdfs.isValid());
+    CellControl::setPrintPdfFolder(pdfs.path());
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    QAxWidget *ocx = openCurrent(QStringLiteral("lot1"), {}, QStringLiteral("demo-tpl-01"));
+    QVERIFY(ocx);
+    // The first reading of the measured rows, written to the table's file as a save leaves it.
+    const QPoint at(7, 10);
+    ocx->dynamicCall("SetCellString(int,int,int,QString)", at.x(), at.y(), 0, QStringLiteral("1.01"));
+    QCOMPARE(m_container->saveTab(m_container->getCurrentIndex(), false), 1);
+    m_container->resize(1400, 1000);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
+    auto *cell = static_cast<CellControl *>(ocx->controlObject());
+    auto *view = qobject_cast<CellView *>(cell->view());
+    QVERIFY(view);
+    QVERIFY(!view->cellRect(at.x(), at.y()).isEmpty());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(at.x(), at.y()).center());
+    QTest::keyClicks(view, QStringLiteral("1"));
+    QVERIFY(view->editor()->isVisible());
+    QTest::keyClicks(view->editor(), QStringLiteral(".04"));
+    if (withReturn) {
+        QTest::keyClick(view->editor(), Qt::Key_Return);
+        QCOMPARE(
+            ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QStringLiteral("1.04"));
+    }
+    QCOMPARE(cell->editorOpen(), !withReturn);
+
+    YDKMessageBoxScript boxes;
+    QString copied;
+    bool marked = false;
+    const Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); },
+        [&](QWidget *frame) {
+            auto *nest = frame->findChild<YDKNestPrintDlg *>();
+            if (!nest || !nest->nestControl()) {
+                frame->close();
+                return;
+            }
+            copied = nest->nestControl()->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString();
+            auto *copyView
+                = qobject_cast<CellView *>(static_cast<CellControl *>(nest->nestControl()->controlObject())->view());
+            if (copyView && QTest::qWaitForWindowExposed(frame, 10000)) {
+                QTest::mouseDClick(copyView, Qt::LeftButton, {}, copyView->cellRect(at.x(), at.y()).center());
+                marked = nest->markedCells() == QList<QPair<int, int>>({qMakePair(at.x(), at.y())});
+                QTest::mouseClick(nest->okButton(), Qt::LeftButton);
+            }
+            nest->cancelButton()->click();
+        });
+    CellControl::setPrintPdfFolder(QString());
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.content, QStringLiteral("YDKNestPrintDlg"));
+    QCOMPARE(copied, QStringLiteral("1.04"));
+    QVERIFY(marked);
+    const QStringList printed = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QCOMPARE(printed.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(printed.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000) && text.exitCode() == 0);
+    QCOMPARE(QString::fromUtf8(text.readAllStandardOutput())
+                 .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+        QStringList {QStringLiteral("1.04")});
+    // The tab shows the value it showed, and its file holds it too.
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString(), QStringLiteral("1.04"));
+    QVERIFY(!m_container->getCurrentTabInfo().modified);
+}
+
+// 套打 on a tab whose edits cannot be written: the box says so and no window offers the file's
+// older values for printing; the tab keeps its edits.
+void tst_ProjWidgetExcel::nestPrintOfATableThatCannotBeSaved()
+{
+    registerWindowMakers();
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    QAxWidget *ocx = openCurrent(QStringLiteral("lot1"), {}, QStringLiteral("demo-tpl-01"));
+    QVERIFY(ocx);
+    editCell(ocx, QStringLiteral("1.04"));
+    QByteArray before, config;
+    QVERIFY(readTableFile(edited(QStringLiteral("lot1")), before, config));
+    static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(-1);
+    YDKMessageBoxScript boxes;
+    const Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); });
+    QVERIFY(!modal.seen);
+    QCOMPARE(boxes.texts(), QStringList {QStringLiteral("表格保存失败")});
+    QByteArray after;
+    QVERIFY(readTableFile(edited(QStringLiteral("lot1")), after, config));
+    QCOMPARE(after, before);
+    QVERIFY(m_container->getCurrentTabInfo().modified);
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 2, 0).toString(), QStringLiteral("1.04"));
+    static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(0);
 }
 
 void tst_ProjWidgetExcel::newTableDialog()
