@@ -99,9 +99,11 @@ public:
     // a block that landed around the lock would be only part of what the user meant.
     //
     // Before a user's paste (Ctrl+V or the call "Paste") lands, AllowPaste(c1, r1, c2, r2, int
-    // &allow) names the target range; a handler that sets allow to 0 refuses it whole (and says
-    // why itself). While it runs, "GetPasteString(col, row)" reads what the paste would put into
-    // a cell of that range.
+    // &allow) names the target range, whether or not a lock refuses it; a handler that sets
+    // allow to 0 refuses it whole (and says why itself). While it runs, "GetPasteString(col,
+    // row)" reads what the paste would put into a cell of that range and "GetPasteLockedCells()"
+    // lists the locked cells it would change, so the program decides every refusal at once. A
+    // block allowed over such a cell is refused all the same, with EditRefused for the first.
     //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
@@ -155,8 +157,13 @@ public:
     void userEnd(bool wholeSheet, bool extend);
     // Ctrl+A: every cell; the active cell stays.
     void userSelectAll();
-    // Tab and Shift+Tab: one cell right or left, from the last column on to the first cell of the
-    // next row (back: from the first to the last cell of the row above).
+    // Tab and Shift+Tab: to the next (back: the previous) cell in reading order that takes input,
+    // from a row's last such cell on to the next row's first. A locked or hidden cell takes none,
+    // nor does a cell of a merged block other than its top-left, so Tab never enters a block
+    // from a row below its top. Each press first raises TabCells(sheet, QVariant &cells): a
+    // handler that sets cells to a list of QPoint (column, row) names the only cells of that
+    // sheet its user types into, as a protected sheet's open cells; without a list every cell
+    // takes input. At the last such cell Tab stays.
     void userTab(bool back);
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
@@ -408,6 +415,7 @@ private:
     bool m_inDClick = false; // raising MouseDClick
     // The paste whose AllowPaste is being raised, with its target's top-left; null otherwise.
     const CellClipboard::Block *m_askedPaste = nullptr;
+    const QVector<QPoint> *m_askedLocked = nullptr; // the locked cells it would change
     int m_askedCol = 0, m_askedRow = 0;
     bool m_dclickTaken = false; // a MouseDClick handler took the double click
 

@@ -90,6 +90,18 @@ struct CellOperations::Editing
         return block->rich ? block->cells.at(r * block->cols + c).text : block->textAt(c, r);
     }
 
+    // (): the cells (QPoint column, row) of the range an AllowPaste names that are locked and
+    // that the paste would change, in reading order; empty outside that event.
+    static QVariant pasteLockedCells(CellControl &x, CellArgs &)
+    {
+        QVariantList cells;
+        if (x.m_askedLocked) {
+            for (const QPoint &cell : *x.m_askedLocked)
+                cells.append(cell);
+        }
+        return cells;
+    }
+
     // (id, text, …). Only while a sheet-tab MenuStart is being handled: items for the menu shown
     // after it.
     static QVariant addPopMenu(CellControl &x, CellArgs &a)
@@ -169,6 +181,7 @@ CellOperations::Table CellOperations::editing()
         {"CutRange", 4, Changes, &Editing::cutRange},
         {"Paste", 5, Reads, &Editing::paste},
         {"GetPasteString", 2, Reads, &Editing::pasteString},
+        {"GetPasteLockedCells", 0, Reads, &Editing::pasteLockedCells},
         {"AddPopMenu", 3, Reads, &Editing::addPopMenu},
         {"CellPropertyDlg", 0, Reads, &Editing::cellPropertyDlg},
         {"FormulaWizard", 2, Reads, &Editing::formulaWizard},
@@ -248,30 +261,41 @@ bool CellControl::takePaste(int c0, int r0, CellClipboard::Block &block)
         return false;
     }
     // A lock refuses the whole block: landing around it would leave a part of what was copied.
+    // Every locked cell the block would change, in reading order.
     const CellRange target {c0, r0, c0 + block.cols - 1, r0 + block.rows - 1};
-    int lockedCol = 0, lockedRow = 0;
-    const bool locked = lockedChange(
-        target,
-        [&block, c0, r0](int c, int r, const Cell &cell) {
-            return block.rich ? !(block.cells.at((r - r0) * block.cols + c - c0) == cell)
-                              : block.textAt(c - c0, r - r0) != cell.text;
-        },
-        &lockedCol, &lockedRow);
-    // The handlers of the refusal and of the question read the values (GetPasteString) to name them.
+    QVector<QPoint> locked;
+    {
+        const CellSheet &s = current();
+        for (int r = target.r1; r <= target.r2; ++r) {
+            for (int c = target.c1; c <= target.c2; ++c) {
+                if (!s.isCell(c, r) || !userLocked(s.cell(c, r)))
+                    continue;
+                const bool changes = block.rich ? !(block.cells.at((r - r0) * block.cols + c - c0) == s.cell(c, r))
+                                                : block.textAt(c - c0, r - r0) != s.cell(c, r).text;
+                if (changes)
+                    locked.append(QPoint(c, r));
+            }
+        }
+    }
+    // The program knows what its form takes where: one question decides the block, its locks
+    // (GetPasteLockedCells) among the rest, and a handler that refuses it says why, naming every
+    // refused value (GetPasteString) at once.
     m_askedPaste = &block;
+    m_askedLocked = &locked;
     m_askedCol = c0;
     m_askedRow = r0;
-    if (locked) {
-        raiseEditRefused(lockedCol, lockedRow, RefusedPaste);
-        m_askedPaste = nullptr;
-        block = CellClipboard::Block();
-        return false;
-    }
-    // The program knows what its form takes where; it may refuse the block and say why.
     QVariantList ask {target.c1, target.r1, target.c2, target.r2, 1};
     fire("AllowPaste(int,int,int,int,int&)", ask);
+    bool allowed = ask.value(4).toInt() != 0;
+    // A program that let the block pass over a lock did not look at it: the lock holds all the
+    // same, said for its first cell.
+    if (allowed && !locked.isEmpty()) {
+        raiseEditRefused(locked.first().x(), locked.first().y(), RefusedPaste);
+        allowed = false;
+    }
     m_askedPaste = nullptr;
-    if (ask.value(4).toInt() == 0) {
+    m_askedLocked = nullptr;
+    if (!allowed) {
         block = CellClipboard::Block();
         return false;
     }

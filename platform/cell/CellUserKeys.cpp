@@ -1,5 +1,6 @@
 // The keys spreadsheet users expect beyond the arrows: clearing a selection, jumps to the edge of
-// the filled cells, select all, Tab that wraps to the next row, and editing on a double click.
+// the filled cells, select all, Tab through the cells that take input, and editing on a double
+// click.
 #include "CellControl.h"
 
 #include <algorithm>
@@ -165,30 +166,63 @@ void CellControl::userTab(bool back)
         if (!commitEdit(sheet, m_editorCol, m_editorRow, m_editorText, true) || m_cur != sheet)
             return;
     }
+    if (current().selectMode == 0 || current().rows == 0 || current().cols == 0)
+        return;
+    // The program may name the cells its user types into on this sheet: Tab then keeps to them,
+    // as a protected sheet's open cells, and never lands on a label or a value the program writes.
+    QVariantList ask {m_cur, QVariant()};
+    fire("TabCells(int,QVariant&)", ask);
     const CellSheet &s = current();
-    if (s.selectMode == 0 || s.rows == 0 || s.cols == 0)
+    if (s.rows == 0 || s.cols == 0)
         return;
     const SheetView &v = m_views[m_cur];
-    const int fromCol = v.col, fromRow = v.row;
-    userMove(back ? -1 : 1, 0, false);
-    if (v.col != fromCol || v.row != fromRow)
-        return;
-    // At the row's edge: on to the next row's first cell, or back to the last one of the row above.
-    const int m = s.mergeAt(fromCol, fromRow);
-    int row = back ? fromRow : (m >= 0 ? s.merges[m].r2 : fromRow);
-    do
-        row += back ? -1 : 1;
-    while (row >= 1 && row <= s.rows && s.rowHidden[row]);
-    if (row < 1 || row > s.rows)
-        return;
-    int col = back ? s.cols : 1;
-    while (col >= 1 && col <= s.cols && s.colHidden[col])
-        col += back ? -1 : 1;
-    if (col < 1 || col > s.cols)
-        return;
-    const int block = s.mergeAt(col, row);
-    if (moveActive(col, row, block >= 0 ? s.merges[block] : CellRange {col, row, col, row}))
-        raiseSelChanged(fromCol, fromRow);
+    const QPoint from(v.col, v.row);
+    const MergeIndex &blocks = mergeIndex(m_cur);
+    auto blockOf = [&](int c, int r) { return blocks.owner.isEmpty() ? -1 : blocks.owner[(r - 1) * s.cols + c - 1]; };
+    // Cells are met in reading order, a block at its top-left: a block reaching down from a row
+    // above is no stop of this row, so Tab never climbs into another row through it.
+    auto stop = [&](int c, int r) {
+        if (s.rowHidden[r] || s.colHidden[c] || userLocked(s.cell(c, r)))
+            return false;
+        const int m = blockOf(c, r);
+        return m < 0 || (blocks.merges[m].c1 == c && blocks.merges[m].r1 == r);
+    };
+    auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+    QPoint to;
+    const QVariantList named = ask.value(1).toList();
+    if (!named.isEmpty()) {
+        for (const QVariant &cell : named) {
+            QPoint at = cell.toPoint();
+            if (!s.isCell(at.x(), at.y()))
+                continue;
+            const int m = blockOf(at.x(), at.y());
+            if (m >= 0)
+                at = QPoint(blocks.merges[m].c1, blocks.merges[m].r1);
+            if (!stop(at.x(), at.y()) || !(back ? before(at, from) : before(from, at)))
+                continue;
+            if (to.isNull() || (back ? before(to, at) : before(at, to)))
+                to = at;
+        }
+    } else {
+        // Every cell takes input: the next one along the row, on past its end to the next row.
+        int c = from.x(), r = from.y();
+        while (to.isNull()) {
+            c += back ? -1 : 1;
+            if (c < 1 || c > s.cols) {
+                do
+                    r += back ? -1 : 1;
+                while (r >= 1 && r <= s.rows && s.rowHidden[r]);
+                if (r < 1 || r > s.rows)
+                    break;
+                c = back ? s.cols : 1;
+            }
+            if (stop(c, r))
+                to = QPoint(c, r);
+        }
+    }
+    // At the last such cell Tab stays, as at the sheet's end.
+    if (!to.isNull())
+        goToCell(to.x(), to.y(), false);
 }
 
 bool CellControl::userDoubleClick(int col, int row)

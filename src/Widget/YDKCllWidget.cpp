@@ -161,11 +161,16 @@ void YDKCllWidget::connectControlEvents()
     // A paste, cut, clear, undo or redo of the user raises one change per cell, then one
     // ChangesDone: the action is followed once, when it is over.
     connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
-    // A refusal carries its cell by name only: (column, row, sheet, action); so does the question
-    // before a paste: (c1, r1, c2, r2, allow by reference).
+    // A refusal carries its cell by name only: (column, row, sheet, action); so do the question
+    // before a paste: (c1, r1, c2, r2, allow by reference), and Tab's question for the cells the
+    // user types into: (sheet, cells by reference).
     connect(m_control, &QAxWidget::signal, this, [this](const QString &name, int argc, void *argv) {
         QVariantList &args = *static_cast<QVariantList *>(argv);
-        if (argc >= 3 && name.startsWith(QLatin1String("EditRefused("))) {
+        if (argc >= 2 && name.startsWith(QLatin1String("TabCells("))) {
+            const QVariantList cells = readingCells(args.at(0).toInt());
+            if (!cells.isEmpty())
+                args[1] = cells;
+        } else if (argc >= 3 && name.startsWith(QLatin1String("EditRefused("))) {
             onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.value(3).toInt());
         } else if (argc >= 5 && name.startsWith(QLatin1String("AllowPaste("))) {
             if (args.at(4).toInt() != 0

@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPoint>
 #include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
@@ -29,6 +30,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 class QAxWidget;
@@ -241,15 +243,22 @@ public slots:
     // and where to change the text, at the first refusal of the opening; typed into again they
     // stay silent. A refused paste, cut or clear is said every time, shorter after the first.
     void onEditRefused(int column, int row, int sheet, int action = 0);
+    // The notice that the cells' texts come from the lot table when one of them is a request
+    // form's lot cell ("" when none is): whole the first time, shorter after it.
+    QString lotTextNotice(const QList<QPoint> &cells, int sheet);
     // Whether a user's paste may land on the range of the current sheet; a refusal is said. A
     // block that reaches past a listing's entry rows (into its heading or footer), and one with a
-    // value a capacity or measured cell would refuse when typed, are refused whole, the box naming
-    // each refused value, its cell and why.
+    // value a locked, capacity or measured cell would refuse, are refused whole, one box naming
+    // each refused value, its cell and why. The one check of a paste: the control asks it
+    // before any cell changes.
     bool allowPaste(int c1, int r1, int c2, int r2);
     // One refused value of a paste: "“abc”不能粘贴到第11行第7列：只能输入数字。"; and the box's
     // text for such lines, which ends saying nothing was pasted.
     static QString refusedPasteLine(const QString &text, int column, int row, const QString &why);
     static QString refusedPasteText(const QStringList &lines);
+    // The cells of the sheet a user types a reading into (the measured items' value cells), as
+    // the control's TabCells asks for them; empty on a sheet without any.
+    QVariantList readingCells(int sheet) const;
     // The entry rows of the listing form on sheet 0 (first, last); (0, -1) without a listing.
     QPair<int, int> listingEntryRows() const;
     // Unlocks a request form's sub-item cells in the control, leaving their texts: the form's lot
@@ -267,6 +276,11 @@ protected:
     // What typing the text into the lot's capacity cell is refused with ("" when it is taken);
     // a trailing unit equal to the record's is cut off the text.
     static QString lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text);
+    // What a measured cell holds: nothing, or a number (spaces around it allowed), whatever road
+    // the text came by: typed, pasted, or found changed. measuredNumber answers the number of a
+    // text that is one; measuredRefuses whether a measured cell refuses the text.
+    static std::optional<float> measuredNumber(const QString &text);
+    static bool measuredRefuses(const QString &text) { return !text.isEmpty() && !measuredNumber(text); }
     virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
     virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);
     virtual bool renumberSerialCells(QString &text, int column, int row, int sheet);

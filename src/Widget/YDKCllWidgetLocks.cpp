@@ -1,11 +1,14 @@
 // Why a locked cell refuses the user: a request form takes the sub-item cells from its lot table
 // at every open, so what is typed there could not stay; the user is told where to change it. A
-// paste, cut or clear that a lock refused whole is said each time.
+// cut or clear that a lock refused whole is said each time; a paste is refused by the one check
+// before it (YDKCllWidgetPaste.cpp).
 #include "QAxWidget.h"
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
 
 #include <QPoint>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,39 +34,37 @@ bool isLotCell(const YDKCllConfig::RequestFormInfo &form, int column, int row, i
 
 void YDKCllWidget::onEditRefused(int column, int row, int sheet, int action)
 {
-    const bool lotCell
-        = m_cllConfig->requestFormCount() > 0 && isLotCell(m_cllConfig->requestFormAt(0), column, row, sheet);
     // Typing goes on key after key: the notice once is enough. A paste, cut or clear that did
     // nothing at all would look like a fault if it went unsaid.
     if (action == 0) {
-        if (!lotCell || m_lotTextNoticeShown)
+        if (m_lotTextNoticeShown || lotTextNotice({QPoint(column, row)}, sheet).isEmpty())
             return;
-        m_lotTextNoticeShown = true;
         YDKMessageBox::showInfo(kLotTextNotice, m_control);
         return;
     }
     const QString what = action == 1 ? QStringLiteral("粘贴")
         : action == 2                ? QStringLiteral("剪切")
                                      : QStringLiteral("清除");
-    // A paste names the value the locked cell refused and the cell, as every refused paste does.
-    const QString refusedValue = action == 1
-        ? refusedPasteLine(m_control->dynamicCall("GetPasteString(int, int)", column, row).toString(), column, row,
-            QStringLiteral("锁定的单元格，不能修改"))
-        : QString();
-    if (lotCell) {
-        const QString notice = m_lotTextNoticeShown ? kLotTextShort : kLotTextNotice;
-        m_lotTextNoticeShown = true;
-        YDKMessageBox::showInfo(notice
-                + (refusedValue.isEmpty() ? QStringLiteral("\n没有%1。").arg(what)
-                                          : QLatin1Char('\n') + refusedPasteText({refusedValue})),
-            m_control);
-        return;
-    }
-    if (!refusedValue.isEmpty()) {
-        YDKMessageBox::showInfo(refusedPasteText({refusedValue}), m_control);
+    const QString notice = lotTextNotice({QPoint(column, row)}, sheet);
+    if (!notice.isEmpty()) {
+        YDKMessageBox::showInfo(notice + QStringLiteral("\n没有%1。").arg(what), m_control);
         return;
     }
     YDKMessageBox::showInfo(QStringLiteral("所选区域中有锁定的单元格，不能修改，没有%1。").arg(what), m_control);
+}
+
+QString YDKCllWidget::lotTextNotice(const QList<QPoint> &cells, int sheet)
+{
+    if (m_cllConfig->requestFormCount() < 1)
+        return QString();
+    const YDKCllConfig::RequestFormInfo form = m_cllConfig->requestFormAt(0);
+    const bool lotCell = std::any_of(
+        cells.cbegin(), cells.cend(), [&](const QPoint &cell) { return isLotCell(form, cell.x(), cell.y(), sheet); });
+    if (!lotCell)
+        return QString();
+    const QString notice = m_lotTextNoticeShown ? kLotTextShort : kLotTextNotice;
+    m_lotTextNoticeShown = true;
+    return notice;
 }
 
 void YDKCllWidget::releaseLotCells()

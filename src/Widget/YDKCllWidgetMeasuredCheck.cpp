@@ -1,6 +1,7 @@
-// Measured cells after the user: a typed value checked against its row's tolerance, new digits
-// and pass rates for the selection or the whole table, the selection cells and type-4 cells that
-// act as option buttons, and the first fill of a table whose measured cells were never filled.
+// Measured cells after the user: the cells Tab keeps to, a typed value checked against its row's
+// tolerance, new digits and pass rates for the selection or the whole table, the selection cells
+// and type-4 cells that act as option buttons, and the first fill of a table whose measured cells
+// were never filled.
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKWidgetLog.h"
@@ -10,6 +11,7 @@
 #include "RVNException.h"
 
 #include <QApplication>
+#include <QPoint>
 
 #include <algorithm>
 #include <exception>
@@ -23,7 +25,28 @@ bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet
 
 } // namespace
 
+// ---- where the user types
+
+QVariantList YDKCllWidget::readingCells(int sheet) const
+{
+    QVariantList cells;
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            if (cell.sheet == sheet)
+                cells.append(QPoint(cell.column, cell.row));
+        }
+    }
+    return cells;
+}
+
 // ---- the typed value
+
+std::optional<float> YDKCllWidget::measuredNumber(const QString &text)
+{
+    bool number = false;
+    const float value = text.trimmed().toFloat(&number);
+    return number ? std::optional<float>(value) : std::nullopt;
+}
 
 bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sheet)
 {
@@ -106,23 +129,21 @@ bool YDKCllWidget::checkChangedMeasuredCells()
     for (const Key &key : qAsConst(changed)) {
         const auto [column, row, sheet] = key;
         QString text = now.value(key);
-        bool number = false;
-        float value = text.trimmed().toFloat(&number);
-        if (!text.isEmpty() && !number) {
+        if (measuredRefuses(text)) {
             // As typing it would be: the cell keeps what it showed, checked again (a pasted cell
             // may have brought a picture along).
             refused = true;
             text = m_measuredShown.value(key);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
-            value = text.trimmed().toFloat(&number);
         }
+        const std::optional<float> value = measuredNumber(text);
         MeasuredInterval interval;
         if (text.isEmpty()) {
             // No value, no mark: a cleared cell shows no failure.
             setTriangleMark(column, row, sheet, false);
-        } else if (number && measuredIntervalAt(column, row, sheet, interval)) {
-            const bool outside = !interval.contains(value);
+        } else if (value && measuredIntervalAt(column, row, sheet, interval)) {
+            const bool outside = !interval.contains(*value);
             // A failing value that came with its mark (a copied cell) keeps it; each new mark
             // adds the picture to the document's list.
             const bool marked
@@ -183,14 +204,13 @@ void YDKCllWidget::checkMeasuredValue(QString &text, const MeasuredRecord &recor
 void YDKCllWidget::markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval)
 {
     const QString current = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    if (!ok) {
+    const std::optional<float> value = measuredNumber(text);
+    if (!value) {
         YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
         text = current;
         return;
     }
-    setTriangleMark(column, row, sheet, !interval.contains(value));
+    setTriangleMark(column, row, sheet, !interval.contains(*value));
 }
 
 void YDKCllWidget::setTriangleMark(int column, int row, int sheet, bool outside)

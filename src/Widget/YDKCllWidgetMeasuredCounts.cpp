@@ -165,12 +165,11 @@ bool YDKCllWidget::reconcileMeasuredRow(
         const bool isTyped = cell.column == typed.column && cell.row == typed.row && cell.sheet == typed.sheet;
         const QString text = isTyped ? typed.text : cellText(m_control, cell.column, cell.row, cell.sheet);
         // Text that is no number is no measured value (typing it is refused): it is not counted.
-        bool ok = false;
-        const float value = text.trimmed().toFloat(&ok);
-        if (!ok)
+        const std::optional<float> value = measuredNumber(text);
+        if (!value)
             continue;
         ++shown;
-        if (!interval.contains(value))
+        if (!interval.contains(*value))
             ++failing;
     }
     // A stated sampling count stands only when it is more points than the row has cells for

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QPair>
+#include <QPoint>
 
 namespace {
 
@@ -62,20 +63,29 @@ bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
     auto pasted = [&](int column, int row) {
         return m_control->dynamicCall("GetPasteString(int, int)", column, row).toString();
     };
-    // Every value the form would refuse, row by row as the block reads.
+    // Every value the form would refuse, row by row as the block reads, each cell once.
     QMap<QPair<int, int>, QString> refused;
+    auto refuse = [&](int column, int row, const QString &text, const QString &why) {
+        refused.insert(qMakePair(row, column), refusedPasteLine(text, column, row, why));
+    };
+    // A locked cell takes no value but the one it holds.
+    QList<QPoint> locked;
+    for (const QVariant &cell : m_control->dynamicCall("GetPasteLockedCells()").toList()) {
+        const QPoint at = cell.toPoint();
+        locked.append(at);
+        refuse(at.x(), at.y(), pasted(at.x(), at.y()), QStringLiteral("锁定的单元格，不能修改"));
+    }
     // The capacity of a lot is a number: a text it would refuse when typed is refused with the
     // same words, instead of leaving the cell emptied.
     for (int i = 0; i < m_cllConfig->inspectionLotUnitCount(); ++i) {
         const YDKCllConfig::CellValueInfo record = m_cllConfig->inspectionLotUnitAt(i);
-        if (!inRange(record.column, record.row, record.sheet))
+        if (!inRange(record.column, record.row, record.sheet) || refused.contains(qMakePair(record.row, record.column)))
             continue;
         const QString text = pasted(record.column, record.row);
         QString taken = text;
         const QString why = lotCapacityRefusal(record, taken);
         if (!why.isEmpty())
-            refused.insert(
-                qMakePair(record.row, record.column), refusedPasteLine(text, record.column, record.row, why));
+            refuse(record.column, record.row, text, why);
     }
     // A measured value is a number, as typing it must be.
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
@@ -83,16 +93,15 @@ bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
             if (!inRange(cell.column, cell.row, cell.sheet) || refused.contains(qMakePair(cell.row, cell.column)))
                 continue;
             const QString text = pasted(cell.column, cell.row);
-            bool number = false;
-            text.trimmed().toFloat(&number);
-            if (!text.isEmpty() && !number) {
-                refused.insert(qMakePair(cell.row, cell.column),
-                    refusedPasteLine(text, cell.column, cell.row, QStringLiteral("只能输入数字")));
-            }
+            if (measuredRefuses(text))
+                refuse(cell.column, cell.row, text, QStringLiteral("只能输入数字"));
         }
     }
     if (refused.isEmpty())
         return true;
-    YDKMessageBox::showInfo(refusedPasteText(refused.values()), m_control);
+    // A request form's cells taken from its lot say where their texts are changed.
+    const QString notice = lotTextNotice(locked, sheet);
+    YDKMessageBox::showInfo(
+        (notice.isEmpty() ? QString() : notice + QLatin1Char('\n')) + refusedPasteText(refused.values()), m_control);
     return false;
 }

@@ -121,18 +121,38 @@ void tst_CellView::keysMoveAndEdit_data()
         << "Right Right Right Right Right Right"
         << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1"}
         << QVariantList {5, 1, 5, 1};
+    // Each Tab asks the program for the cells its user types into (TabCells); none named here.
     QTest::newRow("Tab at the last column goes on to the next row")
         << "Tab Tab Tab Tab Tab"
-        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
-               "SelChanged 5,1,1,2"}
+        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "TabCells 0,", "SelChanged 2,1,3,1", "TabCells 0,",
+               "SelChanged 3,1,4,1", "TabCells 0,", "SelChanged 4,1,5,1", "TabCells 0,", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Tab from the editor in the last column")
         << "Tab Tab Tab Tab new Tab"
-        << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1",
-               "EditFinish new,1", "ChangeCell 5,1,0", "ChangesDone 0", "SelChanged 5,1,1,2"}
+        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "TabCells 0,", "SelChanged 2,1,3,1", "TabCells 0,",
+               "SelChanged 3,1,4,1", "TabCells 0,", "SelChanged 4,1,5,1", "EditFinish new,1", "ChangeCell 5,1,0",
+               "ChangesDone 0", "TabCells 0,", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Shift+Tab at the first column goes back to the row above")
-        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,5,1"} << QVariantList {5, 1, 5, 1};
+        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "TabCells 0,", "SelChanged 1,2,5,1"}
+        << QVariantList {5, 1, 5, 1};
+    // The block (3, 3)-(4, 4) begins a row above: row 4 goes on past it, never up into it.
+    QTest::newRow("Tab never climbs into a block from a row below its top")
+        << "Down Down Down Right Tab"
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,1,4", "SelChanged 1,4,2,4",
+               "TabCells 0,", "SelChanged 2,4,5,4"}
+        << QVariantList {5, 4, 5, 4};
+    QTest::newRow("Tab enters a block at its top-left")
+        << "Down Down Right Tab"
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,2,3", "TabCells 0,",
+               "SelChanged 2,3,3,3"}
+        << QVariantList {3, 3, 4, 4};
+    // A locked cell takes no typing: Tab passes it by.
+    QTest::newRow("Shift+Tab passes a locked cell by")
+        << "Down Down Down Down Down Right Backtab"
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,1,4", "SelChanged 1,4,1,5",
+               "SelChanged 1,5,1,6", "SelChanged 1,6,2,6", "TabCells 0,", "SelChanged 2,6,5,5"}
+        << QVariantList {5, 5, 5, 5};
     QTest::newRow("Ctrl+Right to the end of the run, then to the edge")
         << "CtrlRight CtrlRight" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,5,1"}
         << QVariantList {5, 1, 5, 1};
@@ -161,6 +181,49 @@ void tst_CellView::keysMoveAndEdit()
     QVariantList range {0, 0, 0, 0};
     s.ax->dynamicCall("GetSelectRange(int&, int&, int&, int&)", range);
     QCOMPARE(range, selection);
+}
+
+void tst_CellView::tabKeepsToTheCellsTheProgramNames_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QVariantList>("named"); // QPoint (column, row) the handler answers TabCells with
+    QTest::addColumn<QList<QPoint>>("visited"); // the active cell after each Tab or Shift+Tab
+
+    const QVariantList named {QPoint(2, 1), QPoint(4, 1), QPoint(2, 2), QPoint(4, 4), QPoint(1, 6), QPoint(3, 6)};
+    // (4, 4) lies in the block (3, 3)-(4, 4): Tab lands on its top-left; (1, 6) is locked.
+    QTest::newRow("on past a row's last one to the next row's first")
+        << "Tab Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}};
+    QTest::newRow("Shift+Tab back the same way")
+        << "Tab Tab Tab Tab Tab Backtab Backtab Backtab Backtab" << named
+        << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {3, 3}, {2, 2}, {4, 1}, {2, 1}};
+    QTest::newRow("at the last one Tab stays")
+        << "Tab Tab Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {3, 6}};
+    // Cells out of the sheet or in a hidden column are no stops.
+    QTest::newRow("named cells out of reach")
+        << "Tab Tab" << QVariantList {QPoint(9, 1), QPoint(2, 9), QPoint(5, 2), QPoint(2, 3)}
+        << QList<QPoint> {{2, 3}, {2, 3}};
+}
+
+// A handler that names the cells its user types into keeps Tab and Shift+Tab to them, from the
+// active cell wherever it is, as a protected sheet keeps them to its open cells.
+void tst_CellView::tabKeepsToTheCellsTheProgramNames()
+{
+    QFETCH(QString, keys);
+    QFETCH(QVariantList, named);
+    QFETCH(QList<QPoint>, visited);
+    CellWorkbook book = smallBook();
+    book.sheets[0].colHidden[5] = true;
+    Shown s(book);
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (name.startsWith(QLatin1String("TabCells(")))
+            (*static_cast<QVariantList *>(argv))[1] = named;
+    });
+    QList<QPoint> seen;
+    for (const QString &key : keys.split(QLatin1Char(' '))) {
+        s.keys(key);
+        seen << QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt());
+    }
+    QCOMPARE(seen, visited);
 }
 
 void tst_CellView::doubleClickEditsAtTheClick_data()
@@ -549,7 +612,7 @@ void tst_CellView::clipboardMirrorsPlainText()
         s.seen.clear();
         s.keys("CtrlV");
         QCOMPARE(CellDocumentBuilder::firstDifference(s.cell->workbook(), before), QString());
-        QCOMPARE(s.seen, QStringList({"EditRefused 1,6,0,1"}));
+        QCOMPARE(s.seen, QStringList({"AllowPaste 1,5,2,6,1", "EditRefused 1,6,0,1"}));
     }
     QCOMPARE(s.cell->undoDepth(), 0);
     // Cut of a locked cell: refused, and the clipboard keeps what it held.

@@ -43,6 +43,8 @@ private slots:
     void mouseRaisesItsEvents();
     void keysMoveAndEdit_data();
     void keysMoveAndEdit();
+    void tabKeepsToTheCellsTheProgramNames_data();
+    void tabKeepsToTheCellsTheProgramNames();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();

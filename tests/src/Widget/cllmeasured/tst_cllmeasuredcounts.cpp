@@ -1,8 +1,10 @@
 // The library's inspection-lot record: the check record, result and conclusion of every measured
 // row say what its values and their marks say, after the first fill, a capacity entry, a refill
 // and a typed value; an item passes when its pass rate reaches the rate it sets, and the count
-// follows the values shown.
+// follows the values shown. Tab keeps to the cells a reading is typed into, and a paste refused
+// anywhere in its block says every refused cell at once.
 #include "CellDocument.h"
+#include "CellView.h"
 #include "CllTestTable.h"
 #include "ProgramFolder.h"
 #include "YDKConclusionOptions.h"
@@ -12,6 +14,12 @@
 #include <cmath>
 
 using namespace clltest;
+
+// Reading order, so that a map of cells reads as the form does.
+inline bool operator<(const QPoint &a, const QPoint &b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+}
 
 namespace {
 
@@ -67,6 +75,45 @@ QStringList conclusionTexts()
     return conclusionOptions(33).split(QLatin1Char('\n'));
 }
 
+// The table shown and focused as the user meets it in its tab; null when it does not show.
+CellView *showTable(Table &t)
+{
+    t.control->resize(1300, 950);
+    t.control->show();
+    if (!QTest::qWaitForWindowExposed(t.control.get(), 10000))
+        return nullptr;
+    QApplication::setActiveWindow(t.control.get());
+    auto *view = static_cast<CellView *>(t.cell()->view());
+    view->setFocus();
+    return view;
+}
+
+bool clickCell(CellView *view, QPoint cell)
+{
+    const QRect rect = view->cellRect(cell.x(), cell.y());
+    if (!rect.isValid())
+        return false;
+    QTest::mouseClick(view, Qt::LeftButton, {}, rect.center());
+    return true;
+}
+
+QWidget *focused(CellView *view)
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : view;
+}
+
+// Every cell's text, row by row.
+QMap<QPoint, QString> allTexts(const Table &t)
+{
+    QMap<QPoint, QString> texts;
+    const CellSheet &s = t.cell()->workbook().sheets[0];
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c)
+            texts.insert(QPoint(c, r), s.cell(c, r).text);
+    }
+    return texts;
+}
+
 } // namespace
 
 class tst_CllMeasuredCounts : public QObject
@@ -84,6 +131,9 @@ private slots:
     void otherRoadsThanTypingKeepTheCounts();
     void oneActionIsFollowedOnce_data();
     void oneActionIsFollowedOnce();
+    void tabKeepsToTheReadings_data();
+    void tabKeepsToTheReadings();
+    void pasteRefusalNamesEveryRefusedCell();
 
 private:
     // Checks every measured row against its values and marks; returns the rows below their pass
@@ -423,6 +473,121 @@ void tst_CllMeasuredCounts::oneActionIsFollowedOnce()
     const int rows = verifyRows(t, false);
     if (action == QLatin1String("paste") || action == QLatin1String("redo"))
         QVERIFY2(rows >= 0, qPrintable(QString::number(rows)));
+}
+
+void tst_CllMeasuredCounts::tabKeepsToTheReadings_data()
+{
+    QTest::addColumn<bool>("back"); // Shift+Tab after each value
+    QTest::addColumn<QPoint>("start"); // the reading clicked first
+    QTest::addColumn<QList<QPoint>>("landed"); // where the 14 values land, in typing order
+    QTest::addColumn<QPoint>("then"); // the active cell after the last Tab
+
+    auto run = [](int row, int from, int to) {
+        QList<QPoint> cells;
+        for (int c = from; from <= to ? c <= to : c >= to; c += from <= to ? 1 : -1)
+            cells << QPoint(c, row);
+        return cells;
+    };
+    // Past 锚固长度's last reading: on to 间距's first, never into 检查记录, 检查结果 or the merged
+    // 一般项目 label that reaches down from row 10.
+    QTest::newRow("Tab from 锚固长度's first reading")
+        << false << QPoint(7, 14) << run(14, 7, 14) + run(15, 7, 12) << QPoint(13, 15);
+    QTest::newRow("Shift+Tab from 间距's last reading")
+        << true << QPoint(14, 15) << run(15, 14, 7) + run(14, 14, 9) << QPoint(8, 14);
+    // Row 20 holds the check cells of the member kinds: options, no readings.
+    QTest::newRow("Tab past 水平高差 to the member row")
+        << false << QPoint(7, 19) << run(19, 7, 14) + run(21, 7, 12) << QPoint(13, 21);
+}
+
+// The 14 values of a person typing readings with Tab land in reading cells only: labels,
+// tolerances and what the program writes stay, the counts following the values.
+void tst_CllMeasuredCounts::tabKeepsToTheReadings()
+{
+    QFETCH(bool, back);
+    QFETCH(QPoint, start);
+    QFETCH(QList<QPoint>, landed);
+    QFETCH(QPoint, then);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    CellView *view = showTable(t);
+    QVERIFY(view);
+    const QMap<QPoint, QString> before = allTexts(t);
+    QVERIFY(clickCell(view, start));
+    ShownMessages shown;
+    QStringList values;
+    for (int k = 1; k <= 14; ++k) {
+        values << QString::number(-k);
+        // Key by key to what has the focus: the first opens the editor, the rest go into it.
+        for (const QChar ch : values.last())
+            QTest::keyClick(focused(view), ch.toLatin1());
+        QTest::keyClick(focused(view), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QCOMPARE(
+        QPoint(t.control->dynamicCall("GetCurrentCol()").toInt(), t.control->dynamicCall("GetCurrentRow()").toInt()),
+        then);
+    QMap<QPoint, QString> expected = before;
+    QSet<int> rows;
+    for (int k = 0; k < landed.size(); ++k) {
+        expected[landed.at(k)] = values.at(k);
+        rows << landed.at(k).y();
+    }
+    // What the program writes from the values: the inspected count, the check record, the result
+    // and the construction conclusion.
+    QMap<QPoint, QString> now = allTexts(t);
+    for (int row : qAsConst(rows)) {
+        for (int column : {6, 15, 16})
+            expected[QPoint(column, row)] = now[QPoint(column, row)];
+    }
+    expected[QPoint(4, 22)] = now[QPoint(4, 22)];
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QVERIFY2(now.value(it.key()) == it.value(),
+            qPrintable(QStringLiteral("(%1, %2) holds “%3”, not “%4”")
+                           .arg(it.key().x())
+                           .arg(it.key().y())
+                           .arg(now.value(it.key()), it.value())));
+    }
+    QCOMPARE(shown.texts, QStringList());
+    const int failingRows = verifyRows(t, false);
+    QVERIFY2(failingRows >= 0, qPrintable(QString::number(failingRows)));
+    t.control->hide();
+}
+
+// A block another program copied, pasted with Ctrl+V over readings of which the user locked
+// three: seven of its values would be refused, by a lock or as no number. Nothing lands, and one
+// box names the first five in reading order and counts all seven, every time it is tried.
+void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
+{
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    for (const QPoint &cell : {QPoint(7, 11), QPoint(8, 11), QPoint(9, 12)})
+        t.control->dynamicCall("SetCellInput(int, int, int, int)", cell.x(), cell.y(), 0, 5);
+    CellView *view = showTable(t);
+    QVERIFY(view);
+    QTest::qWait(5); // the load's own changes end with their turn
+    const CellWorkbook before = t.cell()->workbook();
+    const QMap<QPoint, QString> texts = allTexts(t);
+    const int steps = t.cell()->undoDepth();
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\t1\tb\t2\r\n3\t4\tc\t5\r\n6\td\t7\t8\r\n"));
+    const QString said = QStringLiteral("“a”不能粘贴到第10行第7列：只能输入数字。\n"
+                                        "“b”不能粘贴到第10行第9列：只能输入数字。\n"
+                                        "“3”不能粘贴到第11行第7列：锁定的单元格，不能修改。\n"
+                                        "“4”不能粘贴到第11行第8列：锁定的单元格，不能修改。\n"
+                                        "“c”不能粘贴到第11行第9列：只能输入数字。\n"
+                                        "……共7处\n"
+                                        "没有粘贴。");
+    ShownMessages shown;
+    QVERIFY(clickCell(view, {7, 10}));
+    QStringList expected;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        expected << said;
+        QCOMPARE(shown.texts, expected);
+    }
+    QVERIFY(allTexts(t) == texts);
+    QVERIFY(t.cell()->workbook() == before);
+    QCOMPARE(t.cell()->undoDepth(), steps);
+    t.control->hide();
 }
 
 QTEST_MAIN(tst_CllMeasuredCounts)
