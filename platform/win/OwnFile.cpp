@@ -101,7 +101,8 @@ enum class Repair { Made, Again, Refused };
 // Removes the strange entry at name in folder and makes the lock file anew, where only the user
 // could have put it. The user's own starts repair one at a time (a lock on the folder), and each
 // removes only what it judged and finds there still: otherwise a second start that met the same
-// entry would remove the lock the first made meanwhile, and both would hold one. wait: whether to
+// entry would remove the lock the first made meanwhile, and both would hold one (the number alone
+// does not tell: a new file may get the number of the one just removed). wait: whether to
 // wait for another start's repair; without waiting, fd -1 and EWOULDBLOCK, as for a held lock.
 Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, int &fd)
 {
@@ -123,7 +124,8 @@ Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, 
         if (S_ISDIR(judged.st_mode)) {
             outcome = Repair::Refused;
             errno = EISDIR;
-        } else if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(now, judged)) {
+        } else if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(now, judged)
+            && !isLockFile(now, owner)) {
             outcome = ::unlinkat(folder, name, 0) == 0 ? Repair::Made : Repair::Refused;
             if (outcome == Repair::Made)
                 fd = openLockIn(folder, name, owner);
