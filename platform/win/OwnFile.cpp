@@ -94,16 +94,18 @@ void closeKeepingError(int fd)
     errno = error;
 }
 
-// Made: fd is the lock made anew (or -1 with errno); Again: what stands at the name changed
-// since it was met, to be looked at anew; Refused: left where it is.
-enum class Repair { Made, Again, Refused };
+// Done: fd is the lock made anew, or -1 with errno (EWOULDBLOCK: another start repairs it now);
+// Again: what stands at the name changed since it was met, to be looked at anew; Refused: left
+// where it is.
+enum class Repair { Done, Again, Refused };
 
 // Removes the strange entry at name in folder and makes the lock file anew, where only the user
 // could have put it. The user's own starts repair one at a time (a lock on the folder), and each
 // removes only what it judged and finds there still: otherwise a second start that met the same
 // entry would remove the lock the first made meanwhile, and both would hold one (the number alone
 // does not tell: a new file may get the number of the one just removed). wait: whether to
-// wait for another start's repair; without waiting, fd -1 and EWOULDBLOCK, as for a held lock.
+// wait for another start's repair; without waiting, a start that meets one counts the lock as
+// held.
 Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, int &fd)
 {
     fd = -1;
@@ -117,7 +119,7 @@ Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, 
     do
         locked = ::flock(guard, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (locked != 0 && errno == EINTR);
-    Repair outcome = locked == 0 ? Repair::Again : Repair::Made;
+    Repair outcome = locked == 0 ? Repair::Again : Repair::Done;
     struct stat judged, now;
     if (locked == 0 && ::fstatat(folder, name, &judged, AT_SYMLINK_NOFOLLOW) == 0 && !isLockFile(judged, owner)) {
         runLockStepHook(LockStep::Judged, folder, name);
@@ -126,8 +128,8 @@ Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, 
             errno = EISDIR;
         } else if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(now, judged)
             && !isLockFile(now, owner)) {
-            outcome = ::unlinkat(folder, name, 0) == 0 ? Repair::Made : Repair::Refused;
-            if (outcome == Repair::Made)
+            outcome = ::unlinkat(folder, name, 0) == 0 ? Repair::Done : Repair::Refused;
+            if (outcome == Repair::Done)
                 fd = openLockIn(folder, name, owner);
         }
     }
@@ -148,7 +150,7 @@ int openLockAt(int folder, const char *name, LockFileOwner owner, bool wait)
             return fd;
         const int strange = errno;
         switch (repairLock(folder, name, owner, wait, fd)) {
-        case Repair::Made: return fd;
+        case Repair::Done: return fd;
         case Repair::Refused: errno = strange; return -1;
         case Repair::Again: break;
         }
