@@ -41,24 +41,15 @@ enum class Lock { Taken, Held, Failed };
 
 // Takes the lock file at path without waiting; the descriptor stays open while it is held.
 // The program folder's file is shared by every user of the machine, the other the user's alone;
-// whatever else stands at either name goes where only the user could have put it
-// (platform::openLockFile).
+// whatever else stands at either name goes where only the user could have put it, and a lock
+// whose name changed meanwhile is taken anew (platform::takeLockFile).
 Lock takeLock(const QString &path, bool shared, int &fd)
 {
-    fd = platform::openLockFile(QFile::encodeName(path).constData(),
-        shared ? platform::LockFileOwner::Everyone : platform::LockFileOwner::User);
-    if (fd < 0)
-        return Lock::Failed;
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
+    fd = platform::takeLockFile(QFile::encodeName(path).constData(),
+        shared ? platform::LockFileOwner::Everyone : platform::LockFileOwner::User, LOCK_EX | LOCK_NB);
+    if (fd >= 0)
         return Lock::Held;
-    const Lock outcome = errno == EWOULDBLOCK ? Lock::Taken : Lock::Failed;
-    ::close(fd);
-    fd = -1;
-    return outcome;
+    return errno == EWOULDBLOCK ? Lock::Taken : Lock::Failed;
 }
 
 // A lock that cannot be taken (no lock file, or a file system without locks) counts as free: a

@@ -17,8 +17,9 @@ public:
     RVNUniqueAppInstance &operator=(const RVNUniqueAppInstance &) = delete;
 
     // Whether another living instance held either lock when this object was built. A link, a
-    // FIFO or (for the user's lock) another account's file at a lock's name is removed and the
-    // lock made anew where only the user could have put it (platform::openLockFile). A lock that
+    // FIFO, a file with a second name or (for the user's lock) another account's file at a lock's
+    // name is removed and the lock made anew where only the user could have put it, and is never
+    // locked nor changed elsewhere (platform::takeLockFile). A lock that
     // cannot be taken (its file cannot be made, something at its name in a folder others share,
     // or the file system has no locks) counts as free and is logged as a warning ("Unable to
     // create single instance: ...") naming its folder.

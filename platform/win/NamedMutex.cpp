@@ -138,18 +138,14 @@ bool NamedMutex::create(const std::wstring &name)
     std::string path = lockFileOf(name);
     if (path.empty())
         return false;
-    int fd = openLockFile(path);
+    // Shared: a second holder of the same name is allowed, and exists() tests for any holder.
+    int fd = takeLockFile(path.c_str(), LockFileOwner::User, LOCK_SH);
     if (fd < 0 && errno == ENOENT) {
         path = lockFileIn(currentLockFolder(true), name);
-        fd = path.empty() ? -1 : openLockFile(path);
+        fd = path.empty() ? -1 : takeLockFile(path.c_str(), LockFileOwner::User, LOCK_SH);
     }
     if (fd < 0)
         return false;
-    // Shared: a second holder of the same name is allowed, and exists() tests for any holder.
-    if (::flock(fd, LOCK_SH) != 0) {
-        ::close(fd);
-        return false;
-    }
     m_fd = fd;
     return true;
 }

@@ -23,9 +23,10 @@ public:
 
     // Holds `name` (several holders may share it); false for a refused name (empty, over 260
     // characters, or holding "\") or when the lock file cannot be made. Anything but a regular
-    // file of the user's own at the lock's name (a link, a FIFO) is never opened: it is removed
-    // and the lock file made anew (platform::openLockFile). A lock folder removed meanwhile is
-    // found again, made anew.
+    // file of the user's own with one name at the lock's name (a link, a FIFO, a second name of a
+    // file) is never opened: it is removed and the lock file made anew, and a lock whose name
+    // changed meanwhile is taken anew (platform::takeLockFile). A lock folder removed meanwhile
+    // is found again, made anew.
     bool create(const std::wstring &name);
     void release();
     bool isHeld() const { return m_fd >= 0; }

@@ -1,7 +1,9 @@
 #include "OwnFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,15 +46,135 @@ int openRegularFile(int folder, const char *name, int flags, mode_t mode, bool u
 int openLockIn(int folder, const char *name, LockFileOwner owner)
 {
     struct stat info;
-    if (owner == LockFileOwner::User)
-        return openRegularFile(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, true, info);
-    // A lock needs no write access: a user who may not write another's lock file still locks it.
-    const int fd = openRegularFile(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0644, false, info);
-    if (fd < 0 && errno == EACCES)
-        return openRegularFile(folder, name, O_RDONLY | O_NONBLOCK, 0, false, info);
-    if (fd >= 0 && info.st_uid == ::geteuid())
+    int fd;
+    if (owner == LockFileOwner::User) {
+        fd = openRegularFile(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, true, info);
+    } else {
+        // A lock needs no write access: a user who may not write another's lock file still locks it.
+        fd = openRegularFile(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0644, false, info);
+        if (fd < 0 && errno == EACCES)
+            fd = openRegularFile(folder, name, O_RDONLY | O_NONBLOCK, 0, false, info);
+    }
+    // A lock file has one name: a file with another (a link someone made to a file of theirs or
+    // of the user's) is not one, and is neither locked nor changed.
+    if (fd >= 0 && info.st_nlink != 1) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    if (fd >= 0 && owner == LockFileOwner::Everyone && info.st_uid == ::geteuid())
         ::fchmod(fd, 0644); // against a narrow umask
     return fd;
+}
+
+// Whether what info describes may stand at a lock's name as its lock file.
+bool isLockFile(const struct stat &info, LockFileOwner owner)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && (owner == LockFileOwner::Everyone || isUsersAlone(info));
+}
+
+bool isSameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::atomic<LockStepHook> lockStepHook {nullptr};
+
+void runLockStepHook(LockStep step, int folder, const char *name)
+{
+    if (const LockStepHook hook = lockStepHook)
+        hook(step, folder, name);
+}
+
+void closeKeepingError(int fd)
+{
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = error;
+}
+
+// Done: fd is the lock made anew, or -1 with errno (EWOULDBLOCK: another start repairs it now);
+// Again: what stands at the name changed since it was met, to be looked at anew; Refused: left
+// where it is.
+enum class Repair { Done, Again, Refused };
+
+// Removes the strange entry at name in folder and makes the lock file anew, where only the user
+// could have put it. The user's own starts repair one at a time (a lock on the folder), and each
+// removes only what it judged and finds there still: otherwise a second start that met the same
+// entry would remove the lock the first made meanwhile, and both would hold one (the number alone
+// does not tell: a new file may get the number of the one just removed). wait: whether to
+// wait for another start's repair; without waiting, a start that meets one counts the lock as
+// held.
+Repair repairLock(int folder, const char *name, LockFileOwner owner, bool wait, int &fd)
+{
+    fd = -1;
+    struct stat place;
+    if (::fstat(folder, &place) != 0 || !isUsersAlone(place))
+        return Repair::Refused;
+    const int guard = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (guard < 0)
+        return Repair::Refused;
+    int locked;
+    do
+        locked = ::flock(guard, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (locked != 0 && errno == EINTR);
+    Repair outcome = locked == 0 ? Repair::Again : Repair::Done;
+    struct stat judged, now;
+    if (locked == 0 && ::fstatat(folder, name, &judged, AT_SYMLINK_NOFOLLOW) == 0 && !isLockFile(judged, owner)) {
+        runLockStepHook(LockStep::Judged, folder, name);
+        if (S_ISDIR(judged.st_mode)) {
+            outcome = Repair::Refused;
+            errno = EISDIR;
+        } else if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(now, judged)
+            && !isLockFile(now, owner)) {
+            outcome = ::unlinkat(folder, name, 0) == 0 ? Repair::Done : Repair::Refused;
+            if (outcome == Repair::Done)
+                fd = openLockIn(folder, name, owner);
+        }
+    }
+    closeKeepingError(guard); // lets go of the folder's lock
+    return outcome;
+}
+
+// The bounded number of times a lock is opened again when its name changed meanwhile.
+constexpr int kLockAttempts = 8;
+
+// The lock file name in folder, made when missing, anything else at its name repaired where only
+// the user could have put it; wait: whether a repair waits for another start's.
+int openLockAt(int folder, const char *name, LockFileOwner owner, bool wait)
+{
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        int fd = openLockIn(folder, name, owner);
+        if (fd >= 0 || (errno != EPERM && errno != ELOOP))
+            return fd;
+        const int strange = errno;
+        switch (repairLock(folder, name, owner, wait, fd)) {
+        case Repair::Done: return fd;
+        case Repair::Refused: errno = strange; return -1;
+        case Repair::Again: break;
+        }
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+// The folder of path, judged once: everything at the lock's name is done through it, so a
+// rename on the way there cannot make a later step act in another folder. name: the last part.
+int openLockFolder(const char *path, std::string &name)
+{
+    const std::string whole = path;
+    const std::size_t slash = whole.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? std::string(".")
+        : slash == 0                                          ? std::string("/")
+                                                              : whole.substr(0, slash);
+    name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EINVAL;
+        return -1;
+    }
+    // O_PATH: a folder others may only pass through holds locks too.
+    return ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
@@ -73,30 +195,54 @@ int openOwnFile(const std::string &path, int flags, mode_t mode)
     return openRegularFile(AT_FDCWD, path.c_str(), flags, mode, true, info);
 }
 
+void setLockStepHook(LockStepHook hook)
+{
+    lockStepHook = hook;
+}
+
 int openLockFile(const char *path, LockFileOwner owner)
 {
-    int fd = openLockIn(AT_FDCWD, path, owner);
-    if (fd >= 0 || (errno != EPERM && errno != ELOOP))
-        return fd;
-    const int strange = errno;
-    const std::string whole = path;
-    const std::size_t slash = whole.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? std::string(".")
-        : slash == 0                                          ? std::string("/")
-                                                              : whole.substr(0, slash);
-    const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
-    // Removed and made anew through one descriptor of the folder, so both happen in the folder
-    // that was judged.
-    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat info;
-    if (folder >= 0 && ::fstat(folder, &info) == 0 && isUsersAlone(info) && ::unlinkat(folder, name.c_str(), 0) == 0)
-        fd = openLockIn(folder, name.c_str(), owner);
-    else
-        errno = strange;
-    const int error = errno;
-    if (folder >= 0)
-        ::close(folder);
-    errno = error;
+    std::string name;
+    const int folder = openLockFolder(path, name);
+    if (folder < 0)
+        return -1;
+    const int fd = openLockAt(folder, name.c_str(), owner, false);
+    closeKeepingError(folder);
+    return fd;
+}
+
+int takeLockFile(const char *path, LockFileOwner owner, int operation)
+{
+    std::string name;
+    const int folder = openLockFolder(path, name);
+    if (folder < 0)
+        return -1;
+    int fd = -1;
+    for (int attempt = 0; attempt < kLockAttempts && fd < 0; ++attempt) {
+        fd = openLockAt(folder, name.c_str(), owner, (operation & LOCK_NB) == 0);
+        if (fd < 0)
+            break;
+        int locked;
+        do
+            locked = ::flock(fd, operation);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            closeKeepingError(fd);
+            fd = -1;
+            break;
+        }
+        runLockStepHook(LockStep::Locked, folder, name.c_str());
+        // Held only while the name still leads to this file: one that lost its name meanwhile
+        // is no lock a later start can see.
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && isSameFile(held, named))
+            break;
+        ::close(fd);
+        fd = -1;
+        errno = EBUSY;
+    }
+    closeKeepingError(folder);
     return fd;
 }
 

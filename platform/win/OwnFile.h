@@ -26,14 +26,35 @@ int openOwnFile(const std::string &path, int flags, mode_t mode = 0600);
 enum class LockFileOwner { User, Everyone };
 
 // The lock file at path, made when missing; its descriptor (close-on-exec, O_NONBLOCK) is for
-// flock. Anything else at its name (a link, a FIFO, for the user's lock another account's file or
-// one others may write) is never opened: when the folder holding it is the user's own and no one
-// else may write it, only the user could have put it there, so it is removed (the name, never a
-// link's target) and the lock file made anew; elsewhere -1 with errno EPERM or ELOOP.
+// flock. Only a regular file with one name is a lock (for the user's lock, one of the user's own
+// that no one else may write); anything else at its name (a link, a FIFO, a file with a second
+// name, for the user's lock another account's file or one others may write) is never opened nor
+// changed. The folder of path is opened once and everything after is done through it: when that
+// folder is the user's own and no one else may write it, only the user could have put the entry
+// there, so it is removed (the name, never a link's target; never a folder) and the lock file made
+// anew, one start at a time and only while the name still leads to what was judged; elsewhere
+// -1 with errno EPERM or ELOOP. errno EWOULDBLOCK: another start is replacing such an entry now.
 int openLockFile(const char *path, LockFileOwner owner = LockFileOwner::User);
 inline int openLockFile(const std::string &path, LockFileOwner owner = LockFileOwner::User)
 {
     return openLockFile(path.c_str(), owner);
 }
+
+// openLockFile, then flock(operation) (LOCK_SH or LOCK_EX, with LOCK_NB not waiting for a holder
+// nor for another start's repair); the lock is kept only while its name still leads to the file
+// locked, else it is taken anew, a few times at most. Returns the locked descriptor, or -1 with
+// errno: EWOULDBLOCK while another holds it, EBUSY when the name kept changing, else
+// openLockFile's or flock's.
+int takeLockFile(const char *path, LockFileOwner owner, int operation);
+
+// Test seam: the steps at which another start or another account could change a lock's name. A
+// test acts there (on folder, the descriptor of the lock's folder), so no timing decides what a
+// start meets.
+enum class LockStep {
+    Judged, // a strange entry at the name was judged, before it is removed
+    Locked, // the lock file was locked, before its name is looked at
+};
+using LockStepHook = void (*)(LockStep step, int folder, const char *name);
+void setLockStepHook(LockStepHook hook);
 
 } // namespace platform

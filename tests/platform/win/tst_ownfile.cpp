@@ -10,9 +10,12 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(platform::LockFileOwner)
@@ -47,6 +50,10 @@ bool plant(const QString &what, const QString &path, const QString &victim)
         return ::mkfifo(at.constData(), 0600) == 0;
     if (what == QLatin1String("nothing"))
         return true;
+    // A second name of victim, with the mode given ("hard link 0666").
+    if (what.startsWith(QLatin1String("hard link ")))
+        return ::chmod(encoded(victim).constData(), what.mid(10).toUInt(nullptr, 8)) == 0
+            && ::link(encoded(victim).constData(), at.constData()) == 0;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write("begun") != 5)
         return false;
@@ -57,7 +64,82 @@ bool plant(const QString &what, const QString &path, const QString &victim)
         return ::chmod(at.constData(), what.mid(4).toUInt(nullptr, 8)) == 0;
     return true;
 }
+// What the step hook does at the steps of one lock taking, as another start or a user would.
+struct LockStepActs
+{
+    platform::LockStep step = platform::LockStep::Judged;
+    QString act; // at that step
+    int times = 1; // the first so many times; -1: every time
+    int met = 0; // how often the step came
+    int holder = -1; // the descriptor of the other holder's lock, once it took one
+    QByteArray path; // the lock's
+    int otherStart = -1; // what another start met meanwhile: 0 held, else its errno
+};
+LockStepActs lockActs;
+
+// Another start's lock at name in folder, held by it.
+int holdAnotherLock(int folder, const char *name)
+{
+    const int fd = ::openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void actAtLockStep(platform::LockStep step, int folder, const char *name)
+{
+    if (step != lockActs.step || (lockActs.times >= 0 && lockActs.met >= lockActs.times)) {
+        lockActs.met += step == lockActs.step;
+        return;
+    }
+    ++lockActs.met;
+    const QString &act = lockActs.act;
+    if (act == QLatin1String("another start's lock")) {
+        // Another start that met the same entry removed it and holds its new lock.
+        if (::unlinkat(folder, name, 0) == 0)
+            lockActs.holder = holdAnotherLock(folder, name);
+    } else if (act == QLatin1String("another start repairs meanwhile")) {
+        // It meets the same entry while this one replaces it: it does not replace it again.
+        const int fd
+            = platform::takeLockFile(lockActs.path.constData(), platform::LockFileOwner::User, LOCK_EX | LOCK_NB);
+        lockActs.otherStart = fd >= 0 ? 0 : errno;
+        if (fd >= 0)
+            lockActs.holder = fd;
+    } else if (act == QLatin1String("another FIFO")) {
+        ::unlinkat(folder, name, 0);
+        ::mkfifoat(folder, name, 0600);
+    } else if (act == QLatin1String("name removed")) {
+        ::unlinkat(folder, name, 0);
+    } else if (act == QLatin1String("name moved, another holds the new one")) {
+        if (::renameat(folder, name, folder, "moved.lock") == 0)
+            lockActs.holder = holdAnotherLock(folder, name);
+    }
+}
+
+struct LockStepHookScope
+{
+    LockStepHookScope() { platform::setLockStepHook(actAtLockStep); }
+    ~LockStepHookScope()
+    {
+        platform::setLockStepHook(nullptr);
+        if (lockActs.holder >= 0)
+            ::close(lockActs.holder);
+        lockActs = LockStepActs();
+    }
+};
+
+// What the name leads to and what fd holds are one file.
+bool namesHeldFile(const QString &path, int fd)
+{
+    struct stat byName, held;
+    return ::lstat(encoded(path).constData(), &byName) == 0 && ::fstat(fd, &held) == 0 && byName.st_dev == held.st_dev
+        && byName.st_ino == held.st_ino && held.st_nlink == 1;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(platform::LockStep)
 
 class tst_OwnFile : public QObject
 {
@@ -68,6 +150,10 @@ private slots:
     void fileIsOpenedOnlyAsTheUsersOwn();
     void strangeFileAtLockName_data();
     void strangeFileAtLockName();
+    void lockNameChangedMeanwhile_data();
+    void lockNameChangedMeanwhile();
+    void otherAccountSwappingFoldersLeavesOneHolder_data();
+    void otherAccountSwappingFoldersLeavesOneHolder();
 
 private:
     QString base() const { return m_dir->path(); }
@@ -184,6 +270,17 @@ void tst_OwnFile::strangeFileAtLockName_data()
     // Every user's lock file is the first user's: it is the lock, not something strange.
     QTest::newRow("another account's file, everyone's lock, shared folder")
         << "theirs" << everyone << true << QString("theirs");
+    // Another account's second name for a file of the user's that all may write: not a lock, so
+    // neither locked nor made readable only.
+    const QString uid = QString::number(::geteuid());
+    QTest::newRow("hard link to a 0666 file, everyone's lock, shared folder")
+        << "hard link 0666" << everyone << true << QString("file %1 666").arg(uid);
+    QTest::newRow("hard link to a 0666 file, everyone's lock, own folder")
+        << "hard link 0666" << everyone << false << ours;
+    QTest::newRow("hard link to a closed file, the user's lock, shared folder")
+        << "hard link 0600" << user << true << QString("file %1 600").arg(uid);
+    QTest::newRow("hard link to a closed file, the user's lock, own folder")
+        << "hard link 0600" << user << false << ours;
 }
 
 void tst_OwnFile::strangeFileAtLockName()
@@ -211,6 +308,7 @@ void tst_OwnFile::strangeFileAtLockName()
         struct stat byName, held;
         QVERIFY(::lstat(encoded(path).constData(), &byName) == 0 && ::fstat(fd, &held) == 0);
         QCOMPARE(byName.st_ino, held.st_ino);
+        QCOMPARE(held.st_nlink, nlink_t(1));
         ::close(fd);
         const QString mode = owner == platform::LockFileOwner::User ? "600" : "644";
         QCOMPARE(kindAt(path),
@@ -220,10 +318,165 @@ void tst_OwnFile::strangeFileAtLockName()
         QCOMPARE(kindAt(path), after);
     }
     // Only the name ever goes: the link's target stays as it was.
-    QCOMPARE(kindAt(victim()), QStringLiteral("file %1 400").arg(::geteuid()));
+    const QString victimMode = planted.startsWith("hard link ") ? planted.mid(11) : QStringLiteral("400");
+    QCOMPARE(kindAt(victim()), QStringLiteral("file %1 %2").arg(::geteuid()).arg(victimMode));
     QFile victimFile(victim());
     QVERIFY(victimFile.open(QIODevice::ReadOnly));
     QCOMPARE(victimFile.readAll(), QByteArray("the victim's own"));
+}
+
+void tst_OwnFile::lockNameChangedMeanwhile_data()
+{
+    QTest::addColumn<QString>("planted"); // at the lock's name before it is taken
+    QTest::addColumn<platform::LockFileOwner>("owner");
+    QTest::addColumn<platform::LockStep>("step");
+    QTest::addColumn<QString>("act"); // done there, as another start or the user would
+    QTest::addColumn<int>("times"); // -1: every time
+    QTest::addColumn<int>("error"); // 0: the lock is held, under its name
+    const auto user = platform::LockFileOwner::User;
+    const auto everyone = platform::LockFileOwner::Everyone;
+    const auto judged = platform::LockStep::Judged;
+    const auto locked = platform::LockStep::Locked;
+    // Two starts meet the same strange entry: the one that comes second must not remove the lock
+    // the first made meanwhile.
+    QTest::newRow("FIFO judged, then another start's lock, the user's lock")
+        << "FIFO" << user << judged << "another start's lock" << 1 << int(EWOULDBLOCK);
+    QTest::newRow("link judged, then another start's lock, everyone's lock")
+        << "link" << everyone << judged << "another start's lock" << 1 << int(EWOULDBLOCK);
+    QTest::newRow("FIFO judged, another start meanwhile")
+        << "FIFO" << user << judged << "another start repairs meanwhile" << 1 << 0;
+    QTest::newRow("FIFO judged, then another FIFO") << "FIFO" << user << judged << "another FIFO" << 1 << 0;
+    // A lock whose name went after it was locked guards nothing: it is taken anew.
+    QTest::newRow("name removed after locking") << "nothing" << user << locked << "name removed" << 1 << 0;
+    QTest::newRow("name removed after locking, everyone's lock")
+        << "nothing" << everyone << locked << "name removed" << 1 << 0;
+    QTest::newRow("name moved after locking, another holds the new one")
+        << "nothing" << user << locked << "name moved, another holds the new one" << 1 << int(EWOULDBLOCK);
+    QTest::newRow("name removed after every locking")
+        << "nothing" << user << locked << "name removed" << -1 << int(EBUSY);
+}
+
+// The lock's folder (the user's own) is judged once; at the step named the name is changed under
+// the start, which ends holding the file that bears the name or nothing: never a file beside
+// another start's lock.
+void tst_OwnFile::lockNameChangedMeanwhile()
+{
+    QFETCH(QString, planted);
+    QFETCH(platform::LockFileOwner, owner);
+    QFETCH(platform::LockStep, step);
+    QFETCH(QString, act);
+    QFETCH(int, times);
+    QFETCH(int, error);
+    const QString folder = base() + "/locks";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(encoded(folder).constData(), 0700) == 0);
+    const QString path = folder + "/name.lock";
+    QVERIFY(plant(planted, path, victim()));
+    LockStepHookScope scope;
+    lockActs.step = step;
+    lockActs.act = act;
+    lockActs.times = times;
+    lockActs.path = encoded(path);
+
+    errno = 0;
+    const int fd = platform::takeLockFile(encoded(path).constData(), owner, LOCK_EX | LOCK_NB);
+    const int taken = errno;
+    QCOMPARE(fd >= 0 ? 0 : taken, error);
+    QVERIFY(lockActs.met >= 1);
+    if (fd >= 0) {
+        QVERIFY(namesHeldFile(path, fd));
+        QCOMPARE(kindAt(path).section(' ', 0, 0), QStringLiteral("file"));
+        ::close(fd);
+    }
+    if (lockActs.holder >= 0) // the other start still holds the file that bears the name
+        QVERIFY(namesHeldFile(path, lockActs.holder));
+    else
+        QVERIFY(act != "another start's lock" && act != "name moved, another holds the new one");
+    if (act == "another start repairs meanwhile") // it counted the lock as taken
+        QCOMPARE(lockActs.otherStart, int(EWOULDBLOCK));
+    if (times < 0) // given up after a few tries, not looping for good
+        QVERIFY2(lockActs.met < 100, qPrintable(QString::number(lockActs.met)));
+    QCOMPARE(kindAt(victim()), QStringLiteral("file %1 400").arg(::geteuid()));
+}
+
+void tst_OwnFile::otherAccountSwappingFoldersLeavesOneHolder_data()
+{
+    QTest::addColumn<platform::LockFileOwner>("owner");
+    QTest::newRow("everyone's lock") << platform::LockFileOwner::Everyone;
+    QTest::newRow("the user's lock") << platform::LockFileOwner::User;
+}
+
+// Another account that may rename in a folder on the lock's path swaps the user's lock folder
+// with a folder of its own, holding a FIFO at the lock's name, again and again while the user's
+// later starts try the lock the first start holds. No start may take it beside the first, nor
+// remove the first one's file.
+void tst_OwnFile::otherAccountSwappingFoldersLeavesOneHolder()
+{
+    QFETCH(platform::LockFileOwner, owner);
+    if (::geteuid() != 0)
+        QSKIP("another account renaming in a folder on the lock's path needs root");
+    using otheraccount::kNoGroup;
+    const QString shared = base() + "/shared"; // the other account's, on the path
+    QVERIFY(::chmod(encoded(base()).constData(), 0755) == 0);
+    QVERIFY(otheraccount::makeOthersFolder(shared));
+    const QString program = shared + "/program", decoy = shared + "/decoy";
+    QVERIFY(::mkdir(encoded(program).constData(), 0755) == 0);
+    QVERIFY(otheraccount::asNobody([&] {
+        return ::mkdir(encoded(decoy).constData(), 0755) == 0
+            && ::mkfifo(encoded(decoy + "/name.lock").constData(), 0644) == 0;
+    }));
+    const QByteArray path = encoded(program + "/name.lock");
+    const int first = platform::takeLockFile(path.constData(), owner, LOCK_EX | LOCK_NB);
+    QVERIFY(first >= 0);
+
+    int stop[2], started[2];
+    QVERIFY(::pipe2(stop, O_CLOEXEC) == 0 && ::pipe2(started, O_CLOEXEC) == 0);
+    const QByteArray one = encoded(program), other = encoded(decoy);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        ::close(stop[1]);
+        ::close(started[0]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0
+            || ::setresuid(otheraccount::kNobody, otheraccount::kNobody, otheraccount::kNobody) != 0
+            || ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE) != 0
+            || ::write(started[1], "s", 1) != 1)
+            ::_exit(1);
+        char byte;
+        while (::read(stop[0], &byte, 1) < 0) // until the test closes its end
+            ::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+        ::_exit(0);
+    }
+    QVERIFY(swapper > 0);
+    ::close(stop[0]);
+    ::close(started[1]);
+    char byte = 0;
+    const bool swapping = ::read(started[0], &byte, 1) == 1;
+    ::close(started[0]);
+
+    int holders = 0, refusals = 0;
+    for (int start = 0; swapping && start < 3000; ++start) {
+        const int fd = platform::takeLockFile(path.constData(), owner, LOCK_EX | LOCK_NB);
+        if (fd >= 0) {
+            ++holders;
+            ::close(fd);
+        } else {
+            refusals += errno == EWOULDBLOCK || errno == EPERM;
+        }
+    }
+    ::close(stop[1]);
+    int status = 0;
+    QCOMPARE(::waitpid(swapper, &status, 0), swapper);
+    QVERIFY2(swapping && WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other account could not swap");
+    QCOMPARE(holders, 0);
+    QCOMPARE(refusals, 3000);
+    // The first start's file keeps its name, in whichever place the user's folder ended.
+    struct stat held;
+    QVERIFY(::fstat(first, &held) == 0);
+    QCOMPARE(held.st_nlink, nlink_t(1));
+    const QString mine = QFileInfo(program).ownerId() == 0 ? program : decoy;
+    QVERIFY(namesHeldFile(mine + "/name.lock", first));
+    ::close(first);
 }
 
 QTEST_GUILESS_MAIN(tst_OwnFile)

@@ -206,6 +206,9 @@ void tst_SingleInstance::untakenLockIsWarnedAbout_data()
     // In a program folder others may write too, whoever put them there: never removed.
     QTest::newRow("a link to a closed file of the user's") << "link";
     QTest::newRow("a FIFO where the lock file goes") << "FIFO";
+    // Another account's second name for a file of the user's that all may write: not a lock, and
+    // its mode stays.
+    QTest::newRow("a hard link to a file all may write") << "hard link";
 }
 
 // A program-folder lock that cannot be taken counts as free, as before, and the log says so as a
@@ -229,7 +232,16 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     }
     if (obstacle == "FIFO")
         QVERIFY(QDir().mkpath(program) && ::mkfifo(QFile::encodeName(lockFile).constData(), 0644) == 0);
-    if (obstacle == "link" || obstacle == "FIFO")
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+        | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    if (obstacle == "hard link") {
+        QFile file(closed);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's own") > 0);
+        QVERIFY(file.setPermissions(all));
+        QVERIFY(QDir().mkpath(program)
+            && ::link(QFile::encodeName(closed).constData(), QFile::encodeName(lockFile).constData()) == 0);
+    }
+    if (obstacle == "link" || obstacle == "FIFO" || obstacle == "hard link")
         QVERIFY(::chmod(QFile::encodeName(program).constData(), 01777) == 0);
     QProcessEnvironment env = Instance::probeEnvironment();
     env.insert("YDK_PROGRAM_DIR", program);
@@ -246,6 +258,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
     QVERIFY(first.release());
     if (obstacle == "link")
         QCOMPARE(QFile::permissions(closed), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    if (obstacle == "hard link")
+        QCOMPARE(QFile::permissions(closed), all);
 }
 
 void tst_SingleInstance::strangeFileAtLockNameReplaced_data()
