@@ -97,7 +97,15 @@ void GWorkThread::post(UINT message, WPARAM wParam, LPARAM lParam)
 
 void GWorkThread::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ++m_sent;
     SendMessageW(m_window, message, wParam, lParam);
+}
+
+void GWorkThread::postProgress(int percent)
+{
+    // A sent status overtakes what was posted before it: the count of sends tells the window
+    // which reports are older than the status it shows.
+    post(UM_PROGRESS, WPARAM(percent), LPARAM(m_sent.load()));
 }
 
 bool GWorkThread::start()
@@ -210,7 +218,7 @@ int GWorkThread::workThread()
 
     if (onDisk) {
         m_verified = true;
-        post(UM_PROGRESS, 100);
+        postProgress(100);
         downloadFinished();
         return 4;
     }
@@ -381,7 +389,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
     case DOWNLOAD_NONE:
     case DOWNLOAD_MD5_CHECKING: return;
     case DOWNLOAD_MD5_OK: m_verified = true; return;
-    case DOWNLOAD_RUNNING: post(UM_PROGRESS, WPARAM(info.percent)); return;
+    case DOWNLOAD_RUNNING: postProgress(int(info.percent)); return;
     case DOWNLOAD_FINISHED:
         if (!m_verified && m_unpackedMd5.empty()) {
             fail("download finished without a verified MD5");
@@ -390,7 +398,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
         if (m_finished.exchange(true))
             return;
         forgetDownloadCut();
-        post(UM_PROGRESS, 100);
+        postProgress(100);
         runAside(&GWorkThread::downloadFinished);
         return;
     default:
