@@ -766,7 +766,8 @@ void tst_HopvaneProcess::failureAfterTheAnswerAlwaysTold()
 
     // The network is whole again: the package arrives, the user says 是, and nothing starts.
     m_service->packages().addResource("/packages/setup.zip", whole);
-    const QString said = QStringLiteral("安装程序“") + folder() + QStringLiteral("/setup.exe”无法在这个系统上启动");
+    const QString said
+        = QStringLiteral("安装程序“") + folder() + QStringLiteral("/setup.exe”是 Windows 程序，无法在这个系统上启动");
     for (int start = 1; start <= 2; ++start) {
         QVERIFY(runToEnd());
         const QStringList told = toldBoxes();
