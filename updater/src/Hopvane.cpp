@@ -67,8 +67,12 @@ int runUpdater(const std::wstring &commandLine)
         const std::wstring text = noLockText();
         GLOG_WARNING("Failed to create mutex");
         GLOG(toNarrow(text));
+        // The box reads its skin from the zip the progress window selects.
         registerSkinResource();
+        HopvaneDlg *window = createMainWindow(false, params);
         showMessageBox(nullptr, text, title, MB_ICONWARNING | MB_OK);
+        if (window && IsWindow(window->GetWindowHandle()))
+            DestroyWindow(window->GetWindowHandle());
         return 0;
     }
     // An update a killed run was putting in place is finished or undone before anything else

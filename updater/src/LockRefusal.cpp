@@ -41,7 +41,8 @@ std::wstring noLockText()
     std::string temporary = platform::temporaryFolder();
     temporary.pop_back();
     const bool full = isFull(temporary);
-    text += L"临时文件夹" + quoted(temporary) + L"：" + (full ? L"所在的磁盘已满" : L"无法在其中建立文件夹")
+    text += L"临时文件夹" + quoted(temporary) + L"："
+        + (full ? L"所在的磁盘已满，无法在其中建立文件夹" : L"无法在其中建立文件夹")
         + quoted(temporary + '/' + platform::userFolderName("ydk-mutexes")) + L"。\n";
     if (full)
         text += L"请在临时文件夹所在的磁盘上腾出空间（磁盘被其他用户占满时请联系管理员）";
