@@ -10,8 +10,9 @@
 namespace platform {
 
 // Starts the program with the arguments, each passed as one argument, and returns without
-// waiting; false when it could not be started (missing, not executable).
-bool startDetached(const QString &program, const QStringList &arguments = {});
+// waiting; false when it could not be started (missing, not executable). error, when given,
+// takes the system's reason (errno of the exec) of a start that failed, else 0.
+bool startDetached(const QString &program, const QStringList &arguments = {}, int *error = nullptr);
 
 // Test seam: while set, startDetached hands program and arguments to the handler instead of
 // starting anything and returns its answer. Null restores real starts.

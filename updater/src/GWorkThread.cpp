@@ -77,6 +77,35 @@ std::wstring noFolderText(const std::wstring &version, const std::string &folder
         text += L"请让其中一个文件夹和它的各级上级文件夹不能被其他用户写入或改动（不能更改时请联系管理员）。";
     return text + kNextStartRetries;
 }
+
+// Why the installer did not start and what the user can do, by what its start met.
+std::wstring notStartedText(const std::wstring &installer, const StartFailure &failure)
+{
+    const std::wstring folder = installer.substr(0, installer.find_last_of(L'/'));
+    const std::wstring log = L"（原因见更新日志" + quoted(platform::utf8ToWide(logFilePath())) + L"）";
+    const std::wstring head = L"安装程序" + quoted(installer);
+    switch (failure.cause) {
+    case StartRefusal::NoExecFileSystem:
+        return head + L"所在的文件系统不允许运行程序（挂载时设了 noexec），更新没有安装。请把文件夹" + quoted(folder)
+            + L"复制到允许运行程序的文件夹（例如主文件夹）中，再运行其中的安装程序；或者请管理员允许在这个文件系统上"
+              L"运行程序，"
+            + kNextStartRetries;
+    case StartRefusal::MissingInterpreter:
+        return head + L"要由" + quoted(failure.detail) + L"运行，这个系统上没有这个程序，更新没有安装。请安装这个程序"
+            + L"（不能安装时请联系管理员），" + kNextStartRetries
+            + L"这个系统不能安装它时，请联系软件提供方，索取适用于这个系统的安装程序。";
+    case StartRefusal::NotExecutable:
+        return head + L"没有运行权限，它所在的文件系统也不允许给它加上，更新没有安装。请把文件夹" + quoted(folder)
+            + L"复制到可以写入的文件夹（例如主文件夹）中，给其中的安装程序加上运行权限后运行它；或者请管理员让这个"
+              L"文件系统可以写入，"
+            + kNextStartRetries;
+    case StartRefusal::OtherSystem:
+        return head + failure.detail + L"，无法在这个系统上启动，更新没有安装" + log
+            + L"。请联系软件提供方，索取适用于这个系统的安装程序。";
+    default: break;
+    }
+    return head + L"无法启动，更新没有安装" + log + L"。" + kNextStartRetries + L"仍然如此时请联系软件提供方。";
+}
 } // namespace
 
 std::shared_ptr<GWorkThread> GWorkThread::create(HWND window, UpdateParams &params)
@@ -97,7 +126,15 @@ void GWorkThread::post(UINT message, WPARAM wParam, LPARAM lParam)
 
 void GWorkThread::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ++m_sent;
     SendMessageW(m_window, message, wParam, lParam);
+}
+
+void GWorkThread::postProgress(int percent)
+{
+    // A sent status overtakes what was posted before it: the count of sends tells the window
+    // which reports are older than the status it shows.
+    post(UM_PROGRESS, WPARAM(percent), LPARAM(m_sent.load()));
 }
 
 bool GWorkThread::start()
@@ -210,7 +247,7 @@ int GWorkThread::workThread()
 
     if (onDisk) {
         m_verified = true;
-        post(UM_PROGRESS, 100);
+        postProgress(100);
         downloadFinished();
         return 4;
     }
@@ -381,7 +418,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
     case DOWNLOAD_NONE:
     case DOWNLOAD_MD5_CHECKING: return;
     case DOWNLOAD_MD5_OK: m_verified = true; return;
-    case DOWNLOAD_RUNNING: post(UM_PROGRESS, WPARAM(info.percent)); return;
+    case DOWNLOAD_RUNNING: postProgress(int(info.percent)); return;
     case DOWNLOAD_FINISHED:
         if (!m_verified && m_unpackedMd5.empty()) {
             fail("download finished without a verified MD5");
@@ -390,7 +427,7 @@ void GWorkThread::downloadEvent(const DOWNLOAD_SOFTWARE_INFO &info)
         if (m_finished.exchange(true))
             return;
         forgetDownloadCut();
-        post(UM_PROGRESS, 100);
+        postProgress(100);
         runAside(&GWorkThread::downloadFinished);
         return;
     default:
@@ -575,13 +612,14 @@ void GWorkThread::downloadFinished()
     GLOG(gbk(L"开始运行更新安装程序"));
     post(UM_RUN_INSTALLER);
     bool started = false;
+    StartFailure failure;
     if (extension == L".exe") {
-        started = runExe(m_installerPath, installer.Fd());
+        started = runExe(m_installerPath, installer.Fd(), &failure);
     } else if (extension == L".msi") {
         started = runMsi(m_installerPath, installer.Fd());
     } else {
         GLOG_WARNING("unsupported file type, try to run it without warranty!");
-        started = runFile(m_installerPath, installer.Fd());
+        started = runFile(m_installerPath, installer.Fd(), &failure);
     }
     if (!started) {
         // The user said 是 to the question: nothing happening must not look like an installation.
@@ -591,10 +629,7 @@ void GWorkThread::downloadFinished()
                       L"请联系软件提供方，索取适用于这个系统的安装程序。",
                 FailureCause::InstallerNotStarted);
         } else {
-            tell(L"安装程序" + quoted(m_installerPath) + L"无法在这个系统上启动，更新没有安装（原因见更新日志"
-                    + quoted(platform::utf8ToWide(logFilePath()))
-                    + L"）。请联系软件提供方，索取适用于这个系统的安装程序。",
-                FailureCause::InstallerNotStarted);
+            tell(notStartedText(m_installerPath, failure), FailureCause::InstallerNotStarted);
         }
         fail("the installer did not start");
         return;

@@ -81,6 +81,8 @@ private:
 
     void post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // UM_PROGRESS, lParam the number of messages sent so far (UpdaterMessages.h).
+    void postProgress(int percent);
 
     HWND m_window;
     UpdateParams &m_params;
@@ -100,6 +102,7 @@ private:
     std::atomic<bool> m_answered {false}; // the user said 是 to the install question
     std::atomic<int> m_failedState {0};
     std::atomic<int> m_failedWriteError {0};
+    std::atomic<unsigned> m_sent {0};
     std::atomic<bool> m_closing {false};
     std::atomic<bool> m_running {false}; // the thread of start() runs
     std::atomic<std::uint32_t> m_stopper {0}; // the thread waiting in stop()

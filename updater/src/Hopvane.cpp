@@ -1,5 +1,5 @@
 // The program Hopvane: the updater the main program starts, detached, at every launch. Reads its
-// command line, makes sure it runs once, checks that the update service answers, then lets the
+// command line, makes sure it runs once (or says why it cannot), checks that the update service answers, then lets the
 // worker update while the progress window's message loop runs. Always exits with 0.
 #include "CodePage.h"
 #include "CommandLine.h"
@@ -8,6 +8,7 @@
 #include "GWorkThread.h"
 #include "GZip.h"
 #include "HopvaneDialog.h"
+#include "LockRefusal.h"
 #include "NamedMutex.h"
 #include "NetworkCheck.h"
 #include "ShowMessageBox.h"
@@ -62,7 +63,16 @@ int runUpdater(const std::wstring &commandLine)
     }
     platform::NamedMutex mutex;
     if (!mutex.create(L"Hopvane")) {
+        // No folder takes the lock: the run ends, and every run would end so until the user acts.
+        const std::wstring text = noLockText();
         GLOG_WARNING("Failed to create mutex");
+        GLOG(toNarrow(text));
+        // The box reads its skin from the zip the progress window selects.
+        registerSkinResource();
+        HopvaneDlg *window = createMainWindow(false, params);
+        showMessageBox(nullptr, text, title, MB_ICONWARNING | MB_OK);
+        if (window && IsWindow(window->GetWindowHandle()))
+            DestroyWindow(window->GetWindowHandle());
         return 0;
     }
     // An update a killed run was putting in place is finished or undone before anything else

@@ -118,11 +118,14 @@ void HopvaneDlg::centreOnScreen()
     SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_SHOWWINDOW);
 }
 
-LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, bool &handled)
+LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
 {
     handled = true;
     switch (message) {
     case UM_PROGRESS: {
+        // Posted before the status shown now (a failure, the end of the download): out of date.
+        if (lParam < LPARAM(m_sentSeen))
+            return 0;
         if (m_progress)
             m_progress->SetValue(int(wParam));
         wchar_t text[128];
@@ -131,10 +134,12 @@ LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, boo
         return 0;
     }
     case UM_STATUS:
-        if (wParam == 1)
+        if (wParam == 1) {
             PostQuitMessage(0);
-        else if (wParam != 0)
+        } else if (wParam != 0) {
+            ++m_sentSeen;
             setStatus(reinterpret_cast<const wchar_t *>(wParam));
+        }
         return 0;
     case UM_QUIT: PostQuitMessage(0); break;
     case UM_RUN_INSTALLER: setStatus(loadString(IDS_RUN_INSTALLER)); return 0;
@@ -150,6 +155,7 @@ LRESULT HopvaneDlg::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM, boo
             PostQuitMessage(0);
         break;
     case UM_DOWNLOAD_DONE:
+        ++m_sentSeen;
         if (m_progress)
             m_progress->SetValue(100);
         setStatus(loadString(IDS_DOWNLOAD_DONE));

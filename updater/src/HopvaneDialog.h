@@ -48,6 +48,8 @@ private:
     DuiLib::CProgressUI *m_progress = nullptr;
     DuiLib::CLabelUI *m_status = nullptr;
     int m_taskId = -1;
+    // Status texts and download ends the worker sent, the messages UM_PROGRESS counts.
+    unsigned m_sentSeen = 0;
 };
 
 // Creates the progress window (deleted with its window) and shows or hides it.

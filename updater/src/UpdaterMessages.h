@@ -4,7 +4,10 @@
 namespace hopvane {
 
 enum UpdaterMessage : unsigned {
-    UM_PROGRESS = 1025, // wParam: percent
+    // wParam: percent; lParam: how many messages the worker had sent when it posted this one. A
+    // sent message is served before the posted ones waiting, so a report posted before the last
+    // status text the window shows can arrive after it: the window leaves that text in place.
+    UM_PROGRESS = 1025,
     UM_STATUS = 1026, // wParam 1: quit, lParam the reason's string id; else a status text pointer
     UM_QUIT = 1027,
     UM_RUN_INSTALLER = 1028,

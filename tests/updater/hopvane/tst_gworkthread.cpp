@@ -520,11 +520,11 @@ void tst_GWorkThread::installerThatDoesNotStartIsTold_data()
     QTest::addColumn<QString>("webName");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("said");
-    QTest::newRow("program") << "setup.exe" << int(InstallerKind::Exe) << QStringLiteral("无法在这个系统上启动");
+    QTest::newRow("program") << "setup.exe" << int(InstallerKind::Exe) << QStringLiteral("无法启动，更新没有安装");
     QTest::newRow("installer database") << "setup.msi" << int(InstallerKind::Msi)
                                         << QStringLiteral("这个系统没有运行它的程序（msiexec）");
     QTest::newRow("file of another kind")
-        << "setup.bat" << int(InstallerKind::File) << QStringLiteral("无法在这个系统上启动");
+        << "setup.bat" << int(InstallerKind::File) << QStringLiteral("无法启动，更新没有安装");
 }
 
 // The user said 是 and the installer did not start: the run ends as failed, never as an
@@ -574,6 +574,107 @@ void tst_GWorkThread::installerThatDoesNotStartIsTold()
         qPrintable(text));
     QCOMPARE(boxes.back().style, UINT(MB_ICONWARNING | MB_OK));
     QVERIFY2(!messages.filter(said).isEmpty(), qPrintable(messages.join(", ")));
+}
+
+void tst_GWorkThread::startAdviceFitsWhatTheStartMet_data()
+{
+    QTest::addColumn<QString>("met");
+    QTest::addColumn<QByteArray>("installer"); // the file's bytes
+    QTest::addColumn<QString>("said"); // in the box, after the installer's quoted path
+    QTest::addColumn<QString>("reason"); // in the log
+    QTest::addColumn<bool>("askProvider"); // for an installer for this system
+    const QByteArray script = "#!/bin/sh\nexit 0\n";
+    QTest::newRow("file system that forbids running programs")
+        << "noexec" << script << QStringLiteral("所在的文件系统不允许运行程序（挂载时设了 noexec）")
+        << "EACCES Permission denied: its file system forbids running programs" << false;
+    QTest::newRow("missing interpreter") << "" << QByteArray("#!/opt/ydk-missing/bin/setup-shell -e\nexit 0\n")
+                                         << QStringLiteral(
+                                                "要由“/opt/ydk-missing/bin/setup-shell”运行，这个系统上没有这个程序")
+                                         << "ENOENT No such file or directory: its interpreter" << true;
+    QTest::newRow("no execute right on a read-only file system")
+        << "read-only" << script << QStringLiteral("没有运行权限，它所在的文件系统也不允许给它加上")
+        << "EACCES Permission denied: it has no execute right" << false;
+    // A 64-bit ELF header for a processor no Debian machine here runs natively (s390x, big-endian).
+    QByteArray elf("\x7f"
+                   "ELF\x02\x02\x01",
+        7);
+    elf += QByteArray(9, '\0') + QByteArray("\0\x02\0\x16", 4) + QByteArray(48, '\0');
+    QTest::newRow("program of another processor")
+        << "" << elf << QStringLiteral("是为其他处理器或系统编译的程序，无法在这个系统上启动")
+        << "ENOEXEC Exec format error: it is no program of this system" << true;
+    QTest::newRow("program of another system")
+        << "" << QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(512, '\0')
+        << QStringLiteral("是 Windows 程序，无法在这个系统上启动") << "ENOEXEC Exec format error" << true;
+}
+
+// The user said 是 and the installer did not start: the box's advice follows what the start met
+// (the file system, the interpreter, the execute right, the file's format), and the log gives
+// the system's own reason beside the start's entries.
+void tst_GWorkThread::startAdviceFitsWhatTheStartMet()
+{
+    QFETCH(QString, met);
+    QFETCH(QByteArray, installer);
+    QFETCH(QString, said);
+    QFETCH(QString, reason);
+    QFETCH(bool, askProvider);
+    QFile::remove(QString::fromStdString(logFilePath()));
+    QString versionFolder = folder();
+    UpdateDescription content;
+    QTemporaryDir mountPoint;
+    bool mounted = false;
+    auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {mountPoint.path()});
+    });
+    if (!met.isEmpty()) {
+        QVERIFY(mountPoint.isValid());
+        const QString options = met == "noexec" ? "size=256k,mode=0700,noexec" : "size=256k,mode=0700";
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", mountPoint.path()}) != 0)
+            QSKIP("the installer's file system needs mount rights");
+        mounted = true;
+        content.downloadPath = mountPoint.path();
+        versionFolder = mountPoint.path() + "/1.0.4.66";
+    }
+    QVERIFY(QDir().mkpath(versionFolder));
+    QVERIFY(::chmod(QFile::encodeName(versionFolder).constData(), 0700) == 0);
+    QFile file(versionFolder + "/setup.exe");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(installer) == installer.size());
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0644) == 0);
+    if (met == "read-only")
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,ro", mountPoint.path()}), 0);
+    content.webName = "setup.exe";
+    content.fileMd5 = md5Of(installer);
+    serveDescription(content);
+    // The real start, up to the system's answer; no desktop opens the file instead.
+    setInstallerStartHook(nullptr);
+    platform::setShellOpenHandler([](const QString &) { return false; });
+    auto restore = qScopeGuard([this] {
+        platform::setShellOpenHandler(nullptr);
+        setInstallerStartHook([this](InstallerKind kind, const std::wstring &path) {
+            m_started.append({kind, QString::fromStdWString(path)});
+            return true;
+        });
+    });
+    m_params.hide = true;
+    const QStringList messages = run();
+    QCOMPARE(messages.last(), QString("quit 116"));
+    QVERIFY2(messages.contains("run installer") && !messages.contains("no update"), qPrintable(messages.join(", ")));
+    const std::vector<AskedBox> boxes = askedBoxes();
+    QCOMPARE(boxes.size(), std::size_t(2));
+    const QString text = QString::fromStdWString(boxes.back().text);
+    const QString quoted = QStringLiteral("安装程序“") + versionFolder + QStringLiteral("/setup.exe”");
+    QVERIFY2(text.startsWith(quoted + said), qPrintable(text));
+    // No advice for another cause: an installer for this system helps only where the file is none.
+    QCOMPARE(text.contains(QStringLiteral("索取适用于这个系统的安装程序")), askProvider);
+    QFile log(QString::fromStdString(logFilePath()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QVERIFY2(
+        logged.contains(gbk->fromUnicode(QStringLiteral("CreateProcess 失败"))) && logged.contains(reason.toUtf8()),
+        logged.constData());
+    QVERIFY(!logged.contains(gbk->fromUnicode(QStringLiteral("已经开始安装"))));
 }
 
 void tst_GWorkThread::damagedPackagesRefused_data()

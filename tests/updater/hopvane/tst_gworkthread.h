@@ -15,6 +15,7 @@
 #include "PackageZip.h"
 #include "ProcessStart.h"
 #include "ServedPackage.h"
+#include "ShellOpen.h"
 #include "ShowMessageBox.h"
 #include "UnpackCommit.h"
 #include "UpdateServiceDouble.h"
@@ -80,6 +81,8 @@ private slots:
     void hiddenRunTellsEachCauseOnce();
     void installerThatDoesNotStartIsTold_data();
     void installerThatDoesNotStartIsTold();
+    void startAdviceFitsWhatTheStartMet_data();
+    void startAdviceFitsWhatTheStartMet();
     void damagedPackagesRefused_data();
     void damagedPackagesRefused();
     void unwrittenEntryNeverRuns_data();

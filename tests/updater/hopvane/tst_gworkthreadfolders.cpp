@@ -354,6 +354,11 @@ void tst_GWorkThread::noFolderAdviceFitsItsCause_data()
                                                   << "open" << false << true;
     QTest::newRow("another account owns one, every account may write the other") << "theirs"
                                                                                  << "open" << true << true;
+    // A folder every account may put folders in, as the temporary folder: another account's
+    // folder there is refused for who owns it.
+    QTest::newRow("another account's folders in a sticky folder every account writes")
+        << "sticky theirs"
+        << "sticky theirs" << true << false;
 }
 
 // Neither download folder can be used: the box's advice fits why, who owns a folder or who may
@@ -365,13 +370,21 @@ void tst_GWorkThread::noFolderAdviceFitsItsCause()
     QFETCH(QString, cache);
     QFETCH(bool, ownerAdvice);
     QFETCH(bool, writersAdvice);
-    if ((download == "theirs" || cache == "theirs") && ::geteuid() != 0)
+    if ((download.endsWith("theirs") || cache.endsWith("theirs")) && ::geteuid() != 0)
         QSKIP("another account's folders need root");
     const QString base = m_dir->path();
+    QVERIFY(openToOthers(base));
     const auto make = [&](const QString &kind, const QString &name) {
         const QString path = base + '/' + name;
         if (kind == "theirs")
             return makeOthersFolder(path) ? path : QString();
+        if (kind == "sticky theirs") {
+            const QString inner = path + QStringLiteral("/他人的");
+            return ::mkdir(encoded(path).constData(), 01777) == 0 && ::chmod(encoded(path).constData(), 01777) == 0
+                    && asNobody([&] { return ::mkdir(encoded(inner).constData(), 0755) == 0; })
+                ? inner
+                : QString();
+        }
         return ::mkdir(encoded(path).constData(), 0777) == 0 && ::chmod(encoded(path).constData(), 0777) == 0
             ? path
             : QString();

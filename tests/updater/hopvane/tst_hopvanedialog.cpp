@@ -2,6 +2,7 @@
 // icons, results and growth, both built from the skin zip compiled into the program.
 #include "GMessageBox.h"
 #include "HopvaneDialog.h"
+#include "ThreadMessages.h"
 #include "UIButton.h"
 #include "UIProgress.h"
 #include "UpdaterMessages.h"
@@ -16,8 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 using namespace hopvane;
 using namespace DuiLib;
@@ -92,6 +95,7 @@ private slots:
     void init();
     void cleanup();
     void progressAndStatus();
+    void statusSentAfterAProgressStays();
     void showCentresAndClearsHide();
     void endsOfTheRun_data();
     void endsOfTheRun();
@@ -173,6 +177,38 @@ void tst_HopvaneDialog::progressAndStatus()
     QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString("开始运行更新"));
     SendMessageW(window, UM_TASK_ID, 7, 0);
     QCOMPARE(m_window->taskId(), 7);
+    QVERIFY(!quitPosted());
+}
+
+// The worker posts its progress and sends its status texts: a text sent after a report was
+// posted is served first, and the report, older, leaves the text and the bar as they are. A
+// report posted after the text is shown.
+void tst_HopvaneDialog::statusSentAfterAProgressStays()
+{
+    auto *progress = static_cast<CProgressUI *>(m_manager->FindControl(L"dlProgress"));
+    const std::wstring failure = L"更新包“/tmp/setup.zip”不是可以解压的压缩包，没有安装。";
+    std::wstring package = L"/tmp/setup.zip";
+    // As the worker does: a report posted before any message was sent, then the end of the
+    // download and the failure sent, served here before the posted report.
+    const std::uint32_t gui = platform::currentThreadId();
+    std::atomic<bool> sent {false};
+    std::thread worker([&] {
+        PostMessageW(m_handle, UM_PROGRESS, 97, 0);
+        SendMessageW(m_handle, UM_DOWNLOAD_DONE, WPARAM(&package), 0);
+        SendMessageW(m_handle, UM_STATUS, WPARAM(failure.c_str()), 0);
+        sent = true;
+        platform::wakeThread(gui);
+    });
+    platform::serveSentUntil([&] { return sent.load(); });
+    worker.join();
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString::fromStdWString(failure));
+    pump();
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString::fromStdWString(failure));
+    QCOMPARE(progress->GetValue(), 100);
+    // Posted after the two: shown.
+    PostMessageW(m_handle, UM_PROGRESS, 40, 2);
+    pump();
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString("当前下载进度 40%"));
     QVERIFY(!quitPosted());
 }
 

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
@@ -41,6 +42,8 @@ private slots:
     void killedDownloadsResume();
     void updateKilledWhilePutInPlaceEndsAtStart();
     void versionFolderOfRootsFallsBackForAnotherUser();
+    void noLockToldInTheBox_data();
+    void noLockToldInTheBox();
     void locksOfAnotherAccountIgnored_data();
     void locksOfAnotherAccountIgnored();
     void installsAsByHand_data();
@@ -481,6 +484,67 @@ void tst_HopvaneProcess::versionFolderOfRootsFallsBackForAnotherUser()
         QStringList());
 }
 
+void tst_HopvaneProcess::noLockToldInTheBox_data()
+{
+    QTest::addColumn<QString>("temporary"); // what the temporary folder is
+    QTest::addColumn<QString>("said");
+    QTest::newRow("temporary folder full") << "full" << QStringLiteral("所在的磁盘已满");
+    QTest::newRow("temporary folder missing") << "missing" << QStringLiteral("请确认临时文件夹存在并且可以写入");
+}
+
+// Without a session or a home ($XDG_RUNTIME_DIR, $XDG_DATA_HOME and $HOME unset, as in a bare
+// service) and with a temporary folder that takes nothing, no folder takes the updater's lock:
+// each start tells the user in the box which folders it tried and what to do, and updates nothing.
+void tst_HopvaneProcess::noLockToldInTheBox()
+{
+    QFETCH(QString, temporary);
+    QFETCH(QString, said);
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QString folder = mountPoint.path() + "/gone";
+    bool mounted = false;
+    auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {mountPoint.path()});
+    });
+    if (temporary == "full") {
+        // Another account filled the shared folder: no block and no file is left.
+        if (QProcess::execute(
+                "mount", {"-t", "tmpfs", "-o", "size=64k,nr_inodes=8,mode=01777", "tmpfs", mountPoint.path()})
+            != 0)
+            QSKIP("a full temporary folder needs mount rights");
+        mounted = true;
+        folder = mountPoint.path();
+        for (int i = 0;; ++i) {
+            QFile filler(folder + "/filler-" + QString::number(i));
+            if (!filler.open(QIODevice::WriteOnly))
+                break;
+            const bool whole = filler.write(QByteArray(16 * 1024, 'x')) == 16 * 1024 && filler.flush();
+            filler.close();
+            if (!whole)
+                break;
+        }
+    }
+    servePackage(1024);
+    m_environment.insert("TMPDIR", folder);
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        m_environment.insert(name, QString());
+    for (int start = 1; start <= 2; ++start) {
+        QVERIFY(runToEnd());
+        const QStringList told = toldBoxes();
+        QCOMPARE(told.size(), start);
+        const QString text = told.last();
+        QVERIFY2(text.contains(QStringLiteral("无法建立它的运行锁")) && text.contains("XDG_RUNTIME_DIR")
+                && text.contains(QStringLiteral("XDG_DATA_HOME 和 HOME 都没有设置"))
+                && text.contains(QStringLiteral("临时文件夹“") + folder + QStringLiteral("”")) && text.contains(said)
+                && text.contains(QStringLiteral("设置环境变量 HOME")),
+            qPrintable(text));
+    }
+    QVERIFY(log().contains("Failed to create mutex"));
+    QVERIFY(!log().contains(gbk(L"下载完成")));
+    QVERIFY(!QFile::exists(m_dir->path() + "/marker"));
+}
+
 void tst_HopvaneProcess::locksOfAnotherAccountIgnored_data()
 {
     QTest::addColumn<bool>("theirRuntime"); // $XDG_RUNTIME_DIR still names theirs (after su)
@@ -766,7 +830,8 @@ void tst_HopvaneProcess::failureAfterTheAnswerAlwaysTold()
 
     // The network is whole again: the package arrives, the user says 是, and nothing starts.
     m_service->packages().addResource("/packages/setup.zip", whole);
-    const QString said = QStringLiteral("安装程序“") + folder() + QStringLiteral("/setup.exe”无法在这个系统上启动");
+    const QString said
+        = QStringLiteral("安装程序“") + folder() + QStringLiteral("/setup.exe”是 Windows 程序，无法在这个系统上启动");
     for (int start = 1; start <= 2; ++start) {
         QVERIFY(runToEnd());
         const QStringList told = toldBoxes();

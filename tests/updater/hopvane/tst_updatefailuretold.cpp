@@ -221,14 +221,20 @@ QList<SeenBox> tst_UpdateFailureTold::runUpdater(bool hide, QString *status)
         worker->stop();
     }
     user.leave();
+    // What the run left queued for the window is served first: the status is what the window
+    // shows once every message of the run reached it.
+    const auto serveQueued = [] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message != WM_QUIT)
+                DispatchMessageW(&msg);
+        }
+    };
+    serveQueued();
     *status = textOf(window->GetWindowManager().FindControl(L"lblStatus"));
     DestroyWindow(handle);
     // The window's end posts the quit that ends the process; here the next run goes on.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message != WM_QUIT)
-            DispatchMessageW(&msg);
-    }
+    serveQueued();
     return user.boxes();
 }
 
