@@ -112,7 +112,7 @@ void forms()
     QTest::qWait(200); // listed
     // A fixed wait that a row calls a lower bound.
     QTest::qWait(2); // listed
-    // 17. As long as an interval the program arms, whatever a row says: the number it arms, the
+    // As long as an interval the program arms, whatever a row says: the number it arms, the
     // constant it arms it with, or a local constant or variable holding either.
     QTest::qWait(250); // listed
     QThread::msleep(700); // listed
@@ -133,14 +133,15 @@ void forms()
     QTimer closeLater;
     closeLater.setSingleShot(true);
     closeLater.start(Widget::kClickInterval); // listed
-    // 18. Right after any timer is started: one of a list, one found by name, the test's own.
+    // Right after any timer is started, whatever a row says: one of a list, one found by name.
     const QList<QTimer *> timers = widget.findChildren<QTimer *>();
     timers.first()->start();
     QTest::qWait(310); // listed
     QTimer *blinker = widget.findChild<QTimer *>(QStringLiteral("blink"));
     blinker->start();
     QThread::msleep(40); // listed
-    // 19. Events run for up to a time: a fixed wait, then a look.
+    // 16. Events run for up to a time: a fixed wait, then a look; refused like any fixed wait
+    // when as long as a program's timer, or called a lower bound.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100); // listed
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50); // listed
     loop.processEvents(QEventLoop::AllEvents, 30); // listed
@@ -225,7 +226,7 @@ void forms()
     QVERIFY(madeAt >= startedAt); // accepted
 }
 
-// 16. A single-shot timer of one name in two functions, or started twice in a row, acts after a
+// A single-shot timer of one name in two functions, or started twice in a row, acts after a
 // fixed time each time: only one its own slot starts again polls.
 void closesBox()
 {
