@@ -14,7 +14,8 @@ while (my $line = <$in>) {
     $accepted{$.} = $line if $line =~ m{//\s*accepted\s*$};
 }
 close($in);
-my $output = `perl '$guard' '$fixture' 2>&1`;
+# The program the fixture's test includes lies beside it: its timers are what no fixed wait waits for.
+my $output = `perl '$guard' '$fixture' '$fixture/program' 2>&1`;
 my $status = $? >> 8;
 my %found;
 $found{$1} = 1 while $output =~ /tst_forms\.cpp:(\d+):/g;

@@ -110,15 +110,19 @@ DocumentStore::Project fixtureProject(const QString &id, const QString &name)
     return p;
 }
 
-// Closes the modal dialog that opens next and keeps its title and size.
+// Closes the modal dialog that opens next and keeps its title and size; it looks once a turn of
+// the event loop and counts the turns it looked. Gone, it looks no more.
 struct ModalCloser
 {
     QString title;
     QSize size;
     int seen = 0;
+    int turns = 0;
+    QObject lifetime;
     void arm()
     {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &lifetime, [this] {
+            ++turns;
             auto *dialog = qobject_cast<YDKDialog *>(QApplication::activeModalWidget());
             if (!dialog) {
                 arm();
@@ -470,10 +474,13 @@ void tst_ProjectOpening::newProjectEndsWithTheOverview()
     QCOMPARE(data->projectDetails().projectAddress, regionName(4));
     QVERIFY(!data->projectInfo().treeNodes);
 
-    // Opening an existing project never shows it.
+    // Opening an existing project never shows it, nor anything the opening left queued: the
+    // closer's second turn after the opening comes after all of that.
     YDKProjectInfo existing = infoOf(QStringLiteral("p1"));
+    overview.arm();
     QCOMPARE(m_window->doOpenProject(existing, false), 1);
-    QTest::qWait(20);
+    const int turns = overview.turns;
+    QTRY_VERIFY_WITH_TIMEOUT(overview.turns >= turns + 2 || overview.seen > 1, 10000);
     QCOMPARE(overview.seen, 1);
 }
 

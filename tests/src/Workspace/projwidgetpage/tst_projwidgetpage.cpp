@@ -413,8 +413,10 @@ void tst_ProjWidgetPage::uploadStartsOnlyWhileLoggedIn()
     QVERIFY(page->syncTimer()->isActive());
     QSignalSpy started(page->syncThread(), &QThread::started);
 
+    // A pass starts within the call or never: a thread started is running, or finished, on return.
     page->synchronousExcelData();
-    QTest::qWait(50);
+    QVERIFY(!page->syncThread()->isRunning());
+    QVERIFY(!page->syncThread()->isFinished());
     QCOMPARE(started.count(), 0);
 
     YDKUserSession::current()->setUserId(QStringLiteral("u"));

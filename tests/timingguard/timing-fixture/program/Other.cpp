@@ -1,0 +1,6 @@
+#include "Other.h"
+
+Other::Other()
+{
+    m_pollTimer->start(150);
+}
