@@ -75,6 +75,9 @@ inline Run convert(const QString &profile, const QString &format, const QString 
     }
     run.exitCode = run.finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.said = QString::fromLocal8Bit(p.readAll());
+    if (!run.finished)
+        run.said.prepend(
+            QStringLiteral("the office suite did not end within %1 s and was killed; it said: ").arg(CeilingMs / 1000));
     return run;
 }
 

@@ -506,7 +506,7 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
 void tst_PrintEntries::officePrintsHashesAsPaperDoes()
 {
     if (m_paperVerdicts.isEmpty())
-        QSKIP("hashesAlikeOnPaperAndInReaders wrote no workbook for the readers (xlrd is missing)");
+        QSKIP("hashesAlikeOnPaperAndInReaders passed no workbook on: xlrd is missing, or every row failed");
     QStringList files;
     for (const PaperVerdict &v : qAsConst(m_paperVerdicts))
         files << v.xls;
