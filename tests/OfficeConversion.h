@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -49,6 +51,27 @@ inline const char *guardScript()
            "wait \"$office\"\n";
 }
 
+// Makes a new profile in the folder profile that records, as the last version of the suite it
+// ran, one no install reaches. A suite that takes itself for new or upgraded first runs its
+// drawing self-tests, nine tenths of a start's processor time, and a conversion never records the
+// version it ran: every start would run them again.
+inline void prepareProfile(const QString &profile)
+{
+    const QString settings = QDir(profile).filePath(QStringLiteral("user/registrymodifications.xcu"));
+    if (QFileInfo::exists(settings) || !QDir().mkpath(QFileInfo(settings).path()))
+        return;
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+               "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+               "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+               "oor:op=\"fuse\"><value>99.9</value></prop></item>\n"
+               "</oor:items>\n");
+}
+
 // Converts files to format (a "--convert-to" argument) into outDir in one start of the suite,
 // whose profile is kept in the folder profile (made on the first start, reused after).
 inline Run convert(const QString &profile, const QString &format, const QString &outDir, const QStringList &files,
@@ -59,6 +82,7 @@ inline Run convert(const QString &profile, const QString &format, const QString 
     if (office.isEmpty())
         return run;
     run.installed = true;
+    prepareProfile(profile);
     QDir().mkpath(outDir);
     GroupLeader p;
     p.setProcessEnvironment(environment);
