@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,9 +21,11 @@
 
 namespace officeconversion {
 
-// A conversion's ceiling: it only catches a suite that hangs. The longest batch took 96 s beside
-// busy-machine.sh -h -d -o and a second office-suite test.
-constexpr int CeilingMs = 600000;
+// A conversion's ceiling only catches a suite that hangs: the longest batch took 7 s beside four
+// builds, a busy loop per core, disk writers, two other conversions and the other office-suite
+// tests (40 s while every start ran the suite's self-tests). It ends a hung suite before QtTest's
+// watchdog (300 s) would end the test.
+constexpr int CeilingMs = 240000;
 
 struct Run
 {
@@ -92,7 +95,12 @@ inline Run convert(const QString &profile, const QString &format, const QString 
             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(profile).absolutePath()).toString(),
             QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir}
             + files);
+    QElapsedTimer clock;
+    clock.start();
     run.finished = p.waitForFinished(CeilingMs);
+    // For the ceiling's table in tests/README.md.
+    qInfo("the office suite converted %d files to %s in %.1f s", int(files.size()),
+        qPrintable(format.section(':', 0, 0)), clock.elapsed() / 1000.0);
     if (!run.finished && p.processId() > 0) {
         ::kill(-pid_t(p.processId()), SIGKILL);
         p.waitForFinished(30000);
