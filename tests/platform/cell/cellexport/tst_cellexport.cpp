@@ -259,37 +259,37 @@ void tst_CellExport::freexlReadsEveryCell()
     }
 }
 
-bool tst_CellExport::convertAll(const QString &format, const QString &outDir, QStringList files)
+const officeconversion::Run &tst_CellExport::officeConverted(const QString &kind)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        return false;
-    QStringList args {QStringLiteral("-env:UserInstallation=")
-            + QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile-") + format.left(4))).toString(),
-        QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir};
-    if (files.isEmpty()) {
-        for (const Case &c : m_cases)
-            files.append(c.path);
+    auto done = m_converted.constFind(kind);
+    if (done != m_converted.constEnd())
+        return *done;
+    QStringList files;
+    for (const Case &c : m_cases)
+        files.append(c.path);
+    QString format = kind, form;
+    if (kind == QLatin1String("csv")) {
+        // Comma, double quote, UTF-8 (76), from row 1, texts as shown, every sheet into its own file.
+        format = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1");
+        form = limitForm();
+    } else if (kind == QLatin1String("pdf")) {
+        form = hashesForm();
     }
-    QProcess p;
-    p.setProcessEnvironment(officeEnvironment(QDir(m_dir.path())));
-    p.start(office, args + files);
-    // A minute or two on a quiet machine; the ceiling only catches a suite that hangs.
-    if (!p.waitForFinished(900000)) {
-        p.kill();
-        p.waitForFinished();
-        qWarning("the office suite did not finish");
-    }
-    return true;
+    if (!form.isEmpty())
+        files.append(form);
+    // One profile for every start: made on the first, reused after.
+    return *m_converted.insert(kind,
+        officeconversion::convert(m_dir.filePath(QStringLiteral("office-profile")), format, convertedFolder(kind),
+            files, officeEnvironment(QDir(m_dir.path()))));
 }
 
 void tst_CellExport::officeReadsTheSameTexts()
 {
-    const QString out = m_dir.filePath(QStringLiteral("csv"));
-    // Comma, double quote, UTF-8 (76), from row 1, texts as shown, every sheet into its own file.
-    if (!convertAll(
-            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"), out))
+    const officeconversion::Run &csv = officeConverted(QStringLiteral("csv"));
+    if (!csv.installed)
         QSKIP("the office suite is not installed; freexl still read every file");
+    QVERIFY2(csv.finished, qPrintable(csv.said));
+    const QString out = convertedFolder(QStringLiteral("csv"));
     for (const Case &c : m_cases) {
         const CellWorkbook &book = c.control->workbook();
         const QStringList names = exportedNames(book);
@@ -318,9 +318,11 @@ void tst_CellExport::officeReadsTheSameTexts()
 
 void tst_CellExport::officeKeepsMergesAndPictures()
 {
-    const QString out = m_dir.filePath(QStringLiteral("fods"));
-    if (!convertAll(QStringLiteral("fods"), out))
+    const officeconversion::Run &fodsRun = officeConverted(QStringLiteral("fods"));
+    if (!fodsRun.installed)
         QSKIP("the office suite is not installed");
+    QVERIFY2(fodsRun.finished, qPrintable(fodsRun.said));
+    const QString out = convertedFolder(QStringLiteral("fods"));
     for (const Case &c : m_cases) {
         const CellWorkbook &book = c.control->workbook();
         const Fods fods = readFods(QDir(out).filePath(c.name + QStringLiteral(".fods")));
@@ -366,9 +368,11 @@ void tst_CellExport::officePrintsAsManyPages()
         setups.insert(ownPages(*findCase(QLatin1String(name))->control));
     QCOMPARE(setups.size(), 4);
 
-    const QString out = m_dir.filePath(QStringLiteral("pdf"));
-    if (!convertAll(QStringLiteral("pdf"), out))
+    const officeconversion::Run &pdf = officeConverted(QStringLiteral("pdf"));
+    if (!pdf.installed)
         QSKIP("the office suite is not installed");
+    QVERIFY2(pdf.finished, qPrintable(pdf.said));
+    const QString out = convertedFolder(QStringLiteral("pdf"));
     for (const Case &c : m_cases) {
         if (c.name == QLatin1String("page-fitted"))
             continue; // fitted as the print engine fits it: officePrintsOnTheFittedPages
@@ -383,10 +387,11 @@ void tst_CellExport::officePrintsOnTheFittedPages()
 {
     CellControl &control = *findCase(QStringLiteral("page-fitted"))->control;
     QVERIFY(call(control, "PrintGetPages(int)", {0}).toInt() > 1);
-    const QString pdf = m_dir.filePath(QStringLiteral("pdf/page-fitted.pdf"));
-    if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
+    const officeconversion::Run &pdf = officeConverted(QStringLiteral("pdf"));
+    if (!pdf.installed)
         QSKIP("the office suite is not installed");
-    QCOMPARE(pdfPages(pdf), 1);
+    QVERIFY2(pdf.finished, qPrintable(pdf.said));
+    QCOMPARE(pdfPages(QDir(convertedFolder(QStringLiteral("pdf"))).filePath(QStringLiteral("page-fitted.pdf"))), 1);
 }
 
 void tst_CellExport::xlrdReadsNumbersAndCodes_data()
@@ -447,20 +452,34 @@ else:
     QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
 }
 
-void tst_CellExport::longestTextIsCutAtTheLimit()
+static CellWorkbook limitBook()
 {
     CellWorkbook book;
     book.sheets[0].resize(2, 1);
     book.sheets[0].cell(1, 1).text = QString(40000, QLatin1Char('x'));
     // An emoji across the limit is left out whole, never halved.
     book.sheets[0].cell(1, 2).text = QString(32766, QLatin1Char('y')) + QStringLiteral("😀tail");
+    return book;
+}
+
+QString tst_CellExport::limitForm()
+{
     const QString path = m_dir.filePath(QStringLiteral("limit.xls"));
-    QVERIFY(CellExcelExport::write(book, path));
-    const QString out = m_dir.filePath(QStringLiteral("limit"));
-    if (!convertAll(QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), out, {path}))
+    if (!QFileInfo::exists(path) && !CellExcelExport::write(limitBook(), path))
+        return QString();
+    return path;
+}
+
+void tst_CellExport::longestTextIsCutAtTheLimit()
+{
+    QVERIFY(!limitForm().isEmpty());
+    const officeconversion::Run &csv = officeConverted(QStringLiteral("csv"));
+    if (!csv.installed)
         QSKIP("the office suite is not installed");
-    QFile f(QDir(out).filePath(QStringLiteral("limit.csv")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(csv.finished, qPrintable(csv.said));
+    QFile f(QDir(convertedFolder(QStringLiteral("csv")))
+                .filePath(QStringLiteral("limit-") + exportedNames(limitBook()).value(0) + QStringLiteral(".csv")));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
     const QVector<QStringList> rows = parseCsv(QString::fromUtf8(f.readAll()));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].value(0), QString(32767, QLatin1Char('x')));

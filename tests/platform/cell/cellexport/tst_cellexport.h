@@ -8,6 +8,7 @@
 #include "CellExcelExport.h"
 #include "CellPainter.h"
 #include "CellWorkbook.h"
+#include "OfficeConversion.h"
 #include "OfficeFonts.h"
 #include "TemplateLibrary.h"
 
@@ -245,12 +246,17 @@ private:
     };
     void addCase(const QString &name, const CellWorkbook &book);
     Case *findCase(const QString &name);
-    // Runs the office suite on the files (every exported case when empty); false when it is
-    // not installed.
-    bool convertAll(const QString &format, const QString &outDir, QStringList files = {});
+    // The office suite's conversion of every exported case, and of the forms only one check
+    // reads, to kind ("csv", "fods" or "pdf"): made once per kind, in one start of the suite.
+    const officeconversion::Run &officeConverted(const QString &kind);
+    // The folder the conversion to kind wrote to.
+    QString convertedFolder(const QString &kind) const { return m_dir.filePath(QStringLiteral("office-") + kind); }
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
+    // The form of texts longer than a cell may hold, exported once.
+    QString limitForm();
 
     QTemporaryDir m_dir;
     std::vector<Case> m_cases;
+    QMap<QString, officeconversion::Run> m_converted;
 };

@@ -52,9 +52,11 @@ CellWorkbook cellexporttest::readerFitForm()
 // its first and last lines.
 void tst_CellExport::officeShowsEveryValueWhole()
 {
-    const QString pdf = m_dir.filePath(QStringLiteral("pdf/reader-fit.pdf"));
-    if (!QFileInfo::exists(pdf) && !convertAll(QStringLiteral("pdf"), m_dir.filePath(QStringLiteral("pdf"))))
+    const officeconversion::Run &converted = officeConverted(QStringLiteral("pdf"));
+    if (!converted.installed)
         QSKIP("the office suite is not installed");
+    QVERIFY2(converted.finished, qPrintable(converted.said));
+    const QString pdf = QDir(convertedFolder(QStringLiteral("pdf"))).filePath(QStringLiteral("reader-fit.pdf"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
@@ -183,9 +185,11 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
 {
     const QString path = hashesForm();
     QVERIFY(!path.isEmpty());
-    const QString out = m_dir.filePath(QStringLiteral("hashes"));
-    if (!convertAll(QStringLiteral("pdf"), out, {path}))
+    const officeconversion::Run &pdf = officeConverted(QStringLiteral("pdf"));
+    if (!pdf.installed)
         QSKIP("the office suite is not installed");
+    QVERIFY2(pdf.finished, qPrintable(pdf.said));
+    const QString out = convertedFolder(QStringLiteral("pdf"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"),
         {QStringLiteral("-raw"), QDir(out).filePath(QStringLiteral("hashes.pdf")), QStringLiteral("-")});

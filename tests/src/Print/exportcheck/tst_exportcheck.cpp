@@ -9,6 +9,7 @@
 #include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
+#include "OfficeConversion.h"
 
 #include "CellView.h"
 #include "FontSubstitutions.h"
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QtTest>
 
 using namespace printfixture;
@@ -247,21 +247,15 @@ void tst_ExportCheck::initTestCase()
     const qint64 ours = clock.restart();
 
     // One run of the office suite converts every workbook: each start costs seconds.
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        return;
     QStringList files;
     for (const Case &c : qAsConst(m_cases))
         files << c.workbook;
     files << m_stamped;
-    QProcess convert;
-    convert.start(office,
-        QStringList {QStringLiteral("-env:UserInstallation=")
-                + QUrl::fromLocalFile(m_temp.filePath(QStringLiteral("office-profile"))).toString(),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-            QStringLiteral("--outdir"), workbooks}
-            + files);
-    QVERIFY2(convert.waitForFinished(600000), "the office suite did not finish");
+    const officeconversion::Run run = officeconversion::convert(
+        m_temp.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), workbooks, files);
+    if (!run.installed)
+        return;
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
     m_office = true;
     qInfo("printed and exported %d tables in %.1f s; the office suite converted them in %.1f s", m_cases.size(),
         ours / 1000.0, clock.elapsed() / 1000.0);

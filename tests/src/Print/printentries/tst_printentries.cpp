@@ -7,6 +7,7 @@
 #include "../PrintCheck.h"
 
 #include "ContainerFixture.h"
+#include "OfficeConversion.h"
 #include "TemplateCopy.h"
 
 #include "CellExcelExport.h"
@@ -124,20 +125,6 @@ for r in range(sheet.nrows):
     return out;
 }
 
-// The office suite's own print of the workbook, its text squeezed; empty when it is missing.
-QString officePrint(const QString &xls, const QString &folder)
-{
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-        {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-            QStringLiteral("--outdir"), folder, xls});
-    if (!office.waitForFinished(900000) || office.exitCode() != 0)
-        return QString();
-    const QString pdf = QDir(folder).filePath(QFileInfo(xls).completeBaseName() + QStringLiteral(".pdf"));
-    return printcheck::squeezed(QString::fromUtf8(
-        printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
-}
-
 // Values in the 8 mm cells of an original record, as wide as its page, at 10.5 pt: the first three
 // do not stand whole even at 6 pt in their cells. The first widens its column as far as the
 // readings beside it let the sheet grow and prints whole; paper prints the next two as "###",
@@ -225,6 +212,7 @@ private slots:
     void readingsStayWhole();
     void hashesAlikeOnPaperAndInReaders_data();
     void hashesAlikeOnPaperAndInReaders();
+    void officePrintsHashesAsPaperDoes();
     void marksShownAsPrinted_data();
     void marksShownAsPrinted();
     void sameLengthReadingsPrintAlike();
@@ -245,7 +233,18 @@ private:
     // The first empty cell a user may type into, in the narrowest column that has one.
     Key narrowestFreeCell() const;
 
+    // A workbook hashesAlikeOnPaperAndInReaders wrote and what paper printed of it, for the
+    // office suite to print every one of them in one start.
+    struct PaperVerdict
+    {
+        QString row; // the data row that wrote it
+        QString xls;
+        QStringList whole, hashed; // values paper prints whole, and as "###"
+        int hashes = 0;
+    };
+
     QTemporaryDir m_dir;
+    QVector<PaperVerdict> m_paperVerdicts;
     std::unique_ptr<YDKProject> m_project;
     std::unique_ptr<FakePage> m_page;
     std::unique_ptr<YDKExcelWidget> m_container;
@@ -444,7 +443,8 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
 
 // Cell by cell, a value paper prints as "###" is written at its size without shrinking (a reader
 // shows "###" too), and a value paper prints whole is written to shrink (a reader shows it
-// whole): xlrd reads the flags, the office suite's own print shows the same values and hashes.
+// whole): xlrd reads the flags; officePrintsHashesAsPaperDoes has the office suite print the
+// workbook.
 void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
 {
     QFETCH(QString, templ);
@@ -498,16 +498,46 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
     }
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('\n'))));
     QCOMPARE(hashes, expectedHashes);
+    m_paperVerdicts.append({QString::fromUtf8(QTest::currentDataTag()), xls, wholeTexts, hashedTexts, hashes});
+}
 
-    const QString office = officePrint(xls, m_dir.filePath(name + QStringLiteral("-office")));
-    if (office.isEmpty())
+// The office suite's own print of every workbook hashesAlikeOnPaperAndInReaders wrote shows the
+// values paper prints whole, and "###" for the others; one start prints them all.
+void tst_PrintEntries::officePrintsHashesAsPaperDoes()
+{
+    if (m_paperVerdicts.isEmpty())
+        QSKIP("hashesAlikeOnPaperAndInReaders passed no workbook on: xlrd is missing, or every row failed");
+    QStringList files;
+    for (const PaperVerdict &v : qAsConst(m_paperVerdicts))
+        files << v.xls;
+    const QString folder = m_dir.filePath(QStringLiteral("office"));
+    const officeconversion::Run run = officeconversion::convert(
+        m_dir.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), folder, files);
+    if (!run.installed)
         QSKIP("the office suite is not installed");
-    // The suite fills a hashed cell with as many "#" as it holds.
-    QCOMPARE(office.contains(QStringLiteral("###")), hashes > 0);
-    for (const QString &value : qAsConst(wholeTexts))
-        QVERIFY2(office.contains(value), qPrintable(value + QStringLiteral(" missing in ") + office));
-    for (const QString &value : qAsConst(hashedTexts))
-        QVERIFY2(!office.contains(value), qPrintable(value + QStringLiteral(" shown in ") + office));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QStringList faults;
+    for (const PaperVerdict &v : qAsConst(m_paperVerdicts)) {
+        const QString pdf = QDir(folder).filePath(QFileInfo(v.xls).completeBaseName() + QStringLiteral(".pdf"));
+        const QString office = printcheck::squeezed(QString::fromUtf8(
+            printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
+        if (office.isEmpty()) {
+            faults << v.row + QStringLiteral(": nothing printed in ") + pdf;
+            continue;
+        }
+        // The suite fills a hashed cell with as many "#" as it holds.
+        if (office.contains(QStringLiteral("###")) != (v.hashes > 0))
+            faults << v.row + QStringLiteral(": \"###\" %1 in ").arg(v.hashes > 0 ? "missing" : "shown") + office;
+        for (const QString &value : v.whole) {
+            if (!office.contains(value))
+                faults << v.row + QStringLiteral(": ") + value + QStringLiteral(" missing in ") + office;
+        }
+        for (const QString &value : v.hashed) {
+            if (office.contains(value))
+                faults << v.row + QStringLiteral(": ") + value + QStringLiteral(" shown in ") + office;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // After the line is pasted into the lot, every value that prints with its tolerance mark (the
