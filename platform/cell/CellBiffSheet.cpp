@@ -212,15 +212,17 @@ bool writtenDate(const QString &text, double *serial)
     return true;
 }
 
-// Which values paper prints as "###": a number or date too wide for its cell even at the least
-// printed size, in the cell paper gives it (the sheet fitted to its page as the print fits it).
-// A reader shows "###" for a number too wide at its size, so such a value is written at its size
-// without shrinking; shrunk, a reader would show it whole at 3 points.
-class PaperHashes
+// Which values paper prints as "###" and which texts it cuts, in the cell paper gives them (the
+// sheet fitted to its page as the print fits it). A number or date too wide for its cell even at
+// the least printed size prints as "###": a reader shows "###" for a number too wide at its size,
+// so such a value is written at its size without shrinking; shrunk, a reader would show it whole
+// at 3 points. A text that does not stand whole even at the least size is cut at its cell's edge:
+// shrunk onto one line, a reader would show it as a hairline.
+class PaperVerdicts
 {
 public:
     // paper: book fitted as the print fits it, or null to fit the sheet here.
-    PaperHashes(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
+    PaperVerdicts(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
         : m_fitted(fitted(book, sheet, paper))
         , m_book(m_fitted ? *m_fitted : *paper)
         , m_sheet(m_book.sheets[sheet])
@@ -234,8 +236,7 @@ public:
     bool hashed(const CellRange &block, int col, int row)
     {
         const Cell &cell = m_sheet.cell(col, row);
-        const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
-            m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+        const QSizeF size = sizeOf(block);
         if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
             return false; // it prints nothing
         // A table holds thousands of values, and a fit measures each at up to a dozen sizes:
@@ -254,7 +255,33 @@ public:
         return hashed;
     }
 
+    // Whether paper cuts the text of cell (col, row) at its cell's edge.
+    bool cut(const CellRange &block, int col, int row)
+    {
+        const Cell &cell = m_sheet.cell(col, row);
+        const QSizeF size = sizeOf(block);
+        if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
+            return false; // it prints nothing
+        // A line that fits its cell at the least size is never cut.
+        const double box = size.width() - 4 * m_painter.sheetPixel();
+        if (!cell.text.contains(QLatin1Char('\n')) && floorAdvance(cell.text, cell.format) * 1.05 + 1 <= box)
+            return false;
+        m_painter.setValueSlack(CellPainter::valueSlack(m_sheet, block.c1, block.c2) * m_pages.scale());
+        // A value paper prints as "###" stays one value on one line: broken into lines it would
+        // read as another. A sentence ends in "###" where it reaches a code it cannot hold, and is
+        // cut there.
+        bool hashed = false;
+        const bool whole = m_painter.printsWhole(QRectF(QPointF(), size), cell, nullptr, &hashed);
+        return !whole && !(hashed && celltext::isOneValue(cell.text));
+    }
+
 private:
+    QSizeF sizeOf(const CellRange &block) const
+    {
+        return QSizeF(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
+            m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+    }
+
     static std::unique_ptr<CellWorkbook> fitted(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
     {
         const bool matches = paper && sheet < paper->sheets.size()
@@ -536,11 +563,27 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     }
     out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
     const ReaderLayout layout = readerLayout(book, s, rows, cols);
-    std::optional<PaperHashes> hashes; // laid out for the first value that asks
-    const auto printsHashed = [&](const CellRange &block, int col, int row) {
-        if (!hashes)
-            hashes.emplace(book, sheet, paper);
-        return hashes->hashed(block, col, row);
+    std::optional<PaperVerdicts> verdicts; // laid out for the first value that asks
+    const auto paperOf = [&]() -> PaperVerdicts & {
+        if (!verdicts)
+            verdicts.emplace(book, sheet, paper);
+        return *verdicts;
+    };
+    // Paper cuts only a text that does not fit its cell at its own size: a wrapped one the
+    // reader's layout shrinks, or one that may not stand on one line (no character is wider than
+    // the font's size).
+    const auto mayBeCut = [&](const Cell &cell, const CellRange &block) {
+        if (cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
+            return false;
+        if (cell.format.textStyle == 2)
+            return layout.shrunk.contains(ReaderLayout::key(block.c1, block.r1));
+        if (cell.text.contains(QLatin1Char('\n')) || cell.text.contains(QLatin1Char('\r')))
+            return true;
+        int width = 0;
+        for (int k = block.c1; k <= std::min(block.c2, cols); ++k)
+            width += s.colHidden[k] ? 0 : tenthsToPx(s.colWidths[k]);
+        const double points = cell.format.fontSize > 0 ? cell.format.fontSize : book.defaultFontSize;
+        return cell.text.size() * points * 96.0 / 72.0 > width;
     };
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
@@ -568,14 +611,18 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 double serial = 0;
                 const bool date
                     = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
-                if ((v.kind == Value::Number || date)
-                    && printsHashed(m >= 0 ? s.merges[m] : CellRange {c, r, c, r}, c, r)) {
+                const CellRange at = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+                if ((v.kind == Value::Number || date) && paperOf().hashed(at, c, r)) {
                     if (date) {
                         v.kind = Value::Number;
                         v.number = serial;
                         v.format = QLatin1String(DateFormat);
                     }
                     fit = CellBiffStyles::Fit {false, 0, false};
+                } else if (v.kind == Value::Text && mayBeCut(cell, at) && paperOf().cut(at, c, r)) {
+                    // Over lines at the least size from the cell's top, as paper prints it: a
+                    // reader shows its beginning and clips the rest, the whole text kept.
+                    fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
                 }
                 const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;

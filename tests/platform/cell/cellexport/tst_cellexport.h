@@ -7,6 +7,7 @@
 #include "CellControl.h"
 #include "CellExcelExport.h"
 #include "CellPainter.h"
+#include "CellPrintLayout.h"
 #include "CellWorkbook.h"
 #include "OfficeFonts.h"
 #include "TemplateLibrary.h"
@@ -228,6 +229,7 @@ private slots:
     void readersShowHashesWherePaperDoes_data();
     void readersShowHashesWherePaperDoes();
     void officePrintsHashesWherePaperDoes();
+    void officeShowsACutTextsBeginning();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
     void sheetNames_data();
