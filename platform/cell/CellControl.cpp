@@ -696,18 +696,17 @@ int wrappedLinesKept(
 }
 
 // Whether paper prints the wrapped text of cell whole, in a cell widthTenths wide at the print
-// scale, in a row heightTenths high (0: however high): the painter decides. Every copy of a sheet that fitting makes
-// asks again for the very strings, so the last answers are kept by the strings' data (kept, so it cannot be reused for
-// other texts). paper() gives the painter.
+// scale, however high its row: the painter decides. Every copy of a sheet that fitting makes asks
+// again for the very strings, so the last answers are kept by the strings' data (kept, so it
+// cannot be reused for other texts). paper() gives the painter.
 template<class Paper>
-bool printsWholeKept(const Cell &cell, const QString &family, double points, double scale, int widthTenths,
-    int heightTenths, Paper paper)
+bool printsWholeKept(const Cell &cell, const QString &family, double points, double scale, int widthTenths, Paper paper)
 {
     struct Recent
     {
         QString text, family;
         double points = qQNaN(), scale = 0;
-        int width = 0, height = 0, style = 0, flags = -1;
+        int width = 0, style = 0, flags = -1;
         bool whole = true;
     };
     static Recent recent[1024];
@@ -715,19 +714,17 @@ bool printsWholeKept(const Cell &cell, const QString &family, double points, dou
     const int flags = int(cell.printHide) | int(cell.type == 4) << 1 | int(cell.contentHidden) << 2
         | int(cell.format.textStyle == 2) << 3;
     const quint64 address = quint64(quintptr(cell.text.constData())) ^ (quint64(quintptr(family.constData())) << 9)
-        ^ (quint64(qRound(points * 2)) << 40) ^ quint64(widthTenths) ^ (quint64(heightTenths) << 20);
+        ^ (quint64(qRound(points * 2)) << 40) ^ quint64(widthTenths);
     Recent &last = recent[(address * 0x9e3779b97f4a7c15ull) >> 54];
     // A family not in the font table is no key: the painter takes the default font for it.
     const bool keep = !family.isEmpty();
     if (keep && last.text.isSharedWith(cell.text) && last.family.isSharedWith(family) && last.points == points
-        && last.scale == scale && last.width == widthTenths && last.height == heightTenths && last.style == style
-        && last.flags == flags)
+        && last.scale == scale && last.width == widthTenths && last.style == style && last.flags == flags)
         return last.whole;
-    // Without a height, as high as any row: only the width can stop the text standing whole.
-    const double height = heightTenths > 0 ? heightTenths * scale : 1e6;
-    const bool whole = paper().printsWhole(QRectF(0, 0, widthTenths * scale, height), cell);
+    // As high as any row: only the width can stop the text standing whole.
+    const bool whole = paper().printsWhole(QRectF(0, 0, widthTenths * scale, 1e6), cell);
     if (keep)
-        last = {cell.text, family, points, scale, widthTenths, heightTenths, style, flags, whole};
+        last = {cell.text, family, points, scale, widthTenths, style, flags, whole};
     return whole;
 }
 
@@ -885,13 +882,19 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit) cons
             // high its row: neither asks more height than an empty cell.
             if (lines > 1 && valuesOnOneLine
                 && (celltext::isOneValue(cell.text)
-                    || !printsWholeKept(cell, *family, points, scale, widthTenths, 0, painter)))
+                    || !printsWholeKept(cell, *family, points, scale, widthTenths, painter)))
                 lines = 1;
-            // Nor does a text too tall for the most height the page can give its row, where
-            // paper cuts it even at the least size.
-            if (lines > 1 && valuesOnOneLine && heightLimit > 0 && lines * lastHeight + 4 > heightLimit
-                && !printsWholeKept(cell, *family, points, scale, widthTenths, pxToTenths(heightLimit), painter))
-                lines = 1;
+            // Nor does a text too tall even at the least size for the most height the page can
+            // give its row: paper cuts it there.
+            if (lines > 1 && valuesOnOneLine && heightLimit > 0 && lines * lastHeight + 4 > heightLimit) {
+                const double least = CellPainter::PaperFloorPoints / scale;
+                if (least >= points
+                    || wrappedLinesKept(m, *family, least, bold, italic, cell, width)
+                                * m.lineHeight(*family, least, bold, italic)
+                            + 4
+                        > heightLimit)
+                    lines = 1;
+            }
         } else {
             lines = lineCount(cell.text);
         }
