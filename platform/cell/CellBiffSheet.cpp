@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -341,10 +342,13 @@ private:
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
 // at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
-// or on one line with the reader's own shrinking when it prints on one line.
+// or on one line with the reader's own shrinking when it prints on one line. Which texts paper may
+// cut is found on the way, so only those are fitted as paper fits them.
 struct ReaderLayout
 {
     QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
+    // Texts that do not fit their cells here even at the least size: paper may cut them.
+    QSet<quint64> tight;
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
@@ -401,9 +405,10 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             continue; // a blank row
         for (int c = 1; c <= cols; ++c) {
             const Cell &cell = s.cell(c, r);
-            if (cell.format.textStyle != 2 || cell.text.isEmpty() || cell.type == 4 || cell.contentHidden
+            if (cell.text.isEmpty() || cell.type == 4 || cell.contentHidden
                 || cell.text.size() > CellBiffStream::MaxCellText)
                 continue;
+            const bool wrapped = cell.format.textStyle == 2;
             // Only a text that starts like a number may be written as one (which never wraps).
             const QChar first = cell.text.front();
             if ((first.isDigit() || first == QLatin1Char('-')) && valueOf(cell).kind != Value::Text)
@@ -433,6 +438,17 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const auto need = [&](int lines, double points) {
                 return int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
             };
+            if (!wrapped) {
+                // A text the reader shrinks on its line as it is: only whether it stands at the
+                // least size matters. One that fits on one line at its size stands (no character
+                // is wider than the font's size).
+                if (!text.contains(QLatin1Char('\n')) && text.size() * own * 96.0 / 72.0 <= width)
+                    continue;
+                const int least = wrappedLineCount(text, family, LeastPoints, bold, italic, width);
+                if (least < 0 || need(least, LeastPoints) > height)
+                    layout.tight.insert(ReaderLayout::key(c, r));
+                continue;
+            }
             double points = own;
             int lines = wrappedLineCount(text, family, points, bold, italic, width);
             if (lines > 0 && need(lines, points) <= height)
@@ -443,6 +459,8 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 if (lines > 0 && need(lines, points) <= height)
                     break;
             }
+            if (lines < 0 || need(lines, points) > height)
+                layout.tight.insert(ReaderLayout::key(c, r));
             const bool typedLines = text.contains(QLatin1Char('\n'));
             if (!typedLines && (lines == 1 || lines < 0)) {
                 // On one line, or with a piece wider than the cell even at the least size (a
@@ -569,22 +587,6 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
             verdicts.emplace(book, sheet, paper);
         return *verdicts;
     };
-    // Paper cuts only a text that does not fit its cell at its own size: a wrapped one the
-    // reader's layout shrinks, or one that may not stand on one line (no character is wider than
-    // the font's size).
-    const auto mayBeCut = [&](const Cell &cell, const CellRange &block) {
-        if (cell.type == 4 || cell.contentHidden || cell.text.isEmpty())
-            return false;
-        if (cell.format.textStyle == 2)
-            return layout.shrunk.contains(ReaderLayout::key(block.c1, block.r1));
-        if (cell.text.contains(QLatin1Char('\n')) || cell.text.contains(QLatin1Char('\r')))
-            return true;
-        int width = 0;
-        for (int k = block.c1; k <= std::min(block.c2, cols); ++k)
-            width += s.colHidden[k] ? 0 : tenthsToPx(s.colWidths[k]);
-        const double points = cell.format.fontSize > 0 ? cell.format.fontSize : book.defaultFontSize;
-        return cell.text.size() * points * 96.0 / 72.0 > width;
-    };
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
         const int last = std::min(rows, block + RowsPerBlock - 1);
@@ -619,7 +621,8 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                         v.format = QLatin1String(DateFormat);
                     }
                     fit = CellBiffStyles::Fit {false, 0, false};
-                } else if (v.kind == Value::Text && mayBeCut(cell, at) && paperOf().cut(at, c, r)) {
+                } else if (v.kind == Value::Text && layout.tight.contains(ReaderLayout::key(c, r))
+                    && paperOf().cut(at, c, r)) {
                     // Over lines at the least size from the cell's top, as paper prints it: a
                     // reader shows its beginning and clips the rest, the whole text kept.
                     fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
