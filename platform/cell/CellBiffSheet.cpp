@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -212,15 +213,17 @@ bool writtenDate(const QString &text, double *serial)
     return true;
 }
 
-// Which values paper prints as "###": a number or date too wide for its cell even at the least
-// printed size, in the cell paper gives it (the sheet fitted to its page as the print fits it).
-// A reader shows "###" for a number too wide at its size, so such a value is written at its size
-// without shrinking; shrunk, a reader would show it whole at 3 points.
-class PaperHashes
+// Which values paper prints as "###" and which texts it cuts, in the cell paper gives them (the
+// sheet fitted to its page as the print fits it). A number or date too wide for its cell even at
+// the least printed size prints as "###": a reader shows "###" for a number too wide at its size,
+// so such a value is written at its size without shrinking; shrunk, a reader would show it whole
+// at 3 points. A text that does not stand whole even at the least size is cut at its cell's edge:
+// shrunk onto one line, a reader would show it as a hairline.
+class PaperVerdicts
 {
 public:
     // paper: book fitted as the print fits it, or null to fit the sheet here.
-    PaperHashes(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
+    PaperVerdicts(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
         : m_fitted(fitted(book, sheet, paper))
         , m_book(m_fitted ? *m_fitted : *paper)
         , m_sheet(m_book.sheets[sheet])
@@ -234,8 +237,7 @@ public:
     bool hashed(const CellRange &block, int col, int row)
     {
         const Cell &cell = m_sheet.cell(col, row);
-        const QSizeF size(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
-            m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+        const QSizeF size = sizeOf(block);
         if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
             return false; // it prints nothing
         // A table holds thousands of values, and a fit measures each at up to a dozen sizes:
@@ -254,7 +256,33 @@ public:
         return hashed;
     }
 
+    // Whether paper cuts the text of cell (col, row) at its cell's edge.
+    bool cut(const CellRange &block, int col, int row)
+    {
+        const Cell &cell = m_sheet.cell(col, row);
+        const QSizeF size = sizeOf(block);
+        if (size.width() <= 0 || size.height() <= 0 || cell.printHide)
+            return false; // it prints nothing
+        // A line that fits its cell at the least size is never cut.
+        const double box = size.width() - 4 * m_painter.sheetPixel();
+        if (!cell.text.contains(QLatin1Char('\n')) && floorAdvance(cell.text, cell.format) * 1.05 + 1 <= box)
+            return false;
+        m_painter.setValueSlack(CellPainter::valueSlack(m_sheet, block.c1, block.c2) * m_pages.scale());
+        // A value paper prints as "###" stays one value on one line: broken into lines it would
+        // read as another. A sentence ends in "###" where it reaches a code it cannot hold, and is
+        // cut there.
+        bool hashed = false;
+        const bool whole = m_painter.printsWhole(QRectF(QPointF(), size), cell, nullptr, &hashed);
+        return !whole && !(hashed && celltext::isOneValue(cell.text));
+    }
+
 private:
+    QSizeF sizeOf(const CellRange &block) const
+    {
+        return QSizeF(m_pages.colOffset(block.c2 + 1) - m_pages.colOffset(block.c1),
+            m_pages.rowOffset(block.r2 + 1) - m_pages.rowOffset(block.r1));
+    }
+
     static std::unique_ptr<CellWorkbook> fitted(const CellWorkbook &book, int sheet, const CellWorkbook *paper)
     {
         const bool matches = paper && sheet < paper->sheets.size()
@@ -314,10 +342,13 @@ private:
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
 // at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
-// or on one line with the reader's own shrinking when it prints on one line.
+// or on one line with the reader's own shrinking when it prints on one line. Which texts paper may
+// cut is found on the way, so only those are fitted as paper fits them.
 struct ReaderLayout
 {
     QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
+    // Texts that do not fit their cells here even at the least size: paper may cut them.
+    QSet<quint64> tight;
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
@@ -374,9 +405,10 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             continue; // a blank row
         for (int c = 1; c <= cols; ++c) {
             const Cell &cell = s.cell(c, r);
-            if (cell.format.textStyle != 2 || cell.text.isEmpty() || cell.type == 4 || cell.contentHidden
+            if (cell.text.isEmpty() || cell.type == 4 || cell.contentHidden
                 || cell.text.size() > CellBiffStream::MaxCellText)
                 continue;
+            const bool wrapped = cell.format.textStyle == 2;
             // Only a text that starts like a number may be written as one (which never wraps).
             const QChar first = cell.text.front();
             if ((first.isDigit() || first == QLatin1Char('-')) && valueOf(cell).kind != Value::Text)
@@ -406,6 +438,17 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const auto need = [&](int lines, double points) {
                 return int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
             };
+            if (!wrapped) {
+                // A text the reader shrinks on its line as it is: only whether it stands at the
+                // least size matters. One that fits on one line at its size stands (no character
+                // is wider than the font's size).
+                if (!text.contains(QLatin1Char('\n')) && text.size() * own * 96.0 / 72.0 <= width)
+                    continue;
+                const int least = wrappedLineCount(text, family, LeastPoints, bold, italic, width);
+                if (least < 0 || need(least, LeastPoints) > height)
+                    layout.tight.insert(ReaderLayout::key(c, r));
+                continue;
+            }
             double points = own;
             int lines = wrappedLineCount(text, family, points, bold, italic, width);
             if (lines > 0 && need(lines, points) <= height)
@@ -416,6 +459,8 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 if (lines > 0 && need(lines, points) <= height)
                     break;
             }
+            if (lines < 0 || need(lines, points) > height)
+                layout.tight.insert(ReaderLayout::key(c, r));
             const bool typedLines = text.contains(QLatin1Char('\n'));
             if (!typedLines && (lines == 1 || lines < 0)) {
                 // On one line, or with a piece wider than the cell even at the least size (a
@@ -536,11 +581,11 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     }
     out.write(Dimensions, CellBiffRecord().u32(0).u32(quint32(rows)).u16(0).u16(cols).u16(0));
     const ReaderLayout layout = readerLayout(book, s, rows, cols);
-    std::optional<PaperHashes> hashes; // laid out for the first value that asks
-    const auto printsHashed = [&](const CellRange &block, int col, int row) {
-        if (!hashes)
-            hashes.emplace(book, sheet, paper);
-        return hashes->hashed(block, col, row);
+    std::optional<PaperVerdicts> verdicts; // laid out for the first value that asks
+    const auto paperOf = [&]() -> PaperVerdicts & {
+        if (!verdicts)
+            verdicts.emplace(book, sheet, paper);
+        return *verdicts;
     };
 
     for (int block = 1; block <= rows; block += RowsPerBlock) {
@@ -568,14 +613,19 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 double serial = 0;
                 const bool date
                     = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
-                if ((v.kind == Value::Number || date)
-                    && printsHashed(m >= 0 ? s.merges[m] : CellRange {c, r, c, r}, c, r)) {
+                const CellRange at = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+                if ((v.kind == Value::Number || date) && paperOf().hashed(at, c, r)) {
                     if (date) {
                         v.kind = Value::Number;
                         v.number = serial;
                         v.format = QLatin1String(DateFormat);
                     }
                     fit = CellBiffStyles::Fit {false, 0, false};
+                } else if (v.kind == Value::Text && layout.tight.contains(ReaderLayout::key(c, r))
+                    && paperOf().cut(at, c, r)) {
+                    // Over lines at the least size from the cell's top, as paper prints it: a
+                    // reader shows its beginning and clips the rest, the whole text kept.
+                    fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
                 }
                 const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;

@@ -141,7 +141,7 @@ int CellBiffStyles::cellFormat(const CellSheet &s, int c, int r, const QString &
     const CellFormat &f = s.cell(c, r).format;
     const int h = f.align & 7, v = f.align & 56;
     const int alc = h == 1 ? 1 : h == 4 ? 2 : h == 2 ? 3 : 0;
-    const int alcV = v == 8 ? 0 : v == 16 ? 2 : 1;
+    const int alcV = fit.top || v == 8 ? 0 : v == 16 ? 2 : 1;
     const bool wrap = fit.wrap;
     const CellBorder edges[4] = {s.edge(CellSheet::Vertical, c, r), s.edge(CellSheet::Vertical, c + 1, r),
         s.edge(CellSheet::Horizontal, c, r), s.edge(CellSheet::Horizontal, c, r + 1)}; // left right top bottom

@@ -24,12 +24,14 @@ public:
     // never wrap, and texts our print shrinks onto one line, which a reader would break inside);
     // true: over lines at points (0: the cell's own size), the size our print shrinks it to.
     // shrink false (on one line only): at its size, never shrunk, so a number too wide for its
-    // cell shows as "###" in a reader, as our print shows it.
+    // cell shows as "###" in a reader, as our print shows it. top: from the cell's top whatever
+    // its own alignment, as our print starts a text it cuts, so a reader shows its beginning.
     struct Fit
     {
         bool wrap = false;
         double points = 0;
         bool shrink = true;
+        bool top = false;
     };
     // The XF index of cell (c, r) shown with the number format code (empty: general).
     int cellFormat(const CellSheet &s, int c, int r, const QString &numberCode, Fit fit);

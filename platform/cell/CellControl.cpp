@@ -763,7 +763,7 @@ const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
     return index;
 }
 
-int CellControl::bestHeight(int row, bool valuesOnOneLine) const
+int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit) const
 {
     const CellSheet *sheet = sheetAt(m_bestSheet);
     CellTextMeasurer &m = CellTextMeasurer::current();
@@ -786,7 +786,7 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     // Paper's print scale: whether paper prints a text whole in its cell depends on it.
     const double scale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
     const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine
-        && memo.scale == scale;
+        && memo.scale == scale && memo.heightLimit == heightLimit;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
     if (!keep)
         memo.cells.clear();
@@ -796,6 +796,7 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
     memo.row = row;
     memo.valuesOnOneLine = valuesOnOneLine;
     memo.scale = scale;
+    memo.heightLimit = heightLimit;
     HeightInputs *kept = keep ? memo.cells.data() : nullptr;
     // Asked again, the row's measured columns and their widths are the ones found before while
     // the sheet holds the very block list and widths they were found from.
@@ -883,6 +884,17 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine) const
                 && (celltext::isOneValue(cell.text)
                     || !printsWholeKept(cell, *family, points, scale, widthTenths, painter)))
                 lines = 1;
+            // Nor does a text too tall even at the least size for the most height the page can
+            // give its row: paper cuts it there.
+            if (lines > 1 && valuesOnOneLine && heightLimit > 0 && lines * lastHeight + 4 > heightLimit) {
+                const double least = CellPainter::PaperFloorPoints / scale;
+                if (least >= points
+                    || wrappedLinesKept(m, *family, least, bold, italic, cell, width)
+                                * m.lineHeight(*family, least, bold, italic)
+                            + 4
+                        > heightLimit)
+                    lines = 1;
+            }
         } else {
             lines = lineCount(cell.text);
         }

@@ -37,8 +37,10 @@ public:
     QVariant invokeValues(const char *signature, const QVariant *const *values, int count) override;
     QWidget *view() override;
     // The best height of a row of the current sheet as paper needs it: a number, a date or a code
-    // is never broken into lines there, so it needs no more than one.
-    int printedBestHeight(int row) const { return bestHeight(row, true); }
+    // is never broken into lines there, so it needs no more than one. heightLimit (pixels, 0:
+    // none): the most the page can give the row; a text paper cuts even in that height needs no
+    // more than one line either.
+    int printedBestHeight(int row, int heightLimit = 0) const { return bestHeight(row, true, heightLimit); }
     // Every font of the first rows and cols of a sheet set to its size in that sheet of sizes (this
     // control when null) times factor, as GetCellFontSize and SetCellFontSize cell by cell would.
     void scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes = nullptr);
@@ -336,8 +338,9 @@ private:
     // their top-left cell; larger blocks stay out.
     // valuesOnOneLine: a cell counts as paper prints it: a number, a date or a code as one line
     // (shrunk on its line, or "###"), and so does a text paper cuts at its cell's edge whatever
-    // its row's height (a piece of it is wider than the cell even at the least size).
-    int bestHeight(int row, bool valuesOnOneLine = false) const;
+    // its row's height (a piece of it is wider than the cell even at the least size), or in a row
+    // heightLimit pixels high (when above 0).
+    int bestHeight(int row, bool valuesOnOneLine = false, int heightLimit = 0) const;
     int bestWidth(int col) const;
     // Which merged block holds each cell of one sheet, for the best sizes.
     struct MergeIndex
@@ -381,6 +384,7 @@ private:
         int sheet = -1, row = 0;
         bool valuesOnOneLine = false;
         double scale = 0; // paper's print scale
+        int heightLimit = 0;
         QVector<HeightInputs> cells; // kept from the second ask for the same row on
         // The row's measured columns with their widths, valid while the sheet holds the very
         // block list and widths they were found from (holding them shares them: a change gives

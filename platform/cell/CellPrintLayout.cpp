@@ -95,30 +95,32 @@ template<class FamilyOf> int widthAsked(const QString &text, double points, int 
     return measurer.advance(family, size, false, false, shown) + 5;
 }
 
-// A row the height balancing looks at, in pixels: its height now and what its text needs.
+// A row the height balancing looks at, in pixels: its height now, what its text needs and what
+// the balancing gives it (the need, or less where the page cannot hold it).
 struct SurveyedRow
 {
-    int row, current, best;
+    int row, current, need;
     bool blank;
+    int best;
 };
 
 // A text whose row needs more than the whole height the rows have between them cannot stand at
 // its size on its page, and must not take the page from the others: the needs are capped at the
 // largest height that lets every need under it be met, so such a row gives its height over the
-// cap. Its text shrinks into what is left, and is cut at its cell's edge below the least size;
-// every other row keeps what its own text needs (as far as the page holds them). Without such a
-// row nothing changes.
-void capRowsOverPage(QVector<SurveyedRow> &survey)
+// cap. Its text shrinks into what is left; every other row keeps what its own text needs (as far
+// as the page holds them). Answers the cap, or -1 where every need is met (nothing changes).
+int capRowsOverPage(QVector<SurveyedRow> &survey)
 {
     long long room = 0;
     QVector<int> needs;
-    for (const SurveyedRow &row : qAsConst(survey)) {
+    for (SurveyedRow &row : survey) {
+        row.best = row.need;
         room += row.current;
         if (!row.blank)
-            needs.append(row.best);
+            needs.append(row.need);
     }
     if (std::none_of(needs.cbegin(), needs.cend(), [room](int need) { return need > room; }))
-        return;
+        return -1;
     // The cap: the largest height c with the sum of min(need, c) within room.
     std::sort(needs.begin(), needs.end());
     long long below = 0; // the needs under the cap, met whole
@@ -133,8 +135,9 @@ void capRowsOverPage(QVector<SurveyedRow> &survey)
     }
     for (SurveyedRow &row : survey) {
         if (!row.blank)
-            row.best = std::min(row.best, cap);
+            row.best = std::min(row.need, cap);
     }
+    return cap;
 }
 
 } // namespace
@@ -491,9 +494,24 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
         const auto *cells = dynamic_cast<const CellControl *>(control);
         const int best = cells ? cells->printedBestHeight(r) : call(control, "GetRowBestHeight(int)", r);
         const int current = rowHeight(control, 1, r, sheet);
-        survey.append({r, current, best, isRowBlank(control, r, sheet)});
+        survey.append({r, current, best, isRowBlank(control, r, sheet), best});
     }
-    capRowsOverPage(survey);
+    // A text paper cuts even in the most height the page can give its row is cut at its cell's
+    // edge, as one too wide for its cell: it asks no more height than one line, and the others
+    // share the page without it.
+    const int cap = capRowsOverPage(survey);
+    if (const auto *cells = dynamic_cast<const CellControl *>(control); cells && cap > 0) {
+        bool cut = false;
+        for (SurveyedRow &row : survey) {
+            if (row.blank || row.need <= cap)
+                continue;
+            const int need = cells->printedBestHeight(row.row, cap);
+            cut = cut || need < row.need;
+            row.need = std::min(row.need, need);
+        }
+        if (cut)
+            capRowsOverPage(survey);
+    }
 
     QMap<int, int> givers, takers;
     long long spare = 0, shortfall = 0;

@@ -7,6 +7,7 @@
 #include "CellControl.h"
 #include "CellExcelExport.h"
 #include "CellPainter.h"
+#include "CellPrintLayout.h"
 #include "CellWorkbook.h"
 #include "OfficeConversion.h"
 #include "OfficeFonts.h"
@@ -229,6 +230,7 @@ private slots:
     void readersShowHashesWherePaperDoes_data();
     void readersShowHashesWherePaperDoes();
     void officePrintsHashesWherePaperDoes();
+    void officeShowsACutTextsBeginning();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
     void sheetNames_data();

@@ -204,3 +204,117 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
         {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
         QVERIFY2(shown.contains(whole), qPrintable(shown));
 }
+
+// Texts paper cuts at their cells' edges even at the least size, in 8 mm cells of an 8 mm row
+// between two labels, on a sheet as wide and as high as its page, beside a reading: a sentence around a code wider
+// than its cell, 600 characters no row on the page could hold, and a long unwrapped remark.
+static const QStringList &cutTexts()
+{
+    // Each begins with a mark of its own, to be found in the office suite's print.
+    static const QStringList texts {QStringLiteral("甲：钢筋间距按GB502045020450204502045020450204检验合格"),
+        QStringLiteral("乙：")
+            + QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；")
+                  .repeated(20)
+                  .left(598),
+        QStringLiteral("丙：保护层垫块间距均匀，绑扎牢固，监理旁站验收合格")};
+    return texts;
+}
+
+static CellWorkbook cutTextsBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(4, 4);
+    for (int col = 1; col <= 3; ++col)
+        s.colWidths[col] = 80;
+    s.colWidths[4] = 2090 - book.print.margins[0] - book.print.margins[2] - 3 * 80;
+    for (int r = 1; r <= 3; ++r)
+        s.rowHeights[r] = 80;
+    s.rowHeights[4] = 2960 - book.print.margins[1] - book.print.margins[3] - 3 * 80;
+    s.cell(1, 1).text = QStringLiteral("above");
+    s.cell(1, 3).text = QStringLiteral("below");
+    // A reading the least size holds in its 8 mm cell: no column widens so far as to lose it.
+    s.cell(2, 3).text = QStringLiteral("731.1");
+    for (int col = 1; col <= 3; ++col) {
+        Cell &cell = s.cell(col, 2);
+        cell.text = cutTexts()[col - 1];
+        cell.format.fontSize = 10.5;
+        cell.format.textStyle = col < 3 ? 2 : 0;
+        cell.format.align = 32; // centred in its row
+    }
+    return book;
+}
+
+// The office suite shows each text paper cuts from its beginning, at the size paper prints it and
+// inside its row, as paper does, where it once showed each on one line shrunk to a hairline; the
+// cell keeps the whole text.
+void tst_CellExport::officeShowsACutTextsBeginning()
+{
+    const CellWorkbook book = cutTextsBook();
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+    CellPainter paper(fitted, CellPainter::Paper);
+    for (int col = 1; col <= 3; ++col) {
+        const CellSheet &s = fitted.sheets[0];
+        QVERIFY2(!paper.printsWhole(QRectF(0, 0, s.colWidths[col], s.rowHeights[2]), s.cell(col, 2)),
+            qPrintable(QStringLiteral("column %1 prints whole").arg(col)));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("cut.xls"));
+    QVERIFY(CellExcelExport::write(book, path));
+    {
+        const void *h = nullptr;
+        QCOMPARE(freexl_open(path.toUtf8().constData(), &h), FREEXL_OK);
+        auto closer = qScopeGuard([h] { freexl_close(h); });
+        QCOMPARE(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+        for (int col = 1; col <= 3; ++col) {
+            FreeXL_CellValue v;
+            QCOMPARE(freexl_get_cell_value(h, 1, col - 1, &v), FREEXL_OK);
+            QCOMPARE(int(v.type), int(FREEXL_CELL_SST_TEXT));
+            QCOMPARE(QString::fromUtf8(v.value.text_value), cutTexts()[col - 1]);
+        }
+    }
+    const QString out = m_dir.filePath(QStringLiteral("cut"));
+    if (!convertAll(QStringLiteral("pdf"), out, {path}))
+        QSKIP("the office suite is not installed");
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox-layout"), QDir(out).filePath(QStringLiteral("cut.pdf")), QStringLiteral("-")});
+    QVERIFY(boxes.waitForFinished(30000) && boxes.exitCode() == 0);
+    struct Word
+    {
+        QString text;
+        double top, bottom;
+    };
+    QVector<Word> words;
+    double above = -1, below = -1;
+    QXmlStreamReader xml(boxes.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const double top = xml.attributes().value(QLatin1String("yMin")).toDouble();
+        const double bottom = xml.attributes().value(QLatin1String("yMax")).toDouble();
+        const QString text = xml.readElementText();
+        if (text == QLatin1String("above"))
+            above = bottom;
+        else if (text == QLatin1String("below"))
+            below = top;
+        else
+            words.append({text, top, bottom});
+    }
+    QVERIFY2(above > 0 && below > above, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
+    QStringList wrong;
+    for (const QString &text : cutTexts()) {
+        const auto first = std::find_if(
+            words.cbegin(), words.cend(), [&](const Word &w) { return w.text.startsWith(text.left(2)); });
+        // A line of 6 pt stands about 6 pt high in the text layer; a hairline under 2 pt.
+        if (first == words.cend())
+            wrong << text.left(12) + QStringLiteral(" is not shown");
+        else if (first->bottom - first->top < 4 || first->top < above - 0.5 || first->bottom > below + 0.5)
+            wrong << QStringLiteral("\"%1\" from %2 to %3 pt, its row between %4 and %5 pt")
+                         .arg(first->text)
+                         .arg(first->top)
+                         .arg(first->bottom)
+                         .arg(above)
+                         .arg(below);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}

@@ -36,6 +36,10 @@ const QString kPastedLine = QStringLiteral("13800000019\t12\t5\t6\t10\t87.5\t123
 const QString kLong = QStringLiteral("13800000019");
 // A remark a user pastes into a reading cell: 40 characters around a code no line may break.
 const QString kSentence = QStringLiteral("钢筋间距及保护层厚度按GB 50204-2015检验，抽查10处，均符合设计要求");
+// A remark of 150 characters with no code in it: every piece of it fits a reading cell, but all
+// of it does not fit the height the page can give a row.
+const QString kTallSentence
+    = QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；").repeated(5).left(150);
 
 class FakePage : public QWidget, public YDKExcelWidgetOwner
 {
@@ -219,6 +223,7 @@ private slots:
     void valuesAlikeWhereRoundingDiffers();
     void hashedValueKeepsItsRowHeight();
     void cutSentenceKeepsItemHeights();
+    void tallSentenceKeepsRowHeights();
     void otherTextsKeepTheirScreenSize();
     void sameLengthReadingsPrintAtOneSize();
 
@@ -739,6 +744,79 @@ void tst_PrintEntries::cutSentenceKeepsItemHeights()
     // sentence's beginning, and nothing standing for the code it did not reach.
     const QString printed = after.texts.value({column, row});
     QVERIFY2(printed.size() >= 4 && printcheck::squeezed(kSentence).startsWith(printed), qPrintable(printed));
+}
+
+// The 150-character remark pasted over the filled record's first reading: at the least size its
+// lines are taller than the page can give any row, so paper cuts it at its cell's edge, and, as a
+// text cut for its width, it asks no more height than one line: every row keeps its place and
+// height on paper and on screen, the cell prints the remark's beginning, and the screen marks it.
+void tst_PrintEntries::tallSentenceKeepsRowHeights()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    QCOMPARE(kTallSentence.size(), 150);
+    open(QStringLiteral("demo-tpl-02"));
+    const int column = 4, row = 7;
+    enter(QStringLiteral("paste"), readingsBlock(), column, row);
+    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    auto onScreen = [&] {
+        QVector<int> heights(s.rows + 1, 0);
+        for (int r = 1; r <= s.rows; ++r)
+            heights[r] = view()->shownRowPx(r);
+        return heights;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QVector<int> shownBefore = onScreen();
+    const Paper before = print(QStringLiteral("tall-before"));
+    QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
+    enter(QStringLiteral("paste"), kTallSentence, column, row);
+    QTRY_COMPARE_WITH_TIMEOUT(s.cell(column, row).text, kTallSentence, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
+    const QVector<int> shownAfter = onScreen();
+    const Paper after = print(QStringLiteral("tall-after"));
+    QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
+
+    QStringList moved;
+    for (int r = 1; r <= s.rows; ++r) {
+        if (shownBefore.value(r) != shownAfter.value(r))
+            moved << QStringLiteral("row %1: %2 px -> %3 px on screen")
+                         .arg(r)
+                         .arg(shownBefore.value(r))
+                         .arg(shownAfter.value(r));
+    }
+    int compared = 0;
+    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
+        if (!after.rects.contains(it.key()))
+            continue;
+        ++compared;
+        const QRectF was = it.value(), is = after.rects.value(it.key());
+        if (qAbs(was.top() - is.top()) >= 0.6 || qAbs(was.height() - is.height()) >= 0.6)
+            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt on paper")
+                         .arg(it.key().first)
+                         .arg(it.key().second)
+                         .arg(was.height())
+                         .arg(was.top())
+                         .arg(is.height())
+                         .arg(is.top());
+    }
+    QVERIFY(compared > 168);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
+    // Cut (checkSheet would have found a fault otherwise): its beginning, on one line at least.
+    const QString printed = after.texts.value({column, row});
+    QVERIFY2(printed.size() >= 2 && printed.size() < kTallSentence.size()
+            && printcheck::squeezed(kTallSentence).startsWith(printed),
+        qPrintable(printed));
+    // The print asks about it, and the screen marks it, as it does a text cut for its width.
+    const QVector<CellPageRenderer::CutCell> cut = CellPrinting::cutCells(after.fitted, 0);
+    QVERIFY(std::any_of(cut.cbegin(), cut.cend(), [&](const auto &c) { return c.col == column && c.row == row; }));
+    const QImage screen = view()->grab(view()->cellRect(column, row)).toImage().convertToFormat(QImage::Format_RGB32);
+    int corner = 0;
+    for (int y = std::max(0, screen.height() - 8); y < screen.height(); ++y) {
+        for (int x = std::max(0, screen.width() - 8); x < screen.width(); ++x) {
+            const QRgb px = screen.pixel(x, y);
+            corner += qRed(px) > qGreen(px) + 60 && qRed(px) > qBlue(px) + 60;
+        }
+    }
+    QVERIFY2(corner > 4, "the screen does not mark the cut remark");
 }
 
 // 13800000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
