@@ -5,7 +5,9 @@
 #include "CellPrintLayout.h"
 #include "QAxWidget.h"
 
-#include <QSaveFile>
+#include "YDKAtomicFile.h"
+
+#include <QFile>
 
 struct CellOperations::Documents
 {
@@ -51,11 +53,14 @@ struct CellOperations::Documents
         // Too large to be read back: the save fails rather than leave a file that cannot open.
         if (bytes.isEmpty())
             return 0;
-        QSaveFile file(a.s(0));
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write(bytes);
-        if (!file.commit())
+        // Whole or not at all, keeping what the file there may be (a private save file stays
+        // the owner's); a refused write leaves why for the caller (YDKAtomicFile::lastFailure).
+        const QString path = a.s(0);
+        const QFileDevice::Permissions permissions
+            = QFile::exists(path) ? QFile::permissions(path) : YDKAtomicFile::kNewFilePermissions;
+        YDKAtomicFile::Writer file(path);
+        file.skipFolderFlush(); // as the toolkit's save file did: the file flushed, its folder not
+        if (!file.append(bytes.constData(), bytes.size()) || file.commit(permissions) != YDKAtomicFile::Result::Written)
             return 0;
         x.m_lastSaved = a.s(0);
         return 1;

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -55,20 +56,32 @@ int paintSheets(QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book
     return painted;
 }
 
-bool writeSheetPdf(
-    const CellWorkbook &book, int sheet, const QDateTime &now, const QString &tableName, const QString &path)
+// Writes the pages of the sheets into file's PDF and commits it: 0 when the file took its name
+// whole, else the system's error number of the failed step (-1 when it had none). The PDF
+// writer ignores the writes its device refuses; the file knows of them.
+int writePdf(YDKAtomicFile::Writer &file, const CellWorkbook &book, const QVector<int> &sheets, const QString &title,
+    const QDateTime &now, const QString &tableName)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(a4(book));
-    writer.setTitle(book.sheets[sheet].label);
-    writer.setCreator(QStringLiteral("YDK"));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        qCWarning(lcCell) << "cannot start the print job" << path;
-        return false;
+    {
+        QPdfWriter writer(file.device());
+        writer.setPageLayout(a4(book));
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        writer.setCreator(QStringLiteral("YDK"));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            qCWarning(lcCell) << "cannot start the print job" << file.path();
+            return file.errorNumber() != 0 ? file.errorNumber() : -1;
+        }
+        paintSheets(p, writer, book, sheets, now, tableName);
+        if (!p.end()) {
+            qCWarning(lcCell) << "cannot end the print job" << file.path();
+            return file.errorNumber() != 0 ? file.errorNumber() : -1;
+        }
     }
-    paintSheets(p, writer, book, {sheet}, now, tableName);
-    return p.end();
+    if (file.commit() == YDKAtomicFile::Result::Written)
+        return 0;
+    return file.errorNumber() != 0 ? file.errorNumber() : -1;
 }
 
 // Numbers continue after the highest already in the folder, so runs never overwrite each other;
@@ -119,7 +132,9 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
     if (!folder.isEmpty()) {
         // The PDF route writes the file directly: no printer system is asked for anything.
         if (!QDir().mkpath(folder)) {
+            const int error = errno;
             qCWarning(lcCell) << "cannot create the print folder" << folder;
+            platform::notePdfFailure(QDir(folder).filePath(QStringLiteral("print.pdf")), error);
             return false;
         }
         // What a killed job left is no job's any more.
@@ -129,15 +144,14 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
         const auto file = std::make_shared<YDKAtomicFile::Writer>(nextPdfName(folder, sheet));
         // A print of a long lot series writes a file a sheet: a flush to disk each would slow it.
         file->skipDiskFlush();
-        const QString temporary = file->temporaryPath();
-        if (temporary.isEmpty()) {
+        if (file->temporaryPath().isEmpty()) {
             qCWarning(lcCell) << "cannot start the print job" << file->path();
+            platform::notePdfFailure(file->path(), file->errorNumber());
             return false;
         }
         // The job owns a snapshot of the workbook: the control may change while it writes.
-        return platform::runPdfJob(file->path(), [book, sheet, now, tableName, file, temporary] {
-            return writeSheetPdf(book, sheet, now, tableName, temporary)
-                && file->commit() == YDKAtomicFile::Result::Written;
+        return platform::runPdfJob(file->path(), [book, sheet, now, tableName, file] {
+            return writePdf(*file, book, {sheet}, book.sheets[sheet].label, now, tableName);
         });
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -165,17 +179,10 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
         return false;
     }
     file.skipFolderFlush();
-    QPdfWriter writer(file.temporaryPath());
-    writer.setPageLayout(a4(book));
-    writer.setCreator(QStringLiteral("YDK"));
     QVector<int> sheets;
     for (int s = 0; s < book.sheets.size(); ++s)
         sheets.append(s);
-    QPainter p;
-    if (!p.begin(&writer))
-        return false;
-    paintSheets(p, writer, book, sheets, now, tableName);
-    return p.end() && file.commit() == YDKAtomicFile::Result::Written;
+    return writePdf(file, book, sheets, QString(), now, tableName) == 0;
 }
 
 namespace {

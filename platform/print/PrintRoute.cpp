@@ -4,13 +4,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFuture>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform {
 
@@ -29,31 +29,36 @@ bool isInstalledPrinter(const QString &name)
     return !name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name);
 }
 
-std::unique_ptr<YDKAtomicFile::Writer> routePrinterToPdf(
-    QPrinter &printer, const QString &folder, const QString &jobName)
+std::unique_ptr<YDKAtomicFile::Writer> newRoutedPdf(const QString &folder, const QString &jobName)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty())
         return nullptr;
-    // What a killed job left is no job's any more.
-    YDKAtomicFile::removeLeftovers(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     QString base = QDir(folder).filePath(jobName + QLatin1Char('-') + stamp);
+    if (!QDir().mkpath(folder)) {
+        notePdfFailure(base + QStringLiteral(".pdf"), errno);
+        return nullptr;
+    }
+    // What a killed job left is no job's any more.
+    YDKAtomicFile::removeLeftovers(folder);
     // Two jobs within the same millisecond must not overwrite each other.
     QString path = base + QStringLiteral(".pdf");
     for (int n = 2; QFile::exists(path); ++n)
         path = base + QStringLiteral("-%1.pdf").arg(n);
     auto file = std::make_unique<YDKAtomicFile::Writer>(path);
-    if (!file->isOpen())
+    if (!file->isOpen()) {
+        notePdfFailure(path, file->errorNumber());
         return nullptr;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file->temporaryPath());
+    }
     return file;
 }
 
 bool keepRoutedPdf(YDKAtomicFile::Writer &file)
 {
-    if (file.commit() != YDKAtomicFile::Result::Written)
+    if (file.commit() != YDKAtomicFile::Result::Written) {
+        notePdfFailure(file.path(), file.errorNumber() != 0 ? file.errorNumber() : -1);
         return false;
+    }
     notePrintedPdf(file.path());
     return true;
 }
@@ -64,8 +69,9 @@ namespace {
 struct PrintedPdf
 {
     QString path;
-    QFuture<bool> written; // none for a file written before it was noted
+    QFuture<int> written; // none for a file written before it was noted
     bool background = false;
+    int errorNumber = 0; // of a file that was not written: why
 };
 
 QVector<PrintedPdf> &printedPdfs()
@@ -101,29 +107,40 @@ QThreadPool *pdfWorkers()
 
 void notePrintedPdf(const QString &path)
 {
-    printedPdfs().append({path, {}, false});
+    printedPdfs().append({path, {}, false, 0});
 }
 
-QStringList takePrintedPdfs()
+void notePdfFailure(const QString &path, int errorNumber)
+{
+    printedPdfs().append({path, {}, false, errorNumber != 0 ? errorNumber : -1});
+}
+
+PrintedPdfs takePrintedPdfs()
 {
     QVector<PrintedPdf> noted;
     noted.swap(printedPdfs());
-    QStringList files;
+    PrintedPdfs taken;
     for (PrintedPdf &file : noted) {
-        if (!file.background || file.written.result())
-            files.append(file.path);
+        const int error = file.background ? file.written.result() : file.errorNumber;
+        if (error == 0)
+            taken.files.append(file.path);
+        else
+            taken.failed.append({file.path, error});
     }
-    return files;
+    return taken;
 }
 
-bool runPdfJob(const QString &path, const std::function<bool()> &job)
+bool runPdfJob(const QString &path, const std::function<int()> &job)
 {
     if (backgroundRuns() > 0 && QCoreApplication::instance()) {
-        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true});
+        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0});
         return true;
     }
-    if (!job())
+    const int error = job();
+    if (error != 0) {
+        notePdfFailure(path, error);
         return false;
+    }
     notePrintedPdf(path);
     return true;
 }

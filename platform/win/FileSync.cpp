@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,6 +13,18 @@ namespace platform {
 bool syncFileHandle(int handle)
 {
     return handle >= 0 && ::fsync(handle) == 0;
+}
+
+qint64 fileSizeOf(int handle)
+{
+    struct stat st;
+    return handle >= 0 && ::fstat(handle, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool closeReported(int handle)
+{
+    const int second = handle >= 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+    return second >= 0 && ::close(second) == 0;
 }
 
 bool syncFolder(const QString &folder)

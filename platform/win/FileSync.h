@@ -9,6 +9,12 @@ namespace platform {
 
 // Flushes an open file's data to disk. false when the system refuses.
 bool syncFileHandle(int handle);
+// The size of an open file as the file system holds it; -1 when it cannot be asked.
+qint64 fileSizeOf(int handle);
+// Closes a second handle of an open file: a file system that writes on close (a network one)
+// reports there what it could not write, while the file stays open under the first handle and
+// keeps its mark. false when the system reported a failure (errno says which).
+bool closeReported(int handle);
 // Flushes the folder's entries (a rename done in it) to disk. false when it cannot be opened
 // or the system refuses.
 bool syncFolder(const QString &folder);

@@ -19,6 +19,30 @@ namespace {
 // tables and the upload queue never take it for a table.
 const QString kPartMarker = QStringLiteral(".ydk-part-");
 
+Failure &threadFailure()
+{
+    static thread_local Failure failure;
+    return failure;
+}
+
+// Appends what a writer of its own (a PDF writer) writes to it; nothing is read.
+class WriterDevice : public QIODevice
+{
+public:
+    explicit WriterDevice(Writer &writer)
+        : m_writer(writer)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override { return m_writer.append(data, size) ? size : -1; }
+
+private:
+    Writer &m_writer;
+};
+
 std::function<bool(const QString &)> &beforeRenameHook()
 {
     static std::function<bool(const QString &)> hook;
@@ -32,6 +56,36 @@ bool renameOver(const QString &from, const QString &to)
 }
 
 } // namespace
+
+Cause causeOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Cause::NoSpace;
+    case EROFS:
+    case EACCES:
+    case EPERM: return Cause::NotWritable;
+    case EBUSY:
+    case ETXTBSY: return Cause::Held;
+    default: return Cause::Unknown;
+    }
+}
+
+Failure lastFailure()
+{
+    return threadFailure();
+}
+
+void clearLastFailure()
+{
+    threadFailure() = Failure();
+}
+
+void noteFailure(const QString &path, int errorNumber)
+{
+    threadFailure() = {path, errorNumber};
+}
 
 void setBeforeRenameHook(std::function<bool(const QString &)> hook)
 {
@@ -59,6 +113,7 @@ Writer::Writer(const QString &path)
         target.absolutePath() + QLatin1String("/.") + name + kPartMarker + QLatin1String("XXXXXX"));
     if (!temp->open()) {
         m_errorNumber = errno;
+        threadFailure() = {path, m_errorNumber};
         qWarning("Cannot create a file in %s: %s", qUtf8Printable(target.absolutePath()),
             qUtf8Printable(temp->errorString()));
         return;
@@ -68,7 +123,27 @@ Writer::Writer(const QString &path)
     m_file = std::move(temp);
 }
 
-Writer::~Writer() = default;
+Writer::~Writer()
+{
+    // The device goes first: it writes into this writer.
+    m_device.reset();
+}
+
+void Writer::fail(const char *step)
+{
+    m_errorNumber = errno;
+    threadFailure() = {m_path, m_errorNumber};
+    qWarning(
+        "Cannot %s %s: %s", step, qUtf8Printable(m_path), qUtf8Printable(m_file ? m_file->errorString() : QString()));
+    m_failed = true;
+}
+
+QIODevice *Writer::device()
+{
+    if (!m_device)
+        m_device = std::make_unique<WriterDevice>(*this);
+    return m_device.get();
+}
 
 bool Writer::isOpen() const
 {
@@ -80,9 +155,7 @@ bool Writer::append(const char *data, qint64 size)
     if (!isOpen())
         return false;
     if (m_file->write(data, size) != size) {
-        m_errorNumber = errno;
-        qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(m_file->errorString()));
-        m_failed = true;
+        fail("write");
         return false;
     }
     m_size += size;
@@ -107,9 +180,16 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     if (!isOpen())
         return Result::WriteFailed;
     QTemporaryFile &temp = *m_file;
-    if (!temp.flush() || (m_flushToDisk && !platform::syncFileHandle(temp.handle()))) {
-        m_errorNumber = errno;
-        qWarning("Cannot write %s: %s", qUtf8Printable(m_path), qUtf8Printable(temp.errorString()));
+    // A write the file system refused at its flush, or at a close (a network file system), or
+    // the file holding other than the bytes given: nothing takes the name.
+    if (!temp.flush() || (m_flushToDisk && !platform::syncFileHandle(temp.handle()))
+        || !platform::closeReported(temp.handle())) {
+        fail("write");
+        return Result::WriteFailed;
+    }
+    if (platform::fileSizeOf(temp.handle()) != m_size) {
+        errno = 0;
+        fail("write all of");
         return Result::WriteFailed;
     }
     temp.setPermissions(permissions);
@@ -122,6 +202,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
     const bool renamed = rename ? rename(temp.fileName(), m_path) : renameOver(temp.fileName(), m_path);
     if (!renamed) {
         m_errorNumber = errno;
+        threadFailure() = {m_path, m_errorNumber};
         qWarning("Cannot replace %s", qUtf8Printable(m_path));
         return Result::RenameFailed;
     }
@@ -145,6 +226,7 @@ Result copy(const QString &source, const QString &path, QFileDevice::Permissions
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
+        threadFailure() = {path, 0};
         qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
         return Result::WriteFailed;
     }
@@ -153,6 +235,7 @@ Result copy(const QString &source, const QString &path, QFileDevice::Permissions
     for (;;) {
         const qint64 got = in.read(piece.data(), piece.size());
         if (got < 0) {
+            threadFailure() = {path, 0};
             qWarning("Cannot read %s: %s", qUtf8Printable(source), qUtf8Printable(in.errorString()));
             return Result::WriteFailed;
         }

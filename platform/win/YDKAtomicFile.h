@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QTemporaryFile;
 
 namespace YDKAtomicFile {
@@ -21,6 +22,29 @@ enum class Result {
     RenameFailed, // the bytes were complete but could not take the target's place; it is unchanged
     WriteFailed, // the bytes could not be written; an earlier target is unchanged
 };
+
+// Why a write failed, as the user is told: the file system has no room left (for the user), it
+// or the folder takes no writes, or the file is held by the system (a mount on it).
+enum class Cause {
+    Unknown,
+    NoSpace,
+    NotWritable,
+    Held,
+};
+Cause causeOf(int errorNumber);
+
+// The last write of the calling thread that failed, for a caller some layers above it (a
+// control's export, a table save) that tells the user why: the target's path and the system's
+// error number of the failed step (0 when it had none). Cleared by clearLastFailure().
+struct Failure
+{
+    QString path;
+    int errorNumber = 0;
+};
+Failure lastFailure();
+void clearLastFailure();
+// Notes a failure met beside the writers (a temporary file of another kind) as the last.
+void noteFailure(const QString &path, int errorNumber);
 
 // What a newly created file of ours may be: read and written by its owner, read by others.
 inline const QFileDevice::Permissions kNewFilePermissions
@@ -37,9 +61,11 @@ Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
 // under its name only whole. WriteFailed also when source cannot be read.
 Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions = kNewFilePermissions);
 
-// write() for bytes that arrive piece by piece (a download): the pieces go straight into the
-// temporary file beside the target, so no more than a piece is held in memory; commit() puts
-// the file in place as write() does. A writer that is not committed removes its file.
+// write() for bytes that arrive piece by piece (a download, a PDF writer): the pieces go
+// straight into the temporary file beside the target, so no more than a piece is held in
+// memory; commit() puts the file in place as write() does, and only when the file holds every
+// byte given (no write refused, the file's size on disk, its flush and close all agree). A
+// writer that is not committed removes its file.
 class Writer
 {
 public:
@@ -52,6 +78,10 @@ public:
     bool isOpen() const;
     // false when the bytes could not be written; the writer is then useless.
     bool append(const char *data, qint64 size);
+    // A device that appends what is written to it, for a writer of its own (a PDF writer): a
+    // write it refuses fails the writer, whether or not the writer on top looks at it. The
+    // writer owns it.
+    QIODevice *device();
     qint64 size() const { return m_size; }
     const QString &path() const { return m_path; }
     // The system's error number of the step that failed (no space, read-only, ...); 0 while
@@ -59,10 +89,10 @@ public:
     int errorNumber() const { return m_errorNumber; }
     // The bytes written so far, read back from the temporary file (for checks on small files).
     QByteArray readBack() const;
-    // The temporary file's path, for a writer that fills it by name (a PDF writer, a printer)
-    // in place of append(); commit() then puts what it wrote in place. The file has a name in
-    // the folder from this call on (until then the system may keep it nameless). Empty when not
-    // open.
+    // The temporary file's path. The file has a name in the folder from this call on (until
+    // then the system may keep it nameless), so a job that numbers its files by the folder's
+    // names sees it. Bytes written by that name, past append(), fail the commit: the writer
+    // vouches only for what it was given. Empty when not open.
     QString temporaryPath() const;
     // Without the flush to disk, for a file the user can simply make again (a printout, one of
     // many a print writes): a kill still leaves it whole under its name or not there at all,
@@ -76,8 +106,11 @@ public:
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
 
 private:
+    void fail(const char *step);
+
     QString m_path;
     std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QIODevice> m_device;
     qint64 m_size = 0;
     bool m_failed = false;
     bool m_flushToDisk = true;

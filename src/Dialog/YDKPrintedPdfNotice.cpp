@@ -1,6 +1,7 @@
 #include "YDKPrintedPdfNotice.h"
 
 #include "YDKMessageBox.h"
+#include "YDKWriteFailureText.h"
 
 #include "PrintRoute.h"
 
@@ -14,9 +15,31 @@ void startPrint()
     platform::takePrintedPdfs();
 }
 
+namespace {
+
+QString failureText(const platform::PrintedPdfs &printed)
+{
+    // One folder takes every file of a run: the first failure says what went wrong there.
+    const platform::PdfFailure &first = printed.failed.constFirst();
+    const QString folder = QFileInfo(first.path).absolutePath();
+    QString text = QStringLiteral("未连接打印机，打印为PDF文件未成功。\n")
+        + YDKWriteFailureText::cause(folder, first.errorNumber) + QLatin1Char('\n')
+        + YDKWriteFailureText::advice(first.errorNumber, QStringLiteral("重新打印"));
+    if (!printed.files.isEmpty())
+        text += QStringLiteral("\n其中%1个PDF文件已写入该文件夹。").arg(printed.files.size());
+    return text;
+}
+
+} // namespace
+
 bool showIfPrinted(QWidget *parent)
 {
-    const QStringList files = platform::takePrintedPdfs();
+    const platform::PrintedPdfs printed = platform::takePrintedPdfs();
+    if (!printed.failed.isEmpty()) {
+        YDKMessageBox::showInfo(failureText(printed), parent);
+        return true;
+    }
+    const QStringList &files = printed.files;
     if (files.isEmpty())
         return false;
     QString text;

@@ -4,10 +4,12 @@
 #include "YDKException.h"
 #include "YDKPrintCutCells.h"
 #include "YDKPrintPreviewDlg.h"
+#include "YDKWriteFailureText.h"
+
+#include "YDKAtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -18,17 +20,25 @@ int exportFailedWith(QString *reason, const QString &why)
     return 0;
 }
 
-// Why a file could not be written at target, as the system tells it.
+// Why a file could not be written at target: the cause the writer met, else what the folder
+// shows now, and what to do.
 QString unwritableReason(const QString &target)
 {
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
-    QSaveFile probe(target);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("文件无法写入：%1（%2）").arg(QDir::toNativeSeparators(target), probe.errorString());
-    probe.cancelWriting();
-    return QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target));
+    const YDKAtomicFile::Failure failure = YDKAtomicFile::lastFailure();
+    int error = failure.path == target ? failure.errorNumber : 0;
+    if (error == 0) {
+        // A writer that stopped without the system's word: a probe of the folder gives it.
+        YDKAtomicFile::Writer probe(target);
+        error = probe.errorNumber();
+    }
+    if (!YDKWriteFailureText::known(error))
+        return QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target));
+    return QStringLiteral("文件无法写入：%1\n%2\n%3")
+        .arg(QDir::toNativeSeparators(target), YDKWriteFailureText::cause(info.absolutePath(), error),
+            YDKWriteFailureText::advice(error, QStringLiteral("重新导出，或换一个文件夹导出")));
 }
 
 // Sets the fitted page counts on a control for its workbook export, and clears them again.
@@ -83,6 +93,7 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         return exportFailedWith(reason, QStringLiteral("文件打开失败"));
 
     int written = 0;
+    YDKAtomicFile::clearLastFailure();
     if (pdf) {
         QList<int> sheets;
         for (int s = 0; s < fitted->dynamicCall("GetTotalSheets()").toInt(); ++s)

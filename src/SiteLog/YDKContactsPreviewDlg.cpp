@@ -9,11 +9,14 @@
 #include "YDKSiteLogLog.h"
 
 #include "PrintRoute.h"
+#include "YDKAtomicFile.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
@@ -184,21 +187,18 @@ void YDKContactsPreviewDlg::doPrint()
     // there is one, else the default printer.
     const QString folder = platform::printPdfFolder();
     const QString name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
-    bool ready = false;
-    std::unique_ptr<YDKAtomicFile::Writer> pdf;
-    if (!m_printerName.isEmpty() && !platform::isInstalledPrinter(m_printerName)) {
-        ready = false;
-    } else if (!folder.isEmpty()) {
-        pdf = platform::routePrinterToPdf(*m_printer, folder, QStringLiteral("通讯录"));
-        ready = pdf != nullptr;
-    } else if (platform::isInstalledPrinter(name)) {
-        m_printer->setOutputFormat(QPrinter::NativeFormat);
-        m_printer->setPrinterName(name);
-        ready = true;
-    }
-    if (!ready) {
+    const bool named = !m_printerName.isEmpty() && !platform::isInstalledPrinter(m_printerName);
+    const bool toPdf = !named && !folder.isEmpty();
+    if (named || (!toPdf && !platform::isInstalledPrinter(name))) {
         YDKMessageBox::showInfo(QStringLiteral("当前无可用打印机"), this);
         return;
+    }
+    if (toPdf) {
+        // The printer only measures the pages here; the PDF writer below takes what it lays out.
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        m_printer->setOutputFormat(QPrinter::NativeFormat);
+        m_printer->setPrinterName(name);
     }
 
     m_printer->setPageSize(QPageSize(QPageSize::A4));
@@ -212,16 +212,37 @@ void YDKContactsPreviewDlg::doPrint()
     const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
     m_printable = QSizeF(paper.width() - m_leftMargin - m_rightMargin, paper.height() - m_topMargin - m_bottomMargin);
 
+    if (toPdf) {
+        // The list's PDF takes its name only whole: the PDF writer writes into the file's own
+        // device, which sees every write the disk refuses. Laid out as the printer lays it out.
+        const std::unique_ptr<YDKAtomicFile::Writer> pdf = platform::newRoutedPdf(folder, QStringLiteral("通讯录"));
+        if (pdf) {
+            bool painted = false;
+            {
+                QPdfWriter writer(pdf->device());
+                writer.setResolution(m_printer->resolution());
+                writer.setPageLayout(m_printer->pageLayout());
+                writer.setCreator(QStringLiteral("YDK"));
+                QPainter painter;
+                if (painter.begin(&writer)) {
+                    printPages(painter, paginate(painter));
+                    painted = painter.end();
+                }
+            }
+            if (!painted)
+                qCWarning(lcSiteLog) << "the contact list could not be printed into" << pdf->path();
+            platform::keepRoutedPdf(*pdf);
+        }
+        YDKPrintedPdfNotice::showIfPrinted(this);
+        return;
+    }
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
-        qCWarning(lcSiteLog) << "the contact list could not be printed on" << name << m_printer->outputFileName();
+        qCWarning(lcSiteLog) << "the contact list could not be printed on" << name;
         return;
     }
     printPages(painter, paginate(painter));
-    // The list's PDF takes its name only whole; a job that failed leaves nothing to tell of.
-    if (painter.end() && pdf && !platform::keepRoutedPdf(*pdf))
-        qCWarning(lcSiteLog) << "the contact list's PDF could not be kept" << pdf->path();
-    YDKPrintedPdfNotice::showIfPrinted(this);
+    painter.end();
 }
 
 double YDKContactsPreviewDlg::columnWidth() const
@@ -323,8 +344,8 @@ QList<YDKContactsPreviewDlg::Page> YDKContactsPreviewDlg::paginate(QPainter &pai
 void YDKContactsPreviewDlg::printPages(QPainter &painter, const QList<Page> &pages)
 {
     for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0 && painter.device() == m_printer.get())
-            m_printer->newPage();
+        if (auto *paper = dynamic_cast<QPagedPaintDevice *>(painter.device()); i > 0 && paper)
+            paper->newPage();
         printPage(painter, pages.at(i), i);
     }
 }

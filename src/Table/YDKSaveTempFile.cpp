@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace {
 
 const QString kFolderPrefix = QStringLiteral("ydk-save");
@@ -15,12 +17,18 @@ const QString kFolderPrefix = QStringLiteral("ydk-save");
 
 YDKSaveTempFile::YDKSaveTempFile(int attempt)
 {
+    errno = 0;
     const QString dir = folder();
-    if (dir.isEmpty())
+    if (dir.isEmpty()) {
+        m_errorNumber = errno;
+        m_folderTried = QDir::tempPath();
         return;
+    }
+    m_folderTried = dir;
     // The atomic writer's temporary-name pattern, so the clean-up knows these files as well.
     auto file = std::make_unique<QTemporaryFile>(dir + QStringLiteral("/.ydksave%1.ydk-part-XXXXXX").arg(attempt));
     if (!file->open()) {
+        m_errorNumber = errno;
         qWarning("Cannot create a save file in %s: %s", qUtf8Printable(dir), qUtf8Printable(file->errorString()));
         return;
     }

@@ -22,6 +22,10 @@ public:
 
     // Empty when no private file could be made; the save attempt then fails.
     QString path() const;
+    // Then: the folder it was to be made in (the temporary folder when no private folder could
+    // be had) and the system's error number of the failed step (0 when it had none).
+    QString folderTried() const { return m_folderTried; }
+    int errorNumber() const { return m_errorNumber; }
 
     // Removes the files that saves of earlier runs left in the user's save folders, apart from
     // those a running save still holds; returns how many it removed.
@@ -32,4 +36,6 @@ public:
 
 private:
     std::unique_ptr<QTemporaryFile> m_file;
+    QString m_folderTried;
+    int m_errorNumber = 0;
 };

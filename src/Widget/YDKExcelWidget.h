@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "YDKExcelTabInfo.h"
+#include "YDKTableSave.h"
 
 #include <QByteArray>
 #include <QList>
@@ -180,7 +181,8 @@ public:
     // everything open: false. True when the close may go on.
     static bool settleUnsavedAtClose(
         const QList<YDKExcelWidget *> &containers, QStringList atStake, bool mayStay, QWidget *parent);
-    static QString closingSaveChoice(const QStringList &tableNames);
+    // failure: the cause the last failed save met, named with its folder below the question.
+    static QString closingSaveChoice(const QStringList &tableNames, const YDKTableSave::Failure &failure = {});
     // The close's last step: sends the current table when its last save holds it (not after
     // 不保存) and marks the container's final upload done.
     void sendCurrentAtClose();
@@ -284,7 +286,8 @@ private:
     void createTabMenu();
     // Deletes the plain files directly inside the folder (sub-folders stay).
     void clearFolderFiles(const QString &folder);
-    // The shared save of the tab's control and configuration into its file and queue copy.
+    // The shared save of the tab's control and configuration into its file and queue copy; a
+    // failed one leaves its cause in m_saveFailure.
     bool saveTabFiles(const YDKExcelTabInfo &info, bool quick);
     // The tab's table file holds the tab as it is now (saveTabFiles would change nothing).
     bool fileHoldsTab(const YDKExcelTabInfo &info);
@@ -310,6 +313,7 @@ private:
     bool m_editable = true;
     // The final save and upload ran (or the user chose to close without it after a failure).
     bool m_finalUploadDone = false;
+    YDKTableSave::Failure m_saveFailure;
 
     // Drawing lines into a cell.
     YDKGraphicsView *m_drawView = nullptr;

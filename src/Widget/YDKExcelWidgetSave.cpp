@@ -15,9 +15,11 @@
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
 #include "YDKTableSave.h"
+#include "YDKWriteFailureText.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -33,6 +35,17 @@ namespace {
 const QString kSaveFailed = QStringLiteral("表格保存失败");
 const QString kSaveFailedChoice = QStringLiteral("表格保存失败，是否重新保存？");
 const QString kUploadFailed = QStringLiteral("当前文件上传未成功");
+
+// The box's text with the cause the save met and its folder below it, when the system named
+// one: with a full or read-only folder, 重新保存 helps only once the user has made room.
+QString withCause(const QString &text, const YDKTableSave::Failure &failure)
+{
+    if (!YDKWriteFailureText::known(failure.errorNumber))
+        return text;
+    const QString folder = QFileInfo(failure.path).absolutePath();
+    return text + QLatin1Char('\n') + YDKWriteFailureText::cause(folder, failure.errorNumber) + QLatin1Char('\n')
+        + YDKWriteFailureText::advice(failure.errorNumber, QStringLiteral("再保存"));
+}
 
 bool isWritable(const YDKExcelTabInfo &info)
 {
@@ -91,11 +104,16 @@ bool YDKExcelWidget::saveTabFiles(const YDKExcelTabInfo &info, bool quick)
             info.cllWidget->getConfigBytes(config);
     } catch (const std::exception &e) {
         qCWarning(lcWidget) << "cannot write the configuration of" << info.filePath << e.what();
+        m_saveFailure = {};
         return false;
     }
     const QString cacheFolder = m_project ? m_project->cacheFolderFor(info.filePath) : QString();
-    return YDKTableSave::save(
-        info.ocx, config, info.filePath, cacheFolder, quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full);
+    YDKTableSave::Failure failure;
+    if (YDKTableSave::save(info.ocx, config, info.filePath, cacheFolder,
+            quick ? YDKTableSave::Mode::Quick : YDKTableSave::Mode::Full, &failure))
+        return true;
+    m_saveFailure = failure;
+    return false;
 }
 
 bool YDKExcelWidget::fileHoldsTab(const YDKExcelTabInfo &info)
@@ -114,7 +132,7 @@ YDKExcelWidget::CloseSave YDKExcelWidget::saveForClose(int index, bool quick, bo
 {
     const YDKExcelTabInfo info = m_tabInfos.at(index);
     while (!saveTabFiles(info, quick)) {
-        const int answer = YDKMessageBox::showSaveChoice(kSaveFailedChoice, mayStay, this);
+        const int answer = YDKMessageBox::showSaveChoice(withCause(kSaveFailedChoice, m_saveFailure), mayStay, this);
         if (answer == QMessageBox::Ok) {
             quick = false;
             continue;
@@ -137,7 +155,7 @@ int YDKExcelWidget::saveTab(int index, bool closeAfter)
     const YDKExcelTabInfo info = m_tabInfos.at(index);
     if (isWritable(info)) {
         if (!saveTabFiles(info, false)) {
-            YDKMessageBox::showInfo(kSaveFailed, this);
+            YDKMessageBox::showInfo(withCause(kSaveFailed, m_saveFailure), this);
             return 0;
         }
         m_tabInfos[index].modified = false;
@@ -249,14 +267,15 @@ void YDKExcelWidget::tabWidgetContextMenu(const QPoint &pos)
     m_tabMenu->exec(m_tabWidget->mapToGlobal(pos));
 }
 
-QString YDKExcelWidget::closingSaveChoice(const QStringList &tableNames)
+QString YDKExcelWidget::closingSaveChoice(const QStringList &tableNames, const YDKTableSave::Failure &failure)
 {
-    return kSaveFailedChoice + QLatin1Char('\n') + tableNames.join(QLatin1Char('\n'));
+    return withCause(kSaveFailedChoice + QLatin1Char('\n') + tableNames.join(QLatin1Char('\n')), failure);
 }
 
 QStringList YDKExcelWidget::saveBeforeClosing(bool currentToo)
 {
     QStringList atStake;
+    m_saveFailure = {};
     const int current = getCurrentIndex();
     for (int i = 0; i < m_tabInfos.size(); ++i) {
         const YDKExcelTabInfo info = m_tabInfos.at(i);
@@ -282,7 +301,12 @@ bool YDKExcelWidget::settleUnsavedAtClose(
     const QList<YDKExcelWidget *> &containers, QStringList atStake, bool mayStay, QWidget *parent)
 {
     while (!atStake.isEmpty()) {
-        const int answer = YDKMessageBox::showSaveChoice(closingSaveChoice(atStake), mayStay, parent);
+        YDKTableSave::Failure failure;
+        for (const YDKExcelWidget *tables : containers) {
+            if (failure.errorNumber == 0)
+                failure = tables->m_saveFailure;
+        }
+        const int answer = YDKMessageBox::showSaveChoice(closingSaveChoice(atStake, failure), mayStay, parent);
         if (answer == QMessageBox::Ok) {
             atStake.clear();
             for (YDKExcelWidget *tables : containers)

@@ -3,6 +3,7 @@
 
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
+#include "YDKAtomicFile.h"
 #include "YDKSaveTempFile.h"
 #include "YDKTableFile.h"
 
@@ -26,6 +27,8 @@ bool saveDocument(QAxWidget *control, YDKTableSave::Mode mode, QByteArray &docum
         {
             // The plain document lives only as long as this scope, in a file of the user's own.
             const YDKSaveTempFile temporary(attempt);
+            if (temporary.path().isEmpty())
+                YDKAtomicFile::noteFailure(temporary.folderTried(), temporary.errorNumber());
             reported = !temporary.path().isEmpty()
                 && control->dynamicCall(signature, temporary.path(), full ? 0 : 1).toInt() >= 1;
             read = reported && readFileBytes(temporary.path(), bytes);
@@ -99,17 +102,25 @@ bool YDKTableSave::fileHolds(QAxWidget *control, const QByteArray &config, const
     }
 }
 
-bool YDKTableSave::save(
-    QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder, Mode mode)
+bool YDKTableSave::save(QAxWidget *control, const QByteArray &config, const QString &tablePath,
+    const QString &cacheFolder, Mode mode, Failure *failure)
 {
+    // Every writer on the way (the control's save, the queue copy, the table file) leaves why it
+    // failed; the last one met is the cause the user is told.
+    YDKAtomicFile::clearLastFailure();
+    bool saved = false;
     // Packing a large table needs memory of its size: without it the save fails, nothing
     // replaced, rather than ending the program.
     try {
-        return packAndWriteTable(control, config, tablePath, cacheFolder, mode);
+        saved = packAndWriteTable(control, config, tablePath, cacheFolder, mode);
     } catch (const std::bad_alloc &) {
         qCWarning(lcWidget) << "out of memory saving" << tablePath;
-        return false;
     }
+    if (!saved && failure) {
+        const YDKAtomicFile::Failure met = YDKAtomicFile::lastFailure();
+        *failure = {met.path, met.errorNumber};
+    }
+    return saved;
 }
 
 bool YDKTableSave::takeDocument(QAxWidget *control, TakenDocument &document)

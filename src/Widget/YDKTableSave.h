@@ -20,15 +20,23 @@ enum class Mode {
     Quick, // "SaveFile(QString, int)" with 1
 };
 
+// Where a save failed and why: the file of the failed step (the temporary save file, the queue
+// copy or the table file) and the system's error number (0 when it had none).
+struct Failure
+{
+    QString path;
+    int errorNumber = 0;
+};
+
 // Saves the control's document with config into tablePath. With a cacheFolder (ending with a
 // separator) the upload queue's copy, named as the table file, is written first; each file is
 // replaced in one step while the table copies lock is held, so a crash leaves whole files and
 // the queue never older than the table. The document is taken only from an attempt that
 // reported success and left a non-empty file; otherwise neither file is touched. The
 // temporary file is deleted on every path. Returns whether both files hold the new save; a
-// save that runs out of memory is a failed one.
+// save that runs out of memory is a failed one. A failed save sets failure, when given.
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
-    Mode mode = Mode::Full);
+    Mode mode = Mode::Full, Failure *failure = nullptr);
 
 // The halves of a save, for a caller that writes the files on a worker thread: the document is
 // taken on the control's thread, the files are written on any thread. Every document taken is

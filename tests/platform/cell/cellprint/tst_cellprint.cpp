@@ -469,7 +469,7 @@ void tst_CellPrint::sheetsWrittenSideBySide_data()
 
 // Sheets sent within a background run print what the workbook held when each was sent, each into
 // its own numbered file, whole once the run ends; the files are told in the order sent, and a job
-// that failed to write is not told at all.
+// that failed to write is told apart, with its cause.
 void tst_CellPrint::sheetsWrittenSideBySide()
 {
     QFETCH(bool, background);
@@ -494,10 +494,14 @@ void tst_CellPrint::sheetsWrittenSideBySide()
             QCOMPARE(
                 call(control, "SetCellString(int, int, int, GString)", {1, 1, k, QStringLiteral("LATER")}).toInt(), 1);
         }
-        QVERIFY(platform::runPdfJob(m_dir.filePath(QStringLiteral("never.pdf")), [] { return false; }) == background);
+        QVERIFY(platform::runPdfJob(m_dir.filePath(QStringLiteral("never.pdf")), [] { return ENOSPC; }) == background);
     }
     const QStringList files = printed();
-    QCOMPARE(platform::takePrintedPdfs(), files);
+    const platform::PrintedPdfs taken = platform::takePrintedPdfs();
+    QCOMPARE(taken.files, files);
+    QCOMPARE(taken.failed.size(), 1);
+    QCOMPARE(taken.failed[0].path, m_dir.filePath(QStringLiteral("never.pdf")));
+    QCOMPARE(taken.failed[0].errorNumber, ENOSPC);
     QCOMPARE(files.size(), Sheets);
     for (int k = 0; k < Sheets; ++k) {
         QVERIFY2(
@@ -525,7 +529,7 @@ void tst_CellPrint::printingKeepsAllocatorPolicy()
         for (int sheet = 0; sheet < book.sheets.size(); ++sheet)
             QCOMPARE(call(control, "PrintSheet(int, int)", {0, sheet}).toInt(), 1);
     }
-    QCOMPARE(platform::takePrintedPdfs().size(), 2);
+    QCOMPARE(platform::takePrintedPdfs().files.size(), 2);
     QVERIFY(allocatorAdaptsItsThreshold());
 #else
     QSKIP("the allocator is not glibc's");

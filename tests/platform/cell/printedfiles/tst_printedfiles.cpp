@@ -1,13 +1,17 @@
 // The files the print's PDF route and the exports write for the user appear under their names
 // only whole: a run of this test killed (SIGKILL) at a chosen moment of the writing leaves no
-// partial file under a final name, and what a killed run left is cleared by the next print.
+// partial file under a final name, and what a killed run left is cleared by the next print; a
+// disk that refuses the writing (full, read-only) leaves nothing and says why.
 #include "CellControl.h"
 #include "CellWorkbook.h"
 #include "KilledRun.h"
+#include "PrintRoute.h"
+#include "SmallFileSystem.h"
 #include "YDKAtomicFile.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -61,6 +65,8 @@ private slots:
     void killedBeforeTheNameIsTaken_data();
     void killedBeforeTheNameIsTaken();
     void killedAnyMomentOfAPrintRun();
+    void refusingDiskLeavesNothing_data();
+    void refusingDiskLeavesNothing();
 
 private:
     // Runs this test function's row again in a process of its own, writing into folder, and kills
@@ -203,6 +209,86 @@ void tst_PrintedFiles::killedAnyMomentOfAPrintRun()
         for (const QString &file : files)
             QVERIFY2(wholePdf(QDir(folder).filePath(file)),
                 qPrintable(QStringLiteral("%1 after %2 ms").arg(file).arg(delay)));
+    }
+}
+
+void tst_PrintedFiles::refusingDiskLeavesNothing_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("disk"); // SmallFileSystem::Kind
+    QTest::addColumn<bool>("older"); // an older file of the name is there before
+    for (const auto &[kind, diskName] :
+        {std::pair {SmallFileSystem::Full, "full"}, {SmallFileSystem::ReadOnly, "read-only"}}) {
+        QTest::addRow("print, %s", diskName) << "print" << int(kind) << false;
+        QTest::addRow("PDF export, %s", diskName) << "pdf" << int(kind) << false;
+        QTest::addRow("PDF export over an older one, %s", diskName) << "pdf" << int(kind) << true;
+        QTest::addRow("workbook export over an older one, %s", diskName) << "xls" << int(kind) << true;
+    }
+}
+
+// A print or export into a folder whose disk is full to the last block, or read-only: the road
+// reports the failure with the system's cause, no file (not even an empty one) takes the name,
+// no temporary file stays, and an older file of the name keeps its bytes. Once there is room
+// the same road writes a whole file.
+void tst_PrintedFiles::refusingDiskLeavesNothing()
+{
+    QFETCH(QString, road);
+    QFETCH(int, disk);
+    QFETCH(bool, older);
+    const QString name = road == "print" ? QStringLiteral("print-0001-sheet-1.pdf") : QStringLiteral("导出.") + road;
+    const QByteArray olderBytes("an older export, kept whole");
+    QMap<QString, QByteArray> before;
+    if (older)
+        before.insert(name, olderBytes);
+    SmallFileSystem folder(SmallFileSystem::Kind(disk), before);
+    if (!folder.isMounted())
+        QSKIP("a small file system needs mount rights");
+    CellControl::setPrintPdfFolder(folder.path());
+    auto restore = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    CellControl control(nullptr);
+    control.setWorkbook(book(2, 200));
+    const QString target = folder.path(name);
+    const auto write = [&] {
+        platform::takePrintedPdfs();
+        YDKAtomicFile::clearLastFailure();
+        if (road == "print")
+            return call(control, "PrintSheet(int, int)", {0, 0}).toInt();
+        if (road == "pdf")
+            return call(control, "ExportPdfFile(string,int,int,int)", {target, 0, 0, 3}).toInt();
+        return call(control, "ExportExcelFile(string,int)", {target, 1}).toInt();
+    };
+
+    QCOMPARE(write(), 0);
+    const YDKAtomicFile::Cause cause
+        = disk == SmallFileSystem::Full ? YDKAtomicFile::Cause::NoSpace : YDKAtomicFile::Cause::NotWritable;
+    if (road == "print") {
+        const platform::PrintedPdfs printed = platform::takePrintedPdfs();
+        QCOMPARE(printed.files, QStringList());
+        QCOMPARE(printed.failed.size(), 1);
+        QCOMPARE(QFileInfo(printed.failed[0].path).absolutePath(), folder.path());
+        QCOMPARE(YDKAtomicFile::causeOf(printed.failed[0].errorNumber), cause);
+    } else {
+        QCOMPARE(YDKAtomicFile::lastFailure().path, target);
+        QCOMPARE(YDKAtomicFile::causeOf(YDKAtomicFile::lastFailure().errorNumber), cause);
+    }
+    QCOMPARE(folder.names(), older ? QStringList {name} : QStringList());
+    if (older) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), olderBytes);
+    }
+
+    if (disk != SmallFileSystem::Full)
+        return;
+    QVERIFY(folder.makeRoom());
+    QCOMPARE(write(), 1);
+    QCOMPARE(folder.names(), QStringList {name});
+    if (road == "xls") {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == QByteArray::fromHex("d0cf11e0")); // a whole compound document
+    } else {
+        QVERIFY(wholePdf(target));
     }
 }
 

@@ -1,9 +1,10 @@
 // The print dialog over real controls: orientation, the unfolding page setup in a real dialog
 // frame, the sheet list, copies and linked tables checked by the sheets the control's PDFs show,
-// and the preview it opens.
+// the preview it opens, and a print into a PDF folder whose disk refuses it.
 #include "../PrintFixture.h"
 
 #include "PrintRoute.h"
+#include "SmallFileSystem.h"
 #include "WhenShown.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintDlg.h"
@@ -81,6 +82,8 @@ private slots:
     void preview();
     void cutCellsAsked_data();
     void cutCellsAsked();
+    void refusingPdfFolderTold_data();
+    void refusingPdfFolderTold();
 
 private:
     QTemporaryDir m_pdf;
@@ -420,6 +423,55 @@ void tst_PrintDlg::cutCellsAsked()
         QCOMPARE(boxes.shown().size(), 2);
         QVERIFY(boxes.texts().constLast().startsWith(QStringLiteral("未连接打印机，已打印为PDF文件：\n")));
     }
+}
+
+void tst_PrintDlg::refusingPdfFolderTold_data()
+{
+    QTest::addColumn<int>("disk"); // SmallFileSystem::Kind
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("full") << int(SmallFileSystem::Full) << "空间不足：文件夹 %1 所在的磁盘已满"
+                          << "请清理该磁盘的空间后重新打印。";
+    QTest::newRow("read-only") << int(SmallFileSystem::ReadOnly) << "不能写入：文件夹 %1 只读或没有写入权限"
+                               << "请取得该文件夹的写入权限后重新打印。";
+}
+
+// 打印 with the PDF folder on a disk full to its last block, or read-only: one box says which
+// folder, why and what to do, never that the print went through; no file, not even an empty
+// one, is left. Once there is room the same button prints a whole file.
+void tst_PrintDlg::refusingPdfFolderTold()
+{
+    QFETCH(int, disk);
+    QFETCH(QString, cause);
+    QFETCH(QString, advice);
+    SmallFileSystem folder {SmallFileSystem::Kind(disk)};
+    if (!folder.isMounted())
+        QSKIP("a small file system needs mount rights");
+    CellControl::setPrintPdfFolder(folder.path());
+    auto restore = qScopeGuard([this] { CellControl::setPrintPdfFolder(m_pdf.path()); });
+
+    Table table(markedBook(2));
+    const auto print = [&table] {
+        YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+        YDKMessageBoxScript boxes;
+        SuccessBoxCloser closer;
+        child<QPushButton>(&dialog, "printButton")->click();
+        return std::pair {boxes.texts(), closer.closed()};
+    };
+    const auto [texts, successBoxes] = print();
+    QCOMPARE(texts,
+        QStringList {QStringLiteral("未连接打印机，打印为PDF文件未成功。\n") + cause.arg(folder.path())
+            + QLatin1Char('\n') + advice});
+    QCOMPARE(successBoxes, 0);
+    QCOMPARE(folder.names(), QStringList());
+
+    if (disk != SmallFileSystem::Full)
+        return;
+    QVERIFY(folder.makeRoom());
+    const auto [after, successAfter] = print();
+    QCOMPARE(after, QStringList {QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + folder.path()});
+    QCOMPARE(successAfter, 0);
+    QCOMPARE(printedMarks(folder.path()), (QStringList {"A", "B"}));
 }
 
 QTEST_MAIN(tst_PrintDlg)

@@ -1,11 +1,13 @@
 #include "../../Print/PrintCheck.h"
 #include "FontSubstitutions.h"
 #include "PrintRoute.h"
+#include "SmallFileSystem.h"
 #include "YDKAtomicFile.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewDlg.h"
 #include "YDKMessageBox.h"
 
+#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -88,6 +90,8 @@ private slots:
     void phoneNumbersStayWhole();
     void namedPrinterMissing();
     void listAppearsOnlyWhole();
+    void refusingPdfFolderTold_data();
+    void refusingPdfFolderTold();
 
 private:
     // Prints the rows through the PDF route; the path of the one file written.
@@ -423,8 +427,8 @@ void tst_ContactsPreview::namedPrinterMissing()
 }
 
 // The list's PDF appears under its name only whole: while it is being written the folder, read
-// as the file system shows it, holds no file under a PDF's name; a print stopped there (as a
-// kill stops it) leaves none and tells of none.
+// as the file system shows it, holds no file under a PDF's name; a print stopped there leaves
+// none and says it failed, never that it printed.
 void tst_ContactsPreview::listAppearsOnlyWhole()
 {
     auto model = editorRows({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
@@ -443,11 +447,65 @@ void tst_ContactsPreview::listAppearsOnlyWhole()
     QVERIFY2(YDKAtomicFile::isTemporaryName(seen.first()), qPrintable(seen.first()));
     QVERIFY(written > 0);
     QCOMPARE(QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files), QStringList());
-    QCOMPARE(script.texts(), QStringList());
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(script.texts().constFirst().startsWith(QStringLiteral("未连接打印机，打印为PDF文件未成功。\n")),
+        qPrintable(script.texts().constFirst()));
     // The next print into the folder clears what was left, and goes and is told as ever.
     const QString path = printToPdf({{"施工单位", "甲公司", "张三", "是", "项目经理", "138", "a@b.c", "1", "备"}});
     QVERIFY(!path.isEmpty());
     QCOMPARE(QDir(m_pdfDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(path).fileName()});
+}
+
+void tst_ContactsPreview::refusingPdfFolderTold_data()
+{
+    QTest::addColumn<int>("disk"); // SmallFileSystem::Kind
+    QTest::addColumn<QString>("told");
+    QTest::newRow("full") << int(SmallFileSystem::Full)
+                          << "空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后重新打印。";
+    QTest::newRow("read-only") << int(SmallFileSystem::ReadOnly)
+                               << "不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后重新打印。";
+}
+
+// 打印 with the PDF folder on a disk full to its last block, or read-only: the box says which
+// folder, why and what to do; no file is left, not even an empty one. With room again the same
+// button prints the list whole.
+void tst_ContactsPreview::refusingPdfFolderTold()
+{
+    QFETCH(int, disk);
+    QFETCH(QString, told);
+    SmallFileSystem folder {SmallFileSystem::Kind(disk)};
+    if (!folder.isMounted())
+        QSKIP("a small file system needs mount rights");
+    qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(folder.path()));
+    auto model = editorRows({contactRow(1), contactRow(2)});
+    YDKContactsPreviewDlg preview(model.get());
+    QAction *print = nullptr;
+    for (QAction *action : preview.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("打印"))
+            print = action;
+    }
+    QVERIFY(print);
+    {
+        YDKMessageBoxScript script;
+        print->trigger();
+        QCOMPARE(script.texts(),
+            QStringList {QStringLiteral("未连接打印机，打印为PDF文件未成功。\n") + told.arg(folder.path())});
+    }
+    QCOMPARE(folder.names(), QStringList());
+
+    if (disk != SmallFileSystem::Full)
+        return;
+    QVERIFY(folder.makeRoom());
+    YDKMessageBoxScript script;
+    print->trigger();
+    const QStringList files = folder.names();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(
+        script.texts(), QStringList {QStringLiteral("未连接打印机，已打印为PDF文件：\n") + folder.path(files.first())});
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {folder.path(files.first())});
+    QVERIFY(info.waitForFinished(10000));
+    QCOMPARE(info.exitCode(), 0);
 }
 
 QTEST_MAIN(tst_ContactsPreview)

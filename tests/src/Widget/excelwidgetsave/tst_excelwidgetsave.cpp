@@ -287,6 +287,114 @@ void tst_ExcelWidgetSave::failedSaves()
     QCOMPARE(QDir(YDKSaveTempFile::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+void tst_ExcelWidgetSave::failedSaveNamesItsCause_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("road"); // 保存当前页 in the tab menu, or the tab's close button
+    QTest::addColumn<QString>("told"); // %1: the folder
+    const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
+    const QString readOnly = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
+    const QString held
+        = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
+    for (const char *road : {"menu", "close button"}) {
+        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << full;
+        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << readOnly;
+        QTest::addRow("table file held, %s", road) << "table file held" << road << held;
+    }
+}
+
+// A save that meets a full temporary folder, a read-only Edit folder or a table file the system
+// holds (a mount on it) says so below the box's own words, naming the folder; the table file
+// keeps its last save. Once the obstacle is gone the same road saves.
+void tst_ExcelWidgetSave::failedSaveNamesItsCause()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, road);
+    QFETCH(QString, told);
+    QVERIFY(openEdited(QStringLiteral("t1")));
+    YDKExcelWidget *w = container();
+    QVERIFY(QFile::copy(edited("t1"), cached("t1")));
+    const QByteArray table = contents(edited("t1"));
+
+    std::unique_ptr<SmallFileSystem> temporary;
+    QStringList mounted;
+    auto unmount = qScopeGuard([&] {
+        for (const QString &point : qAsConst(mounted))
+            QProcess::execute(QStringLiteral("umount"), {point});
+    });
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
+    const auto mount = [&](const QStringList &args, const QString &point) {
+        if (QProcess::execute(QStringLiteral("mount"), args) != 0)
+            return false;
+        mounted.prepend(point);
+        return true;
+    };
+    QString folder;
+    if (obstacle == "temporary folder full") {
+        temporary = std::make_unique<SmallFileSystem>(SmallFileSystem::Full);
+        if (!temporary->isMounted())
+            QSKIP("a small file system needs mount rights");
+        qputenv("TMPDIR", QFile::encodeName(temporary->path()));
+        folder = YDKSaveTempFile::folder();
+        QVERIFY(folder.startsWith(temporary->path()));
+    } else if (obstacle == "Edit folder read-only") {
+        // The queue's copy, in the Edit folder's Cache, is written first: it meets the refusal.
+        const QString edit = QDir::cleanPath(m_project->editPath());
+        if (!mount({QStringLiteral("--bind"), edit, edit}, edit))
+            QSKIP("a read-only folder needs mount rights");
+        QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), edit}, QString()));
+        mounted.removeFirst(); // one umount takes the bind mount
+        folder = QDir::cleanPath(m_project->cachePath());
+    } else {
+        if (!mount({QStringLiteral("--bind"), edited("t1"), edited("t1")}, edited("t1")))
+            QSKIP("a held file needs mount rights");
+        folder = QDir::cleanPath(m_project->editPath());
+    }
+
+    const auto act = [&] {
+        if (road == "menu") {
+            for (QAction *action : w->tabMenu()->actions()) {
+                if (action->text() == QStringLiteral("保存当前页"))
+                    action->trigger();
+            }
+        } else {
+            auto *close = qobject_cast<QAbstractButton *>(w->tabWidget()->tabBar()->tabButton(0, QTabBar::RightSide));
+            QVERIFY(close);
+            QTest::mouseClick(close, Qt::LeftButton);
+        }
+    };
+    {
+        YDKMessageBoxScript boxes; // closed without an answer: the tab stays
+        act();
+        const QString question = road == "menu" ? kSaveFailed : kSaveChoice;
+        QCOMPARE(boxes.texts(), QStringList {question + QLatin1Char('\n') + told.arg(folder)});
+    }
+    QCOMPARE(w->tabWidget()->count(), 1);
+    QVERIFY(w->getTabInfoList().at(0).modified);
+    unmount.dismiss();
+    for (const QString &point : qAsConst(mounted))
+        QCOMPARE(QProcess::execute(QStringLiteral("umount"), {point}), 0);
+    if (temporary)
+        QVERIFY(temporary->makeRoom());
+    QCOMPARE(contents(edited("t1")), table);
+    // The queue's copy, written first, is never older than the table: past a held table file it
+    // holds the new save.
+    if (obstacle != "table file held")
+        QCOMPARE(contents(cached("t1")), table);
+
+    YDKMessageBoxScript boxes;
+    act();
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(contents(edited("t1")) != table);
+    QCOMPARE(w->tabWidget()->count(), road == "menu" ? 1 : 0);
+}
+
 void tst_ExcelWidgetSave::readOnlyTabsNeverWritten_data()
 {
     QTest::addColumn<bool>("isTemplate");

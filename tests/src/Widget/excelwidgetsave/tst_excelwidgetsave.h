@@ -13,6 +13,7 @@
 #include "RVNXMLWriter.h"
 #include "RelationButtons.h"
 #include "ResourceMeter.h"
+#include "SmallFileSystem.h"
 #include "ServiceDouble.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -92,6 +94,8 @@ private slots:
     void outOfMemoryIsAFailedSave();
     void refusedConfigurationIsSaidAndKept_data();
     void refusedConfigurationIsSaidAndKept();
+    void failedSaveNamesItsCause_data();
+    void failedSaveNamesItsCause();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));

@@ -10,6 +10,7 @@
 #include "RibbonPage.h"
 #include "ServiceDouble.h"
 #include "ShellOpen.h"
+#include "SmallFileSystem.h"
 #include "WorkspaceFixture.h"
 #include "YDKAtomicFile.h"
 #include "YDKDialog.h"
@@ -168,6 +169,8 @@ private slots:
     void exportFailed_data();
     void exportFailed();
     void exportWithoutPrintEngine();
+    void exportToRefusingDisk_data();
+    void exportToRefusingDisk();
 
 private:
     QString writeTable(const QString &id, const QString &folder = QString());
@@ -916,6 +919,54 @@ void tst_TableTransfer::exportWithoutPrintEngine()
     exportTo(QStringLiteral("pdf"), folder);
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出未成功\n打印组件未加载")});
     QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+void tst_TableTransfer::exportToRefusingDisk_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("disk"); // SmallFileSystem::Kind
+    QTest::addColumn<bool>("older"); // an earlier export of the name is there, and is replaced
+    QTest::addColumn<QString>("told");
+    const QString full
+        = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后重新导出，或换一个文件夹导出。");
+    const QString readOnly = QStringLiteral(
+        "不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后重新导出，或换一个文件夹导出。");
+    QTest::newRow("Excel, full") << "excel" << int(SmallFileSystem::Full) << false << full;
+    QTest::newRow("PDF, full, over an earlier one") << "pdf" << int(SmallFileSystem::Full) << true << full;
+    QTest::newRow("Excel, read-only, over an earlier one")
+        << "excel" << int(SmallFileSystem::ReadOnly) << true << readOnly;
+    QTest::newRow("PDF, read-only") << "pdf" << int(SmallFileSystem::ReadOnly) << false << readOnly;
+}
+
+// 导出 into a folder whose disk is full to its last block, or read-only: the box names the file,
+// the folder, the cause and what to do; the folder keeps what it held (an earlier export
+// untouched), with no new file, not even an empty one, and no temporary file.
+void tst_TableTransfer::exportToRefusingDisk()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, disk);
+    QFETCH(bool, older);
+    QFETCH(QString, told);
+    const QString name = QStringLiteral("表一") + (entry == QLatin1String("pdf") ? ".pdf" : ".xls");
+    const QByteArray olderBytes("an earlier export");
+    QMap<QString, QByteArray> before;
+    if (older)
+        before.insert(name, olderBytes);
+    SmallFileSystem folder(SmallFileSystem::Kind(disk), before);
+    if (!folder.isMounted())
+        QSKIP("a small file system needs mount rights");
+    QVERIFY(openCurrent(QStringLiteral("t1"), QStringLiteral("表一")));
+    YDKMessageBoxScript boxes(older ? QList<int> {QMessageBox::Ok} : QList<int>()); // 替换
+    exportTo(entry, folder.path());
+    QVERIFY(!boxes.texts().isEmpty());
+    QCOMPARE(boxes.texts().constLast(),
+        QStringLiteral("导出未成功\n文件无法写入：%1\n").arg(folder.path(name)) + told.arg(folder.path()));
+    QCOMPARE(folder.names(), older ? QStringList {name} : QStringList());
+    if (older) {
+        QFile file(folder.path(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), olderBytes);
+    }
 }
 
 QTEST_MAIN(tst_TableTransfer)
