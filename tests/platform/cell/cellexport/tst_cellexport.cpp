@@ -272,11 +272,14 @@ const officeconversion::Run &tst_CellExport::officeConverted(const QString &kind
         // Comma, double quote, UTF-8 (76), from row 1, texts as shown, every sheet into its own file.
         format = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1");
         form = limitForm();
-    } else if (kind == QLatin1String("pdf")) {
-        form = hashesForm();
     }
-    if (!form.isEmpty())
-        files.append(form);
+    QStringList forms {form};
+    if (kind == QLatin1String("pdf"))
+        forms = QStringList {hashesForm(), cutForm()};
+    for (const QString &path : qAsConst(forms)) {
+        if (!path.isEmpty())
+            files.append(path);
+    }
     // One profile for every start: made on the first, reused after.
     return *m_converted.insert(kind,
         officeconversion::convert(m_dir.filePath(QStringLiteral("office-profile")), format, convertedFolder(kind),

@@ -255,6 +255,7 @@ private:
     QString convertedFolder(const QString &kind) const { return m_dir.filePath(QStringLiteral("office-") + kind); }
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
+    QString cutForm();
     // The form of texts longer than a cell may hold, exported once.
     QString limitForm();
 

@@ -245,6 +245,15 @@ static CellWorkbook cutTextsBook()
     return book;
 }
 
+// The workbook of cut texts, converted in the PDF batch.
+QString tst_CellExport::cutForm()
+{
+    const QString path = m_dir.filePath(QStringLiteral("cut.xls"));
+    if (!QFileInfo::exists(path) && !CellExcelExport::write(cutTextsBook(), path))
+        return QString();
+    return path;
+}
+
 // The office suite shows each text paper cuts from its beginning, at the size paper prints it and
 // inside its row, as paper does, where it once showed each on one line shrunk to a hairline; the
 // cell keeps the whole text.
@@ -258,8 +267,8 @@ void tst_CellExport::officeShowsACutTextsBeginning()
         QVERIFY2(!paper.printsWhole(QRectF(0, 0, s.colWidths[col], s.rowHeights[2]), s.cell(col, 2)),
             qPrintable(QStringLiteral("column %1 prints whole").arg(col)));
     }
-    const QString path = m_dir.filePath(QStringLiteral("cut.xls"));
-    QVERIFY(CellExcelExport::write(book, path));
+    const QString path = cutForm();
+    QVERIFY(!path.isEmpty());
     {
         const void *h = nullptr;
         QCOMPARE(freexl_open(path.toUtf8().constData(), &h), FREEXL_OK);
@@ -272,9 +281,11 @@ void tst_CellExport::officeShowsACutTextsBeginning()
             QCOMPARE(QString::fromUtf8(v.value.text_value), cutTexts()[col - 1]);
         }
     }
-    const QString out = m_dir.filePath(QStringLiteral("cut"));
-    if (!convertAll(QStringLiteral("pdf"), out, {path}))
+    const officeconversion::Run &pdf = officeConverted(QStringLiteral("pdf"));
+    if (!pdf.installed)
         QSKIP("the office suite is not installed");
+    QVERIFY2(pdf.finished, qPrintable(pdf.said));
+    const QString out = convertedFolder(QStringLiteral("pdf"));
     QProcess boxes;
     boxes.start(QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox-layout"), QDir(out).filePath(QStringLiteral("cut.pdf")), QStringLiteral("-")});
