@@ -23,8 +23,8 @@ namespace officeconversion {
 
 // A conversion's ceiling only catches a suite that hangs: the longest batch took 7 s beside four
 // builds, a busy loop per core, disk writers, two other conversions and the other office-suite
-// tests (40 s while every start ran the suite's self-tests). It ends a hung suite before QtTest's
-// watchdog (300 s) would end the test.
+// tests (40 s while every start ran the suite's self-tests). It ends a hung suite, and says so,
+// long before the test's own ceiling would end the test.
 constexpr int CeilingMs = 240000;
 
 struct Run
