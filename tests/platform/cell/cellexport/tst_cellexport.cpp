@@ -465,12 +465,17 @@ static CellWorkbook limitBook()
     return book;
 }
 
-QString tst_CellExport::limitForm()
+QString tst_CellExport::exportedOnce(const QString &name, CellWorkbook (*book)())
 {
-    const QString path = m_dir.filePath(QStringLiteral("limit.xls"));
-    if (!QFileInfo::exists(path) && !CellExcelExport::write(limitBook(), path))
+    const QString path = m_dir.filePath(name + QStringLiteral(".xls"));
+    if (!QFileInfo::exists(path) && !CellExcelExport::write(book(), path))
         return QString();
     return path;
+}
+
+QString tst_CellExport::limitForm()
+{
+    return exportedOnce(QStringLiteral("limit"), limitBook);
 }
 
 void tst_CellExport::longestTextIsCutAtTheLimit()

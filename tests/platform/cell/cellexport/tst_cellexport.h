@@ -253,6 +253,9 @@ private:
     const officeconversion::Run &officeConverted(const QString &kind);
     // The folder the conversion to kind wrote to.
     QString convertedFolder(const QString &kind) const { return m_dir.filePath(QStringLiteral("office-") + kind); }
+    // The path of name.xls, the workbook book() makes exported there on the first call; empty if
+    // the export failed.
+    QString exportedOnce(const QString &name, CellWorkbook (*book)());
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
     QString cutForm();

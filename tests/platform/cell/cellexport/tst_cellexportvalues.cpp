@@ -119,10 +119,7 @@ static CellWorkbook hashesBook()
 
 QString tst_CellExport::hashesForm()
 {
-    const QString path = m_dir.filePath(QStringLiteral("hashes.xls"));
-    if (!QFileInfo::exists(path) && !CellExcelExport::write(hashesBook(), path))
-        return QString();
-    return path;
+    return exportedOnce(QStringLiteral("hashes"), hashesBook);
 }
 
 void tst_CellExport::readersShowHashesWherePaperDoes_data()
@@ -248,10 +245,7 @@ static CellWorkbook cutTextsBook()
 // The workbook of cut texts, converted in the PDF batch.
 QString tst_CellExport::cutForm()
 {
-    const QString path = m_dir.filePath(QStringLiteral("cut.xls"));
-    if (!QFileInfo::exists(path) && !CellExcelExport::write(cutTextsBook(), path))
-        return QString();
-    return path;
+    return exportedOnce(QStringLiteral("cut"), cutTextsBook);
 }
 
 // The office suite shows each text paper cuts from its beginning, at the size paper prints it and
