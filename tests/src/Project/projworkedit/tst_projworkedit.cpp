@@ -125,6 +125,17 @@ QModelIndex divisionIndex(const YDKProjWorkEdit &editor, const QString &parent, 
     return {};
 }
 
+// The dialog's 确定 button, if it shows one.
+QPushButton *shownOkButton(const QWidget &dialog)
+{
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("确定") && button->isVisible())
+            ok = button;
+    }
+    return ok;
+}
+
 } // namespace
 
 class tst_ProjWorkEdit : public QObject
@@ -167,6 +178,9 @@ private slots:
 
 private:
     static YDKProjWorkInfo existingWork(const QString &tableIds);
+    // existingWork("tA,tB"), kept by the service as stored (with the work's id and project), in a
+    // shown editor over project, the service's calls cleared; null if it never shows.
+    std::unique_ptr<YDKProjWorkEdit> openStoredWork(YDKProject *project, DocumentStore::Work stored);
     static void changeReferences(YDKProjWorkEdit &editor, const QStringList &untick, const QStringList &tick);
     void setSavedStandard(int standard);
     int savedStandard();
@@ -634,6 +648,22 @@ YDKProjWorkInfo tst_ProjWorkEdit::existingWork(const QString &tableIds)
     return work;
 }
 
+std::unique_ptr<YDKProjWorkEdit> tst_ProjWorkEdit::openStoredWork(YDKProject *project, DocumentStore::Work stored)
+{
+    // The service keeps the work and answers its update itself.
+    m_store->install(m_double.document());
+    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
+    stored.id = work.id;
+    stored.projectId = QStringLiteral("p1");
+    m_store->addWork(stored);
+    auto editor = std::make_unique<YDKProjWorkEdit>(project, work);
+    editor->show();
+    if (!QTest::qWaitForWindowExposed(editor.get(), 10000))
+        return nullptr;
+    m_double.document().clearCalls();
+    return editor;
+}
+
 void tst_ProjWorkEdit::changeReferences(YDKProjWorkEdit &editor, const QStringList &untick, const QStringList &tick)
 {
     for (const QString &text : untick)
@@ -765,21 +795,14 @@ void tst_ProjWorkEdit::datesOfAnExistingWork()
     QFETCH(QString, storedStart);
     QFETCH(QString, storedEnd);
     setSavedStandard(1);
-    // The service keeps the work and answers its update itself.
-    m_store->install(m_double.document());
-    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
     DocumentStore::Work stored;
-    stored.id = work.id;
-    stored.projectId = QStringLiteral("p1");
-    stored.workPosition = work.WorkPosition;
+    stored.workPosition = QStringLiteral("1#楼");
     stored.createDate = QStringLiteral("2024-03-05 08:00:00");
     stored.endDate = QStringLiteral("2024-03-09 08:00:00");
-    m_store->addWork(stored);
     auto fixture = makeWorkProject({kNational});
-    YDKProjWorkEdit editor(fixture->project.get(), work);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor, 10000));
-    m_double.document().clearCalls();
+    const std::unique_ptr<YDKProjWorkEdit> opened = openStoredWork(fixture->project.get(), stored);
+    QVERIFY(opened);
+    YDKProjWorkEdit &editor = *opened;
     QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);
 
     for (const auto &typed : {qMakePair(editor.startDateEdit(), start), qMakePair(editor.endDateEdit(), end)}) {
@@ -790,11 +813,7 @@ void tst_ProjWorkEdit::datesOfAnExistingWork()
         QTest::keyClicks(typed.first, typed.second);
         QCOMPARE(typed.first->text(), typed.second);
     }
-    QPushButton *ok = nullptr;
-    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("确定") && button->isVisible())
-            ok = button;
-    }
+    QPushButton *ok = shownOkButton(editor);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
 
@@ -818,27 +837,16 @@ void tst_ProjWorkEdit::datesOfAnExistingWork()
 void tst_ProjWorkEdit::subItemOfAnExistingWork()
 {
     setSavedStandard(1);
-    m_store->install(m_double.document());
-    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
-    DocumentStore::Work stored;
-    stored.id = work.id;
-    stored.projectId = QStringLiteral("p1");
-    m_store->addWork(stored);
     auto fixture = makeWorkProject({kNational});
-    YDKProjWorkEdit editor(fixture->project.get(), work);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor, 10000));
-    m_double.document().clearCalls();
+    const std::unique_ptr<YDKProjWorkEdit> opened = openStoredWork(fixture->project.get(), {});
+    QVERIFY(opened);
+    YDKProjWorkEdit &editor = *opened;
     const QModelIndex custom = divisionIndex(editor, QStringLiteral("自定义"), QString());
     QVERIFY(custom.isValid());
     QTest::mouseClick(
         editor.divisionView()->viewport(), Qt::LeftButton, {}, editor.divisionView()->visualRect(custom).center());
     QCOMPARE(checkedTexts(editor.subItemGroup()), QStringList {QStringLiteral("自定义")});
-    QPushButton *ok = nullptr;
-    for (QPushButton *button : editor.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("确定") && button->isVisible())
-            ok = button;
-    }
+    QPushButton *ok = shownOkButton(editor);
     QVERIFY(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
 
