@@ -95,6 +95,29 @@ Paper readPrinted(const CellWorkbook &fitted, const QString &pdf)
     return out;
 }
 
+// The cells printed on both papers that moved or changed height (by 0.6 pt or more) from
+// before to after, one a line; compared counts the cells printed on both.
+QStringList movedOnPaper(const Paper &before, const Paper &after, int &compared)
+{
+    QStringList moved;
+    compared = 0;
+    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
+        if (!after.rects.contains(it.key()))
+            continue;
+        ++compared;
+        const QRectF was = it.value(), is = after.rects.value(it.key());
+        if (qAbs(was.top() - is.top()) >= 0.6 || qAbs(was.height() - is.height()) >= 0.6)
+            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt on paper")
+                         .arg(it.key().first)
+                         .arg(it.key().second)
+                         .arg(was.height())
+                         .arg(was.top())
+                         .arg(is.height())
+                         .arg(is.top());
+    }
+    return moved;
+}
+
 QString want(const CellWorkbook &book, const Key &k)
 {
     return printcheck::squeezed(cellDisplayText(book.sheets[0].cell(k.first, k.second).text));
@@ -674,19 +697,8 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
     QVERIFY2(after.texts.value({5, 8}) == kLong || after.texts.value({5, 8}).contains(QStringLiteral("###")),
         qPrintable(after.texts.value({5, 8})));
     int compared = 0;
-    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
-        if (!after.rects.contains(it.key()))
-            continue;
-        ++compared;
-        const QRectF was = it.value(), is = after.rects.value(it.key());
-        QVERIFY2(qAbs(was.top() - is.top()) < 0.6 && qAbs(was.height() - is.height()) < 0.6,
-            qPrintable(QStringLiteral("row %1 moved from %2 pt (%3 high) to %4 pt (%5 high)")
-                           .arg(it.key().second)
-                           .arg(was.top())
-                           .arg(was.height())
-                           .arg(is.top())
-                           .arg(is.height())));
-    }
+    const QStringList moved = movedOnPaper(before, after, compared);
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
     QVERIFY(compared > 168);
 }
 
@@ -784,20 +796,7 @@ void tst_PrintEntries::tallSentenceKeepsRowHeights()
                          .arg(shownAfter.value(r));
     }
     int compared = 0;
-    for (auto it = before.rects.cbegin(); it != before.rects.cend(); ++it) {
-        if (!after.rects.contains(it.key()))
-            continue;
-        ++compared;
-        const QRectF was = it.value(), is = after.rects.value(it.key());
-        if (qAbs(was.top() - is.top()) >= 0.6 || qAbs(was.height() - is.height()) >= 0.6)
-            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt on paper")
-                         .arg(it.key().first)
-                         .arg(it.key().second)
-                         .arg(was.height())
-                         .arg(was.top())
-                         .arg(is.height())
-                         .arg(is.top());
-    }
+    moved << movedOnPaper(before, after, compared);
     QVERIFY(compared > 168);
     QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
     // Cut (checkSheet would have found a fault otherwise): its beginning, on one line at least.
