@@ -1,6 +1,6 @@
 // A folder on a file system of its own, for the rows where the disk refuses a write: one filled
-// to its last block, or one mounted read-only. Mounting needs mount rights (CI runs as root);
-// a row without them skips, saying so:
+// to its last block, one mounted read-only, or one with no inode left. Mounting needs mount
+// rights (CI runs as root); a row without them skips, saying so:
 //     SmallFileSystem disk(SmallFileSystem::Full);
 //     if (!disk.isMounted())
 //         QSKIP("a small file system needs mount rights");
@@ -20,6 +20,8 @@ public:
     enum Kind {
         Full, // 64 KiB, every block taken by a filler file; new (empty) files can still be made
         ReadOnly, // 64 KiB, mounted read-only
+        Empty, // 64 KiB, for the test to fill() once it has laid down what it needs
+        NoInodes, // 64 KiB with no inode left: no new file or folder can be made
     };
 
     // files: name → bytes, laid down before the file system is filled or made read-only.
@@ -27,7 +29,8 @@ public:
     {
         if (!m_dir.isValid()
             || QProcess::execute(QStringLiteral("mount"),
-                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                       kind == NoInodes ? QStringLiteral("size=64k,nr_inodes=1") : QStringLiteral("size=64k"),
                        QStringLiteral("tmpfs"), m_dir.path()})
                 != 0)
             return;
@@ -45,15 +48,8 @@ public:
                 unmount();
             return;
         }
-        QFile filler(fillerPath());
-        if (!filler.open(QIODevice::WriteOnly)) {
+        if (kind == Full && !fill())
             unmount();
-            return;
-        }
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-        // The last block, a byte at a time.
-        while (filler.write("x", 1) == 1 && filler.flush()) { }
     }
     ~SmallFileSystem() { unmount(); }
     SmallFileSystem(const SmallFileSystem &) = delete;
@@ -64,6 +60,18 @@ public:
     {
         return name.isEmpty() ? m_dir.path() : m_dir.path() + QLatin1Char('/') + name;
     }
+    // Takes every block left with a filler file; false if the filler cannot be made.
+    bool fill()
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+        // The last block, a byte at a time.
+        while (filler.write("x", 1) == 1 && filler.flush()) { }
+        return true;
+    }
     // Room again on a full one: the filler goes.
     bool makeRoom() { return QFile::remove(fillerPath()); }
     // The file names in the folder, hidden ones too, but not the filler.
@@ -72,6 +80,16 @@ public:
         QStringList found
             = QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         found.removeAll(QStringLiteral(".filler"));
+        return found;
+    }
+    // Those names, each with its file's bytes (none for what cannot be read).
+    QMap<QString, QByteArray> contents() const
+    {
+        QMap<QString, QByteArray> found;
+        for (const QString &name : names()) {
+            QFile file(path(name));
+            found.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
         return found;
     }
 

@@ -271,12 +271,7 @@ void tst_PrintedFiles::refusingDiskLeavesNothing()
         QCOMPARE(YDKAtomicFile::lastFailure().path, target);
         QCOMPARE(YDKAtomicFile::causeOf(YDKAtomicFile::lastFailure().errorNumber), cause);
     }
-    QCOMPARE(folder.names(), older ? QStringList {name} : QStringList());
-    if (older) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), olderBytes);
-    }
+    QCOMPARE(folder.contents(), before);
 
     if (disk != SmallFileSystem::Full)
         return;

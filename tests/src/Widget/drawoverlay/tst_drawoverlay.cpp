@@ -8,6 +8,8 @@
 #include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
+#include "SmallFileSystem.h"
+#include "TemporaryFolderAt.h"
 #include "YDKExcelWidget.h"
 #include "YDKGraphicsView.h"
 #include "YDKMessageBox.h"
@@ -17,8 +19,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -315,38 +315,24 @@ void tst_DrawOverlay::saveWithoutDrawingDoesNothing()
 
 void tst_DrawOverlay::fullTemporaryFolderKeepsLines_data()
 {
-    QTest::addColumn<QString>("mountOptions");
-    QTest::addColumn<bool>("filled"); // the space taken by a file before the save
-    QTest::newRow("no room for the picture") << "size=64k" << true;
-    QTest::newRow("no room for a folder") << "size=64k,nr_inodes=1" << false;
+    QTest::addColumn<int>("disk"); // an empty one is filled before the save
+    QTest::newRow("no room for the picture") << int(SmallFileSystem::Empty);
+    QTest::newRow("no room for a folder") << int(SmallFileSystem::NoInodes);
 }
 
 // 确定 while the temporary folder has no room: a box says the lines could not be saved, they
 // stay drawn, and 确定 once there is room puts them into the cell.
 void tst_DrawOverlay::fullTemporaryFolderKeepsLines()
 {
-    QFETCH(QString, mountOptions);
-    QFETCH(bool, filled);
-    QTemporaryDir mountPoint;
-    QVERIFY(mountPoint.isValid());
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", mountOptions, "tmpfs", mountPoint.path()}) != 0)
+    QFETCH(int, disk);
+    SmallFileSystem folder(static_cast<SmallFileSystem::Kind>(disk));
+    if (!folder.isMounted())
         QSKIP("a small file system needs mount rights");
-    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {mountPoint.path()}); });
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    auto restoreTemp = qScopeGuard([&] {
-        if (oldTemp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", oldTemp);
-    });
-    qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
-    if (filled) {
+    TemporaryFolderAt temporary(folder.path());
+    if (disk == SmallFileSystem::Empty) {
         // The private folder is there; what is left of the space is taken.
         QVERIFY(!platform::privateTempFolder(QStringLiteral("ydk-line")).isEmpty());
-        QFile filler(mountPoint.path() + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
+        QVERIFY(folder.fill());
     }
 
     m_container->showDrawOverlay();
@@ -357,7 +343,7 @@ void tst_DrawOverlay::fullTemporaryFolderKeepsLines()
         QVERIFY(!m_container->saveLine());
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("临时文件夹已满"))
-                && boxes.texts().constFirst().contains(mountPoint.path()),
+                && boxes.texts().constFirst().contains(folder.path()),
             qPrintable(boxes.texts().constFirst()));
     }
     QVERIFY(m_container->isDrawing());
@@ -366,11 +352,7 @@ void tst_DrawOverlay::fullTemporaryFolderKeepsLines()
     QCOMPARE(pictureCalls(m_ocx), QStringList());
 
     // Room again.
-    restoreTemp.dismiss();
-    if (oldTemp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTemp);
+    temporary.restore();
     YDKMessageBoxScript boxes;
     QVERIFY(m_container->saveLine());
     QCOMPARE(boxes.texts(), QStringList());

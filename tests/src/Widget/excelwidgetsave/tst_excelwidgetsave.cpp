@@ -293,7 +293,8 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause_data()
     QTest::addColumn<QString>("road"); // 保存当前页 in the tab menu, or the tab's close button
     QTest::addColumn<QString>("told"); // %1: the folder
     const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
-    const QString readOnly = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
+    const QString readOnly
+        = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
     const QString held
         = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
     for (const char *road : {"menu", "close button"}) {
@@ -317,17 +318,11 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
     const QByteArray table = contents(edited("t1"));
 
     std::unique_ptr<SmallFileSystem> temporary;
+    std::optional<TemporaryFolderAt> temporaryFolder;
     QStringList mounted;
     auto unmount = qScopeGuard([&] {
         for (const QString &point : qAsConst(mounted))
             QProcess::execute(QStringLiteral("umount"), {point});
-    });
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    auto restoreTemp = qScopeGuard([&] {
-        if (oldTemp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", oldTemp);
     });
     const auto mount = [&](const QStringList &args, const QString &point) {
         if (QProcess::execute(QStringLiteral("mount"), args) != 0)
@@ -340,7 +335,7 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
         temporary = std::make_unique<SmallFileSystem>(SmallFileSystem::Full);
         if (!temporary->isMounted())
             QSKIP("a small file system needs mount rights");
-        qputenv("TMPDIR", QFile::encodeName(temporary->path()));
+        temporaryFolder.emplace(temporary->path());
         folder = YDKSaveTempFile::folder();
         QVERIFY(folder.startsWith(temporary->path()));
     } else if (obstacle == "Edit folder read-only") {

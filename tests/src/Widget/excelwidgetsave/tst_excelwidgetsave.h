@@ -13,8 +13,9 @@
 #include "RVNXMLWriter.h"
 #include "RelationButtons.h"
 #include "ResourceMeter.h"
-#include "SmallFileSystem.h"
 #include "ServiceDouble.h"
+#include "SmallFileSystem.h"
+#include "TemporaryFolderAt.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
@@ -41,6 +42,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 

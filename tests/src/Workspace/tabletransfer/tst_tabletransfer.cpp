@@ -961,12 +961,7 @@ void tst_TableTransfer::exportToRefusingDisk()
     QVERIFY(!boxes.texts().isEmpty());
     QCOMPARE(boxes.texts().constLast(),
         QStringLiteral("导出未成功\n文件无法写入：%1\n").arg(folder.path(name)) + told.arg(folder.path()));
-    QCOMPARE(folder.names(), older ? QStringList {name} : QStringList());
-    if (older) {
-        QFile file(folder.path(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), olderBytes);
-    }
+    QCOMPARE(folder.contents(), before);
 }
 
 QTEST_MAIN(tst_TableTransfer)
