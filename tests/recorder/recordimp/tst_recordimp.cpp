@@ -468,15 +468,19 @@ void tst_RecordImp::everyRecordDeliveredOnce()
     };
     // Batch runs start only after a live success, so further records keep them coming. An
     // empty table alone is not the end: under load the writer may still hold queued records.
+    // The ceiling only catches a record that is never sent: under the sanitizers beside a loaded
+    // machine's neighbours the deliveries took up to 20 s.
     QElapsedTimer timer;
     timer.start();
-    for (int extra = total + 1; (engine.CountRecords() > 0 || firstUndelivered() != 0) && timer.elapsed() < 15000;
+    for (int extra = total + 1; (engine.CountRecords() > 0 || firstUndelivered() != 0) && timer.elapsed() < 120000;
          ++extra) {
         writeRecord(engine, extra);
         QThread::msleep(5);
     }
     if (const int missing = firstUndelivered())
-        QFAIL(qPrintable(QStringLiteral("record %1 never delivered").arg(missing)));
+        QFAIL(qPrintable(QStringLiteral("record %1 never delivered (%2 records still stored)")
+                             .arg(missing)
+                             .arg(engine.CountRecords())));
 }
 
 void tst_RecordImp::storedBeforeLiveUpload()
