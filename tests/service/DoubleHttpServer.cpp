@@ -154,6 +154,25 @@ void DoubleHttpServer::setFallback(DoubleHttpHandler handler)
     m_fallback = std::move(handler);
 }
 
+void DoubleHttpServer::serveArrived()
+{
+    // Each round takes what the system has accepted; it stops when nothing more waits (or
+    // nothing more can be taken, e.g. without a free descriptor).
+    bool timedOut = false;
+    for (int taken = -1; taken != m_buffers.size();) {
+        taken = m_buffers.size();
+        if (!m_server->waitForNewConnection(0, &timedOut) || timedOut)
+            break;
+    }
+    // Reading a readable connection runs its readyRead (which answers) or, once the client
+    // has gone, its disconnected handler.
+    const QList<QTcpSocket *> sockets = m_buffers.keys();
+    for (QTcpSocket *socket : sockets) {
+        if (m_buffers.contains(socket) && socket->state() == QAbstractSocket::ConnectedState)
+            socket->waitForReadyRead(0);
+    }
+}
+
 void DoubleHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

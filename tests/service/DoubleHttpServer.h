@@ -76,6 +76,12 @@ public:
     // A slow service: every answer goes out this long after its request (0: at once).
     void setAnswerDelay(int milliseconds) { m_answerDelayMs = milliseconds; }
 
+    // Answers at once, without the event loop, every request that has arrived whole and not
+    // been read yet, on connections taken or still waiting to be taken. Between tests: a request
+    // an earlier test's program sent (an upload its close gave up on) is answered from that
+    // test's state, never later from the next test's.
+    void serveArrived();
+
     const QList<DoubleHttpRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 

@@ -12,3 +12,9 @@ bool ServiceDouble::writePublicKey(const QString &programFolder) const
 {
     return m_member.writePublicKey(programFolder + QLatin1String("/public-key/rsa_public_key.pem"));
 }
+
+void ServiceDouble::serveArrived()
+{
+    for (DoubleHttpServer *http : {&m_document.http(), &m_weather.http(), &m_member.http()})
+        http->serveArrived();
+}

@@ -18,6 +18,9 @@ public:
     // "<programFolder>/public-key/rsa_public_key.pem".
     bool writePublicKey(const QString &programFolder) const;
 
+    // DoubleHttpServer::serveArrived for each of the three.
+    void serveArrived();
+
     DocumentServiceDouble &document() { return m_document; }
     DocumentServiceDouble &weather() { return m_weather; }
     MemberServiceDouble &member() { return m_member; }

@@ -59,6 +59,7 @@ private slots:
     void memberPlusStaysPlus();
     void keepAliveAndClose();
     void headerTooLarge();
+    void arrivedRequestsServedOnAsk();
 
 private:
     ServiceDouble m_double;
@@ -254,6 +255,44 @@ void tst_ServiceDouble::headerTooLarge()
     socket.write("GET /x HTTP/1.1\r\nX: " + QByteArray(DoubleHttpServer::kMaxHeaderBytes + 10, 'a'));
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
     QVERIFY(received.startsWith("HTTP/1.1 431"));
+}
+
+// A test's program may end while a request it sent lies unread at the double (a connection not
+// taken yet, or a kept-alive one with a second request): asked between tests, the double answers
+// both at once, with no turn of the event loop, so the next test's state never gets them.
+void tst_ServiceDouble::arrivedRequestsServedOnAsk()
+{
+    DocumentServiceDouble &weather = m_double.weather();
+    weather.setTokenRequired(false);
+    weather.setRawReply(QStringLiteral("/x"), "hello");
+    weather.clearCalls();
+    const QByteArray request = "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 6\r\n\r\n";
+
+    // Kept alive after its first answer, so the double has taken it.
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, weather.http().port());
+    QVERIFY(kept.waitForConnected(10000));
+    kept.write(request + "first!");
+    QTRY_COMPARE_WITH_TIMEOUT(weather.calls().size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(kept.bytesAvailable() > 0, 10000);
+    // From here on the event loop does not turn.
+    QTcpSocket fresh;
+    fresh.connectToHost(QHostAddress::LocalHost, weather.http().port());
+    QVERIFY(fresh.waitForConnected(10000));
+    for (QTcpSocket *socket : {&kept, &fresh}) {
+        socket->write(request + (socket == &kept ? "again!" : "fresh!"));
+        QVERIFY(socket->waitForBytesWritten(10000));
+        socket->disconnectFromHost();
+    }
+    QCOMPARE(weather.calls().size(), 1);
+
+    m_double.serveArrived();
+    QStringList bodies;
+    for (const DocumentCall &call : weather.calls())
+        bodies << QString::fromLatin1(call.request.body);
+    bodies.sort();
+    QCOMPARE(bodies, (QStringList {QStringLiteral("again!"), QStringLiteral("first!"), QStringLiteral("fresh!")}));
+    weather.setTokenRequired(true);
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceDouble)

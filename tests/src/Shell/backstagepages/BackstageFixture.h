@@ -40,6 +40,9 @@ public:
     void reset(const QList<DocumentStore::Project> &projects)
     {
         YDKProjectManager::release();
+        // An upload the last test's close gave up on may have reached the double unread: it is
+        // answered from that test's store, not from this one's.
+        m_double.serveArrived();
         m_store.reset(new DocumentStore);
         for (const DocumentStore::Project &p : projects)
             m_store->addProject(p);
