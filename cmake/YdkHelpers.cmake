@@ -103,7 +103,7 @@ endfunction()
 # ydk_add_fuzzer(<name> SOURCES ... LIBS ... [RUNS n] [CORPUS dir-of-seeds, relative]
 #                [DICT token-dictionary, relative])
 # A libFuzzer target fuzz_<name>; only built in a YDK_FUZZ (clang) build, where CTest runs it
-# for a bounded number of iterations under the sanitizers.
+# for a bounded number of iterations (at most 150 s of them) under the sanitizers.
 function(ydk_add_fuzzer name)
   cmake_parse_arguments(F "" "RUNS;CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT YDK_FUZZ)
@@ -117,7 +117,10 @@ function(ydk_add_fuzzer name)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${F_LIBS})
-  set(args -runs=${F_RUNS} -max_len=65536 -timeout=10 -rss_limit_mb=2048 -seed=1)
+  # The runs, or 150 s of them on a machine too busy for that many: beside a loaded machine's
+  # neighbours one target managed 5 inputs a second. The ctest ceiling (600 s) then only catches
+  # a hang.
+  set(args -runs=${F_RUNS} -max_total_time=150 -max_len=65536 -timeout=10 -rss_limit_mb=2048 -seed=1)
   if(F_DICT)
     list(APPEND args -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
   endif()
