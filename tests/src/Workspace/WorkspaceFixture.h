@@ -35,6 +35,9 @@ struct WorkspaceFixture
             return false;
         qputenv("TMPDIR", QFile::encodeName(dir->path() + QStringLiteral("/tmp")));
         platform::setProgramFolderOverride(dir->path());
+        // What the last test's program sent and the double has not read yet is answered from
+        // that test's store, not from this one's.
+        service.serveArrived();
         store = std::make_unique<DocumentStore>();
         DocumentStore::Project p;
         p.id = QStringLiteral("p1");

@@ -101,6 +101,9 @@ void tst_Disclosure::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // What the last test's control sent and the double has not read yet is answered from
+    // that test's store.
+    m_double.serveArrived();
     m_store = std::make_unique<DocumentStore>();
     m_store->install(m_double.document());
     m_double.document().clearCalls();

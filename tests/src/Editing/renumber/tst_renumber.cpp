@@ -159,6 +159,8 @@ void tst_Renumber::cleanup()
     const QStringList messages = m_messages->texts();
     m_messages.reset();
     m_bench.reset();
+    // What the edit sent and the double has not read yet is answered before its store goes.
+    m_double.serveArrived();
     m_store.reset();
     qunsetenv("TMPDIR");
     m_root = m_division = nullptr;

@@ -85,6 +85,9 @@ void tst_ContactMove::cleanupTestCase()
 
 void tst_ContactMove::reset()
 {
+    // What the last row's killed helper sent and the double has not read yet is answered
+    // from that row's store.
+    m_double.serveArrived();
     m_store = std::make_unique<DocumentStore>();
     DocumentStore::Project project;
     project.id = kProject;

@@ -125,6 +125,9 @@ void tst_ContactsDlg::init()
 {
     m_folder.reset(new QTemporaryDir);
     platform::setProgramFolderOverride(m_folder->path());
+    // What the last test's dialog sent and the double has not read yet is answered from that
+    // test's store.
+    m_double.serveArrived();
     m_store.reset(new DocumentStore);
     DocumentStore::Project p;
     p.id = QStringLiteral("p1");

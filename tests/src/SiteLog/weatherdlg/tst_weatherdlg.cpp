@@ -61,6 +61,9 @@ void tst_WeatherDlg::initTestCase()
 
 void tst_WeatherDlg::init()
 {
+    // What the last test's window asked and the double has not read yet is answered from
+    // that test's store.
+    m_double.serveArrived();
     m_store.reset(new WeatherStore);
     m_store->install(m_double.document(), m_double.weather());
     m_double.document().clearCalls();

@@ -117,6 +117,9 @@ void tst_WeatherForecast::initTestCase()
 
 void tst_WeatherForecast::init()
 {
+    // What the last test asked and the double has not read yet is answered from that test's
+    // store.
+    m_double.serveArrived();
     m_store.reset(new WeatherStore);
     m_store->install(m_double.document(), m_double.weather());
     QFile::remove(YDKWeatherCitySettingDlg::cityFilePath());

@@ -198,6 +198,9 @@ void tst_RecordActions::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     platform::setProgramFolderOverride(m_folder->path());
+    // What the last test's page sent and the double has not read yet is answered from that
+    // test's store.
+    m_double.serveArrived();
     m_store = std::make_unique<DocumentStore>();
     m_store->install(m_double.document());
     m_store->setDivisionTree(1, QStringLiteral("全国"), kDivisionTree);
