@@ -1,6 +1,7 @@
 // The values of an exported workbook as the readers show them: whole where our print shows them
 // whole (numbers and unbreakable texts shrunk on one line, long wrapped texts kept), "###" exactly
 // where paper prints "###".
+#include "../../../src/Print/PrintCheck.h"
 #include "tst_cellexport.h"
 
 using namespace cellexporttest;
@@ -280,44 +281,31 @@ void tst_CellExport::officeShowsACutTextsBeginning()
         QSKIP("the office suite is not installed");
     QVERIFY2(pdf.finished, qPrintable(pdf.said));
     const QString out = convertedFolder(QStringLiteral("pdf"));
-    QProcess boxes;
-    boxes.start(QStringLiteral("pdftotext"),
-        {QStringLiteral("-bbox-layout"), QDir(out).filePath(QStringLiteral("cut.pdf")), QStringLiteral("-")});
-    QVERIFY(boxes.waitForFinished(30000) && boxes.exitCode() == 0);
-    struct Word
-    {
-        QString text;
-        double top, bottom;
-    };
-    QVector<Word> words;
+    const printcheck::PdfText read = printcheck::readWords(QDir(out).filePath(QStringLiteral("cut.pdf")));
+    QVERIFY(read.ok);
+    QVector<printcheck::Word> words;
     double above = -1, below = -1;
-    QXmlStreamReader xml(boxes.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
-            continue;
-        const double top = xml.attributes().value(QLatin1String("yMin")).toDouble();
-        const double bottom = xml.attributes().value(QLatin1String("yMax")).toDouble();
-        const QString text = xml.readElementText();
-        if (text == QLatin1String("above"))
-            above = bottom;
-        else if (text == QLatin1String("below"))
-            below = top;
+    for (const printcheck::Word &word : read.words) {
+        if (word.text == QLatin1String("above"))
+            above = word.box.bottom();
+        else if (word.text == QLatin1String("below"))
+            below = word.box.top();
         else
-            words.append({text, top, bottom});
+            words.append(word);
     }
     QVERIFY2(above > 0 && below > above, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
     QStringList wrong;
     for (const QString &text : cutTexts()) {
         const auto first = std::find_if(
-            words.cbegin(), words.cend(), [&](const Word &w) { return w.text.startsWith(text.left(2)); });
+            words.cbegin(), words.cend(), [&](const printcheck::Word &w) { return w.text.startsWith(text.left(2)); });
         // A line of 6 pt stands about 6 pt high in the text layer; a hairline under 2 pt.
         if (first == words.cend())
             wrong << text.left(12) + QStringLiteral(" is not shown");
-        else if (first->bottom - first->top < 4 || first->top < above - 0.5 || first->bottom > below + 0.5)
+        else if (first->box.height() < 4 || first->box.top() < above - 0.5 || first->box.bottom() > below + 0.5)
             wrong << QStringLiteral("\"%1\" from %2 to %3 pt, its row between %4 and %5 pt")
                          .arg(first->text)
-                         .arg(first->top)
-                         .arg(first->bottom)
+                         .arg(first->box.top())
+                         .arg(first->box.bottom())
                          .arg(above)
                          .arg(below);
     }
