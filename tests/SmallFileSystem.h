@@ -74,6 +74,12 @@ public:
     }
     // Room again on a full one: the filler goes.
     bool makeRoom() { return QFile::remove(fillerPath()); }
+    // Writes again on a read-only one.
+    bool makeWritable()
+    {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,rw"), path()})
+            == 0;
+    }
     // The file names in the folder, hidden ones too, but not the filler.
     QStringList names() const
     {

@@ -2,8 +2,10 @@
 
 #include "RVNBaseUtils.h"
 #include "RVNException.h"
+#include "YDKAtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace {
@@ -368,13 +370,18 @@ int GStringObjectList::loadFromStream(QIODevice *device)
     return setText(gbkToString(bytes.constData(), bytes.size()));
 }
 
-void GStringObjectList::saveToFile(const QString &path)
+bool GStringObjectList::saveToFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.seek(0);
-    saveToStream(&file);
+    // The lists are the user's own (settings, work lists): a full or read-only disk must not
+    // leave them cut short, so the bytes go through the atomic writer. A file that is there
+    // keeps its permissions.
+    const QFileInfo info(path);
+    const auto permissions = info.exists() ? info.permissions() : YDKAtomicFile::kNewFilePermissions;
+    YDKAtomicFile::Writer writer(path);
+    if (!writer.isOpen())
+        return false;
+    saveToStream(writer.device());
+    return writer.commit(permissions) == YDKAtomicFile::Result::Written;
 }
 
 void GStringObjectList::saveToStream(QIODevice *device)

@@ -82,7 +82,9 @@ public:
     virtual void loadFromFile(const QString &path);
     // Reads from the device's position to its end as GBK text; returns the new count.
     virtual int loadFromStream(QIODevice *device);
-    virtual void saveToFile(const QString &path);
+    // Replaces the file with saveToStream()'s bytes whole, or leaves it as it was: false when
+    // it could not be written (YDKAtomicFile::lastFailure() says why).
+    virtual bool saveToFile(const QString &path);
     // Writes text() encoded as GBK, the encoding loading expects.
     virtual void saveToStream(QIODevice *device);
     virtual void changed();

@@ -3,12 +3,16 @@
 #include "RVNBaseUtils.h"
 #include "RVNPopupPlacement.h"
 #include "YDKAddWeatherCityDlg.h"
+#include "YDKAtomicFile.h"
 #include "YDKDeleteWeatherCityDlg.h"
 #include "YDKDialog.h"
 #include "YDKResources.h"
 #include "YDKSiteLogLog.h"
 #include "YDKWeatherForecastDlg.h"
+#include "YDKWriteFailureText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -57,6 +61,19 @@ QTextCodec *fileCodec()
     return QTextCodec::codecForName("GBK");
 }
 
+// The list is the user's own: it is replaced whole or kept as it was, never cut short by a full
+// or read-only disk. An existing file keeps its permissions.
+bool writeCityFile(const QString &path, const QByteArray &bytes, int *errorNumber)
+{
+    const QFileInfo info(path);
+    const auto permissions = info.exists() ? info.permissions() : YDKAtomicFile::kNewFilePermissions;
+    YDKAtomicFile::Writer writer(path);
+    const bool written = writer.append(bytes.constData(), bytes.size())
+        && writer.commit(permissions) == YDKAtomicFile::Result::Written;
+    *errorNumber = written ? 0 : writer.errorNumber();
+    return written;
+}
+
 QPushButton *imageButton(const QString &picture, const QString &hover, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
@@ -75,9 +92,11 @@ YDKWeatherCitySettingDlg::YDKWeatherCitySettingDlg(YDKWeatherForecastDlg *foreca
     ensureYDKResources();
     if (!readFile(m_text)) {
         // A first start has no list yet: it begins with the capital, written without a report.
-        QFile file(cityFilePath());
-        if (openFile(file, QIODevice::Append | QIODevice::Text))
-            file.write(fileCodec()->fromUnicode(kDefaultCity));
+        // A list that is there but cannot be read stays as it is.
+        int error = 0;
+        if (!QFileInfo::exists(cityFilePath())
+            && !writeCityFile(cityFilePath(), fileCodec()->fromUnicode(kDefaultCity), &error))
+            qCWarning(lcSiteLog).noquote() << kCityFile << ": the first list cannot be written, error" << error;
         m_text = kDefaultCity;
     }
     connect(this, &YDKWeatherCitySettingDlg::addCity, this, &YDKWeatherCitySettingDlg::doAddCity);
@@ -171,11 +190,16 @@ bool YDKWeatherCitySettingDlg::readFile(QString &text) const
 
 void YDKWeatherCitySettingDlg::reportOpenFailure() const
 {
+    report(kOpenFailed);
+}
+
+void YDKWeatherCitySettingDlg::report(const QString &text) const
+{
     if (reportHook()) {
-        reportHook()(kOpenFailed);
+        reportHook()(text);
         return;
     }
-    QMessageBox::critical(nullptr, QStringLiteral("提示"), kOpenFailed, QMessageBox::Ok);
+    QMessageBox::critical(nullptr, QStringLiteral("提示"), text, QMessageBox::Ok);
 }
 
 void YDKWeatherCitySettingDlg::buildCityButtons(const QStringList &names)
@@ -253,36 +277,47 @@ void YDKWeatherCitySettingDlg::doAddCity(const QStringList &names)
         return;
     }
     const QString known = m_text;
-    QFile file(cityFilePath());
-    if (openFile(file, QIODevice::Append | QIODevice::Text)) {
-        QString added;
-        for (int i = 0; i < names.size(); ++i) {
-            // Present anywhere in the text, even inside a longer name, counts as listed.
-            if (known.contains(names.at(i)))
-                continue;
-            if (i == 0 && known.isEmpty())
-                added += names.at(i);
-            else
-                added += QLatin1Char(',') + names.at(i);
+    // The names go after the file's whole bytes, also those past what the page reads.
+    QByteArray bytes;
+    {
+        QFile file(cityFilePath());
+        if (!openFile(file, QIODevice::ReadOnly)) {
+            reportOpenFailure();
+            rebuildCityButtons();
+            return;
         }
-        file.write(fileCodec()->fromUnicode(added));
-        file.close();
-    } else {
-        reportOpenFailure();
+        bytes = file.readAll();
     }
+    QString added;
+    for (int i = 0; i < names.size(); ++i) {
+        // Present anywhere in the text, even inside a longer name, counts as listed.
+        if (known.contains(names.at(i)))
+            continue;
+        if (i == 0 && known.isEmpty())
+            added += names.at(i);
+        else
+            added += QLatin1Char(',') + names.at(i);
+    }
+    if (!added.isEmpty())
+        writeCities(bytes + fileCodec()->fromUnicode(added));
     rebuildCityButtons();
 }
 
 void YDKWeatherCitySettingDlg::doUpdateCity(const QStringList &names)
 {
-    QFile file(cityFilePath());
-    if (openFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        file.write(fileCodec()->fromUnicode(names.join(QLatin1Char(','))));
-        file.close();
-    } else {
-        reportOpenFailure();
-    }
+    writeCities(fileCodec()->fromUnicode(names.join(QLatin1Char(','))));
     rebuildCityButtons();
+}
+
+void YDKWeatherCitySettingDlg::writeCities(const QByteArray &bytes) const
+{
+    int error = 0;
+    if (writeCityFile(cityFilePath(), bytes, &error))
+        return;
+    const QString path = QDir::toNativeSeparators(cityFilePath());
+    report(QStringLiteral("常用城市没有保存，文件 %1 保持原样。\n").arg(path)
+        + YDKWriteFailureText::cause(QFileInfo(cityFilePath()).absolutePath(), error) + QLatin1Char('\n')
+        + YDKWriteFailureText::advice(error, QStringLiteral("重试")));
 }
 
 void YDKWeatherCitySettingDlg::closeAllWidget()

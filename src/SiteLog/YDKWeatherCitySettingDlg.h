@@ -55,6 +55,9 @@ private:
     // The decoded file text; false (and an empty text) when it cannot be opened.
     bool readFile(QString &text) const;
     void reportOpenFailure() const;
+    void report(const QString &text) const;
+    // Replaces the file with bytes whole, or keeps it and tells the user why not.
+    void writeCities(const QByteArray &bytes) const;
     void buildCityButtons(const QStringList &names);
     void rebuildCityButtons();
     // Runs a sub-dialog beside the button that asked for it (this page when none did).

@@ -1,6 +1,8 @@
 #include "GStringObjectList.h"
 #include "RVNBaseUtils.h"
 #include "RVNException.h"
+#include "SmallFileSystem.h"
+#include "YDKAtomicFile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -46,6 +48,8 @@ private slots:
     void pointerSizedObjects();
     void gbkRoundTrip();
     void loadStreamFromPositionAndMissingFile();
+    void refusingDiskKeepsTheFile_data();
+    void refusingDiskKeepsTheFile();
     void bulkOperationsBalanceHooks();
 };
 
@@ -309,8 +313,8 @@ void tst_StringObjectList::gbkRoundTrip()
     QCOMPARE(strings(loaded), (QStringList {"工程名称=东湖小区", "plain", "检验批"}));
     QCOMPARE(loaded.indexOfName(QStringLiteral("工程名称")), 0);
 
-    // A folder cannot be opened as a file: nothing happens.
-    list.saveToFile(dir.path());
+    // A folder cannot be replaced by a file: nothing happens.
+    QVERIFY(!list.saveToFile(dir.path()));
     loaded.loadFromFile(dir.path());
     QCOMPARE(loaded.count(), 3);
 }
@@ -328,6 +332,39 @@ void tst_StringObjectList::loadStreamFromPositionAndMissingFile()
 
     list.loadFromFile(QStringLiteral("/nonexistent/none.txt"));
     QCOMPARE(list.count(), 3);
+}
+
+// A save replaces the file whole or keeps it byte for byte, and says which: a full or read-only
+// disk leaves the old bytes (and nothing beside them); with room again the new ones are whole.
+void tst_StringObjectList::refusingDiskKeepsTheFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cause");
+    QTest::newRow("full") << int(SmallFileSystem::Full) << int(YDKAtomicFile::Cause::NoSpace);
+    QTest::newRow("read-only") << int(SmallFileSystem::ReadOnly) << int(YDKAtomicFile::Cause::NotWritable);
+}
+
+void tst_StringObjectList::refusingDiskKeepsTheFile()
+{
+    QFETCH(int, kind);
+    QFETCH(int, cause);
+    const QByteArray old = stringToGbk(QStringLiteral("UserName=张三\r\n"));
+    SmallFileSystem disk(SmallFileSystem::Kind(kind), {{QStringLiteral("list.txt"), old}});
+    if (!disk.isMounted())
+        QSKIP("a small file system needs mount rights");
+    GStringObjectList list;
+    // More than a block, so that a full disk refuses it whatever room the old file's block has.
+    list.setText(QStringLiteral("工程名称=东湖小区\n") + QString(3000, QLatin1Char('x')));
+    const QByteArray saved = stringToGbk(list.text());
+
+    YDKAtomicFile::clearLastFailure();
+    QVERIFY(!list.saveToFile(disk.path(QStringLiteral("list.txt"))));
+    QCOMPARE(disk.contents(), (QMap<QString, QByteArray> {{QStringLiteral("list.txt"), old}}));
+    QCOMPARE(int(YDKAtomicFile::causeOf(YDKAtomicFile::lastFailure().errorNumber)), cause);
+
+    QVERIFY(kind == SmallFileSystem::Full ? disk.makeRoom() : disk.makeWritable());
+    QVERIFY(list.saveToFile(disk.path(QStringLiteral("list.txt"))));
+    QCOMPARE(disk.contents(), (QMap<QString, QByteArray> {{QStringLiteral("list.txt"), saved}}));
 }
 
 void tst_StringObjectList::bulkOperationsBalanceHooks()

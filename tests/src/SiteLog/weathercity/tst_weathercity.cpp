@@ -1,4 +1,5 @@
 #include "ProgramFolder.h"
+#include "SmallFileSystem.h"
 #include "YDKAddWeatherCityDlg.h"
 #include "YDKDeleteWeatherCityDlg.h"
 #include "YDKUserManager.h"
@@ -74,6 +75,9 @@ private slots:
     void damagedFileBounded();
     void failedOpen_data();
     void failedOpen();
+    void refusingDiskKeepsTheList_data();
+    void refusingDiskKeepsTheList();
+    void addKeepsTheWholeFile();
     void provinces();
     void switchingProvinceDropsMarks();
     void deleteDialogKeepsChecked();
@@ -210,11 +214,8 @@ void tst_WeatherCity::failedOpen_data()
     QTest::addColumn<QString>("expected");
     const int append = QIODevice::Append;
     const int read = QIODevice::ReadOnly;
-    const int write = QIODevice::WriteOnly;
-    QTest::newRow("append fails") << append << "add" << 1 << "北京市";
     // Appending to a list that could not be read could glue two names together: nothing is written.
     QTest::newRow("reading fails") << read << "add" << 2 << "北京市";
-    QTest::newRow("writing fails") << write << "update" << 1 << "北京市";
     QTest::newRow("page opening never reports") << (read | append) << "open" << 0 << "北京市";
 }
 
@@ -244,6 +245,94 @@ void tst_WeatherCity::failedOpen()
     }
     QCOMPARE(m_reports, QVector<QString>(reports, QStringLiteral("无法创建文件")).toList());
     QCOMPARE(fileBytes(), gbk(expected));
+}
+
+// The list is written whole or kept: a full or read-only disk leaves the old bytes and the user
+// is told at the 确定 that asked for the change, naming the file and the cause; with room again
+// the same 确定 writes the new list whole.
+void tst_WeatherCity::refusingDiskKeepsTheList_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full, add") << int(SmallFileSystem::Full) << "add"
+                               << "空间不足";
+    QTest::newRow("full, delete") << int(SmallFileSystem::Full) << "delete"
+                                  << "空间不足";
+    QTest::newRow("read-only, add") << int(SmallFileSystem::ReadOnly) << "add"
+                                    << "不能写入";
+    QTest::newRow("read-only, delete") << int(SmallFileSystem::ReadOnly) << "delete"
+                                       << "不能写入";
+}
+
+void tst_WeatherCity::refusingDiskKeepsTheList()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, dialog);
+    QFETCH(QString, cause);
+    const QByteArray old = gbk(QStringLiteral("北京市,上海市,广州市"));
+    SmallFileSystem disk(SmallFileSystem::Kind(kind), {{QStringLiteral("weather_city.ini"), old}});
+    if (!disk.isMounted())
+        QSKIP("a small file system needs mount rights");
+    platform::setProgramFolderOverride(disk.path());
+    const QString added = YDKUserManager::instance()->getCities(33).at(0);
+    const QByteArray changed
+        = dialog == QLatin1String("add") ? old + gbk(QLatin1Char(',') + added) : gbk(QStringLiteral("北京市,广州市"));
+
+    YDKWeatherCitySettingDlg page(nullptr);
+    // As the user does: tick in the dialog, then click its 确定.
+    const auto confirm = [&] {
+        QWidget *content = nullptr;
+        std::unique_ptr<QWidget> owner;
+        if (dialog == QLatin1String("add")) {
+            auto *add = new YDKAddWeatherCityDlg(&page);
+            owner.reset(add);
+            add->show();
+            QTest::mouseClick(add->provinceGroup()->button(33), Qt::LeftButton);
+            QTest::mouseClick(add->cityBoxes().at(0), Qt::LeftButton);
+            content = add;
+        } else {
+            auto *remove = new YDKDeleteWeatherCityDlg(YDKWeatherCitySettingDlg::splitCities(page.lastText()), &page);
+            owner.reset(remove);
+            remove->show();
+            QTest::mouseClick(remove->cityBoxes().at(1), Qt::LeftButton);
+            content = remove;
+        }
+        QPushButton *ok = nullptr;
+        for (QPushButton *button : content->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("确定"))
+                ok = button;
+        }
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+
+    confirm();
+    QCOMPARE(disk.contents(), (QMap<QString, QByteArray> {{QStringLiteral("weather_city.ini"), old}}));
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.at(0).contains(QDir::toNativeSeparators(YDKWeatherCitySettingDlg::cityFilePath()))
+            && m_reports.at(0).contains(cause),
+        qPrintable(m_reports.at(0)));
+    QCOMPARE(buttonTexts(page), QStringList({"北京市", "上海市", "广州市"}));
+
+    QVERIFY(kind == SmallFileSystem::Full ? disk.makeRoom() : disk.makeWritable());
+    confirm();
+    QCOMPARE(disk.contents(), (QMap<QString, QByteArray> {{QStringLiteral("weather_city.ini"), changed}}));
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(
+        buttonTexts(page), YDKWeatherCitySettingDlg::splitCities(QTextCodec::codecForName("GBK")->toUnicode(changed)));
+    platform::setProgramFolderOverride(QString());
+}
+
+// The page reads the first 16 kB of a list; an added name still goes after all of it.
+void tst_WeatherCity::addKeepsTheWholeFile()
+{
+    const QByteArray old = gbk(QStringLiteral("北京市,") + QString(20000, ',') + QStringLiteral("上海市"));
+    writeFile(old);
+    YDKWeatherCitySettingDlg page(nullptr);
+    emit page.addCity({QStringLiteral("广州市")});
+    QCOMPARE(fileBytes(), old + gbk(QStringLiteral(",广州市")));
+    QVERIFY(m_reports.isEmpty());
 }
 
 void tst_WeatherCity::provinces()
