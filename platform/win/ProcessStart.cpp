@@ -2,11 +2,14 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,49 @@ platform::DetachedStartHandler &startHandler()
 {
     static platform::DetachedStartHandler h;
     return h;
+}
+
+// The started program begins as from a login shell, owing nothing to the program that started
+// it: standard input, output and error only (a closed one on /dev/null, so the program's first
+// file does not become its output), every signal at its default and none blocked. Without this
+// it would hold the starter's files, sockets and locks open for as long as it runs, and ignore
+// the hang-up and interrupts the starter chose to ignore. Only calls that are safe after a fork.
+void startClean(int keep, int openLimit)
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    }
+    // keep, the report pipe, closes at the exec itself.
+#ifdef SYS_close_range
+    const bool ranged = (keep <= 3 || ::syscall(SYS_close_range, 3U, unsigned(keep - 1), 0U) == 0)
+        && ::syscall(SYS_close_range, unsigned(keep + 1), ~0U, 0U) == 0;
+#else
+    const bool ranged = false;
+#endif
+    if (!ranged) {
+        for (int fd = 3; fd < openLimit; ++fd) {
+            if (fd != keep)
+                ::close(fd);
+        }
+    }
+    struct sigaction standard
+    {
+    };
+    standard.sa_handler = SIG_DFL;
+    ::sigemptyset(&standard.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &standard, nullptr);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // Starts the program as a grandchild in a session of its own, so it outlives the caller and
@@ -33,6 +79,10 @@ int spawnDetached(const QByteArray &program, const QList<QByteArray> &arguments)
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return errno;
+    rlimit limit {};
+    const int openLimit = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+        : 1 << 16;
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
@@ -45,11 +95,7 @@ int spawnDetached(const QByteArray &program, const QList<QByteArray> &arguments)
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
-            // The program starts as from a shell: no signal blocked, a broken pipe ends it.
-            sigset_t none;
-            ::sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::signal(SIGPIPE, SIG_DFL);
+            startClean(report[1], openLimit);
             ::execv(argv[0], argv.data());
         }
         if (grandchild <= 0) {

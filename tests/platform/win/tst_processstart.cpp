@@ -5,8 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_ProcessStart : public QObject
 {
@@ -17,6 +29,9 @@ private slots:
     void refusesWhatCannotStart();
     void passesEveryArgumentUnsplit();
     void handlerTakesTheStart();
+    void startsClean();
+    void startsInASessionOfItsOwn_data();
+    void startsInASessionOfItsOwn();
     void applicationForFileType_data();
     void applicationForFileType();
 };
@@ -31,6 +46,97 @@ static QString writeScript(const QString &path, const QByteArray &body, bool exe
         f.setPermissions(f.permissions() | QFile::ExeOwner);
     return path;
 }
+
+// This program also plays the started installer and the program that starts it: a run with
+// "--installer" or "--starter" as its first argument does only that (see main()).
+namespace {
+
+// The started installer: writes what it was given by its start (descriptors, signal
+// dispositions and mask, session and group) into report, then, when a pipe name follows, waits
+// for a line on it and answers in report + ".answer".
+int installerMain(int argc, char **argv)
+{
+    QByteArray text = "fds";
+    if (DIR *fds = ::opendir("/proc/self/fd")) {
+        while (dirent *entry = ::readdir(fds)) {
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(fds))
+                text += ' ' + QByteArray(entry->d_name);
+        }
+        ::closedir(fds);
+    }
+    text += '\n';
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigIgn:") || line.startsWith("SigBlk:"))
+                text += line.simplified() + '\n';
+        }
+    }
+    text += "pid " + QByteArray::number(::getpid()) + "\nsid " + QByteArray::number(::getsid(0)) + "\npgid "
+        + QByteArray::number(::getpgrp()) + '\n';
+    const QByteArray report = argv[2];
+    QFile out(QString::fromLocal8Bit(report + ".part"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return 1;
+    out.close();
+    if (::rename(QByteArray(report + ".part").constData(), report.constData()) != 0)
+        return 1;
+    if (argc > 3) {
+        // Blocks until the test opens the pipe for writing: alive, it answers.
+        QFile pipe(QString::fromLocal8Bit(argv[3]));
+        if (!pipe.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray line = pipe.readLine();
+        QFile answer(QString::fromLocal8Bit(report + ".answer"));
+        if (!answer.open(QIODevice::WriteOnly) || answer.write(line) != line.size())
+            return 1;
+    }
+    return 0;
+}
+
+// The starter: a process group of its own, the installer started through the real road, then
+// waiting until the test kills its group.
+int starterMain(char **argv)
+{
+    ::setpgid(0, 0);
+    // Ended by the signals the test sends, whatever the test's own runner ignores.
+    for (int signal : {SIGHUP, SIGTERM})
+        std::signal(signal, SIG_DFL);
+    QStringList arguments {QStringLiteral("--installer")};
+    arguments << QString::fromLocal8Bit(argv[2]) << QString::fromLocal8Bit(argv[3]);
+    if (!platform::startDetached(QString::fromLocal8Bit(argv[4]), arguments))
+        return 1;
+    for (;;)
+        ::pause();
+}
+
+QMap<QByteArray, QByteArray> readReport(const QString &path)
+{
+    QMap<QByteArray, QByteArray> fields;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const int space = line.indexOf(' ');
+            if (space > 0)
+                fields.insert(line.left(space), line.mid(space + 1).trimmed());
+        }
+    }
+    return fields;
+}
+
+// The session and group of a process as /proc/<pid>/stat gives them.
+QPair<qint64, qint64> sessionAndGroup(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QByteArray stat = file.readAll();
+    // After the name in parentheses: state, parent, group, session.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 3 ? qMakePair(fields.at(3).toLongLong(), fields.at(2).toLongLong()) : qMakePair(-1LL, -1LL);
+}
+
+} // namespace
 
 void tst_ProcessStart::refusesWhatCannotStart_data()
 {
@@ -82,6 +188,101 @@ void tst_ProcessStart::handlerTakesTheStart()
     QCOMPARE(program, QStringLiteral("/bin/true"));
     QCOMPARE(arguments, QStringList {QStringLiteral("x")});
     QVERIFY(platform::startDetached(QStringLiteral("/bin/true")));
+}
+
+// The installer owes nothing to the program that started it: whatever descriptors the starter
+// holds open (no close-on-exec), the signals it ignores or blocks on the starting thread, the
+// installer begins with 0, 1 and 2 only, every signal at its default and none blocked.
+void tst_ProcessStart::startsClean()
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const int file
+        = ::open(QFile::encodeName(dir.filePath(QStringLiteral("held"))).constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(file >= 0);
+    const int high = ::dup2(file, 200);
+    QCOMPARE(high, 200);
+    const int ignored[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGPIPE, SIGTSTP, SIGTTOU};
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before[sizeof ignored / sizeof *ignored];
+    for (std::size_t i = 0; i < sizeof ignored / sizeof *ignored; ++i)
+        ::sigaction(ignored[i], &ignore, &before[i]);
+    sigset_t blocked, mask;
+    ::sigemptyset(&blocked);
+    ::sigaddset(&blocked, SIGUSR2);
+    ::sigaddset(&blocked, SIGALRM);
+    ::sigaddset(&blocked, SIGCHLD);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &mask);
+
+    const bool started
+        = platform::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--installer"), report});
+
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    for (std::size_t i = 0; i < sizeof ignored / sizeof *ignored; ++i)
+        ::sigaction(ignored[i], &before[i], nullptr);
+    for (int fd : {pipeEnds[0], pipeEnds[1], file, high})
+        ::close(fd);
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
+    const QMap<QByteArray, QByteArray> seen = readReport(report);
+    QCOMPARE(seen.value("fds"), QByteArray("0 1 2"));
+    QCOMPARE(seen.value("SigIgn:"), QByteArray("0000000000000000"));
+    QCOMPARE(seen.value("SigBlk:"), QByteArray("0000000000000000"));
+}
+
+// The installer runs in a session and group of its own: a hang-up or kill of the starter's
+// group (its terminal closing, the desktop ending it) does not reach it.
+void tst_ProcessStart::startsInASessionOfItsOwn_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("hang-up") << int(SIGHUP);
+    QTest::newRow("kill") << int(SIGKILL);
+    QTest::newRow("terminate") << int(SIGTERM);
+}
+
+void tst_ProcessStart::startsInASessionOfItsOwn()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QProcess starter;
+    starter.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--starter"), report, pipe, QCoreApplication::applicationFilePath()});
+    QVERIFY(starter.waitForStarted(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
+    const QMap<QByteArray, QByteArray> seen = readReport(report);
+    const qint64 installer = seen.value("pid").toLongLong();
+    QVERIFY(installer > 0);
+    const qint64 starterPid = starter.processId();
+    // The starter leads its own group; the installer is in neither its session nor its group.
+    QTRY_COMPARE_WITH_TIMEOUT(sessionAndGroup(starterPid).second, starterPid, 20000);
+    const QPair<qint64, qint64> own = sessionAndGroup(installer);
+    QCOMPARE(own, qMakePair(seen.value("sid").toLongLong(), seen.value("pgid").toLongLong()));
+    QVERIFY(own.first != sessionAndGroup(starterPid).first);
+    QVERIFY(own.second != starterPid);
+    QVERIFY(own.first != ::getsid(0) && own.second != ::getpgrp());
+
+    QCOMPARE(::killpg(pid_t(starterPid), signal), 0);
+    QVERIFY(starter.waitForFinished(20000));
+    QCOMPARE(starter.exitStatus(), QProcess::CrashExit);
+    // Still there, it answers: the pipe opens only while the installer waits on it.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    QVERIFY2(writer >= 0, "the installer is gone");
+    QCOMPARE(::write(writer, "ping\n", 5), ssize_t(5));
+    ::close(writer);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            QFile answer(report + QStringLiteral(".answer"));
+            return answer.open(QIODevice::ReadOnly) ? answer.readAll() : QByteArray();
+        }(),
+        QByteArray("ping\n"), 20000);
 }
 
 // Which installed application would open a file: none for the type means the shell refuses
@@ -144,5 +345,14 @@ void tst_ProcessStart::applicationForFileType()
     QVERIFY(!opened);
 }
 
-QTEST_GUILESS_MAIN(tst_ProcessStart)
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--installer") == 0)
+        return installerMain(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--starter") == 0)
+        return starterMain(argv);
+    QCoreApplication app(argc, argv);
+    tst_ProcessStart test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_processstart.moc"
