@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 using namespace hopvane;
 using namespace DuiLib;
@@ -96,6 +97,8 @@ private slots:
     void cleanup();
     void progressAndStatus();
     void statusSentAfterAProgressStays();
+    void olderReportNeverOverwritesASentStatus_data();
+    void olderReportNeverOverwritesASentStatus();
     void showCentresAndClearsHide();
     void endsOfTheRun_data();
     void endsOfTheRun();
@@ -209,6 +212,70 @@ void tst_HopvaneDialog::statusSentAfterAProgressStays()
     PostMessageW(m_handle, UM_PROGRESS, 40, 2);
     pump();
     QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString("当前下载进度 40%"));
+    QVERIFY(!quitPosted());
+}
+
+// Every status the worker sends, in the orders it sends them: a report posted before any of
+// them (counting the sends before it, as the worker does) is older than the status it finds
+// shown and leaves text and bar alone; one posted after the last is shown. "done" stands for
+// the end of the download (下载完成), which the worker counts like a status text.
+void tst_HopvaneDialog::olderReportNeverOverwritesASentStatus_data()
+{
+    QTest::addColumn<QStringList>("sends");
+    const QString done = QStringLiteral("done");
+    const QString unzip = QStringLiteral("解压缩");
+    const QString start = QStringLiteral("开始下载更新");
+    const QString package = QStringLiteral("“/tmp/setup.zip”");
+    QTest::newRow("下载完成") << QStringList {done};
+    QTest::newRow("解压缩") << QStringList {done, unzip};
+    QTest::newRow("not a zip") << QStringList {
+        done, unzip, "更新包" + package + "不是可以解压的压缩包，没有安装。请删除这个更新包。"};
+    QTest::newRow("damaged") << QStringList {done, unzip, "更新包已损坏，不能安装。\n条目“../x”不在文件夹内"};
+    QTest::newRow("folder refused") << QStringList {done, unzip, "不能安装更新。\n文件夹“/tmp”不是你自己的"};
+    QTest::newRow("not unpacked") << QStringList {done, unzip, "更新包" + package + "不能完整地解压到文件夹“/tmp”"};
+    QTest::newRow("no installer in the package")
+        << QStringList {done, unzip, "更新包" + package + "中没有更新说明指明的安装程序“setup”"};
+    QTest::newRow("installer not started") << QStringList {done, "安装程序“/tmp/setup.exe”没有启动"};
+    QTest::newRow("download mismatch") << QStringList {start, "下载的更新包" + package + "与更新说明中的校验值不符"};
+    QTest::newRow("download unwritten") << QStringList {start, "更新包" + package + "没有下载完，没有安装。"};
+    QTest::newRow("download cut") << QStringList {start, "更新包" + package + "没有下载完：与更新服务器的连接中断了"};
+}
+
+void tst_HopvaneDialog::olderReportNeverOverwritesASentStatus()
+{
+    QFETCH(QStringList, sends);
+    auto *progress = static_cast<CProgressUI *>(m_manager->FindControl(L"dlProgress"));
+    std::vector<std::wstring> texts;
+    for (const QString &s : qAsConst(sends))
+        texts.push_back(s.toStdWString());
+    std::wstring package = L"/tmp/setup.zip";
+    const std::uint32_t gui = platform::currentThreadId();
+    std::atomic<bool> sent {false};
+    std::thread worker([&] {
+        LPARAM sentSoFar = 0;
+        for (const std::wstring &t : texts) {
+            PostMessageW(m_handle, UM_PROGRESS, 90, sentSoFar);
+            if (t == L"done")
+                SendMessageW(m_handle, UM_DOWNLOAD_DONE, WPARAM(&package), 0);
+            else
+                SendMessageW(m_handle, UM_STATUS, WPARAM(t.c_str()), 0);
+            ++sentSoFar;
+        }
+        sent = true;
+        platform::wakeThread(gui);
+    });
+    platform::serveSentUntil([&] { return sent.load(); });
+    worker.join();
+    const QString last = sends.last() == QLatin1String("done") ? QStringLiteral("下载完成") : sends.last();
+    const int bar = sends.contains(QStringLiteral("done")) ? 100 : 0;
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), last);
+    pump(); // the posted reports, each older than the status shown
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), last);
+    QCOMPARE(progress->GetValue(), bar);
+    PostMessageW(m_handle, UM_PROGRESS, 40, LPARAM(sends.size()));
+    pump();
+    QCOMPARE(text(m_manager->FindControl(L"lblStatus")), QString("当前下载进度 40%"));
+    QCOMPARE(progress->GetValue(), 40);
     QVERIFY(!quitPosted());
 }
 
