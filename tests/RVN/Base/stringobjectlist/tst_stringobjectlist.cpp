@@ -354,7 +354,7 @@ void tst_StringObjectList::refusingDiskKeepsTheFile()
         QSKIP("a small file system needs mount rights");
     GStringObjectList list;
     // More than a block, so that a full disk refuses it whatever room the old file's block has.
-    list.setText(QStringLiteral("工程名称=东湖小区\n") + QString(3000, QLatin1Char('x')));
+    list.setText(QStringLiteral("工程名称=东湖小区\n") + QString(6000, QLatin1Char('x')));
     const QByteArray saved = stringToGbk(list.text());
 
     YDKAtomicFile::clearLastFailure();
