@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <cerrno>
+
 namespace {
 constexpr quint16 LineBreakSet = 0x800;
 constexpr quint16 SeparatorSet = 0x400;
@@ -376,6 +378,11 @@ bool GStringObjectList::saveToFile(const QString &path)
     // leave them cut short, so the bytes go through the atomic writer. A file that is there
     // keeps its permissions.
     const QFileInfo info(path);
+    // A file made read-only stays so, as an open for writing would refuse it.
+    if (info.exists() && !info.isWritable()) {
+        YDKAtomicFile::noteFailure(path, EACCES);
+        return false;
+    }
     const auto permissions = info.exists() ? info.permissions() : YDKAtomicFile::kNewFilePermissions;
     YDKAtomicFile::Writer writer(path);
     if (!writer.isOpen())

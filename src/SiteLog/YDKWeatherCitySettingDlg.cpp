@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -66,6 +67,11 @@ QTextCodec *fileCodec()
 bool writeCityFile(const QString &path, const QByteArray &bytes, int *errorNumber)
 {
     const QFileInfo info(path);
+    // A list the user made read-only stays so, as an open for writing would refuse it.
+    if (info.exists() && !info.isWritable()) {
+        *errorNumber = EACCES;
+        return false;
+    }
     const auto permissions = info.exists() ? info.permissions() : YDKAtomicFile::kNewFilePermissions;
     YDKAtomicFile::Writer writer(path);
     const bool written = writer.append(bytes.constData(), bytes.size())
