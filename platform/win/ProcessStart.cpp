@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -39,8 +40,9 @@ void startClean(int keep, int openLimit)
     }
     // keep, the report pipe, closes at the exec itself.
 #ifdef SYS_close_range
-    const bool ranged = (keep <= 3 || ::syscall(SYS_close_range, 3U, unsigned(keep - 1), 0U) == 0)
-        && ::syscall(SYS_close_range, unsigned(keep + 1), ~0U, 0U) == 0;
+    const bool ranged = keep < 3 ? ::syscall(SYS_close_range, 3U, ~0U, 0U) == 0
+                                 : ((keep == 3 || ::syscall(SYS_close_range, 3U, unsigned(keep - 1), 0U) == 0)
+                                     && ::syscall(SYS_close_range, unsigned(keep + 1), ~0U, 0U) == 0);
 #else
     const bool ranged = false;
 #endif
@@ -50,9 +52,8 @@ void startClean(int keep, int openLimit)
                 ::close(fd);
         }
     }
-    struct sigaction standard
-    {
-    };
+    struct sigaction standard;
+    std::memset(&standard, 0, sizeof standard);
     standard.sa_handler = SIG_DFL;
     ::sigemptyset(&standard.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal) {
