@@ -167,10 +167,11 @@ bool printOnPrinter(QPrinter &printer, const QString &name, const PaintPages &pa
     if (target.isEmpty())
         return notSent(target, PrinterProblem::NoPrinter);
     if (PrinterStandIn *stand = standIn()) {
-        ++stand->m_asked;
-        if (!stand->m_printers.contains(target) || stand->m_answer == PrinterStandIn::Answer::Vanish)
+        const PrinterStandIn::Answer answer
+            = ++stand->m_asked <= stand->m_printFirst ? PrinterStandIn::Answer::Print : stand->m_answer;
+        if (!stand->m_printers.contains(target) || answer == PrinterStandIn::Answer::Vanish)
             return notSent(target, PrinterProblem::Missing);
-        if (stand->m_answer == PrinterStandIn::Answer::Refuse)
+        if (answer == PrinterStandIn::Answer::Refuse)
             return notSent(target, PrinterProblem::Refused);
         bool painted = false;
         const int pages = standInPages(printer, paint, &painted);

@@ -130,6 +130,8 @@ public:
     PrinterStandIn &operator=(const PrinterStandIn &) = delete;
 
     void setAnswer(Answer answer) { m_answer = answer; }
+    // The first jobs are printed, whatever the answer: a printer that fails in the middle of a run.
+    void printFirst(int jobs) { m_printFirst = jobs; }
     // The jobs the printers took, oldest first.
     const QVector<Job> &printed() const { return m_printed; }
     // Every job that reached a printer, taken or not.
@@ -143,6 +145,7 @@ private:
     Answer m_answer;
     QVector<Job> m_printed;
     int m_asked = 0;
+    int m_printFirst = 0;
 };
 
 // Test seam: while one lives every paintPdf() fails once its pages are painted, as a paint

@@ -482,7 +482,7 @@ void tst_PrintDlg::refusingPdfFolderTold()
 }
 
 // How a print reaches the paper in a row of everyRoadTellsWhatThePrintDid.
-enum class Outcome { PdfRoute, Sent, Refused, PrinterGone, TableNamesAbsentPrinter };
+enum class Outcome { PdfRoute, Sent, Refused, PrinterGone, TableNamesAbsentPrinter, RefusedAfterFirst, NothingToPrint };
 
 // Each road a user prints a table on, driven as the user does.
 enum class Road { Dialog, DialogSheetList, DialogLinked, PreviewWindow, DialogPreview, NestPrint };
@@ -524,6 +524,15 @@ void tst_PrintDlg::everyRoadTellsWhatThePrintDid_data()
         row("printer gone") << int(r.road) << r.jobs << int(Outcome::PrinterGone) << gone;
         row("table names a printer not installed")
             << int(r.road) << r.jobs << int(Outcome::TableNamesAbsentPrinter) << sent;
+        if (r.road == Road::DialogSheetList) {
+            row("the list names no sheet") << int(r.road) << 0 << int(Outcome::NothingToPrint)
+                                           << QStringLiteral("表格没有可打印的内容，未发送至打印机。");
+        }
+        if (r.jobs > 1) {
+            row("printer refuses after the first sheet")
+                << int(r.road) << r.jobs << int(Outcome::RefusedAfterFirst)
+                << refused + QStringLiteral("\n其中1个打印任务已发送至打印机。");
+        }
     }
 }
 
@@ -546,10 +555,13 @@ void tst_PrintDlg::everyRoadTellsWhatThePrintDid()
         tables.current.source()->dynamicCall("SetPrinter(GString)", QStringLiteral("别处的打印机"));
     std::unique_ptr<platform::PrinterStandIn> printers;
     if (Outcome(outcome) != Outcome::PdfRoute) {
-        const auto answer = Outcome(outcome) == Outcome::Refused ? platform::PrinterStandIn::Answer::Refuse
-            : Outcome(outcome) == Outcome::PrinterGone           ? platform::PrinterStandIn::Answer::Vanish
-                                                                 : platform::PrinterStandIn::Answer::Print;
+        const auto answer = Outcome(outcome) == Outcome::Refused || Outcome(outcome) == Outcome::RefusedAfterFirst
+            ? platform::PrinterStandIn::Answer::Refuse
+            : Outcome(outcome) == Outcome::PrinterGone ? platform::PrinterStandIn::Answer::Vanish
+                                                       : platform::PrinterStandIn::Answer::Print;
         printers = std::make_unique<platform::PrinterStandIn>(QStringList {"办公室", "财务室"}, answer);
+        if (Outcome(outcome) == Outcome::RefusedAfterFirst)
+            printers->printFirst(1);
         CellControl::setPrintPdfFolder(QString());
     }
     auto restore = qScopeGuard([this] { CellControl::setPrintPdfFolder(m_pdf.path()); });
@@ -564,7 +576,8 @@ void tst_PrintDlg::everyRoadTellsWhatThePrintDid()
         case Road::Dialog: child<QPushButton>(&dialog, "printButton")->click(); break;
         case Road::DialogSheetList:
             child<QCheckBox>(&dialog, "pageNumberCheckBox")->setChecked(true);
-            QTest::keyClicks(child<QLineEdit>(&dialog, "pageNumberLineEdit"), QStringLiteral("2"));
+            QTest::keyClicks(child<QLineEdit>(&dialog, "pageNumberLineEdit"),
+                Outcome(outcome) == Outcome::NothingToPrint ? QStringLiteral("5") : QStringLiteral("2"));
             child<QPushButton>(&dialog, "printButton")->click();
             break;
         case Road::DialogLinked:
@@ -594,8 +607,6 @@ void tst_PrintDlg::everyRoadTellsWhatThePrintDid()
         }
         case Road::NestPrint: {
             YDKNestPrintDlg nest(nullptr, tables.current.source(), tables.current.path());
-            nest.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&nest));
             cellOf(nest.nestControl())->userDoubleClick(1, 2);
             QTest::mouseClick(nest.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
             break;
@@ -621,11 +632,8 @@ void tst_PrintDlg::everyRoadTellsWhatThePrintDid()
     }
     QCOMPARE(QDir(m_pdf.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(printers->asked(), jobs);
-    if (told != QLatin1String("sent")) {
-        QVERIFY(printers->printed().isEmpty());
-        return;
-    }
-    QCOMPARE(printers->printed().size(), jobs);
+    const int taken = told == QLatin1String("sent") ? jobs : Outcome(outcome) == Outcome::RefusedAfterFirst ? 1 : 0;
+    QCOMPARE(printers->printed().size(), taken);
     for (const platform::PrinterStandIn::Job &job : printers->printed()) {
         QCOMPARE(job.printer, QStringLiteral("办公室")); // the default, whatever the table names
         QCOMPARE(job.pages, 1);

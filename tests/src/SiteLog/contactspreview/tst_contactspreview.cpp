@@ -48,11 +48,13 @@ QStringList contactRow(int i, const QString &mail = QString())
         mail.isEmpty() ? QStringLiteral("p%1@ex.cn").arg(i) : mail, "10001", ""};
 }
 
+// The readers of the printed file are child processes: on a starved machine they take far longer
+// than alone.
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(120000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -509,7 +511,7 @@ void tst_ContactsPreview::refusingPdfFolderTold()
         script.texts(), QStringList {QStringLiteral("未连接打印机，已打印为PDF文件：\n") + folder.path(files.first())});
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {folder.path(files.first())});
-    QVERIFY(info.waitForFinished(10000));
+    QVERIFY(info.waitForFinished(120000));
     QCOMPARE(info.exitCode(), 0);
 }
 
